@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite.
+#   scripts/test.sh              build in build/ and run every test
+#   TWK_SANITIZE=1 scripts/test.sh   the same under address and undefined-behaviour sanitizers
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/bootstrap.sh
+
+jobs=$(nproc)
+build=build
+opts=(-DTWK_BUILD_TESTS=ON -DTWK_BUILD_BENCH=ON)
+if [ "${CI:-}" = "true" ]; then opts+=(-DTWK_WERROR=ON); fi
+if [ "${TWK_SANITIZE:-0}" = "1" ]; then build=build-asan; opts+=(-DTWK_SANITIZE=ON -DTWK_BUILD_BENCH=OFF); fi
+
+cmake -S . -B "$build" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# A short fuzz run of the parsers that take outside text (clang's libFuzzer).
+if [ "${TWK_SANITIZE:-0}" != "1" ] && command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTWK_FUZZ=ON -DTWK_BUILD_BENCH=OFF \
+    -DTWK_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fuzzers=$(cmake --build build-fuzz --target help | sed -n 's/^\([a-z_]*_fuzz\):.*/\1/p')
+  for f in $fuzzers; do
+    cmake --build build-fuzz --target "$f" -j "$jobs" >/dev/null
+    echo "fuzz: $f"
+    "build-fuzz/bin/$f" -max_total_time="${TWK_FUZZ_SECONDS:-5}" -max_len=4096 -print_final_stats=0 \
+      "-artifact_prefix=build-fuzz/" 2>&1 | tail -n 2
+  done
+fi
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" -j "$jobs" --output-on-failure

@@ -1,0 +1,20 @@
+#pragma once
+// Generated companies: the demo company a newcomer opens, and the large companies of the benchmarks.
+#include <cstdint>
+
+namespace host {
+
+class Company;
+
+struct DemoSize {
+  int vendors = 40;
+  int invoicesPerVendor = 5;
+  int jobs = 12;
+  uint32_t seed = 1801;
+};
+
+// Fills an empty company with vendors, jobs, accounts, bank accounts and posted invoices.
+// Writes in transactions of a few thousand records; throws std::runtime_error on a failed write.
+void generateDemoCompany(Company& company, const DemoSize& size);
+
+}  // namespace host

@@ -1,0 +1,52 @@
+#pragma once
+// The host's own windows: first-start administrator, login, and the main window.
+#include <QDialog>
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+
+class QLineEdit;
+class QLabel;
+
+namespace host {
+
+// Asks for the administrator's user id and a new password (entered twice).
+class NewAdministratorDialog : public QDialog {
+ public:
+  explicit NewAdministratorDialog(const QString& companyFolder, QWidget* parent = nullptr);
+  std::string userId() const;
+  std::string password() const;
+
+ private:
+  void accept() override;
+  QLineEdit* user_;
+  QLineEdit* password_;
+  QLineEdit* confirm_;
+  QLabel* message_;
+};
+
+// User and password, with a limited number of tries. `check` answers whether a pair is good.
+class LoginDialog : public QDialog {
+ public:
+  using Check = std::function<bool(const std::string& user, const std::string& password)>;
+  LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent = nullptr);
+  std::string userId() const;
+  bool exhausted() const { return left_ <= 0; }
+
+ private:
+  void accept() override;
+  Check check_;
+  int left_;
+  QLineEdit* user_;
+  QLineEdit* password_;
+  QLabel* message_;
+};
+
+// The main window: the module's exported procedures in menus grouped by subsystem.
+class MainWindow : public QMainWindow {
+ public:
+  MainWindow(const QString& companyName, const QString& userName);
+};
+
+}  // namespace host

@@ -1,0 +1,103 @@
+// twk: opens a company, logs the user in and runs the payables module from its main menu.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "company.h"
+#include "demo.h"
+#include "dialogs.h"
+#include "options.h"
+
+namespace {
+
+int fail(const std::string& message, bool gui) {
+  std::cerr << "twk: " << message << "\n";
+  if (gui) QMessageBox::critical(nullptr, "Tarnwick", QString::fromStdString(message));
+  return 1;
+}
+
+bool readPasswordFile(const std::string& path, std::string& password) {
+  std::ifstream in(path);
+  return in && std::getline(in, password);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = host::parseOptions(args, error);
+  if (!options) {
+    std::cerr << "twk: " << error << "\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << host::usageText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "twk 0.1\n";
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("twk");
+  QApplication::setOrganizationName("Tarnwick");
+
+  std::string password;
+  const bool scripted = !options->passwordFile.empty();
+  if (scripted && !readPasswordFile(options->passwordFile, password))
+    return fail("The password file " + options->passwordFile + " cannot be read.", false);
+
+  const std::string folder =
+      options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
+  try {
+    host::Company company(folder);
+
+    if (!company.hasUsers()) {
+      std::string user = options->user.empty() ? "ADM" : options->user;
+      if (!scripted) {
+        host::NewAdministratorDialog dialog(QString::fromStdString(folder));
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        user = dialog.userId();
+        password = dialog.password();
+      }
+      company.addUser(user, password, "Administrator", "");
+      if (options->user.empty()) options->user = user;
+    }
+    if (options->demo && company.isNew()) {
+      host::DemoSize size;
+      size.vendors = options->demoVendors;
+      size.invoicesPerVendor = options->demoInvoicesPerVendor;
+      host::generateDemoCompany(company, size);
+    }
+
+    const QString companyName = QString::fromStdString(company.name());
+    std::string user = options->user;
+    if (scripted) {
+      if (!company.checkLogin(user, password)) return fail("The user id or password is not correct.", false);
+    } else {
+      host::LoginDialog login(
+          companyName, [&](const std::string& u, const std::string& p) { return company.checkLogin(u, p); }, 3);
+      if (login.exec() != QDialog::Accepted) return login.exhausted() ? 3 : 0;
+      user = login.userId();
+    }
+    company.setGlobals(user);
+
+    host::MainWindow window(companyName, QString::fromStdString(user));
+    window.show();
+    if (!options->screenshotFile.empty()) {
+      QTimer::singleShot(200, [&] {
+        window.grab().save(QString::fromStdString(options->screenshotFile), "PNG");
+        app.quit();
+      });
+    }
+    return app.exec();
+  } catch (const std::exception& e) {
+    return fail(e.what(), !scripted);
+  }
+}

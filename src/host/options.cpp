@@ -1,0 +1,82 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+bool toInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        error = "Option " + a + " needs a value.";
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    auto number = [&](int& into, int low, int high) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!toInt(text, into) || into < low || into > high) {
+        error = "Option " + a + " takes a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ".";
+        return false;
+      }
+      return true;
+    };
+    bool ok = true;
+    if (a == "--data" || a == "-d") ok = value(o.dataFolder);
+    else if (a == "--demo") o.demo = true;
+    else if (a == "--demo-vendors") ok = number(o.demoVendors, 1, 10'000'000);
+    else if (a == "--demo-invoices") ok = number(o.demoInvoicesPerVendor, 0, 100'000);
+    else if (a == "--user" || a == "-u") ok = value(o.user);
+    else if (a == "--password-file") ok = value(o.passwordFile);
+    else if (a == "--script") ok = value(o.scriptFile);
+    else if (a == "--screenshot") ok = value(o.screenshotFile);
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a.rfind("--twkap-", 0) == 0) o.moduleSwitches.push_back("/" + a.substr(8));
+    else if (!a.empty() && a[0] == '/') o.moduleSwitches.push_back(a);
+    else {
+      error = "Unknown option " + a + ". Try twk --help.";
+      return std::nullopt;
+    }
+    if (!ok) return std::nullopt;
+  }
+  return o;
+}
+
+std::string usageText() {
+  return "Usage: twk [options]\n"
+         "  --data DIR           company folder (default: the per-user company folder)\n"
+         "  --demo               open the demo company, creating it on first use\n"
+         "  --demo-vendors N     vendors in a newly created demo company (default 40)\n"
+         "  --demo-invoices N    posted invoices per demo vendor (default 5)\n"
+         "  --user ID            log in as this user\n"
+         "  --password-file F    read the password from the first line of F (scripted use)\n"
+         "  --script FILE        replay a scenario file after logging in, then exit\n"
+         "  --screenshot FILE    save a picture of the main window as PNG, then exit\n"
+         "  --twkap-NAME         pass the switch /NAME to the module\n"
+         "  --version, --help\n";
+}
+
+std::string defaultDataFolder(bool demo) {
+  std::string base;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
+  else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
+  else base = ".";
+  return base + "/twkap/" + (demo ? "demo" : "company");
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+// Command line of the twk host program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Options {
+  std::string dataFolder;          // company folder; empty = the default per-user folder
+  bool demo = false;               // open (or create) the demo company
+  int demoVendors = 40;            // size of a newly generated demo company
+  int demoInvoicesPerVendor = 5;
+  std::string user;                // log in as this user (asked when empty)
+  std::string passwordFile;        // read the password from the first line of this file
+  std::string scriptFile;          // replay a scenario file after logging in, then exit
+  std::string screenshotFile;      // save a picture of the main window, then exit
+  std::vector<std::string> moduleSwitches;  // switches passed on to the module (/name or --twkap-name)
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv; returns an error text in `error` (and nullopt) for a bad command line.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+std::string usageText();
+
+// The default company folder: $XDG_DATA_HOME/twkap/company (or ~/.local/share/...), and
+// .../demo for the demo company.
+std::string defaultDataFolder(bool demo);
+
+}  // namespace host
