@@ -1,0 +1,797 @@
+// Display pictures: FORMAT and DEFORMAT.
+#include "rt/picture.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "rt/datetime.h"
+#include "rt/text.h"
+
+namespace rt {
+namespace {
+
+constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kMonthsShort[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+// Natural widths of the date forms @d1..@d18 and the time forms @t1..@t8.
+constexpr int kDateWidths[] = {0, 8, 10, 11, 18, 8, 10, 9, 11, 8, 10, 6, 8, 5, 7, 5, 7, 10, 29};
+constexpr int kTimeWidths[] = {0, 5, 4, 7, 8, 6, 10, 8, 11};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+[[noreturn]] void bad(std::string_view text, const char* why) {
+  throw std::invalid_argument("bad picture \"" + std::string(text) + "\": " + why);
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string padLeft(std::string s, int width) {
+  int n = int(charCount(s));
+  if (n < width) s.insert(0, std::size_t(width - n), ' ');
+  return s;
+}
+
+std::string twoDigits(long v) {
+  char b[3] = {char('0' + (v / 10) % 10), char('0' + v % 10), 0};
+  return b;
+}
+
+// Integers and month names of a shown date or time, in order.
+struct Token {
+  std::string text;
+  bool number;
+};
+
+std::vector<Token> tokens(std::string_view s) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (isDigit(c)) {
+      std::size_t j = i;
+      while (j < s.size() && isDigit(s[j])) ++j;
+      out.push_back({std::string(s.substr(i, j - i)), true});
+      i = j;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      std::size_t j = i;
+      while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
+      out.push_back({std::string(s.substr(i, j - i)), false});
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+int monthFromName(std::string_view word) {
+  if (word.size() < 3) return 0;
+  std::string w;
+  for (char c : word) w += lowerAscii(c);
+  for (int m = 0; m < 12; ++m) {
+    std::string name;
+    for (const char* p = kMonths[m]; *p; ++p) name += lowerAscii(*p);
+    if (name.compare(0, w.size(), w) == 0) return m + 1;
+  }
+  return 0;
+}
+
+bool isWeekdayName(std::string_view word) {
+  if (word.size() < 3) return false;
+  for (const char* w : kWeekdays) {
+    std::string_view name(w);
+    if (word.size() <= name.size() && sameText(lower(name.substr(0, word.size())), lower(word))) return true;
+  }
+  return false;
+}
+
+long toLong(const std::string& digits) {
+  if (digits.size() > 9) return -1;
+  return std::stol(digits);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+Picture::Picture(std::string_view textIn) : text_(trim(textIn)) {
+  std::string_view t = text_;
+  if (!t.empty() && t.front() == '@') t.remove_prefix(1);
+  if (t.empty()) bad(text_, "empty");
+  kind_ = lowerAscii(t.front());
+  std::size_t i = 1;
+  auto at = [&](std::size_t k) { return k < t.size() ? t[k] : '\0'; };
+  auto readNumber = [&]() {
+    if (!isDigit(at(i))) bad(text_, "a size is missing");
+    int v = 0;
+    while (isDigit(at(i))) {
+      v = v * 10 + (t[i] - '0');
+      if (v > 4096) bad(text_, "too wide");
+      ++i;
+    }
+    return v;
+  };
+  auto readBlank = [&]() {
+    if (lowerAscii(at(i)) == 'b') {
+      blank_ = true;
+      ++i;
+    }
+    if (i != t.size()) bad(text_, "unexpected characters at the end");
+  };
+  auto readCurrency = [&](std::string& out) {
+    if (at(i) == '$') {
+      out = "$";
+      ++i;
+    } else if (at(i) == '~') {
+      std::size_t end = t.find('~', i + 1);
+      if (end == std::string_view::npos) bad(text_, "unclosed ~");
+      out = std::string(t.substr(i + 1, end - i - 1));
+      i = end + 1;
+    }
+  };
+
+  switch (kind_) {
+    case 'n': {
+      readCurrency(currencyBefore_);
+      if (at(i) == '-' || at(i) == '(') signBefore_ = t[i++];
+      if ((at(i) == '0' || at(i) == '_' || at(i) == '*') && isDigit(at(i + 1))) {
+        fill_ = t[i++];
+        grouping_ = 0;
+      }
+      width_ = readNumber();
+      auto placesFollow = [&](std::size_t k) {
+        char c = lowerAscii(at(k));
+        return (c == '.' || c == '\'' || c == 'v') && isDigit(at(k + 1));
+      };
+      char g = at(i);
+      if (g == '_' || (g == '.' && !isDigit(at(i + 1))) || (g == '-' && placesFollow(i + 1))) {
+        grouping_ = g == '_' ? ' ' : g;
+        ++i;
+      }
+      char p = lowerAscii(at(i));
+      if ((p == '.' || p == '\'' || p == 'v') && isDigit(at(i + 1))) {
+        decimal_ = p == '.' ? '.' : p == '\'' ? ',' : 0;
+        if (decimal_ == ',' && grouping_ == ',') grouping_ = '.';
+        ++i;
+        places_ = readNumber();
+        if (places_ > Decimal::kMaxScale) bad(text_, "too many places");
+      }
+      if (at(i) == '-' || at(i) == ')') signAfter_ = t[i++];
+      readCurrency(currencyAfter_);
+      readBlank();
+      if (width_ < 1) bad(text_, "zero width");
+      break;
+    }
+    case 's':
+      width_ = readNumber();
+      if (width_ < 1) bad(text_, "zero width");
+      readBlank();
+      break;
+    case 'd':
+    case 't': {
+      if (at(i) == '0' && isDigit(at(i + 1))) {
+        zeroFill_ = true;
+        ++i;
+      }
+      code_ = readNumber();
+      if (code_ < 1 || code_ > (kind_ == 'd' ? 18 : 8)) bad(text_, "unknown form");
+      switch (at(i)) {
+        case '.': separator_ = '.'; ++i; break;
+        case '`': separator_ = ','; ++i; break;
+        case '-': separator_ = '-'; ++i; break;
+        case '_': separator_ = ' '; ++i; break;
+        default: break;
+      }
+      if (kind_ == 'd' && (at(i) == '<' || at(i) == '>')) {
+        windowDirection_ = t[i++];
+        windowRange_ = readNumber();
+        if (windowRange_ > 99) bad(text_, "century window too wide");
+      }
+      width_ = kind_ == 'd' ? kDateWidths[code_] : kTimeWidths[code_];
+      readBlank();
+      break;
+    }
+    case 'p':
+    case 'k': {
+      std::string_view body = t.substr(1);
+      if (body.size() >= 2 && lowerAscii(body.back()) == 'b' && lowerAscii(body[body.size() - 2]) == kind_) {
+        blank_ = true;
+        body.remove_suffix(1);
+      }
+      if (body.empty() || lowerAscii(body.back()) != kind_) bad(text_, "unclosed pattern");
+      body.remove_suffix(1);
+      if (body.empty()) bad(text_, "empty pattern");
+      pattern_ = std::string(body);
+      width_ = int(charCount(pattern_));
+      break;
+    }
+    case 'e': {
+      width_ = readNumber();
+      if (at(i) == '.') {
+        ++i;
+        places_ = readNumber();
+      }
+      if (places_ > 20) bad(text_, "too many places");
+      readBlank();
+      break;
+    }
+    default:
+      bad(text_, "unknown kind");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+std::string Picture::formatNumber(bool negative, Decimal::Int mag) const {
+  if (mag == 0) {
+    if (blank_) return blank();
+    negative = false;
+  }
+  char buf[160];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  const char* const limit = buf + 8;  // room kept for signs; longer results overflow anyway
+  auto put = [&](char c) {
+    if (p > limit) *--p = c;
+  };
+  for (auto it = currencyAfter_.rbegin(); it != currencyAfter_.rend(); ++it) put(*it);
+  if (signAfter_) put(negative ? signAfter_ : ' ');
+  int placesLeft = places_;
+  int group = 0;
+  auto emit = [&](unsigned digit) {
+    if (placesLeft > 0) {
+      put(char('0' + digit));
+      if (--placesLeft == 0 && decimal_) put(decimal_);
+      return;
+    }
+    if (grouping_ && group == 3) {
+      put(grouping_);
+      group = 0;
+    }
+    put(char('0' + digit));
+    ++group;
+  };
+  if (mag < (Decimal::Int(1) << 64)) {
+    uint64_t v = uint64_t(mag);
+    do {
+      emit(unsigned(v % 10));
+      v /= 10;
+    } while (v != 0 || placesLeft > 0);
+  } else {
+    unsigned __int128 v = static_cast<unsigned __int128>(mag);
+    do {
+      emit(unsigned(v % 10));
+      v /= 10;
+    } while (v != 0 || placesLeft > 0);
+  }
+  if (group == 0 && places_ > 0) put('0');  // 0.50, not .50
+  const bool showMinus = negative && signBefore_ != '(' && (signBefore_ == '-' || signAfter_ == 0);
+  // Widths count characters: a currency text may hold multi-byte characters.
+  const int extraAfter = int(currencyAfter_.size() - charCount(currencyAfter_));
+  const int extra = extraAfter + int(currencyBefore_.size() - charCount(currencyBefore_));
+  const int front = int(charCount(currencyBefore_)) + (showMinus || (negative && signBefore_ == '(') ? 1 : 0);
+  if (fill_ == '0' || fill_ == '*')
+    while (int(end - p) - extraAfter + front < width_ && p > limit) *--p = fill_;
+  if (negative) {
+    if (signBefore_ == '(')
+      put('(');
+    else if (showMinus)
+      put('-');
+  }
+  for (auto it = currencyBefore_.rbegin(); it != currencyBefore_.rend(); ++it) put(*it);
+  const int bytes = int(end - p), n = bytes - extra;
+  if (p <= limit || n > width_) return overflow();
+  std::string out(std::size_t(width_ - n), ' ');
+  out.append(p, std::size_t(bytes));
+  return out;
+}
+
+std::string Picture::deformatNumber(std::string_view s) const {
+  std::string v(trim(s));
+  for (const std::string* c : {&currencyBefore_, &currencyAfter_})
+    if (!c->empty())
+      for (std::size_t k; (k = v.find(*c)) != std::string::npos;) v.erase(k, c->size());
+  bool negative = false, point = false, any = false;
+  std::string digits;
+  int placesTyped = 0;
+  for (char c : v) {
+    if (isDigit(c)) {
+      digits += c;
+      any = true;
+      if (point) ++placesTyped;
+    } else if (c == '-' || c == '(' || c == ')') {
+      negative = negative || c != ')';
+    } else if (decimal_ && c == decimal_ && !point) {
+      point = true;
+    } else if (c == ' ' || c == '$' || (grouping_ && c == grouping_) || c == ',') {
+      // separators and currency signs carry no value
+    } else {
+      return {};
+    }
+  }
+  if (!any) return v.find_first_not_of(" -()") == std::string::npos ? "0" : std::string();
+  if (!decimal_ && places_ > 0) {  // implied places: the last `places` digits
+    while (int(digits.size()) <= places_) digits.insert(0, 1, '0');
+    digits.insert(digits.size() - std::size_t(places_), 1, '.');
+  } else if (point) {
+    digits.insert(digits.size() - std::size_t(placesTyped), 1, '.');
+  }
+  auto d = Decimal::parse(digits);
+  if (!d) return {};
+  return (negative && !d->isZero() ? -*d : *d).toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates and times
+
+std::string Picture::formatDate(long long dn) const {
+  if (dn == 0 && blank_) return blank();
+  if (dn < 0 || dn > kLastDate) return overflow();
+  long y, m, d;
+  if (dn == 0) {  // the day before day 1 (28 December 1800)
+    y = 1800, m = 12, d = 27;
+  } else {
+    y = year(Date(dn)), m = month(Date(dn)), d = day(Date(dn));
+  }
+  const char sep = separator_ ? separator_ : '/';
+  auto first = [&](long v) { return zeroFill_ ? twoDigits(v) : std::to_string(v); };
+  const std::string yy = twoDigits(y % 100), yyyy = std::to_string(y);
+  std::string out;
+  switch (code_) {
+    case 1: out = first(m) + sep + twoDigits(d) + sep + yy; break;
+    case 2: out = first(m) + sep + twoDigits(d) + sep + yyyy; break;
+    case 3: out = std::string(kMonthsShort[m - 1]) + ' ' + (zeroFill_ ? twoDigits(d) : padLeft(std::to_string(d), 2)) + ',' + yyyy; break;
+    case 4: return std::string(kMonths[m - 1]) + ' ' + first(d) + ", " + yyyy;
+    case 5: out = first(d) + sep + twoDigits(m) + sep + yy; break;
+    case 6: out = first(d) + sep + twoDigits(m) + sep + yyyy; break;
+    case 7: out = first(d) + (separator_ ? sep : ' ') + kMonthsShort[m - 1] + (separator_ ? sep : ' ') + yy; break;
+    case 8: out = first(d) + (separator_ ? sep : ' ') + kMonthsShort[m - 1] + (separator_ ? sep : ' ') + yyyy; break;
+    case 9: out = yy + sep + twoDigits(m) + sep + twoDigits(d); break;
+    case 10: out = yyyy + sep + twoDigits(m) + sep + twoDigits(d); break;
+    case 11: out = yy + twoDigits(m) + twoDigits(d); break;
+    case 12: out = yyyy + twoDigits(m) + twoDigits(d); break;
+    case 13: out = first(m) + sep + yy; break;
+    case 14: out = first(m) + sep + yyyy; break;
+    case 15: out = yy + sep + twoDigits(m); break;
+    case 16: out = yyyy + sep + twoDigits(m); break;
+    case 17: out = first(m) + sep + first(d) + sep + yyyy; break;
+    case 18:
+      return std::string(kWeekdays[weekday(Date(dn))]) + ", " + kMonths[m - 1] + ' ' +
+             std::to_string(d) + ", " + yyyy;
+  }
+  return padLeft(std::move(out), width_);
+}
+
+std::string Picture::deformatDate(std::string_view s) const {
+  s = trim(s);
+  if (s.empty()) return "0";
+  auto tk = tokens(s);
+  std::vector<long> nums;
+  std::vector<std::size_t> numLens;
+  int monthName = 0;
+  for (const auto& t : tk) {
+    if (t.number) {
+      nums.push_back(toLong(t.text));
+      numLens.push_back(t.text.size());
+    } else if (int m = monthFromName(t.text)) {
+      if (monthName) return {};
+      monthName = m;
+    } else if (isWeekdayName(t.text)) {
+      // the weekday of the long form carries no value
+    } else {
+      return {};
+    }
+  }
+  // Forms written without separators are split by position.
+  if (nums.size() == 1 && !monthName && (code_ == 11 || code_ == 12 || numLens[0] >= 6)) {
+    const std::string& d = tk.front().text;
+    nums.clear();
+    numLens.clear();
+    bool yearFirst = code_ == 9 || code_ == 10 || code_ == 11 || code_ == 12 || code_ == 15 || code_ == 16;
+    std::vector<std::size_t> widths;
+    if (yearFirst)
+      widths = d.size() == 8 ? std::vector<std::size_t>{4, 2, 2} : std::vector<std::size_t>{2, 2, 2};
+    else
+      widths = d.size() == 8 ? std::vector<std::size_t>{2, 2, 4} : std::vector<std::size_t>{2, 2, 2};
+    if (d.size() != 6 && d.size() != 8) return {};
+    std::size_t at = 0;
+    for (auto w : widths) {
+      nums.push_back(toLong(d.substr(at, w)));
+      numLens.push_back(w);
+      at += w;
+    }
+  }
+  for (long n : nums)
+    if (n < 0) return {};
+  long m = 0, d = 1, y = -1;
+  std::size_t yLen = 4;
+  auto take = [&](std::size_t k, long& out, std::size_t* len = nullptr) {
+    if (k >= nums.size()) return false;
+    out = nums[k];
+    if (len) *len = numLens[k];
+    return true;
+  };
+  bool ok = true;
+  if (monthName) {
+    m = monthName;
+    ok = take(0, d);
+    if (!take(1, y, &yLen)) y = -1;
+    if (nums.size() > 2) return {};
+  } else {
+    switch (code_) {
+      case 5: case 6: case 7: case 8:
+        ok = take(0, d) && take(1, m);
+        if (!take(2, y, &yLen)) y = -1;
+        break;
+      case 9: case 10: case 11: case 12:
+        ok = take(0, y, &yLen) && take(1, m) && take(2, d);
+        break;
+      case 13: case 14:
+        ok = take(0, m) && take(1, y, &yLen);
+        break;
+      case 15: case 16:
+        ok = take(0, y, &yLen) && take(1, m);
+        break;
+      default:
+        ok = take(0, m) && take(1, d);
+        if (!take(2, y, &yLen)) y = -1;
+    }
+    if (nums.size() > 3) return {};
+  }
+  if (!ok || m < 0 || d < 0) return {};
+  long current = year(today());
+  if (y < 0) {
+    y = current;
+  } else if (yLen <= 2) {
+    if (windowDirection_ == '>')
+      y = expandYear(y, current + windowRange_ - 19);
+    else if (windowDirection_ == '<')
+      y = expandYear(y, current - windowRange_ + 80);
+    else
+      y = expandYear(y, current);
+  }
+  Date dn = validDate(m, d, y);
+  return dn ? std::to_string(dn) : std::string();
+}
+
+std::string Picture::formatTime(long long t) const {
+  if (t == 0 && blank_) return blank();
+  if (t < 0 || t > kLastTime) return overflow();
+  const Time v = t == 0 ? 1 : Time(t);
+  long h = hours(v), mi = minutes(v), se = seconds(v);
+  const char sep = separator_ ? separator_ : ':';
+  long h12 = h % 12 == 0 ? 12 : h % 12;
+  const char* xm = h < 12 ? "AM" : "PM";
+  auto first = [&](long x) { return zeroFill_ ? twoDigits(x) : std::to_string(x); };
+  std::string out;
+  switch (code_) {
+    case 1: out = first(h) + sep + twoDigits(mi); break;
+    case 2: out = twoDigits(h) + twoDigits(mi); break;
+    case 3: out = first(h12) + sep + twoDigits(mi) + xm; break;
+    case 4: out = first(h) + sep + twoDigits(mi) + sep + twoDigits(se); break;
+    case 5: out = twoDigits(h) + twoDigits(mi) + twoDigits(se); break;
+    case 6: out = first(h12) + sep + twoDigits(mi) + sep + twoDigits(se) + xm; break;
+    case 7: out = first(h12) + sep + twoDigits(mi) + ' ' + xm; break;
+    case 8: out = first(h12) + sep + twoDigits(mi) + sep + twoDigits(se) + ' ' + xm; break;
+  }
+  return padLeft(std::move(out), width_);
+}
+
+std::string Picture::deformatTime(std::string_view s) const {
+  s = trim(s);
+  if (s.empty()) return "0";
+  auto tk = tokens(s);
+  std::vector<std::string> nums;
+  int half = 0;  // 1 = AM, 2 = PM
+  for (const auto& t : tk) {
+    if (t.number) {
+      nums.push_back(t.text);
+    } else {
+      std::string w = lower(t.text);
+      if (w == "am" || w == "a")
+        half = 1;
+      else if (w == "pm" || w == "p")
+        half = 2;
+      else
+        return {};
+      if (&t != &tk.back()) return {};
+    }
+  }
+  if (nums.size() == 1 && nums[0].size() > 2) {  // hhmm or hhmmss typed without separators
+    std::string d = nums[0];
+    if (d.size() == 3 || d.size() == 5) d.insert(0, 1, '0');
+    if (d.size() != 4 && d.size() != 6) return {};
+    nums = {d.substr(0, 2), d.substr(2, 2)};
+    if (d.size() == 6) nums.push_back(d.substr(4, 2));
+  }
+  if (nums.empty() || nums.size() > 4) return {};
+  long parts[4] = {0, 0, 0, 0};
+  for (std::size_t k = 0; k < nums.size(); ++k) {
+    if (nums[k].size() > 2) return {};
+    parts[k] = toLong(nums[k]);
+  }
+  long h = parts[0];
+  if (half) {
+    if (h < 1 || h > 12) return {};
+    h = h % 12 + (half == 2 ? 12 : 0);
+  }
+  if (h > 23 || parts[1] > 59 || parts[2] > 59 || parts[3] > 99) return {};
+  return std::to_string(time(h, parts[1], parts[2], parts[3]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Patterns and scientific notation
+
+std::string Picture::formatPattern(std::string_view value, bool digitsOnly) const {
+  if (kind_ == 'p') {
+    std::string digits;
+    for (char c : value)
+      if (isDigit(c)) digits += c;
+    if (digitsOnly) {
+      std::size_t nz = digits.find_first_not_of('0');
+      digits = nz == std::string::npos ? std::string() : digits.substr(nz);
+    }
+    if (digits.empty() && blank_) return blank();
+    int slots = 0;
+    for (char c : pattern_) slots += (c == '#' || c == '<');
+    if (int(digits.size()) > slots) return overflow();
+    digits.insert(0, std::size_t(slots) - digits.size(), '0');
+    std::string out;
+    out.reserve(pattern_.size());
+    std::size_t k = 0;
+    bool leading = true;
+    for (char c : pattern_) {
+      if (c == '#' || c == '<') {
+        char dch = digits[k++];
+        if (c == '<' && leading && dch == '0') {
+          out += ' ';
+        } else {
+          out += dch;
+          leading = false;
+        }
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+  // key-in pattern: the value's characters fill the placeholders in order
+  if (trim(value).empty() && blank_) return blank();
+  std::string out;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < pattern_.size();) {
+    std::size_t n = 1;
+    while (i + n < pattern_.size() && (static_cast<unsigned char>(pattern_[i + n]) & 0xC0) == 0x80) ++n;
+    char c = pattern_[i];
+    if (n == 1 && (c == '#' || c == '<' || c == '@' || c == '?' || c == '^')) {
+      if (k < value.size()) {
+        std::size_t m = cutChars(value.substr(k), 1).size();
+        std::string ch(value.substr(k, m));
+        k += m;
+        if (c == '^') ch = upper(ch);
+        out += ch;
+      } else {
+        out += ' ';
+      }
+    } else {
+      out.append(pattern_, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string Picture::deformatPattern(std::string_view s) const {
+  const bool digitOnly = kind_ == 'p';
+  auto slot = [&](char c) { return c == '#' || c == '<' || (!digitOnly && (c == '@' || c == '?' || c == '^')); };
+  std::string out;
+  if (charCount(s) == charCount(pattern_)) {
+    bool literalsMatch = true;
+    std::size_t i = 0, j = 0;
+    std::string picked;
+    while (i < pattern_.size() && j < s.size()) {
+      std::size_t pn = cutChars(std::string_view(pattern_).substr(i), 1).size();
+      std::size_t sn = cutChars(s.substr(j), 1).size();
+      if (pn == 1 && slot(pattern_[i])) {
+        picked.append(s.substr(j, sn));
+      } else if (std::string_view(pattern_).substr(i, pn) != s.substr(j, sn)) {
+        literalsMatch = false;
+        break;
+      }
+      i += pn;
+      j += sn;
+    }
+    if (literalsMatch) {
+      out = digitOnly ? std::string(trim(picked)) : clip(picked);
+      if (digitOnly) {
+        std::string d;
+        for (char c : out)
+          if (c != ' ') d += c;
+        out = d;
+      }
+    }
+  }
+  if (out.empty()) {
+    // typed without the literals: keep the characters that can fill slots
+    for (char c : s)
+      if (digitOnly ? isDigit(c) : c != ' ') out += c;
+  }
+  if (digitOnly)
+    for (char c : out)
+      if (!isDigit(c)) return {};
+  return out;
+}
+
+std::string Picture::formatScientific(double v) const {
+  if (v == 0 && blank_) return blank();
+  if (!std::isfinite(v)) return overflow();
+  char buf[64];
+  int n = std::snprintf(buf, sizeof buf, "%.*E", places_, v);
+  if (n > width_) return overflow();
+  return padLeft(buf, width_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+std::string Picture::format(const Decimal& v) const {
+  switch (kind_) {
+    case 'n':
+      try {
+        Decimal::Int m = v.scale() == places_ ? v.mantissa() : v.scaledTo(places_);
+        return formatNumber(m < 0, m < 0 ? -m : m);
+      } catch (const DecimalOverflow&) {
+        return overflow();
+      }
+    case 'd':
+    case 't': {
+      Decimal::Int whole = v.truncated().mantissa();
+      if (whole > Decimal::Int(1) << 40 || whole < -(Decimal::Int(1) << 40)) return overflow();
+      return kind_ == 'd' ? formatDate(static_cast<long long>(whole)) : formatTime(static_cast<long long>(whole));
+    }
+    case 'e':
+      return formatScientific(v.toDouble());
+    case 'p':
+      if (v.isZero() && blank_) return blank();
+      return formatPattern(v.truncated().abs().toString(), true);
+    default:
+      return format(std::string_view(v.toPlainString()));
+  }
+}
+
+std::string Picture::format(long long v) const {
+  switch (kind_) {
+    case 'd': return formatDate(v);
+    case 't': return formatTime(v);
+    case 'n':
+      if (places_ <= 18) {
+        Decimal::Int m = Decimal::Int(v) * pow10(places_);
+        return formatNumber(m < 0, m < 0 ? -m : m);
+      }
+      return format(Decimal(v));
+    default: return format(Decimal(v));
+  }
+}
+
+std::string Picture::format(double v) const {
+  switch (kind_) {
+    case 'n':
+      if (!std::isfinite(v)) return overflow();
+      try {
+        return format(Decimal::fromDouble(v, places_));
+      } catch (const DecimalOverflow&) {
+        return overflow();
+      }
+    case 'd':
+    case 't':
+      if (!std::isfinite(v) || std::fabs(v) > 1e12) return overflow();
+      return format(static_cast<long long>(v));
+    case 'e':
+      return formatScientific(v);
+    case 's':
+    case 'k': {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.15g", v);
+      return format(std::string_view(buf));
+    }
+    default:
+      if (!std::isfinite(v) || std::fabs(v) > 1e30) return overflow();
+      return format(Decimal::fromDouble(v, 0));
+  }
+}
+
+std::string Picture::format(std::string_view v) const {
+  switch (kind_) {
+    case 's': {
+      std::string out = cutChars(v, std::size_t(width_));
+      std::size_t n = charCount(out);
+      if (n < std::size_t(width_)) out.append(std::size_t(width_) - n, ' ');
+      return out;
+    }
+    case 'p':
+    case 'k':
+      return formatPattern(v, false);
+    case 'e':
+      return formatScientific(std::strtod(std::string(v).c_str(), nullptr));
+    default: {
+      auto d = Decimal::parse(v);
+      return format(d ? *d : Decimal());
+    }
+  }
+}
+
+std::string Picture::deformat(std::string_view shown) const {
+  switch (kind_) {
+    case 'n': return deformatNumber(shown);
+    case 'd': return deformatDate(shown);
+    case 't': return deformatTime(shown);
+    case 'p':
+    case 'k': return deformatPattern(shown);
+    case 'e': {
+      std::string t(trim(shown));
+      if (t.empty()) return "0";
+      char* endp = nullptr;
+      double v = std::strtod(t.c_str(), &endp);
+      if (*endp != '\0' || !std::isfinite(v)) return {};
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.15g", v);
+      return buf;
+    }
+    default: return std::string(shown);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cached pictures by text
+
+namespace {
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+const Picture& picture(std::string_view text) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<Picture>, TextHash, std::equal_to<>> cache;
+  thread_local std::string_view lastText;
+  thread_local const Picture* last = nullptr;
+  if (last && lastText == text) return *last;
+  auto it = cache.find(text);
+  if (it == cache.end()) {
+    if (cache.size() >= 4096) {
+      // Pictures built at run time beyond the cache's bound live in a small ring instead.
+      thread_local std::unique_ptr<Picture> ring[8];
+      thread_local unsigned next = 0;
+      auto& slot = ring[next++ % 8];
+      slot = std::make_unique<Picture>(text);
+      last = nullptr;
+      return *slot;
+    }
+    it = cache.emplace(std::string(text), std::make_unique<Picture>(text)).first;
+  }
+  last = it->second.get();
+  lastText = it->first;
+  return *last;
+}
+
+std::string format(const Decimal& v, std::string_view pic) { return picture(pic).format(v); }
+std::string format(long long v, std::string_view pic) { return picture(pic).format(v); }
+std::string format(double v, std::string_view pic) { return picture(pic).format(v); }
+std::string format(std::string_view v, std::string_view pic) { return picture(pic).format(v); }
+std::string deformat(std::string_view shown, std::string_view pic) { return picture(pic).deformat(shown); }
+
+}  // namespace rt

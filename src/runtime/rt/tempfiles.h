@@ -1,0 +1,28 @@
+// Private temporary files.
+//
+// Each process gets one folder of its own (mode 0700, made with mkdtemp under $TMPDIR or /tmp) on
+// first use. Files in it get unpredictable unique names, created atomically. The folder and all it
+// holds are removed when the process exits normally, or earlier through removeTempFiles().
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// The process's private temporary folder (no trailing slash), created on first use.
+// Throws std::system_error when it cannot be made.
+std::string tempFolder();
+
+// Creates a new empty file (mode 0600) in the private folder and returns its full name. `extension`
+// may be given with or without its dot ("pdf", ".wmf"); `prefix` begins the name (letters, digits,
+// '-' and '_' only; anything else is dropped). Throws std::system_error on failure.
+std::string makeTempFile(std::string_view extension = {}, std::string_view prefix = "twk");
+
+// A new empty sub-folder (mode 0700) of the private folder.
+std::string makeTempSubfolder(std::string_view prefix = "dir");
+
+// Removes the private folder with everything in it. A later call of tempFolder() makes a new one.
+void removeTempFiles();
+
+}  // namespace rt
