@@ -1,0 +1,268 @@
+// The record store against hand-written SQLite code on the same table of 1,000,000 rows:
+// key-order reading, fetch by unique key, 100,000 inserts in one transaction, and a page of 100
+// rows of a view from an arbitrary key position.  Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "db/file.h"
+#include "db/view.h"
+#include "rt/decimal.h"
+#include "rt/text.h"
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kScan = 200'000;
+constexpr int kInserts = 100'000;
+
+struct BenchRec {
+  uint32_t VendorID = 0;
+  rt::String<40> VendorName;
+  rt::String<30> City;
+  rt::Dec<11, 2> Balance;
+  int32_t Created = 0;
+  static inline const db::Key KeyVendorID{"KeyVendorID"};
+  static inline const db::Key KeyVendorName{"KeyVendorName"};
+};
+
+struct RawRec {
+  uint32_t id = 0;
+  std::string name, city;
+  int64_t balance = 0;
+  int32_t created = 0;
+};
+
+db::Buffer<BenchRec> BV{"BenchVendor"}, BW{"BenchWork"};
+db::Access<BenchRec> Access_BenchVendor{BV}, Access_BenchWork{BW};
+db::Database company;
+std::string dbPath = (std::filesystem::temp_directory_path() / "twk_db_bench.db").string();
+
+void declare() {
+  auto decl = [](const char* name, const char* prefix) {
+    return db::FileDecl<BenchRec>(name, prefix)
+        .field("VendorID", &BenchRec::VendorID)
+        .field("VendorName", &BenchRec::VendorName)
+        .field("City", &BenchRec::City)
+        .field("Balance", &BenchRec::Balance)
+        .date("Created", &BenchRec::Created)
+        .key("KeyVendorID", {"VendorID"}, db::Unique | db::Primary)
+        .key("KeyVendorName", {"VendorName"}, db::Dup | db::NoCase);
+  };
+  db::dictionary().add(decl("BenchVendor", "BV"));
+  db::dictionary().add(decl("BenchWork", "BW"));
+}
+
+void fill(BenchRec& r, uint32_t i) {
+  r.VendorID = i;
+  r.VendorName = "Vendor " + std::to_string((i * 7919u) % kRows);
+  r.City = "Springfield";
+  r.Balance = rt::Dec<11, 2>::fromRaw(i * 13 % 100000);
+  r.Created = 70000 + int32_t(i % 3000);
+}
+
+void setup() {
+  declare();
+  bool fresh = !std::filesystem::exists(dbPath);
+  if (company.Open(dbPath) != db::Level::Benign) std::abort();
+  db::Database::setCurrent(&company);
+  if (fresh || Access_BenchVendor.Records() != kRows) {
+    company.RemoveFile("BenchVendor");
+    db::Begin(10, {Access_BenchVendor});
+    for (uint32_t i = 1; i <= kRows; ++i) {
+      fill(BV, i);
+      Access_BenchVendor.TryInsert();
+    }
+    db::Commit();
+  }
+}
+
+sqlite3* raw() {
+  static sqlite3* h = [] {
+    sqlite3* x = nullptr;
+    sqlite3_open_v2(dbPath.c_str(), &x, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(x, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return x;
+  }();
+  return h;
+}
+
+void readRaw(sqlite3_stmt* s, RawRec& r) {
+  r.id = uint32_t(sqlite3_column_int64(s, 0));
+  r.name.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), sqlite3_column_bytes(s, 1));
+  r.city.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), sqlite3_column_bytes(s, 2));
+  r.balance = sqlite3_column_int64(s, 3);
+  r.created = sqlite3_column_int(s, 4);
+}
+
+void BM_RawKeyOrder(benchmark::State& st) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw(),
+                     "SELECT VendorID, VendorName, City, Balance, Created FROM BenchVendor "
+                     "ORDER BY VendorName COLLATE NOCASE, twk_id LIMIT ?1",
+                     -1, &s, nullptr);
+  RawRec r;
+  for (auto _ : st) {
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, kScan);
+    while (sqlite3_step(s) == SQLITE_ROW) readRaw(s, r);
+    benchmark::DoNotOptimize(r);
+  }
+  sqlite3_finalize(s);
+  st.SetItemsProcessed(st.iterations() * kScan);
+}
+
+void BM_FileKeyOrder(benchmark::State& st) {
+  for (auto _ : st) {
+    Access_BenchVendor.Set(BV.KeyVendorName);
+    for (int i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
+    }
+    benchmark::DoNotOptimize(BV.VendorID);
+  }
+  st.SetItemsProcessed(st.iterations() * kScan);
+}
+
+void BM_RawFetch(benchmark::State& st) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw(), "SELECT VendorID, VendorName, City, Balance, Created FROM BenchVendor WHERE VendorID=?1",
+                     -1, &s, nullptr);
+  std::mt19937 rng(1);
+  RawRec r;
+  for (auto _ : st) {
+    sqlite3_reset(s);
+    sqlite3_bind_int64(s, 1, 1 + rng() % kRows);
+    if (sqlite3_step(s) == SQLITE_ROW) readRaw(s, r);
+    benchmark::DoNotOptimize(r);
+  }
+  sqlite3_finalize(s);
+  st.SetItemsProcessed(st.iterations());
+}
+
+void BM_FileFetch(benchmark::State& st) {
+  std::mt19937 rng(1);
+  for (auto _ : st) {
+    BV.VendorID = 1 + rng() % kRows;
+    benchmark::DoNotOptimize(Access_BenchVendor.TryFetch(BV.KeyVendorID));
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+
+void BM_RawInsert(benchmark::State& st) {
+  sqlite3* h = raw();
+  for (auto _ : st) {
+    st.PauseTiming();
+    sqlite3_exec(h, "DELETE FROM BenchWork", nullptr, nullptr, nullptr);
+    st.ResumeTiming();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(h, "INSERT INTO BenchWork (VendorID, VendorName, City, Balance, Created) VALUES (?1,?2,?3,?4,?5)",
+                       -1, &s, nullptr);
+    RawRec r;
+    for (uint32_t i = 1; i <= kInserts; ++i) {
+      r.id = i;
+      r.name = "Vendor " + std::to_string((i * 7919u) % kRows);
+      r.city = "Springfield";
+      r.balance = i * 13 % 100000;
+      r.created = 70000 + int32_t(i % 3000);
+      sqlite3_bind_int64(s, 1, r.id);
+      sqlite3_bind_text(s, 2, r.name.data(), int(r.name.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 3, r.city.data(), int(r.city.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(s, 4, r.balance);
+      sqlite3_bind_int(s, 5, r.created);
+      sqlite3_step(s);
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  st.SetItemsProcessed(st.iterations() * kInserts);
+}
+
+void BM_FileInsert(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    Access_BenchWork.Open();
+    sqlite3_exec(raw(), "DELETE FROM BenchWork", nullptr, nullptr, nullptr);
+    st.ResumeTiming();
+    db::Begin(10, {Access_BenchWork});
+    for (uint32_t i = 1; i <= kInserts; ++i) {
+      fill(BW, i);
+      Access_BenchWork.TryInsert();
+    }
+    db::Commit();
+  }
+  st.SetItemsProcessed(st.iterations() * kInserts);
+}
+
+void BM_ViewPage100(benchmark::State& st) {
+  db::View v(Access_BenchVendor);
+  v.order(BV.KeyVendorName);
+  v.Open();
+  std::mt19937 rng(7);
+  std::vector<double> times;
+  for (auto _ : st) {
+    auto t0 = std::chrono::steady_clock::now();
+    BV.VendorName = "Vendor " + std::to_string(rng() % kRows);
+    v.SetFrom();
+    std::size_t n = v.Page(100, (rng() & 1) != 0, nullptr);
+    benchmark::DoNotOptimize(n);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) st.counters["median_ms"] = times[times.size() / 2];
+}
+
+BENCHMARK(BM_RawKeyOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileKeyOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFetch);
+BENCHMARK(BM_FileFetch);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ViewPage100)->Unit(benchmark::kMicrosecond);
+
+// Collects items/s and the page median to print the four ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) perSecond[r.benchmark_name()] = it->second.value;
+      auto m = r.counters.find("median_ms");
+      if (m != r.counters.end()) pageMedian = m->second.value;
+    }
+  }
+  std::map<std::string, double> perSecond;
+  double pageMedian = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setup();
+  Access_BenchWork.Open();
+  RatioReporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  auto ratio = [&](const char* mine, const char* theirs) {
+    auto find = [&](const std::string& name) {
+      for (auto& [k, v] : rep.perSecond)
+        if (k.rfind(name, 0) == 0) return v;
+      return 0.0;
+    };
+    double a = find(mine), b = find(theirs);
+    return b > 0 ? a / b : 0.0;
+  };
+  std::printf("\nkey-order reading, file layer / raw:   %.2f  (goal >= 0.5)\n", ratio("BM_FileKeyOrder", "BM_RawKeyOrder"));
+  std::printf("fetch by unique key, file layer / raw: %.2f  (goal >= 0.5)\n", ratio("BM_FileFetch", "BM_RawFetch"));
+  std::printf("100,000 inserts, file layer / raw:     %.2f  (goal >= 0.5)\n", ratio("BM_FileInsert", "BM_RawInsert"));
+  std::printf("page of 100 rows, median:              %.3f ms  (goal < 2 ms)\n", rep.pageMedian);
+  company.Close();
+  return 0;
+}

@@ -1,0 +1,662 @@
+// File managers, relation managers, batched keyed reading and transactions over files.
+#include <cstdlib>
+#include <cstring>
+
+#include "db/store.h"
+
+namespace db {
+
+// ---- buffers ------------------------------------------------------------------------------------
+
+const FileDef& BufferBase::def() const {
+  if (!def_) def_ = &dictionary().get(fileName_);
+  return *def_;
+}
+
+bool sameRecord(const FileDef& def, const void* a, const void* b) {
+  for (const FieldDef& f : def.fields) {
+    for (uint32_t e = 0; e < f.count; ++e) {
+      const char* pa = static_cast<const char*>(a) + f.offset + e * f.stride;
+      const char* pb = static_cast<const char*>(b) + f.offset + e * f.stride;
+      switch (f.kind) {
+        case Kind::Real:
+          if (*reinterpret_cast<const double*>(pa) != *reinterpret_cast<const double*>(pb)) return false;
+          break;
+        case Kind::Decimal:
+          if (f.getDec(pa) != f.getDec(pb)) return false;
+          break;
+        case Kind::String:
+          if (f.getText(pa) != f.getText(pb)) return false;
+          break;
+        case Kind::Opaque:
+          if (std::memcmp(pa, pb, f.size) != 0) return false;
+          break;
+        default:
+          if (Table::getInt(f, int(e), a) != Table::getInt(f, int(e), b)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// ---- cursor -------------------------------------------------------------------------------------
+
+Cursor::Cursor(Table& t, const RecordOps& ops, int key, int range, const void* rangeRec, const void* fromRec)
+    : t_(t), ops_(ops), key_(key), range_(range), anchor_(ops.create()) {
+  if (rangeRec) ops_.copy(anchor_, rangeRec);
+  if (fromRec) {
+    ops_.copy(anchor_, fromRec);
+    fromKey_ = true;
+  }
+}
+
+Cursor::~Cursor() {
+  ops_.destroy(anchor_);
+  for (void* r : rows_) ops_.destroy(r);
+}
+
+int Cursor::fill(bool back, From from) {
+  sqlite3_stmt* s = t_.cursorStmt(key_, range_, back, from);
+  if (!s) return errorCode();
+  int n = key_ >= 0 ? int(t_.def().keys[key_].parts.size()) : 0;
+  if (key_ >= 0) t_.bindKey(s, key_, n, anchor_);
+  sqlite3_bind_int64(s, n + 1, anchorRow_);
+  sqlite3_bind_int64(s, n + 2, int64_t(limit_));
+  count_ = next_ = 0;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (rows_.size() <= count_) {
+      rows_.push_back(ops_.create());
+      ids_.push_back(0);
+      revs_.push_back(0);
+    }
+    t_.readRecord(s, 2, rows_[count_]);
+    ids_[count_] = sqlite3_column_int64(s, 0);
+    revs_[count_] = sqlite3_column_int64(s, 1);
+    ++count_;
+  }
+  if (rc != SQLITE_DONE) {
+    int e = engineError(t_.handle(), rc, t_.def().name);
+    sqlite3_reset(s);
+    count_ = 0;
+    return e;
+  }
+  sqlite3_reset(s);
+  exhausted_ = count_ < limit_;
+  filled_ = true;
+  backwards_ = back;
+  stamp_ = t_.writes;
+  if (limit_ < 1024) limit_ *= 4;
+  return 0;
+}
+
+int Cursor::read(bool back, void* rec, int64_t& id, int64_t& rv) {
+  bool fresh = filled_ && back == backwards_ && t_.writes == stamp_;
+  if (!fresh || next_ >= count_) {
+    if (fresh && exhausted_) {
+      atEnd_ = true;
+      return RecordNotAvailable;
+    }
+    From from;
+    if (!anchorIsRow_) from = fromKey_ ? From::AtKey : From::Start;
+    else if (filled_ && back != backwards_ && atEnd_) from = From::AtOrAfter;
+    else from = From::After;
+    if (filled_ && back != backwards_) limit_ = 16;
+    if (int e = fill(back, from)) return e;
+    if (count_ == 0) {
+      atEnd_ = true;
+      return RecordNotAvailable;
+    }
+  }
+  std::swap(rows_[next_], anchor_);
+  anchorIsRow_ = true;
+  anchorRow_ = id = ids_[next_];
+  rv = revs_[next_];
+  ops_.copy(rec, anchor_);
+  ++next_;
+  atEnd_ = false;
+  return 0;
+}
+
+// ---- file managers ------------------------------------------------------------------------------
+
+AccessBase::AccessBase(BufferBase& buffer, Database* database) : buffer_(buffer), database_(database) {}
+AccessBase::~AccessBase() = default;
+
+Database& AccessBase::database() const {
+  Database* d = database_ ? database_ : Database::current();
+  if (!d) throw std::logic_error("no company database is open for " + buffer_.fileName());
+  return *d;
+}
+
+int AccessBase::keyIndex(Key key) const {
+  int k = def().keyIndex(key.name);
+  if (k < 0) throw std::invalid_argument(name() + ": no key " + std::string(key.name));
+  return k;
+}
+
+Level AccessBase::fail(bool loud, const char* op) {
+  if (loud) reportError(op);
+  return Level::Notify;
+}
+
+Table* AccessBase::table(bool loud) {
+  Database* d = database_ ? database_ : Database::current();
+  if (!d) {
+    setError(FileNotOpen, buffer_.fileName());
+    if (loud) reportError("Open");
+    return nullptr;
+  }
+  if (table_ && tableDb_ == d && tableGen_ == d->impl().generation) return table_;
+  if (buffer_.recordType() != def().ops.type)
+    throw std::logic_error(buffer_.fileName() + ": the buffer's record type is not the declared one");
+  cursor_.reset();
+  table_ = d->table(def());
+  tableDb_ = d;
+  tableGen_ = d->impl().generation;
+  if (!table_ && loud) reportError("Open");
+  return table_;
+}
+
+Level AccessBase::Open() {
+  clearError();
+  if (open_) {
+    setError(FileAlreadyOpen, name());
+    return Level::Benign;
+  }
+  if (!table(true)) return Level::Notify;
+  open_ = true;
+  return Level::Benign;
+}
+
+Level AccessBase::Close() {
+  clearError();
+  open_ = false;
+  cursor_.reset();
+  return Level::Benign;
+}
+
+bool AccessBase::writeRefused(bool loud, const char* op) {
+  auto& im = database().impl();
+  if (im.txOpen && im.txFailed) {
+    setError(im.txFailCode, name());
+    if (loud) reportError(op);
+    return true;
+  }
+  return false;
+}
+
+Level AccessBase::fetch(Key key, bool loud) {
+  clearError();
+  Table* t = table(loud);
+  if (!t) return Level::Notify;
+  int k = keyIndex(key);
+  sqlite3_stmt* s = t->fetchStmt(k);
+  if (!s) return fail(loud, "Fetch");
+  t->bindKey(s, k, int(def().keys[k].parts.size()), buffer_.record());
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    t->readRecord(s, 2, buffer_.record());
+    buffer_.setRow(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+    sqlite3_reset(s);
+    return Level::Benign;
+  }
+  if (rc == SQLITE_DONE) setError(RecordNotFound, name());
+  else engineError(t->handle(), rc, name());
+  sqlite3_reset(s);
+  return fail(loud, "Fetch");
+}
+
+Level AccessBase::insert(bool loud) {
+  clearError();
+  Table* t = table(loud);
+  if (!t || writeRefused(loud, "Insert")) return Level::Notify;
+  sqlite3_stmt* s = t->insertStmt();
+  if (!s) return fail(loud, "Insert");
+  t->bindRecord(s, 1, buffer_.record());
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    database().impl().writeFailed(engineError(t->handle(), rc, name()));
+    return fail(loud, "Insert");
+  }
+  buffer_.setRow(sqlite3_last_insert_rowid(t->handle()), 0);
+  ++t->writes;
+  reserved_ = 0;
+  return Level::Benign;
+}
+
+Level AccessBase::update(bool loud) {
+  clearError();
+  Table* t = table(loud);
+  if (!t || writeRefused(loud, "Update")) return Level::Notify;
+  if (!buffer_.rowId()) {
+    setError(RecordNotAvailable, name());
+    return fail(loud, "Update");
+  }
+  sqlite3_stmt* s = t->updateStmt();
+  if (!s) return fail(loud, "Update");
+  int n = t->columnCount() - 2;
+  t->bindRecord(s, 1, buffer_.record());
+  sqlite3_bind_int64(s, n + 1, buffer_.rowId());
+  sqlite3_bind_int64(s, n + 2, buffer_.revision());
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    database().impl().writeFailed(engineError(t->handle(), rc, name()));
+    return fail(loud, "Update");
+  }
+  if (sqlite3_changes(t->handle()) == 0) {
+    setError(RecordChanged, name());
+    database().impl().writeFailed(RecordChanged);
+    return fail(loud, "Update");
+  }
+  buffer_.setRow(buffer_.rowId(), buffer_.revision() + 1);
+  ++t->writes;
+  return Level::Benign;
+}
+
+Level AccessBase::remove(bool loud) {
+  clearError();
+  Table* t = table(loud);
+  if (!t || writeRefused(loud, "Delete")) return Level::Notify;
+  if (!buffer_.rowId()) {
+    setError(RecordNotAvailable, name());
+    return fail(loud, "Delete");
+  }
+  sqlite3_stmt* s = t->deleteStmt();
+  if (!s) return fail(loud, "Delete");
+  sqlite3_bind_int64(s, 1, buffer_.rowId());
+  sqlite3_bind_int64(s, 2, buffer_.revision());
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    database().impl().writeFailed(engineError(t->handle(), rc, name()));
+    return fail(loud, "Delete");
+  }
+  if (sqlite3_changes(t->handle()) == 0) {
+    setError(RecordChanged, name());
+    database().impl().writeFailed(RecordChanged);
+    return fail(loud, "Delete");
+  }
+  buffer_.forgetRow();
+  ++t->writes;
+  return Level::Benign;
+}
+
+long AccessBase::Records() {
+  clearError();
+  Table* t = table(false);
+  if (!t) return -1;
+  sqlite3_stmt* s = t->countStmt();
+  if (!s) return -1;
+  int rc = sqlite3_step(s);
+  long n = rc == SQLITE_ROW ? long(sqlite3_column_int64(s, 0)) : -1;
+  if (rc != SQLITE_ROW) engineError(t->handle(), rc, name());
+  sqlite3_reset(s);
+  return n;
+}
+
+Level AccessBase::Reget(Position p) {
+  clearError();
+  Table* t = table(true);
+  if (!t) return Level::Notify;
+  sqlite3_stmt* s = t->regetStmt();
+  if (!s) return fail(true, "Reget");
+  sqlite3_bind_int64(s, 1, p.rowId);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    t->readRecord(s, 2, buffer_.record());
+    buffer_.setRow(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+    sqlite3_reset(s);
+    return Level::Benign;
+  }
+  if (rc == SQLITE_DONE) setError(RecordNotFound, name());
+  else engineError(t->handle(), rc, name());
+  sqlite3_reset(s);
+  return fail(true, "Reget");
+}
+
+// ---- auto-numbering -----------------------------------------------------------------------------
+// The next number of a key's last component (per value of the leading components) is the larger of
+// the highest stored number and the highest number handed out, plus one.  Handing it out is its own
+// small write (or part of the open transaction), so two users never get the same number.
+
+Level AccessBase::PrimeRecord(bool keepBuffer) {
+  if (!keepBuffer) {
+    def().ops.clear(buffer_.record());
+    buffer_.forgetRow();
+  }
+  return def().autoKey >= 0 ? primeAutoInc(true) : Level::Benign;
+}
+
+Level AccessBase::primeAutoInc(bool loud) {
+  clearError();
+  const FileDef& d = def();
+  if (d.autoKey < 0) return Level::Benign;
+  Table* t = table(loud);
+  if (!t || writeRefused(loud, "Prime")) return Level::Notify;
+  auto& im = database().impl();
+  const KeyDef& k = d.keys[d.autoKey];
+  const KeyPart& lastPart = k.parts.back();
+  const FieldDef& lastField = d.fields[lastPart.field];
+  void* rec = buffer_.record();
+  std::string scope;
+  for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
+    scope += Table::fieldText(d.fields[k.parts[i].field], k.parts[i].element, rec) + '\x1f';
+
+  bool ownTx = !im.txOpen;
+  sqlite3* h = t->handle();
+  auto failed = [&](int rc) {
+    im.writeFailed(engineError(h, rc, name()));
+    sqlite3_exec(h, ownTx ? "ROLLBACK" : "ROLLBACK TO twk_prime; RELEASE twk_prime", nullptr, nullptr, nullptr);
+    return fail(loud, "Prime");
+  };
+  int rc = sqlite3_exec(h, ownTx ? "BEGIN IMMEDIATE" : "SAVEPOINT twk_prime", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    engineError(h, rc, name());
+    return fail(loud, "Prime");
+  }
+  std::string sql = "SELECT MAX(" + Table::column(lastField, lastPart.element) + ") FROM \"" + d.table + "\"";
+  for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
+    sql += std::string(i ? " AND " : " WHERE ") + Table::column(d.fields[k.parts[i].field], k.parts[i].element) +
+           "=?" + std::to_string(i + 1);
+  Stmt q;
+  if ((rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &q.s, nullptr)) != SQLITE_OK) return failed(rc);
+  for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
+    Table::bindField(q.s, int(i + 1), d.fields[k.parts[i].field], k.parts[i].element, rec);
+  if ((rc = sqlite3_step(q.s)) != SQLITE_ROW) return failed(rc);
+  int64_t next = sqlite3_column_int64(q.s, 0);
+  q.finalize();
+  if (!im.autoGet.s &&
+      (rc = sqlite3_prepare_v2(h, "SELECT last FROM twk_autonum WHERE file=?1 AND scope=?2", -1, &im.autoGet.s,
+                               nullptr)) != SQLITE_OK)
+    return failed(rc);
+  sqlite3_reset(im.autoGet.s);
+  sqlite3_bind_text(im.autoGet.s, 1, d.table.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_blob(im.autoGet.s, 2, scope.data(), int(scope.size()), SQLITE_STATIC);
+  rc = sqlite3_step(im.autoGet.s);
+  if (rc == SQLITE_ROW) next = std::max<int64_t>(next, sqlite3_column_int64(im.autoGet.s, 0));
+  sqlite3_reset(im.autoGet.s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+  ++next;
+  if (!im.autoPut.s &&
+      (rc = sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3)", -1,
+                               &im.autoPut.s, nullptr)) != SQLITE_OK)
+    return failed(rc);
+  sqlite3_reset(im.autoPut.s);
+  sqlite3_bind_text(im.autoPut.s, 1, d.table.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_blob(im.autoPut.s, 2, scope.data(), int(scope.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(im.autoPut.s, 3, next);
+  rc = sqlite3_step(im.autoPut.s);
+  sqlite3_reset(im.autoPut.s);
+  if (rc != SQLITE_DONE) return failed(rc);
+  if ((rc = sqlite3_exec(h, ownTx ? "COMMIT" : "RELEASE twk_prime", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return failed(rc);
+  Table::setInt(lastField, lastPart.element, rec, next);
+  reserved_ = next;
+  reservedScope_ = scope;
+  return Level::Benign;
+}
+
+void AccessBase::CancelAutoInc() {
+  if (!reserved_) return;
+  Table* t = table(false);
+  int64_t number = reserved_;
+  reserved_ = 0;
+  if (!t) return;
+  // Released only when nobody has taken a later number meanwhile.
+  Stmt q;
+  if (sqlite3_prepare_v2(t->handle(), "UPDATE twk_autonum SET last=last-1 WHERE file=?1 AND scope=?2 AND last=?3",
+                         -1, &q.s, nullptr) != SQLITE_OK)
+    return;
+  sqlite3_bind_text(q.s, 1, def().table.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_blob(q.s, 2, reservedScope_.data(), int(reservedScope_.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(q.s, 3, number);
+  sqlite3_step(q.s);
+}
+
+// ---- keyed reading ------------------------------------------------------------------------------
+
+Level AccessBase::startCursor(int key, int range, bool fromBuffer) {
+  clearError();
+  cursor_.reset();
+  Table* t = table(true);
+  if (!t) return Level::Notify;
+  cursor_ = std::make_unique<Cursor>(*t, def().ops, key, range, range ? buffer_.record() : nullptr,
+                                     fromBuffer ? buffer_.record() : nullptr);
+  return Level::Benign;
+}
+
+Level AccessBase::Set(Key key) { return startCursor(keyIndex(key), 0, false); }
+Level AccessBase::SetFrom(Key key) { return startCursor(keyIndex(key), 0, true); }
+Level AccessBase::SetFile() { return startCursor(-1, 0, false); }
+Level AccessBase::SetRange(Key key, int leading) {
+  int k = keyIndex(key);
+  int n = int(def().keys[k].parts.size());
+  if (leading < 0 || leading > n) throw std::invalid_argument(name() + ": range wider than the key");
+  return startCursor(k, leading, false);
+}
+
+Level AccessBase::read(bool backwards, bool loud) {
+  clearError();
+  if (!cursor_) {
+    setError(RecordNotAvailable, name());
+    return Level::Notify;
+  }
+  int64_t id = 0, rev = 0;
+  int e = cursor_->read(backwards, buffer_.record(), id, rev);
+  if (e == 0) {
+    buffer_.setRow(id, rev);
+    return Level::Benign;
+  }
+  if (e == RecordNotAvailable) {
+    setError(RecordNotAvailable, name());
+    return Level::Notify;
+  }
+  return fail(loud, backwards ? "Previous" : "Next");
+}
+
+// ---- relation managers --------------------------------------------------------------------------
+
+Level RelateBase::Open() {
+  Level l = file_.Open();
+  if (l != Level::Benign) return l;
+  Database& d = file_.database();
+  const std::string& table = file_.def().table;
+  for (const Relation* r : dictionary().childrenOf(table))
+    if (!d.table(dictionary().get(r->childFile))) return file_.fail(true, "Open");
+  for (const Relation* r : dictionary().parentsOf(table))
+    if (!d.table(dictionary().get(r->parentFile))) return file_.fail(true, "Open");
+  ++opened_;
+  clearError();
+  return Level::Benign;
+}
+
+Level RelateBase::Close() {
+  if (opened_ > 0) --opened_;
+  return file_.Close();
+}
+
+namespace {
+
+// Deletes (or clears the links of, or refuses for) the children of one parent row, depth first.
+int deleteChildren(Database& d, const FileDef& parent, const void* rec, int depth) {
+  if (depth > 32) return 0;
+  for (const Relation* r : dictionary().childrenOf(parent.table)) {
+    const FileDef& pdef = dictionary().get(r->parentFile);
+    const FileDef& cdef = dictionary().get(r->childFile);
+    Table* ct = d.table(cdef);
+    if (!ct) return errorCode();
+    const KeyDef& pk = pdef.keys[pdef.keyIndex(r->parentKey)];
+    const KeyDef& ck = cdef.keys[cdef.keyIndex(r->childKey)];
+    std::string where;
+    for (std::size_t i = 0; i < pk.parts.size(); ++i)
+      where += std::string(i ? " AND " : "") + Table::column(cdef.fields[ck.parts[i].field], ck.parts[i].element) +
+               "=?" + std::to_string(i + 1);
+    auto bindParent = [&](sqlite3_stmt* s) {
+      for (std::size_t i = 0; i < pk.parts.size(); ++i)
+        Table::bindField(s, int(i + 1), pdef.fields[pk.parts[i].field], pk.parts[i].element, rec);
+    };
+    sqlite3* h = ct->handle();
+    Stmt q;
+    std::string sql;
+    if (r->onDelete == OnDelete::Clear) {
+      sql = "UPDATE \"" + cdef.table + "\" SET twk_rev=twk_rev+1";
+      for (std::size_t i = 0; i < pk.parts.size(); ++i) {
+        const FieldDef& f = cdef.fields[ck.parts[i].field];
+        sql += ", " + Table::column(f, ck.parts[i].element) +
+               (f.kind == Kind::String ? "=''" : f.kind == Kind::Decimal && f.size > 18
+                                                     ? "='100000000000000000000000000000000000000'"
+                                                     : "=0");
+      }
+      sql += " WHERE " + where;
+    } else {
+      sql = "SELECT " + ct->columnList() + " FROM \"" + cdef.table + "\" WHERE " + where;
+    }
+    int rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &q.s, nullptr);
+    if (rc != SQLITE_OK) return engineError(h, rc, cdef.name);
+    bindParent(q.s);
+    if (r->onDelete == OnDelete::Clear) {
+      if ((rc = sqlite3_step(q.s)) != SQLITE_DONE) return engineError(h, rc, cdef.name);
+      ++ct->writes;
+      continue;
+    }
+    rc = sqlite3_step(q.s);
+    if (r->onDelete == OnDelete::Restrict) {
+      if (rc == SQLITE_ROW) {
+        setError(RelatedRecords, cdef.name);
+        return RelatedRecords;
+      }
+      if (rc != SQLITE_DONE) return engineError(h, rc, cdef.name);
+      continue;
+    }
+    // Cascade: read the children first, then delete each with its own children.
+    std::vector<std::pair<int64_t, void*>> kids;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(q.s)) {
+      void* c = cdef.ops.create();
+      ct->readRecord(q.s, 2, c);
+      kids.emplace_back(sqlite3_column_int64(q.s, 0), c);
+    }
+    q.finalize();
+    int err = rc == SQLITE_DONE ? 0 : engineError(h, rc, cdef.name);
+    for (auto& [id, c] : kids) {
+      if (!err) err = deleteChildren(d, cdef, c, depth + 1);
+      if (!err) {
+        Stmt del;
+        std::string dsql = "DELETE FROM \"" + cdef.table + "\" WHERE twk_id=?1";
+        if ((rc = sqlite3_prepare_v2(h, dsql.c_str(), -1, &del.s, nullptr)) == SQLITE_OK) {
+          sqlite3_bind_int64(del.s, 1, id);
+          rc = sqlite3_step(del.s);
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) err = engineError(h, rc, cdef.name);
+      }
+      cdef.ops.destroy(c);
+    }
+    ++ct->writes;
+    if (err) return err;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Level RelateBase::Delete(bool loud) {
+  clearError();
+  AccessBase& f = file_;
+  Table* t = f.table(loud);
+  if (!t || f.writeRefused(loud, "Delete")) return Level::Notify;
+  if (!f.buffer_.rowId()) {
+    setError(RecordNotAvailable, f.name());
+    return f.fail(loud, "Delete");
+  }
+  Database& d = f.database();
+  auto& im = d.impl();
+  sqlite3* h = t->handle();
+  bool ownTx = !im.txOpen;
+  int rc = sqlite3_exec(h, ownTx ? "BEGIN IMMEDIATE" : "SAVEPOINT twk_delete", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    engineError(h, rc, f.name());
+    return f.fail(loud, "Delete");
+  }
+  int err = deleteChildren(d, f.def(), f.buffer_.record(), 0);
+  if (!err && f.TryDelete() != Level::Benign) err = errorCode();
+  if (err) {
+    std::string file = errorFile();
+    std::string dc = driverErrorCode(), dt = driverErrorText();
+    sqlite3_exec(h, ownTx ? "ROLLBACK" : "ROLLBACK TO twk_delete; RELEASE twk_delete", nullptr, nullptr, nullptr);
+    for (auto& tb : im.tables) ++tb.second->writes;
+    if (!dc.empty()) setDriverError(err, file, std::atoi(dc.c_str()), dt);
+    else setError(err, file);
+    if (err != RelatedRecords) im.writeFailed(err);
+    return f.fail(loud, "Delete");
+  }
+  rc = sqlite3_exec(h, ownTx ? "COMMIT" : "RELEASE twk_delete", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    engineError(h, rc, f.name());
+    if (ownTx) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    return f.fail(loud, "Delete");
+  }
+  return Level::Benign;
+}
+
+// ---- transactions -------------------------------------------------------------------------------
+
+namespace {
+thread_local Database* txDb = nullptr;
+Database* databaseOf(FileList files) {
+  return files.size() ? &files.begin()->get().database() : Database::current();
+}
+}  // namespace
+
+Level Begin(int waitSeconds, FileList files) {
+  Database* d = databaseOf(files);
+  if (!d) {
+    setError(FileNotOpen);
+    return Level::Notify;
+  }
+  for (AccessBase& f : files)
+    if (f.Open() == Level::Notify) return Level::Notify;
+  clearError();
+  Level l = d->Begin(waitSeconds);
+  if (l == Level::Benign) txDb = d;
+  return l;
+}
+
+Level Commit() {
+  Database* d = txDb ? txDb : Database::current();
+  txDb = nullptr;
+  return d ? d->Commit() : Level::Benign;
+}
+
+Level Rollback() {
+  Database* d = txDb ? txDb : Database::current();
+  txDb = nullptr;
+  return d ? d->Rollback() : Level::Benign;
+}
+
+Transaction::Transaction(int waitSeconds, FileList files) {
+  db_ = databaseOf(files);
+  begun_ = Begin(waitSeconds, files);
+  open_ = begun_ == Level::Benign;
+}
+
+Transaction::~Transaction() {
+  if (open_) Rollback();
+}
+
+Level Transaction::Commit() {
+  if (!open_) return Level::Notify;
+  open_ = false;
+  if (txDb == db_) txDb = nullptr;
+  return db_->Commit();
+}
+
+Level Transaction::Rollback() {
+  if (!open_) return Level::Benign;
+  open_ = false;
+  if (txDb == db_) txDb = nullptr;
+  return db_->Rollback();
+}
+
+}  // namespace db

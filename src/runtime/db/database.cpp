@@ -1,0 +1,200 @@
+// The company database: opening (created when missing), the tables of declared files, and
+// transactions.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "db/store.h"
+
+namespace db {
+
+namespace {
+Database* currentDb = nullptr;
+std::atomic<uint64_t> generations{0};
+}  // namespace
+
+uint64_t Database::Impl::nextGeneration() { return ++generations; }
+
+void Database::Impl::close() {
+  tables.clear();
+  autoGet.finalize();
+  autoPut.finalize();
+  if (h) sqlite3_close_v2(h);
+  h = nullptr;
+  txOpen = txFailed = false;
+  generation = nextGeneration();
+}
+
+int Database::Impl::exec(const char* sql, std::string_view file) {
+  int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? 0 : engineError(h, rc, file);
+}
+
+void Database::Impl::writeFailed(int code) {
+  if (!txOpen) return;
+  if (code != DuplicateKey || sqlite3_get_autocommit(h)) {
+    txFailed = true;
+    txFailCode = code;
+  }
+}
+
+Database::Database() : impl_(std::make_unique<Impl>()) {}
+Database::~Database() {
+  if (currentDb == this) currentDb = nullptr;
+}
+
+Level Database::Open(const std::string& path, bool create) {
+  Close();
+  clearError();
+  struct stat st;
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && !create) {
+    setError(FileNotFound, path);
+    return Level::Notify;
+  }
+  if (exists && ::access(path.c_str(), R_OK | W_OK) != 0) {
+    setError(AccessDenied, path);
+    return Level::Notify;
+  }
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(path.c_str(), &impl_->h, flags, nullptr);
+  auto failed = [&](int code) {
+    (void)code;
+    impl_->close();
+    return Level::Notify;
+  };
+  if (rc != SQLITE_OK) return failed(engineError(impl_->h, rc, path));
+  impl_->path = path;
+  sqlite3_extended_result_codes(impl_->h, 1);
+  sqlite3_busy_timeout(impl_->h, impl_->busyMs);
+  // Reading the schema first tells a damaged or foreign file from a database.
+  if (int e = impl_->exec("SELECT count(*) FROM sqlite_master", path)) return failed(e);
+  if (int e = impl_->exec("PRAGMA journal_mode=WAL", path)) return failed(e);
+  if (int e = impl_->exec("PRAGMA synchronous=NORMAL", path)) return failed(e);
+  if (int e = impl_->exec("CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT NOT NULL, scope TEXT NOT NULL, "
+                          "last INTEGER NOT NULL, PRIMARY KEY (file, scope)) WITHOUT ROWID",
+                          path))
+    return failed(e);
+  return Level::Benign;
+}
+
+void Database::Close() { impl_->close(); }
+bool Database::isOpen() const { return impl_->h != nullptr; }
+const std::string& Database::path() const { return impl_->path; }
+
+void Database::setBusyTimeout(int ms) {
+  impl_->busyMs = ms;
+  if (impl_->h) sqlite3_busy_timeout(impl_->h, ms);
+}
+
+Database* Database::current() { return currentDb; }
+void Database::setCurrent(Database* d) { currentDb = d; }
+
+Table* Database::table(const FileDef& def) {
+  if (!impl_->h) {
+    setError(FileNotOpen, def.name);
+    return nullptr;
+  }
+  auto it = impl_->tables.find(def.table);
+  if (it != impl_->tables.end()) return it->second.get();
+  const FileDef* base = dictionary().find(def.table);
+  auto t = std::make_unique<Table>(*impl_, base ? *base : def);
+  if (t->open() != 0) return nullptr;
+  return impl_->tables.emplace(def.table, std::move(t)).first->second.get();
+}
+
+Level Database::CreateAll() {
+  for (const FileDef* d : dictionary().files())
+    if (!table(*d)) return Level::Notify;
+  return Level::Benign;
+}
+
+bool Database::fileExists(std::string_view fileName) {
+  const FileDef* d = dictionary().find(fileName);
+  if (!d || !impl_->h) return false;
+  Stmt q;
+  if (sqlite3_prepare_v2(impl_->h, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1", -1, &q.s, nullptr))
+    return false;
+  sqlite3_bind_text(q.s, 1, d->table.c_str(), -1, SQLITE_STATIC);
+  return sqlite3_step(q.s) == SQLITE_ROW;
+}
+
+Level Database::RebuildKeys(std::string_view fileName) {
+  const FileDef& d = dictionary().get(fileName);
+  if (!table(d)) return Level::Notify;
+  std::string sql = "REINDEX \"" + d.table + "\"";
+  return impl_->exec(sql.c_str(), d.name) ? Level::Notify : Level::Benign;
+}
+
+Level Database::RemoveFile(std::string_view fileName) {
+  const FileDef& d = dictionary().get(fileName);
+  if (!impl_->h) {
+    setError(FileNotOpen, d.name);
+    return Level::Notify;
+  }
+  impl_->tables.erase(d.table);
+  impl_->generation = Impl::nextGeneration();
+  std::string sql = "DROP TABLE IF EXISTS \"" + d.table + "\"";
+  if (impl_->exec(sql.c_str(), d.name)) return Level::Notify;
+  sql = "DELETE FROM twk_autonum WHERE file='" + d.table + "'";   // declared names only, never user text
+  impl_->exec(sql.c_str(), d.name);
+  clearError();
+  return Level::Benign;
+}
+
+Level Database::Begin(int waitSeconds) {
+  clearError();
+  if (!impl_->h) {
+    setError(FileNotOpen, impl_->path);
+    return Level::Notify;
+  }
+  if (impl_->txOpen) {
+    setError(TransactionActive, impl_->path);
+    return Level::Notify;
+  }
+  sqlite3_busy_timeout(impl_->h, waitSeconds * 1000);
+  int e = impl_->exec("BEGIN IMMEDIATE", impl_->path);
+  sqlite3_busy_timeout(impl_->h, impl_->busyMs);
+  if (e) return Level::Notify;
+  impl_->txOpen = true;
+  impl_->txFailed = false;
+  impl_->txFailCode = 0;
+  return Level::Benign;
+}
+
+Level Database::Commit() {
+  clearError();
+  if (!impl_->txOpen) return Level::Benign;
+  impl_->txOpen = false;
+  if (impl_->txFailed) {
+    if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto& t : impl_->tables) ++t.second->writes;
+    setError(impl_->txFailCode, impl_->path);
+    reportError("Commit");
+    return Level::Notify;
+  }
+  if (int e = impl_->exec("COMMIT", impl_->path)) {
+    if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto& t : impl_->tables) ++t.second->writes;
+    (void)e;
+    reportError("Commit");
+    return Level::Notify;
+  }
+  return Level::Benign;
+}
+
+Level Database::Rollback() {
+  clearError();
+  bool was = impl_->txOpen;
+  impl_->txOpen = impl_->txFailed = false;
+  if (!was || !impl_->h) return Level::Benign;
+  if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (auto& t : impl_->tables) ++t.second->writes;
+  return Level::Benign;
+}
+
+bool Database::inTransaction() const { return impl_->txOpen; }
+bool Database::transactionFailed() const { return impl_->txFailed; }
+
+}  // namespace db

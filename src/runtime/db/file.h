@@ -1,0 +1,318 @@
+// db/file.h — record buffers, file managers (Access), relation managers (Relate), the company
+// database, transactions and the file error numbers.
+//
+//   db::Database company;                       // one database per company
+//   company.Open(dataPath + "/twk.db");          // created when missing
+//   db::Database::setCurrent(&company);          // files without a database of their own use it
+//
+//   APV.clear(); APV.VendorID = 7;
+//   if (Access_APVendor.TryFetch(APV.KeyVendorID) != db::Level::Benign) ...   // quiet
+//   Access_APVendor.Set(APV.KeyVendorName);                                   // start of the key
+//   while (Access_APVendor.Next() == db::Level::Benign) { ... APV.VendorName ... }
+//   API.clear(); API.VendorID = 7;
+//   Access_APInv.SetRange(API.KeyVendorID, 1);                                // one vendor's invoices
+//
+// Methods of a buffer are lower case (its fields are the record's, CamelCase); the file and relation
+// managers keep the class library's names (Fetch, TryFetch, Insert, PrimeRecord, ...).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "db/dictionary.h"
+
+namespace db {
+
+// The answer of a file operation, as the class library grades it.
+enum class Level : int { Benign = 0, User = 1, Program = 2, Fatal = 3, Cancel = 4, Notify = 5 };
+
+// File error numbers of the runtime (ERRORCODE()).
+enum ErrorCode : int {
+  NoError = 0,
+  FileNotFound = 2,          // "File Not Found"
+  AccessDenied = 5,          // "Access Denied"
+  FileLocked = 32,           // "File Is Already Locked"
+  RecordNotAvailable = 33,   // "Record Not Available" — end of file, no current record
+  RecordNotFound = 35,       // "Record Not Found"
+  FileNotOpen = 37,          // "File Not Open"
+  DuplicateKey = 40,         // "Creates Duplicate Key"
+  KeysNeedRebuild = 46,      // "Invalid Key File" — keys must be rebuilt
+  BadRecordDeclaration = 47, // "Invalid Record Declaration" — the table does not match the declaration
+  FileAlreadyOpen = 52,      // "File Already Open"
+  TransactionActive = 56,    // "Transaction Already Active" — Begin inside an open transaction
+  RelatedRecords = 88,       // "Related Records Exist" — a restricting relation refused a delete
+  RecordChanged = 89,        // "Record Changed By Another Station"
+  DriverError = 90,          // an error of the storage engine: see driverErrorCode()/driverErrorText()
+};
+
+// The current file error of this thread (set by every file operation, 0 on success).
+int errorCode();                       // ERRORCODE()
+std::string errorText();               // ERROR(): the text of errorCode()
+std::string driverErrorCode();         // FILEERRORCODE(): the engine's own code, for error 90
+std::string driverErrorText();         // FILEERROR(): the engine's own message, for error 90
+std::string errorFile();               // ERRORFILE(): the file of the last error
+std::string errorTextFor(int code);    // the runtime's text of an error number
+void clearError();
+void setError(int code, std::string_view file = {});
+
+// Loud operations report their failures here (the default hands them to the runtime's error
+// handler).  Tests install a recorder.
+struct ErrorReport {
+  int code;
+  std::string text, file, driverCode, driverText;
+  std::string operation;  // "Fetch", "Insert", "Update", "Delete", "Prime", "Next", "Open", ...
+};
+using ErrorReporter = std::function<void(const ErrorReport&)>;
+ErrorReporter setErrorReporter(ErrorReporter r);  // returns the previous one
+
+class Table;  // the store's side of one table (internal)
+
+// One company database.
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens (and with create, creates) the database at path.  Errors: 2 missing (without create),
+  // 5 access denied, 32 locked by another process, 90 damaged/not a database (with the engine's text).
+  Level Open(const std::string& path, bool create = true);
+  void Close();
+  bool isOpen() const;
+  const std::string& path() const;
+
+  // Makes every declared file's table and indexes (files are otherwise made on first use).
+  Level CreateAll();
+  // Rebuilds the indexes of one file (error 46 recovery).
+  Level RebuildKeys(std::string_view fileName);
+  // Drops and re-creates one file's table: the work files that the system empties by deleting them.
+  Level RemoveFile(std::string_view fileName);
+  bool fileExists(std::string_view fileName);
+
+  // Transactions over the whole database.  Begin waits up to waitSeconds for the other users' writes
+  // (error 32 when it cannot begin in time).  A write that fails inside the transaction (other than a
+  // duplicate key, which the caller can answer) marks it failed: Commit then rolls back and reports.
+  Level Begin(int waitSeconds);
+  Level Commit();
+  Level Rollback();
+  bool inTransaction() const;
+  bool transactionFailed() const;
+
+  void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
+
+  static Database* current();
+  static void setCurrent(Database* d);
+
+  // Internal: the store's table of a declared file (opened on first use), null on error.
+  Table* table(const FileDef& def);
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---- record buffers -----------------------------------------------------------------------------
+
+class BufferBase {
+ public:
+  explicit BufferBase(std::string fileName) : fileName_(std::move(fileName)) {}
+  BufferBase(const BufferBase&) = delete;
+  const std::string& fileName() const { return fileName_; }
+  const FileDef& def() const;          // the declaration (resolved on first use)
+  int64_t rowId() const { return rowId_; }       // the stored row the buffer came from (0: none)
+  int64_t revision() const { return rev_; }      // the row's change counter when it was read
+  void forgetRow() { rowId_ = 0; rev_ = 0; }
+
+  virtual void* record() = 0;
+  virtual const void* record() const = 0;
+  virtual std::type_index recordType() const = 0;
+
+  // Internal: set by the store.
+  void setRow(int64_t rowId, int64_t rev) { rowId_ = rowId; rev_ = rev; }
+
+ protected:
+  ~BufferBase() = default;
+  void copyState(const BufferBase& o) { rowId_ = o.rowId_; rev_ = o.rev_; }
+
+ private:
+  std::string fileName_;
+  mutable const FileDef* def_ = nullptr;
+  int64_t rowId_ = 0, rev_ = 0;
+};
+
+// The record buffer of a file or an alias: `db::Buffer<APVendorRec> APV{"APVendor"};`
+// Fields are read and written directly: APV.VendorName = "Acme".
+template <class R>
+class Buffer : public R, public BufferBase {
+ public:
+  explicit Buffer(std::string fileName) : R(), BufferBase(std::move(fileName)) {}
+  // Copies the record and the row it came from; the buffer stays on its own file.
+  Buffer& operator=(const Buffer& o) {
+    static_cast<R&>(*this) = static_cast<const R&>(o);
+    copyState(o);
+    return *this;
+  }
+  template <class B>
+  Buffer& operator=(const Buffer<B>& o) requires std::is_same_v<B, R> {
+    static_cast<R&>(*this) = static_cast<const R&>(o);
+    copyState(o);
+    return *this;
+  }
+  Buffer& operator=(const R& r) {
+    static_cast<R&>(*this) = r;
+    return *this;
+  }
+  void clear() { static_cast<R&>(*this) = R(); forgetRow(); }           // CLEAR(PRE:Record)
+  R& rec() { return *this; }
+  const R& rec() const { return *this; }
+  bool sameAs(const R& other) const;   // field by field, as stored (texts without trailing blanks)
+
+  void* record() override { return static_cast<R*>(this); }
+  const void* record() const override { return static_cast<const R*>(this); }
+  std::type_index recordType() const override { return typeid(R); }
+};
+
+bool sameRecord(const FileDef& def, const void* a, const void* b);
+template <class R>
+bool Buffer<R>::sameAs(const R& other) const { return sameRecord(def(), record(), &other); }
+
+// ---- file managers ------------------------------------------------------------------------------
+
+struct Position {   // a place in a file: the row and, for keyed reading, the key's values
+  int64_t rowId = 0;
+  bool valid() const { return rowId != 0; }
+};
+
+class Cursor;  // internal: batched keyed reading
+class View;
+
+// The file manager of one buffer (Access:APVendor).  Loud forms report failures through the error
+// reporter; Try forms only set the error number.  Both return Benign on success.
+class AccessBase {
+ public:
+  explicit AccessBase(BufferBase& buffer, Database* database = nullptr);
+  virtual ~AccessBase();
+  AccessBase(const AccessBase&) = delete;
+
+  Level Open();                 // makes the table when missing; 52 (benign) when already open
+  Level Close();
+  Level UseFile() { return Open(); }
+  bool isOpen() const { return open_; }
+
+  Level Fetch(Key key) { return fetch(key, true); }   // by the buffer's values of the key's components
+  Level TryFetch(Key key) { return fetch(key, false); }
+  Level Insert() { return insert(true); }             // adds the buffer as a new record
+  Level TryInsert() { return insert(false); }
+  Level Update() { return update(true); }             // writes the buffer over the row it came from (89 if changed meanwhile)
+  Level TryUpdate() { return update(false); }
+  Level Delete() { return remove(true); }             // deletes the buffer's row (relations: see Relate)
+  Level TryDelete() { return remove(false); }
+  Level PrimeRecord(bool keepBuffer = false);   // clears the buffer and primes the auto-number
+  Level PrimeAutoInc() { return primeAutoInc(true); }   // numbers the auto-number key; reserved at once
+  Level TryPrimeAutoInc() { return primeAutoInc(false); }
+  void CancelAutoInc();         // releases a reserved number that was not used
+  long Records();               // -1 on error
+  Level Reget(Position p);      // re-reads a row by its position
+  Position position() const { return {buffer_.rowId()}; }
+
+  // Keyed reading.  After Set, Next reads from the key's start and Previous from its end.
+  Level Set(Key key);
+  Level SetFrom(Key key);                      // from the buffer's key values (first at or after)
+  Level SetRange(Key key, int leading);        // rows whose first `leading` components equal the buffer's
+  Level SetFile();                             // stored order
+  Level Next() { return read(false, true); }          // 33 at the end (quiet), other errors reported
+  Level Previous() { return read(true, true); }
+  Level TryNext() { return read(false, false); }
+  Level TryPrevious() { return read(true, false); }
+
+  const FileDef& def() const { return buffer_.def(); }
+  const std::string& name() const { return buffer_.fileName(); }
+  BufferBase& buffer() { return buffer_; }
+  Database& database() const;
+  int keyIndex(Key key) const;   // throws std::invalid_argument for an undeclared key
+
+ protected:
+  Table* table(bool report);
+  Level fail(bool loud, const char* op);
+  Level fetch(Key key, bool loud);
+  Level insert(bool loud);
+  Level update(bool loud);
+  Level remove(bool loud);
+  Level primeAutoInc(bool loud);
+  bool writeRefused(bool loud, const char* op);
+  BufferBase& buffer_;
+  Database* database_;
+  bool open_ = false;
+  Level read(bool backwards, bool loud);
+  Level startCursor(int key, int range, bool fromBuffer);
+  int64_t reserved_ = 0;          // auto-number reserved by PrimeAutoInc, not yet inserted
+  std::string reservedScope_;
+  std::unique_ptr<Cursor> cursor_;
+  Table* table_ = nullptr;
+  Database* tableDb_ = nullptr;
+  uint64_t tableGen_ = 0;
+  friend class RelateBase;
+  friend class View;
+};
+
+template <class R>
+class Access : public AccessBase {
+ public:
+  explicit Access(Buffer<R>& buffer, Database* database = nullptr) : AccessBase(buffer, database) {}
+  Buffer<R>& buf() { return static_cast<Buffer<R>&>(buffer()); }
+};
+
+// The relation manager of a file (Relate:APVendor): open/close with the related files, and deletes
+// that follow the dictionary's relations (cascade, restrict, clear).
+class RelateBase {
+ public:
+  explicit RelateBase(AccessBase& file) : file_(file) {}
+  Level Open();                 // the file and every file related to it
+  Level Close();
+  Level Delete(bool loud = true);   // deletes the buffer's row and, per relation, its children
+  AccessBase& file() { return file_; }
+
+ private:
+  AccessBase& file_;
+  int opened_ = 0;
+};
+
+template <class R>
+class Relate : public RelateBase {
+ public:
+  explicit Relate(Access<R>& file) : RelateBase(file) {}
+};
+
+// ---- transactions -------------------------------------------------------------------------------
+
+using FileList = std::initializer_list<std::reference_wrapper<AccessBase>>;
+
+// LOGOUT(seconds, files...): begins a transaction on the files' database.
+Level Begin(int waitSeconds, FileList files);
+Level Commit();     // on the database of the transaction begun last
+Level Rollback();
+
+// A scope that rolls back unless committed.
+class Transaction {
+ public:
+  Transaction(int waitSeconds, FileList files);
+  ~Transaction();
+  Level begun() const { return begun_; }
+  Level Commit();
+  Level Rollback();
+
+ private:
+  Database* db_ = nullptr;
+  Level begun_ = Level::Notify;
+  bool open_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,141 @@
+// Internal to twk_db: the SQLite side of the record store.  Nothing outside src/runtime/db includes
+// this header; a second engine would replace store.h/table.cpp/database.cpp behind the same file.h.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+
+namespace db {
+
+void setDriverError(int code, std::string_view file, int engineCode, std::string_view engineText);
+void reportError(const char* operation);
+
+// An SQLite result code as a file error number (sets the thread's error); returns the number.
+int engineError(sqlite3* h, int rc, std::string_view file);
+
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt() = default;
+  Stmt(const Stmt&) = delete;
+  ~Stmt() { sqlite3_finalize(s); }
+  void finalize() {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+};
+
+// The reading order of a cursor query: which rows relative to an anchor record.
+enum class From : uint8_t { Start, AtKey, After, AtOrAfter };
+
+// One term of a reading order, for positionCondition: `expr` compared with parameter ?param.
+struct OrderComp {
+  std::string expr;
+  bool desc;
+  int param;
+};
+// The rows after (strict) or at-or-after a position in the order of comps.
+std::string positionCondition(const std::vector<OrderComp>& comps, bool strict);
+
+class Table {
+ public:
+  Table(Database::Impl& db, const FileDef& def) : db_(db), def_(def) {}
+  // Makes the table and its indexes when missing; checks the columns of an existing one.
+  int open();
+
+  const FileDef& def() const { return def_; }
+  const std::string& name() const { return def_.table; }
+  sqlite3* handle() const;
+
+  // Columns: twk_id, twk_rev, then the fields' columns in declaration order.
+  void bindRecord(sqlite3_stmt* s, int firstParam, const void* rec) const;
+  void readRecord(sqlite3_stmt* s, int firstCol, void* rec) const;
+  // Binds the values of the key's first `parts` components as ?1..?parts.
+  void bindKey(sqlite3_stmt* s, int key, int parts, const void* rec) const;
+
+  sqlite3_stmt* fetchStmt(int key);
+  sqlite3_stmt* insertStmt();
+  sqlite3_stmt* updateStmt();
+  sqlite3_stmt* deleteStmt();
+  sqlite3_stmt* countStmt();
+  sqlite3_stmt* regetStmt();
+  // key -1 = stored order; `range` leading components fixed; backwards reverses the key's order.
+  // Parameters: ?1..?n the key's values, ?(n+1) the row id, ?(n+2) the row limit.
+  sqlite3_stmt* cursorStmt(int key, int range, bool backwards, From from);
+  std::string keyCondition(int key, int range, bool backwards, From from, const std::string& qualifier = {}) const;
+  std::string orderBy(int key, bool backwards, const std::string& qualifier = {}) const;
+  std::string optionalCondition(int key, const std::string& qualifier = {}) const;
+  std::string columnList(const std::string& qualifier = {}) const;
+  std::string keyColumn(int key, int part, const std::string& qualifier = {}) const;
+  int columnCount() const { return columns_; }
+
+  uint64_t writes = 0;   // bumped by every write through the store (cursors re-read after one)
+
+  // Integer values of numeric fields (auto-numbering, clearing relation links).
+  static int64_t getInt(const FieldDef& f, int element, const void* rec);
+  static void setInt(const FieldDef& f, int element, void* rec, int64_t v);
+  static void bindField(sqlite3_stmt* s, int param, const FieldDef& f, int element, const void* rec);
+  static std::string fieldText(const FieldDef& f, int element, const void* rec);   // for auto-number scopes
+  static std::string column(const FieldDef& f, int element);                       // quoted column name
+
+ private:
+  sqlite3_stmt* prepare(Stmt& slot, const std::string& sql);
+  std::string createSql() const;
+  std::vector<std::string> columnNames() const;
+  Database::Impl& db_;
+  const FileDef& def_;
+  int columns_ = 0;
+  std::vector<std::unique_ptr<Stmt>> fetch_;
+  Stmt insert_, update_, delete_, count_, reget_;
+  std::map<uint32_t, std::unique_ptr<Stmt>> cursors_;
+};
+
+struct Database::Impl {
+  sqlite3* h = nullptr;
+  std::string path;
+  int busyMs = 2000;
+  std::map<std::string, std::unique_ptr<Table>, std::less<>> tables;
+  bool txOpen = false;
+  bool txFailed = false;
+  int txFailCode = 0;
+  Stmt autoGet, autoPut;
+  uint64_t generation = nextGeneration();   // renewed when tables are dropped or the database closes
+  static uint64_t nextGeneration();
+
+  ~Impl() { close(); }
+  void close();
+  int exec(const char* sql, std::string_view file = {});
+  // Called after every failed write: inside a transaction it marks the transaction failed.
+  void writeFailed(int code);
+};
+
+// Batched keyed reading for one file manager.
+class Cursor {
+ public:
+  Cursor(Table& t, const RecordOps& ops, int key, int range, const void* rangeRec, const void* fromRec);
+  ~Cursor();
+  // Reads the next row in the given direction into rec; returns a file error number (0 = read).
+  int read(bool backwards, void* rec, int64_t& rowId, int64_t& rev);
+
+ private:
+  int fill(bool backwards, From from);
+  Table& t_;
+  const RecordOps& ops_;
+  int key_, range_;
+  void* anchor_;           // the range / start values, then the last row read
+  bool anchorIsRow_ = false;
+  bool fromKey_ = false;   // SetFrom: the first query starts at the anchor's key values
+  int64_t anchorRow_ = 0;
+  std::vector<void*> rows_;
+  std::vector<int64_t> ids_, revs_;
+  std::size_t count_ = 0, next_ = 0, limit_ = 16;
+  bool backwards_ = false, exhausted_ = false, filled_ = false, atEnd_ = false;
+  uint64_t stamp_ = 0;
+};
+
+}  // namespace db

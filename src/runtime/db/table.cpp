@@ -1,0 +1,448 @@
+// A declared file as an SQLite table: columns, indexes, the codec between record structs and
+// columns, and the prepared statements of each file and key.
+#include <cstring>
+
+#include "db/store.h"
+
+namespace db {
+
+namespace {
+
+std::string quote(std::string_view name) {
+  std::string q = "\"";
+  for (char c : name) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + '"';
+}
+
+bool wideDecimal(const FieldDef& f) { return f.kind == Kind::Decimal && f.size > 18; }
+
+const char* columnType(const FieldDef& f) {
+  switch (f.kind) {
+    case Kind::Real: return "REAL NOT NULL DEFAULT 0";
+    case Kind::String: return "TEXT NOT NULL DEFAULT ''";
+    case Kind::Opaque: return "BLOB NOT NULL DEFAULT x''";
+    case Kind::Decimal:
+      if (wideDecimal(f)) return "TEXT NOT NULL DEFAULT '100000000000000000000000000000000000000'";
+      return "INTEGER NOT NULL DEFAULT 0";
+    default: return "INTEGER NOT NULL DEFAULT 0";
+  }
+}
+
+const char* blankLiteral(const FieldDef& f) {
+  switch (f.kind) {
+    case Kind::String: return "''";
+    case Kind::Decimal: return wideDecimal(f) ? "'100000000000000000000000000000000000000'" : "0";
+    default: return "0";
+  }
+}
+
+// Decimals wider than 18 digits are kept as 39 characters that sort as the numbers do: "1" and the
+// 38-digit value for zero and above, "0" and 10^38 minus the magnitude below zero.
+std::string encodeWide(__int128 v) {
+  static const __int128 kTen38 = [] {
+    __int128 t = 1;
+    for (int i = 0; i < 38; ++i) t *= 10;
+    return t;
+  }();
+  bool neg = v < 0;
+  __int128 m = neg ? kTen38 + v : v;
+  std::string s(39, '0');
+  s[0] = neg ? '0' : '1';
+  for (int i = 38; i >= 1; --i) {
+    s[i] = char('0' + int(m % 10));
+    m /= 10;
+  }
+  return s;
+}
+
+__int128 decodeWide(std::string_view s) {
+  if (s.size() != 39) return 0;
+  __int128 m = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) m = m * 10 + (s[i] - '0');
+  if (s[0] == '1') return m;
+  __int128 t = 1;
+  for (int i = 0; i < 38; ++i) t *= 10;
+  return m - t;
+}
+
+inline char* elementPtr(const FieldDef& f, int e, void* rec) {
+  return static_cast<char*>(rec) + f.offset + std::size_t(e) * f.stride;
+}
+inline const char* elementPtr(const FieldDef& f, int e, const void* rec) {
+  return static_cast<const char*>(rec) + f.offset + std::size_t(e) * f.stride;
+}
+
+void bindValue(sqlite3_stmt* s, int i, const FieldDef& f, const char* p) {
+  switch (f.kind) {
+    case Kind::Byte: sqlite3_bind_int(s, i, *reinterpret_cast<const uint8_t*>(p)); break;
+    case Kind::Short: sqlite3_bind_int(s, i, *reinterpret_cast<const int16_t*>(p)); break;
+    case Kind::UShort: sqlite3_bind_int(s, i, *reinterpret_cast<const uint16_t*>(p)); break;
+    case Kind::Long: case Kind::Date: case Kind::Time:
+      sqlite3_bind_int(s, i, *reinterpret_cast<const int32_t*>(p));
+      break;
+    case Kind::ULong: sqlite3_bind_int64(s, i, *reinterpret_cast<const uint32_t*>(p)); break;
+    case Kind::Real: sqlite3_bind_double(s, i, *reinterpret_cast<const double*>(p)); break;
+    case Kind::Decimal: {
+      __int128 v = f.getDec(p);
+      if (wideDecimal(f)) {
+        std::string t = encodeWide(v);
+        sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_int64(s, i, int64_t(v));
+      }
+      break;
+    }
+    case Kind::String: {
+      std::string_view t = f.getText(p);
+      sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_STATIC);
+      break;
+    }
+    case Kind::Opaque: sqlite3_bind_blob(s, i, p, int(f.size), SQLITE_STATIC); break;
+  }
+}
+
+void readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
+  switch (f.kind) {
+    case Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(sqlite3_column_int(s, c)); break;
+    case Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(sqlite3_column_int(s, c)); break;
+    case Kind::UShort: *reinterpret_cast<uint16_t*>(p) = uint16_t(sqlite3_column_int(s, c)); break;
+    case Kind::Long: case Kind::Date: case Kind::Time:
+      *reinterpret_cast<int32_t*>(p) = sqlite3_column_int(s, c);
+      break;
+    case Kind::ULong: *reinterpret_cast<uint32_t*>(p) = uint32_t(sqlite3_column_int64(s, c)); break;
+    case Kind::Real: *reinterpret_cast<double*>(p) = sqlite3_column_double(s, c); break;
+    case Kind::Decimal:
+      if (wideDecimal(f)) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        f.setDec(p, decodeWide(t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view()));
+      } else {
+        f.setDec(p, sqlite3_column_int64(s, c));
+      }
+      break;
+    case Kind::String: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+      f.setText(p, t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
+      break;
+    }
+    case Kind::Opaque: {
+      const void* b = sqlite3_column_blob(s, c);
+      std::size_t n = std::min<std::size_t>(std::size_t(sqlite3_column_bytes(s, c)), f.size);
+      if (n) std::memcpy(p, b, n);
+      if (n < f.size) std::memset(p + n, 0, f.size - n);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+int engineError(sqlite3* h, int rc, std::string_view file) {
+  int ext = h ? sqlite3_extended_errcode(h) : rc;
+  if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+  int code = DriverError;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: code = FileLocked; break;
+    case SQLITE_CONSTRAINT:
+      code = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) ? DuplicateKey : DriverError;
+      break;
+    case SQLITE_CANTOPEN: code = FileNotFound; break;
+    case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_AUTH: code = AccessDenied; break;
+    case SQLITE_CORRUPT: code = ext == SQLITE_CORRUPT_INDEX ? KeysNeedRebuild : DriverError; break;
+    default: break;
+  }
+  setDriverError(code, file, ext, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+  return code;
+}
+
+sqlite3* Table::handle() const { return db_.h; }
+
+int64_t Table::getInt(const FieldDef& f, int e, const void* rec) {
+  const char* p = elementPtr(f, e, rec);
+  switch (f.kind) {
+    case Kind::Byte: return *reinterpret_cast<const uint8_t*>(p);
+    case Kind::Short: return *reinterpret_cast<const int16_t*>(p);
+    case Kind::UShort: return *reinterpret_cast<const uint16_t*>(p);
+    case Kind::Long: case Kind::Date: case Kind::Time: return *reinterpret_cast<const int32_t*>(p);
+    case Kind::ULong: return *reinterpret_cast<const uint32_t*>(p);
+    default: return 0;
+  }
+}
+
+void Table::setInt(const FieldDef& f, int e, void* rec, int64_t v) {
+  char* p = elementPtr(f, e, rec);
+  switch (f.kind) {
+    case Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(v); break;
+    case Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(v); break;
+    case Kind::UShort: *reinterpret_cast<uint16_t*>(p) = uint16_t(v); break;
+    case Kind::Long: case Kind::Date: case Kind::Time: *reinterpret_cast<int32_t*>(p) = int32_t(v); break;
+    case Kind::ULong: *reinterpret_cast<uint32_t*>(p) = uint32_t(v); break;
+    default: break;
+  }
+}
+
+void Table::bindField(sqlite3_stmt* s, int param, const FieldDef& f, int e, const void* rec) {
+  bindValue(s, param, f, elementPtr(f, e, rec));
+}
+
+std::string Table::fieldText(const FieldDef& f, int e, const void* rec) {
+  const char* p = elementPtr(f, e, rec);
+  switch (f.kind) {
+    case Kind::Real: return std::to_string(*reinterpret_cast<const double*>(p));
+    case Kind::Decimal: return encodeWide(f.getDec(p));
+    case Kind::String: return std::string(f.getText(p));
+    case Kind::Opaque: return std::string(p, f.size);
+    default: return std::to_string(getInt(f, e, rec));
+  }
+}
+
+std::string Table::column(const FieldDef& f, int e) {
+  return quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1));
+}
+
+std::vector<std::string> Table::columnNames() const {
+  std::vector<std::string> names{"twk_id", "twk_rev"};
+  for (const FieldDef& f : def_.fields) {
+    if (f.count == 1) names.push_back(f.name);
+    else
+      for (uint32_t e = 1; e <= f.count; ++e) names.push_back(f.name + "_" + std::to_string(e));
+  }
+  return names;
+}
+
+std::string Table::columnList(const std::string& q) const {
+  std::string s;
+  for (const std::string& n : columnNames()) {
+    if (!s.empty()) s += ',';
+    s += q + quote(n);
+  }
+  return s;
+}
+
+std::string Table::createSql() const {
+  std::string s = "CREATE TABLE " + quote(def_.table) +
+                  " (twk_id INTEGER PRIMARY KEY, twk_rev INTEGER NOT NULL DEFAULT 0";
+  for (const FieldDef& f : def_.fields) {
+    for (uint32_t e = 1; e <= f.count; ++e) {
+      s += ", " + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(e)) + " " + columnType(f);
+    }
+  }
+  return s + ")";
+}
+
+std::string Table::keyColumn(int key, int part, const std::string& q) const {
+  const KeyDef& k = def_.keys[key];
+  const KeyPart& p = k.parts[part];
+  const FieldDef& f = def_.fields[p.field];
+  std::string c = q + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(p.element + 1));
+  if (k.noCase() && f.kind == Kind::String) c += " COLLATE NOCASE";
+  return c;
+}
+
+std::string Table::optionalCondition(int key, const std::string& q) const {
+  if (key < 0 || !def_.keys[key].optional()) return {};
+  const KeyDef& k = def_.keys[key];
+  std::string s = "(";
+  for (std::size_t i = 0; i < k.parts.size(); ++i) {
+    const FieldDef& f = def_.fields[k.parts[i].field];
+    if (i) s += " OR ";
+    s += q + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(k.parts[i].element + 1)) + "<>" +
+         blankLiteral(f);
+  }
+  return s + ")";
+}
+
+int Table::open() {
+  columns_ = int(columnNames().size());
+  sqlite3* h = db_.h;
+  Stmt q;
+  int rc = sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?1)", -1, &q.s, nullptr);
+  if (rc != SQLITE_OK) return engineError(h, rc, def_.name);
+  sqlite3_bind_text(q.s, 1, def_.table.c_str(), -1, SQLITE_STATIC);
+  std::vector<std::string> existing;
+  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW)
+    existing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)));
+  if (rc != SQLITE_DONE) return engineError(h, rc, def_.name);
+  if (existing.empty()) {
+    if (int e = db_.exec(createSql().c_str(), def_.name)) return e;
+  } else if (existing != columnNames()) {
+    setError(BadRecordDeclaration, def_.name);
+    return BadRecordDeclaration;
+  }
+  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
+    const KeyDef& key = def_.keys[k];
+    std::string s = std::string("CREATE ") + (key.unique() ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                    quote(def_.table + "_" + key.name) + " ON " + quote(def_.table) + " (";
+    for (std::size_t i = 0; i < key.parts.size(); ++i) {
+      if (i) s += ", ";
+      s += keyColumn(int(k), int(i)) + (key.parts[i].descending ? " DESC" : "");
+    }
+    s += ")";
+    if (key.optional()) s += " WHERE " + optionalCondition(int(k));
+    if (int e = db_.exec(s.c_str(), def_.name)) return e;
+  }
+  fetch_.resize(def_.keys.size());
+  return 0;
+}
+
+void Table::bindRecord(sqlite3_stmt* s, int i, const void* rec) const {
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e) bindValue(s, i++, f, elementPtr(f, int(e), rec));
+}
+
+void Table::readRecord(sqlite3_stmt* s, int c, void* rec) const {
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e) readValue(s, c++, f, elementPtr(f, int(e), rec));
+}
+
+void Table::bindKey(sqlite3_stmt* s, int key, int parts, const void* rec) const {
+  const KeyDef& k = def_.keys[key];
+  for (int i = 0; i < parts; ++i) {
+    const FieldDef& f = def_.fields[k.parts[i].field];
+    bindValue(s, i + 1, f, elementPtr(f, k.parts[i].element, rec));
+  }
+}
+
+sqlite3_stmt* Table::prepare(Stmt& slot, const std::string& sql) {
+  if (!slot.s) {
+    int rc = sqlite3_prepare_v3(db_.h, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot.s, nullptr);
+    if (rc != SQLITE_OK) {
+      engineError(db_.h, rc, def_.name);
+      return nullptr;
+    }
+  }
+  sqlite3_reset(slot.s);
+  return slot.s;
+}
+
+std::string Table::orderBy(int key, bool backwards, const std::string& q) const {
+  std::string s;
+  if (key >= 0) {
+    const KeyDef& k = def_.keys[key];
+    for (std::size_t i = 0; i < k.parts.size(); ++i)
+      s += keyColumn(key, int(i), q) + ((k.parts[i].descending != backwards) ? " DESC, " : ", ");
+  }
+  return s + q + "twk_id" + (backwards ? " DESC" : "");
+}
+
+std::string positionCondition(const std::vector<OrderComp>& comps, bool strict) {
+  if (comps.empty()) return {};
+  auto op = [](bool desc, bool strictOp) { return desc ? (strictOp ? "<" : "<=") : (strictOp ? ">" : ">="); };
+  auto p = [](int i) { return "?" + std::to_string(i); };
+  std::size_t same = 1;
+  while (same < comps.size() && comps[same].desc == comps[0].desc) ++same;
+  auto rowValue = [&](std::size_t count, bool strictOp) {
+    if (count == 1) return comps[0].expr + op(comps[0].desc, strictOp) + p(comps[0].param);
+    std::string l = "(", r = "(";
+    for (std::size_t i = 0; i < count; ++i) {
+      l += (i ? "," : "") + comps[i].expr;
+      r += (i ? "," : "") + p(comps[i].param);
+    }
+    return l + ")" + op(comps[0].desc, strictOp) + r + ")";
+  };
+  // The planner seeks an index only on a plain bound of its first column (a row value with a
+  // collation is not used to seek), so the first component is always bounded on its own too.
+  std::string lead = comps.size() > 1 ? rowValue(1, false) + " AND " : std::string();
+  if (same == comps.size()) return lead + rowValue(comps.size(), strict);
+  // Mixed directions: the leading run of one direction bounds the index range; the full order is
+  // then tested term by term.
+  std::string ors;
+  for (std::size_t j = 0; j <= comps.size(); ++j) {
+    if (j == comps.size() && strict) break;
+    std::string t;
+    for (std::size_t i = 0; i < j && i < comps.size(); ++i)
+      t += (t.empty() ? "" : " AND ") + comps[i].expr + "=" + p(comps[i].param);
+    if (j < comps.size()) t += (t.empty() ? "" : " AND ") + comps[j].expr + op(comps[j].desc, true) + p(comps[j].param);
+    ors += (ors.empty() ? "(" : " OR (") + t + ")";
+  }
+  return lead + (same > 1 ? rowValue(same, false) + " AND " : std::string()) + "(" + ors + ")";
+}
+
+std::string Table::keyCondition(int key, int range, bool backwards, From from, const std::string& q) const {
+  int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
+  std::vector<std::string> terms;
+  for (int i = 0; i < range && i < n; ++i) terms.push_back(keyColumn(key, i, q) + "=?" + std::to_string(i + 1));
+  std::vector<OrderComp> comps;
+  if (from != From::Start) {
+    for (int i = range; i < n; ++i)
+      comps.push_back({keyColumn(key, i, q), def_.keys[key].parts[i].descending != backwards, i + 1});
+    if (from != From::AtKey) comps.push_back({q + "twk_id", backwards, n + 1});
+  }
+  if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
+  std::string opt = optionalCondition(key, q);
+  if (!opt.empty()) terms.push_back(opt);
+  std::string s;
+  for (auto& t : terms) s += (s.empty() ? "" : " AND ") + t;
+  return s;
+}
+
+sqlite3_stmt* Table::fetchStmt(int key) {
+  auto& slot = fetch_[key];
+  if (!slot) {
+    slot = std::make_unique<Stmt>();
+    int n = int(def_.keys[key].parts.size());
+    std::string sql = "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE " +
+                      keyCondition(key, n, false, From::Start) + " ORDER BY " + orderBy(key, false) + " LIMIT 1";
+    return prepare(*slot, sql);
+  }
+  sqlite3_reset(slot->s);
+  return slot->s;
+}
+
+sqlite3_stmt* Table::cursorStmt(int key, int range, bool backwards, From from) {
+  uint32_t id = uint32_t(key + 1) << 16 | uint32_t(range) << 8 | uint32_t(backwards) << 4 | uint32_t(from);
+  auto& slot = cursors_[id];
+  if (!slot) {
+    slot = std::make_unique<Stmt>();
+    int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
+    std::string where = keyCondition(key, range, backwards, from);
+    std::string sql = "SELECT " + columnList() + " FROM " + quote(def_.table) +
+                      (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, backwards) +
+                      " LIMIT ?" + std::to_string(n + 2);
+    return prepare(*slot, sql);
+  }
+  sqlite3_reset(slot->s);
+  return slot->s;
+}
+
+sqlite3_stmt* Table::insertStmt() {
+  if (!insert_.s) {
+    std::string cols, params;
+    auto names = columnNames();
+    for (std::size_t i = 2; i < names.size(); ++i) {
+      cols += (i > 2 ? "," : "") + quote(names[i]);
+      params += (i > 2 ? ",?" : "?") + std::to_string(i - 1);
+    }
+    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")");
+  }
+  return prepare(insert_, {});
+}
+
+sqlite3_stmt* Table::updateStmt() {
+  if (!update_.s) {
+    std::string set;
+    auto names = columnNames();
+    for (std::size_t i = 2; i < names.size(); ++i) set += quote(names[i]) + "=?" + std::to_string(i - 1) + ",";
+    int n = int(names.size()) - 2;
+    return prepare(update_, "UPDATE " + quote(def_.table) + " SET " + set + "twk_rev=twk_rev+1 WHERE twk_id=?" +
+                                std::to_string(n + 1) + " AND twk_rev=?" + std::to_string(n + 2));
+  }
+  return prepare(update_, {});
+}
+
+sqlite3_stmt* Table::deleteStmt() {
+  if (!delete_.s) return prepare(delete_, "DELETE FROM " + quote(def_.table) + " WHERE twk_id=?1 AND twk_rev=?2");
+  return prepare(delete_, {});
+}
+sqlite3_stmt* Table::countStmt() {
+  if (!count_.s) return prepare(count_, "SELECT COUNT(*) FROM " + quote(def_.table));
+  return prepare(count_, {});
+}
+sqlite3_stmt* Table::regetStmt() {
+  if (!reget_.s) return prepare(reget_, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE twk_id=?1");
+  return prepare(reget_, {});
+}
+
+}  // namespace db

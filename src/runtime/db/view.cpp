@@ -1,0 +1,520 @@
+// Views: one SQL query over the primary file and its joined files, read in batches in the view's
+// order, each batch starting after the last row read.
+#include "db/view.h"
+
+#include <cctype>
+#include <map>
+
+#include "db/store.h"
+
+#if __has_include("rt/evaluate.h")
+#include "rt/evaluate.h"
+#define TWK_DB_HAS_EVALUATE 1
+#endif
+
+namespace db {
+
+namespace {
+struct SavedPosition {
+  std::vector<sqlite3_value*> values;
+  std::vector<int64_t> ids;
+  ~SavedPosition() {
+    for (auto* v : values) sqlite3_value_free(v);
+  }
+};
+
+std::string upperAscii(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+}  // namespace
+
+struct View::Impl {
+  struct Member {
+    explicit Member(AccessBase* f) : file(f) {}
+    AccessBase* file;
+    Table* table = nullptr;
+    int key = -1;
+    std::vector<std::tuple<int, int, int>> links;   // (member, field, element) per key component
+    std::vector<std::string> linkNames;
+    JoinKind kind = JoinKind::Outer;
+  };
+  struct Comp {
+    int member, field, element;
+    bool desc, noCase;
+  };
+  struct Row {
+    std::vector<void*> recs;
+    std::vector<int64_t> ids, revs;
+    std::vector<sqlite3_value*> pos;
+  };
+
+  std::vector<Member> members;
+  std::vector<Comp> order;
+  std::vector<std::string> orderNames;
+  int orderKey = -1;
+  int rangeKey = -1, rangeLeading = 0;
+  std::function<bool()> test;
+#ifdef TWK_DB_HAS_EVALUATE
+  rt::Bindings bindings;
+  std::unique_ptr<rt::Expression> expr;
+#endif
+  bool open = false;
+
+  std::map<int, std::unique_ptr<Stmt>> stmts;
+  std::unique_ptr<Stmt> countStmt;
+  void* rangeRec = nullptr;
+  std::vector<Row> rows;
+  std::size_t count = 0, next = 0, limit = 16, minLimit = 16;
+  bool backwards = false, exhausted = false, filled = false, atEnd = false;
+  bool fromBuffers = false;
+  std::shared_ptr<SavedPosition> pos;   // the row last delivered
+  uint64_t stamp = 0;
+
+  ~Impl() { release(); }
+
+  void release() {
+    for (Row& r : rows) {
+      for (std::size_t m = 0; m < r.recs.size(); ++m) members[m].file->def().ops.destroy(r.recs[m]);
+      for (auto* v : r.pos) sqlite3_value_free(v);
+    }
+    rows.clear();
+    if (rangeRec) members[0].file->def().ops.destroy(rangeRec);
+    rangeRec = nullptr;
+    stmts.clear();
+    countStmt.reset();
+  }
+
+  int k() const { return int(order.size()); }
+  int M() const { return int(members.size()); }
+
+  // "PRE:Field", "Field" (the primary's), "PRE:Field_2" → (member, field, element).
+  std::tuple<int, int, int> resolve(std::string_view name) const {
+    int member = 0;
+    auto colon = name.find(':');
+    if (colon != std::string_view::npos) {
+      std::string prefix = upperAscii(name.substr(0, colon));
+      member = -1;
+      for (std::size_t i = 0; i < members.size(); ++i)
+        if (upperAscii(members[i].file->def().prefix) == prefix) member = int(i);
+      if (member < 0) throw std::invalid_argument("view: no file with the prefix of " + std::string(name));
+      name.remove_prefix(colon + 1);
+    }
+    const FileDef& d = members[member].file->def();
+    for (std::size_t f = 0; f < d.fields.size(); ++f) {
+      const FieldDef& fd = d.fields[f];
+      if (fd.count == 1 && upperAscii(fd.name) == upperAscii(name)) return {member, int(f), 0};
+      for (uint32_t e = 1; fd.count > 1 && e <= fd.count; ++e)
+        if (upperAscii(fd.name + "_" + std::to_string(e)) == upperAscii(name)) return {member, int(f), int(e - 1)};
+    }
+    throw std::invalid_argument("view: no field " + std::string(name));
+  }
+
+  std::string alias(int m) const { return "t" + std::to_string(m) + "."; }
+  std::string compExpr(const Comp& c) const {
+    const FieldDef& f = members[c.member].file->def().fields[c.field];
+    return alias(c.member) + Table::column(f, c.element) + (c.noCase && f.kind == Kind::String ? " COLLATE NOCASE" : "");
+  }
+  std::string idExpr(int m) const { return m == 0 ? "t0.twk_id" : "IFNULL(" + alias(m) + "twk_id,0)"; }
+
+  std::string fromClause() const {
+    const FileDef& p = members[0].file->def();
+    std::string s = " FROM \"" + p.table + "\" t0";
+    for (int m = 1; m < M(); ++m) {
+      const Member& j = members[m];
+      const FileDef& d = j.file->def();
+      s += std::string(j.kind == JoinKind::Inner ? " JOIN \"" : " LEFT JOIN \"") + d.table + "\" " + alias(m).substr(0, alias(m).size() - 1) + " ON ";
+      for (std::size_t i = 0; i < j.links.size(); ++i) {
+        auto [lm, lf, le] = j.links[i];
+        s += (i ? " AND " : "") + j.table->keyColumn(j.key, int(i), alias(m)) + "=" + alias(lm) +
+             Table::column(members[lm].file->def().fields[lf], le);
+      }
+      std::string opt = j.table->optionalCondition(j.key, alias(m));
+      if (!opt.empty()) s += " AND " + opt;
+    }
+    return s;
+  }
+
+  std::string rangeCondition() const {
+    std::string s;
+    int base = k() + M();
+    for (int i = 0; i < rangeLeading; ++i)
+      s += (i ? " AND " : "") + members[0].table->keyColumn(rangeKey, i, "t0.") + "=?" + std::to_string(base + i + 1);
+    std::string opt = orderKey >= 0 ? members[0].table->optionalCondition(orderKey, "t0.") : std::string();
+    if (!opt.empty()) s += (s.empty() ? "" : " AND ") + opt;
+    return s;
+  }
+
+  sqlite3_stmt* stmt(bool back, From from) {
+    int id = int(back) * 8 + int(from);
+    auto& slot = stmts[id];
+    if (slot) {
+      sqlite3_reset(slot->s);
+      return slot->s;
+    }
+    slot = std::make_unique<Stmt>();
+    std::string sql = "SELECT ";
+    for (const Comp& c : order) sql += alias(c.member) + Table::column(members[c.member].file->def().fields[c.field], c.element) + ",";
+    for (int m = 0; m < M(); ++m)
+      sql += members[m].table->columnList(alias(m)) + (m + 1 < M() ? "," : "");   // twk_id, twk_rev, fields
+    sql += fromClause();
+    std::vector<std::string> terms;
+    std::string r = rangeCondition();
+    if (!r.empty()) terms.push_back(r);
+    if (from != From::Start) {
+      std::vector<OrderComp> comps;
+      for (int i = 0; i < k(); ++i) comps.push_back({compExpr(order[i]), order[i].desc != back, i + 1});
+      if (from != From::AtKey)
+        for (int m = 0; m < M(); ++m) comps.push_back({idExpr(m), back, k() + m + 1});
+      if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
+    }
+    for (std::size_t i = 0; i < terms.size(); ++i) sql += (i ? " AND " : " WHERE ") + terms[i];
+    sql += " ORDER BY ";
+    for (const Comp& c : order) sql += compExpr(c) + ((c.desc != back) ? " DESC," : ",");
+    for (int m = 0; m < M(); ++m) sql += idExpr(m) + (back ? " DESC" : "") + (m + 1 < M() ? "," : "");
+    sql += " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
+    sqlite3* h = members[0].table->handle();
+    int rc = sqlite3_prepare_v3(h, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot->s, nullptr);
+    if (rc != SQLITE_OK) {
+      engineError(h, rc, members[0].file->name());
+      slot.reset();
+      return nullptr;
+    }
+    return slot->s;
+  }
+
+  uint64_t writes() const {
+    uint64_t w = 0;
+    for (const Member& m : members) w += m.table->writes;
+    return w;
+  }
+
+  void bindRange(sqlite3_stmt* s) {
+    const KeyDef* key = rangeKey >= 0 ? &members[0].file->def().keys[rangeKey] : nullptr;
+    for (int i = 0; i < rangeLeading; ++i) {
+      const KeyPart& p = key->parts[i];
+      Table::bindField(s, k() + M() + i + 1, members[0].file->def().fields[p.field], p.element, rangeRec);
+    }
+  }
+
+  int fill(bool back, From from) {
+    sqlite3_stmt* s = stmt(back, from);
+    if (!s) return errorCode();
+    bindRange(s);
+    if (from == From::AtKey) {
+      for (int i = 0; i < k(); ++i) {
+        const Comp& c = order[i];
+        Table::bindField(s, i + 1, members[c.member].file->def().fields[c.field], c.element,
+                         members[c.member].file->buffer().record());
+      }
+    } else if (from != From::Start && pos) {
+      for (int i = 0; i < k(); ++i) sqlite3_bind_value(s, i + 1, pos->values[i]);
+      for (int m = 0; m < M(); ++m) sqlite3_bind_int64(s, k() + m + 1, pos->ids[m]);
+    }
+    sqlite3_bind_int64(s, k() + M() + rangeLeading + 1, int64_t(std::max(limit, minLimit)));
+    count = next = 0;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      if (rows.size() <= count) {
+        Row r;
+        for (const Member& m : members) r.recs.push_back(m.file->def().ops.create());
+        r.ids.resize(members.size());
+        r.revs.resize(members.size());
+        rows.push_back(std::move(r));
+      }
+      Row& r = rows[count];
+      for (auto* v : r.pos) sqlite3_value_free(v);
+      r.pos.clear();
+      for (int i = 0; i < k(); ++i) r.pos.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+      int col = k();
+      for (int m = 0; m < M(); ++m) {
+        const Table& t = *members[m].table;
+        if (sqlite3_column_type(s, col) == SQLITE_NULL) {
+          members[m].file->def().ops.clear(r.recs[m]);
+          r.ids[m] = r.revs[m] = 0;
+        } else {
+          r.ids[m] = sqlite3_column_int64(s, col);
+          r.revs[m] = sqlite3_column_int64(s, col + 1);
+          t.readRecord(s, col + 2, r.recs[m]);
+        }
+        col += t.columnCount();
+      }
+      ++count;
+    }
+    if (rc != SQLITE_DONE) {
+      int e = engineError(members[0].table->handle(), rc, members[0].file->name());
+      sqlite3_reset(s);
+      count = 0;
+      return e;
+    }
+    sqlite3_reset(s);
+    exhausted = count < std::max(limit, minLimit);
+    filled = true;
+    backwards = back;
+    stamp = writes();
+    if (limit < 1024) limit *= 4;
+    return 0;
+  }
+
+  // The next row in the given direction into the buffers, filter aside; a file error number or 0.
+  int step(bool back) {
+    bool fresh = filled && back == backwards && writes() == stamp;
+    if (!fresh || next >= count) {
+      if (fresh && exhausted) {
+        atEnd = true;
+        return RecordNotAvailable;
+      }
+      From from;
+      if (!pos) from = fromBuffers ? From::AtKey : From::Start;
+      else if (filled && back != backwards && atEnd) from = From::AtOrAfter;
+      else from = From::After;
+      if (filled && back != backwards) limit = 16;
+      if (int e = fill(back, from)) return e;
+      if (count == 0) {
+        atEnd = true;
+        return RecordNotAvailable;
+      }
+    }
+    Row& r = rows[next++];
+    auto p = std::make_shared<SavedPosition>();
+    p->values.swap(r.pos);
+    p->ids = r.ids;
+    pos = std::move(p);
+    for (int m = 0; m < M(); ++m) {
+      BufferBase& b = members[m].file->buffer();
+      members[m].file->def().ops.copy(b.record(), r.recs[m]);
+      if (r.ids[m]) b.setRow(r.ids[m], r.revs[m]);
+      else b.forgetRow();
+    }
+    atEnd = false;
+    return 0;
+  }
+
+  bool passes() {
+    if (test && !test()) return false;
+#ifdef TWK_DB_HAS_EVALUATE
+    if (expr && !expr->test()) return false;
+#endif
+    return true;
+  }
+
+  void restart(bool fromBuf) {
+    filled = exhausted = atEnd = false;
+    count = next = 0;
+    limit = 16;
+    pos.reset();
+    fromBuffers = fromBuf;
+    if (rangeKey >= 0) {
+      const RecordOps& ops = members[0].file->def().ops;
+      if (!rangeRec) rangeRec = ops.create();
+      ops.copy(rangeRec, members[0].file->buffer().record());
+    }
+  }
+};
+
+View::View(AccessBase& primary) : impl_(std::make_unique<Impl>()) { impl_->members.emplace_back(&primary); }
+View::~View() = default;
+
+View& View::join(AccessBase& file, Key key, std::vector<std::string> links, JoinKind kind) {
+  Impl::Member m(&file);
+  m.key = file.keyIndex(key);
+  if (links.empty() || links.size() > file.def().keys[m.key].parts.size())
+    throw std::invalid_argument("view: join of " + file.name() + " needs 1 to key-length link fields");
+  m.linkNames = std::move(links);
+  m.kind = kind;
+  impl_->members.push_back(std::move(m));
+  return *this;
+}
+
+View& View::order(Key key) {
+  impl_->orderKey = impl_->members[0].file->keyIndex(key);
+  impl_->orderNames.clear();
+  return *this;
+}
+
+View& View::orderBy(std::vector<std::string> fields) {
+  impl_->orderKey = -1;
+  impl_->orderNames = std::move(fields);
+  return *this;
+}
+
+View& View::range(Key key, int leading) {
+  impl_->rangeKey = impl_->members[0].file->keyIndex(key);
+  if (leading < 0 || leading > int(impl_->members[0].file->def().keys[impl_->rangeKey].parts.size()))
+    throw std::invalid_argument("view: range wider than the key");
+  impl_->rangeLeading = leading;
+  return *this;
+}
+
+View& View::filter(std::function<bool()> test) {
+  impl_->test = std::move(test);
+  return *this;
+}
+
+View& View::filter(std::string_view expression) {
+#ifdef TWK_DB_HAS_EVALUATE
+  auto& im = *impl_;
+  im.bindings.clear();
+  for (auto& m : im.members) {
+    const FileDef& d = m.file->def();
+    BufferBase* buf = &m.file->buffer();
+    for (const FieldDef& f : d.fields) {
+      for (uint32_t e = 0; e < f.count; ++e) {
+        std::string name = d.prefix + ":" + (f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1));
+        const FieldDef* fp = &f;
+        im.bindings.bind(name, [buf, fp, e]() -> rt::Value {
+          const char* p = static_cast<const char*>(buf->record()) + fp->offset + e * fp->stride;
+          switch (fp->kind) {
+            case Kind::Real: return rt::Value(*reinterpret_cast<const double*>(p));
+            case Kind::Decimal: return rt::Value(rt::Decimal::fromScaled(fp->getDec(p), fp->places));
+            case Kind::String: return rt::Value(std::string(fp->getText(p)));
+            case Kind::Opaque: return rt::Value(std::string(p, fp->size));
+            default: return rt::Value(static_cast<long long>(Table::getInt(*fp, int(e), buf->record())));
+          }
+        });
+      }
+    }
+  }
+  std::string text(expression);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) im.expr.reset();
+  else im.expr = std::make_unique<rt::Expression>(rt::Expression::parse(text, im.bindings));
+#else
+  if (!expression.empty()) throw std::logic_error("view filters from text need the runtime's evaluator");
+#endif
+  return *this;
+}
+
+View& View::clearFilter() {
+  impl_->test = nullptr;
+#ifdef TWK_DB_HAS_EVALUATE
+  impl_->expr.reset();
+#endif
+  return *this;
+}
+
+Level View::Open() {
+  clearError();
+  auto& im = *impl_;
+  im.release();
+  for (auto& m : im.members) {
+    m.table = m.file->table(true);
+    if (!m.table) return Level::Notify;
+  }
+  for (std::size_t j = 1; j < im.members.size(); ++j) {
+    auto& m = im.members[j];
+    m.links.clear();
+    for (const std::string& n : m.linkNames) {
+      auto link = im.resolve(n);
+      if (std::get<0>(link) >= int(j)) throw std::invalid_argument("view: link " + n + " names a later file");
+      m.links.push_back(link);
+    }
+  }
+  im.order.clear();
+  if (im.orderKey >= 0) {
+    const KeyDef& key = im.members[0].file->def().keys[im.orderKey];
+    for (const KeyPart& p : key.parts) im.order.push_back({0, p.field, p.element, p.descending, key.noCase()});
+  } else {
+    for (std::string n : im.orderNames) {
+      bool desc = !n.empty() && n[0] == '-';
+      if (!n.empty() && (n[0] == '-' || n[0] == '+')) n.erase(0, 1);
+      bool noCase = false;
+      if (upperAscii(n).rfind("UPPER(", 0) == 0 && n.back() == ')') {
+        n = n.substr(6, n.size() - 7);
+        noCase = true;
+      }
+      auto [m, f, e] = im.resolve(n);
+      im.order.push_back({m, f, e, desc, noCase});
+    }
+  }
+  im.open = true;
+  im.restart(false);
+  return Level::Benign;
+}
+
+void View::Close() {
+  impl_->release();
+  impl_->open = false;
+}
+
+Level View::Set() {
+  if (!impl_->open && Open() != Level::Benign) return Level::Notify;
+  impl_->restart(false);
+  return Level::Benign;
+}
+
+Level View::SetFrom() {
+  if (!impl_->open && Open() != Level::Benign) return Level::Notify;
+  impl_->restart(true);
+  return Level::Benign;
+}
+
+static Level readView(View::Impl& im, bool back) {
+  clearError();
+  if (!im.open) {
+    setError(FileNotOpen, im.members[0].file->name());
+    return Level::Notify;
+  }
+  for (;;) {
+    int e = im.step(back);
+    if (e == RecordNotAvailable) {
+      setError(e, im.members[0].file->name());
+      return Level::Notify;
+    }
+    if (e) {
+      reportError("View");
+      return Level::Notify;
+    }
+    if (im.passes()) return Level::Benign;
+  }
+}
+
+Level View::Next() { return readView(*impl_, false); }
+Level View::Previous() { return readView(*impl_, true); }
+
+std::size_t View::Page(std::size_t n, bool backwards, const std::function<void()>& row) {
+  impl_->minLimit = std::max<std::size_t>(16, std::min<std::size_t>(n, 1024));
+  std::size_t got = 0;
+  while (got < n && readView(*impl_, backwards) == Level::Benign) {
+    if (row) row();
+    ++got;
+  }
+  impl_->minLimit = 16;
+  return got;
+}
+
+ViewPosition View::position() const { return ViewPosition{impl_->pos}; }
+
+void View::setPosition(const ViewPosition& p) {
+  auto& im = *impl_;
+  im.filled = im.exhausted = im.atEnd = false;
+  im.count = im.next = 0;
+  im.limit = 16;
+  im.fromBuffers = false;
+  im.pos = std::const_pointer_cast<SavedPosition>(std::static_pointer_cast<const SavedPosition>(p.state));
+}
+
+long View::Records() {
+  auto& im = *impl_;
+  if (!im.open && Open() != Level::Benign) return -1;
+  if (im.rangeKey >= 0) im.restart(false);
+  std::string sql = "SELECT COUNT(*)" + im.fromClause();
+  std::string r = im.rangeCondition();
+  if (!r.empty()) sql += " WHERE " + r;
+  Stmt s;
+  sqlite3* h = im.members[0].table->handle();
+  if (int rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &s.s, nullptr); rc != SQLITE_OK) {
+    engineError(h, rc, im.members[0].file->name());
+    return -1;
+  }
+  im.bindRange(s.s);
+  int rc = sqlite3_step(s.s);
+  if (rc != SQLITE_ROW) {
+    engineError(h, rc, im.members[0].file->name());
+    return -1;
+  }
+  return long(sqlite3_column_int64(s.s, 0));
+}
+
+}  // namespace db

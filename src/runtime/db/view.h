@@ -1,0 +1,73 @@
+// db/view.h — views: a primary file with joined files, a range, an order and a filter, read record
+// by record or in pages.
+//
+//   db::View v(Access_APInv);
+//   v.join(Access_APVendor, APV.KeyVendorID, {"API:VendorID"});        // outer join on the vendor key
+//   v.orderBy({"-API:InvoiceDate", "API:InvoiceID"});                     // or v.order(API.KeyVendorID)
+//   v.filter([] { return API.PayStatus == "O"; });                        // our own filters: C++
+//   v.filter(ReportFilter.str());                                         // outside text: the evaluator
+//   v.Open(); v.Set();
+//   while (v.Next() == db::Level::Benign) { ... API.InvoiceNo ... APV.VendorName ... }
+//
+// A browse pages over a view: `Page(100, false, row)` gives the 100 rows after the current
+// position; `Page(100, true, row)` the 100 before it (nearest first).  position()/setPosition()
+// remember a row to page from.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/file.h"
+
+namespace db {
+
+enum class JoinKind { Inner, Outer };
+
+// A place in a view's order (opaque; copyable).
+struct ViewPosition {
+  std::shared_ptr<const void> state;
+  bool valid() const { return state != nullptr; }
+};
+
+class View {
+ public:
+  explicit View(AccessBase& primary);
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // Joins `file` by `key`: its rows whose first links.size() key components equal the link fields
+  // ("PRE:Field" of a file already in the view; a plain "Field" is the primary's).  Outer joins give
+  // a primary row with a cleared buffer when nothing matches; one row per joined match otherwise.
+  View& join(AccessBase& file, Key key, std::vector<std::string> links, JoinKind kind = JoinKind::Outer);
+  View& order(Key key);                                // the primary's key
+  View& orderBy(std::vector<std::string> fields);      // "PRE:Field", "-PRE:Field" (descending), "UPPER(PRE:Field)"
+  View& range(Key key, int leading);                   // primary rows whose first components equal its buffer's (taken at Set)
+  View& filter(std::function<bool()> test);            // reads the buffers; the view's own filters
+  // A filter text from outside (a user's layout, ReportFilter): evaluated by the runtime's evaluator
+  // with every field of the view bound as "PRE:Field".  Throws rt::ExpressionError for bad text.
+  View& filter(std::string_view expression);
+  View& clearFilter();
+
+  Level Open();
+  void Close();
+  Level Set();        // Next reads from the start, Previous from the end
+  Level SetFrom();    // from the buffers' values of the order (first at or after)
+  Level Next();       // 33 at the end
+  Level Previous();
+  // Up to n rows from the current position; row() is called with the buffers filled.
+  std::size_t Page(std::size_t n, bool backwards, const std::function<void()>& row);
+  ViewPosition position() const;   // the row last read
+  void setPosition(const ViewPosition& p);
+  long Records();                  // rows passing the range and the joins (the filter is not counted)
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace db

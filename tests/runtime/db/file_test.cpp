@@ -1,0 +1,527 @@
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "db/store.h"
+#include "fixture.h"
+
+using db::Level;
+
+namespace {
+
+std::vector<uint32_t> readAll(db::AccessBase& a, bool backwards, const uint32_t& idField) {
+  std::vector<uint32_t> ids;
+  while ((backwards ? a.Previous() : a.Next()) == Level::Benign) ids.push_back(idField);
+  return ids;
+}
+
+}  // namespace
+
+// ---- declarations -------------------------------------------------------------------------------
+
+TEST(Dictionary, RejectsBadDeclarations) {
+  struct R {
+    uint32_t Id = 0;
+    double Real = 0;
+    std::array<uint8_t, 4> Blob{};
+    std::array<int32_t, 3> Arr{};
+  };
+  auto base = [] {
+    return db::FileDecl<R>("Bad", "BAD").field("Id", &R::Id).field("Real", &R::Real).field("Blob", &R::Blob).field(
+        "Arr", &R::Arr);
+  };
+  EXPECT_THROW(base().key("K", {"Nope"}), std::invalid_argument);
+  EXPECT_THROW(base().key("K", {"Blob"}), std::invalid_argument);
+  EXPECT_THROW(base().key("K", {"Arr_4"}), std::invalid_argument);
+  EXPECT_THROW(base().key("K", {}), std::invalid_argument);
+  EXPECT_THROW(base().key("K", {"Real"}).autoNumber("K"), std::invalid_argument);
+  EXPECT_THROW(base().autoNumber("Missing"), std::invalid_argument);
+  EXPECT_NO_THROW(base().key("K", {"Arr_2", "-Id"}));
+  declareTestFiles();
+  EXPECT_THROW(db::dictionary().add(db::FileDecl<R>("TVendor", "X")), std::invalid_argument);
+  EXPECT_THROW(db::dictionary().relate({"TBatch", "KeyBatchNo", "TLine", "NoKey", db::OnDelete::Cascade}),
+               std::invalid_argument);
+  EXPECT_EQ(db::dictionary().get("TVendorAlias").table, "TVendor");
+  EXPECT_EQ(db::dictionary().get("TVendorAlias").prefix, "TVA");
+}
+
+TEST_F(DbTest, EveryFieldKindIsStoredAndReadBackExactly) {
+  TV.clear();
+  TV.VendorID = 4000000000u;
+  TV.VendorName = "Ünïcode Supply  ";
+  TV.Type = "S";
+  TV.Balance = rt::Dec<11, 2>::fromRaw(-123456789);
+  TV.Created = 80000;
+  TV.Address = {rt::String<40>("1 Main St"), rt::String<40>(""), rt::String<40>("Springfield")};
+  TV.Reserved = {0, 1, 2, 0xff, 0, 0, 7, 0};
+  TV.Rate = 0.125;
+  ASSERT_EQ(Access_TVendor.Insert(), Level::Benign);
+  VendorRec expected = TV;
+  TV.clear();
+  TV.VendorID = 4000000000u;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  EXPECT_TRUE(TV.sameAs(expected));
+  EXPECT_EQ(TV.VendorName.str(), "Ünïcode Supply");
+  EXPECT_EQ(TV.Address[2].str(), "Springfield");
+  EXPECT_EQ(TV.Reserved[3], 0xff);
+
+  // Wide decimals keep sign and order.
+  for (auto raw : {(__int128)-5, (__int128)0, (__int128)7, rt::pow10(24) - 1, -(rt::pow10(24) - 1)}) {
+    TI.clear();
+    TI.InvoiceID = 1;
+    TI.Wide = rt::Dec<25, 4>::fromRaw(raw);
+    ASSERT_EQ(Access_TInvoice.Insert(), Level::Benign);
+    TI.clear();
+    TI.InvoiceID = 1;
+    ASSERT_EQ(Access_TInvoice.Fetch(TI.KeyInvoiceID), Level::Benign);
+    EXPECT_TRUE(TI.Wide.raw() == raw);
+    ASSERT_EQ(Access_TInvoice.Delete(), Level::Benign);
+  }
+}
+
+// ---- file manager -------------------------------------------------------------------------------
+
+TEST_F(DbTest, FetchInsertUpdateDeleteAndTheirErrors) {
+  addVendor(1, "Acme");
+  addVendor(2, "Zenith");
+  EXPECT_EQ(Access_TVendor.Records(), 2);
+
+  TV.clear();
+  TV.VendorID = 9;
+  EXPECT_EQ(Access_TVendor.TryFetch(TV.KeyVendorID), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::RecordNotFound);
+  EXPECT_EQ(db::errorText(), "Record Not Found");
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(Access_TVendor.Fetch("KeyVendorID"), Level::Notify);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].code, db::RecordNotFound);
+  EXPECT_EQ(reports[0].file, "TVendor");
+
+  TV.clear();
+  EXPECT_EQ(Access_TVendor.TryUpdate(), Level::Notify);   // no current record
+  EXPECT_EQ(db::errorCode(), db::RecordNotAvailable);
+
+  TV.VendorID = 1;
+  TV.VendorName = "Other";
+  EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::DuplicateKey);
+
+  TV.clear();
+  TV.VendorID = 2;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  TV.VendorName = "Zenith Steel";
+  ASSERT_EQ(Access_TVendor.Update(), Level::Benign);
+  ASSERT_EQ(Access_TVendor.Delete(), Level::Benign);
+  EXPECT_EQ(Access_TVendor.Records(), 1);
+  EXPECT_EQ(Access_TVendor.TryFetch(TV.KeyVendorID), Level::Notify);
+  EXPECT_THROW(Access_TVendor.Fetch("NoSuchKey"), std::invalid_argument);
+}
+
+TEST_F(DbTest, ChangeByAnotherStationIsDetectedNotOverwritten) {
+  addVendor(5, "Acme");
+  // Same station, two buffers (the alias) — and a second connection, as another workstation.
+  TV.clear();
+  TV.VendorID = 5;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  db::Database other;
+  ASSERT_EQ(other.Open(path), Level::Benign);
+  db::Buffer<VendorRec> theirs{"TVendor"};
+  db::Access<VendorRec> theirAccess{theirs, &other};
+  theirs.VendorID = 5;
+  ASSERT_EQ(theirAccess.Fetch(theirs.KeyVendorID), Level::Benign);
+  theirs.VendorName = "Acme (theirs)";
+  ASSERT_EQ(theirAccess.Update(), Level::Benign);
+
+  TV.VendorName = "Acme (mine)";
+  EXPECT_EQ(Access_TVendor.Update(), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::RecordChanged);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().code, db::RecordChanged);
+  EXPECT_EQ(Access_TVendor.TryDelete(), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::RecordChanged);
+  ASSERT_EQ(Access_TVendor.Reget(Access_TVendor.position()), Level::Benign);
+  EXPECT_EQ(TV.VendorName.str(), "Acme (theirs)");
+  TV.VendorName = "Acme (mine)";
+  EXPECT_EQ(Access_TVendor.Update(), Level::Benign);   // re-read first, then the change goes in
+}
+
+TEST_F(DbTest, BuffersClearCopyCompareAndAliasesAreIndependent) {
+  addVendor(1, "Acme");
+  addVendor(2, "Zenith");
+  TV.clear();
+  TV.VendorID = 1;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  TVA.VendorID = 2;
+  ASSERT_EQ(Access_TVendorAlias.Fetch(TVA.KeyVendorID), Level::Benign);
+  EXPECT_EQ(TV.VendorName.str(), "Acme");
+  EXPECT_EQ(TVA.VendorName.str(), "Zenith");
+  EXPECT_FALSE(TV.sameAs(TVA));
+  db::Buffer<VendorRec> copy{"TVendor"};
+  copy = TV;
+  EXPECT_TRUE(copy.sameAs(TV));
+  EXPECT_EQ(copy.rowId(), TV.rowId());
+  copy.clear();
+  EXPECT_EQ(copy.rowId(), 0);
+  EXPECT_TRUE(copy.VendorName.empty());
+}
+
+// ---- keyed reading ------------------------------------------------------------------------------
+
+TEST_F(DbTest, KeyOrderBothWaysFromStartEndAndAValue) {
+  for (uint32_t i = 1; i <= 60; ++i) addVendor(i, "V" + std::to_string(100 + (i * 37) % 60));
+  Access_TVendor.Set(TV.KeyVendorID);
+  auto fwd = readAll(Access_TVendor, false, TV.VendorID);
+  ASSERT_EQ(fwd.size(), 60u);
+  for (uint32_t i = 0; i < 60; ++i) EXPECT_EQ(fwd[i], i + 1);
+  EXPECT_EQ(db::errorCode(), db::RecordNotAvailable);
+  Access_TVendor.Set(TV.KeyVendorID);
+  auto back = readAll(Access_TVendor, true, TV.VendorID);
+  ASSERT_EQ(back.size(), 60u);
+  EXPECT_EQ(back.front(), 60u);
+  EXPECT_EQ(back.back(), 1u);
+
+  // From a value, then turning round.
+  TV.clear();
+  TV.VendorID = 30;
+  Access_TVendor.SetFrom(TV.KeyVendorID);
+  ASSERT_EQ(Access_TVendor.Next(), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 30u);
+  ASSERT_EQ(Access_TVendor.Next(), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 31u);
+  ASSERT_EQ(Access_TVendor.Previous(), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 30u);
+  TV.VendorID = 1000;
+  Access_TVendor.SetFrom(TV.KeyVendorID);
+  EXPECT_EQ(Access_TVendor.Next(), Level::Notify);
+  ASSERT_EQ(Access_TVendor.Previous(), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 60u);
+
+  // Stored order.
+  Access_TVendor.SetFile();
+  EXPECT_EQ(readAll(Access_TVendor, false, TV.VendorID), fwd);
+}
+
+TEST_F(DbTest, NoCaseOptionalKeyLeavesOutBlanksAndIgnoresCase) {
+  addVendor(1, "beta");
+  addVendor(2, "");
+  addVendor(3, "Alpha");
+  addVendor(4, "BETA");
+  addVendor(5, "gamma");
+  Access_TVendor.Set(TV.KeyVendorName);
+  EXPECT_EQ(readAll(Access_TVendor, false, TV.VendorID), (std::vector<uint32_t>{3, 1, 4, 5}));
+  TV.clear();
+  TV.VendorName = "BE";
+  Access_TVendor.SetFrom(TV.KeyVendorName);
+  EXPECT_EQ(readAll(Access_TVendor, false, TV.VendorID), (std::vector<uint32_t>{1, 4, 5}));
+  TV.clear();
+  TV.VendorName = "GAMMA";
+  EXPECT_EQ(Access_TVendor.Fetch(TV.KeyVendorName), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 5u);
+  TV.clear();   // a blank value is not in the key
+  EXPECT_EQ(Access_TVendor.TryFetch(TV.KeyVendorName), Level::Notify);
+}
+
+TEST_F(DbTest, TwoComponentAndDescendingKeysAndRanges) {
+  addInvoice(1, 10, "A-1", 100);
+  addInvoice(2, 10, "A-2", 300);
+  addInvoice(3, 10, "A-3", 200);
+  addInvoice(4, 20, "B-1", 150);
+  addInvoice(5, 5, "C-1", 999);
+  addInvoice(6, 10, "A-4", 300);
+  TI.clear();
+  TI.VendorID = 10;
+  Access_TInvoice.SetRange(TI.KeyVendorDateDown, 1);
+  std::vector<std::pair<uint32_t, int32_t>> got;
+  while (Access_TInvoice.Next() == Level::Benign) got.emplace_back(TI.InvoiceID, TI.InvDate);
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, int32_t>>{{2, 300}, {6, 300}, {3, 200}, {1, 100}}));
+  TI.clear();
+  TI.VendorID = 10;
+  Access_TInvoice.SetRange(TI.KeyVendorDateDown, 1);
+  EXPECT_EQ(readAll(Access_TInvoice, true, TI.InvoiceID), (std::vector<uint32_t>{1, 3, 6, 2}));
+
+  // Mixed directions from a position: vendor 10 at date 250 and on, then the other vendors.
+  TI.clear();
+  TI.VendorID = 10;
+  TI.InvDate = 250;
+  Access_TInvoice.SetFrom(TI.KeyVendorDateDown);
+  EXPECT_EQ(readAll(Access_TInvoice, false, TI.InvoiceID), (std::vector<uint32_t>{3, 1, 4}));
+  TI.VendorID = 10;
+  TI.InvDate = 250;
+  Access_TInvoice.SetFrom(TI.KeyVendorDateDown);
+  EXPECT_EQ(readAll(Access_TInvoice, true, TI.InvoiceID), (std::vector<uint32_t>{6, 2, 5}));
+
+  // Both components fixed; a range that matches nothing.
+  TI.clear();
+  TI.VendorID = 10;
+  TI.InvoiceNo = "A-3";
+  Access_TInvoice.SetRange(TI.KeyVendorInvoice, 2);
+  EXPECT_EQ(readAll(Access_TInvoice, false, TI.InvoiceID), (std::vector<uint32_t>{3}));
+  TI.VendorID = 7;
+  Access_TInvoice.SetRange(TI.KeyVendorInvoice, 1);
+  EXPECT_EQ(Access_TInvoice.Next(), Level::Notify);
+}
+
+TEST_F(DbTest, ReadingSeesWritesMadeDuringTheLoop) {
+  for (uint32_t i = 1; i <= 40; ++i) addVendor(i, "V");
+  Access_TVendor.Set(TV.KeyVendorID);
+  std::vector<uint32_t> seen;
+  while (Access_TVendor.Next() == Level::Benign) {
+    seen.push_back(TV.VendorID);
+    if (TV.VendorID % 2) {  // delete the next (even) one through the alias
+      TVA.VendorID = TV.VendorID + 1;
+      if (Access_TVendorAlias.TryFetch(TVA.KeyVendorID) == Level::Benign) Access_TVendorAlias.Delete();
+    }
+  }
+  ASSERT_EQ(seen.size(), 20u);
+  for (uint32_t v : seen) EXPECT_EQ(v % 2, 1u);
+}
+
+// ---- auto-numbering -----------------------------------------------------------------------------
+
+TEST_F(DbTest, AutoNumberIsReservedAtOnceAndReleasedOnCancel) {
+  addVendor(7, "Seven");
+  ASSERT_EQ(Access_TVendor.PrimeRecord(), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 8u);
+  ASSERT_EQ(Access_TVendorAlias.PrimeRecord(), Level::Benign);   // a second form meanwhile
+  EXPECT_EQ(TVA.VendorID, 9u);
+  Access_TVendor.CancelAutoInc();                                 // not the last one out: stays used
+  ASSERT_EQ(Access_TVendorAlias.PrimeRecord(), Level::Benign);
+  EXPECT_EQ(TVA.VendorID, 10u);
+  Access_TVendorAlias.CancelAutoInc();                            // the last one out: released
+  ASSERT_EQ(Access_TVendorAlias.PrimeRecord(), Level::Benign);
+  EXPECT_EQ(TVA.VendorID, 10u);
+  TVA.VendorName = "Ten";
+  ASSERT_EQ(Access_TVendorAlias.Insert(), Level::Benign);
+  Access_TVendorAlias.CancelAutoInc();                            // after the insert: nothing to release
+  ASSERT_EQ(Access_TVendor.PrimeRecord(), Level::Benign);
+  EXPECT_EQ(TV.VendorID, 11u);
+
+  // Numbered per value of the leading components.
+  for (uint32_t batch : {1u, 1u, 2u, 1u}) {
+    TL.clear();
+    TL.BatchNo = batch;
+    ASSERT_EQ(Access_TLine.PrimeRecord(true), Level::Benign);
+    ASSERT_EQ(Access_TLine.Insert(), Level::Benign);
+  }
+  TL.clear();
+  TL.BatchNo = 1;
+  Access_TLine.SetRange(TL.KeyBatchLine, 1);
+  std::vector<uint16_t> lines;
+  while (Access_TLine.Next() == Level::Benign) lines.push_back(TL.LineNo);
+  EXPECT_EQ(lines, (std::vector<uint16_t>{1, 2, 3}));
+}
+
+// ---- relations ----------------------------------------------------------------------------------
+
+TEST_F(DbTest, CascadeDeletesChildrenAndRestrictRefuses) {
+  ASSERT_EQ(Relate_TBatch.Open(), Level::Benign);
+  for (uint32_t b : {1u, 2u}) {
+    TB.clear();
+    TB.BatchNo = b;
+    ASSERT_EQ(Access_TBatch.Insert(), Level::Benign);
+    for (int i = 0; i < 3; ++i) {
+      TL.clear();
+      TL.BatchNo = b;
+      ASSERT_EQ(Access_TLine.PrimeRecord(true), Level::Benign);
+      ASSERT_EQ(Access_TLine.Insert(), Level::Benign);
+    }
+  }
+  TB.clear();
+  TB.BatchNo = 1;
+  ASSERT_EQ(Access_TBatch.Fetch(TB.KeyBatchNo), Level::Benign);
+  ASSERT_EQ(Relate_TBatch.Delete(), Level::Benign);
+  EXPECT_EQ(Access_TBatch.Records(), 1);
+  EXPECT_EQ(Access_TLine.Records(), 3);
+
+  addVendor(10, "Has invoices");
+  addInvoice(1, 10, "X", 1);
+  ASSERT_EQ(Relate_TVendor.Open(), Level::Benign);
+  TV.clear();
+  TV.VendorID = 10;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  EXPECT_EQ(Relate_TVendor.Delete(), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::RelatedRecords);
+  EXPECT_EQ(Access_TVendor.Records(), 1);
+  TI.clear();
+  TI.InvoiceID = 1;
+  ASSERT_EQ(Access_TInvoice.Fetch(TI.KeyInvoiceID), Level::Benign);
+  ASSERT_EQ(Access_TInvoice.Delete(), Level::Benign);
+  EXPECT_EQ(Relate_TVendor.Delete(), Level::Benign);
+  EXPECT_EQ(Access_TVendor.Records(), 0);
+}
+
+// ---- transactions -------------------------------------------------------------------------------
+
+TEST_F(DbTest, TransactionsCommitRollBackAndRefuseToCommitAfterAFailedWrite) {
+  ASSERT_EQ(db::Begin(1, {Access_TVendor, Access_TInvoice}), Level::Benign);
+  addVendor(1, "Kept");
+  EXPECT_EQ(db::Commit(), Level::Benign);
+
+  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  addVendor(2, "Dropped");
+  EXPECT_EQ(db::Rollback(), Level::Benign);
+  EXPECT_EQ(Access_TVendor.Records(), 1);
+
+  {  // a duplicate key can be answered by the caller and does not spoil the transaction
+    db::Transaction tx(1, {Access_TVendor});
+    ASSERT_EQ(tx.begun(), Level::Benign);
+    TV.clear();
+    TV.VendorID = 1;
+    EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
+    addVendor(3, "Three");
+    EXPECT_EQ(tx.Commit(), Level::Benign);
+  }
+  EXPECT_EQ(Access_TVendor.Records(), 2);
+
+  {  // a record changed by another station spoils it: nothing after it is written, commit rolls back
+    db::Transaction tx(1, {Access_TVendor});
+    addVendor(4, "Four");
+    TV.clear();
+    TV.VendorID = 1;
+    ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+    TV.setRow(TV.rowId(), TV.revision() + 5);   // as if another station had changed it meanwhile
+    EXPECT_EQ(Access_TVendor.TryUpdate(), Level::Notify);
+    TV.clear();
+    TV.VendorID = 5;
+    EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
+    EXPECT_EQ(db::errorCode(), db::RecordChanged);
+    EXPECT_EQ(tx.Commit(), Level::Notify);
+    EXPECT_EQ(db::errorCode(), db::RecordChanged);
+  }
+  EXPECT_EQ(Access_TVendor.Records(), 2);
+
+  {  // the destructor rolls back what was not committed
+    db::Transaction tx(1, {Access_TVendor});
+    addVendor(6, "Six");
+  }
+  EXPECT_EQ(Access_TVendor.Records(), 2);
+}
+
+TEST_F(DbTest, BeginWaitsForAnotherWriterThenReportsTheLock) {
+  ASSERT_EQ(Access_TVendor.Open(), Level::Benign);
+  db::Database other;
+  ASSERT_EQ(other.Open(path), Level::Benign);
+  ASSERT_EQ(other.Begin(0), Level::Benign);
+  EXPECT_EQ(db::Begin(0, {Access_TVendor}), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::FileLocked);
+  EXPECT_EQ(db::errorText(), "File Is Already Locked");
+  other.Rollback();
+  EXPECT_EQ(db::Begin(0, {Access_TVendor}), Level::Benign);
+  EXPECT_EQ(db::Begin(0, {Access_TVendor}), Level::Notify);   // already in one
+  EXPECT_EQ(db::Rollback(), Level::Benign);
+}
+
+TEST_F(DbTest, FullDiskRollsTheTransactionBack) {
+  addVendor(1, "Before");
+  Access_TVendor.Open();
+  sqlite3_exec(company.impl().h, "PRAGMA max_page_count=12", nullptr, nullptr, nullptr);
+  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  Level last = Level::Benign;
+  for (uint32_t i = 2; i < 2000 && last == Level::Benign; ++i) {
+    TV.clear();
+    TV.VendorID = i;
+    TV.VendorName = std::string(50, 'x');
+    TV.Address = {rt::String<40>(std::string(40, 'a')), rt::String<40>(std::string(40, 'b')),
+                  rt::String<40>(std::string(40, 'c'))};
+    last = Access_TVendor.TryInsert();
+  }
+  ASSERT_EQ(last, Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::DriverError);
+  EXPECT_FALSE(db::driverErrorText().empty());
+  EXPECT_EQ(db::Commit(), Level::Notify);
+  EXPECT_EQ(Access_TVendor.Records(), 1);
+}
+
+// ---- bad conditions -----------------------------------------------------------------------------
+
+TEST_F(DbTest, MissingDamagedAndLockedDatabases) {
+  db::Database d;
+  EXPECT_EQ(d.Open(dir + "/missing.db", false), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::FileNotFound);
+  EXPECT_EQ(d.Open(dir + "/new.db"), Level::Benign);   // created
+  d.Close();
+
+  std::string junk = dir + "/junk.db";
+  {
+    std::ofstream f(junk, std::ios::binary);
+    for (int i = 0; i < 8192; ++i) f.put(char((i * 7919) & 0xff));
+  }
+  EXPECT_EQ(d.Open(junk), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::DriverError);
+  EXPECT_NE(db::driverErrorText().find("not a database"), std::string::npos);
+  EXPECT_FALSE(d.isOpen());
+
+  // Another program holds the file exclusively.
+  company.Close();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; CREATE TABLE t(x);", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  d.setBusyTimeout(50);
+  EXPECT_EQ(d.Open(path), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::FileLocked);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+}
+
+TEST_F(DbTest, TableThatDoesNotMatchItsDeclarationGivesError47) {
+  sqlite3_exec(company.impl().h, "CREATE TABLE TBatch (twk_id INTEGER PRIMARY KEY, twk_rev INTEGER, Other TEXT)",
+               nullptr, nullptr, nullptr);
+  EXPECT_EQ(Access_TBatch.Open(), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::BadRecordDeclaration);
+  EXPECT_EQ(company.RemoveFile("TBatch"), Level::Benign);
+  EXPECT_EQ(Access_TBatch.Open(), Level::Benign);
+  EXPECT_EQ(Access_TBatch.Open(), Level::Benign);
+  EXPECT_EQ(db::errorCode(), db::FileAlreadyOpen);
+}
+
+// ---- several users ------------------------------------------------------------------------------
+
+TEST_F(DbTest, TwoProcessesWritingTheSameCompanyLoseNoUpdate) {
+  addVendor(1, "Counter");
+  Access_TInvoice.Open();
+  company.Close();
+  constexpr int kEach = 150;
+  auto work = [&](int who) -> int {
+    db::Database d;
+    d.setBusyTimeout(5000);
+    if (d.Open(path) != Level::Benign) return 10;
+    db::Database::setCurrent(&d);
+    int failures = 0;
+    for (int i = 0; i < kEach; ++i) {
+      if (db::Begin(10, {Access_TVendor, Access_TInvoice}) != Level::Benign) return 11;
+      TV.clear();
+      TV.VendorID = 1;
+      if (Access_TVendor.TryFetch(TV.KeyVendorID) != Level::Benign) return 12;
+      TV.Balance = rt::Dec<11, 2>::fromRaw(TV.Balance.raw() + 1);
+      if (Access_TVendor.TryUpdate() != Level::Benign) ++failures;
+      TI.clear();
+      TI.VendorID = uint32_t(who);
+      if (Access_TInvoice.TryPrimeAutoInc() != Level::Benign) return 13;
+      TI.InvoiceNo = std::to_string(i);
+      if (Access_TInvoice.TryInsert() != Level::Benign) return 14;
+      if (db::Commit() != Level::Benign) return 15;
+    }
+    db::Database::setCurrent(nullptr);
+    return failures ? 16 : 0;
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(work(2));
+  int mine = work(1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(mine, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_EQ(company.Open(path), Level::Benign);
+  db::Database::setCurrent(&company);
+  TV.clear();
+  TV.VendorID = 1;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  EXPECT_TRUE(TV.Balance.raw() == 2 * kEach);
+  EXPECT_EQ(Access_TInvoice.Records(), 2 * kEach);
+}
