@@ -1,0 +1,47 @@
+#include "twkap/shared/dictionary.h"
+
+#include <exception>
+#include <mutex>
+
+#include "db/dictionary.h"
+
+namespace twkap {
+
+void declareDictionary() {
+  static std::once_flag once;
+  static std::exception_ptr failure;
+  std::call_once(once, [] {
+    try {
+      db::Dictionary& d = db::dictionary();
+      declare_ap_files(d);
+      declare_po_files(d);
+      declare_jc_files(d);
+      declare_gl_files(d);
+      declare_in_files(d);
+      declare_ar_files(d);
+      declare_pr_files(d);
+      declare_sys_files(d);
+      declare_misc_files(d);
+      declare_other_files(d);
+      declare_relations(d);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+// Loading the module declares the files, so that buffers work before the module's start-up (tests,
+// tools); a faulty declaration is reported by the next explicit call.
+const bool declaredAtLoad = [] {
+  try {
+    declareDictionary();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}();
+}  // namespace
+
+}  // namespace twkap
