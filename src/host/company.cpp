@@ -11,6 +11,7 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/shared/dictionary.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 
 namespace host {
@@ -146,8 +147,20 @@ bool Company::checkLogin(const std::string& userId, const std::string& password)
   return true;
 }
 
-void Company::setGlobals(const std::string& userId) {
-  (void)userId;
+void Company::setGlobals(const std::string& userId, const std::string& settingsFolder) {
+  twkap::DataPath = folder_;
+  twkap::ControlPath = folder_;
+  twkap::IniPath = settingsFolder;
+  twkap::AppDataFolder = settingsFolder;
+  twkap::UserID = userId;
+  twkap::CompanyID = "1";
+  twkap::CompanyName = name();
+  HLG.clear();
+  HLG.UserID = userId;
+  twkap::USR.clear();
+  twkap::USR.UserID = userId;
+  if (twkap::Access_UserFile.TryFetch(twkap::USR.KeyUserID) == db::Level::Benign)
+    twkap::FullName = rt::clip(twkap::USR.FirstName.str() + " " + twkap::USR.LastName.str());
 }
 
 }  // namespace host

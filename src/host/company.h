@@ -34,8 +34,9 @@ class Company {
                const std::string& lastName);
   bool checkLogin(const std::string& userId, const std::string& password);
 
-  // Sets the suite globals the module reads for this company and user.
-  void setGlobals(const std::string& userId);
+  // Sets the suite globals the module reads for this company and user; settingsFolder holds the
+  // user's own settings files.
+  void setGlobals(const std::string& userId, const std::string& settingsFolder);
 
  private:
   std::string folder_;

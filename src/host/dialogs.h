@@ -17,9 +17,9 @@ class NewAdministratorDialog : public QDialog {
   explicit NewAdministratorDialog(const QString& companyFolder, QWidget* parent = nullptr);
   std::string userId() const;
   std::string password() const;
+  void accept() override;  // refuses (with a message) until the entries are acceptable
 
  private:
-  void accept() override;
   QLineEdit* user_;
   QLineEdit* password_;
   QLineEdit* confirm_;
@@ -33,9 +33,9 @@ class LoginDialog : public QDialog {
   LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent = nullptr);
   std::string userId() const;
   bool exhausted() const { return left_ <= 0; }
+  void accept() override;  // checks the pair; counts a failed try
 
  private:
-  void accept() override;
   Check check_;
   int left_;
   QLineEdit* user_;

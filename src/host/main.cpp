@@ -3,7 +3,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -11,6 +14,8 @@
 #include "demo.h"
 #include "dialogs.h"
 #include "options.h"
+#include "rt/errors.h"
+#include "twkap/frame/module.h"
 
 namespace {
 
@@ -18,6 +23,21 @@ int fail(const std::string& message, bool gui) {
   std::cerr << "twk: " << message << "\n";
   if (gui) QMessageBox::critical(nullptr, "Tarnwick", QString::fromStdString(message));
   return 1;
+}
+
+// Makes the user's settings folder (owner-only) and works from it, so the module's settings
+// files written relative to the working folder stay with the user.
+std::string enterSettingsFolder() {
+  const std::string folder = host::defaultSettingsFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  ::chmod(folder.c_str(), 0700);
+  if (::chdir(folder.c_str()) != 0) return std::filesystem::current_path(ec).string();
+  return folder;
+}
+
+std::string absolute(const std::string& path) {
+  return path.empty() ? path : std::filesystem::absolute(path).string();
 }
 
 bool readPasswordFile(const std::string& path, std::string& password) {
@@ -43,6 +63,10 @@ int main(int argc, char** argv) {
     std::cout << "twk 0.1\n";
     return 0;
   }
+
+  for (std::string* path : {&options->dataFolder, &options->passwordFile, &options->scriptFile, &options->screenshotFile})
+    *path = absolute(*path);
+  const std::string settingsFolder = enterSettingsFolder();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("twk");
@@ -86,7 +110,13 @@ int main(int argc, char** argv) {
       if (login.exec() != QDialog::Accepted) return login.exhausted() ? 3 : 0;
       user = login.userId();
     }
-    company.setGlobals(user);
+    company.setGlobals(user, settingsFolder);
+
+    rt::ErrorClass errors;
+    twkap::INIT(&errors, nullptr);
+    struct Kill {
+      ~Kill() { twkap::KILL(); }
+    } kill;
 
     host::MainWindow window(companyName, QString::fromStdString(user));
     window.show();

@@ -71,6 +71,12 @@ std::string usageText() {
          "  --version, --help\n";
 }
 
+std::string defaultSettingsFolder() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/twkap";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/twkap";
+  return "./twkap-settings";
+}
+
 std::string defaultDataFolder(bool demo) {
   std::string base;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;

@@ -29,4 +29,8 @@ std::string usageText();
 // .../demo for the demo company.
 std::string defaultDataFolder(bool demo);
 
+// The user's own settings folder ($XDG_CONFIG_HOME/twkap or ~/.config/twkap): the suite's INI
+// folder and the program's working folder, where the module keeps its window positions.
+std::string defaultSettingsFolder();
+
 }  // namespace host
