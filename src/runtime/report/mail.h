@@ -1,0 +1,46 @@
+// E-mail of report PDFs over SMTP.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace report::mail {
+
+class Error : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Tls { None, StartTls, Implicit };
+
+struct Settings {
+  std::string server;
+  int port = 587;
+  Tls tls = Tls::StartTls;
+  std::string from, fromName;
+  std::string user, password;  // the password is never written to a log or a message
+  int timeoutSeconds = 60;
+};
+
+// The user's mail settings file: $XDG_CONFIG_HOME/twkap/mail.conf (or ~/.config/twkap/mail.conf).
+std::string defaultSettingsPath();
+
+// Reads "key=value" lines: server, port, tls (none, starttls, ssl), from, fromname, user, password.
+// A file that holds a password must belong to the user and be readable by the user alone (mode
+// 0600); otherwise it is refused.  Throws Error.
+Settings loadSettings(const std::string& path);
+
+struct Message {
+  std::string toAddress, toName, subject, body;
+  std::string attachment;      // file to attach (a PDF), may be empty
+  std::string attachmentName;  // name shown to the receiver; default: the file's own name
+};
+
+// The complete MIME message (headers, text part, base64 attachment).  Header fields holding a
+// carriage return or line feed, and malformed addresses, are refused with Error.
+std::string buildMessage(const Settings& s, const Message& m);
+
+// Sends the message; throws Error with the server's or the transport's reason on failure.
+void send(const Settings& s, const Message& m);
+
+}  // namespace report::mail

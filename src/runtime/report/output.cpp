@@ -1,0 +1,179 @@
+#include "report/output.h"
+
+#include "report/app.h"
+#include "report/painter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace report {
+
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "twk";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);  // lives as long as the process
+}
+
+QPageLayout pageLayoutOf(const Page& page) {
+  double w = page.width / 1000.0, h = page.height / 1000.0;
+  bool landscape = w > h;
+  QPageSize size(QSizeF(landscape ? h : w, landscape ? w : h), QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+namespace {
+std::string tempBeside(const std::string& path) { return path + ".part" + std::to_string(::getpid()); }
+
+void renameOver(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec) {
+    std::remove(from.c_str());
+    throw std::runtime_error("Cannot write " + to + ": " + ec.message());
+  }
+}
+}  // namespace
+
+void writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfOptions& opts) {
+  if (pages.empty()) throw std::runtime_error("There are no pages to write");
+  if (path.empty()) throw std::runtime_error("No PDF file name was given");
+  ensureApplication();
+  const std::string tmp = tempBeside(path);
+  {
+    QPdfWriter writer(QString::fromStdString(tmp));
+    writer.setResolution(opts.resolution);
+    writer.setTitle(QString::fromStdString(opts.title));
+    writer.setCreator(QString::fromStdString(opts.creator));
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    QPainter painter;
+    PagePainter pp;
+    const double dotsPerMil = opts.resolution / 1000.0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      Page page;
+      try {
+        page = readPage(pages[i]);
+      } catch (...) {
+        if (painter.isActive()) painter.end();
+        std::remove(tmp.c_str());
+        throw;
+      }
+      if (opts.paperWidth > 0 && opts.paperHeight > 0) {
+        Page paper;
+        paper.width = int(opts.paperWidth * 1000 / 72 + 0.5);
+        paper.height = int(opts.paperHeight * 1000 / 72 + 0.5);
+        writer.setPageLayout(pageLayoutOf(paper));
+      } else {
+        writer.setPageLayout(pageLayoutOf(page));
+      }
+      if (i == 0) {
+        if (!painter.begin(&writer)) throw std::runtime_error("Cannot write " + path);
+      } else {
+        writer.newPage();
+      }
+      pp.paint(painter, page, dotsPerMil);
+    }
+    painter.end();
+  }
+  std::error_code ec;
+  if (std::filesystem::file_size(tmp, ec) == 0 || ec) {
+    std::remove(tmp.c_str());
+    throw std::runtime_error("Cannot write " + path);
+  }
+  renameOver(tmp, path);
+}
+
+bool printerSupportsCopies(const std::string& name) {
+  ensureApplication();
+  QPrinter printer(QPrinter::HighResolution);
+  if (!name.empty()) printer.setPrinterName(QString::fromStdString(name));
+  return printer.supportsMultipleCopies();
+}
+
+std::vector<std::string> printerNames() {
+  ensureApplication();
+  std::vector<std::string> out;
+  for (const QString& n : QPrinterInfo::availablePrinterNames()) out.push_back(n.toStdString());
+  return out;
+}
+
+void printPages(const std::vector<std::string>& pages, const PrintOptions& opts) {
+  if (pages.empty()) return;
+  ensureApplication();
+  QPrinter printer(QPrinter::HighResolution);
+  if (!opts.outputFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(opts.outputFile));
+  } else if (!opts.printer.empty()) {
+    printer.setPrinterName(QString::fromStdString(opts.printer));
+    if (!printer.isValid()) throw std::runtime_error("The printer " + opts.printer + " is not available");
+  }
+  printer.setDocName(QString::fromStdString(opts.documentName));
+  printer.setFullPage(true);
+  int copies = std::max(1, opts.copies), passes = copies;
+  if (copies > 1 && printer.supportsMultipleCopies()) {
+    printer.setCopyCount(copies);
+    passes = 1;
+  }
+  QPainter painter;
+  PagePainter pp;
+  bool first = true;
+  for (int pass = 0; pass < passes; ++pass)
+    for (const auto& file : pages) {
+      Page page = readPage(file);
+      printer.setPageLayout(pageLayoutOf(page));
+      if (first) {
+        if (!painter.begin(&printer)) throw std::runtime_error("Cannot start printing");
+        first = false;
+      } else if (!printer.newPage()) {
+        throw std::runtime_error("The printer refused a new page");
+      }
+      pp.paint(painter, page, printer.resolution() / 1000.0);
+    }
+  if (!painter.end()) throw std::runtime_error("Printing failed");
+}
+
+void writePng(const std::string& pageFile, const std::string& path, int dpi) {
+  ensureApplication();
+  Page page = readPage(pageFile);
+  QImage img(int(page.width * dpi / 1000.0 + 0.5), int(page.height * dpi / 1000.0 + 0.5), QImage::Format_RGB32);
+  img.setDotsPerMeterX(int(dpi / 0.0254));
+  img.setDotsPerMeterY(int(dpi / 0.0254));
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    PagePainter().paint(p, page, dpi / 1000.0);
+  }
+  if (!img.save(QString::fromStdString(path), "PNG")) throw std::runtime_error("Cannot write " + path);
+}
+
+void writeExport(const std::vector<std::string>& lines, const std::string& path) {
+  if (path.empty()) throw std::runtime_error("No export file name was given");
+  const std::string tmp = tempBeside(path);
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    for (const auto& l : lines) out << l << "\r\n";
+    out.close();
+    if (!out) {
+      std::remove(tmp.c_str());
+      throw std::runtime_error("Cannot write " + path);
+    }
+  }
+  renameOver(tmp, path);
+}
+
+}  // namespace report

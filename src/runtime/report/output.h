@@ -1,0 +1,40 @@
+// Output of page files: PDF, printer and picture files, all drawn by the same painter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace report {
+
+// Writes the pages to a PDF file: vector text with embedded fonts, each PDF page the size of its
+// page.  Throws std::runtime_error on failure (nothing is left under the name then).
+struct PdfOptions {
+  std::string title, author, creator;
+  int resolution = 1000;  // dots per inch of the PDF's drawing grid
+  // A paper for every PDF page, in points (width, height); 0 = each page keeps its own size.
+  double paperWidth = 0, paperHeight = 0;
+};
+void writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfOptions& opts = {});
+
+struct PrintOptions {
+  std::string printer;     // empty = the default printer
+  std::string outputFile;  // when set, the print job goes to this file (PDF) instead of a printer
+  int copies = 1;
+  std::string documentName = "Report";
+};
+// Prints the pages `copies` times (by the printer when it supports copies, else page by page).
+void printPages(const std::vector<std::string>& pages, const PrintOptions& opts);
+// Whether the printer makes copies by itself.
+bool printerSupportsCopies(const std::string& printer);
+std::vector<std::string> printerNames();
+
+// Renders one page to a PNG file at the given resolution.
+void writePng(const std::string& pageFile, const std::string& path, int dpi = 96);
+
+// Writes export lines (already tab-delimited) to a text file, replacing it.
+void writeExport(const std::vector<std::string>& lines, const std::string& path);
+
+// The font family that stands in for a Windows font name in the layouts.
+std::string substituteFont(const std::string& family);
+
+}  // namespace report

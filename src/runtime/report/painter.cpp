@@ -1,0 +1,142 @@
+#include "report/painter.h"
+
+#include "report/layout.h"
+#include "report/micr.h"
+#include "report/output.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+
+namespace report {
+
+std::string substituteFont(const std::string& family) {
+  static const std::pair<const char*, const char*> map[] = {
+      {"arial", "Liberation Sans"},
+      {"arial narrow", "Liberation Sans Narrow"},
+      {"times new roman", "Liberation Serif"},
+      {"times", "Liberation Serif"},
+      {"courier new", "Liberation Mono"},
+      {"courier", "Liberation Mono"},
+      {"ms sans serif", "DejaVu Sans"},
+      {"microsoft sans serif", "DejaVu Sans"},
+      {"ms shell dlg", "DejaVu Sans"},
+      {"ms shell dlg 2", "DejaVu Sans"},
+      {"tahoma", "DejaVu Sans"},
+      {"segoe ui", "DejaVu Sans"},
+      {"verdana", "DejaVu Sans"},
+  };
+  std::string lower;
+  for (char c : family) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& [from, to] : map)
+    if (lower == from) return to;
+  return family.empty() ? "Liberation Sans" : family;
+}
+
+QFont layoutFont(const FontSpec& f) {
+  QFont font(QString::fromStdString(substituteFont(f.name)));
+  font.setPixelSize(std::max(1, int(f.centiPoints * 10.0 / 72.0 + 0.5)));  // points → mils
+  font.setBold(f.style & 1);
+  font.setItalic(f.style & 2);
+  font.setUnderline(f.style & 4);
+  font.setStrikeOut(f.style & 8);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  return font;
+}
+
+QFont PagePainter::fontFor(const FontSpec& f) {
+  QString key = QString::fromStdString(f.name) + QChar(0) + QString::number(f.centiPoints) + QChar(0) +
+                QString::number(f.style);
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) it = fonts_.insert(key, layoutFont(f));
+  return *it;
+}
+
+const QImage& PagePainter::image(const std::string& path) {
+  QString key = QString::fromStdString(path);
+  auto it = images_.find(key);
+  if (it == images_.end()) it = images_.insert(key, QImage(key));
+  return *it;
+}
+
+static QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
+  p.save();
+  p.scale(dotsPerMil, dotsPerMil);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  int currentFont = -1;
+  QFontMetricsF metrics{QFont()};
+  for (const Record& r : page.records) {
+    switch (r.kind) {
+      case RecordKind::Text: {
+        if (currentFont != r.font) {
+          QFont f = fontFor(page.fonts[r.font]);
+          p.setFont(f);
+          metrics = QFontMetricsF(f);
+          currentFont = r.font;
+        }
+        const std::string& raw = r.flags & 1 ? numberedText(r.text, page.number, page.total) : r.text;
+        QString text = QString::fromStdString(raw);
+        double x = r.x;
+        if (r.align != 0) {
+          double w = metrics.horizontalAdvance(text);
+          x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+        }
+        p.setPen(rgb(r.color));
+        p.drawText(QPointF(x, r.y + metrics.ascent()), text);
+        break;
+      }
+      case RecordKind::Line: {
+        p.setPen(QPen(rgb(r.color), std::max(1, r.lineWidth), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(r.x, r.y), QPointF(r.x + r.w, r.y + r.h));
+        break;
+      }
+      case RecordKind::Box: {
+        QRectF rect(r.x, r.y, r.w, r.h);
+        if (!(r.fill & kNoColor)) p.fillRect(rect, rgb(r.fill));
+        if (r.lineWidth > 0 && !(r.color & kNoColor)) {
+          p.setPen(QPen(rgb(r.color), r.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+          p.setBrush(Qt::NoBrush);
+          p.drawRect(rect);
+        }
+        break;
+      }
+      case RecordKind::Image: {
+        const QImage& img = image(r.text);
+        if (!img.isNull()) p.drawImage(QRectF(r.x, r.y, r.w, r.h), img);
+        break;
+      }
+      case RecordKind::Check: {
+        double side = std::min(r.w, r.h) > 0 ? std::min(r.w, r.h) : 120;
+        QRectF box(r.x, r.y, side, side);
+        p.setPen(QPen(rgb(r.color), 10));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        if (r.flags & 1) {
+          p.drawLine(box.topLeft() + QPointF(20, 20), box.bottomRight() - QPointF(20, 20));
+          p.drawLine(box.topRight() + QPointF(-20, 20), box.bottomLeft() + QPointF(20, -20));
+        }
+        break;
+      }
+      case RecordKind::Micr: {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        double x = r.x + (micr::kPitch - 7 * micr::kGrid) / 2.0;
+        for (char32_t c : micr::decode(r.text)) {
+          for (const micr::Cell& cell : micr::glyph(c))
+            path.addRect(x + cell.col * micr::kGrid, r.y + cell.row * micr::kGrid, cell.cols * micr::kGrid,
+                         cell.rows * micr::kGrid);
+          x += micr::kPitch;
+        }
+        p.fillPath(path, rgb(r.color));
+        break;
+      }
+      default: break;
+    }
+  }
+  p.restore();
+}
+
+}  // namespace report

@@ -1,0 +1,266 @@
+#include "report/preview.h"
+
+#include "report/app.h"
+#include "report/painter.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#ifdef TWK_REPORT_UI_DRIVER
+#include "ui/driver.h"
+#endif
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+std::mutex hookLock;
+PreviewHook& hook() {
+  static PreviewHook h;
+  return h;
+}
+
+constexpr int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+
+class PreviewDialog : public QDialog, public PreviewControl {
+public:
+  PreviewDialog(const std::vector<std::string>& pages, const PreviewOptions& opts) : pages_(pages), opts_(opts) {
+    setObjectName("ReportPreview");
+    setWindowTitle(QString::fromStdString(opts.title));
+    result_.pressed.assign(opts.buttons.size(), false);
+    result_.copies = std::max(1, opts.copies);
+    zoom_ = opts.zoom;
+
+    auto* bar = new QHBoxLayout;
+    auto button = [&](const QString& caption, const QString& name, auto fn) {
+      auto* b = new QPushButton(caption);
+      b->setObjectName(name);
+      b->setAutoDefault(false);
+      connect(b, &QPushButton::clicked, this, fn);
+      bar->addWidget(b);
+      return b;
+    };
+    button("|<", "?First", [this] { showPage(1); });
+    button("<", "?Previous", [this] { showPage(page_ - 1); });
+    pageLabel_ = new QLabel;
+    bar->addWidget(pageLabel_);
+    button(">", "?Next", [this] { showPage(page_ + 1); });
+    button(">|", "?Last", [this] { showPage(pageCount()); });
+    zoomBox_ = new QComboBox;
+    zoomBox_->setObjectName("?Zoom");
+    zoomBox_->addItem("Whole Page", 0);
+    zoomBox_->addItem("Page Width", -1);
+    for (int z : kZoomSteps) zoomBox_->addItem(QString::number(z) + " %", z);
+    connect(zoomBox_, &QComboBox::activated, this, [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
+    bar->addWidget(zoomBox_);
+    button("-", "?ZoomOut", [this] { zoomOut(); });
+    button("+", "?ZoomIn", [this] { zoomIn(); });
+    button("Print", "?Print", [this] { press("Print"); });
+    for (size_t i = 0; i < opts.buttons.size(); ++i) {
+      auto* b = button(QString::fromStdString(opts.buttons[i].caption), "?Button" + QString::number(i + 1),
+                       [this, i] { press(opts_.buttons[i].caption); });
+      if (!opts.buttons[i].icon.empty()) b->setIcon(QIcon(QString::fromStdString(opts.buttons[i].icon)));
+    }
+    button("Close", "?Close", [this] { press("Close"); });
+    bar->addStretch();
+
+    image_ = new QLabel;
+    image_->setAlignment(Qt::AlignCenter);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName("?Pages");
+    scroll_->setWidget(image_);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setWidgetResizable(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(scroll_, 1);
+    resize(900, 1000);
+    showPage(1);
+  }
+
+  PreviewResult answer() {
+    result_.zoom = zoom_;
+    return result_;
+  }
+
+  int pageCount() const override { return static_cast<int>(pages_.size()); }
+  int currentPage() const override { return page_; }
+  void showPage(int n) override {
+    page_ = std::clamp(n, 1, std::max(1, pageCount()));
+    pageLabel_->setText(QString("Page %1 of %2").arg(page_).arg(pageCount()));
+    try {
+      current_ = readPage(pages_.at(page_ - 1));
+    } catch (std::exception&) {
+      current_.reset();
+    }
+    render();
+  }
+  int zoom() const override { return zoom_; }
+  void setZoom(int z) override {
+    zoom_ = z < -1 ? 0 : z;
+    int i = zoomBox_->findData(zoom_);
+    if (i >= 0) zoomBox_->setCurrentIndex(i);
+    render();
+  }
+  void zoomIn() override {
+    int now = effectivePercent();
+    for (int z : kZoomSteps)
+      if (z > now) return setZoom(z);
+  }
+  void zoomOut() override {
+    int now = effectivePercent();
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+      if (*it < now) return setZoom(*it);
+  }
+  std::vector<std::string> buttonCaptions() const override {
+    std::vector<std::string> out{"Print"};
+    for (auto& b : opts_.buttons) out.push_back(b.caption);
+    out.push_back("Close");
+    return out;
+  }
+  void choosePrinter(const std::string& printer, int copies) override { preset_ = {printer, std::max(1, copies)}; }
+  void press(const std::string& caption) override {
+    if (caption == "Close") return reject();
+    if (caption == "Print") {
+      if (preset_) {
+        result_.printer = preset_->first;
+        result_.copies = preset_->second;
+      } else {
+        QPrinter printer;
+        printer.setCopyCount(result_.copies);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        result_.printer = printer.outputFileName().isEmpty() ? printer.printerName().toStdString() : std::string();
+        result_.copies = printer.copyCount();
+      }
+      result_.print = true;
+      return accept();
+    }
+    for (size_t i = 0; i < opts_.buttons.size(); ++i)
+      if (opts_.buttons[i].caption == caption) {
+        result_.pressed[i] = true;
+        return accept();
+      }
+    throw std::out_of_range("The preview has no button " + caption);
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_PageDown: showPage(page_ + 1); break;
+      case Qt::Key_PageUp: showPage(page_ - 1); break;
+      case Qt::Key_Home: showPage(1); break;
+      case Qt::Key_End: showPage(pageCount()); break;
+      case Qt::Key_Plus: zoomIn(); break;
+      case Qt::Key_Minus: zoomOut(); break;
+      default: QDialog::keyPressEvent(e);
+    }
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QDialog::resizeEvent(e);
+    if (zoom_ <= 0) render();
+  }
+
+private:
+  // Dots per inch on the screen for the zoom in force.
+  double dpi() const {
+    if (!current_) return 96;
+    QSize view = scroll_->viewport()->size() - QSize(8, 8);
+    double byWidth = view.width() * 1000.0 / current_->width;
+    double byHeight = view.height() * 1000.0 / current_->height;
+    if (zoom_ == 0) return std::max(8.0, std::min(byWidth, byHeight));
+    if (zoom_ == -1) return std::max(8.0, byWidth);
+    return 96.0 * zoom_ / 100.0;
+  }
+  int effectivePercent() const { return int(dpi() * 100 / 96 + 0.5); }
+  void render() {
+    if (!current_) {
+      image_->setText("This page cannot be shown.");
+      image_->adjustSize();
+      return;
+    }
+    double d = dpi();
+    QImage img(int(current_->width * d / 1000 + 0.5), int(current_->height * d / 1000 + 0.5), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      painter_.paint(p, *current_, d / 1000.0);
+    }
+    image_->setPixmap(QPixmap::fromImage(img));
+    image_->resize(img.size());
+  }
+
+  std::vector<std::string> pages_;
+  PreviewOptions opts_;
+  PreviewResult result_;
+  std::optional<std::pair<std::string, int>> preset_;
+  std::optional<Page> current_;
+  PagePainter painter_;
+  QLabel* pageLabel_ = nullptr;
+  QLabel* image_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  int page_ = 1;
+  int zoom_ = 0;
+};
+
+}  // namespace
+
+void setPreviewHook(PreviewHook h) {
+  std::lock_guard lock(hookLock);
+  hook() = std::move(h);
+}
+
+PreviewResult preview(const std::vector<std::string>& pages, const PreviewOptions& opts) {
+  ensureApplication();
+  PreviewDialog dialog(pages, opts);
+  PreviewHook h;
+  {
+    std::lock_guard lock(hookLock);
+    h = hook();
+  }
+#ifdef TWK_REPORT_UI_DRIVER
+  // Under the ui test driver the preview takes the caption of the button to press from the
+  // driver's answers ("Print", "Close" or an extra button's caption); with none, it closes.
+  if (!h && ui::Driver::current())
+    h = [](PreviewControl& c) {
+      ui::Driver::Answer a;
+      auto* d = ui::Driver::current();
+      std::string caption = d && d->take("message", a, "Preview|" + std::to_string(c.pageCount()) + " pages")
+                                ? a.text
+                                : std::string("Close");
+      c.press(caption.empty() ? "Close" : caption);
+    };
+#endif
+  std::exception_ptr failure;
+  if (h)
+    QTimer::singleShot(0, &dialog, [&dialog, &failure, h] {
+      try {
+        h(dialog);
+      } catch (...) {
+        failure = std::current_exception();
+        dialog.reject();
+      }
+    });
+  dialog.exec();
+  if (failure) std::rethrow_exception(failure);
+  return dialog.answer();
+}
+
+}  // namespace report

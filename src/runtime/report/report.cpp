@@ -1,0 +1,317 @@
+#include "report/report.h"
+
+#include "report/pagefile.h"
+#include "report/tempdir.h"
+#include "rt/picture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace report {
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+namespace {
+std::mutex formatterLock;
+FieldFormatter& formatter() {
+  static FieldFormatter f;
+  return f;
+}
+}  // namespace
+
+// A field's value through its picture, without the blanks the picture pads it with (the control's
+// alignment places it).
+std::string formatField(const std::string& value, const std::string& picture) {
+  std::string out;
+  {
+    std::lock_guard lock(formatterLock);
+    out = formatter() ? formatter()(value, picture) : rt::format(std::string_view(value), picture);
+  }
+  size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
+  return a == std::string::npos ? std::string() : out.substr(a, b - a + 1);
+}
+
+void setFieldFormatter(FieldFormatter f) {
+  std::lock_guard lock(formatterLock);
+  formatter() = std::move(f);
+}
+
+Control textControl(std::string name, std::string text, int x, int y, int width, int height, Font font, Align align) {
+  Control c;
+  c.name = std::move(name);
+  c.text = std::move(text);
+  c.x = x, c.y = y, c.width = width, c.height = height;
+  c.font = std::move(font);
+  c.align = align;
+  return c;
+}
+
+Control fieldControl(std::string name, std::string picture, int x, int y, int width, int height, Font font,
+                     Align align) {
+  Control c = textControl(std::move(name), {}, x, y, width, height, std::move(font), align);
+  c.kind = Kind::Field;
+  c.picture = std::move(picture);
+  return c;
+}
+
+Control lineControl(std::string name, int x, int y, int dx, int dy, int lineWidth, uint32_t color) {
+  Control c;
+  c.name = std::move(name);
+  c.kind = Kind::Line;
+  c.x = x, c.y = y, c.width = dx, c.height = dy;
+  c.lineWidth = lineWidth;
+  c.lineColor = color;
+  return c;
+}
+
+Control boxControl(std::string name, int x, int y, int width, int height, uint32_t fill, int lineWidth,
+                   uint32_t color) {
+  Control c = lineControl(std::move(name), x, y, width, height, lineWidth, color);
+  c.kind = Kind::Box;
+  c.fill = fill;
+  return c;
+}
+
+Control imageControl(std::string name, std::string file, int x, int y, int width, int height) {
+  Control c = textControl(std::move(name), std::move(file), x, y, width, height);
+  c.kind = Kind::Image;
+  return c;
+}
+
+Control checkControl(std::string name, int x, int y, int side, bool checked) {
+  Control c = lineControl(std::move(name), x, y, side, side);
+  c.kind = Kind::Check;
+  c.checked = checked;
+  return c;
+}
+
+Control micrControl(std::string name, std::string characters, int x, int y) {
+  Control c = textControl(std::move(name), std::move(characters), x, y, 0, 117);
+  c.kind = Kind::Micr;
+  c.font.name = "MICR";
+  return c;
+}
+
+Control& Band::control(std::string_view n) {
+  for (auto& c : controls)
+    if (c.name == n) return c;
+  throw std::out_of_range("The band " + name + " has no control " + std::string(n));
+}
+
+Control& Band::add(Control c) {
+  controls.push_back(std::move(c));
+  return controls.back();
+}
+
+void Band::set(std::string_view n, std::string value) { control(n).text = std::move(value); }
+
+Band& Layout::band(std::string_view name) {
+  if (name == header.name) return header;
+  if (name == footer.name) return footer;
+  if (name == form.name) return form;
+  for (auto& b : details)
+    if (b.name == name) return b;
+  throw std::out_of_range("The report has no band " + std::string(name));
+}
+
+Band& Layout::addDetail(std::string name, int height) {
+  details.push_back(Band{std::move(name), height, {}});
+  return details.back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report
+
+namespace {
+std::atomic<unsigned> reportCounter{0};
+
+FontSpec specOf(const Font& f) {
+  FontSpec s;
+  s.name = f.name;
+  s.centiPoints = static_cast<uint32_t>(f.size * 100 + 0.5);
+  s.style = (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0);
+  return s;
+}
+
+bool isMicrFont(const std::string& name) { return name == "MICR" || name == "micr"; }
+}  // namespace
+
+struct Report::Impl {
+  Layout layout;
+  std::string title;
+  int copies = 1;
+  unsigned id = ++reportCounter;
+  std::vector<std::string> pages;
+  std::unique_ptr<PageWriter> page;
+  int cursor = 0;      // mils below the printable top where the next band goes
+  int footerTop = 0;   // where the footer starts
+  int label = 0;       // next label on the page
+  bool ended = false;
+
+  int printableTop() const { return layout.paper.top; }
+  int printableHeight() const {
+    return layout.paper.pageHeight() - layout.paper.top - layout.paper.bottom;
+  }
+
+  void draw(const Band& band, int ox, int oy) {
+    for (const Control& c : band.controls) {
+      if (c.hidden) continue;
+      Record r;
+      r.x = ox + c.x;
+      r.y = oy + c.y;
+      r.w = c.width;
+      r.h = c.height;
+      switch (c.kind) {
+        case Kind::Text:
+        case Kind::Field: {
+          std::string text = c.text;
+          if (c.kind == Kind::Field && !c.picture.empty()) text = formatField(c.text, c.picture);
+          if (isMicrFont(c.font.name)) {
+            r.kind = RecordKind::Micr;
+            r.color = c.font.color;
+            r.text = std::move(text);
+            break;
+          }
+          r.kind = RecordKind::Text;
+          r.font = page->font(specOf(c.font));
+          r.color = c.font.color;
+          r.align = static_cast<uint8_t>(c.align);
+          r.flags = c.pageText == PageText::Numbered ? 1 : 0;
+          r.text = std::move(text);
+          break;
+        }
+        case Kind::Micr:
+          r.kind = RecordKind::Micr;
+          r.color = c.font.color;
+          r.text = c.text;
+          break;
+        case Kind::Line:
+          r.kind = RecordKind::Line;
+          r.lineWidth = c.lineWidth;
+          r.color = c.lineColor;
+          break;
+        case Kind::Box:
+          r.kind = RecordKind::Box;
+          r.lineWidth = c.lineWidth;
+          r.color = c.lineColor;
+          r.fill = c.fill;
+          break;
+        case Kind::Image:
+          r.kind = RecordKind::Image;
+          r.text = c.text;
+          break;
+        case Kind::Check:
+          r.kind = RecordKind::Check;
+          r.color = c.lineColor;
+          r.flags = c.checked ? 1 : 0;
+          break;
+      }
+      page->add(r);
+    }
+  }
+
+  void startPage() {
+    const Paper& p = layout.paper;
+    page = std::make_unique<PageWriter>(p.pageWidth(), p.pageHeight(), static_cast<int32_t>(pages.size() + 1));
+    draw(layout.form, p.left, printableTop());
+    draw(layout.header, p.left, printableTop());
+    cursor = layout.header.height;
+    footerTop = printableHeight() - layout.footer.height;
+    label = 0;
+  }
+
+  void finishPage() {
+    if (!page) return;
+    draw(layout.footer, layout.paper.left, printableTop() + footerTop);
+    std::string name = uniqueTempName("r" + std::to_string(id) + "-p" + std::to_string(pages.size() + 1), ".twkpage");
+    page->save(name, false);  // the name was reserved as an empty file of our own
+    pages.push_back(std::move(name));
+    page.reset();
+  }
+
+  void print(Band& band) {
+    if (ended) throw std::logic_error("The report has ended");
+    if (&band == &layout.header || &band == &layout.footer || &band == &layout.form)
+      throw std::logic_error("The page bands print by themselves");
+    if (!page) startPage();
+    if (layout.labels) {
+      const LabelStock& l = *layout.labels;
+      int perPage = std::max(1, l.columns) * std::max(1, l.rows);
+      if (label >= perPage) {
+        finishPage();
+        startPage();
+      }
+      int col = label % std::max(1, l.columns), row = label / std::max(1, l.columns);
+      draw(band, layout.paper.left + col * l.columnPitch, printableTop() + cursor + row * l.rowPitch);
+      ++label;
+      return;
+    }
+    if (cursor + band.height > footerTop && cursor > layout.header.height) {
+      finishPage();
+      startPage();
+    }
+    draw(band, layout.paper.left, printableTop() + cursor);
+    cursor += band.height;
+  }
+};
+
+Report::Report(Layout layout) : d(std::make_unique<Impl>()) {
+  d->layout = std::move(layout);
+  d->title = d->layout.title;
+}
+
+Report::~Report() { removePages(d->pages); }
+
+Layout& Report::layout() { return d->layout; }
+
+void Report::print(std::string_view band) { d->print(d->layout.band(band)); }
+
+void Report::pageBreak() {
+  if (d->page) d->finishPage();
+}
+
+void Report::end() {
+  if (d->ended) return;
+  d->finishPage();
+  d->ended = true;
+  assignPageOfPages(d->pages);
+}
+
+const std::vector<std::string>& Report::pages() const { return d->pages; }
+int Report::pageCount() const { return static_cast<int>(d->pages.size()); }
+
+std::vector<std::string> Report::releasePages() {
+  std::vector<std::string> out;
+  out.swap(d->pages);
+  return out;
+}
+
+int Report::copies() const { return d->copies; }
+void Report::setCopies(int n) { d->copies = std::max(1, n); }
+const std::string& Report::title() const { return d->title; }
+void Report::setTitle(std::string t) { d->title = std::move(t); }
+
+void assignPageOfPages(const std::vector<std::string>& pages) {
+  const int32_t total = static_cast<int32_t>(pages.size());
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
+  for (const auto& p : pages) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(p.c_str(), "r+b"), std::fclose);
+    char magic[8];
+    if (!f || std::fread(magic, 1, 8, f.get()) != 8 || std::memcmp(magic, kPageMagic, 8) != 0 ||
+        std::fseek(f.get(), kTotalOffset, SEEK_SET) != 0 || std::fwrite(bytes, 1, 4, f.get()) != 4)
+      throw std::runtime_error("Cannot fill in the page count of " + p);
+  }
+}
+
+void removePages(const std::vector<std::string>& pages) {
+  for (const auto& p : pages) std::remove(p.c_str());
+}
+
+}  // namespace report

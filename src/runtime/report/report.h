@@ -1,0 +1,50 @@
+// The band report engine: printing bands onto pages kept as page files.
+#pragma once
+
+#include "report/layout.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace report {
+
+class Report {
+public:
+  explicit Report(Layout layout);
+  ~Report();  // deletes the report's page files
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  Layout& layout();
+  Band& band(std::string_view name) { return layout().band(name); }
+
+  // Places a band on the current page, starting a new page (with its header and footer) when it
+  // does not fit.  On label stock a detail band takes the next label.
+  void print(std::string_view band);
+  void pageBreak();
+  // Ends the last page and fills in the page counts of the page-of-pages texts.
+  void end();
+
+  const std::vector<std::string>& pages() const;  // page files, in order
+  int pageCount() const;
+  // Forgets the pages without deleting their files (the caller has taken them over).
+  std::vector<std::string> releasePages();
+
+  int copies() const;
+  void setCopies(int n);
+  const std::string& title() const;
+  void setTitle(std::string t);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// Writes the page count into every page file of the list (their page-of-pages texts use it).
+void assignPageOfPages(const std::vector<std::string>& pages);
+
+// Deletes the page files of a list.
+void removePages(const std::vector<std::string>& pages);
+
+}  // namespace report

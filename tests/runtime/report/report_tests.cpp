@@ -1,0 +1,654 @@
+#include "report/mail.h"
+#include "report/micr.h"
+#include "report/output.h"
+#include "report/pagefile.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "report/tempdir.h"
+#include "sample.h"
+#ifdef TWK_REPORT_UI_DRIVER
+#include "ui/driver.h"
+#endif
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <cstring>
+#include <set>
+#include <thread>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// The tests never need a display.
+const bool offscreen = (::setenv("QT_QPA_PLATFORM", "offscreen", 0), true);
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(popen((cmd + " 2>/dev/null").c_str(), "r"), pclose);
+  std::array<char, 4096> buf;
+  size_t n;
+  while (f && (n = fread(buf.data(), 1, buf.size(), f.get())) > 0) out.append(buf.data(), n);
+  return out;
+}
+
+class Scratch : public ::testing::Test {
+protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("twk_report_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+std::vector<std::string> textsOf(const report::Page& p) {
+  std::vector<std::string> out;
+  for (auto& r : p.records)
+    if (r.kind == report::RecordKind::Text) out.push_back(r.flags & 1 ? report::numberedText(r.text, p.number, p.total) : r.text);
+  return out;
+}
+
+// Words of a PDF page with their left and top positions in points.
+std::multimap<std::string, std::pair<double, double>> wordsOf(const std::string& pdf, int page) {
+  std::string html = run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+  std::multimap<std::string, std::pair<double, double>> out;
+  auto attr = [&](size_t from, const char* name) { return std::stod(html.substr(html.find(name, from) + std::strlen(name))); };
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    size_t open = html.find('>', at) + 1, close = html.find("</word>", open);
+    out.emplace(html.substr(open, close - open), std::make_pair(attr(at, "xMin=\""), attr(at, "yMin=\"")));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+class ReportPages : public Scratch {};
+
+TEST_F(ReportPages, BandsFlowOverPagesWithHeaderFooterAndPageOfPages) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(120));
+  ASSERT_GE(r.pageCount(), 3);
+  const auto& layout = r.layout();
+  const int footerTop = layout.paper.pageHeight() - layout.paper.bottom - layout.footer.height;
+  int details = 0;
+  for (int i = 0; i < r.pageCount(); ++i) {
+    auto page = report::readPage(r.pages()[i]);
+    auto texts = textsOf(page);
+    EXPECT_THAT(texts, ::testing::Contains("Vendor Listing"));
+    EXPECT_THAT(texts, ::testing::Contains("Page " + std::to_string(i + 1) + " of " + std::to_string(r.pageCount())));
+    for (auto& rec : page.records)
+      if (rec.kind == report::RecordKind::Text && rec.text.rfind("Vendor number", 0) == 0) {
+        ++details;
+        EXPECT_LT(rec.y + 170, footerTop) << "a detail runs into the footer on page " << i + 1;
+        EXPECT_GE(rec.y, layout.paper.top + layout.header.height);
+      }
+  }
+  EXPECT_EQ(details, 120);
+  auto last = textsOf(report::readPage(r.pages().back()));
+  EXPECT_THAT(last, ::testing::Contains("Total Lumber"));
+}
+
+TEST_F(ReportPages, ExplicitBreakAndPropertiesChangedBetweenBands) {
+  report::Layout l = sample::listing();
+  report::Report r(std::move(l));
+  auto& d = r.band("detail");
+  d.set("?Name", "Shown");
+  r.print("detail");
+  d.control("?Name").hidden = true;
+  r.print("detail");
+  d.control("?Name").hidden = false;
+  d.control("?Name").x = 1234;
+  d.control("?Name").font = {.name = "Times New Roman", .size = 12, .bold = true, .color = 0xFF0000};
+  d.set("?Name", "Moved");
+  r.pageBreak();
+  r.print("detail");
+  r.end();
+  ASSERT_EQ(r.pageCount(), 2);
+  auto t1 = textsOf(report::readPage(r.pages()[0]));
+  EXPECT_EQ(std::count(t1.begin(), t1.end(), "Shown"), 1);
+  auto p2 = report::readPage(r.pages()[1]);
+  auto moved = std::find_if(p2.records.begin(), p2.records.end(), [](auto& rec) { return rec.text == "Moved"; });
+  ASSERT_NE(moved, p2.records.end());
+  EXPECT_EQ(moved->x, r.layout().paper.left + 1234);
+  EXPECT_EQ(moved->color, 0xFF0000u);
+  EXPECT_EQ(p2.fonts[moved->font], (report::FontSpec{"Times New Roman", 1200, 1}));
+  EXPECT_THROW(r.print("detail"), std::logic_error);  // after the end
+  EXPECT_THROW(r.band("nosuchband"), std::out_of_range);
+}
+
+TEST_F(ReportPages, FieldPicturesGoThroughTheFormatter) {
+  report::setFieldFormatter([](std::string_view v, std::string_view pic) {
+    return pic == "@n6" ? std::string(6 - std::min<size_t>(6, v.size()), '0') + std::string(v) : std::string(v);
+  });
+  report::Report r(sample::listing());
+  r.band("detail").set("?ID", "42");
+  r.print("detail");
+  report::setFieldFormatter(nullptr);  // back to the runtime's pictures
+  r.band("detail").control("?Amount").picture = "@n$13.2";
+  r.band("detail").set("?Amount", "1234.5");
+  r.print("detail");
+  r.end();
+  auto texts = textsOf(report::readPage(r.pages()[0]));
+  EXPECT_THAT(texts, ::testing::Contains("000042"));
+  EXPECT_THAT(texts, ::testing::Contains("$1,234.50"));
+}
+
+TEST_F(ReportPages, LabelStockFillsColumnsThenRows) {
+  report::Layout l;
+  l.labels = report::LabelStock{3, 10, 2750, 1000};
+  l.paper.top = l.paper.left = 500;
+  l.addDetail("label", 1000).add({.name = "?Name", .x = 100, .y = 100, .width = 2500, .height = 200});
+  report::Report r(std::move(l));
+  for (int i = 0; i < 45; ++i) {
+    r.band("label").set("?Name", "Label " + std::to_string(i + 1));
+    r.print("label");
+  }
+  r.end();
+  ASSERT_EQ(r.pageCount(), 2);
+  auto p1 = report::readPage(r.pages()[0]);
+  std::map<std::string, std::pair<int, int>> at;
+  for (auto& rec : p1.records) at[rec.text] = {rec.x, rec.y};
+  EXPECT_EQ(at["Label 1"], std::make_pair(600, 600));
+  EXPECT_EQ(at["Label 2"], std::make_pair(3350, 600));
+  EXPECT_EQ(at["Label 4"], std::make_pair(600, 1600));
+  EXPECT_EQ(at["Label 30"], std::make_pair(6100, 9600));
+  EXPECT_EQ(textsOf(report::readPage(r.pages()[1])).front(), "Label 31");
+}
+
+TEST_F(ReportPages, FilesArePrivateUniqueAndRemovedWithTheReport) {
+  std::vector<std::string> files;
+  {
+    report::Report a(sample::listing()), b(sample::listing());
+    sample::run(a, sample::rows(5));
+    sample::run(b, sample::rows(5));
+    files = a.pages();
+    files.insert(files.end(), b.pages().begin(), b.pages().end());
+    std::set<std::string> unique(files.begin(), files.end());
+    EXPECT_EQ(unique.size(), files.size());
+    struct stat st {};
+    ASSERT_EQ(::stat(report::privateTempFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (auto& f : files) {
+      EXPECT_EQ(fs::path(f).parent_path(), fs::path(report::privateTempFolder()));
+      EXPECT_TRUE(fs::exists(f));
+    }
+  }
+  for (auto& f : files) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+TEST_F(ReportPages, PagesCanBeRewrittenInPlace) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(3));
+  auto page = report::readPage(r.pages()[0]);
+  for (auto& rec : page.records)
+    if (rec.text == "Vendor Listing") rec.text = "Vendor List  ";
+  report::savePage(page, r.pages()[0]);
+  auto back = report::readPage(r.pages()[0]);
+  EXPECT_EQ(back.total, 1);
+  EXPECT_THAT(textsOf(back), ::testing::Contains("Vendor List  "));
+  EXPECT_EQ(back.records.size(), page.records.size());
+  EXPECT_EQ(back.fonts, page.fonts);
+}
+
+TEST_F(ReportPages, DamagedPageFilesAreRefused) {
+  report::PageWriter w(8500, 11000, 1);
+  w.add({.kind = report::RecordKind::Line, .x = 1, .y = 2, .w = 3, .h = 4, .lineWidth = 5});
+  w.save(path("p.twkpage"));
+  EXPECT_THROW(w.save(path("p.twkpage")), std::runtime_error);  // never writes over a file
+  std::ifstream in(path("p.twkpage"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  auto page = report::parsePage(bytes);
+  ASSERT_EQ(page.records.size(), 1u);
+  EXPECT_EQ(page.records[0].lineWidth, 5);
+  for (size_t cut : {size_t(4), size_t(30), bytes.size() - 8})
+    EXPECT_THROW(report::parsePage(bytes.substr(0, cut)), std::runtime_error) << cut;
+  EXPECT_THROW(report::readPage(path("missing.twkpage")), std::runtime_error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+class ReportOutput : public Scratch {};
+
+TEST_F(ReportOutput, PdfHasPagesSizesTextsAtPlacesAndEmbeddedFonts) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(120));
+  const std::string pdf = path("listing.pdf");
+  report::writePdf(r.pages(), pdf, {.title = "Vendor Listing"});
+  auto info = run("pdfinfo '" + pdf + "'");
+  EXPECT_THAT(info, HasSubstr("Pages:           " + std::to_string(r.pageCount())));
+  EXPECT_THAT(info, HasSubstr("612 x 792 pts (letter)"));
+  auto fonts = run("pdffonts '" + pdf + "'");
+  EXPECT_THAT(fonts, HasSubstr("LiberationSans"));
+  EXPECT_THAT(fonts, HasSubstr("LiberationSansNarrow"));
+  std::istringstream lines(fonts);
+  std::string line;
+  int rows = 0;
+  while (std::getline(lines, line))
+    if (line.find("Liberation") != std::string::npos) {
+      ++rows;
+      EXPECT_THAT(line, ::testing::ContainsRegex(" yes +(yes|no) +(yes|no) +[0-9]+ +[0-9]+$")) << line;
+    }
+  EXPECT_GT(rows, 0);
+  // the title at 0.25 in + 0.1 in from the left edge, 0.25 in + 0.08 in from the top
+  auto words = wordsOf(pdf, 1);
+  auto title = words.find("Vendor");
+  ASSERT_NE(title, words.end());
+  EXPECT_NEAR(title->second.first, 0.35 * 72, 1.5);
+  EXPECT_NEAR(title->second.second, 0.33 * 72, 4);
+  auto text = run("pdftotext -layout -f 2 -l 2 '" + pdf + "' -");
+  EXPECT_THAT(text, HasSubstr("Page 2 of " + std::to_string(r.pageCount())));
+  EXPECT_THAT(text, ::testing::ContainsRegex("Vendor number [0-9]+ +[0-9,]+\\.[0-9]{2}"));
+  EXPECT_THAT(run("pdftotext -layout '" + pdf + "' -"), HasSubstr("Total Electrical"));
+}
+
+TEST_F(ReportOutput, EachPdfPageTakesItsPagesSize) {
+  report::Report wide(sample::listing(true)), tall(sample::listing());
+  sample::run(wide, sample::rows(10));
+  sample::run(tall, sample::rows(10));
+  report::writePdf({wide.pages()[0], tall.pages()[0]}, path("mixed.pdf"));
+  auto info = run("pdfinfo -f 1 -l 2 '" + path("mixed.pdf") + "'");
+  EXPECT_THAT(info, HasSubstr("Page    1 size:  792 x 612 pts"));
+  EXPECT_THAT(info, HasSubstr("Page    2 size:  612 x 792 pts"));
+  report::writePdf(tall.pages(), path("legal.pdf"), {.paperWidth = 612, .paperHeight = 1008});
+  EXPECT_THAT(run("pdfinfo '" + path("legal.pdf") + "'"), HasSubstr("612 x 1008 pts"));
+}
+
+TEST_F(ReportOutput, ImagesAndShadingAreDrawn) {
+  QImage logo(40, 40, QImage::Format_RGB32);
+  logo.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(logo.save(QString::fromStdString(path("logo.png"))));
+  report::Layout l;
+  l.paper = {.width = 2000, .height = 1000, .left = 0, .top = 0, .right = 0, .bottom = 0};
+  auto& b = l.addDetail("band", 1000);
+  b.add(report::imageControl("?Logo", path("logo.png"), 100, 100, 400, 400));
+  b.add(report::boxControl("?Shade", 1000, 100, 400, 400, 0x00C000, 0));
+  b.add(report::imageControl("?Missing", path("none.png"), 1500, 100, 400, 400));
+  report::Report r(std::move(l));
+  r.print("band");
+  r.end();
+  report::writePng(r.pages()[0], path("page.png"), 100);
+  QImage img(QString::fromStdString(path("page.png")));
+  ASSERT_EQ(img.width(), 200);
+  EXPECT_EQ(QColor(img.pixel(30, 30)), QColor(0, 0, 255));
+  EXPECT_EQ(QColor(img.pixel(120, 30)), QColor(0, 0xC0, 0));
+  EXPECT_EQ(QColor(img.pixel(170, 30)), QColor(Qt::white));
+}
+
+TEST_F(ReportOutput, WritingRefusesMissingPagesAndLeavesNoFile) {
+  EXPECT_THROW(report::writePdf({}, path("x.pdf")), std::runtime_error);
+  EXPECT_THROW(report::writePdf({path("missing.twkpage")}, path("x.pdf")), std::runtime_error);
+  EXPECT_FALSE(fs::exists(path("x.pdf")));
+  EXPECT_THROW(report::writePdf({path("missing.twkpage")}, path("no/such/dir/x.pdf")), std::runtime_error);
+}
+
+TEST_F(ReportOutput, PrinterJobToFileMakesEveryCopy) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(60));
+  report::printPages(r.pages(), {.outputFile = path("printed.pdf"), .copies = 2});
+  EXPECT_THAT(run("pdfinfo '" + path("printed.pdf") + "'"),
+              HasSubstr("Pages:           " + std::to_string(2 * r.pageCount())));
+  EXPECT_THAT(run("pdftotext -layout '" + path("printed.pdf") + "' -"), HasSubstr("Vendor Listing"));
+}
+
+TEST_F(ReportOutput, ExportLinesAreWrittenTabDelimited) {
+  report::writeExport({"Harbor Construction", "Vendor Listing", "", "ID\tName", "1000\tAcme"}, path("x.txt"));
+  std::ifstream in(path("x.txt"), std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(all, "Harbor Construction\r\nVendor Listing\r\n\r\nID\tName\r\n1000\tAcme\r\n");
+  EXPECT_THROW(report::writeExport({"x"}, path("no/dir/x.txt")), std::runtime_error);
+}
+
+TEST(ReportFonts, WindowsFontsHaveMetricStandIns) {
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  for (Case c : {Case{"Arial", "Liberation Sans"}, Case{"Arial Narrow", "Liberation Sans Narrow"},
+                 Case{"Times New Roman", "Liberation Serif"}, Case{"MS Sans Serif", "DejaVu Sans"},
+                 Case{"Microsoft Sans Serif", "DejaVu Sans"}, Case{"DejaVu Sans Mono", "DejaVu Sans Mono"}})
+    EXPECT_EQ(report::substituteFont(c.from), c.to) << c.from;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MICR
+
+TEST(ReportMicr, GlyphsStayOnTheGridAndDiffer) {
+  std::set<std::string> shapes;
+  for (char32_t c : std::u32string(U"0123456789") + char32_t(report::micr::Transit) + char32_t(report::micr::Amount) +
+                        char32_t(report::micr::OnUs) + char32_t(report::micr::Dash)) {
+    const auto& cells = report::micr::glyph(c);
+    ASSERT_FALSE(cells.empty());
+    std::string shape;
+    for (auto& cell : cells) {
+      EXPECT_GE(cell.col, 0);
+      EXPECT_LE(cell.col + cell.cols, 7);
+      EXPECT_LE(cell.row + cell.rows, 9);
+      shape += std::to_string(cell.col) + std::to_string(cell.row) + std::to_string(cell.cols) + std::to_string(cell.rows);
+    }
+    shapes.insert(shape);
+  }
+  EXPECT_EQ(shapes.size(), 14u);
+  EXPECT_EQ(&report::micr::glyph(U'A'), &report::micr::glyph(report::micr::Transit));
+  EXPECT_TRUE(report::micr::glyph(U' ').empty());
+  EXPECT_EQ(report::micr::decode("A\xE2\x91\x86"), (std::u32string{U'A', report::micr::Transit}));
+}
+
+TEST_F(ReportOutput, MicrLineIsDrawnAtEightCharactersPerInch) {
+  report::Layout l;
+  l.paper = {.width = 3000, .height = 600, .left = 0, .top = 0, .right = 0, .bottom = 0};
+  l.addDetail("micr", 500).add({.name = "?M", .kind = report::Kind::Micr, .text = "8888888888", .x = 1000, .y = 200});
+  report::Report r(std::move(l));
+  r.print("micr");
+  r.end();
+  report::writePng(r.pages()[0], path("micr.png"), 1000);
+  QImage img(QString::fromStdString(path("micr.png")));
+  ASSERT_FALSE(img.isNull());
+  auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+  // ink only between 0.200 and 0.317 in from the top, and from 1 in over ten 0.125 in cells
+  int inkTop = 10000, inkBottom = 0, inkLeft = 10000, inkRight = 0;
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 3000; ++x)
+      if (dark(x, y)) {
+        inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+        inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+      }
+  EXPECT_NEAR(inkTop, 200, 2);
+  EXPECT_NEAR(inkBottom, 316, 2);
+  EXPECT_GE(inkLeft, 1000);
+  EXPECT_LE(inkRight, 1000 + 10 * 125);
+  EXPECT_NEAR(inkRight - inkLeft, 9 * 125 + 7 * 13, 3);  // the same glyph ten times, 125 mils apart
+  // a text control in the font "MICR" is drawn the same way; unknown characters leave blanks
+  report::Layout fl;
+  auto& band = fl.addDetail("b", 300);
+  band.add(report::textControl("?T", "A12?4", 0, 0, 1000, 117, {.name = "MICR"}));
+  report::Report fr(std::move(fl));
+  fr.print("b");
+  fr.end();
+  auto rec = report::readPage(fr.pages()[0]).records.at(0);
+  EXPECT_EQ(rec.kind, report::RecordKind::Micr);
+  EXPECT_EQ(rec.text, "A12?4");
+  EXPECT_TRUE(report::micr::glyph(U'?').empty());
+  // in PDF the characters are outlines, not text
+  report::writePdf(r.pages(), path("micr.pdf"));
+  EXPECT_THAT(run("pdftotext '" + path("micr.pdf") + "' -"), Not(HasSubstr("8888")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview
+
+class ReportPreview : public Scratch {
+protected:
+  void TearDown() override {
+    report::setPreviewHook(nullptr);
+    Scratch::TearDown();
+  }
+  report::PreviewOptions options() {
+    return {.title = "Vendor Listing", .zoom = 100,
+            .buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"}, {"Export This Report", "export.ico"}}};
+  }
+};
+
+TEST_F(ReportPreview, ExtraButtonIsAnsweredToTheCaller) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(120));
+  std::vector<std::string> captions;
+  int pages = 0, shown = 0, zoomed = 0;
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    captions = c.buttonCaptions();
+    pages = c.pageCount();
+    c.showPage(99);
+    shown = c.currentPage();
+    c.zoomIn();
+    zoomed = c.zoom();
+    c.press("Generate PDF File");
+  });
+  auto result = report::preview(r.pages(), options());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Print", "Email Report (pdf)", "Generate PDF File",
+                                                "Export This Report", "Close"}));
+  EXPECT_EQ(pages, r.pageCount());
+  EXPECT_EQ(shown, r.pageCount());
+  EXPECT_EQ(zoomed, 125);
+  EXPECT_FALSE(result.print);
+  EXPECT_EQ(result.pressed, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ReportPreview, PrintAndCloseAnswers) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(10));
+  report::setPreviewHook([](report::PreviewControl& c) {
+    c.setZoom(0);
+    c.choosePrinter("Office Laser", 3);
+    c.press("Print");
+  });
+  auto printed = report::preview(r.pages(), options());
+  EXPECT_TRUE(printed.print);
+  EXPECT_EQ(printed.copies, 3);
+  EXPECT_EQ(printed.printer, "Office Laser");
+  EXPECT_EQ(printed.zoom, 0);
+
+  report::setPreviewHook([](report::PreviewControl& c) { c.press("Close"); });
+  auto closed = report::preview(r.pages(), options());
+  EXPECT_FALSE(closed.print);
+  EXPECT_EQ(closed.pressed, (std::vector<bool>{false, false, false}));
+
+  report::setPreviewHook([](report::PreviewControl& c) { c.press("No Such Button"); });
+  EXPECT_THROW(report::preview(r.pages(), options()), std::out_of_range);
+}
+
+#ifdef TWK_REPORT_UI_DRIVER
+TEST_F(ReportPreview, TheUiDriverAnswersThePreview) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(10));
+  {
+    ui::Driver d;
+    d.answer("Email Report (pdf)");
+    auto result = report::preview(r.pages(), options());
+    EXPECT_EQ(result.pressed, (std::vector<bool>{true, false, false}));
+    EXPECT_THAT(d.shown(), ::testing::Contains("message|Preview|1 pages"));
+    EXPECT_TRUE(d.failures().empty());
+  }
+  {
+    ui::Driver d;  // nothing queued: the preview closes and the driver notes it
+    auto result = report::preview(r.pages(), options());
+    EXPECT_FALSE(result.print);
+    EXPECT_FALSE(d.failures().empty());
+  }
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// E-mail
+
+// A one-connection SMTP responder on 127.0.0.1 that keeps what it was sent.
+class SmtpResponder {
+public:
+  SmtpResponder() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~SmtpResponder() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    if (thread_.joinable()) thread_.join();
+  }
+  int port() const { return port_; }
+  std::string transcript() {
+    if (thread_.joinable()) thread_.join();
+    return commands_;
+  }
+  std::string data() {
+    if (thread_.joinable()) thread_.join();
+    return data_;
+  }
+
+private:
+  void serve() {
+    int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    auto say = [&](const std::string& s) { (void)!::write(c, s.data(), s.size()); };
+    say("220 localhost ESMTP test\r\n");
+    std::string buf;
+    bool inData = false;
+    char chunk[4096];
+    for (;;) {
+      size_t eol;
+      while ((eol = buf.find("\r\n")) != std::string::npos) {
+        std::string line = buf.substr(0, eol);
+        buf.erase(0, eol + 2);
+        if (inData) {
+          if (line == ".") {
+            inData = false;
+            say("250 queued\r\n");
+          } else {
+            data_ += (line.rfind("..", 0) == 0 ? line.substr(1) : line) + "\r\n";
+          }
+          continue;
+        }
+        commands_ += line + "\n";
+        if (line.rfind("EHLO", 0) == 0) say("250-localhost\r\n250 SIZE 10000000\r\n");
+        else if (line == "DATA") inData = true, say("354 go ahead\r\n");
+        else if (line == "QUIT") {
+          say("221 bye\r\n");
+          ::close(c);
+          return;
+        } else say("250 ok\r\n");
+      }
+      ssize_t n = ::read(c, chunk, sizeof chunk);
+      if (n <= 0) break;
+      buf.append(chunk, n);
+    }
+    ::close(c);
+  }
+  int fd_ = -1, port_ = 0;
+  std::thread thread_;
+  std::string commands_, data_;
+};
+
+std::string decodeBase64(const std::string& in) {
+  static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int val = 0, bits = -8;
+  for (char ch : in) {
+    auto p = chars.find(ch);
+    if (p == std::string::npos) continue;
+    val = (val << 6) + int(p);
+    bits += 6;
+    if (bits >= 0) {
+      out += char((val >> bits) & 0xFF);
+      bits -= 8;
+    }
+  }
+  return out;
+}
+
+class ReportMail : public Scratch {};
+
+TEST_F(ReportMail, PdfIsDeliveredAsAttachment) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(20));
+  report::writePdf(r.pages(), path("Vendor Listing.pdf"));
+  SmtpResponder server;
+  report::mail::Settings s{.server = "127.0.0.1", .port = server.port(), .tls = report::mail::Tls::None,
+                           .from = "ap@harbor.example", .fromName = "Accounts Payable"};
+  report::mail::send(s, {.toAddress = "owner@vendor.example", .toName = "Vendor Owner",
+                         .subject = "Vendor Listing – March", .body = "Please find the listing attached.\n",
+                         .attachment = path("Vendor Listing.pdf")});
+  auto commands = server.transcript();
+  EXPECT_THAT(commands, HasSubstr("MAIL FROM:<ap@harbor.example>"));
+  EXPECT_THAT(commands, HasSubstr("RCPT TO:<owner@vendor.example>"));
+  auto msg = server.data();
+  EXPECT_THAT(msg, HasSubstr("From: \"Accounts Payable\" <ap@harbor.example>\r\n"));
+  EXPECT_THAT(msg, HasSubstr("To: \"Vendor Owner\" <owner@vendor.example>\r\n"));
+  EXPECT_THAT(msg, HasSubstr("Subject: =?UTF-8?B?"));
+  EXPECT_THAT(msg, HasSubstr("MIME-Version: 1.0\r\n"));
+  EXPECT_THAT(msg, HasSubstr("Content-Disposition: attachment; filename=\"Vendor Listing.pdf\""));
+  auto start = msg.find("filename=\"Vendor Listing.pdf\"\r\n\r\n");
+  ASSERT_NE(start, std::string::npos);
+  start = msg.find("\r\n\r\n", start) + 4;
+  auto end = msg.find("--=_twk_", start);
+  std::ifstream in(path("Vendor Listing.pdf"), std::ios::binary);
+  std::string original((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(decodeBase64(msg.substr(start, end - start)), original);
+}
+
+TEST_F(ReportMail, HeaderInjectionAndBadAddressesAreRefused) {
+  report::mail::Settings s{.server = "127.0.0.1", .port = 25, .from = "ap@harbor.example"};
+  struct Case {
+    report::mail::Message m;
+    const char* why;
+  };
+  for (const Case& c : {Case{{.toAddress = "a@b.example\r\nBcc: x@y.example"}, "address"},
+                        Case{{.toAddress = "a@b.example", .toName = "Bob\nBcc: x@y"}, "name"},
+                        Case{{.toAddress = "a@b.example", .subject = "Hi\r\nBcc: x@y"}, "subject"},
+                        Case{{.toAddress = "not-an-address"}, "no at"},
+                        Case{{.toAddress = "a@b.example", .attachment = path("missing.pdf")}, "attachment"}})
+    EXPECT_THROW(report::mail::buildMessage(s, c.m), report::mail::Error) << c.why;
+  EXPECT_THAT(report::mail::buildMessage(s, {.toAddress = "a@b.example", .subject = "Plain"}),
+              HasSubstr("Subject: Plain\r\n"));
+}
+
+TEST_F(ReportMail, FailuresAreReported) {
+  int port;
+  {
+    SmtpResponder closed;  // take a free port, then let it go
+    port = closed.port();
+  }
+  report::mail::Settings s{.server = "127.0.0.1", .port = port, .tls = report::mail::Tls::None,
+                           .from = "ap@harbor.example", .timeoutSeconds = 5};
+  EXPECT_THROW(report::mail::send(s, {.toAddress = "a@b.example"}), report::mail::Error);
+  EXPECT_THROW(report::mail::send({}, {.toAddress = "a@b.example"}), report::mail::Error);
+}
+
+TEST_F(ReportMail, PasswordOnlyFromAFileOnlyItsOwnerCanRead) {
+  const auto file = path("mail.conf");
+  std::ofstream(file) << "server = smtp.harbor.example\nport = 465\ntls = ssl\nfrom = ap@harbor.example\n"
+                         "user = ap\npassword = s3cret\n";
+  ::chmod(file.c_str(), 0644);
+  try {
+    report::mail::loadSettings(file);
+    ADD_FAILURE() << "a readable password file was accepted";
+  } catch (report::mail::Error& e) {
+    EXPECT_THAT(e.what(), Not(HasSubstr("s3cret")));
+  }
+  ::chmod(file.c_str(), 0600);
+  auto s = report::mail::loadSettings(file);
+  EXPECT_EQ(s.server, "smtp.harbor.example");
+  EXPECT_EQ(s.port, 465);
+  EXPECT_EQ(s.tls, report::mail::Tls::Implicit);
+  EXPECT_EQ(s.password, "s3cret");
+  std::ofstream(path("open.conf")) << "server = smtp.harbor.example\nfrom = ap@harbor.example\n";
+  ::chmod(path("open.conf").c_str(), 0644);
+  EXPECT_NO_THROW(report::mail::loadSettings(path("open.conf")));  // no password: may be shared
+}
+
+}  // namespace
