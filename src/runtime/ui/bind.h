@@ -1,0 +1,94 @@
+// Use-variables: a control shows a variable through a picture and writes the accepted text back.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "rt/decimal.h"
+#include "rt/text.h"
+
+namespace ui {
+
+// Formats a value given in its plain form ("-1234.5", a day number, a text) with a picture
+// ("@n-15.2", "@n$-15.2", "@n8", "@s50", "@d1", "@d2"); deformat goes back.  Deformat answers
+// false for text the picture cannot take.
+std::string formatPicture(const std::string& plain, const std::string& picture);
+bool deformatPicture(const std::string& shown, const std::string& picture, std::string& plain);
+
+// A binding: the text to show, and a setter that answers false when the text is refused.
+struct Use {
+  std::function<std::string()> get;
+  std::function<bool(const std::string&)> set;
+  std::string picture;
+  explicit operator bool() const { return bool(get); }
+};
+
+inline Use use(std::string& v, std::string pic = "@s255") {
+  return {[&v, pic] { return formatPicture(v, pic); },
+          [&v, pic](const std::string& t) { std::string p; if (!deformatPicture(t, pic, p)) return false; v = p; return true; },
+          pic};
+}
+
+template <class T>
+  requires(std::is_arithmetic_v<T>)
+Use use(T& v, std::string pic = "@n-14") {
+  return {[&v, pic] {
+            if constexpr (std::is_floating_point_v<T>) return formatPicture(rt::Decimal::fromDouble(double(v), 10).toPlainString(), pic);
+            else return formatPicture(std::to_string(v), pic);
+          },
+          [&v, pic](const std::string& t) {
+            std::string p;
+            if (!deformatPicture(t, pic, p)) return false;
+            try {
+              if constexpr (std::is_floating_point_v<T>) v = T(std::stod(p.empty() ? "0" : p));
+              else if constexpr (std::is_same_v<T, bool>) v = p != "" && p != "0";
+              else v = T(std::stoll(p.empty() ? "0" : p));
+            } catch (...) { return false; }
+            return true;
+          },
+          pic};
+}
+
+inline Use use(rt::Decimal& v, std::string pic = "@n-21.2") {
+  return {[&v, pic] { return formatPicture(v.toPlainString(), pic); },
+          [&v, pic](const std::string& t) {
+            std::string p;
+            if (!deformatPicture(t, pic, p)) return false;
+            auto d = rt::Decimal::parse(p.empty() ? "0" : p);
+            if (!d) return false;
+            v = *d;
+            return true;
+          },
+          pic};
+}
+
+// Fixed texts: "@sN" by default.
+template <std::size_t N>
+Use use(rt::String<N>& v, std::string pic = "@s" + std::to_string(N)) {
+  return {[&v, pic] { return formatPicture(v.str(), pic); },
+          [&v, pic](const std::string& t) { std::string p; if (!deformatPicture(t, pic, p)) return false; v = p; return true; },
+          pic};
+}
+
+// Decimal fields of fixed precision: a value too wide for the field is refused.
+template <int D, int P>
+Use use(rt::Dec<D, P>& v, std::string pic = "@n-" + std::to_string(D + (D - P - 1) / 3 + (P ? 2 : 1)) + "." + std::to_string(P)) {
+  return {[&v, pic] { return formatPicture(v.value().toPlainString(), pic); },
+          [&v, pic](const std::string& t) {
+            std::string p;
+            if (!deformatPicture(t, pic, p)) return false;
+            auto d = rt::Decimal::parse(p.empty() ? "0" : p);
+            if (!d) return false;
+            try { v = *d; } catch (const rt::DecimalOverflow&) { return false; }
+            return true;
+          },
+          pic};
+}
+
+// Any other kind of variable: give the two conversions.
+inline Use use(std::function<std::string()> get, std::function<bool(const std::string&)> set) {
+  return {std::move(get), std::move(set), {}};
+}
+
+}  // namespace ui

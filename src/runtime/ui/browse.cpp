@@ -1,0 +1,676 @@
+#include "ui/browse.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWheelEvent>
+#include <climits>
+#include <map>
+
+#include "ui/manager.h"
+#include "ui/window_p.h"
+
+namespace ui {
+
+namespace {
+
+class Model : public QAbstractTableModel {
+ public:
+  explicit Model(Browse& b) : b_(b) {}
+  int tagCol() const { return tagging ? 1 : 0; }
+  int rowCount(const QModelIndex& = {}) const override { return int(b_.rows().size()); }
+  int columnCount(const QModelIndex& = {}) const override { return int(b_.columns().size()) + tagCol(); }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (s < tagCol()) return QString();
+    return qs(b_.columns()[size_t(s - tagCol())].header);
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (i.column() >= tagCol() && b_.columns()[size_t(i.column() - tagCol())].editable) f |= Qt::ItemIsEditable;
+    return f;
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    const Row& r = b_.rows()[size_t(i.row())];
+    if (i.column() < tagCol()) {
+      if (role == Qt::DecorationRole) return tagIcon(r.tagged);
+      return {};
+    }
+    size_t c = size_t(i.column() - tagCol());
+    const Column& col = b_.columns()[c];
+    const Cell& cell = r.cells[c];
+    switch (role) {
+      case Qt::DisplayRole: return col.iconOnly ? QVariant() : QVariant(qs(cell.text));
+      case Qt::EditRole: return qs(cell.text);
+      case Qt::DecorationRole:
+        if (cell.icon > 0 && cell.icon <= int(b_.iconFiles().size())) return icon(b_.iconFiles()[size_t(cell.icon - 1)]);
+        return {};
+      case Qt::ForegroundRole: return cell.fg >= 0 ? QVariant(qcolor(cell.fg)) : QVariant();
+      case Qt::BackgroundRole: return cell.bg >= 0 ? QVariant(qcolor(cell.bg)) : QVariant();
+      case Qt::UserRole: return cell.selFg;
+      case Qt::UserRole + 1: return cell.selBg;
+      case Qt::TextAlignmentRole:
+        return int(Qt::AlignVCenter | (col.align == Align::Right ? Qt::AlignRight
+                                       : col.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft));
+      default: return {};
+    }
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::EditRole || i.column() < tagCol()) return false;
+    return b_.takeEdit(i.row() + 1, i.column() - tagCol() + 1, ss(v.toString()));
+  }
+  // New rows in place of the old: the header and its column widths stay as they are.
+  void refresh() {
+    int rows = rowCount(), cols = columnCount();
+    if (cols != shownCols) {
+      beginResetModel();
+      shownRows = rows;
+      shownCols = cols;
+      endResetModel();
+      return;
+    }
+    if (rows > shownRows) {
+      beginInsertRows({}, shownRows, rows - 1);
+      shownRows = rows;
+      endInsertRows();
+    } else if (rows < shownRows) {
+      beginRemoveRows({}, rows, shownRows - 1);
+      shownRows = rows;
+      endRemoveRows();
+    }
+    if (rows && cols) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+  }
+  int shownRows = 0, shownCols = 0;
+  bool tagging = false;
+
+ private:
+  QPixmap icon(const std::string& f) const {
+    auto it = cache_.find(f);
+    if (it == cache_.end()) it = cache_.emplace(f, loadPicture(f)).first;
+    return it->second;
+  }
+  QPixmap tagIcon(bool on) const {
+    QPixmap p(14, 14);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QColor(80, 80, 80));
+    g.drawRect(1, 1, 11, 11);
+    if (on) {
+      g.setPen(QPen(QColor(0, 110, 0), 2));
+      g.drawPolyline(QPolygon({QPoint(3, 7), QPoint(6, 10), QPoint(11, 3)}));
+    }
+    return p;
+  }
+  Browse& b_;
+  mutable std::map<std::string, QPixmap> cache_;
+};
+
+// Selected cells take their own colours when the row gives them.
+class Delegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    int fg = i.data(Qt::UserRole).toInt(), bg = i.data(Qt::UserRole + 1).toInt();
+    if (fg >= 0) o->palette.setColor(QPalette::HighlightedText, qcolor(fg));
+    if (bg >= 0) o->palette.setColor(QPalette::Highlight, qcolor(bg));
+  }
+};
+
+// A header with a row of group captions over spans of columns.
+class GroupHeader : public QHeaderView {
+ public:
+  struct Group { QString caption; int first, last; };
+  explicit GroupHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+  std::vector<Group> groups;
+  QSize sizeHint() const override {
+    QSize s = QHeaderView::sizeHint();
+    if (!groups.empty()) s.setHeight(s.height() * 2);
+    return s;
+  }
+
+ protected:
+  void paintSection(QPainter* p, const QRect& r, int i) const override {
+    if (groups.empty()) return QHeaderView::paintSection(p, r, i);
+    QRect low(r.x(), r.y() + r.height() / 2, r.width(), r.height() - r.height() / 2);
+    QHeaderView::paintSection(p, low, i);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    QHeaderView::paintEvent(e);
+    if (groups.empty()) return;
+    QPainter p(viewport());
+    int h = height() / 2;
+    for (auto& g : groups) {
+      int x1 = sectionViewportPosition(g.first), x2 = sectionViewportPosition(g.last) + sectionSize(g.last);
+      QRect r(x1, 0, x2 - x1, h);
+      p.fillRect(r, palette().color(QPalette::Button));
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+      p.setPen(palette().color(QPalette::ButtonText));
+      p.drawText(r, Qt::AlignCenter, g.caption);
+    }
+  }
+};
+
+}  // namespace
+
+struct Browse::Private : QObject {
+  Browse& b;
+  QTableView* table = nullptr;
+  QScrollBar* bar = nullptr;
+  Model* model = nullptr;
+  GroupHeader* header = nullptr;
+  bool quiet = false;
+  explicit Private(Browse& br) : b(br) {}
+  bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
+    : mgr_(mgr), list_(list), src_(source), d_(std::make_unique<Private>(*this)) {
+  d_->table = static_cast<QTableView*>(list.widget());
+  d_->bar = list.widget()->parentWidget()->findChild<QScrollBar*>("twkBar");
+  d_->model = new Model(*this);
+  d_->header = new GroupHeader(d_->table);
+  d_->table->setHorizontalHeader(d_->header);
+  d_->header->setSectionsClickable(true);
+  d_->table->setModel(d_->model);
+  d_->table->setItemDelegate(new Delegate(d_->table));
+  d_->table->verticalHeader()->setDefaultSectionSize(QFontMetrics(d_->table->font()).height() + 4);
+  d_->table->installEventFilter(d_.get());
+  d_->table->viewport()->installEventFilter(d_.get());
+  d_->table->setMinimumHeight(QFontMetrics(d_->table->font()).height() * 8);
+  QObject::connect(d_->table->selectionModel(), &QItemSelectionModel::currentRowChanged, d_.get(),
+                   [this](const QModelIndex& cur, const QModelIndex&) {
+                     if (d_->quiet || !cur.isValid()) return;
+                     sel_ = cur.row();
+                     updateBar();
+                     if (mgr_.isOpen()) mgr_.dispatch(Event::NewSelection, list_.equate());
+                   });
+  QObject::connect(d_->header, &QHeaderView::sectionClicked, d_.get(), [this](int s) {
+    int col = s - d_->model->tagCol() + 1;
+    if (col < 1 || !mgr_.isOpen()) return;
+    int mods = 0;
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) mods |= CtrlKey;
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) mods |= ShiftKey;
+    mgr_.dispatch(Event::HeaderPressed, list_.equate(), col | mods << 16);
+  });
+  if (d_->bar) {
+    QObject::connect(d_->bar, &QScrollBar::actionTriggered, d_.get(), [this](int a) {
+      switch (a) {
+        case QAbstractSlider::SliderSingleStepAdd: scroll(1); break;
+        case QAbstractSlider::SliderSingleStepSub: scroll(-1); break;
+        case QAbstractSlider::SliderPageStepAdd: pageDown(); break;
+        case QAbstractSlider::SliderPageStepSub: pageUp(); break;
+        case QAbstractSlider::SliderToMinimum: home(); break;
+        case QAbstractSlider::SliderToMaximum: last(); break;
+        default: return;
+      }
+      QMetaObject::invokeMethod(d_.get(), [this] { updateBar(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(d_->bar, &QScrollBar::sliderReleased, d_.get(), [this] {
+      if (auto p = src_.atFraction(d_->bar->value() / 1000.0)) load(&*p, true, true, 0);
+    });
+  }
+  mgr.addBrowse(this);
+}
+
+Browse::~Browse() = default;
+
+Column& Browse::column(const std::string& field, const std::string& header, Use value, int width, Align align) {
+  Column c;
+  c.field = field;
+  c.header = header;
+  c.value = std::move(value);
+  c.width = width;
+  c.align = align;
+  cols_.push_back(std::move(c));
+  d_->model->refresh();
+  int s = int(cols_.size()) - 1 + d_->model->tagCol();
+  if (width > 0) d_->table->setColumnWidth(s, list_.window().duX(width));
+  return cols_.back();
+}
+
+Browse& Browse::icons(const std::vector<std::string>& files) { icons_ = files; return *this; }
+Browse& Browse::group(const std::string& caption, int first, int last) {
+  d_->header->groups.push_back({qs(caption), first - 1, last - 1});  // the tag column is added at opening
+  return *this;
+}
+Browse& Browse::locator(Control* entry) {
+  locEntry_ = entry;
+  stepLocator_ = entry == nullptr;
+  return *this;
+}
+Browse& Browse::selectButton(Control& b) { selectBtn_ = &b; return *this; }
+Browse& Browse::updateButtons(Control* insert, Control* change, Control* del, int procedure) {
+  ins_ = insert; chg_ = change; del_ = del; proc_ = procedure;
+  return *this;
+}
+Browse& Browse::tagging(bool on) {
+  tagging_ = on;
+  d_->model->tagging = on;
+  d_->model->refresh();
+  if (on) d_->table->setColumnWidth(0, 22);
+  return *this;
+}
+Browse& Browse::holdAll(bool on) {
+  hold_ = on;
+  d_->table->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  if (d_->bar) d_->bar->setVisible(!on);
+  if (mgr_.isOpen()) reset();
+  return *this;
+}
+Browse& Browse::headerSort(bool on) { headerSort_ = on; return *this; }
+Browse& Browse::filter(std::function<bool()> f) { src_.setFilter(std::move(f)); return *this; }
+Browse& Browse::range(std::function<bool()> r) { src_.setRange(std::move(r)); return *this; }
+Browse& Browse::resetOn(Control& c) { resetOn_.push_back(&c); return *this; }
+Browse& Browse::ordersByTab(Control& sheet) { tabs_ = &sheet; return *this; }
+Browse& Browse::onEdit(std::function<bool(int, const std::string&)> fn) {
+  edit_ = std::move(fn);
+  return *this;
+}
+Browse& Browse::onRow(std::function<void(Row&)> fn) { rowFn_ = std::move(fn); return *this; }
+
+void Browse::SetQueueRecord(Row& row) {
+  if (rowFn_) rowFn_(row);
+}
+
+Row Browse::build(const Pos& p) {
+  Row r;
+  r.pos = p;
+  r.cells.reserve(cols_.size());
+  for (auto& c : cols_) r.cells.push_back(Cell{c.value ? c.value.get() : std::string()});
+  r.tagged = tagged(p);
+  SetQueueRecord(r);
+  return r;
+}
+
+void Browse::setup() {
+  if (setUp_) return;
+  setUp_ = true;
+  select_ = mgr_.request == SelectRecord;
+  view_ = mgr_.request == ViewRecord;
+  if (selectBtn_) selectBtn_->hide(!select_);
+  for (Control* b : {ins_, chg_, del_})
+    if (b && view_) b->disable();
+  bool editable = false;
+  for (auto& c : cols_) editable = editable || c.editable;
+  if (editable) d_->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  for (size_t i = 0; i < cols_.size(); ++i) {
+    int s = int(i) + d_->model->tagCol();
+    if (cols_[i].width > 0) d_->table->setColumnWidth(s, list_.window().duX(cols_[i].width));
+    else d_->table->resizeColumnToContents(s);
+    if (!cols_[i].resizable) d_->header->setSectionResizeMode(s, QHeaderView::Fixed);
+  }
+  if (tagging_) d_->table->setColumnWidth(0, 22);
+  for (auto& g : d_->header->groups) {
+    g.first += d_->model->tagCol();
+    g.last += d_->model->tagCol();
+  }
+  d_->header->setStretchLastSection(true);
+}
+
+void Browse::setPageSize(int n) { page_ = std::max(1, n); }
+
+void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
+  setup();
+  std::vector<Row> got;
+  int want = hold_ ? INT_MAX : page_;
+  src_.read(from, forward, inclusive, [&](const Pos& p) {
+    got.push_back(build(p));
+    return int(got.size()) < want;
+  });
+  if (!forward) std::reverse(got.begin(), got.end());
+  if (int(got.size()) < want && !hold_ && (from || !got.empty())) {
+    // at an end of the source: fill the page from the other side
+    std::vector<Row> more;
+    Pos edge = got.empty() ? *from : forward ? got.front().pos : got.back().pos;
+    bool incl = got.empty() && !inclusive;
+    int need = want - int(got.size());
+    src_.read(&edge, !forward, incl, [&](const Pos& p) {
+      more.push_back(build(p));
+      return int(more.size()) < need;
+    });
+    if (forward) {
+      std::reverse(more.begin(), more.end());
+      selRow = selRow < 0 ? selRow : selRow + int(more.size());
+      got.insert(got.begin(), more.begin(), more.end());
+    } else {
+      got.insert(got.end(), more.begin(), more.end());
+    }
+  }
+  rows_ = std::move(got);
+  PageLoaded();
+  show(selRow);
+}
+
+void Browse::show(int selRow) {
+  d_->quiet = true;
+  d_->model->refresh();
+  if (rows_.empty()) sel_ = -1;
+  else sel_ = std::clamp(selRow < 0 ? int(rows_.size()) - 1 : selRow, 0, int(rows_.size()) - 1);
+  if (sel_ >= 0) d_->table->setCurrentIndex(d_->model->index(sel_, d_->model->tagCol()));
+  d_->quiet = false;
+  updateBar();
+  if (mgr_.isOpen()) mgr_.dispatch(Event::NewSelection, list_.equate());
+}
+
+void Browse::updateBar() {
+  if (!d_->bar || hold_) return;
+  QSignalBlocker block(d_->bar);
+  d_->bar->setValue(sel_ >= 0 ? int(src_.fraction(rows_[size_t(sel_)].pos) * 1000 + 0.5) : 0);
+}
+
+void Browse::reset() {
+  src_.reset();
+  if (hold_) {  // every row again, the highlighted one kept
+    Pos cur = sel_ >= 0 && sel_ < int(rows_.size()) ? rows_[size_t(sel_)].pos : Pos{};
+    load(nullptr, true, true, 0);
+    for (size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].pos.id == cur.id) { show(int(i)); break; }
+    return;
+  }
+  if (sel_ >= 0 && sel_ < int(rows_.size())) {
+    Pos top = rows_.front().pos, cur = rows_[size_t(sel_)].pos;
+    int at = sel_;
+    load(&top, true, true, at);
+    if (sel_ >= 0 && !(rows_[size_t(sel_)].pos == cur))
+      for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].pos == cur) { show(int(i)); break; }
+  } else {
+    load(nullptr, true, true, 0);
+  }
+}
+
+void Browse::resetFromStart() {
+  setup();
+  if (tabs_ && tabs_->choice() > 0) src_.setOrder(order_ = tabs_->choice());
+  load(nullptr, true, true, 0);
+}
+
+void Browse::setOrder(int n) {
+  if (n < 1 || n > src_.orders()) return;
+  bool had = fetchSelected();
+  order_ = n;
+  src_.setOrder(n);
+  if (!had || !reposition()) load(nullptr, true, true, 0);
+}
+
+bool Browse::setOrderText(const std::string& t) {
+  bool had = fetchSelected();
+  if (!src_.setOrderText(t)) return false;
+  if (!had || !reposition()) load(nullptr, true, true, 0);
+  return true;
+}
+
+bool Browse::reposition() {
+  src_.reset();
+  auto p = src_.locateRecord();
+  if (!p) return false;
+  int half = hold_ ? 0 : page_ / 2;
+  // put the row in the middle of the page when there is room above it
+  std::vector<Pos> above;
+  src_.read(&*p, false, false, [&](const Pos& q) { above.push_back(q); return int(above.size()) < half; });
+  if (above.empty() || hold_) {
+    load(hold_ ? nullptr : &*p, true, true, 0);
+    if (hold_)
+      for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].pos == *p) show(int(i));
+  } else {
+    load(&above.back(), true, true, int(above.size()));
+  }
+  return true;
+}
+
+bool Browse::locate(const std::string& text) {
+  auto p = src_.locate(text);
+  if (!p) { last(); return false; }
+  if (hold_) {
+    load(nullptr, true, true, 0);
+    for (size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].pos == *p) { show(int(i)); break; }
+  } else {
+    load(&*p, true, true, 0);
+  }
+  return true;
+}
+
+void Browse::pageDown() {
+  if (rows_.empty()) return;
+  if (hold_) { show(std::min(int(rows_.size()) - 1, sel_ + page_)); return; }
+  Pos edge = rows_.back().pos;
+  int at = sel_;
+  std::vector<Row> old = rows_;
+  load(&edge, true, false, at);
+  if (rows_.size() == old.size() && !rows_.empty() && rows_.back().pos == old.back().pos) show(int(rows_.size()) - 1);
+}
+
+void Browse::pageUp() {
+  if (rows_.empty()) return;
+  if (hold_) { show(std::max(0, sel_ - page_)); return; }
+  Pos edge = rows_.front().pos;
+  int at = sel_;
+  std::vector<Row> old = rows_;
+  load(&edge, false, false, at);
+  if (!rows_.empty() && !old.empty() && rows_.front().pos == old.front().pos) show(0);
+}
+
+void Browse::scroll(int n) {
+  if (rows_.empty() || n == 0) return;
+  if (hold_) { show(std::clamp(sel_ + n, 0, int(rows_.size()) - 1)); return; }
+  bool fwd = n > 0;
+  int count = std::abs(n);
+  Pos edge = fwd ? rows_.back().pos : rows_.front().pos;
+  std::vector<Row> more;
+  src_.read(&edge, fwd, false, [&](const Pos& p) { more.push_back(build(p)); return int(more.size()) < count; });
+  if (more.empty()) { show(fwd ? int(rows_.size()) - 1 : 0); return; }
+  if (fwd) {
+    rows_.insert(rows_.end(), more.begin(), more.end());
+    if (int(rows_.size()) > page_) rows_.erase(rows_.begin(), rows_.begin() + long(rows_.size() - size_t(page_)));
+  } else {
+    std::reverse(more.begin(), more.end());
+    rows_.insert(rows_.begin(), more.begin(), more.end());
+    if (int(rows_.size()) > page_) rows_.resize(size_t(page_));
+  }
+  PageLoaded();
+  show(std::clamp(sel_, 0, int(rows_.size()) - 1));
+}
+
+void Browse::home() { load(nullptr, true, true, 0); }
+void Browse::last() { load(nullptr, false, true, -1); }
+
+bool Browse::selectRow(int n) {
+  if (n < 1 || n > int(rows_.size())) return false;
+  show(n - 1);
+  return true;
+}
+int Browse::selected() const { return sel_ + 1; }
+bool Browse::fetchSelected() {
+  if (sel_ < 0 || sel_ >= int(rows_.size())) return false;
+  return src_.fetch(rows_[size_t(sel_)].pos);
+}
+
+void Browse::tag(bool on) {
+  if (sel_ < 0) return;
+  Row& r = rows_[size_t(sel_)];
+  if (on) tags_.insert(r.pos.id);
+  else tags_.erase(r.pos.id);
+  r.tagged = on;
+  d_->model->refresh();
+  d_->table->setCurrentIndex(d_->model->index(sel_, d_->model->tagCol()));
+}
+void Browse::toggleTag() {
+  if (sel_ >= 0) tag(!rows_[size_t(sel_)].tagged);
+}
+void Browse::tagAll(bool on) {
+  if (!on) tags_.clear();
+  else src_.read(nullptr, true, true, [&](const Pos& p) { tags_.insert(p.id); return true; });
+  for (auto& r : rows_) r.tagged = tagged(r.pos);
+  d_->model->refresh();
+  if (sel_ >= 0) d_->table->setCurrentIndex(d_->model->index(sel_, d_->model->tagCol()));
+}
+
+int Browse::ask(int req) {
+  if (view_) return RequestCancelled;
+  if (req != InsertRecord && !fetchSelected()) return RequestCancelled;
+  int at = sel_;
+  int r = mgr_.Run(proc_, req);
+  src_.reset();
+  if (r == RequestCompleted && req != DeleteRecord && reposition()) return r;
+  if (!rows_.empty()) {
+    Pos top = rows_.front().pos;
+    load(&top, true, true, at);
+  } else {
+    load(nullptr, true, true, 0);
+  }
+  return r;
+}
+
+static bool printable(const std::string& s) {
+  return s.size() >= 1 && static_cast<unsigned char>(s[0]) >= 32 && s[0] != 127;
+}
+
+bool Browse::takeKey(int key, const std::string& typed) {
+  int plainKey = key & 0xFF;
+  bool mods = key & (CtrlKey | AltKey);
+  if (list_.alerted(key)) return false;
+  if (!mods) {
+    switch (plainKey) {
+      case DownKey: loc_.clear(); if (sel_ + 1 < int(rows_.size())) show(sel_ + 1); else scroll(1); return true;
+      case UpKey: loc_.clear(); if (sel_ > 0) show(sel_ - 1); else scroll(-1); return true;
+      case PgDnKey: loc_.clear(); pageDown(); return true;
+      case PgUpKey: loc_.clear(); pageUp(); return true;
+      case HomeKey: loc_.clear(); home(); return true;
+      case EndKey: loc_.clear(); last(); return true;
+      case EnterKey:
+        if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
+        else if (chg_ && !view_) mgr_.dispatch(Event::Accepted, chg_->equate());
+        return true;
+      case SpaceKey:
+        if (tagging_ && !(locEntry_ && !loc_.empty())) { toggleTag(); if (sel_ + 1 < int(rows_.size())) show(sel_ + 1); return true; }
+        break;
+      case BSKey:
+        if (!loc_.empty()) {
+          while (!loc_.empty() && (static_cast<unsigned char>(loc_.back()) & 0xC0) == 0x80) loc_.pop_back();
+          if (!loc_.empty()) loc_.pop_back();
+          if (locEntry_) locEntry_->text(loc_);
+          if (!loc_.empty()) locate(loc_);
+          return true;
+        }
+        return false;
+      default: break;
+    }
+    if ((locEntry_ || stepLocator_) && printable(typed)) {
+      loc_ = stepLocator_ ? typed : loc_ + typed;
+      if (locEntry_) locEntry_->text(loc_);
+      locate(loc_);
+      return true;
+    }
+  }
+  if (key == (CtrlKey | HomeKey)) { home(); return true; }
+  if (key == (CtrlKey | EndKey)) { last(); return true; }
+  return false;
+}
+
+void Browse::takeClick(int column, int key) {
+  if (tagging_ && column == 0 && (key & 0xFF) == MouseLeft) { toggleTag(); return; }
+  if ((key & 0xFF) == MouseLeft2) {
+    if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
+    else if (chg_ && !view_ && !d_->table->editTriggers().testFlag(QAbstractItemView::DoubleClicked))
+      mgr_.dispatch(Event::Accepted, chg_->equate());
+  }
+}
+
+bool Browse::takeEdit(int row, int column, const std::string& text) {
+  if (row < 1 || row > int(rows_.size()) || column < 1 || column > int(cols_.size())) return false;
+  Column& c = cols_[size_t(column - 1)];
+  if (!c.editable || view_) return false;
+  show(row - 1);
+  if (!fetchSelected() || !c.value.set(text)) return false;
+  if (!ValidateRecord()) { fetchSelected(); return false; }
+  bool ok = edit_ ? edit_(column, text) : src_.update();
+  reset();
+  return ok;
+}
+
+bool Browse::takeEvent() {
+  auto is = [&](Control* c) { return c && mgr_.field(c->equate()); };
+  switch (mgr_.event()) {
+    case Event::Accepted:
+      if (is(selectBtn_) && select_) {
+        if (fetchSelected()) { mgr_.response = RequestCompleted; mgr_.close(); }
+        return true;
+      }
+      if (is(ins_)) { ask(InsertRecord); return true; }
+      if (is(chg_)) { ask(ChangeRecord); return true; }
+      if (is(del_)) { ask(DeleteRecord); return true; }
+      if (is(locEntry_)) { loc_ = locEntry_->text(); locate(loc_); return false; }
+      for (Control* c : resetOn_)
+        if (is(c)) { reset(); return false; }
+      return false;
+    case Event::NewSelection:
+      if (is(tabs_)) { setOrder(tabs_->choice()); return false; }
+      return false;
+    case Event::HeaderPressed:
+      if (is(&list_) && headerSort_) {
+        int col = mgr_.keyCode() & 0xFFFF;
+        if (col >= 1 && col <= int(cols_.size()) && !cols_[size_t(col - 1)].field.empty()) {
+          std::string f = cols_[size_t(col - 1)].field;
+          std::string t = "+UPPER(" + f + ")";
+          if (headerOrder_ == t) t = "-UPPER(" + f + ")";  // a second click turns the order round
+          if (setOrderText(t)) headerOrder_ = t;
+        }
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
+  if (!b.mgr_.isOpen()) return false;
+  if (e->type() == QEvent::KeyPress && o == table) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (table->indexWidget(table->currentIndex()) || QApplication::focusWidget() != table) return false;
+    int code = keyCodeOf(k->key(), k->modifiers());
+    return b.takeKey(code, ss(k->text()));
+  }
+  if (e->type() == QEvent::Wheel && o == table->viewport()) {
+    if (b.hold_) return false;
+    int steps = static_cast<QWheelEvent*>(e)->angleDelta().y() / 40;
+    b.scroll(-steps);
+    return true;
+  }
+  if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o == table->viewport()) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    QModelIndex i = table->indexAt(m->position().toPoint());
+    if (!i.isValid()) return false;
+    int code = e->type() == QEvent::MouseButtonDblClick ? MouseLeft2 : (m->button() == Qt::RightButton ? MouseRight : MouseLeft);
+    if (b.list_.alerted(code)) return false;
+    b.show(i.row());
+    b.takeClick(i.column() - model->tagCol() + 1, code);
+    return false;
+  }
+  if (e->type() == QEvent::Resize && o == table->viewport() && !b.hold_) {
+    int rh = table->verticalHeader()->defaultSectionSize();
+    int n = std::max(1, table->viewport()->height() / std::max(1, rh));
+    if (n != b.page_) {
+      b.page_ = n;
+      if (!b.rows_.empty()) {
+        Pos top = b.rows_.front().pos;
+        int at = b.sel_;
+        QMetaObject::invokeMethod(this, [this, top, at] { b.load(&top, true, true, at); }, Qt::QueuedConnection);
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace ui

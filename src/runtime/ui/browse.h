@@ -1,0 +1,403 @@
+// Browse lists: a list control paging over a row source (a view of the record store or a queue).
+// The list holds only the rows in sight plus a margin, so a source of any size stays fast.
+#pragma once
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/bind.h"
+#include "ui/keys.h"
+
+namespace ui {
+
+class Control;
+class WindowManager;
+
+// A place in a source under its current order.  id identifies the record; key is the source's own.
+struct Pos {
+  int64_t id = -1;
+  std::string key;
+  bool operator==(const Pos& o) const { return id == o.id && key == o.key; }
+};
+
+// What a browse reads.  Reading loads each row into the bound record buffer and calls back.
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  // Rows from a place, forwards or backwards; from null = from the first (forwards) or the last
+  // (backwards) row.  inclusive: the row at from is read too.  Stops when each answers false.
+  virtual void read(const Pos* from, bool forward, bool inclusive, const std::function<bool(const Pos&)>& each) = 0;
+  // The first row whose order key begins at or after text (case-insensitive).
+  virtual std::optional<Pos> locate(const std::string& text) = 0;
+  // The row of the record now in the buffer.
+  virtual std::optional<Pos> locateRecord() = 0;
+  virtual bool fetch(const Pos& p) = 0;  // load one row into the buffer
+  virtual int64_t estimate() = 0;        // row count, roughly
+  virtual double fraction(const Pos&) { return 0; }               // where a row is, 0..1
+  virtual std::optional<Pos> atFraction(double) { return std::nullopt; }
+  // orders
+  virtual int orders() const { return 1; }
+  virtual void setOrder(int) {}                                     // from 1
+  virtual bool setOrderText(const std::string&) { return false; }   // "+UPPER(APV:VENDORNAME),-APV:VendorID"
+  // a filter over the loaded buffer, and a range (both ask the buffer)
+  virtual void setFilter(std::function<bool()> f) { filter_ = std::move(f); }
+  virtual void setRange(std::function<bool()> r) { range_ = std::move(r); }
+  // writing back (edit in place, forms)
+  virtual bool insert() { return false; }
+  virtual bool update() { return false; }
+  virtual bool remove() { return false; }
+  virtual void reset() {}  // the data changed: forget what is cached
+
+ protected:
+  bool keep() const { return (!range_ || range_()) && (!filter_ || filter_()); }
+  std::function<bool()> filter_, range_;
+};
+
+// A source over a vector of records (a queue) with a record buffer of the same type.
+// Orders are comparisons by named fields; the buffer is copied in and out by value.
+template <class T>
+class VectorSource : public RowSource {
+ public:
+  VectorSource(std::vector<T>& rows, T& buffer) : rows_(rows), buf_(buffer) {}
+
+  // A field known by name, for order texts and locators: its sort text or number.
+  VectorSource& field(const std::string& name, std::function<std::string(const T&)> text) {
+    fields_.push_back({upper(name), std::move(text), nullptr});
+    return *this;
+  }
+  VectorSource& numericField(const std::string& name, std::function<double(const T&)> num) {
+    fields_.push_back({upper(name), nullptr, std::move(num)});
+    return *this;
+  }
+  // An order: "+UPPER(APV:VendorName)" or "APV:VendorID"; several fields separated by commas.
+  VectorSource& order(const std::string& text) {
+    orderTexts_.push_back(text);
+    if (orderTexts_.size() == 1) setOrder(1);
+    return *this;
+  }
+  // Records are identified by a unique number: the same number in the buffer and in the vector.
+  VectorSource& identity(std::function<int64_t(const T&)> id) { id_ = std::move(id); return *this; }
+  // For insert: make a fresh unique number into the buffer.
+  VectorSource& autoNumber(std::function<void(T&, int64_t)> set) { autoNo_ = std::move(set); return *this; }
+
+  int orders() const override { return int(orderTexts_.size()); }
+  void setOrder(int n) override {
+    if (n < 1 || n > int(orderTexts_.size())) return;
+    cur_ = n;
+    setOrderText(orderTexts_[n - 1]);
+  }
+  bool setOrderText(const std::string& text) override {
+    std::vector<Comp> comps;
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t j = text.find(',', i);
+      if (j == std::string::npos) j = text.size();
+      std::string part = trim(text.substr(i, j - i));
+      i = j + 1;
+      if (part.empty()) continue;
+      Comp c;
+      if (part[0] == '+' || part[0] == '-') { c.desc = part[0] == '-'; part = trim(part.substr(1)); }
+      std::string u = upper(part);
+      if (u.rfind("UPPER(", 0) == 0 && u.back() == ')') { c.nocase = true; u = trim(u.substr(6, u.size() - 7)); }
+      auto f = std::find_if(fields_.begin(), fields_.end(), [&](const Field& fd) { return fd.name == u; });
+      if (f == fields_.end()) return false;
+      c.f = size_t(f - fields_.begin());
+      comps.push_back(c);
+    }
+    if (comps.empty()) return false;
+    comps_ = comps;
+    dirty_ = true;
+    return true;
+  }
+
+  void read(const Pos* from, bool forward, bool inclusive, const std::function<bool(const Pos&)>& each) override {
+    sort();
+    int64_t n = int64_t(idx_.size());
+    int64_t i = from ? rankOf(*from) : (forward ? 0 : n - 1);
+    if (from && i < 0) i = forward ? lowerRank(*from) : lowerRank(*from) - 1;
+    else if (from && !inclusive) i += forward ? 1 : -1;
+    for (; i >= 0 && i < n; i += forward ? 1 : -1) {
+      buf_ = rows_[idx_[size_t(i)]];
+      if (!keep()) continue;
+      if (!each(posAt(i))) return;
+    }
+  }
+  std::optional<Pos> locate(const std::string& text) override {
+    sort();
+    if (comps_.empty() || !fields_[comps_[0].f].text) return std::nullopt;
+    const Comp& c = comps_[0];
+    std::string want = upper(text);  // locators ignore case
+    auto key = [&](size_t r) { return upper(fields_[c.f].text(rows_[r])); };
+    auto it = c.desc ? std::partition_point(idx_.begin(), idx_.end(), [&](size_t r) { return key(r) > want; })
+                     : std::partition_point(idx_.begin(), idx_.end(), [&](size_t r) { return key(r) < want; });
+    for (int64_t i = it - idx_.begin(); i < int64_t(idx_.size()); ++i) {
+      buf_ = rows_[idx_[size_t(i)]];
+      if (keep()) return posAt(i);
+    }
+    return std::nullopt;
+  }
+  std::optional<Pos> locateRecord() override {
+    sort();
+    if (!id_) return std::nullopt;
+    auto it = byId_.find(id_(buf_));
+    if (it == byId_.end()) return std::nullopt;
+    return posAt(rank_[it->second]);
+  }
+  bool fetch(const Pos& p) override {
+    sort();
+    int64_t i = rankOf(p);
+    if (i < 0) return false;
+    buf_ = rows_[idx_[size_t(i)]];
+    return true;
+  }
+  int64_t estimate() override { return int64_t(rows_.size()); }
+  double fraction(const Pos& p) override {
+    sort();
+    int64_t i = rankOf(p);
+    return idx_.size() > 1 && i > 0 ? double(i) / double(idx_.size() - 1) : 0.0;
+  }
+  std::optional<Pos> atFraction(double f) override {
+    sort();
+    if (idx_.empty()) return std::nullopt;
+    return posAt(std::clamp<int64_t>(int64_t(f * double(idx_.size() - 1) + 0.5), 0, int64_t(idx_.size()) - 1));
+  }
+  bool insert() override {
+    if (autoNo_) {
+      int64_t top = 0;
+      for (auto& r : rows_) top = std::max(top, id_(r));
+      autoNo_(buf_, top + 1);
+    }
+    sort();
+    if (id_ && byId_.count(id_(buf_))) return false;
+    rows_.push_back(buf_);
+    dirty_ = true;
+    return true;
+  }
+  bool update() override {
+    sort();
+    auto it = id_ ? byId_.find(id_(buf_)) : byId_.end();
+    if (it == byId_.end()) return false;
+    rows_[it->second] = buf_;
+    dirty_ = true;
+    return true;
+  }
+  bool remove() override {
+    for (size_t i = 0; i < rows_.size(); ++i)
+      if (id_ && id_(rows_[i]) == id_(buf_)) { rows_.erase(rows_.begin() + long(i)); dirty_ = true; return true; }
+    return false;
+  }
+  void reset() override { dirty_ = true; }
+
+ private:
+  struct Field { std::string name; std::function<std::string(const T&)> text; std::function<double(const T&)> num; };
+  struct Comp { size_t f = 0; bool desc = false, nocase = false; };  // f: index into fields_
+  static std::string upper(std::string s) { for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c))); return s; }
+  static std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+  }
+  int cmp(size_t a, size_t b) const {
+    for (auto& c : comps_) {
+      int r = 0;
+      const Field& f = fields_[c.f];
+      if (f.num) { double x = f.num(rows_[a]), y = f.num(rows_[b]); r = x < y ? -1 : x > y ? 1 : 0; }
+      else {
+        std::string x = f.text(rows_[a]), y = f.text(rows_[b]);
+        if (c.nocase) { x = upper(x); y = upper(y); }
+        r = x.compare(y);
+        r = r < 0 ? -1 : r > 0 ? 1 : 0;
+      }
+      if (c.desc) r = -r;
+      if (r) return r;
+    }
+    return 0;
+  }
+  void sort() {
+    if (!dirty_ && idx_.size() == rows_.size()) return;
+    idx_.resize(rows_.size());
+    std::iota(idx_.begin(), idx_.end(), size_t(0));
+    std::stable_sort(idx_.begin(), idx_.end(), [&](size_t a, size_t b) { return cmp(a, b) < 0; });
+    rank_.assign(rows_.size(), 0);
+    for (size_t i = 0; i < idx_.size(); ++i) rank_[idx_[i]] = int64_t(i);
+    byId_.clear();
+    if (id_)
+      for (size_t i = 0; i < rows_.size(); ++i) byId_[id_(rows_[i])] = i;
+    dirty_ = false;
+  }
+  Pos posAt(int64_t rank) const {
+    size_t r = idx_[size_t(rank)];
+    return Pos{id_ ? id_(rows_[r]) : int64_t(r), std::to_string(rank)};
+  }
+  // the rank of a row that is still there, or -1
+  int64_t rankOf(const Pos& p) const {
+    if (p.id < 0) return -1;
+    if (id_) {
+      auto it = byId_.find(p.id);
+      return it == byId_.end() ? -1 : rank_[it->second];
+    }
+    return size_t(p.id) < rows_.size() ? rank_[size_t(p.id)] : -1;
+  }
+  // where a row that is gone stood: its rank when it was read
+  int64_t lowerRank(const Pos& p) const {
+    int64_t r = p.key.empty() ? 0 : std::stoll(p.key);
+    return std::clamp<int64_t>(r, 0, int64_t(idx_.size()));
+  }
+
+  std::vector<T>& rows_;
+  T& buf_;
+  std::vector<Field> fields_;
+  std::vector<std::string> orderTexts_;
+  std::vector<Comp> comps_;
+  std::vector<size_t> idx_;
+  std::vector<int64_t> rank_;
+  std::unordered_map<int64_t, size_t> byId_;
+  std::function<int64_t(const T&)> id_;
+  std::function<void(T&, int64_t)> autoNo_;
+  int cur_ = 0;
+  bool dirty_ = true;
+};
+
+// One cell of a list row: text, four colours (normal and selected, foreground and background)
+// and an icon number into the browse's icon table (0 none).
+struct Cell {
+  std::string text;
+  int32_t fg = NoColor, bg = NoColor, selFg = NoColor, selBg = NoColor;
+  int icon = 0;
+};
+struct Row {
+  Pos pos;
+  std::vector<Cell> cells;
+  bool tagged = false;
+  void colors(int32_t fg, int32_t bg, int32_t selFg = NoColor, int32_t selBg = NoColor) {
+    for (auto& c : cells) { c.fg = fg; c.bg = bg; c.selFg = selFg; c.selBg = selBg; }
+  }
+};
+
+enum class Align { Left, Right, Center };
+
+struct Column {
+  std::string field;   // "APV:VendorName": used for header sorting
+  std::string header;
+  Use value;
+  int width = 0;       // dialog units; 0 automatic
+  Align align = Align::Left;
+  bool iconOnly = false;
+  bool editable = false;
+  bool resizable = true;
+};
+
+class Browse {
+ public:
+  Browse(WindowManager& mgr, Control& list, RowSource& source);
+  virtual ~Browse();
+  Browse(const Browse&) = delete;
+  Browse& operator=(const Browse&) = delete;
+
+  Column& column(const std::string& field, const std::string& header, Use value, int width = 0,
+                 Align align = Align::Left);
+  Browse& icons(const std::vector<std::string>& files);  // icon 1, 2 ... of the cells
+  Browse& group(const std::string& caption, int firstColumn, int lastColumn);  // columns from 1
+  Browse& locator(Control* entry);    // entry locator; null: a one-key (step) locator on the list
+  Browse& selectButton(Control& b);
+  Browse& updateButtons(Control* insert, Control* change, Control* del, int procedure = 1);
+  Browse& tagging(bool on = true);
+  Browse& holdAll(bool on = true);    // hold every row of the filter instead of a page
+  Browse& headerSort(bool on = true);
+  Browse& filter(std::function<bool()> f);
+  Browse& range(std::function<bool()> r);
+  Browse& resetOn(Control& c);        // reset the list whenever that control is accepted
+  Browse& ordersByTab(Control& sheet); // tab n shows order n
+  Browse& onEdit(std::function<bool(int column, const std::string& text)> fn);  // edit in place
+  Browse& onRow(std::function<void(Row&)> fn);  // colours and icons, as SetQueueRecord
+  Browse& onPage(std::function<void(std::vector<Row>&)> fn) { pageFn_ = std::move(fn); return *this; }
+
+  // hooks the windows override
+  virtual void SetQueueRecord(Row& row);   // colours and icons of a row just built
+  virtual void PageLoaded() { if (pageFn_) pageFn_(rows_); }  // after each page of rows was loaded
+  virtual bool ValidateRecord() { return true; }
+
+  // operation
+  void reset();                              // reload from the current row
+  void resetFromStart();
+  void setOrder(int n);                      // from 1; keeps the current row when it is there
+  bool setOrderText(const std::string& t);   // keeps the locator
+  int order() const { return order_; }
+  bool reposition();                         // on the record now in the buffer
+  bool locate(const std::string& text);
+  void pageDown();
+  void pageUp();
+  void scroll(int rows);
+  void home();
+  void last();
+  bool selectRow(int n);                     // row of the loaded rows, from 1
+  int selected() const;                      // from 1; 0 none
+  bool fetchSelected();                      // the highlighted row into the buffer
+  const std::vector<Row>& rows() const { return rows_; }
+  std::vector<Row>& loaded() { return rows_; }  // the loaded rows, for PageLoaded
+  int pageSize() const { return page_; }
+  void setPageSize(int n);
+  // tags
+  void tag(bool on);
+  void toggleTag();
+  void tagAll(bool on);
+  bool tagged(const Pos& p) const { return tags_.count(p.id) > 0; }
+  std::vector<int64_t> taggedIds() const { return {tags_.begin(), tags_.end()}; }
+  // updates through the window manager's Run(number, request)
+  int ask(int request);
+  bool selectMode() const { return select_; }
+  bool viewMode() const { return view_; }
+  std::string locatorText() const { return loc_; }
+
+  Control& list() { return list_; }
+  RowSource& source() { return src_; }
+  const std::vector<Column>& columns() const { return cols_; }
+  const std::vector<std::string>& iconFiles() const { return icons_; }
+  // called by the list: keys, clicks, edits
+  bool takeKey(int key, const std::string& typed);
+  void takeClick(int column, int key);
+  bool takeEdit(int row, int column, const std::string& text);
+  bool takeEvent();  // from the window manager, before its own handling; true = handled
+
+ private:
+  void load(const Pos* from, bool forward, bool inclusive, int selRow);
+  Row build(const Pos& p);
+  void show(int selRow);
+  void updateBar();
+  void setup();
+  int sel_ = -1;
+  bool setUp_ = false;
+  WindowManager& mgr_;
+  Control& list_;
+  RowSource& src_;
+  std::vector<Column> cols_;
+  std::vector<std::string> icons_;
+  std::vector<Row> rows_;
+  std::set<int64_t> tags_;
+  std::function<bool()> filter_, range_;
+  std::function<bool(int, const std::string&)> edit_;
+  std::function<void(Row&)> rowFn_;
+  std::function<void(std::vector<Row>&)> pageFn_;
+  Control* locEntry_ = nullptr;
+  Control* selectBtn_ = nullptr;
+  Control *ins_ = nullptr, *chg_ = nullptr, *del_ = nullptr;
+  Control* tabs_ = nullptr;
+  std::vector<Control*> resetOn_;
+  std::string loc_, headerOrder_;
+  int proc_ = 1;
+  int order_ = 1;
+  int page_ = 20;
+  bool stepLocator_ = false, tagging_ = false, hold_ = false, headerSort_ = false;
+  bool select_ = false, view_ = false;
+  struct Private;
+  std::unique_ptr<Private> d_;
+};
+
+}  // namespace ui

@@ -1,0 +1,444 @@
+#include "ui/driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "rt/datetime.h"
+#include "ui/browse.h"
+#include "ui/services.h"
+#include "ui/window_p.h"
+
+namespace ui {
+
+static Driver* current_ = nullptr;
+
+Driver::Driver() : prev_(current_) {
+  ensureApp();
+  current_ = this;
+}
+Driver::~Driver() { current_ = prev_; }
+Driver* Driver::current() { return current_; }
+
+Driver& Driver::onOpen(const std::string& title, std::function<void(Screen&)> fn) {
+  handlers_.push_back({title, false, std::move(fn)});
+  return *this;
+}
+Driver& Driver::onNext(std::function<void(Screen&)> fn) {
+  handlers_.push_back({"", true, std::move(fn)});
+  return *this;
+}
+Driver& Driver::answer(int button) { answers_.push_back({"message", button, {}, {}}); return *this; }
+Driver& Driver::answer(const std::string& text) { answers_.push_back({"message", 0, text, {}}); return *this; }
+Driver& Driver::answerMenu(int item) { answers_.push_back({"popup", item, {}, {}}); return *this; }
+Driver& Driver::answerFile(const std::string& path) { answers_.push_back({"file", 0, path, {}}); return *this; }
+Driver& Driver::answerFiles(const std::vector<std::string>& paths) {
+  answers_.push_back({"file", 0, paths.empty() ? "" : paths.front(), paths});
+  return *this;
+}
+Driver& Driver::answerDate(int day) { answers_.push_back({"calendar", day, {}, {}}); return *this; }
+Driver& Driver::answerCalculator(const std::string& v) { answers_.push_back({"calculator", 0, v, {}}); return *this; }
+
+void Driver::fail(const std::string& why) { failures_.push_back(why); }
+
+bool Driver::take(const std::string& kind, Answer& a, const std::string& what) {
+  shown_.push_back(kind + "|" + what);
+  if (!answers_.empty() && answers_.front().kind == kind) {
+    a = answers_.front();
+    answers_.pop_front();
+    return true;
+  }
+  fail("unexpected " + kind + ": " + what);
+  return false;
+}
+
+void Driver::windowOpened(WindowManager& m) {
+  std::string title = m.win.title();
+  opened_.push_back(title);
+  for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+    if (!it->any && title.rfind(it->title, 0) != 0) continue;
+    auto fn = std::move(it->fn);
+    handlers_.erase(it);
+    QTimer::singleShot(0, m.win.widget(), [this, fn, &m] {
+      Screen s(m);
+      try {
+        fn(s);
+      } catch (const std::exception& e) {
+        fail("on \"" + m.win.title() + "\": " + e.what());
+        m.close(RequestCancelled);
+      }
+    });
+    return;
+  }
+  fail("window \"" + title + "\" opened with nothing to drive it");
+  QTimer::singleShot(0, m.win.widget(), [&m] { m.close(RequestCancelled); });
+}
+
+// --- Screen ----------------------------------------------------------------------------------
+
+std::string Screen::title() const { return m_.win.title(); }
+Control& Screen::control(const std::string& eq) { return m_.win[eq]; }
+std::string Screen::text(const std::string& eq) { return control(eq).text(); }
+bool Screen::hidden(const std::string& eq) { return control(eq).hidden(); }
+bool Screen::disabled(const std::string& eq) { return control(eq).disabled(); }
+
+// posted events (a press posted by a key handler ...) run before the next step of the test
+static void settle() { QApplication::processEvents(); }
+
+static void usable(Control& c) {
+  if (c.disabled()) throw std::runtime_error(c.equate() + " is disabled");
+  if (c.hidden()) throw std::runtime_error(c.equate() + " is hidden");
+}
+
+Screen& Screen::type(const std::string& eq, const std::string& t) {
+  Control& c = control(eq);
+  usable(c);
+  if (c.isReadOnly()) throw std::runtime_error(eq + " is read-only");
+  c.text(c.cased(t));
+  if (c.binding()) acceptControl(c);
+  else m_.dispatch(Event::Accepted, c.equate());
+  settle();
+  return *this;
+}
+
+Screen& Screen::press(const std::string& eq) {
+  Control& c = control(eq);
+  usable(c);
+  if (c.kind() == Kind::Check) {
+    auto* b = static_cast<QCheckBox*>(c.widget());
+    b->setChecked(!b->isChecked());
+    acceptControl(c);
+  } else if (c.kind() == Kind::Radio) {
+    static_cast<QRadioButton*>(c.widget())->click();
+  } else {
+    m_.dispatch(Event::Accepted, c.equate());
+  }
+  settle();
+  return *this;
+}
+
+Screen& Screen::check(const std::string& eq, bool on) {
+  auto* b = qobject_cast<QCheckBox*>(control(eq).widget());
+  if (!b) throw std::runtime_error(eq + " is not a check box");
+  if (b->isChecked() != on) press(eq);
+  return *this;
+}
+
+Screen& Screen::key(const std::string& eq, int k) {
+  Control* c = eq.empty() ? nullptr : &control(eq);
+  if ((c && c->alerted(k)) || m_.win.alerted(k)) {
+    m_.dispatch(Event::AlertKey, c ? c->equate() : "", k);
+    settle();
+    return *this;
+  }
+  if (c && c->kind() == Kind::List)
+    for (Browse* b : m_.browses())
+      if (&b->list() == c) {
+        b->takeKey(k, k == SpaceKey ? " " : "");
+        settle();
+        return *this;
+      }
+  if (k == EscKey && !c) { m_.dispatch(Event::CloseWindow, ""); return *this; }
+  throw std::runtime_error("key " + std::to_string(k) + " is not taken by " + (eq.empty() ? "the window" : eq));
+}
+
+Screen& Screen::keys(const std::string& list, const std::string& typed) {
+  Browse& b = browse(list);
+  for (char ch : typed) b.takeKey(letterKey(ch), std::string(1, ch));
+  settle();
+  return *this;
+}
+
+Browse& Screen::browse(const std::string& list) {
+  Control& c = control(list);
+  for (Browse* b : m_.browses())
+    if (&b->list() == &c) return *b;
+  throw std::runtime_error(list + " has no browse");
+}
+
+Screen& Screen::select(const std::string& list, int row) {
+  if (!browse(list).selectRow(row)) throw std::runtime_error(list + " has no row " + std::to_string(row));
+  settle();
+  return *this;
+}
+
+Screen& Screen::choose(const std::string& eq, int item) {
+  Control& c = control(eq);
+  usable(c);
+  if (c.kind() == Kind::Option) {
+    auto* g = c.widget()->findChild<QButtonGroup*>("options");
+    if (!g->button(item - 1)) throw std::runtime_error(eq + " has no choice " + std::to_string(item));
+    g->button(item - 1)->click();
+    settle();
+    return *this;
+  }
+  if (c.kind() == Kind::Sheet) {
+    c.choose(item);
+    settle();
+    return *this;
+  }
+  if (item < 1 || item > int(c.items().size())) throw std::runtime_error(eq + " has no item " + std::to_string(item));
+  c.choose(item);
+  if (acceptControl(c)) m_.dispatch(Event::NewSelection, c.equate());
+  settle();
+  return *this;
+}
+
+Screen& Screen::choose(const std::string& eq, const std::string& item) {
+  Control& c = control(eq);
+  if (c.kind() == Kind::Sheet) {
+    for (auto& t : m_.win.controls())
+      if (t->kind() == Kind::Tab && t->widget()->parentWidget() && t->text() == item) { t->focus(); return *this; }
+    throw std::runtime_error(eq + " has no tab " + item);
+  }
+  auto its = c.items();
+  for (size_t i = 0; i < its.size(); ++i)
+    if (its[i] == item) return choose(eq, int(i) + 1);
+  throw std::runtime_error(eq + " has no item " + item);
+}
+
+Screen& Screen::doubleClick(const std::string& list, int row) {
+  select(list, row);
+  browse(list).takeClick(1, MouseLeft2);
+  settle();
+  return *this;
+}
+
+Screen& Screen::header(const std::string& list, int column, int mods) {
+  m_.dispatch(Event::HeaderPressed, control(list).equate(), column | mods << 16);
+  settle();
+  return *this;
+}
+
+Screen& Screen::edit(const std::string& list, int row, int column, const std::string& t) {
+  if (!browse(list).takeEdit(row, column, t)) throw std::runtime_error("edit of " + list + " refused");
+  settle();
+  return *this;
+}
+
+Screen& Screen::post(Event e, const std::string& eq, int k) {
+  m_.dispatch(e, eq, k);
+  settle();
+  return *this;
+}
+Screen& Screen::close() {
+  m_.dispatch(Event::CloseWindow, "");
+  return *this;
+}
+Screen& Screen::drop(const std::vector<std::string>& files) {
+  std::string j;
+  for (auto& f : files) j += (j.empty() ? "" : ",") + f;
+  m_.dispatch(Event::Dropped, "", 0, j);
+  return *this;
+}
+
+std::vector<std::vector<std::string>> Screen::rows(const std::string& list) {
+  std::vector<std::vector<std::string>> out;
+  for (auto& r : browse(list).rows()) {
+    std::vector<std::string> cells;
+    for (auto& c : r.cells) cells.push_back(c.text);
+    out.push_back(cells);
+  }
+  return out;
+}
+
+std::string Screen::cell(const std::string& list, int row, int column) {
+  auto& rs = browse(list).rows();
+  if (row < 1 || row > int(rs.size()) || column < 1 || column > int(rs[size_t(row - 1)].cells.size()))
+    throw std::runtime_error(list + " has no cell " + std::to_string(row) + "," + std::to_string(column));
+  return rs[size_t(row - 1)].cells[size_t(column - 1)].text;
+}
+
+bool Screen::save(const std::string& png) {
+  QApplication::processEvents();
+  return m_.win.widget()->grab().save(qs(png), "PNG");
+}
+
+// --- scenarios -------------------------------------------------------------------------------
+
+int parseKey(const std::string& name) {
+  std::string n;
+  for (char c : name) n += char(std::toupper(static_cast<unsigned char>(c)));
+  int mods = 0;
+  for (;;) {
+    if (n.rfind("CTRL+", 0) == 0) { mods |= CtrlKey; n = n.substr(5); }
+    else if (n.rfind("ALT+", 0) == 0) { mods |= AltKey; n = n.substr(4); }
+    else if (n.rfind("SHIFT+", 0) == 0) { mods |= ShiftKey; n = n.substr(6); }
+    else break;
+  }
+  static const std::map<std::string, int> names = {
+      {"ENTER", EnterKey}, {"ESC", EscKey}, {"TAB", TabKey}, {"INSERT", InsertKey}, {"DELETE", DeleteKey},
+      {"SPACE", SpaceKey}, {"UP", UpKey}, {"DOWN", DownKey}, {"LEFT", LeftKey}, {"RIGHT", RightKey},
+      {"PGUP", PgUpKey}, {"PGDN", PgDnKey}, {"HOME", HomeKey}, {"END", EndKey}, {"BS", BSKey},
+      {"'", QuoteKey}, {"`", GraveKey}, {";", SemicolonKey}, {"=", EqualKey}, {"-", MinusKey},
+      {"[", LBracketKey}, {"]", RBracketKey}, {"MOUSELEFT2", MouseLeft2}, {"MOUSERIGHT", MouseRight}};
+  int k = 0;
+  if (auto it = names.find(n); it != names.end()) k = it->second;
+  else if (n.size() >= 2 && n[0] == 'F' && std::isdigit(static_cast<unsigned char>(n[1]))) {
+    int f = std::atoi(n.c_str() + 1);
+    if (f >= 1 && f <= 12) k = F1Key + f - 1;
+  } else if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) k = n[0];
+  else if (!n.empty() && std::all_of(n.begin(), n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return std::atoi(n.c_str());
+  return k ? k | mods : 0;
+}
+
+namespace {
+
+struct Line { int no; std::string cmd; std::vector<std::string> args; std::string raw; std::vector<size_t> starts; };
+
+Line parseLine(int no, const std::string& text) {
+  Line l{no, {}, {}, text, {}};
+  size_t i = 0;
+  auto skip = [&] { while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i; };
+  std::vector<std::pair<std::string, size_t>> toks;
+  for (skip(); i < text.size(); skip()) {
+    size_t start = i;
+    std::string t;
+    if (text[i] == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) t += text[i];
+      ++i;
+    } else {
+      for (; i < text.size() && text[i] != ' ' && text[i] != '\t'; ++i) t += text[i];
+    }
+    toks.push_back({t, start});
+  }
+  if (toks.empty()) return l;
+  for (auto& c : toks[0].first) l.cmd += char(std::tolower(static_cast<unsigned char>(c)));
+  for (size_t k = 1; k < toks.size(); ++k) {
+    l.args.push_back(toks[k].first);
+    l.starts.push_back(toks[k].second);
+  }
+  return l;
+}
+
+// text from the given argument to the end of the line: quoted, or the words joined
+std::string from(const Line& l, size_t k) {
+  if (k >= l.args.size()) return "";
+  if (k + 1 == l.args.size()) return l.args[k];
+  std::string r = l.raw.substr(l.starts[k]);
+  while (!r.empty() && (r.back() == ' ' || r.back() == '\t')) r.pop_back();
+  return r;
+}
+
+int dateOf(const std::string& s) {
+  long m = 0, d = 0, y = 0;
+  if (std::sscanf(s.c_str(), "%ld/%ld/%ld", &m, &d, &y) != 3) return 0;
+  return rt::validDate(m, d, y);
+}
+
+struct Player {
+  Driver& d;
+  std::vector<std::string> errors;
+  void err(const Line& l, const std::string& why) { errors.push_back("line " + std::to_string(l.no) + ": " + why); }
+  bool need(const Line& l, size_t n) {
+    if (l.args.size() >= n) return true;
+    err(l, l.cmd + " needs " + std::to_string(n) + " argument(s)");
+    return false;
+  }
+  // commands that work anywhere; false when the command is not one of them
+  bool common(const Line& l) {
+    if (l.cmd == "answer" && need(l, 1)) {
+      bool num = std::all_of(l.args[0].begin(), l.args[0].end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+      if (num) d.answer(std::atoi(l.args[0].c_str()));
+      else d.answer(from(l, 0));
+    } else if (l.cmd == "menu" && need(l, 1)) d.answerMenu(std::atoi(l.args[0].c_str()));
+    else if (l.cmd == "file") d.answerFile(from(l, 0));
+    else if (l.cmd == "date" && need(l, 1)) d.answerDate(dateOf(l.args[0]));
+    else if (l.cmd == "calc") d.answerCalculator(from(l, 0));
+    else return false;
+    return true;
+  }
+  void inWindow(Screen& s, const std::vector<Line>& lines) {
+    for (const Line& l : lines) {
+      try {
+        if (common(l)) continue;
+        if (l.cmd == "type" && need(l, 1)) s.type(l.args[0], from(l, 1));
+        else if (l.cmd == "press" && need(l, 1)) s.press(l.args[0]);
+        else if (l.cmd == "key" && need(l, 2)) {
+          int k = parseKey(l.args[1]);
+          if (!k) err(l, "unknown key " + l.args[1]);
+          else s.key(l.args[0] == "-" ? "" : l.args[0], k);
+        } else if (l.cmd == "keys" && need(l, 2)) s.keys(l.args[0], from(l, 1));
+        else if (l.cmd == "select" && need(l, 2)) s.select(l.args[0], std::atoi(l.args[1].c_str()));
+        else if (l.cmd == "dblclick" && need(l, 2)) s.doubleClick(l.args[0], std::atoi(l.args[1].c_str()));
+        else if (l.cmd == "choose" && need(l, 2)) {
+          std::string it = from(l, 1);
+          bool num = std::all_of(it.begin(), it.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+          if (num) s.choose(l.args[0], std::atoi(it.c_str()));
+          else s.choose(l.args[0], it);
+        } else if (l.cmd == "check" && need(l, 2)) s.check(l.args[0], l.args[1] != "0");
+        else if (l.cmd == "close") s.close();
+        else if (l.cmd == "expect" && need(l, 1)) {
+          std::string got = s.text(l.args[0]), want = from(l, 1);
+          if (got != want) err(l, l.args[0] + " shows \"" + got + "\", expected \"" + want + "\"");
+        } else if (l.cmd == "expectcell" && need(l, 4)) {
+          std::string got = s.cell(l.args[0], std::atoi(l.args[1].c_str()), std::atoi(l.args[2].c_str()));
+          if (got != from(l, 3)) err(l, "cell shows \"" + got + "\", expected \"" + from(l, 3) + "\"");
+        } else if (l.cmd == "expectselected" && need(l, 3)) {
+          std::string got = s.cell(l.args[0], s.browse(l.args[0]).selected(), std::atoi(l.args[1].c_str()));
+          if (got != from(l, 2)) err(l, "highlighted row shows \"" + got + "\", expected \"" + from(l, 2) + "\"");
+        } else if (l.cmd == "expectrows" && need(l, 2)) {
+          size_t n = s.rows(l.args[0]).size();
+          if (n != size_t(std::atoi(l.args[1].c_str()))) err(l, l.args[0] + " has " + std::to_string(n) + " rows");
+        } else if (l.cmd == "expecttitle") {
+          if (s.title() != from(l, 0)) err(l, "title is \"" + s.title() + "\"");
+        } else if (l.cmd == "screenshot" && need(l, 1)) s.save(from(l, 0));
+        else err(l, "unknown command " + l.cmd);
+      } catch (const std::exception& e) {
+        err(l, e.what());
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> runScript(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return {"cannot read " + path};
+  std::vector<Line> lines;
+  std::string text;
+  for (int no = 1; std::getline(in, text); ++no) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos || text[a] == '#') continue;
+    Line l = parseLine(no, text);
+    if (!l.cmd.empty()) lines.push_back(l);
+  }
+  Driver d;
+  auto player = std::make_shared<Player>(Player{d, {}});
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    if (l.cmd == "window") {
+      std::vector<Line> block;
+      size_t j = i + 1;
+      for (; j < lines.size() && lines[j].cmd != "end" && lines[j].cmd != "window"; ++j) block.push_back(lines[j]);
+      i = j < lines.size() && lines[j].cmd == "end" ? j : j - 1;
+      d.onOpen(from(l, 0), [player, block](Screen& s) { player->inWindow(s, block); });
+    } else if (l.cmd == "open" && player->need(l, 1)) {
+      if (!callProcedure(l.args[0])) player->err(l, "no procedure " + l.args[0]);
+    } else if (l.cmd == "request" && player->need(l, 1)) {
+      GlobalRequest = std::atoi(l.args[0].c_str());
+    } else if (l.cmd == "expectresponse" && player->need(l, 1)) {
+      if (GlobalResponse != std::atoi(l.args[0].c_str()))
+        player->err(l, "response is " + std::to_string(GlobalResponse));
+    } else if (!player->common(l)) {
+      player->err(l, "\"" + l.cmd + "\" outside a window");
+    }
+  }
+  std::vector<std::string> out = player->errors;
+  for (auto& f : d.failures()) out.push_back(f);
+  if (d.pendingHandlers()) out.push_back(std::to_string(d.pendingHandlers()) + " window(s) of the scenario never opened");
+  return out;
+}
+
+}  // namespace ui

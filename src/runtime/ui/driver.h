@@ -1,0 +1,115 @@
+// The test driver: drives windows on Qt's offscreen platform.  Procedures run modal loops, so the
+// driver works by callbacks scheduled when a window opens; message boxes, menus, file dialogs, the
+// calendar and the calculator take their answers from a queue instead of asking anybody.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/manager.h"
+
+namespace ui {
+
+class Browse;
+
+// The window being driven.
+class Screen {
+ public:
+  explicit Screen(WindowManager& m) : m_(m) {}
+  WindowManager& manager() { return m_; }
+  std::string title() const;
+
+  Screen& type(const std::string& eq, const std::string& text);  // types and leaves the control
+  Screen& press(const std::string& eq);                          // a button, check box or radio
+  Screen& key(const std::string& eq, int key);                   // a key on a control ("" = window)
+  Screen& keys(const std::string& eq, const std::string& typed); // characters typed on a list
+  Screen& select(const std::string& list, int row);              // a row of the loaded rows, from 1
+  Screen& choose(const std::string& eq, int item);               // tab, drop list item, radio, from 1
+  Screen& choose(const std::string& eq, const std::string& item);
+  Screen& check(const std::string& eq, bool on);
+  Screen& doubleClick(const std::string& list, int row);
+  Screen& header(const std::string& list, int column, int modifiers = 0);
+  Screen& edit(const std::string& list, int row, int column, const std::string& text);
+  Screen& post(Event e, const std::string& eq = "", int key = 0);
+  Screen& close();                                              // as the window's close box
+  Screen& drop(const std::vector<std::string>& files);
+
+  Control& control(const std::string& eq);
+  std::string text(const std::string& eq);
+  bool hidden(const std::string& eq);
+  bool disabled(const std::string& eq);
+  Browse& browse(const std::string& list);
+  std::vector<std::vector<std::string>> rows(const std::string& list);  // texts of the loaded rows
+  std::string cell(const std::string& list, int row, int column);
+  bool save(const std::string& pngPath);   // a picture of the window
+
+ private:
+  WindowManager& m_;
+};
+
+class Driver {
+ public:
+  Driver();
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  static Driver* current();
+
+  // fn runs once, when a window whose title begins with title opens (in the order registered)
+  Driver& onOpen(const std::string& title, std::function<void(Screen&)> fn);
+  // fn runs when the next window opens, whatever its title
+  Driver& onNext(std::function<void(Screen&)> fn);
+  // answers to what would ask the user: a button code, a button text ("&No") or its position
+  Driver& answer(int button);
+  Driver& answer(const std::string& buttonText);
+  Driver& answerMenu(int item);                        // 0: menu dismissed
+  Driver& answerFile(const std::string& path);         // "" = cancelled
+  Driver& answerFiles(const std::vector<std::string>& paths);
+  Driver& answerDate(int day);                         // 0 = cancelled
+  Driver& answerCalculator(const std::string& value);  // "" = cancelled
+
+  // what was shown: "message|title|text", "popup|menu", "file|title", "calendar|", "calculator|"
+  const std::vector<std::string>& shown() const { return shown_; }
+  const std::vector<std::string>& failures() const { return failures_; }
+  void fail(const std::string& why);
+  std::vector<std::string> opened() const { return opened_; }
+  int pendingHandlers() const { return int(handlers_.size()); }
+  std::vector<std::string> openedDocuments() const { return docs_; }
+  // a window left open by a test is closed after this many milliseconds (a failure)
+  int timeoutMs = 20000;
+  int beeps = 0;  // beeps sounded while driving
+
+  // called by the layer
+  struct Answer { std::string kind; int number = 0; std::string text; std::vector<std::string> list; };
+  bool take(const std::string& kind, Answer& a, const std::string& what);
+  void windowOpened(WindowManager& m);
+  void documentOpened(const std::string& p) { docs_.push_back(p); }
+
+ private:
+  struct Handler { std::string title; bool any; std::function<void(Screen&)> fn; };
+  std::deque<Handler> handlers_;
+  std::deque<Answer> answers_;
+  std::vector<std::string> shown_, failures_, opened_, docs_;
+  Driver* prev_;
+};
+
+// Replays a scenario file, one command a line ('#' starts a comment):
+//   open PROCEDURE                 runs a registered procedure (blocks until it returns)
+//   window TITLE                   the commands up to the next "window"/"end" run when it opens
+//   end
+//   type EQUATE TEXT | press EQUATE | key EQUATE KEY | select LIST ROW | choose EQUATE ITEM
+//   check EQUATE 0|1 | close | keys LIST TEXT | dblclick LIST ROW
+//   answer BUTTON | menu N | file PATH | date MM/DD/YYYY
+//   expect EQUATE TEXT | expectcell LIST ROW COLUMN TEXT | expectselected LIST COLUMN TEXT
+//   expectrows LIST N | screenshot FILE.png
+//   expecttitle TEXT | expectresponse N | request N
+// Arguments may be written in double quotes.  Keys: F1..F12, Enter, Esc, Tab, Insert, Delete,
+// Space, Up, Down, PgUp, PgDn, Ctrl+X, Alt+X, Shift+X, or a number.  Answers the failures
+// (empty when the scenario passed).
+std::vector<std::string> runScript(const std::string& path);
+int parseKey(const std::string& name);  // 0 when unknown
+
+}  // namespace ui

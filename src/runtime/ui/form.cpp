@@ -1,0 +1,146 @@
+#include "ui/form.h"
+
+#include <map>
+
+#include "ui/browse.h"
+#include "ui/services.h"
+#include "ui/window_p.h"
+
+namespace ui {
+
+namespace {
+// The field history: per thread, per procedure, the shown texts of the last saved record.
+thread_local std::map<std::string, std::map<std::string, std::string>> historyTexts;
+}  // namespace
+
+Form::Form(std::string title, std::string procedure, std::string what)
+    : WindowManager(std::move(title), std::move(procedure)), what_(std::move(what)) {
+  ok_ = "?OK";
+  cancels_["?cancel"] = RequestCancelled;
+}
+
+void Form::clearHistory() { historyTexts.clear(); }
+
+std::string Form::history(const std::string& eq) const {
+  auto p = historyTexts.find(proc_);
+  if (p == historyTexts.end()) return {};
+  for (auto& [k, v] : p->second)
+    if (win.find(k) == win.find(eq)) return v;
+  return {};
+}
+
+void Form::keepHistory() {
+  auto& h = historyTexts[proc_];
+  h.clear();
+  for (auto& c : win.controls())
+    if (c->binding() && (c->kind() == Kind::Entry || c->kind() == Kind::Text || c->kind() == Kind::Spin ||
+                         c->kind() == Kind::DropCombo || c->kind() == Kind::DropList || c->kind() == Kind::Check))
+      h[c->equate()] = c->binding().get();
+}
+
+Level Form::Init() {
+  request = GlobalRequest;
+  GlobalRequest = NoRequest;
+  GlobalResponse = NoResponse;
+  for (auto& c : win.controls())
+    if (c->binding() && (c->kind() == Kind::Entry || c->kind() == Kind::Text || c->kind() == Kind::Spin ||
+                         c->kind() == Kind::DropCombo)) {
+      c->alert(HistoryKey);
+      c->alert(HistoryKey2);
+      c->alert(CtrlKey | letterKey('H'));
+    }
+  if (request == InsertRecord && !PrimeRecord()) return Level::Notify;
+  if (request == ViewRecord)
+    for (auto& c : win.controls())
+      if (c->binding() && c->kind() != Kind::Prompt && c->kind() != Kind::String) {
+        if (c->kind() == Kind::Entry || c->kind() == Kind::Text) c->readOnly(true);
+        else c->disable();
+      }
+  return WindowManager::Init();
+}
+
+std::string Form::ActionMessage() const {
+  switch (request) {
+    case ViewRecord: return "Viewing a " + what_;
+    case InsertRecord: return "Adding a " + what_;
+    case ChangeRecord: return "Changing a " + what_;
+    default: return "";
+  }
+}
+
+void Form::Ask() {
+  std::string t = ActionMessage();
+  if (request == InsertRecord) t += "  (New)";
+  else if ((request == ChangeRecord || request == DeleteRecord) && !desc_.empty()) t += "  (" + desc_ + ")";
+  if (!t.empty()) win.title(t);
+  if (request == DeleteRecord) {
+    // the delete is carried out on the record in the buffer; the window is not shown
+    response = DeleteAction() ? RequestCompleted : RequestCancelled;
+    return;
+  }
+  WindowManager::Ask();
+  if (saved_ && response == RequestCancelled) response = RequestCompleted;
+}
+
+bool Form::PrimeRecord() {
+  PrimeFields();
+  win.displayAll();
+  return true;
+}
+
+static bool failed(const std::string& what) {
+  message(what, "Record Not Saved", Icon::Exclamation, ButtonOk);
+  return false;
+}
+
+bool Form::InsertAction() { return file_ && file_->insert() ? true : failed("Unable to add the record."); }
+bool Form::ChangeAction() { return file_ && file_->update() ? true : failed("Unable to save the changes."); }
+bool Form::DeleteAction() { return file_ && file_->remove() ? true : failed("Unable to delete the record."); }
+
+Level Form::TakeCompleted() {
+  if (viewOnly()) {  // view mode writes nothing
+    response = RequestCancelled;
+    close();
+    return Level::Benign;
+  }
+  if (!acceptAll() || !ValidateRecord()) return Level::Notify;
+  bool ok = request == InsertRecord ? InsertAction() : request == ChangeRecord ? ChangeAction() : true;
+  if (!ok) return Level::Notify;
+  ++saved_;
+  keepHistory();
+  response = RequestCompleted;
+  if (request == InsertRecord && another_) {
+    PrimeRecord();
+    Reset(true);
+    for (auto& c : win.controls())
+      if (c->binding() && c->kind() == Kind::Entry && !c->disabled() && !c->isReadOnly() && !c->hidden()) {
+        select(c->equate());
+        break;
+      }
+    return Level::Benign;
+  }
+  close();
+  return Level::Benign;
+}
+
+Level Form::TakeFieldEvent() {
+  if (event() == Event::AlertKey &&
+      (keyCode() == HistoryKey || keyCode() == HistoryKey2 || keyCode() == (CtrlKey | letterKey('H')))) {
+    Control* c = win.find(field());
+    auto p = historyTexts.find(proc_);
+    if (c && p != historyTexts.end() && !viewOnly() && !c->isReadOnly() && !c->disabled())
+      for (auto& [k, v] : p->second)
+        if (win.find(k) == c) {
+          // shown through the control's picture, then accepted as if typed
+          c->text(v);
+          acceptControl(*c);
+          break;
+        }
+    return Level::Benign;
+  }
+  return WindowManager::TakeFieldEvent();
+}
+
+Level Form::TakeWindowEvent() { return WindowManager::TakeWindowEvent(); }
+
+}  // namespace ui

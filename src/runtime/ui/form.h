@@ -1,0 +1,52 @@
+// Forms: one record added, changed, deleted or viewed, by the request in GlobalRequest.
+#pragma once
+#include <map>
+#include <string>
+
+#include "ui/manager.h"
+
+namespace ui {
+
+class RowSource;
+
+class Form : public WindowManager {
+ public:
+  // what: the record's name in the titles ("Vendor" gives "Adding a Vendor" ...)
+  Form(std::string title, std::string procedure, std::string what);
+
+  // the file the form writes (insert, update, remove of the record in the buffer)
+  Form& updateFile(RowSource& file) { file_ = &file; return *this; }
+  Form& insertAnother(bool on = true) { another_ = on; return *this; }
+  Form& description(std::string d) { desc_ = std::move(d); return *this; }  // shown after the action
+
+  Level Init() override;
+  void Ask() override;
+  Level TakeCompleted() override;
+  Level TakeWindowEvent() override;
+  Level TakeFieldEvent() override;
+
+  // the save, by request; false leaves the form open
+  virtual bool ValidateRecord() { return true; }
+  virtual bool PrimeRecord();   // a new record: calls PrimeFields
+  virtual bool InsertAction();
+  virtual bool ChangeAction();
+  virtual bool DeleteAction();
+  virtual std::string ActionMessage() const;  // "Adding a Vendor" ...
+
+  bool viewOnly() const { return request == ViewRecord; }
+  int saved() const { return saved_; }
+  // field history: the texts of the last saved record of this procedure
+  static void clearHistory();
+  std::string history(const std::string& eq) const;
+
+ protected:
+  RowSource* file_ = nullptr;
+  std::string what_, desc_;
+  bool another_ = false;
+  int saved_ = 0;
+
+ private:
+  void keepHistory();
+};
+
+}  // namespace ui

@@ -1,0 +1,321 @@
+#include "ui/manager.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/window_p.h"
+
+namespace ui {
+
+int GlobalRequest = 0;
+int GlobalResponse = 0;
+
+static std::vector<WindowManager*>& openList() {
+  static std::vector<WindowManager*> v;
+  return v;
+}
+const std::vector<WindowManager*>& WindowManager::openWindows() { return openList(); }
+
+static std::string lower(std::string s) {
+  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct WindowManager::Handlers {
+  std::map<std::string, std::vector<std::function<void()>>> accepted, newSel;
+  std::map<std::pair<std::string, int>, std::function<void()>> keys;
+  std::map<int, std::function<void()>> procs;
+};
+
+WindowManager::WindowManager(std::string title, std::string procedure)
+    : win(std::move(title)), proc_(std::move(procedure)), h_(std::make_unique<Handlers>()) {
+  win.mgr_ = this;
+  win.d_->dlg->onClose = [this] { if (open_) dispatch(Event::CloseWindow, ""); };
+  win.d_->dlg->onDrop = [this](const QStringList& files) {
+    if (open_) dispatch(Event::Dropped, "", 0, ss(files.join(',')));
+  };
+}
+
+WindowManager::~WindowManager() {
+  auto& v = openList();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+bool WindowManager::field(const std::string& eq) const { return lower(ev_.field) == lower(eq); }
+
+WindowManager& WindowManager::onAccepted(const std::string& eq, std::function<void()> fn) {
+  h_->accepted[lower(eq)].push_back(std::move(fn));
+  return *this;
+}
+WindowManager& WindowManager::onNewSelection(const std::string& eq, std::function<void()> fn) {
+  h_->newSel[lower(eq)].push_back(std::move(fn));
+  return *this;
+}
+WindowManager& WindowManager::onKey(const std::string& eq, int key, std::function<void()> fn) {
+  if (eq.empty()) win.alert(key);
+  else win[eq].alert(key);
+  h_->keys[{lower(eq), key}] = std::move(fn);
+  return *this;
+}
+WindowManager& WindowManager::cancelButton(const std::string& eq, int answer) {
+  cancels_[lower(eq)] = answer;
+  return *this;
+}
+WindowManager& WindowManager::runProcedure(int number, std::function<void()> fn) {
+  h_->procs[number] = std::move(fn);
+  return *this;
+}
+
+int WindowManager::Run() {
+  if (Init() == Level::Benign) Ask();
+  Kill();
+  return response;
+}
+
+int WindowManager::Run(int number, int req) {
+  auto it = h_->procs.find(number);
+  if (it == h_->procs.end() || request == ViewRecord) return RequestCancelled;
+  GlobalRequest = req;
+  GlobalResponse = 0;
+  it->second();
+  return GlobalResponse;
+}
+
+Level WindowManager::Init() {
+  SetAlerts();
+  return Level::Benign;
+}
+
+Level WindowManager::Kill() {
+  if (open_ || win.widget()->isVisible()) {
+    savePosition(proc_, win.widget());
+    win.widget()->hide();
+  }
+  open_ = false;
+  auto& v = openList();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  return Level::Benign;
+}
+
+void WindowManager::Open() {
+  if (open_) return;
+  QWidget* w = win.widget();
+  // a sheet whose tabs hold nothing only switches (orders, filters): it shrinks to its tab row
+  for (auto& c : win.controls()) {
+    if (c->kind() != Kind::Sheet) continue;
+    auto* t = static_cast<QTabWidget*>(c->widget());
+    bool empty = true;
+    for (int i = 0; i < t->count() && empty; ++i) empty = !t->widget(i)->layout() || t->widget(i)->layout()->count() == 0;
+    if (empty && t->count()) {
+      t->setDocumentMode(true);
+      t->setMaximumHeight(t->tabBar()->sizeHint().height() + 2);
+    }
+  }
+  if (!win.d_->sized) w->adjustSize();
+  else w->resize(w->size().expandedTo(w->minimumSizeHint()));
+  if (!restorePosition(proc_, w)) {
+    if (win.d_->startX >= 0) w->move(win.d_->startX, win.d_->startY);
+  }
+  if (win.d_->fullHeight)
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+      QRect a = s->availableGeometry();
+      w->setGeometry(w->x(), a.y(), w->width(), a.height());
+    }
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  open_ = true;
+  closing_ = false;
+  openList().push_back(this);
+  win.displayAll();
+  for (Browse* b : browses_) b->resetFromStart();
+  dispatch(Event::OpenWindow, "");
+  if (Driver* d = Driver::current()) d->windowOpened(*this);
+}
+
+void WindowManager::Ask() {
+  Open();
+  if (closing_ || !open_) return;
+  QEventLoop loop;
+  loop_ = &loop;
+  QTimer watchdog;
+  if (Driver* d = Driver::current()) {
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [this, d] {
+      d->fail("window \"" + win.title() + "\" was left open");
+      closing_ = true;
+      if (loop_) static_cast<QEventLoop*>(loop_)->quit();
+    });
+    watchdog.start(d->timeoutMs);
+  }
+  if (!closing_) loop.exec();
+  loop_ = nullptr;
+}
+
+void WindowManager::Reset(bool force) {
+  if (force) ++forced_;
+  win.displayAll();
+  for (Browse* b : browses_) b->reset();
+}
+
+void WindowManager::post(Event e, const std::string& eq, int key) {
+  QTimer::singleShot(0, win.widget(), [this, e, eq, key] {
+    if (open_) dispatch(e, eq, key);
+  });
+}
+
+bool selectedInPass = false;
+
+void WindowManager::select(const std::string& eq) {
+  if (Control* c = win.find(eq)) {
+    for (Control* p = c; p; p = nullptr) {
+      // bring the tab that holds the control to the front
+      QWidget* w = p->widget();
+      for (QWidget* up = w; up; up = up->parentWidget())
+        if (Control* t = WindowPrivate::controlOf(up); t && t->kind() == Kind::Tab) t->focus();
+    }
+    c->focus();
+  }
+  if (acceptAll_) selectedInPass = true;
+}
+
+void WindowManager::close(int resp) {
+  if (resp) response = resp;
+  if (!open_ || closing_) return;
+  closing_ = true;
+  if (loop_) static_cast<QEventLoop*>(loop_)->quit();
+}
+
+void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
+  Ev saved = ev_;
+  ev_ = {e, eq, key, text};
+  Level l = TakeEvent();
+  ev_ = saved;
+  if (l == Level::Fatal) close();
+}
+
+static bool browsesTake(const std::vector<Browse*>& bs) {
+  for (Browse* b : bs)
+    if (b->takeEvent()) return true;
+  return false;
+}
+
+Level WindowManager::TakeEvent() {
+  return isFieldEvent(event()) && !field().empty() ? TakeFieldEvent() : TakeWindowEvent();
+}
+
+Level WindowManager::TakeWindowEvent() {
+  switch (event()) {
+    case Event::CloseWindow:
+    case Event::CloseDown: {
+      refuseClose_ = false;
+      Level l = TakeCloseEvent();
+      if (l == Level::Benign && !refuseClose_) close();
+      return l;
+    }
+    case Event::AlertKey: {
+      auto it = h_->keys.find({"", keyCode()});
+      if (it != h_->keys.end()) it->second();
+      return Level::Benign;
+    }
+    default:
+      return Level::Benign;
+  }
+}
+
+Level WindowManager::TakeFieldEvent() {
+  switch (event()) {
+    case Event::Accepted: return TakeAccepted();
+    case Event::Selected: return TakeSelected();
+    case Event::NewSelection: return TakeNewSelection();
+    case Event::AlertKey: {
+      auto it = h_->keys.find({lower(field()), keyCode()});
+      if (it == h_->keys.end()) it = h_->keys.find({"", keyCode()});
+      if (it != h_->keys.end()) it->second();
+      return Level::Benign;
+    }
+    default:
+      browsesTake(browses_);
+      return Level::Benign;
+  }
+}
+
+Level WindowManager::TakeAccepted() {
+  if (browsesTake(browses_)) return Level::Benign;
+  std::string f = lower(field());
+  if (auto it = h_->accepted.find(f); it != h_->accepted.end())
+    for (auto& fn : it->second) fn();
+  if (!ok_.empty() && f == lower(ok_) && !acceptAll_) return TakeCompleted();
+  if (auto it = cancels_.find(f); it != cancels_.end()) {
+    response = it->second;
+    close();
+  }
+  return Level::Benign;
+}
+
+Level WindowManager::TakeSelected() { return Level::Benign; }
+
+Level WindowManager::TakeNewSelection() {
+  browsesTake(browses_);
+  if (auto it = h_->newSel.find(lower(field())); it != h_->newSel.end())
+    for (auto& fn : it->second) fn();
+  return Level::Benign;
+}
+
+Level WindowManager::TakeCompleted() {
+  response = RequestCompleted;
+  close();
+  return Level::Benign;
+}
+
+Level WindowManager::TakeCloseEvent() { return Level::Benign; }
+
+bool WindowManager::acceptAll() {
+  acceptAll_ = true;
+  selectedInPass = false;
+  bool ok = true;
+  for (auto& c : win.controls()) {
+    if (!c->binding() || c->kind() == Kind::Prompt || c->kind() == Kind::String || c->disabled()) continue;
+    if (!c->update()) { ok = false; select(c->equate()); break; }
+    dispatch(Event::Accepted, c->equate());
+    if (selectedInPass || !open_) { ok = false; break; }
+  }
+  acceptAll_ = false;
+  return ok && open_;
+}
+
+bool closeDown() {
+  auto v = openList();
+  for (auto it = v.rbegin(); it != v.rend(); ++it) {
+    WindowManager* m = *it;
+    m->dispatch(Event::CloseDown, "");
+    if (!m->closing()) {
+      // the window did not close: the close-down is refused for now
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- procedures by name ---------------------------------------------------------------------
+
+static std::map<std::string, std::function<void()>>& procs() {
+  static std::map<std::string, std::function<void()>> m;
+  return m;
+}
+void registerProcedure(const std::string& name, std::function<void()> fn) { procs()[lower(name)] = std::move(fn); }
+bool callProcedure(const std::string& name) {
+  auto it = procs().find(lower(name));
+  if (it == procs().end()) return false;
+  it->second();
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,119 @@
+// The window manager: one run of a window, its events dispatched to overridable operations.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/window.h"
+
+namespace ui {
+
+class Browse;
+
+class WindowManager {
+ public:
+  // procedure: the name under which the window's place is remembered.
+  WindowManager(std::string title, std::string procedure);
+  virtual ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  Window win;
+
+  // One run: Init, Ask (the window's event loop), Kill.  Answers the response.
+  virtual int Run();
+  // Run an update or lookup procedure by number with a request; answers its GlobalResponse.
+  virtual int Run(int number, int request);
+
+  virtual Level Init();
+  virtual Level Kill();
+  virtual void Ask();
+  virtual void Open();
+  virtual void Reset(bool force = false);
+  virtual void SetAlerts() {}
+  virtual void PrimeFields() {}
+
+  virtual Level TakeEvent();
+  virtual Level TakeWindowEvent();
+  virtual Level TakeFieldEvent();
+  virtual Level TakeAccepted();
+  virtual Level TakeSelected();
+  virtual Level TakeNewSelection();
+  virtual Level TakeCompleted();
+  virtual Level TakeCloseEvent();
+
+  // the event being handled
+  Event event() const { return ev_.event; }
+  const std::string& field() const { return ev_.field; }  // equate; empty for window events
+  bool field(const std::string& eq) const;                 // case-insensitive
+  int keyCode() const { return ev_.key; }
+  const std::string& dropped() const { return ev_.text; }  // comma-separated file names
+  int headerColumn() const { return ev_.key; }
+
+  // posting events: to a control, to the window, user events (Event::User + n)
+  void post(Event e, const std::string& eq = "", int key = 0);
+  void press(const std::string& eq) { post(Event::Accepted, eq); }
+  void select(const std::string& eq);  // give the focus to a control
+  void close(int response = 0);        // 0: leave the response as it is
+
+  // answers
+  int response = RequestCancelled;
+  int request = NoRequest;
+  const std::string& procedure() const { return proc_; }
+  // close-down of the application: TakeCloseEvent may call this to refuse it for now
+  void cantCloseNow() { refuseClose_ = true; }
+
+  // small handlers, called from the default TakeAccepted / TakeNewSelection
+  WindowManager& onAccepted(const std::string& eq, std::function<void()> fn);
+  WindowManager& onNewSelection(const std::string& eq, std::function<void()> fn);
+  WindowManager& onKey(const std::string& eq, int key, std::function<void()> fn);
+  WindowManager& okButton(const std::string& eq) { ok_ = eq; return *this; }
+  WindowManager& cancelButton(const std::string& eq, int answer = RequestCancelled);
+  WindowManager& runProcedure(int number, std::function<void()> fn);  // for Run(number, request)
+
+  // the accept-all pass: every bound control is accepted again; interactive-only reactions
+  // check acceptingAll() and stay quiet
+  bool acceptAll();
+  bool acceptingAll() const { return acceptAll_; }
+  int forcedResets() const { return forced_; }
+  void addForcedReset(int n = 1) { forced_ += n; }
+
+  bool isOpen() const { return open_; }
+  bool closing() const { return closing_; }
+  void dispatch(Event e, const std::string& eq, int key = 0, const std::string& text = "");
+  void addBrowse(Browse* b) { browses_.push_back(b); }
+  const std::vector<Browse*>& browses() const { return browses_; }
+
+  // every window manager open now, innermost last
+  static const std::vector<WindowManager*>& openWindows();
+
+ protected:
+  struct Ev { Event event = Event::None; std::string field; int key = 0; std::string text; };
+  Ev ev_;
+  std::string proc_;
+  std::string ok_;
+  std::map<std::string, int> cancels_;
+  std::vector<Browse*> browses_;
+  bool acceptAll_ = false;
+  bool refuseClose_ = false;
+  int forced_ = 0;
+
+ private:
+  friend struct WindowPrivate;
+  struct Handlers;
+  std::unique_ptr<Handlers> h_;
+  bool open_ = false;
+  bool closing_ = false;
+  void* loop_ = nullptr;
+};
+
+// Asks every open window to close, innermost first; false when one refuses for now.
+bool closeDown();
+
+// Procedures known by name: the host's menu and the scenario player open them this way.
+void registerProcedure(const std::string& name, std::function<void()> fn);
+bool callProcedure(const std::string& name);
+
+}  // namespace ui

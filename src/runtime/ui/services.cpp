@@ -1,0 +1,464 @@
+#include "ui/services.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cmath>
+#include <map>
+
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "rt/settings.h"
+#include "ui/driver.h"
+#include "ui/window_p.h"
+
+namespace ui {
+
+static bool beeps = false;
+void setAudibleBeeps(bool on) { beeps = on; }
+bool audibleBeeps() { return beeps; }
+void beep() {
+  if (!beeps) return;
+  if (Driver* d = Driver::current()) ++d->beeps;
+  else { ensureApp(); QApplication::beep(); }
+}
+
+static std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == sep) { out.push_back(cur); cur.clear(); }
+    else cur += c;
+  }
+  out.push_back(cur);
+  return out;
+}
+
+static QString lines(const std::string& text) { return qs(text).replace('|', '\n'); }
+
+static QPixmap iconPixmap(Icon icon) {
+  ensureApp();
+  QStyle* st = QApplication::style();
+  switch (icon) {
+    case Icon::Information: return st->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32);
+    case Icon::Question: return st->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32);
+    case Icon::Exclamation: return st->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32);
+    case Icon::Hand: return st->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32);
+    case Icon::Tick: {
+      QPixmap p(32, 32);
+      p.fill(Qt::transparent);
+      QPainter g(&p);
+      g.setRenderHint(QPainter::Antialiasing);
+      g.setPen(QPen(QColor(0, 140, 0), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      g.drawPolyline(QPolygon({QPoint(6, 17), QPoint(13, 25), QPoint(26, 8)}));
+      return p;
+    }
+    default: return {};
+  }
+}
+
+// Shows a box with the given captions; answers the position of the one pressed, from 1.
+static int showBox(const std::string& text, const std::string& title, Icon icon, const std::vector<std::string>& caps,
+                   int defaultPos, int escapePos) {
+  ensureApp();
+  QMessageBox box;
+  box.setWindowTitle(qs(title));
+  box.setText(lines(text));
+  if (icon != Icon::None) box.setIconPixmap(iconPixmap(icon));
+  std::vector<QAbstractButton*> bs;
+  for (auto& c : caps) bs.push_back(box.addButton(qs(c), QMessageBox::AcceptRole));
+  if (defaultPos >= 1 && defaultPos <= int(bs.size())) box.setDefaultButton(static_cast<QPushButton*>(bs[size_t(defaultPos - 1)]));
+  if (escapePos >= 1 && escapePos <= int(bs.size())) box.setEscapeButton(bs[size_t(escapePos - 1)]);
+  box.exec();
+  for (size_t i = 0; i < bs.size(); ++i)
+    if (box.clickedButton() == bs[i]) return int(i) + 1;
+  return escapePos > 0 ? escapePos : int(bs.size());
+}
+
+static std::string plain(const std::string& caption) {
+  std::string r;
+  for (char c : caption)
+    if (c != '&') r += c;
+  return r;
+}
+
+static bool sameCaption(const std::string& a, const std::string& b) {
+  std::string x = plain(a), y = plain(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
+  return true;
+}
+
+int message(const std::string& text, const std::string& title, Icon icon, int buttons, int defaultButton) {
+  static const std::pair<int, const char*> all[] = {{ButtonOk, "&OK"}, {ButtonYes, "&Yes"}, {ButtonNo, "&No"},
+                                                    {ButtonAbort, "&Abort"}, {ButtonRetry, "&Retry"},
+                                                    {ButtonIgnore, "&Ignore"}, {ButtonCancel, "&Cancel"},
+                                                    {ButtonHelp, "&Help"}};
+  std::vector<int> codes;
+  std::vector<std::string> caps;
+  for (auto& [code, cap] : all)
+    if (buttons & code) { codes.push_back(code); caps.push_back(cap); }
+  if (codes.empty()) { codes.push_back(ButtonOk); caps.push_back("&OK"); }
+  int def = defaultButton ? defaultButton : codes.front();
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (!d->take("message", a, title + "|" + text)) return def;
+    if (!a.text.empty()) {
+      for (size_t i = 0; i < caps.size(); ++i)
+        if (sameCaption(caps[i], a.text)) return codes[i];
+      d->fail("message \"" + text + "\" has no button " + a.text);
+      return def;
+    }
+    if (std::find(codes.begin(), codes.end(), a.number) == codes.end()) {
+      d->fail("message \"" + text + "\" has no button " + std::to_string(a.number));
+      return def;
+    }
+    return a.number;
+  }
+  int defPos = 1, escPos = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == def) defPos = int(i) + 1;
+    if (codes[i] == ButtonCancel || (codes[i] == ButtonNo && !(buttons & ButtonCancel))) escPos = int(i) + 1;
+  }
+  return codes[size_t(showBox(text, title, icon, caps, defPos, escPos) - 1)];
+}
+
+int message(const std::string& text, const std::string& title, Icon icon, const std::string& buttons, int defaultButton) {
+  std::vector<std::string> caps = split(buttons, '|');
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (!d->take("message", a, title + "|" + text)) return defaultButton;
+    if (!a.text.empty()) {
+      for (size_t i = 0; i < caps.size(); ++i)
+        if (sameCaption(caps[i], a.text)) return int(i) + 1;
+      d->fail("message \"" + text + "\" has no button " + a.text);
+      return defaultButton;
+    }
+    if (a.number < 1 || a.number > int(caps.size())) {
+      d->fail("message \"" + text + "\" has no button " + std::to_string(a.number));
+      return defaultButton;
+    }
+    return a.number;
+  }
+  return showBox(text, title, icon, caps, defaultButton, int(caps.size()));
+}
+
+// The runtime's error handler shows its messages through our message box.
+static int presentMessage(const rt::Message& m) {
+  Icon icon = Icon::None;
+  switch (m.icon) {
+    case rt::Icon::None: icon = Icon::None; break;
+    case rt::Icon::Information: icon = Icon::Information; break;
+    case rt::Icon::Question: icon = Icon::Question; break;
+    case rt::Icon::Exclamation: icon = Icon::Exclamation; break;
+    case rt::Icon::Stop: icon = Icon::Hand; break;
+    case rt::Icon::Tick: icon = Icon::Tick; break;
+  }
+  return message(m.text, m.title, icon, m.buttons, m.defaultButton);
+}
+void installMessagePresenter() { rt::setPresenter(presentMessage); }
+[[maybe_unused]] static const bool presenterInstalled = (installMessagePresenter(), true);
+
+// --- pop-up menus ----------------------------------------------------------------------------
+
+namespace {
+struct MenuItem { std::string text; bool grey = false, sep = false; std::vector<MenuItem> sub; };
+
+std::vector<MenuItem> parseMenu(const std::string& s, size_t& i) {
+  std::vector<MenuItem> items;
+  std::string cur;
+  auto flush = [&] {
+    if (cur.empty()) return;
+    MenuItem m;
+    if (cur == "-") m.sep = true;
+    else if (cur[0] == '~') { m.grey = true; m.text = cur.substr(1); }
+    else m.text = cur;
+    items.push_back(m);
+    cur.clear();
+  };
+  while (i < s.size()) {
+    char c = s[i++];
+    if (c == '|') flush();
+    else if (c == '}') break;
+    else if (c == '{') {
+      flush();
+      std::vector<MenuItem> sub = parseMenu(s, i);
+      if (!sub.empty()) {
+        MenuItem head = sub.front();
+        head.sub.assign(sub.begin() + 1, sub.end());
+        items.push_back(head);
+      }
+    } else cur += c;
+  }
+  flush();
+  return items;
+}
+
+void collect(const std::vector<MenuItem>& items, std::vector<std::string>& out) {
+  for (auto& m : items) {
+    if (m.sep) continue;
+    if (!m.sub.empty()) collect(m.sub, out);
+    else out.push_back(plain(m.text));
+  }
+}
+
+void build(QMenu* menu, const std::vector<MenuItem>& items, int& n) {
+  for (auto& m : items) {
+    if (m.sep) { menu->addSeparator(); continue; }
+    if (!m.sub.empty()) { build(menu->addMenu(qs(m.text)), m.sub, n); continue; }
+    QAction* a = menu->addAction(qs(m.text));
+    a->setData(++n);
+    a->setEnabled(!m.grey);
+  }
+}
+}  // namespace
+
+std::vector<std::string> popupItems(const std::string& menu) {
+  size_t i = 0;
+  std::vector<std::string> out;
+  collect(parseMenu(menu, i), out);
+  return out;
+}
+
+int popup(const std::string& menu) {
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (!d->take("popup", a, menu)) return 0;
+    if (!a.text.empty()) {
+      auto items = popupItems(menu);
+      for (size_t k = 0; k < items.size(); ++k)
+        if (sameCaption(items[k], a.text)) return int(k) + 1;
+      d->fail("menu has no item " + a.text);
+      return 0;
+    }
+    return a.number;
+  }
+  ensureApp();
+  size_t i = 0;
+  QMenu m;
+  int n = 0;
+  build(&m, parseMenu(menu, i), n);
+  QAction* a = m.exec(QCursor::pos());
+  return a ? a->data().toInt() : 0;
+}
+
+// --- file dialogs ----------------------------------------------------------------------------
+
+static QString filterOf(const std::string& mask) {
+  auto parts = split(mask, '|');
+  QStringList fs;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    QString pats = qs(parts[i + 1]).replace(';', ' ').replace("*.*", "*");
+    fs << qs(parts[i]) + " (" + pats + ")";
+  }
+  return fs.join(";;");
+}
+
+bool fileDialog(const std::string& title, std::string& path, const std::string& mask, int flags) {
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (!d->take("file", a, title) || a.text.empty()) return false;
+    path = a.text;
+    return true;
+  }
+  ensureApp();
+  static QString lastDir;
+  QString start = path.empty() ? lastDir : qs(path);
+  QString r = flags & FileDirectory ? QFileDialog::getExistingDirectory(nullptr, qs(title), start)
+              : flags & FileSave   ? QFileDialog::getSaveFileName(nullptr, qs(title), start, filterOf(mask))
+                                   : QFileDialog::getOpenFileName(nullptr, qs(title), start, filterOf(mask));
+  if (r.isEmpty()) return false;
+  if (flags & FileKeepDir) lastDir = QFileInfo(r).absolutePath();
+  path = ss(r);
+  return true;
+}
+
+std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask) {
+  std::vector<std::string> out;
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (d->take("file", a, title)) out = a.list.empty() && !a.text.empty() ? std::vector<std::string>{a.text} : a.list;
+    return out;
+  }
+  ensureApp();
+  for (const QString& f : QFileDialog::getOpenFileNames(nullptr, qs(title), QString(), filterOf(mask))) out.push_back(ss(f));
+  return out;
+}
+
+// --- calendar and calculator -----------------------------------------------------------------
+
+int calendar(int date, const std::string& title) {
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    return d->take("calendar", a, title) ? a.number : 0;
+  }
+  ensureApp();
+  QDialog dlg;
+  dlg.setWindowTitle(qs(title));
+  auto* v = new QVBoxLayout(&dlg);
+  auto* cal = new QCalendarWidget;
+  cal->setGridVisible(true);
+  if (rt::isDate(date)) cal->setSelectedDate(QDate(int(rt::year(date)), int(rt::month(date)), int(rt::day(date))));
+  v->addWidget(cal);
+  auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  v->addWidget(bb);
+  QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+  if (dlg.exec() != QDialog::Accepted) return 0;
+  QDate q = cal->selectedDate();
+  return rt::validDate(q.month(), q.day(), q.year());
+}
+
+// A small expression reader for the calculator: + - * / and parentheses.
+namespace {
+struct Calc {
+  const std::string& s;
+  size_t i = 0;
+  bool ok = true;
+  void skip() { while (i < s.size() && s[i] == ' ') ++i; }
+  double number() {
+    skip();
+    if (i < s.size() && s[i] == '(') { ++i; double v = sum(); skip(); if (i < s.size() && s[i] == ')') ++i; else ok = false; return v; }
+    if (i < s.size() && s[i] == '-') { ++i; return -number(); }
+    size_t st = i;
+    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == ',')) ++i;
+    std::string t;
+    for (size_t k = st; k < i; ++k) if (s[k] != ',') t += s[k];
+    if (t.empty()) { ok = false; return 0; }
+    return std::stod(t);
+  }
+  double product() {
+    double v = number();
+    for (skip(); i < s.size() && (s[i] == '*' || s[i] == '/'); skip()) {
+      char op = s[i++];
+      double r = number();
+      if (op == '/' && r == 0) { ok = false; return 0; }
+      v = op == '*' ? v * r : v / r;
+    }
+    return v;
+  }
+  double sum() {
+    double v = product();
+    for (skip(); i < s.size() && (s[i] == '+' || s[i] == '-'); skip()) {
+      char op = s[i++];
+      double r = product();
+      v = op == '+' ? v + r : v - r;
+    }
+    return v;
+  }
+};
+}  // namespace
+
+bool calculate(const std::string& expr, std::string& result) {
+  Calc c{expr};
+  double v = c.sum();
+  c.skip();
+  if (!c.ok || c.i != expr.size()) return false;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10g", std::round(v * 1e8) / 1e8);
+  result = buf;
+  return true;
+}
+
+bool calculator(std::string& value, const std::string& title) {
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (!d->take("calculator", a, title) || a.text.empty()) return false;
+    return calculate(a.text, value);
+  }
+  ensureApp();
+  QDialog dlg;
+  dlg.setWindowTitle(qs(title));
+  auto* v = new QVBoxLayout(&dlg);
+  auto* e = new QLineEdit(qs(value));
+  auto* shown = new QLabel;
+  v->addWidget(e);
+  v->addWidget(shown);
+  auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  v->addWidget(bb);
+  QObject::connect(e, &QLineEdit::textChanged, [&](const QString& t) {
+    std::string r;
+    shown->setText(calculate(ss(t), r) ? "= " + qs(r) : QString());
+  });
+  QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  return calculate(ss(e->text()), value);
+}
+
+// --- clipboard, documents, places ------------------------------------------------------------
+
+std::string clipboard() {
+  ensureApp();
+  return ss(QGuiApplication::clipboard()->text());
+}
+void setClipboard(const std::string& text) {
+  ensureApp();
+  QGuiApplication::clipboard()->setText(qs(text));
+}
+
+bool openDocument(const std::string& path) {
+  QFileInfo fi(qs(path));
+  if (!fi.exists()) return false;
+  if (Driver* d = Driver::current()) {
+    d->documentOpened(path);
+    return true;
+  }
+  ensureApp();
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+}
+
+// Window places go to the settings manager under the procedure's name; while it has no file open
+// they are kept for the run.
+namespace {
+std::map<std::string, rt::WindowPlace> places;
+}  // namespace
+
+void savePosition(const std::string& proc, QWidget* w) {
+  if (proc.empty()) return;
+  // the place of the frame and the size inside it, as the window is moved and sized again
+  QRect r = w->isMaximized() && w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+  QPoint at = w->isMaximized() ? r.topLeft() : w->pos();
+  rt::WindowPlace p{at.x(), at.y(), r.width(), r.height(), w->isMaximized()};
+  if (rt::settings().IsOpen()) rt::settings().Update(proc, p);
+  else places[proc] = p;
+}
+
+bool restorePosition(const std::string& proc, QWidget* w) {
+  if (proc.empty()) return false;
+  rt::WindowPlace p;
+  if (rt::settings().IsOpen()) {
+    if (!rt::settings().Fetch(proc, p)) return false;
+  } else {
+    auto it = places.find(proc);
+    if (it == places.end()) return false;
+    p = it->second;
+  }
+  if (p.width < 50 || p.height < 30) return false;
+  // a place on a screen that is no longer there comes back onto the screen
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    QRect a = s->availableVirtualGeometry();
+    if (!a.intersects(QRect(p.x, p.y, p.width, p.height))) p.x = a.x(), p.y = a.y();
+  }
+  w->resize(std::max(p.width, w->minimumWidth()), std::max(p.height, w->minimumHeight()));
+  w->move(p.x, p.y);
+  if (p.maximized) w->setWindowState(Qt::WindowMaximized);
+  return true;
+}
+
+}  // namespace ui

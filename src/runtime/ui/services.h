@@ -1,0 +1,56 @@
+// Services of the window layer: message boxes, pop-up menus, file dialogs, calendar, calculator,
+// clipboard, opening a document with its program, the beep.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Numeric button set of a message box: the answer is the code of the button pressed.
+enum Button : int { ButtonOk = 1, ButtonYes = 2, ButtonNo = 4, ButtonAbort = 8, ButtonRetry = 16,
+                    ButtonIgnore = 32, ButtonCancel = 64, ButtonHelp = 128 };
+
+enum class Icon { None, Information, Question, Exclamation, Hand, Tick };
+
+// Text with '|' line breaks.  buttons: a sum of Button codes; answers the code pressed.
+int message(const std::string& text, const std::string& title = "", Icon icon = Icon::None,
+            int buttons = ButtonOk, int defaultButton = 0);
+// buttons as a text list "&Yes|&No": answers the position of the button pressed, from 1.
+int message(const std::string& text, const std::string& title, Icon icon, const std::string& buttons,
+            int defaultButton = 1);
+
+// The audible beep of exclamation messages, only when the suite's GLO:AudibleBeeps is on.
+void setAudibleBeeps(bool on);
+bool audibleBeeps();
+void beep();
+
+// Pop-up menu: items separated by '|', '&' marks the hot key, '~' greys an item, '-' is a
+// separator, '{' ... '}' a submenu ("Print|{Send To|File|Mail}").  Answers the number of the item
+// chosen (separators and submenu titles are not counted), 0 when none.
+int popup(const std::string& menu);
+std::vector<std::string> popupItems(const std::string& menu);  // the selectable items, in order
+
+// File dialogs.  mask: "All Files|*.*|Images|*.png;*.jpg".  Answers false when cancelled.
+enum FileFlags : int { FileSave = 1, FileMulti = 2, FileKeepDir = 4, FileDirectory = 8 };
+bool fileDialog(const std::string& title, std::string& path, const std::string& mask = "All Files|*.*",
+                int flags = 0);
+// Multi-select: the chosen files, empty when cancelled.
+std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask = "All Files|*.*");
+
+// "Select a Date": answers the date chosen (an rt::Date day number), or 0 when cancelled.
+int calendar(int date = 0, const std::string& title = "Select a Date");
+// The calculator: answers true and the result in value when the user takes it.
+bool calculator(std::string& value, const std::string& title = "Calculator");
+bool calculate(const std::string& expression, std::string& result);  // "12*3+4" -> "40"
+
+std::string clipboard();
+void setClipboard(const std::string& text);
+
+// Windows remember their place and size by procedure name in the settings manager (rt/settings.h).
+// The runtime's error handler shows its messages through message(); this installs it again.
+void installMessagePresenter();
+
+// Opens a file with its associated program (no shell; what may be opened is the caller's decision).
+bool openDocument(const std::string& path);
+
+}  // namespace ui

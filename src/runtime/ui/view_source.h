@@ -1,0 +1,51 @@
+// A browse over a view of the record store: pages are read from the view's own position, so a
+// file of any size is browsed without holding it.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/view.h"
+#include "ui/browse.h"
+
+namespace ui {
+
+class ViewSource : public RowSource {
+ public:
+  // primary: the file manager of the view's primary file (its buffer holds the rows read)
+  ViewSource(db::View& view, db::AccessBase& primary) : view_(view), primary_(primary) {}
+
+  // An order: "UPPER(APV:VendorName)", "-API:InvoiceDate" ...; the first is used at opening.
+  ViewSource& order(std::vector<std::string> fields);
+  // The locator: puts the typed text into the buffer (the first field of the order, the others
+  // cleared), so that the view can start at or after it.
+  ViewSource& locator(std::function<void(const std::string&)> put) { put_ = std::move(put); return *this; }
+
+  void read(const Pos* from, bool forward, bool inclusive, const std::function<bool(const Pos&)>& each) override;
+  std::optional<Pos> locate(const std::string& text) override;
+  std::optional<Pos> locateRecord() override;
+  bool fetch(const Pos& p) override;
+  int64_t estimate() override;
+  int orders() const override { return int(orders_.size()); }
+  void setOrder(int n) override;
+  bool setOrderText(const std::string& text) override;
+  bool insert() override;
+  bool update() override;
+  bool remove() override;
+  void reset() override;
+
+ private:
+  Pos remember();
+  db::View& view_;
+  db::AccessBase& primary_;
+  std::vector<std::vector<std::string>> orders_;
+  std::function<void(const std::string&)> put_;
+  // the view's places of the rows handed out lately (a browse keeps only a page of them)
+  std::unordered_map<int64_t, db::ViewPosition> places_;
+  std::deque<int64_t> recent_;
+  bool opened_ = false;
+};
+
+}  // namespace ui

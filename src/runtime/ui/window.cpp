@@ -1,0 +1,1005 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <stdexcept>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/window_p.h"
+
+namespace ui {
+
+// --- helpers ---------------------------------------------------------------------------------
+
+// The offscreen platform says it cannot pass size hints on; nothing is lost by it.
+static QtMessageHandler previousHandler = nullptr;
+static void quietHandler(QtMsgType t, const QMessageLogContext& c, const QString& m) {
+  if (t == QtWarningMsg && m.contains("propagateSizeHints")) return;
+  if (previousHandler) previousHandler(t, c, m);
+}
+
+void ensureApp() {
+  if (QApplication::instance()) return;
+  // without a display (tests, scripted runs on a server) windows live on the offscreen platform
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
+      !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  previousHandler = qInstallMessageHandler(quietHandler);
+  static int argc = 1;
+  static char name[] = "twk";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
+QColor qcolor(int32_t c) { return c < 0 ? QColor() : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+static std::string lowerCase(std::string s) {
+  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int keyCodeOf(int k, Qt::KeyboardModifiers m) {
+  int code = 0;
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) code = F1Key + (k - Qt::Key_F1);
+  else if (k >= Qt::Key_A && k <= Qt::Key_Z) code = 'A' + (k - Qt::Key_A);
+  else if (k >= Qt::Key_0 && k <= Qt::Key_9) code = '0' + (k - Qt::Key_0);
+  else switch (k) {
+    case Qt::Key_Backspace: code = BSKey; break;
+    case Qt::Key_Tab: case Qt::Key_Backtab: code = TabKey; break;
+    case Qt::Key_Return: case Qt::Key_Enter: code = EnterKey; break;
+    case Qt::Key_Escape: code = EscKey; break;
+    case Qt::Key_Space: code = SpaceKey; break;
+    case Qt::Key_PageUp: code = PgUpKey; break;
+    case Qt::Key_PageDown: code = PgDnKey; break;
+    case Qt::Key_End: code = EndKey; break;
+    case Qt::Key_Home: code = HomeKey; break;
+    case Qt::Key_Left: code = LeftKey; break;
+    case Qt::Key_Up: code = UpKey; break;
+    case Qt::Key_Right: code = RightKey; break;
+    case Qt::Key_Down: code = DownKey; break;
+    case Qt::Key_Insert: code = InsertKey; break;
+    case Qt::Key_Delete: code = DeleteKey; break;
+    case Qt::Key_Semicolon: code = SemicolonKey; break;
+    case Qt::Key_Equal: code = EqualKey; break;
+    case Qt::Key_Plus: code = (m & Qt::KeypadModifier) ? PlusPadKey : (EqualKey | ShiftKey); break;
+    case Qt::Key_Minus: code = (m & Qt::KeypadModifier) ? MinusPadKey : MinusKey; break;
+    case Qt::Key_Underscore: code = MinusKey | ShiftKey; break;
+    case Qt::Key_Comma: code = CommaKey; break;
+    case Qt::Key_Period: code = PeriodKey; break;
+    case Qt::Key_Slash: code = SlashKey; break;
+    case Qt::Key_QuoteLeft: code = GraveKey; break;
+    case Qt::Key_BracketLeft: code = LBracketKey; break;
+    case Qt::Key_BracketRight: code = RBracketKey; break;
+    case Qt::Key_Apostrophe: code = QuoteKey; break;
+    case Qt::Key_Backslash: code = BackslashKey; break;
+    default: return 0;
+  }
+  if (k == Qt::Key_Backtab || ((m & Qt::ShiftModifier) && k != Qt::Key_Plus && k != Qt::Key_Underscore)) code |= ShiftKey;
+  if (m & Qt::ControlModifier) code |= CtrlKey;
+  if (m & Qt::AltModifier) code |= AltKey;
+  return code;
+}
+
+// Pictures: a file, or a linked resource "~name.ico" looked up beside the program; a missing one
+// is drawn as a small mark so that the window still shows where it belongs.
+QPixmap loadPicture(const std::string& file, QSize fallback) {
+  std::string name = !file.empty() && file[0] == '~' ? file.substr(1) : file;
+  QStringList tries{qs(name), QApplication::applicationDirPath() + "/images/" + qs(name),
+                    QApplication::applicationDirPath() + "/../share/twk/images/" + qs(name)};
+  for (auto& t : tries)
+    if (!t.isEmpty() && QFile::exists(t)) {
+      QPixmap p(t);
+      if (!p.isNull()) return p;
+    }
+  QPixmap p(fallback);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QColor(90, 90, 90));
+  g.setBrush(QColor(220, 225, 235));
+  g.drawRoundedRect(QRectF(1, 1, fallback.width() - 2, fallback.height() - 2), 3, 3);
+  QString letter = QFileInfo(qs(name)).baseName().left(1).toUpper();
+  g.drawText(p.rect(), Qt::AlignCenter, letter);
+  return p;
+}
+
+void TwkDialog::closeEvent(QCloseEvent* e) {
+  if (onClose) { e->ignore(); onClose(); } else QDialog::closeEvent(e);
+}
+void TwkDialog::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+void TwkDialog::dropEvent(QDropEvent* e) {
+  QStringList files;
+  for (const QUrl& u : e->mimeData()->urls())
+    if (u.isLocalFile()) files << u.toLocalFile();
+  if (onDrop && !files.isEmpty()) onDrop(files);
+}
+
+// Tab captions drawn bold or regular one by one (the weight is kept as the tab's data).
+class WeightTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  QFont fontFor(int i) const {
+    QFont f = font();
+    f.setBold(tabData(i).toInt() >= 600);
+    return f;
+  }
+  QSize tabSizeHint(int i) const override {
+    QSize s = QTabBar::tabSizeHint(i);
+    s.rwidth() += QFontMetrics(fontFor(i)).horizontalAdvance(tabText(i)) - fontMetrics().horizontalAdvance(tabText(i));
+    return s;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    for (int i = 0; i < count(); ++i) {
+      if (!isTabVisible(i)) continue;
+      QStyleOptionTab opt;
+      initStyleOption(&opt, i);
+      p.drawControl(QStyle::CE_TabBarTabShape, opt);
+      p.setFont(fontFor(i));
+      opt.fontMetrics = QFontMetrics(fontFor(i));
+      p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+    }
+  }
+};
+
+class Sheet : public QTabWidget {
+ public:
+  Sheet() { setTabBar(new WeightTabBar(this)); }
+};
+
+Control* WindowPrivate::controlOf(QObject* o) {
+  return o ? static_cast<Control*>(o->property("twkControl").value<void*>()) : nullptr;
+}
+
+// Keys, focus and mouse of every control go through here.
+class ControlFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    Control* c = WindowPrivate::controlOf(o);
+    if (!c) return false;
+    WindowManager* m = c->window().manager();
+    if (!m || !m->isOpen()) return false;
+    switch (e->type()) {
+      case QEvent::FocusIn:
+        m->dispatch(Event::Selected, c->equate());
+        return false;
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int code = keyCodeOf(k->key(), k->modifiers());
+        if (code && (c->alerted(code) || c->window().alerted(code))) {
+          m->dispatch(Event::AlertKey, c->equate(), code);
+          return true;
+        }
+        if (code == EnterKey && c->kind() == Kind::Entry) {  // Enter accepts and moves on, as Tab
+          auto* le = static_cast<QLineEdit*>(c->widget());
+          le->setModified(true);
+          QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+          QApplication::sendEvent(le, &tab);
+          return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        int code = me->button() == Qt::RightButton ? MouseRight : MouseLeft;
+        if (e->type() == QEvent::MouseButtonDblClick) code = code == MouseRight ? MouseRight2 : MouseLeft2;
+        if (me->modifiers() & Qt::ControlModifier) code |= CtrlKey;
+        if (me->modifiers() & Qt::ShiftModifier) code |= ShiftKey;
+        if (c->alerted(code)) {
+          m->dispatch(Event::AlertKey, c->equate(), code);
+          return true;
+        }
+        if (c->kind() == Kind::Region && me->button() == Qt::LeftButton) m->dispatch(Event::Accepted, c->equate());
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+static ControlFilter* filter() {
+  static ControlFilter* f = new ControlFilter(QApplication::instance());
+  return f;
+}
+
+bool acceptControl(Control& c) {
+  WindowManager* m = c.window().manager();
+  if (!c.update()) {
+    beep();
+    c.focus();
+    return false;
+  }
+  c.display();
+  if (m && m->isOpen()) m->dispatch(Event::Accepted, c.equate());
+  return true;
+}
+
+// --- Window ----------------------------------------------------------------------------------
+
+Window::Window(std::string t) : d_(std::make_unique<WindowPrivate>(*this)) {
+  ensureApp();
+  d_->dlg = new TwkDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+  d_->dlg->setWindowTitle(qs(t));
+  d_->dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* v = new QVBoxLayout(d_->dlg);
+  v->setContentsMargins(8, 8, 8, 4);
+  d_->stack.push_back({d_->dlg, v, nullptr, nullptr});
+  d_->timer = new QTimer(d_->dlg);
+  QObject::connect(d_->timer, &QTimer::timeout, [this] {
+    if (mgr_ && mgr_->isOpen()) mgr_->dispatch(Event::Timer, "");
+  });
+}
+
+Window::~Window() {
+  mgr_ = nullptr;
+  for (auto& c : controls_)
+    if (c->w_) c->w_->setProperty("twkControl", QVariant());
+  delete d_->dlg;
+  controls_.clear();
+}
+
+QWidget* Window::widget() const { return d_->dlg; }
+Window& Window::title(const std::string& t) { d_->dlg->setWindowTitle(qs(t)); return *this; }
+std::string Window::title() const { return ss(d_->dlg->windowTitle()); }
+Window& Window::icon(const std::string& f) { d_->dlg->setWindowIcon(QIcon(loadPicture(f))); return *this; }
+Window& Window::size(int w, int h) {
+  d_->dlg->resize(duX(w), duY(h));
+  d_->sized = true;
+  return *this;
+}
+Window& Window::limits(int minW, int minH, int maxW, int maxH) {
+  d_->dlg->setMinimumSize(duX(minW), duY(minH));
+  if (maxW || maxH) d_->dlg->setMaximumSize(maxW ? duX(maxW) : QWIDGETSIZE_MAX, maxH ? duY(maxH) : QWIDGETSIZE_MAX);
+  return *this;
+}
+Window& Window::at(int x, int y) { d_->startX = x; d_->startY = y; return *this; }
+Window& Window::fullHeight(bool on) { d_->fullHeight = on; return *this; }
+Window& Window::timer(int h) {
+  d_->timerHundredths = h;
+  if (h > 0) d_->timer->start(h * 10);
+  else d_->timer->stop();
+  return *this;
+}
+int Window::timer() const { return d_->timerHundredths; }
+Window& Window::status(const std::vector<int>& widths) {
+  if (!d_->bar) {
+    d_->bar = new QStatusBar(d_->dlg);
+    d_->bar->setSizeGripEnabled(false);
+    d_->stack.front().box->addWidget(d_->bar);
+  }
+  for (int w : widths) {
+    auto* l = new QLabel(d_->bar);
+    if (w > 0) l->setMinimumWidth(duX(w));
+    d_->bar->addWidget(l, w > 0 ? 0 : 1);
+    d_->zones.push_back(l);
+  }
+  return *this;
+}
+Window& Window::status(int zone, const std::string& t) {
+  if (d_->zones.empty()) status(std::vector<int>{-1});
+  if (zone >= 1 && zone <= int(d_->zones.size())) d_->zones[size_t(zone - 1)]->setText(qs(t));
+  return *this;
+}
+std::string Window::status(int zone) const {
+  return zone >= 1 && zone <= int(d_->zones.size()) ? ss(d_->zones[size_t(zone - 1)]->text()) : "";
+}
+Window& Window::busy(bool on) {
+  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  return *this;
+}
+Window& Window::acceptDrops(bool on) { d_->dlg->setAcceptDrops(on); return *this; }
+Window& Window::alert(int key) { alerts_.push_back(key); return *this; }
+bool Window::alerted(int key) const { return std::find(alerts_.begin(), alerts_.end(), key) != alerts_.end(); }
+
+int Window::duX(int du) const { return (du * QFontMetrics(d_->dlg->font()).averageCharWidth() + 2) / 4; }
+int Window::duY(int du) const { return (du * QFontMetrics(d_->dlg->font()).height() + 4) / 8; }
+
+Control* Window::find(const std::string& eq) const {
+  std::string k = lowerCase(eq);
+  for (auto& c : controls_)
+    if (lowerCase(c->equate()) == k) return c.get();
+  return nullptr;
+}
+Control& Window::operator[](const std::string& eq) const {
+  if (Control* c = find(eq)) return *c;
+  throw std::out_of_range("no control " + eq + " on " + title());
+}
+Control* Window::focused() const {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (Control* c = WindowPrivate::controlOf(w)) return c;
+  return nullptr;
+}
+void Window::repaint() {
+  QApplication::processEvents();
+  if (d_->dlg->isVisible()) d_->dlg->repaint();
+}
+
+void Window::displayAll() {
+  for (auto& c : controls_)
+    if (c->binding()) c->display();
+}
+
+void Window::destroy(const std::string& eq) {
+  Control* c = find(eq);
+  if (!c) return;
+  for (auto& b : d_->stack)
+    if (b.ctl == c) return;  // still being filled
+  QWidget* w = c->outer_ ? c->outer_ : c->w_;
+  w->setProperty("twkControl", QVariant());
+  delete c->prompt_;
+  w->deleteLater();
+  w->hide();
+  controls_.erase(std::find_if(controls_.begin(), controls_.end(), [c](auto& p) { return p.get() == c; }));
+}
+
+Control& Window::row(const std::string& eq, const std::string& prompt) { return add(Kind::Row, eq, prompt); }
+
+Window& Window::begin(Control& c) {
+  auto it = d_->boxes.find(c.widget());
+  if (it == d_->boxes.end()) throw std::logic_error(c.equate() + " holds no controls");
+  d_->stack.push_back(it->second);
+  return *this;
+}
+Window& Window::end() {
+  if (d_->stack.size() > 1) d_->stack.pop_back();
+  return *this;
+}
+Window& Window::stretch() {
+  d_->top().box->addStretch(1);
+  d_->top().form = nullptr;
+  return *this;
+}
+
+void WindowPrivate::place(Control& c, QWidget* w, const std::string& prompt, bool field) {
+  c.w_ = w;
+  w->setProperty("twkControl", QVariant::fromValue<void*>(&c));
+  w->installEventFilter(filter());
+  c.parent_ = top().ctl;
+  Box& b = top();
+  bool horizontal = b.box->direction() == QBoxLayout::LeftToRight;
+  if (field && !horizontal) {
+    if (!b.form) {
+      b.form = new QFormLayout;
+      b.form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      b.form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+      b.box->addLayout(b.form);
+    }
+    if (!prompt.empty()) {
+      auto* l = new QLabel(qs(prompt));
+      l->setBuddy(w);
+      c.prompt_ = l;
+      b.form->addRow(l, w);
+    } else {
+      b.form->addRow(QString(), w);
+    }
+    return;
+  }
+  if (!horizontal) b.form = nullptr;
+  if (!prompt.empty()) {
+    auto* l = new QLabel(qs(prompt));
+    l->setBuddy(w);
+    c.prompt_ = l;
+    b.box->addWidget(l);
+  }
+  b.box->addWidget(w);
+}
+
+Control& Window::add(Kind k, const std::string& eq, const std::string& prompt) {
+  if (k == Kind::Tab && d_->top().ctl && d_->top().ctl->kind() == Kind::Tab) d_->stack.pop_back();
+  if (k != Kind::Tab && !d_->top().box) throw std::logic_error(eq + ": controls of a sheet go on its tabs");
+  controls_.push_back(std::make_unique<Control>(*this, k, eq));
+  Control& c = *controls_.back();
+  Control& made = make(c, k, eq, prompt);
+  // containers take the controls that follow, up to end()
+  if (k == Kind::Sheet) d_->stack.push_back({c.widget(), nullptr, nullptr, &c});
+  else if (auto it = d_->boxes.find(c.widget()); it != d_->boxes.end()) d_->stack.push_back(it->second);
+  return made;
+}
+
+Control& Window::make(Control& c, Kind k, const std::string& eq, const std::string& prompt) {
+  auto container = [&](QWidget* w, QBoxLayout* box) {
+    box->setContentsMargins(k == Kind::Row ? 0 : 8, k == Kind::Row ? 0 : 8, k == Kind::Row ? 0 : 8, k == Kind::Row ? 0 : 8);
+    d_->boxes[w] = {w, box, nullptr, &c};
+  };
+  QWidget* w = nullptr;
+  bool field = false;
+  switch (k) {
+    case Kind::Sheet: {
+      auto* t = new Sheet;
+      QObject::connect(t, &QTabWidget::currentChanged, [this, &c](int) {
+        if (mgr_ && mgr_->isOpen()) mgr_->dispatch(Event::NewSelection, c.equate());
+      });
+      w = t;
+      break;
+    }
+    case Kind::Tab: {
+      Control* sheet = d_->top().ctl;
+      while (sheet && sheet->kind() != Kind::Sheet) sheet = sheet->parent_;
+      if (!sheet) throw std::logic_error("tab " + eq + " outside a sheet");
+      auto* page = new QWidget;
+      auto* v = new QVBoxLayout(page);
+      container(page, v);
+      static_cast<QTabWidget*>(sheet->widget())->addTab(page, qs(prompt));
+      c.w_ = page;
+      page->setProperty("twkControl", QVariant::fromValue<void*>(&c));
+      c.parent_ = sheet;
+      return c;
+    }
+    case Kind::Group: case Kind::Option: {
+      auto* g = new QGroupBox(qs(prompt));
+      auto* v = new QVBoxLayout(g);
+      container(g, v);
+      if (k == Kind::Option) {
+        auto* bg = new QButtonGroup(g);
+        bg->setObjectName("options");
+        d_->lastOption = &c;
+        QObject::connect(bg, &QButtonGroup::idClicked, [&c](int) { acceptControl(c); });
+      }
+      w = g;
+      break;
+    }
+    case Kind::Panel: case Kind::Row: {
+      field = k == Kind::Row && !prompt.empty();
+      auto* f = new QFrame;
+      if (k == Kind::Panel) f->setFrameShape(QFrame::StyledPanel);
+      QBoxLayout* l = k == Kind::Row ? static_cast<QBoxLayout*>(new QHBoxLayout(f)) : new QVBoxLayout(f);
+      container(f, l);
+      w = f;
+      break;
+    }
+    case Kind::List: {
+      auto* t = new QTableView;
+      t->setSelectionBehavior(QAbstractItemView::SelectRows);
+      t->setSelectionMode(QAbstractItemView::SingleSelection);
+      t->verticalHeader()->hide();
+      t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      t->horizontalHeader()->setHighlightSections(false);
+      t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      t->setTabKeyNavigation(false);
+      // the list pages over its rows: its scroll bar shows where the page stands in the whole
+      auto* holder = new QWidget;
+      auto* h = new QHBoxLayout(holder);
+      h->setContentsMargins(0, 0, 0, 0);
+      h->setSpacing(0);
+      h->addWidget(t);
+      auto* bar = new QScrollBar(Qt::Vertical);
+      bar->setObjectName("twkBar");
+      bar->setRange(0, 1000);
+      h->addWidget(bar);
+      d_->place(c, holder, prompt, false);
+      holder->removeEventFilter(filter());
+      holder->setProperty("twkControl", QVariant());
+      c.w_ = t;
+      t->setProperty("twkControl", QVariant::fromValue<void*>(&c));
+      t->installEventFilter(filter());
+      t->viewport()->setProperty("twkControl", QVariant::fromValue<void*>(&c));
+      t->viewport()->installEventFilter(filter());
+      c.outer_ = holder;
+      return c;
+    }
+    case Kind::Entry: {
+      auto* e = new QLineEdit;
+      QObject::connect(e, &QLineEdit::editingFinished, [e, &c] {
+        if (e->isModified()) { e->setModified(false); acceptControl(c); }
+      });
+      QObject::connect(e, &QLineEdit::textEdited, [e, &c](const QString& t) {
+        if (c.isUpper() || c.isCapitalised()) {
+          QString u = qs(c.cased(ss(t)));
+          if (u != t) { int p = e->cursorPosition(); e->setText(u); e->setCursorPosition(p); e->setModified(true); }
+        }
+        if (c.window().manager() && c.window().manager()->isOpen() && c.alerted(-1)) acceptControl(c);
+      });
+      w = e;
+      field = true;
+      break;
+    }
+    case Kind::Text: {
+      auto* e = new QPlainTextEdit;
+      e->setTabChangesFocus(true);
+      e->setMaximumHeight(duY(40));
+      w = e;
+      field = true;
+      break;
+    }
+    case Kind::Spin: {
+      auto* s = new QSpinBox;
+      QObject::connect(s, &QSpinBox::valueChanged, [this, &c](int) {
+        if (mgr_ && mgr_->isOpen()) { c.update(); mgr_->dispatch(Event::NewSelection, c.equate()); }
+      });
+      QObject::connect(s, &QSpinBox::editingFinished, [&c] { acceptControl(c); });
+      w = s;
+      field = true;
+      break;
+    }
+    case Kind::Check: {
+      auto* b = new QCheckBox(qs(prompt));
+      QObject::connect(b, &QCheckBox::clicked, [&c](bool) { acceptControl(c); });
+      w = b;
+      field = true;
+      c.w_ = w;
+      d_->place(c, w, "", true);
+      return c;
+    }
+    case Kind::Radio: {
+      auto* r = new QRadioButton(qs(prompt));
+      Control* opt = d_->top().ctl;
+      if (opt && opt->kind() == Kind::Option)
+        opt->widget()->findChild<QButtonGroup*>("options")->addButton(r, int(opt->values_.size()));
+      w = r;
+      break;
+    }
+    case Kind::DropList: case Kind::DropCombo: {
+      auto* cb = new QComboBox;
+      cb->setEditable(k == Kind::DropCombo);
+      cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      QObject::connect(cb, &QComboBox::activated, [this, &c](int) {
+        if (!mgr_ || !mgr_->isOpen()) return;
+        if (acceptControl(c)) mgr_->dispatch(Event::NewSelection, c.equate());
+      });
+      w = cb;
+      field = true;
+      break;
+    }
+    case Kind::Button: {
+      auto* b = new QPushButton(qs(prompt));
+      b->setAutoDefault(false);
+      QObject::connect(b, &QPushButton::clicked, [this, &c] {
+        if (mgr_ && mgr_->isOpen()) mgr_->dispatch(Event::Accepted, c.equate());
+      });
+      w = b;
+      break;
+    }
+    case Kind::Prompt: case Kind::String: {
+      auto* l = new QLabel(qs(prompt));
+      w = l;
+      break;
+    }
+    case Kind::Box: case Kind::Line: {
+      auto* f = new QFrame;
+      f->setFrameShape(k == Kind::Line ? QFrame::HLine : QFrame::Box);
+      f->setFrameShadow(QFrame::Sunken);
+      w = f;
+      break;
+    }
+    case Kind::Image: {
+      auto* l = new QLabel;
+      l->setAlignment(Qt::AlignCenter);
+      w = l;
+      break;
+    }
+    case Kind::Region: {
+      w = new QWidget;
+      w->setCursor(Qt::PointingHandCursor);
+      break;
+    }
+    case Kind::Progress: {
+      auto* p = new QProgressBar;
+      p->setTextVisible(false);
+      w = p;
+      break;
+    }
+  }
+  d_->place(c, w, k == Kind::Check || k == Kind::Radio || k == Kind::Button || k == Kind::Prompt || k == Kind::Group ||
+                          k == Kind::Option ? "" : prompt, field);
+  return c;
+}
+
+Control& Window::sheet(const std::string& eq) { return add(Kind::Sheet, eq); }
+Control& Window::tab(const std::string& eq, const std::string& caption) { return add(Kind::Tab, eq, caption); }
+Control& Window::group(const std::string& eq, const std::string& caption) { return add(Kind::Group, eq, caption); }
+Control& Window::panel(const std::string& eq) { return add(Kind::Panel, eq); }
+Control& Window::buttons() {
+  Control& r = add(Kind::Row, "");
+  static_cast<QBoxLayout*>(r.widget()->layout())->addStretch(1);
+  static_cast<QBoxLayout*>(r.widget()->layout())->setSpacing(6);
+  return r;
+}
+Control& Window::list(const std::string& eq) { return add(Kind::List, eq); }
+Control& Window::entry(const std::string& eq, const std::string& p, Use u) { return add(Kind::Entry, eq, p).use(std::move(u)); }
+Control& Window::text(const std::string& eq, const std::string& p, Use u) { return add(Kind::Text, eq, p).use(std::move(u)); }
+Control& Window::spin(const std::string& eq, const std::string& p, Use u, int lo, int hi) {
+  Control& c = add(Kind::Spin, eq, p);
+  c.range(lo, hi);
+  return c.use(std::move(u));
+}
+Control& Window::check(const std::string& eq, const std::string& cap, Use u) { return add(Kind::Check, eq, cap).use(std::move(u)); }
+Control& Window::option(const std::string& eq, const std::string& cap, Use u) { return add(Kind::Option, eq, cap).use(std::move(u)); }
+Control& Window::radio(const std::string& eq, const std::string& cap, const std::string& value) {
+  Control& r = add(Kind::Radio, eq, cap);
+  if (Control* opt = r.parent_; opt && opt->kind() == Kind::Option) {
+    opt->values_.push_back(value);
+    if (opt->binding()) opt->display();
+  }
+  return r;
+}
+Control& Window::dropList(const std::string& eq, const std::string& p, Use u) { return add(Kind::DropList, eq, p).use(std::move(u)); }
+Control& Window::dropCombo(const std::string& eq, const std::string& p, Use u) { return add(Kind::DropCombo, eq, p).use(std::move(u)); }
+Control& Window::button(const std::string& eq, const std::string& cap, const std::string& tip) {
+  Control& b = add(Kind::Button, eq, cap);
+  if (!tip.empty()) b.tip(tip);
+  return b;
+}
+Control& Window::prompt(const std::string& eq, const std::string& cap) { return add(Kind::Prompt, eq, cap); }
+Control& Window::string(const std::string& eq, Use u) { return add(Kind::String, eq).use(std::move(u)); }
+Control& Window::box(const std::string& eq) { return add(Kind::Box, eq); }
+Control& Window::line(const std::string& eq) { return add(Kind::Line, eq); }
+Control& Window::image(const std::string& eq, const std::string& file) {
+  Control& c = add(Kind::Image, eq);
+  if (!file.empty()) c.image(file);
+  return c;
+}
+Control& Window::region(const std::string& eq) { return add(Kind::Region, eq); }
+Control& Window::progress(const std::string& eq, int lo, int hi) { return add(Kind::Progress, eq).range(lo, hi); }
+
+// --- Control ---------------------------------------------------------------------------------
+
+Control::Control(Window& w, Kind k, std::string eq) : win_(w), kind_(k), equate_(std::move(eq)) {}
+Control::~Control() = default;
+
+Control& Control::hide(bool on) {
+  if (kind_ == Kind::Tab) return tabHidden(on);
+  (outer_ ? outer_ : w_)->setVisible(!on);
+  if (prompt_) prompt_->setVisible(!on);
+  return *this;
+}
+bool Control::hidden() const {
+  if (kind_ == Kind::Tab) {
+    auto* t = static_cast<QTabWidget*>(parent_->widget());
+    return !t->isTabVisible(t->indexOf(w_));
+  }
+  return (outer_ ? outer_ : w_)->isHidden();
+}
+Control& Control::disable(bool on) {
+  w_->setEnabled(!on);
+  if (prompt_) prompt_->setEnabled(!on);
+  return *this;
+}
+bool Control::disabled() const { return !w_->isEnabled(); }
+
+Control& Control::text(const std::string& t) {
+  QString q = qs(t);
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setText(q);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setPlainText(q);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w_)) b->setText(q);
+  else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(q);
+  else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q);
+  else if (auto* c = qobject_cast<QComboBox*>(w_)) {
+    int i = c->findText(q);
+    if (i >= 0) c->setCurrentIndex(i);
+    else if (c->isEditable()) c->setEditText(q);
+  } else if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setValue(q.trimmed().toInt());
+  else if (kind_ == Kind::Tab) {
+    auto* t = static_cast<QTabWidget*>(parent_->widget());
+    t->setTabText(t->indexOf(w_), q);
+  } else if (kind_ == Kind::Sheet) {
+  } else w_->setWindowTitle(q);
+  return *this;
+}
+std::string Control::text() const {
+  QString q;
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) q = e->text();
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) q = p->toPlainText();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w_)) q = b->text();
+  else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(w_)) q = g->title();
+  else if (auto* c = qobject_cast<QComboBox*>(w_)) q = c->currentText();
+  else if (auto* s = qobject_cast<QSpinBox*>(w_)) q = QString::number(s->value());
+  else if (kind_ == Kind::Tab) {
+    auto* t = static_cast<QTabWidget*>(parent_->widget());
+    q = t->tabText(t->indexOf(w_));
+  } else if (auto* t = qobject_cast<QTabWidget*>(w_)) q = t->tabText(t->currentIndex());
+  else q = w_->windowTitle();
+  return ss(q);
+}
+Control& Control::tip(const std::string& t) { w_->setToolTip(qs(t)); return *this; }
+std::string Control::tip() const { return ss(w_->toolTip()); }
+
+Control& Control::color(int32_t fg, int32_t bg) {
+  fg_ = fg;
+  bg_ = bg;
+  QPalette p = w_->palette();
+  QPalette base = QApplication::palette(w_);
+  p.setColor(QPalette::WindowText, fg < 0 ? base.color(QPalette::WindowText) : qcolor(fg));
+  p.setColor(QPalette::Text, fg < 0 ? base.color(QPalette::Text) : qcolor(fg));
+  p.setColor(QPalette::ButtonText, fg < 0 ? base.color(QPalette::ButtonText) : qcolor(fg));
+  p.setColor(QPalette::Base, bg < 0 ? base.color(QPalette::Base) : qcolor(bg));
+  p.setColor(QPalette::Window, bg < 0 ? base.color(QPalette::Window) : qcolor(bg));
+  w_->setAutoFillBackground(bg >= 0);
+  w_->setPalette(p);
+  return *this;
+}
+Control& Control::font(const std::string& name, int size, int wt) {
+  QFont f = w_->font();
+  if (!name.empty()) f.setFamily(qs(name));
+  if (size > 0) f.setPointSize(size);
+  if (wt > 0) f.setBold(wt >= 600);
+  w_->setFont(f);
+  return *this;
+}
+Control& Control::weight(int wt) {
+  if (kind_ == Kind::Tab) {
+    // a tab caption's weight (700 bold, 400 regular)
+    auto* t = static_cast<QTabWidget*>(parent_->widget());
+    w_->setProperty("twkWeight", wt);
+    t->tabBar()->setTabData(t->indexOf(w_), wt);
+    t->tabBar()->updateGeometry();
+    t->tabBar()->update();
+    return *this;
+  }
+  return font("", 0, wt);
+}
+int Control::weight() const {
+  if (kind_ == Kind::Tab) {
+    QVariant v = w_->property("twkWeight");
+    return v.isValid() ? v.toInt() : 400;
+  }
+  return w_->font().bold() ? 700 : 400;
+}
+Control& Control::readOnly(bool on) {
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setReadOnly(on);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setReadOnly(on);
+  else if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setReadOnly(on);
+  else w_->setProperty("twkReadOnly", on);
+  return *this;
+}
+bool Control::isReadOnly() const {
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) return e->isReadOnly();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) return p->isReadOnly();
+  if (auto* s = qobject_cast<QSpinBox*>(w_)) return s->isReadOnly();
+  return w_->property("twkReadOnly").toBool();
+}
+std::string Control::cased(const std::string& typed) const {
+  if (!upper_ && !cap_) return typed;
+  QString u = qs(typed);
+  if (upper_) return ss(u.toUpper());
+  for (int i = 0; i < u.size(); ++i)
+    if (i == 0 || !u[i - 1].isLetterOrNumber()) u[i] = u[i].toUpper();
+  return ss(u);
+}
+
+Control& Control::upper(bool on) { upper_ = on; return *this; }
+Control& Control::capitalise(bool on) { cap_ = on; return *this; }
+Control& Control::required(bool on) {
+  if (auto* l = qobject_cast<QLabel*>(prompt_)) {
+    QString t = l->text();
+    if (on && !t.endsWith('*')) l->setText(t + " *");
+    if (!on && t.endsWith(" *")) l->setText(t.chopped(2));
+  }
+  return *this;
+}
+Control& Control::select(int start, int end) {
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) {
+    int from = std::max(0, start - 1);
+    int to = end <= 0 ? int(e->text().size()) : end;
+    e->setSelection(from, std::max(0, to - from));
+  }
+  return *this;
+}
+int Control::selStart() const {
+  auto* e = qobject_cast<QLineEdit*>(w_);
+  return e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) + 1 : 0;
+}
+int Control::selEnd() const {
+  auto* e = qobject_cast<QLineEdit*>(w_);
+  return e ? (e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition()) : 0;
+}
+Control& Control::pos(int x, int y, int w, int h) {
+  if (w > 0) w_->setFixedWidth(win_.duX(w));
+  if (h > 0) w_->setFixedHeight(win_.duY(h));
+  if (!w_->parentWidget() || !w_->parentWidget()->layout()) w_->move(win_.duX(x), win_.duY(y));
+  return *this;
+}
+Rect Control::pos() const {
+  QPoint p = w_->mapTo(win_.widget(), QPoint(0, 0));
+  QFontMetrics fm(win_.widget()->font());
+  auto toX = [&](int px) { return px * 4 / std::max(1, fm.averageCharWidth()); };
+  auto toY = [&](int px) { return px * 8 / std::max(1, fm.height()); };
+  return {toX(p.x()), toY(p.y()), toX(w_->width()), toY(w_->height())};
+}
+Control& Control::width(int w) { return pos(0, 0, w, 0); }
+Control& Control::range(int lo, int hi) {
+  if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setRange(lo, hi);
+  if (auto* p = qobject_cast<QProgressBar*>(w_)) p->setRange(lo, hi);
+  return *this;
+}
+int Control::progress() const {
+  auto* p = qobject_cast<QProgressBar*>(w_);
+  return p ? p->value() : 0;
+}
+Control& Control::progress(int v) {
+  if (auto* p = qobject_cast<QProgressBar*>(w_)) p->setValue(v);
+  return *this;
+}
+Control& Control::items(const std::vector<std::string>& shown, const std::vector<std::string>& values) {
+  values_ = values.empty() ? shown : values;
+  if (auto* c = qobject_cast<QComboBox*>(w_)) {
+    c->clear();
+    for (auto& s : shown) c->addItem(qs(s));
+  }
+  if (use_) display();
+  return *this;
+}
+Control& Control::itemColor(int i, int32_t fg, int32_t bg) {
+  if (auto* c = qobject_cast<QComboBox*>(w_); c && i >= 1 && i <= c->count()) {
+    if (fg >= 0) c->setItemData(i - 1, qcolor(fg), Qt::ForegroundRole);
+    if (bg >= 0) c->setItemData(i - 1, qcolor(bg), Qt::BackgroundRole);
+  }
+  return *this;
+}
+std::vector<std::string> Control::items() const {
+  std::vector<std::string> r;
+  if (auto* c = qobject_cast<QComboBox*>(w_))
+    for (int i = 0; i < c->count(); ++i) r.push_back(ss(c->itemText(i)));
+  return r;
+}
+int Control::choice() const {
+  if (auto* c = qobject_cast<QComboBox*>(w_)) return c->currentIndex() + 1;
+  if (auto* t = qobject_cast<QTabWidget*>(w_)) return t->currentIndex() + 1;
+  if (kind_ == Kind::Option) return w_->findChild<QButtonGroup*>("options")->checkedId() + 1;
+  return 0;
+}
+Control& Control::choose(int n) {
+  if (auto* c = qobject_cast<QComboBox*>(w_)) c->setCurrentIndex(n - 1);
+  else if (auto* t = qobject_cast<QTabWidget*>(w_)) t->setCurrentIndex(n - 1);
+  else if (kind_ == Kind::Option) {
+    if (auto* b = w_->findChild<QButtonGroup*>("options")->button(n - 1)) b->setChecked(true);
+  }
+  return *this;
+}
+Control& Control::icon(const std::string& f) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
+    b->setIcon(QIcon(loadPicture(f)));
+    if (b->text().isEmpty()) b->setFixedWidth(win_.duX(18));
+  }
+  return *this;
+}
+Control& Control::image(const std::string& f) {
+  if (auto* l = qobject_cast<QLabel*>(w_)) {
+    QPixmap p = loadPicture(f, QSize(48, 48));
+    l->setPixmap(l->width() > 10 && l->height() > 10 && w_->maximumWidth() < QWIDGETSIZE_MAX
+                     ? p.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation) : p);
+    l->setProperty("twkImage", qs(f));
+  }
+  return *this;
+}
+Control& Control::alert(int key) {
+  if (!alerted(key)) alerts_.push_back(key);
+  return *this;
+}
+Control& Control::unalert(int key) {
+  if (!key) alerts_.clear();
+  else alerts_.erase(std::remove(alerts_.begin(), alerts_.end(), key), alerts_.end());
+  return *this;
+}
+bool Control::alerted(int key) const { return std::find(alerts_.begin(), alerts_.end(), key) != alerts_.end(); }
+Control& Control::immediate(bool on) { return on ? alert(-1) : unalert(-1); }
+Control& Control::focus() {
+  if (kind_ == Kind::Tab) {
+    auto* t = static_cast<QTabWidget*>(parent_->widget());
+    t->setCurrentWidget(w_);
+  } else {
+    w_->setFocus(Qt::OtherFocusReason);
+  }
+  return *this;
+}
+Control& Control::wizard(bool on) {
+  if (auto* t = qobject_cast<QTabWidget*>(w_)) {
+    t->tabBar()->setVisible(!on);
+    t->setDocumentMode(on);
+  }
+  return *this;
+}
+Control& Control::tabHidden(bool on) {
+  if (kind_ == Kind::Tab) {
+    auto* t = static_cast<QTabWidget*>(parent_->widget());
+    t->setTabVisible(t->indexOf(w_), !on);
+  }
+  return *this;
+}
+
+Control& Control::use(Use u) {
+  use_ = std::move(u);
+  std::string pic = lowerCase(use_.picture);
+  if (!pic.empty() && pic[0] == '@') pic.erase(0, 1);
+  if (kind_ == Kind::Entry && !pic.empty() && (pic[0] == 'n' || pic[0] == 'e'))
+    static_cast<QLineEdit*>(w_)->setAlignment(Qt::AlignRight);
+  if (use_) display();
+  return *this;
+}
+
+static std::string trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+void Control::display() {
+  if (!use_) return;
+  std::string v = use_.get();
+  switch (kind_) {
+    case Kind::Check:
+      static_cast<QCheckBox*>(w_)->setChecked(!trimmed(v).empty() && trimmed(v) != "0");
+      break;
+    case Kind::Option: {
+      auto* g = w_->findChild<QButtonGroup*>("options");
+      for (size_t i = 0; i < values_.size(); ++i)
+        if (trimmed(values_[i]) == trimmed(v) && g->button(int(i))) g->button(int(i))->setChecked(true);
+      break;
+    }
+    case Kind::DropList: case Kind::DropCombo: {
+      auto* c = static_cast<QComboBox*>(w_);
+      int found = -1;
+      for (size_t i = 0; i < values_.size(); ++i)
+        if (trimmed(values_[i]) == trimmed(v)) { found = int(i); break; }
+      if (found >= 0) c->setCurrentIndex(found);
+      else if (c->isEditable()) c->setEditText(qs(trimmed(v)));
+      else c->setCurrentIndex(-1);
+      break;
+    }
+    case Kind::Entry: {
+      auto* e = static_cast<QLineEdit*>(w_);
+      std::string shown = use_.picture.rfind("@s", 0) == 0 || use_.picture.empty() ? v : trimmed(v);
+      if (ss(e->text()) != shown) e->setText(qs(shown));
+      e->setModified(false);
+      break;
+    }
+    default:
+      text(kind_ == Kind::String ? v : trimmed(v));
+  }
+}
+
+bool Control::update() {
+  if (!use_) return true;
+  switch (kind_) {
+    case Kind::Check: return use_.set(static_cast<QCheckBox*>(w_)->isChecked() ? "1" : "0");
+    case Kind::Option: {
+      int id = w_->findChild<QButtonGroup*>("options")->checkedId();
+      return id < 0 || id >= int(values_.size()) || use_.set(values_[size_t(id)]);
+    }
+    case Kind::DropList: case Kind::DropCombo: {
+      auto* c = static_cast<QComboBox*>(w_);
+      int i = c->currentIndex();
+      if (c->isEditable() && (i < 0 || c->currentText() != c->itemText(i))) return use_.set(ss(c->currentText()));
+      return i < 0 || i >= int(values_.size()) || use_.set(values_[size_t(i)]);
+    }
+    case Kind::Prompt: case Kind::String: return true;
+    default: return use_.set(text());
+  }
+}
+
+}  // namespace ui

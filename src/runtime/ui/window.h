@@ -1,0 +1,200 @@
+// Windows and their controls.  A control is found by its equate ("?APV:VendorName") and has the
+// properties windows set and read; controls are laid out automatically in the order they are
+// declared, or placed in dialog units.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/bind.h"
+#include "ui/keys.h"
+
+class QWidget;
+
+namespace ui {
+
+enum class Kind {
+  Sheet, Tab, List, Entry, Text, Spin, Check, Option, Radio, DropList, DropCombo, Button, Prompt,
+  String, Group, Panel, Box, Line, Image, Region, Progress, Row
+};
+
+struct Rect { int x = 0, y = 0, w = 0, h = 0; };
+
+class Window;
+class WindowManager;
+
+class Control {
+ public:
+  Control(Window& w, Kind k, std::string equate);
+  ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& equate() const { return equate_; }
+  Kind kind() const { return kind_; }
+  Window& window() const { return win_; }
+
+  // hide, disable, text
+  Control& hide(bool on = true);
+  Control& unhide() { return hide(false); }
+  bool hidden() const;
+  Control& disable(bool on = true);
+  Control& enable() { return disable(false); }
+  bool disabled() const;
+  Control& text(const std::string& t);  // caption, or the shown text of an entry
+  std::string text() const;
+  Control& tip(const std::string& t);
+  std::string tip() const;
+  // colours (packed rgb, -1 default) and font
+  Control& color(int32_t fg, int32_t bg = NoColor);
+  int32_t fontColor() const { return fg_; }
+  int32_t backColor() const { return bg_; }
+  Control& font(const std::string& name, int size = 0, int weight = 0);  // weight 400 normal, 700 bold
+  Control& weight(int w);
+  int weight() const;
+  // entries
+  Control& readOnly(bool on = true);
+  bool isReadOnly() const;
+  Control& upper(bool on = true);
+  bool isUpper() const { return upper_; }
+  Control& capitalise(bool on = true);
+  bool isCapitalised() const { return cap_; }
+  std::string cased(const std::string& typed) const;  // typed text after the upper-case or capitalise mode
+  Control& required(bool on = true);
+  Control& select(int start, int end);  // selection, characters from 1; end 0 = to the end
+  int selStart() const;
+  int selEnd() const;
+  // position and size in dialog units
+  Control& pos(int x, int y, int w = 0, int h = 0);
+  Rect pos() const;
+  Control& width(int w);
+  // spin, progress
+  Control& range(int lo, int hi);
+  int progress() const;
+  Control& progress(int v);
+  // drop lists, combos and option groups
+  Control& items(const std::vector<std::string>& shown, const std::vector<std::string>& values = {});
+  Control& itemColor(int index, int32_t fg, int32_t bg = NoColor);  // index from 1
+  std::vector<std::string> items() const;
+  int choice() const;  // item or tab or radio number, from 1; 0 none
+  Control& choose(int n);
+  // images and buttons
+  Control& icon(const std::string& file);
+  Control& image(const std::string& file);
+  // events
+  Control& alert(int key);
+  Control& unalert(int key = 0);  // 0: all
+  bool alerted(int key) const;
+  Control& focus();
+  Control& immediate(bool on = true);  // entries: Accepted after each keystroke
+  // sheets
+  Control& wizard(bool on = true);  // no tab row
+  Control& tabHidden(bool on = true);  // on a tab
+  // bound variable
+  Control& use(Use u);
+  const Use& binding() const { return use_; }
+  void display();      // show the variable's value
+  bool update();       // take the shown text into the variable; false when refused
+  std::string value() const { return use_ ? use_.get() : text(); }
+
+  QWidget* widget() const { return w_; }  // for the layer's own code and tests
+
+ private:
+  friend class Window;
+  friend struct WindowPrivate;
+  Window& win_;
+  Kind kind_;
+  std::string equate_;
+  QWidget* w_ = nullptr;
+  QWidget* prompt_ = nullptr;
+  QWidget* outer_ = nullptr;
+  Control* parent_ = nullptr;
+  Use use_;
+  std::vector<int> alerts_;
+  std::vector<std::string> values_;
+  int32_t fg_ = NoColor, bg_ = NoColor;
+  bool upper_ = false, cap_ = false, immediate_ = false;
+};
+
+// A window or dialog.  Controls are declared in order.  A container (sheet, tab, group, option,
+// panel, row) takes the controls declared after it, up to end(); a new tab ends the one before.
+class Window {
+ public:
+  explicit Window(std::string title);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  Window& title(const std::string& t);
+  std::string title() const;
+  Window& icon(const std::string& file);
+  Window& size(int w, int h);                // dialog units
+  Window& limits(int minW, int minH, int maxW = 0, int maxH = 0);
+  Window& at(int x, int y);                  // StartX/StartY, in pixels of the screen
+  Window& fullHeight(bool on = true);
+  Window& timer(int hundredths);             // 0 stops it
+  int timer() const;
+  Window& status(const std::vector<int>& zoneWidths);
+  Window& status(int zone, const std::string& text);  // zones from 1
+  std::string status(int zone) const;
+  Window& busy(bool on);                     // wait cursor
+  Window& acceptDrops(bool on = true);
+  Window& alert(int key);
+  bool alerted(int key) const;
+
+  // controls
+  Control& sheet(const std::string& eq);
+  Control& tab(const std::string& eq, const std::string& caption);  // on the current sheet
+  Control& group(const std::string& eq, const std::string& caption);
+  Control& panel(const std::string& eq);
+  Control& row(const std::string& eq = "", const std::string& prompt = "");  // controls side by side
+  Control& buttons();                          // a row of buttons on the right
+  Control& list(const std::string& eq);
+  Control& entry(const std::string& eq, const std::string& prompt, Use u);
+  Control& text(const std::string& eq, const std::string& prompt, Use u);  // text box
+  Control& spin(const std::string& eq, const std::string& prompt, Use u, int lo, int hi);
+  Control& check(const std::string& eq, const std::string& caption, Use u);
+  Control& option(const std::string& eq, const std::string& caption, Use u);  // radios follow
+  Control& radio(const std::string& eq, const std::string& caption, const std::string& value);
+  Control& dropList(const std::string& eq, const std::string& prompt, Use u);
+  Control& dropCombo(const std::string& eq, const std::string& prompt, Use u);
+  Control& button(const std::string& eq, const std::string& caption, const std::string& tip = "");
+  Control& prompt(const std::string& eq, const std::string& caption);
+  Control& string(const std::string& eq, Use u);
+  Control& box(const std::string& eq);
+  Control& line(const std::string& eq);
+  Control& image(const std::string& eq, const std::string& file = "");
+  Control& region(const std::string& eq);
+  Control& progress(const std::string& eq, int lo = 0, int hi = 100);
+  void destroy(const std::string& eq);          // a control made at run time goes again
+  Window& begin(Control& container);
+  Window& end();
+  Window& stretch();                           // push what follows to the bottom or the right
+
+  Control* find(const std::string& eq) const;  // case-insensitive
+  Control& operator[](const std::string& eq) const;  // throws std::out_of_range when unknown
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+  Control* focused() const;
+  void displayAll();                            // every bound control shows its variable
+  void repaint();                               // handle what is pending and draw the window now
+
+  // dialog units <-> pixels
+  int duX(int du) const;
+  int duY(int du) const;
+
+  QWidget* widget() const;
+  WindowManager* manager() const { return mgr_; }
+
+ private:
+  friend class Control;
+  friend class WindowManager;
+  friend struct WindowPrivate;
+  Control& add(Kind k, const std::string& eq, const std::string& prompt = "");
+  Control& make(Control& c, Kind k, const std::string& eq, const std::string& prompt);
+  std::unique_ptr<struct WindowPrivate> d_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  WindowManager* mgr_ = nullptr;
+  std::vector<int> alerts_;
+};
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+// Inside the window layer: the Qt side of windows and controls.
+#pragma once
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "ui/window.h"
+
+namespace ui {
+
+void ensureApp();
+QString qs(const std::string& s);
+std::string ss(const QString& s);
+QColor qcolor(int32_t packed);
+int keyCodeOf(int qtKey, Qt::KeyboardModifiers mods);
+QPixmap loadPicture(const std::string& file, QSize fallback = QSize(16, 16));
+
+// window places per procedure name, through the position store (see services.h)
+void savePosition(const std::string& procedure, QWidget* w);
+bool restorePosition(const std::string& procedure, QWidget* w);
+
+// the Accepted of an entry, check box, drop list ...: the text goes into the variable, then the event
+bool acceptControl(Control& c);
+
+// The top-level widget: closing it (close box, Esc) is a request the window manager decides on.
+class TwkDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+  std::function<void()> onClose;
+  std::function<void(const QStringList&)> onDrop;
+  void reject() override { if (onClose) onClose(); else QDialog::reject(); }
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+};
+
+struct WindowPrivate {
+  struct Box {
+    QWidget* w = nullptr;
+    QBoxLayout* box = nullptr;      // where controls go
+    QFormLayout* form = nullptr;    // the open form section of a vertical box, for prompted fields
+    Control* ctl = nullptr;
+  };
+  Window& win;
+  TwkDialog* dlg = nullptr;
+  QStatusBar* bar = nullptr;
+  std::vector<QLabel*> zones;
+  QTimer* timer = nullptr;
+  int timerHundredths = 0;
+  std::vector<Box> stack;
+  std::map<QWidget*, Box> boxes;
+  Control* lastOption = nullptr;
+  bool fullHeight = false;
+  bool sized = false;
+  int startX = -1, startY = -1;
+  int maxW = 0, maxH = 0;
+  explicit WindowPrivate(Window& w) : win(w) {}
+  Box& top() { return stack.back(); }
+  void place(Control& c, QWidget* w, const std::string& prompt, bool field);
+  static Control* controlOf(QObject* o);
+};
+
+}  // namespace ui

@@ -1,0 +1,438 @@
+// The window layer: pictures, controls, services and paging, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "rt/settings.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/form.h"
+#include "ui/queue_source.h"
+#include "ui/services.h"
+
+namespace {
+
+// the tests never need a display
+[[maybe_unused]] const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+TEST(Picture, FormatsAndDeformats) {
+  struct Case { const char* plain; const char* pic; const char* shown; };
+  const Case cases[] = {
+      {"-1234.5", "@n-15.2", "-1,234.50"}, {"1234567.891", "@n$-15.2", "$1,234,567.89"}, {"0", "@n-15.2b", ""},
+      {"42", "@n6", "42"},                 {"7", "@n06", "000007"},                       {"12345", "@n_8", "12345"},
+      {"Acme Supply", "@s4", "Acme"},      {"Ünïcode", "@s3", "Ünï"},                     {"0", "@d2", ""},
+  };
+  for (auto& c : cases) EXPECT_EQ(ui::formatPicture(c.plain, c.pic), c.shown) << c.plain << " " << c.pic;
+
+  std::string out;
+  ASSERT_TRUE(ui::deformatPicture("$1,234.567", "@n$-15.2", out));
+  EXPECT_EQ(out, "1234.57");
+  ASSERT_TRUE(ui::deformatPicture("", "@n-15.2", out));
+  EXPECT_EQ(out, "0");
+  EXPECT_FALSE(ui::deformatPicture("12x", "@n-15.2", out));
+  ASSERT_TRUE(ui::deformatPicture("03/15/2024", "@d2", out));
+  EXPECT_EQ(ui::formatPicture(out, "@d2"), "3/15/2024");
+  EXPECT_EQ(ui::formatPicture(out, "@d1"), "3/15/24");
+  EXPECT_FALSE(ui::deformatPicture("02/30/2024", "@d2", out));
+}
+
+TEST(Picture, BindsVariables) {
+  rt::Decimal amount = *rt::Decimal::parse("10.5");
+  ui::Use u = ui::use(amount, "@n-15.2");
+  EXPECT_EQ(u.get(), "10.50");
+  EXPECT_TRUE(u.set("-2,000.125"));
+  EXPECT_EQ(amount.toPlainString(), "-2000.13");
+  EXPECT_FALSE(u.set("abc"));
+  EXPECT_EQ(amount.toPlainString(), "-2000.13");  // a refused text leaves the variable alone
+
+  int32_t id = 0;
+  ui::Use i = ui::use(id, "@n6");
+  EXPECT_TRUE(i.set("123"));
+  EXPECT_EQ(id, 123);
+}
+
+// A small window with one of each kind the tests need.
+struct Dialog : ui::WindowManager {
+  std::string name = "acme", code;
+  int32_t qty = 3;
+  uint8_t flag = 0;
+  std::string pick = "B";
+  std::vector<std::string> seen;
+  Dialog() : WindowManager("Test Dialog", "TestDialog") {
+    win.entry("?Name", "Name:", ui::use(name, "@s20"));
+    win.entry("?Code", "Code:", ui::use(code, "@s5")).upper();
+    win.spin("?Qty", "Quantity:", ui::use(qty, "@n3"), 1, 10);
+    win.check("?Flag", "Flag", ui::use(flag, "@n1"));
+    win.dropList("?Pick", "Pick:", ui::use(pick, "@s1")).items({"Alpha", "Beta"}, {"A", "B"});
+    win.progress("?Progress");
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.end();
+    okButton("?OK").cancelButton("?Cancel");
+  }
+  ui::Level TakeAccepted() override {
+    seen.push_back(field());
+    return WindowManager::TakeAccepted();
+  }
+};
+
+TEST(Window, ControlsCarryTheirProperties) {
+  ui::Driver d;
+  Dialog w;
+  d.onOpen("Test Dialog", [](ui::Screen& s) {
+    ui::Control& name = s.control("?NAME");  // equates are found whatever their case
+    EXPECT_EQ(name.text(), "acme");
+    name.hide();
+    EXPECT_TRUE(s.hidden("?Name"));
+    name.unhide().disable();
+    EXPECT_TRUE(s.disabled("?Name"));
+    EXPECT_THROW(s.type("?Name", "x"), std::runtime_error);
+    name.enable().readOnly();
+    EXPECT_TRUE(name.isReadOnly());
+    name.readOnly(false).color(ui::rgb(255, 0, 0));
+    EXPECT_EQ(name.fontColor(), ui::rgb(255, 0, 0));
+    name.weight(700);
+    EXPECT_EQ(name.weight(), 700);
+    s.control("?Progress").progress(40);
+    EXPECT_EQ(s.control("?Progress").progress(), 40);
+    EXPECT_THROW(s.control("?Nothing"), std::out_of_range);
+    EXPECT_GT(name.pos().w, 0);
+    // a control made and destroyed while the window runs; its width read back
+    s.manager().win.prompt("?Measure", "Measure this text").font("Liberation Sans", 10, 700);
+    EXPECT_GT(s.control("?Measure").pos().w, 0);
+    s.manager().win.destroy("?Measure");
+    EXPECT_EQ(s.manager().win.find("?Measure"), nullptr);
+    s.press("?OK");
+  });
+  EXPECT_EQ(w.Run(), ui::RequestCompleted);
+  EXPECT_TRUE(d.failures().empty());
+}
+
+TEST(Window, AcceptedWritesTheVariable) {
+  ui::Driver d;
+  Dialog w;
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    s.type("?Name", "Zenith").type("?Code", "ab1").press("?Flag").choose("?Pick", "Alpha");
+    s.type("?Qty", "7");
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(w.Run(), ui::RequestCancelled);
+  EXPECT_EQ(w.name, "Zenith");
+  EXPECT_EQ(w.code, "AB1");
+  EXPECT_EQ(w.flag, 1);
+  EXPECT_EQ(w.pick, "A");
+  EXPECT_EQ(w.qty, 7);
+  EXPECT_EQ(w.seen.front(), "?Name");
+  EXPECT_TRUE(d.failures().empty());
+}
+
+TEST(Window, AlertedKeysReachTheirHandler) {
+  ui::Driver d;
+  Dialog w;
+  int f2 = 0, ins = 0;
+  w.onKey("?Name", ui::F2Key, [&] { ++f2; });
+  w.onKey("", ui::InsertKey, [&] { ++ins; });
+  d.onOpen("Test Dialog", [](ui::Screen& s) {
+    s.key("?Name", ui::F2Key).key("", ui::InsertKey);
+    EXPECT_THROW(s.key("?Code", ui::F9Key), std::runtime_error);  // nobody takes it
+    s.close();
+  });
+  w.Run();
+  EXPECT_EQ(f2, 1);
+  EXPECT_EQ(ins, 1);
+}
+
+TEST(Window, WindowEventsReachTheirOperation) {
+  struct Events : Dialog {
+    std::vector<std::string> got;
+    ui::Level TakeWindowEvent() override {
+      if (event() == ui::userEvent(3)) got.push_back("user3");
+      if (event() == ui::Event::Dropped) got.push_back("drop " + dropped());
+      if (event() == ui::Event::Timer) got.push_back("timer");
+      return Dialog::TakeWindowEvent();
+    }
+  };
+  ui::Driver d;
+  Events w;
+  w.win.timer(50);
+  EXPECT_EQ(w.win.timer(), 50);  // the timer is read back as set
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    w.post(ui::userEvent(3));  // posted: handled after the events the driver delivers at once
+    s.drop({"/tmp/a.pdf", "/tmp/b.png"}).post(ui::Event::Timer);
+    w.win.timer(0);
+    s.close();
+  });
+  w.Run();
+  EXPECT_EQ(w.got, (std::vector<std::string>{"drop /tmp/a.pdf,/tmp/b.png", "timer", "user3"}));
+}
+
+TEST(Window, CloseDownCanBeRefusedForNow) {
+  struct Busy : Dialog {
+    bool busy = true;
+    ui::Level TakeCloseEvent() override {
+      if (event() == ui::Event::CloseDown && busy) cantCloseNow();
+      return ui::Level::Benign;
+    }
+  };
+  ui::Driver d;
+  Busy w;
+  d.onOpen("Test Dialog", [&](ui::Screen&) {
+    EXPECT_FALSE(ui::closeDown());
+    w.busy = false;
+    EXPECT_TRUE(ui::closeDown());
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty());
+}
+
+TEST(Window, LeftOpenWindowFailsTheDriver) {
+  ui::Driver d;
+  d.timeoutMs = 200;
+  Dialog w;
+  d.onOpen("Test Dialog", [](ui::Screen&) {});
+  w.Run();
+  ASSERT_EQ(d.failures().size(), 1u);
+  EXPECT_NE(d.failures()[0].find("left open"), std::string::npos);
+}
+
+TEST(Services, MessageBoxesAnswerFromTheScript) {
+  ui::Driver d;
+  d.answer(ui::ButtonNo).answer("&Cancel").answer(2).answer("&no");
+  EXPECT_EQ(ui::message("Save?|Really", "Confirm", ui::Icon::Question, ui::ButtonYes | ui::ButtonNo), ui::ButtonNo);
+  EXPECT_EQ(ui::message("Go on?", "Confirm", ui::Icon::Question, "&Proceed|&Cancel"), 2);
+  EXPECT_EQ(ui::message("Pick", "Email", ui::Icon::Question, "&Internal|&MS Outlook"), 2);
+  EXPECT_EQ(ui::message("Sure?", "Confirm", ui::Icon::Question, "&Yes|&No"), 2);
+  EXPECT_TRUE(d.failures().empty());
+  // an unexpected box is a failure and answers the default button
+  EXPECT_EQ(ui::message("Surprise", "Oops", ui::Icon::Exclamation, ui::ButtonOk | ui::ButtonCancel, ui::ButtonCancel),
+            ui::ButtonCancel);
+  ASSERT_EQ(d.failures().size(), 1u);
+  EXPECT_EQ(d.shown().back(), "message|Oops|Surprise");
+}
+
+TEST(Services, RuntimeMessagesUseTheMessageBox) {
+  ui::Driver d;
+  d.answer(ui::ButtonRetry);
+  rt::Message m;
+  m.text = "The file is locked.";
+  m.title = "File Error";
+  m.buttons = rt::Button::Retry | rt::Button::Cancel;
+  EXPECT_EQ(rt::present(m), rt::Button::Retry);
+  EXPECT_EQ(d.shown().back(), "message|File Error|The file is locked.");
+}
+
+TEST(Services, WindowsRememberTheirPlace) {
+  auto dir = std::filesystem::temp_directory_path() / ("twkui" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  rt::INIClass ini;
+  ini.Init("places.ini", 0, 0, dir);
+  rt::INIClass* before = rt::setSettings(&ini);
+  {
+    ui::Driver d;
+    Dialog w;
+    w.win.at(33, 44);
+    d.onOpen("Test Dialog", [](ui::Screen& s) { s.close(); });
+    w.Run();
+  }
+  rt::WindowPlace p;
+  ASSERT_TRUE(ini.Fetch("TestDialog", p));
+  EXPECT_EQ(p.x, 33);
+  EXPECT_EQ(p.y, 44);
+  EXPECT_GT(p.width, 0);
+  rt::setSettings(before);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Services, AnswerWithoutSuchButtonFails) {
+  ui::Driver d;
+  d.answer(ui::ButtonRetry);
+  ui::message("Text", "T", ui::Icon::None, ui::ButtonOk);
+  EXPECT_EQ(d.failures().size(), 1u);
+}
+
+TEST(Services, BeepsOnlyWhenAudible) {
+  ui::Driver d;
+  ui::setAudibleBeeps(false);
+  ui::beep();
+  EXPECT_EQ(d.beeps, 0);
+  ui::setAudibleBeeps(true);
+  ui::beep();
+  ui::setAudibleBeeps(false);
+  EXPECT_EQ(d.beeps, 1);
+}
+
+TEST(Services, PopupMenusCountSelectableItems) {
+  const std::string menu = "&Tag|~&Untag|-|{Send &To|&File|&Mail}|Tag &All";
+  EXPECT_EQ(ui::popupItems(menu), (std::vector<std::string>{"Tag", "Untag", "File", "Mail", "Tag All"}));
+  ui::Driver d;
+  d.answerMenu(3).answerMenu(0);
+  EXPECT_EQ(ui::popup(menu), 3);
+  EXPECT_EQ(ui::popup(menu), 0);
+  EXPECT_TRUE(d.failures().empty());
+}
+
+TEST(Services, DialogsAnswerFromTheScript) {
+  ui::Driver d;
+  d.answerFile("/tmp/a.pdf").answerFile("").answerDate(rt::validDate(3, 15, 2024)).answerCalculator("12*3+4");
+  std::string path;
+  EXPECT_TRUE(ui::fileDialog("PDF File Name and Location", path, "PDF Files|*.pdf", ui::FileSave));
+  EXPECT_EQ(path, "/tmp/a.pdf");
+  EXPECT_FALSE(ui::fileDialog("Open", path));
+  EXPECT_EQ(ui::calendar(0), rt::validDate(3, 15, 2024));
+  std::string v;
+  EXPECT_TRUE(ui::calculator(v));
+  EXPECT_EQ(v, "40");
+  EXPECT_TRUE(d.failures().empty());
+  EXPECT_EQ(ui::calendar(0), 0);  // not scripted: a failure, and cancelled
+  EXPECT_EQ(d.failures().size(), 1u);
+}
+
+TEST(Services, CalculatorReadsExpressions) {
+  struct Case { const char* expr; const char* result; bool ok; };
+  const Case cases[] = {{"1+2*3", "7", true}, {"(1+2)*3", "9", true}, {"1,000/8", "125", true},
+                        {"-2.5*2", "-5", true}, {"1/0", "", false},    {"2+", "", false}};
+  for (auto& c : cases) {
+    std::string r;
+    EXPECT_EQ(ui::calculate(c.expr, r), c.ok) << c.expr;
+    if (c.ok) {
+      EXPECT_EQ(r, c.result) << c.expr;
+    }
+  }
+}
+
+TEST(Services, DocumentsOpenOnlyWhenTheyExist) {
+  ui::Driver d;
+  EXPECT_FALSE(ui::openDocument("/nonexistent/file.pdf"));
+  EXPECT_TRUE(ui::openDocument(TWK_UI_TEST_DIR "/CMakeLists.txt"));
+  EXPECT_EQ(d.openedDocuments().size(), 1u);
+}
+
+// Paging over a large source: pages stay whole at both ends and the row count stays a page.
+struct Item { int64_t id; std::string name; };
+
+struct Pager : ui::WindowManager {
+  std::vector<Item> items;
+  Item buf;
+  ui::VectorSource<Item> src{items, buf};
+  ui::Control& list = win.list("?List");
+  ui::Browse brw{*this, list, src};
+  explicit Pager(int n) : WindowManager("Pager", "") {
+    for (int i = 0; i < n; ++i) items.push_back({i + 1, "Item " + std::to_string(100000 + i)});
+    src.field("Name", [](const Item& r) { return r.name; }).identity([](const Item& r) { return r.id; });
+    src.order("+UPPER(Name)");
+    brw.column("Name", "Name", ui::use(buf.name, "@s20"));
+    brw.setPageSize(10);
+  }
+};
+
+TEST(Browse, PagesOverALargeSource) {
+  ui::Driver d;
+  Pager w(1000);
+  d.onOpen("Pager", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    b.setPageSize(10);
+    b.home();
+    EXPECT_EQ(s.cell("?List", 1, 1), "Item 100000");
+    b.pageDown();
+    EXPECT_EQ(s.cell("?List", 1, 1), "Item 100010");
+    EXPECT_EQ(b.rows().size(), 10u);
+    b.last();
+    EXPECT_EQ(s.cell("?List", 10, 1), "Item 100999");
+    EXPECT_EQ(b.selected(), 10);
+    b.pageDown();  // at the end: stays, the last row highlighted
+    EXPECT_EQ(s.cell("?List", 10, 1), "Item 100999");
+    b.pageUp();
+    EXPECT_EQ(s.cell("?List", 1, 1), "Item 100980");
+    s.key("?List", ui::HomeKey).key("?List", ui::UpKey);
+    EXPECT_EQ(s.cell("?List", 1, 1), "Item 100000");
+    for (int i = 0; i < 10; ++i) s.key("?List", ui::DownKey);  // the tenth press scrolls by one
+    EXPECT_EQ(s.cell("?List", 1, 1), "Item 100001");
+    EXPECT_EQ(b.selected(), 10);
+    b.locate("item 1005");
+    EXPECT_EQ(s.cell("?List", 1, 1), "Item 100500");
+    b.locate("zzz");  // past the end: the last page
+    EXPECT_EQ(s.cell("?List", 10, 1), "Item 100999");
+    b.holdAll();  // every row, as for sending the list's contents out
+    EXPECT_EQ(b.rows().size(), 1000u);
+    EXPECT_TRUE(b.locate("item 1005"));
+    EXPECT_EQ(s.cell("?List", b.selected(), 1), "Item 100500");
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Browse, SmallSourceFillsWhatItHas) {
+  ui::Driver d;
+  Pager w(3);
+  d.onOpen("Pager", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    EXPECT_EQ(b.rows().size(), 3u);
+    b.pageDown();
+    EXPECT_EQ(b.rows().size(), 3u);
+    EXPECT_EQ(b.selected(), 3);
+    w.items.clear();
+    w.src.reset();
+    b.reset();
+    EXPECT_TRUE(b.rows().empty());
+    EXPECT_FALSE(b.fetchSelected());
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty());
+}
+
+// A pick list over an rt::Queue: shown in the queue's order, located by name, sorted by text.
+struct Pick {
+  rt::String<30> name;
+  uint32_t id = 0;
+  static const rt::QueueFields<Pick>& queueFields() {
+    static const rt::QueueFields<Pick> f{{"PQ:Name", &Pick::name}, {"PQ:ID", &Pick::id}};
+    return f;
+  }
+};
+
+struct PickWindow : ui::WindowManager {
+  rt::Queue<Pick> q;
+  Pick buf;
+  ui::QueueSource<Pick> src{q, buf};
+  ui::Control& list = win.list("?List");
+  ui::Browse brw{*this, list, src};
+  PickWindow() : WindowManager("Queue Pick", "") {
+    for (uint32_t i : {5u, 3u, 9u, 1u}) q.add(Pick{"name " + std::to_string(i * 11), i});
+    src.order("+UPPER(PQ:Name)").locator([](Pick& k, const std::string& t) { k.name = t; });
+    src.identity([](const Pick& p) { return int64_t(p.id); });
+    brw.column("PQ:Name", "Name", ui::use(buf.name)).editable = true;
+    brw.column("PQ:ID", "ID", ui::use(buf.id, "@n3"));
+    brw.locator(nullptr).headerSort();
+  }
+};
+
+TEST(Browse, OverAQueue) {
+  ui::Driver d;
+  PickWindow w;
+  d.onOpen("Queue Pick", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?List"), (std::vector<std::vector<std::string>>{
+                                   {"name 11", "1"}, {"name 33", "3"}, {"name 55", "5"}, {"name 99", "9"}}));
+    s.keys("?List", "N");  // one-key locator: the first name with that letter, either case
+    EXPECT_EQ(s.browse("?List").selected(), 1);
+    EXPECT_TRUE(s.browse("?List").locate("NAME 5"));
+    EXPECT_EQ(s.cell("?List", s.browse("?List").selected(), 2), "5");
+    s.header("?List", 2).header("?List", 2);  // by ID, then turned round
+    EXPECT_EQ(s.cell("?List", 1, 2), "9");
+    s.edit("?List", 1, 1, "renamed");
+    EXPECT_EQ(w.q.at(1)->name.str(), "renamed");
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+}  // namespace

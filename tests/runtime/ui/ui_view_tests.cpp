@@ -1,0 +1,111 @@
+// Browses over a view of the record store.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "db/file.h"
+#include "db/view.h"
+#include "ui/driver.h"
+#include "ui/view_source.h"
+
+namespace {
+
+[[maybe_unused]] const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+struct PickRec {
+  uint32_t ID = 0;
+  rt::String<30> Name;
+  static inline const db::Key KeyID{"KeyID"};
+  static inline const db::Key KeyName{"KeyName"};
+};
+
+db::Buffer<PickRec> UP{"UIPick"};
+db::Access<PickRec> Access_UIPick{UP};
+
+class ViewBrowse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool declared = [] {
+      db::dictionary().add(db::FileDecl<PickRec>("UIPick", "UP")
+                               .field("ID", &PickRec::ID)
+                               .field("Name", &PickRec::Name)
+                               .key("KeyID", {"ID"}, db::Unique | db::Primary)
+                               .key("KeyName", {"Name"}, db::Dup | db::NoCase));
+      return true;
+    }();
+    (void)declared;
+    char tmpl[] = "/tmp/twkuiXXXXXX";
+    dir = mkdtemp(tmpl);
+    ASSERT_EQ(company.Open(dir + "/company.db"), db::Level::Benign);
+    db::Database::setCurrent(&company);
+    ASSERT_EQ(Access_UIPick.Open(), db::Level::Benign);
+    for (uint32_t i = 1; i <= 300; ++i) {
+      UP.clear();
+      UP.ID = i;
+      char name[32];
+      std::snprintf(name, sizeof name, "Vendor %03u", i);
+      UP.Name = name;
+      ASSERT_EQ(Access_UIPick.Insert(), db::Level::Benign);
+    }
+  }
+  void TearDown() override {
+    Access_UIPick.Close();
+    db::Database::setCurrent(nullptr);
+    company.Close();
+    std::filesystem::remove_all(dir);
+  }
+  std::string dir;
+  db::Database company;
+};
+
+struct PickList : ui::WindowManager {
+  db::View view{Access_UIPick};
+  ui::ViewSource src{view, Access_UIPick};
+  ui::Control& list = win.list("?List");
+  ui::Browse brw{*this, list, src};
+  PickList() : WindowManager("Pick", "") {
+    src.order({"UPPER(UP:Name)"}).order({"-UP:ID"}).locator([](const std::string& t) {
+      UP.clear();
+      UP.Name = t;
+    });
+    brw.column("UP:ID", "ID", ui::use(UP.ID, "@n6"));
+    brw.column("UP:Name", "Name", ui::use(UP.Name));
+    brw.locator(nullptr);
+    brw.setPageSize(10);
+  }
+};
+
+TEST_F(ViewBrowse, PagesLocatesAndFetches) {
+  ui::Driver d;
+  PickList w;
+  d.onOpen("Pick", [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    b.setPageSize(10);
+    b.home();
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 001");
+    b.pageDown();
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 011");
+    EXPECT_EQ(s.cell("?List", 10, 2), "Vendor 020");
+    b.pageUp();
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 001");
+    b.last();
+    EXPECT_EQ(s.cell("?List", 10, 2), "Vendor 300");
+    b.pageUp();
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 281");
+    EXPECT_TRUE(b.locate("vendor 15"));
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 150");
+    s.select("?List", 3);
+    ASSERT_TRUE(b.fetchSelected());
+    EXPECT_EQ(UP.Name.str(), "Vendor 152");
+    b.setOrder(2);  // stays on the highlighted row
+    EXPECT_EQ(s.cell("?List", b.selected(), 2), "Vendor 152");
+    EXPECT_EQ(s.cell("?List", b.selected() + 1, 2), "Vendor 151");
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+}  // namespace
