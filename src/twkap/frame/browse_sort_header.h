@@ -1,0 +1,32 @@
+// Header sorting of a window's browse list: the sort header rules on the window layer's list.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "twkap/frame/list_sort_header.h"
+
+namespace ui {
+class Browse;
+class WindowManager;
+}  // namespace ui
+
+namespace twkap {
+
+class BrowseSortHeader : public ListSortHeader {
+ public:
+  // viewFields: the fields of the list's view (the sortable ones); empty = every named column.
+  explicit BrowseSortHeader(ui::Browse& browse, std::vector<std::string> viewFields = {});
+  // Takes the columns of the browse (call after they are declared).
+  void Init();
+  // Every event of the window, before its own handling: true when it was a header click on the
+  // list (handled here).
+  bool TakeEvents(ui::WindowManager& window);
+  // A blank order returns the list to its own current order.
+  void ApplySortOrder(const std::string& order) override;
+
+ private:
+  ui::Browse& browse_;
+  std::vector<std::string> viewFields_;
+};
+
+}  // namespace twkap

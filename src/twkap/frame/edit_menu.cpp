@@ -1,0 +1,179 @@
+#include "twkap/frame/edit_menu.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace twkap {
+namespace {
+
+std::string Clip(std::string_view s) {
+  size_t e = s.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::mutex g_mutex;
+DocumentOpener g_open;
+OpenNotice g_notify;
+
+// Names of programs, scripts and shortcuts that run something when opened.
+constexpr std::array<const char*, 40> kRunnable{
+    ".exe", ".com", ".bat", ".cmd", ".scr", ".pif", ".cpl", ".msi", ".msp", ".lnk", ".url",
+    ".js",  ".jse", ".vbs", ".vbe", ".wsf", ".wsh", ".ps1", ".psm1", ".hta", ".reg", ".inf",
+    ".jar", ".sh",  ".bash", ".zsh", ".csh", ".ksh", ".py",  ".pyw", ".pl", ".rb",  ".php",
+    ".desktop", ".appimage", ".run", ".bin", ".elf", ".so", ".command"};
+
+}  // namespace
+
+std::string OpenResultText(OpenResult r) {
+  switch (r) {
+    case OpenResult::Opened: return "";
+    case OpenResult::FileNotFound: return "File not found";
+    case OpenResult::PathNotFound: return "Path not found";
+    case OpenResult::AccessDenied: return "Access denied";
+    case OpenResult::NoProgram: return "No program associated with this file";
+    case OpenResult::Refused: return "Programs and scripts are not opened from here";
+  }
+  return "";
+}
+
+bool IsProgramOrScript(const std::string& path) {
+  const std::string ext = Lower(std::filesystem::path(path).extension().string());
+  if (std::find_if(kRunnable.begin(), kRunnable.end(), [&](const char* e) { return ext == e; }) !=
+      kRunnable.end())
+    return true;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return true;
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, 4);
+  const std::string h(head, size_t(in.gcount()));
+  return h.rfind("#!", 0) == 0 || h.rfind("\x7f" "ELF", 0) == 0 || h.rfind("MZ", 0) == 0;
+}
+
+void SetDocumentOpener(DocumentOpener open, OpenNotice notify) {
+  std::lock_guard lock(g_mutex);
+  g_open = std::move(open);
+  g_notify = std::move(notify);
+}
+
+OpenResult OpenWithAssociatedProgram(std::string_view fileName, const DocumentOpener& openIn,
+                                     const OpenNotice& notifyIn) {
+  DocumentOpener open = openIn;
+  OpenNotice notify = notifyIn;
+  {
+    std::lock_guard lock(g_mutex);
+    if (!open) open = g_open;
+    if (!notify) notify = g_notify;
+  }
+  const std::string name = Clip(fileName).substr(0, 255);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  OpenResult r = OpenResult::Opened;
+  const fs::path p(name);
+  if (name.empty() || !fs::exists(p, ec)) {
+    r = p.has_parent_path() && !fs::is_directory(p.parent_path(), ec) ? OpenResult::PathNotFound
+                                                                      : OpenResult::FileNotFound;
+  } else if (fs::is_directory(p, ec) || IsProgramOrScript(name)) {
+    r = OpenResult::Refused;
+  } else if (::access(name.c_str(), R_OK) != 0) {
+    r = OpenResult::AccessDenied;
+  } else if (!open || !open(name)) {
+    r = OpenResult::NoProgram;
+  }
+  if (r != OpenResult::Opened) {
+    const std::string text = OpenResultText(r) + "\r\n" + name;
+    if (notify)
+      notify(text);
+    else
+      std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  return r;
+}
+
+std::string EditMenuText(const EditControlState& s, std::string_view clipboard,
+                         std::string_view extraItems) {
+  const bool sel = s.selEnd != 0;
+  const bool clip = !Clip(clipboard).empty();
+  const std::string extra = Clip(extraItems);
+  std::string menu;
+  if (sel && clip) menu = "&Copy|Cu&t|&Paste";
+  else if (sel) menu = "&Copy|Cu&t|~&Paste";
+  else if (clip) menu = "~&Copy|~Cu&t|&Paste";
+  else if (!extra.empty()) menu = "~&Copy|~Cu&t|~&Paste";
+  else return "";
+  if (!extra.empty()) menu += "|-|" + extra;
+  return menu;
+}
+
+EditMenuOutcome ApplyEditChoice(const EditControlState& s, std::string_view clipboardIn, int choice) {
+  EditMenuOutcome o;
+  std::string clip = Clip(clipboardIn);
+  if (s.upper)
+    for (auto& c : clip) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::string& t = s.text;
+  const int S = s.selStart, E = s.selEnd;
+  // Characters S to E (from 1), within the text.
+  auto from = [&](int pos) { return pos - 1 < int(t.size()) ? t.substr(size_t(std::max(pos - 1, 0))) : std::string(); };
+  auto before = [&](int pos) { return t.substr(0, size_t(std::clamp(pos - 1, 0, int(t.size())))); };
+  std::string selected;
+  if (E != 0 && E >= S) selected = t.substr(size_t(std::max(S - 1, 0)), size_t(E - std::max(S, 1) + 1));
+  switch (choice) {
+    case 1:
+      o.clipboardChanged = true;
+      o.clipboard = Clip(selected);
+      o.result = 0;
+      break;
+    case 2: {
+      o.clipboardChanged = true;
+      o.clipboard = Clip(selected);
+      const std::string rest = S <= 1 ? from(E + 1) : before(S) + from(E + 1);
+      o.textChanged = true;
+      o.text = Clip(rest);
+      o.selStart = S;
+      o.result = 0;
+      break;
+    }
+    case 3: {
+      const std::string tail = E == 0 ? (S <= 1 ? t : from(S)) : from(E + 1);
+      const std::string head = S <= 1 ? std::string() : before(S);
+      o.textChanged = true;
+      o.text = Clip(head + clip + tail);
+      o.selStart = S + int(clip.size());
+      o.result = 0;
+      break;
+    }
+    case 0: o.result = -1; break;
+    default: o.result = choice - 3;
+  }
+  return o;
+}
+
+EditMenuOutcome EditContextMenu(const EditControlState& s, std::string_view clipboard,
+                                std::string_view extraItems,
+                                const std::function<int(const std::string&)>& popup) {
+  EditMenuOutcome o;
+  if (!s.focused) return o;
+  if (s.kind == EditControlKind::Other) {
+    o.result = 0;
+    return o;
+  }
+  if (!s.mouseInside) return o;
+  const std::string menu = EditMenuText(s, clipboard, extraItems);
+  if (menu.empty()) return o;
+  return ApplyEditChoice(s, clipboard, popup ? popup(menu) : 0);
+}
+
+}  // namespace twkap

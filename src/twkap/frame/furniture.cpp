@@ -1,0 +1,281 @@
+#include "twkap/frame/furniture.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "suite/textcase.h"
+#include "twkap/frame/edit_menu.h"
+#include "twkap/frame/module.h"
+#include "twkap/shared/globals.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace {
+
+bool EndsWithNoCase(std::string_view s, std::string_view tail) {
+  if (tail.size() > s.size()) return false;
+  return std::equal(tail.begin(), tail.end(), s.end() - long(tail.size()), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+// The entry of a text-case key: "?" + key, else the entry whose equate ends in ":" + key.
+ui::Control* CaseEntry(ui::Window& w, const std::string& key) {
+  if (ui::Control* c = w.find("?" + key)) return c;
+  for (const auto& c : w.controls())
+    if (c->kind() == ui::Kind::Entry && EndsWithNoCase(c->equate(), ":" + key)) return c.get();
+  return nullptr;
+}
+
+NavControlKind NavKindOf(const ui::Control& c) {
+  switch (c.kind()) {
+    case ui::Kind::Entry: return NavControlKind::Entry;
+    case ui::Kind::Text: return NavControlKind::TextBox;
+    case ui::Kind::Spin: return NavControlKind::Spin;
+    case ui::Kind::DropCombo: return NavControlKind::DropCombo;
+    case ui::Kind::List: return NavControlKind::List;
+    case ui::Kind::DropList: return NavControlKind::DropList;
+    case ui::Kind::Button: return NavControlKind::Button;
+    case ui::Kind::Radio: return NavControlKind::Radio;
+    case ui::Kind::Check: return NavControlKind::Check;
+    default: return NavControlKind::Other;
+  }
+}
+
+bool TabStop(const ui::Control& c) {
+  switch (c.kind()) {
+    case ui::Kind::Entry: case ui::Kind::Text: case ui::Kind::Spin: case ui::Kind::Check:
+    case ui::Kind::Radio: case ui::Kind::DropList: case ui::Kind::DropCombo:
+    case ui::Kind::Button: case ui::Kind::List:
+      return !c.hidden() && !c.disabled();
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---- text case ----
+
+const char* CaseCode(TextCase c) {
+  return c == TextCase::Upr ? "UPR" : c == TextCase::Cap ? "CAP" : "DEF";
+}
+
+std::optional<TextCase> CaseFromCode(std::string_view code) {
+  if (code == "DEF") return TextCase::Def;
+  if (code == "CAP") return TextCase::Cap;
+  if (code == "UPR") return TextCase::Upr;
+  return std::nullopt;
+}
+
+TextCase EffectiveCase(std::string_view stored, CaseRule rule, bool upper, bool capitalised) {
+  if (auto c = CaseFromCode(stored)) return *c;
+  if (rule == CaseRule::Cap) return TextCase::Cap;
+  if (rule == CaseRule::Entry) return upper ? TextCase::Upr : capitalised ? TextCase::Cap : TextCase::Def;
+  return TextCase::Def;
+}
+
+std::string CaseMenuText(TextCase current) {
+  const char* bullet = "\u2022 ";
+  auto item = [&](TextCase c, const char* text) {
+    return std::string(c == current ? bullet : "   ") + text;
+  };
+  return item(TextCase::Def, "small text") + "|" + item(TextCase::Cap, "Capitalized Text") + "|" +
+         item(TextCase::Upr, "ALL CAPS");
+}
+
+std::optional<TextCase> CaseOfChoice(int choice) {
+  if (choice == 1) return TextCase::Def;
+  if (choice == 2) return TextCase::Cap;
+  if (choice == 3) return TextCase::Upr;
+  return std::nullopt;
+}
+
+// ---- module-wide kits ----
+
+void TOGGLEEASYAUTOENTRYAP() {
+  ModuleObjects& m = Module();
+  m.autoEntry.SetStatus(GLO.EasyAutoEntry != 0, 0);
+  m.autoEntry.InitGlobals(DataPath.str() + "/EasyAutoEntry.tps", "", 1);
+}
+
+void TOGGLEEASYAUTOENTRYPO() { TOGGLEEASYAUTOENTRYAP(); }
+
+void WarningBeep() {
+  if (GLO.AudibleBeeps) ui::beep();
+}
+
+std::string SpellCheckText(const std::string& text) {
+  static suite::SpellChecker checker(Module().spellLanguage.empty() ? "en_US" : Module().spellLanguage);
+  return checker.checkControl(
+      text,
+      [](const suite::Misspelling& m) {
+        std::string menu = "~" + m.word + "|-|Ignore";
+        const size_t n = std::min<size_t>(m.suggestions.size(), 8);
+        for (size_t i = 0; i < n; ++i) menu += "|" + m.suggestions[i];
+        const int choice = ui::popup(menu);  // 1 = Ignore, 2.. = a suggestion
+        return choice >= 2 && size_t(choice - 2) < n ? m.suggestions[size_t(choice - 2)] : m.word;
+      },
+      [](const std::string& done) {
+        ui::message(done, suite::kSpellCompleteTitle, ui::Icon::Information, ui::ButtonOk);
+      });
+}
+
+void ShadeRows(std::vector<ui::Row>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (auto& cell : rows[i].cells) cell.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
+}
+
+// ---- per window ----
+
+WindowFurnitureKit::WindowFurnitureKit(ui::WindowManager& window, std::string_view procedure)
+    : win_(window), procedure_(procedure), furniture_(FurnitureFor(procedure)) {}
+
+WindowFurnitureKit::~WindowFurnitureKit() { Close(); }
+
+void WindowFurnitureKit::Open() {
+  if (open_) return;
+  open_ = true;
+  ui::Window& w = win_.win;
+  const auto& controls = w.controls();
+  auto number = [&](const ui::Control* c) {
+    for (size_t i = 0; i < controls.size(); ++i)
+      if (controls[i].get() == c) return int(i + 1);
+    return 0;
+  };
+  if (furniture_ && furniture_->remembersEntries) {
+    for (auto name : furniture_->rememberedEntries) {
+      if (suite::IsSensitiveEntry(name)) continue;
+      if (ui::Control* c = w.find(std::string(name))) entries_.push_back({number(c), c->equate()});
+    }
+  }
+  // Stored text cases, and the Ctrl+click menu on case-aware entries.
+  if (furniture_) {
+    for (auto key : furniture_->caseKeys) {
+      ui::Control* c = CaseEntry(w, std::string(key));
+      if (!c) continue;
+      const TextCase tc = EffectiveCase(suite::GETCASE("000" + std::string(key)),
+                                        furniture_->emptyCase, c->isUpper(), c->isCapitalised());
+      ApplyCase(*c, tc);
+      c->alert(ui::CtrlKey | ui::MouseLeft);
+    }
+  }
+  w.alert(ui::F7Key);
+  w.alert(ui::F1Key);
+  if (furniture_ && furniture_->editMenu)
+    for (const auto& c : controls) c->alert(ui::MouseRight);
+  help_.Init(HelpName.str(), 123);
+  if (furniture_) help_.SetTopic(furniture_->helpTopic);
+  if (furniture_ && furniture_->enterNavigation) {
+    if (ui::Control* ok = w.find("?OK")) nav_.AddExcludedControl(number(ok));
+    std::vector<NavControl> navs;
+    for (const auto& c : controls) navs.push_back({number(c.get()), NavKindOf(*c), false});
+    nav_.Init(navs, false);
+    for (const auto& c : controls)
+      for (int key : nav_.AlertsOf(number(c.get())))
+        if (key) c->alert(key);
+  }
+}
+
+void WindowFurnitureKit::ApplyCase(ui::Control& c, TextCase tc) {
+  c.upper(tc == TextCase::Upr);
+  c.capitalise(tc == TextCase::Cap);
+}
+
+bool WindowFurnitureKit::CaseMenu(ui::Control& c, const std::string& key) {
+  const TextCase current = EffectiveCase(suite::GETCASE("000" + key), furniture_->emptyCase,
+                                         c.isUpper(), c.isCapitalised());
+  const auto chosen = CaseOfChoice(ui::popup(CaseMenuText(current)));
+  if (!chosen) return true;
+  ApplyCase(c, *chosen);
+  if (*chosen != current) suite::GETCASE(std::string(CaseCode(*chosen)) + key);
+  return true;
+}
+
+std::vector<std::string> WindowFurnitureKit::Remembered(const std::string& equate) const {
+  for (const auto& [n, eq] : entries_)
+    if (eq == equate) return Module().autoEntry.Store() && Module().autoEntry.Status()
+                                 ? Module().autoEntry.Store()->values(procedure_, eq)
+                                 : std::vector<std::string>{};
+  return {};
+}
+
+void WindowFurnitureKit::CommitEntries() {
+  auto store = Module().autoEntry.Store();
+  if (!store || !Module().autoEntry.Status()) return;
+  for (const auto& [n, eq] : entries_) {
+    if (suite::IsSensitiveEntry(eq)) continue;
+    if (ui::Control* c = win_.win.find(eq)) {
+      std::string v = c->text();
+      while (!v.empty() && v.back() == ' ') v.pop_back();
+      if (!v.empty()) store->remember(procedure_, eq, v);
+    }
+  }
+}
+
+bool WindowFurnitureKit::TakeEvent() {
+  if (!open_) return false;
+  ui::Window& w = win_.win;
+  const ui::Event ev = win_.event();
+  if (ev == ui::Event::Accepted) {
+    const bool commit = furniture_ && furniture_->commitOnOk ? win_.field("?OK") : false;
+    if (commit) CommitEntries();
+    return false;
+  }
+  if (ev != ui::Event::AlertKey) return false;
+  const int key = win_.keyCode();
+  if (key == ui::F1Key) {
+    help_.Show();
+    return true;
+  }
+  if (key == ui::F7Key) {
+    if (ui::Control* c = w.focused(); c && (c->kind() == ui::Kind::Entry || c->kind() == ui::Kind::Text)) {
+      const std::string fixed = SpellCheckText(c->text());
+      if (fixed != c->text() && !c->isReadOnly()) {
+        c->text(fixed);
+        c->update();
+      }
+    }
+    return false;  // the event goes on
+  }
+  if (key == ui::MouseRight && furniture_ && furniture_->editMenu) return EditContextMenu(win_) >= 0;
+  if (key == (ui::CtrlKey | ui::MouseLeft) && furniture_) {
+    for (auto k : furniture_->caseKeys) {
+      ui::Control* c = CaseEntry(w, std::string(k));
+      if (c && win_.field(c->equate())) return CaseMenu(*c, std::string(k));
+    }
+  }
+  if (furniture_ && furniture_->enterNavigation && nav_.INITED) {
+    const auto& controls = w.controls();
+    int current = 0;
+    for (size_t i = 0; i < controls.size(); ++i)
+      if (win_.field(controls[i]->equate())) current = int(i + 1);
+    const NavAction a = nav_.TakeEvent(current, key);
+    if (!a.handled) return false;
+    int step = a.selectTabStop;
+    if (!a.pressKeys.empty() && a.pressKeys.front() == kKeyTab) step = 1;
+    if (!a.pressKeys.empty() && a.pressKeys.front() == kKeyShiftTab) step = -1;
+    if (a.selectControl) {
+      win_.select(controls[size_t(a.selectControl - 1)]->equate());
+      return true;
+    }
+    if (step == 0) return false;  // keys the control itself takes (a new line in a text box)
+    for (int i = current - 1 + step; i >= 0 && i < int(controls.size()); i += step)
+      if (TabStop(*controls[size_t(i)])) {
+        win_.select(controls[size_t(i)]->equate());
+        break;
+      }
+    return true;
+  }
+  return false;
+}
+
+void WindowFurnitureKit::Close() {
+  if (!open_) return;
+  open_ = false;
+  help_.Kill();
+}
+
+}  // namespace twkap

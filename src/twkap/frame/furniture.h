@@ -1,0 +1,86 @@
+// The small behaviours every window carries: context help, remembered entries, the spell check,
+// the edit menu, the text-case menu, Enter-key navigation and the warning beep.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "suite/kits.h"
+#include "twkap/frame/field_navigator.h"
+#include "twkap/frame/window_furniture.h"
+
+namespace ui {
+class WindowManager;
+class Control;
+struct Row;
+}  // namespace ui
+
+namespace twkap {
+
+// ---- text case ----
+
+enum class TextCase { Def, Cap, Upr };
+
+// "DEF", "CAP", "UPR".
+const char* CaseCode(TextCase c);
+std::optional<TextCase> CaseFromCode(std::string_view code);
+// The case of an entry: the stored one, or by the window's rule when none is stored.
+TextCase EffectiveCase(std::string_view stored, CaseRule rule, bool entryUpper, bool entryCapitalised);
+// The pop-up menu with the current item marked by a bullet.
+std::string CaseMenuText(TextCase current);
+// The case of a menu choice (1 to 3); nothing for no choice.
+std::optional<TextCase> CaseOfChoice(int choice);
+
+// ---- the module-wide kit switches ----
+
+// Applies GLO:EasyAutoEntry and moves the auto-entry store to the data folder.
+void TOGGLEEASYAUTOENTRYAP();
+void TOGGLEEASYAUTOENTRYPO();
+
+// The warning beep, only when GLO:AudibleBeeps is on.
+void WarningBeep();
+
+// Spell check of a text: each misspelling is offered in a menu of suggestions ("Ignore" keeps the
+// word); then "The spelling check is complete." titled "Spelling".  Returns the corrected text.
+std::string SpellCheckText(const std::string& text);
+
+// Shades alternate rows of what was just loaded into a list: rows 1, 3, 5 ... take
+// GLO:ListBoxGreenBar as the normal background of every cell, the others the default colour.
+void ShadeRows(std::vector<ui::Row>& rows);
+
+// ---- per window ----
+
+class WindowFurnitureKit {
+ public:
+  WindowFurnitureKit(ui::WindowManager& window, std::string_view procedure);
+  ~WindowFurnitureKit();
+
+  // After the window opened: remembered entries, stored text cases, alerts, help topic and the
+  // field navigator, as the window's furniture asks.
+  void Open();
+  // Every event before the window's own handling; true when handled here.
+  bool TakeEvent();
+  void Close();
+
+  suite::HelpObject& help() { return help_; }
+  FieldNavigator& navigator() { return nav_; }
+  const WindowFurniture* furniture() const { return furniture_; }
+  // The entry's remembered values (newest first).
+  std::vector<std::string> Remembered(const std::string& equate) const;
+  // Commits the remembered entries (the commit control was accepted).
+  void CommitEntries();
+
+ private:
+  void ApplyCase(ui::Control& c, TextCase tc);
+  bool CaseMenu(ui::Control& c, const std::string& key);
+  ui::WindowManager& win_;
+  std::string procedure_;
+  const WindowFurniture* furniture_;
+  suite::HelpObject help_;
+  FieldNavigator nav_;
+  std::vector<std::pair<int, std::string>> entries_;  // remembered entries: control number, equate
+  bool open_ = false;
+};
+
+}  // namespace twkap

@@ -1,0 +1,44 @@
+// The report frame on the window and report layers: the progress window with its timer, the
+// preview with its three buttons, printing, the PDF file dialog, PDF writing, e-mail and export.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "twkap/frame/report_run.h"
+
+namespace twkap {
+
+// The window services of a report run; a report procedure derives from it and supplies its
+// records and report.
+class StandardReportHost : public ReportRunHost {
+ public:
+  int Ask(const std::string& title, const std::string& text, const std::string& buttons,
+          int defaultButton) override;
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override;
+  bool Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe, bool& pdfMe,
+               bool& exportMe) override;
+  void Print(const std::vector<std::string>& pages, int copies) override;
+  void AssignPageOfPages(const std::vector<std::string>& pages) override;
+  bool PdfFileDialog(std::string& fileName) override;
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override;
+  bool Email(const std::string& pdfFile) override;
+  void Export(const std::vector<std::string>& lines) override;
+  void Warning(int number, const std::string& text) override;
+  void Progress(int percent, const std::string& text) override;
+
+  // Whether the report's pages are landscape (for the PDF's orientation setting).
+  virtual bool Landscape() const { return false; }
+  // The e-mail's message text (the user's own, from the user record).
+  virtual std::string EmailText() const { return ""; }
+
+ private:
+  friend int RunReport(ReportRunHost& host);
+  class ProgressWindow* progress_ = nullptr;
+  std::string printer_;
+};
+
+// Runs a report: progress window (batches on a timer), cancel, preview or print, PDF, e-mail,
+// export.  Answers the run's result (1 completed, 2 cancelled), also left in GlobalResponse.
+int RunReport(ReportRunHost& host);
+
+}  // namespace twkap

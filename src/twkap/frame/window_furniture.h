@@ -1,0 +1,43 @@
+// The window furniture each window procedure carries, and with which values.
+#pragma once
+#include <string_view>
+#include <vector>
+
+namespace twkap {
+
+// The history key of a form: Ctrl with the apostrophe key, Ctrl with the back-quote key, Ctrl+H.
+enum class HistoryKey { None, Quote, Grave, H };
+// The case of a case-aware entry whose key has no stored case: small text, capitalised, or the
+// entry's own attributes.
+enum class CaseRule { None, Def, Cap, Entry };
+
+struct WindowFurniture {
+  std::string_view procedure;
+  std::string_view helpTopic;       // blank: the help object starts without a topic
+  bool remembersEntries;            // auto-entry section named after the procedure
+  bool commitOnOk;                  // the form's OK button commits the remembered entries
+  std::vector<std::string_view> rememberedEntries;  // in registration order
+  std::vector<std::string_view> caseKeys;           // text-case keys
+  CaseRule emptyCase;
+  HistoryKey historyKey;
+  bool savesPosition;               // position saved under the procedure's name when it closes
+  bool placedAtStart;               // placed at StartX, StartY before the saved position
+  bool alwaysRestores;              // restores the saved position whatever PreserveWindowLocations
+  bool fullHeight;                  // OpenMax = 1 opens it MaxHeight tall
+  int maxWidth;                     // 0 no size limit, -1 the designed width, else that width
+  bool resizer;
+  bool hasNavigator;                // a field navigator exists
+  bool enterNavigation;             // Enter-key navigation switched on
+  bool editMenu;                    // Copy/Cut/Paste menu on the right mouse button
+  bool dateEntries;                 // date entries with a calendar button and shortcut keys
+  bool fontOverride;                // the user's font is applied
+};
+
+// The furniture of a procedure (names compared without regard to case), null when unknown.
+const WindowFurniture* FurnitureFor(std::string_view procedure);
+const std::vector<WindowFurniture>& AllWindowFurniture();
+
+// The maximum height of a window with size limits.
+inline constexpr int kFurnitureMaxHeight = 1000;
+
+}  // namespace twkap

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "db/file.h"
+#include "twkap/frame/check_open.h"
+#include "twkap/frame/report_strings.h"
+#include "twkap/frame/standard_warning.h"
+#include "twkap/shared/files.h"
+
+namespace twkap {
+namespace {
+
+class CheckOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = PrivateTempFolder() + "/checkopen_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+    std::filesystem::remove(path);
+    ASSERT_EQ(company.Open(path), db::Level::Benign);
+    db::Database::setCurrent(&company);
+    SetWarningPresenter([this](const WarningMessage& m) {
+      shown.push_back(m.title);
+      return m.defaultButton;
+    });
+  }
+  void TearDown() override {
+    Access_APLimits.Close();
+    db::Database::setCurrent(nullptr);
+    company.Close();
+    SetWarningPresenter(nullptr);
+    std::filesystem::remove(path);
+  }
+  std::string path;
+  db::Database company;
+  std::vector<std::string> shown;
+};
+
+TEST_F(CheckOpenTest, CreatesMissingFileWhenAsked) {
+  EXPECT_TRUE(CheckOpen(Access_APLimits, 1));
+  EXPECT_EQ(db::errorCode(), 0);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(CheckOpen(Access_APLimits, 1));  // already open
+  EXPECT_EQ(db::errorCode(), db::FileAlreadyOpen);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(CheckOpenTest, MissingFileWithoutCreateEndsTheRun) {
+  EXPECT_FALSE(CheckOpen(Access_APLimits));
+  EXPECT_EQ(shown, std::vector<std::string>{"File Access Error"});
+  EXPECT_FALSE(Access_APLimits.isOpen());
+}
+
+}  // namespace
+}  // namespace twkap

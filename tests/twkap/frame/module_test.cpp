@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "suite/siblings.h"
+#include "twkap/frame/module.h"
+
+namespace twkap {
+namespace {
+
+class ModuleEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_only::ResetEntryFlags();
+    suite::ResetSiblings();
+    rt::setErrors(&Module().errorHandler);
+    rt::setSettings(&Module().settings);
+  }
+  void TearDown() override { SetUp(); }
+};
+
+std::vector<std::string> Expected(const char* suffix) {
+  std::vector<std::string> v;
+  for (auto m : suite::kSiblingModules) v.push_back(std::string(m) + suffix);
+  return v;
+}
+
+TEST_F(ModuleEntryTest, LoadBuildsTheModuleObjects) {
+  EXPECT_EQ(Module().spellLanguage, "en_US");
+  EXPECT_NE(Module().spellSettingsFile.find("sol.ini"), std::string::npos);
+  EXPECT_TRUE(Module().fuzzy.Inited());
+  EXPECT_EQ(Module().fuzzy.Option(suite::FuzzyClass::kNoCase), 1);
+  EXPECT_EQ(Module().fuzzy.Option(suite::FuzzyClass::kWordOnly), 0);
+  EXPECT_EQ(Module().autoEntry.StoreFile(), Module().autoEntryStorePath + "EasyAutoEntry.tps");
+  EXPECT_EQ(Module().autoEntryStorePath.back(), '/');
+  EXPECT_NE(Module().autoEntryStorePath.substr(0, Module().autoEntryStorePath.size() - 1).back(), '/');
+}
+
+TEST_F(ModuleEntryTest, InitWithNullsKeepsModuleObjects) {
+  INIT(nullptr, nullptr);
+  EXPECT_EQ(&rt::errors(), &Module().errorHandler);
+  EXPECT_EQ(&rt::settings(), &Module().settings);
+  EXPECT_EQ(suite::SiblingCalls(), Expected(":INIT"));
+  for (auto m : suite::kSiblingModules) {
+    EXPECT_EQ(suite::Sibling(m).errors, nullptr);
+    EXPECT_EQ(suite::Sibling(m).settings, nullptr);
+  }
+}
+
+TEST_F(ModuleEntryTest, InitAdoptsHostObjectsOnce) {
+  rt::ErrorClass host;
+  rt::ErrorClass other;
+  rt::INIClass otherSettings;
+  INIT(&host, nullptr);
+  EXPECT_EQ(&rt::errors(), &host);
+  EXPECT_EQ(&rt::settings(), &Module().settings);
+  EXPECT_EQ(suite::Sibling("twkpr").errors, &host);
+  EXPECT_EQ(suite::Sibling("twkpr").settings, nullptr);
+  INIT(&other, &otherSettings);  // a second call changes nothing and calls no sibling
+  EXPECT_EQ(&rt::errors(), &host);
+  EXPECT_EQ(&rt::settings(), &Module().settings);
+  EXPECT_EQ(suite::SiblingCalls().size(), suite::kSiblingModules.size());
+}
+
+TEST_F(ModuleEntryTest, KillClosesSiblingsOnceAndIndependentlyOfInit) {
+  KILL();
+  KILL();
+  EXPECT_EQ(suite::SiblingCalls(), Expected(":KILL"));
+  INIT(nullptr, nullptr);  // INIT after KILL still runs when it had not run
+  EXPECT_TRUE(suite::Sibling("twkdata").initialised);
+  EXPECT_TRUE(suite::Sibling("twkdata").closed);
+}
+
+TEST(NetTrace, SwitchesDecideTheTrace) {
+  EXPECT_FALSE(NetTraceSwitch({}));
+  EXPECT_TRUE(NetTraceSwitch({"/netall"}));
+  EXPECT_TRUE(NetTraceSwitch({"/NetTalkLog"}));
+  EXPECT_FALSE(NetTraceSwitch({"/netall", "/netnolog"}));
+  EXPECT_FALSE(NetTraceSwitch({"/netallx"}));
+  EXPECT_EQ(NetTraceLines(false).size(), 4u);
+  EXPECT_EQ(NetTraceLines(true).back(), "[Nettalk Template] Closing Down NetTalk (Object) version 12.05");
+  EXPECT_TRUE(NetTraceLines(false)[1].ends_with("10000"));
+}
+
+}  // namespace
+}  // namespace twkap

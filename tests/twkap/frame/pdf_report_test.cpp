@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "report/pagefile.h"
+#include "twkap/frame/pdf_report.h"
+#include "twkap/frame/report_strings.h"
+
+namespace twkap {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PdfReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(PrivateTempFolder()) / ("pdf_" + std::string(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> Pages(int n, bool landscape = false) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) {
+      report::PageWriter w(landscape ? 11000 : 8500, landscape ? 8500 : 11000, i);
+      report::Record r;
+      r.kind = report::RecordKind::Text;
+      r.x = 1000, r.y = 1000, r.w = 4000, r.h = 300;
+      r.font = w.font({"Liberation Sans", 1000, 0});
+      r.text = "Vendor page " + std::to_string(i);
+      w.add(r);
+      const std::string p = (dir / ("page" + std::to_string(++made_) + ".page")).string();
+      w.save(p);
+      out.push_back(p);
+    }
+    return out;
+  }
+
+  // The text of one page, through poppler's pdftotext (blank when it is not installed).
+  static std::string PageText(const std::string& pdf, int page) {
+    const std::string cmd = "pdftotext -q -f " + std::to_string(page) + " -l " +
+                            std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+      char buf[512];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+      ::pclose(f);
+    }
+    return out;
+  }
+
+  fs::path dir;
+  int made_ = 0;
+};
+
+TEST_F(PdfReportTest, ReportCallingOrderWritesOnePdf) {
+  PdfReportGenerator g;
+  std::vector<std::string> progress;
+  g.SetProgress([&](int page, int count, const std::string& part) {
+    progress.push_back(part + " " + std::to_string(page) + "/" + std::to_string(count));
+    return true;
+  });
+  g.InitFromReport(true, (dir / "Vendor List").string(), "", 1, 0);
+  EXPECT_EQ(g.ORIENTATION, 1);
+  g.SetPaper(0, 0);
+  EXPECT_EQ(g.ORIENTATION, 0);
+  g.SetAuthor(), g.SetTitle(), g.SetSubject(), g.SetCreator(), g.SetKeywords();
+  g.SetRunApp(false);
+  EXPECT_EQ(g.FILENAME, (dir / "Vendor List.pdf").string());
+  const auto pages = Pages(3, true);
+  EXPECT_TRUE(g.GeneratePdf(pages, true, 0, 0));
+  EXPECT_EQ(g.GENFILENAMELIST, std::vector<std::string>{g.FILENAME});
+  EXPECT_EQ(progress.back(), "Vendor List 3/3");
+  pdf::Document d = pdf::Document::open(g.FILENAME);
+  EXPECT_EQ(d.pageCount(), 3);
+  const pdf::Rect box = d.pageBox(1);
+  EXPECT_NEAR(box.right - box.left, 792, 1);  // the page keeps its own landscape size
+  EXPECT_NEAR(box.top - box.bottom, 612, 1);
+  g.Reset();
+  EXPECT_FALSE(g.DONEINIT);
+  EXPECT_EQ(g.BOOKMARKS, nullptr);
+}
+
+TEST_F(PdfReportTest, MergesChunksWithBookmarksAnnotationsAndWatermarks) {
+  PdfReportGenerator g;
+  g.Init("Aging", dir.string());
+  g.SetTitle("AP Posted Invoice Analysis");
+  g.SetCreator("Kelvro Tarnwick");
+  g.BOOKMARKS->Add(1, "First vendor", 1, 1);
+  g.BOOKMARKS->Add(2, "Totals", 1, -1);
+  g.BOOKMARKS->Add(3, "Detail", 2, 0);
+  g.BOOKMARKS->Update(3, 2, "Ace Supply");
+  g.SetAnnotationStyle(128, 0x0000FF, 4, 1);
+  g.ANNOTATIONS->AddTextAnnotation(-1, {72, 700, 100, 720}, "Comment", "Note", "Checked");
+  g.ANNOTATIONS->AddLink(2, {72, 600, 300, 620}, "https://example.com/help");
+  g.ANNOTATIONS->AddTextAnnotation(0, {0, 0, 100, 20}, "Note", "Template", "");
+  g.ANNOTATIONS->AddPlacement(3, 3, 72, 700);
+  EXPECT_EQ(g.ANNOTATIONS->AddLaunchAction(1, {0, 0, 10, 10}, "/usr/bin/xterm"), -1);
+  EXPECT_EQ(g.ANNOTATIONS->AddLaunchAction(1, {0, 0, 10, 10}, "run.sh"), -1);
+  EXPECT_EQ(g.ANNOTATIONS->AddLaunchAction(1, {0, 0, 10, 10}, "setup.exe"), -1);
+  g.WATERMARKS->AddText("CONFIDENTIAL", "9", 40, 0xFF0000, PdfWatermarks::kOnPage, 2);
+  g.WATERMARKS->AddText("DRAFT", "Helvetica", 40, 0x808080, PdfWatermarks::kOnPage, 0);
+  g.WATERMARKS->AddPlacement(2, 4);
+  ASSERT_TRUE(g.GeneratePdf(Pages(5), true, 2, 0));  // chunks 1-2, 3-4, 5
+
+  pdf::Document d = pdf::Document::open((dir / "Aging.pdf").string());
+  ASSERT_EQ(d.pageCount(), 5);
+  EXPECT_EQ(d.info().title, "AP Posted Invoice Analysis");
+  EXPECT_EQ(d.info().creator, "Kelvro Tarnwick");
+  const auto outline = d.outlines();
+  ASSERT_EQ(outline.size(), 3u);
+  EXPECT_EQ(outline[0].title, "First vendor");
+  EXPECT_EQ(outline[0].page, 1);
+  EXPECT_EQ(outline[1].title, "Totals");
+  EXPECT_EQ(outline[1].page, 5);
+  EXPECT_EQ(outline[2].title, "Ace Supply");
+  EXPECT_EQ(outline[2].level, 2);
+  EXPECT_EQ(d.annotationKinds(5), std::vector<std::string>{"Text"});
+  EXPECT_EQ(d.annotationKinds(2), std::vector<std::string>{"Link:URI"});
+  EXPECT_EQ(d.annotationKinds(3), std::vector<std::string>{"Text"});
+  EXPECT_TRUE(d.annotationKinds(1).empty());
+
+  const std::string p1 = PageText((dir / "Aging.pdf").string(), 1);
+  if (p1.empty()) GTEST_SKIP() << "pdftotext not available";
+  EXPECT_NE(p1.find("Vendor page 1"), std::string::npos);
+  EXPECT_EQ(p1.find("CONFIDENTIAL"), std::string::npos);
+  EXPECT_NE(PageText((dir / "Aging.pdf").string(), 2).find("CONFIDENTIAL"), std::string::npos);
+  EXPECT_NE(PageText((dir / "Aging.pdf").string(), 4).find("DRAFT"), std::string::npos);
+  EXPECT_EQ(PageText((dir / "Aging.pdf").string(), 3).find("DRAFT"), std::string::npos);
+}
+
+TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
+  PdfReportGenerator g;
+  g.Init((dir / "List.pdf").string());
+  g.SetRunApp(true);
+  ASSERT_TRUE(g.GeneratePdf(Pages(5), true, 0, 2));
+  ASSERT_EQ(g.GENFILENAMELIST.size(), 3u);
+  const int expected[] = {2, 2, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g.GENFILENAMELIST[size_t(i)], (dir / ("List_" + std::to_string(i + 1) + ".pdf")).string());
+    EXPECT_EQ(pdf::Document::open(g.GENFILENAMELIST[size_t(i)]).pageCount(), expected[i]);
+  }
+}
+
+TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
+  PdfReportGenerator g;
+  g.Init((dir / "Out.pdf").string());
+  EXPECT_FALSE(g.GeneratePdf({}, true, 0, 0));
+  auto pages = Pages(2);
+  pages.push_back((dir / "missing.page").string());
+  EXPECT_FALSE(g.GeneratePdf(pages, true, 0, 0));
+  EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
+  EXPECT_TRUE(g.GENFILENAMELIST.empty());
+  g.SetProgress([](int page, int, const std::string&) { return page < 2; });
+  EXPECT_FALSE(g.GeneratePdf(Pages(3), true, 0, 0));
+  EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
+  PdfReportGenerator none;
+  none.Init("");
+  EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
+}
+
+TEST_F(PdfReportTest, SecuredPdfNeedsItsPassword) {
+  PdfReportGenerator g;
+  g.Init((dir / "Secret.pdf").string());
+  g.SetSecurity(3, 0, "owner-pw", "user-pw");
+  ASSERT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
+  EXPECT_THROW(pdf::Document::open(g.FILENAME), pdf::PasswordError);
+  EXPECT_EQ(pdf::Document::open(g.FILENAME, "user-pw").pageCount(), 1);
+}
+
+TEST(PdfReportGenerator, FileNamesAndPaper) {
+  PdfReportGenerator g;
+  g.Init("report", "/var/out");
+  EXPECT_EQ(g.FILENAME, "/var/out/report.pdf");
+  g.SetFileName("/srv/out/report.txt");
+  EXPECT_EQ(g.FILENAME, "/srv/out/report.txt");
+  g.SetFileName("./rel/list");
+  EXPECT_EQ(g.FILENAME, "./rel/list.pdf");
+  g.SetFileName("");
+  EXPECT_EQ(g.FILENAME, "");
+  g.SetRunApp(false, "viewer");
+  EXPECT_EQ(g.RUNAPPNAME, "");
+  EXPECT_EQ(g.OutputFileName(0), "");
+  EXPECT_EQ(g.OutputFileName(1), "");
+
+  g.SetPaper(9, 0);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-3);
+  EXPECT_NEAR(g.PAPERHEIGHT, 841.89, 1e-3);
+  g.SetPaper(PdfReportGenerator::kCustomPaper, PdfReportGenerator::kMillimetres, 1, 210, 297);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-2);
+  EXPECT_EQ(g.ORIENTATION, 1);
+  g.SetPaper(PdfReportGenerator::kCustomPaper, 5, 1, 1, 1);
+  EXPECT_EQ(g.PAPERCODE, 0);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-2);
+  g.SetPaper(99, 0);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-2);
+  EXPECT_EQ(FindPaper(24)->width, 1224);
+  EXPECT_EQ(FindPaper(26)->height, 3168);
+
+  g.InitFromReport(true, "other");  // a second Init without Reset changes nothing
+  EXPECT_EQ(g.ORIENTATION, 0);
+  EXPECT_EQ(g.FILENAME, "");
+}
+
+}  // namespace
+}  // namespace twkap

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "twkap/frame/report_run.h"
+#include "twkap/frame/report_strings.h"
+
+namespace twkap {
+namespace {
+
+// A report over `records` accepted records of a primary file holding `total`; one page per 10
+// records.  Answers to questions come from a script.
+class FakeReport : public ReportRunHost {
+ public:
+  FakeReport(long records, long total) : records_(records), total_(total) {}
+
+  std::string ProcedureName() const override { return "PrintAPTest"; }
+  std::string PrimaryFileName() const override { return "APVendor"; }
+  long RecordsToProcess() override { return total_; }
+  long PrimaryRecordCount() override { return total_; }
+  bool OpenView() override { return viewOk; }
+  ReadResult NextRecord(long& size) override {
+    size = 100;
+    if (failAt && read_ == failAt) return ReadResult::Error;
+    if (read_ >= records_) return ReadResult::End;
+    ++read_;
+    return ReadResult::Record;
+  }
+  void OpenReport() override { ++opens; }
+  void PrintRecord() override {
+    if (printed_++ % 10 == 0) pages_.push_back("page" + std::to_string(pages_.size() + 1));
+  }
+  void EndReport() override { ++ends; }
+  std::vector<std::string> Pages() override { return pages_; }
+  void Close() override { ++closes; }
+  bool AsksForPreview() const override { return asks; }
+  std::string DefaultPdfName() const override { return "/data/Test Report.pdf"; }
+  std::vector<std::string> FooterLimits() const override { return limits; }
+
+  int Ask(const std::string& title, const std::string& text, const std::string&, int) override {
+    asked.push_back(title + ": " + text);
+    if (answers.empty()) return 2;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void Notify(const std::string& title, const std::string& text, const std::string&) override {
+    notices.push_back(title + ": " + text);
+  }
+  bool Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe, bool& pdfMe,
+               bool& exportMe) override {
+    previewed = pages;
+    previewZoom = zoom;
+    emailMe = pressEmail;
+    pdfMe = pressPdf;
+    exportMe = pressExport;
+    return printFromPreview;
+  }
+  void Print(const std::vector<std::string>& pages, int) override { printed = pages; }
+  bool PdfFileDialog(std::string& name) override {
+    dialogs.push_back(name);
+    return dialogOk;
+  }
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& name, bool view) override {
+    pdfPages = pages;
+    pdfName = name;
+    pdfView = view;
+    if (writeOk) std::ofstream(name) << "%PDF";
+    return writeOk;
+  }
+  bool Email(const std::string& file) override {
+    mailed = file;
+    mailedExisted = std::filesystem::exists(file);
+    return true;
+  }
+  void Export(const std::vector<std::string>& lines) override { exported = lines; }
+  void Warning(int number, const std::string& text) override {
+    warnings.push_back(std::to_string(number) + " " + text);
+  }
+
+  bool viewOk = true, asks = false, pressEmail = false, pressPdf = false, pressExport = false;
+  bool printFromPreview = false, dialogOk = true, writeOk = true;
+  long failAt = 0;
+  std::deque<int> answers;
+  std::vector<std::string> limits;
+  std::vector<std::string> asked, notices, previewed, printed, pdfPages, dialogs, exported, warnings;
+  std::string pdfName, mailed;
+  bool pdfView = false, mailedExisted = false;
+  int previewZoom = 0, opens = 0, ends = 0, closes = 0;
+
+ private:
+  long records_, total_, read_ = 0, printed_ = 0;
+  std::vector<std::string> pages_;
+};
+
+int RunWithCancelAt(ReportRun& run, int timer) {
+  if (!run.Start()) return run.result();
+  if (run.Open())
+    for (int t = 1; run.Timer(); ++t)
+      if (t == timer && !run.Cancel()) break;
+  return run.Finish();
+}
+
+TEST(ReportRun, CompletesAndPreviews) {
+  FakeReport r(60, 80);
+  ReportRun run(r, 2, true);
+  EXPECT_EQ(run.Run(), ReportRun::Completed);
+  EXPECT_EQ(r.previewed.size(), 6u);
+  EXPECT_EQ(r.previewZoom, 100);
+  EXPECT_EQ(run.zoomOption(), 8);
+  EXPECT_EQ(run.percent(), 75);
+  EXPECT_TRUE(r.printed.empty());
+  EXPECT_TRUE(r.notices.empty());
+  EXPECT_EQ(r.ends, 1);
+  EXPECT_EQ(r.closes, 1);
+}
+
+TEST(ReportRun, NothingToPrintGivesTheReason) {
+  struct Case {
+    long records, total;
+    bool preview;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {0, 0, true, "Nothing to Print...: The primary file has no records!"},
+      {0, 1, true, "Nothing to Print...: Your Limits have excluded the one record!"},
+      {0, 2, true, "Nothing to Print...: Your Limits have excluded both records!"},
+      {0, 7, true, "Nothing to Print...: Your Limits have excluded all 7 records!"},
+      {0, 7, false, "NOTE...: Nothing to Print."},
+  };
+  for (const auto& c : cases) {
+    FakeReport r(c.records, c.total);
+    r.pressPdf = true;
+    ReportRun run(r, 0, c.preview);
+    EXPECT_EQ(run.Run(), ReportRun::Cancelled);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0], c.notice);
+    EXPECT_EQ(r.opens, 0);
+    EXPECT_TRUE(r.previewed.empty() && r.printed.empty() && r.pdfPages.empty());
+  }
+}
+
+TEST(ReportRun, CancelPaths) {
+  {  // No: the report goes on and completes.
+    FakeReport r(100, 100);
+    r.answers = {2};
+    ReportRun run(r, 0, true);
+    EXPECT_EQ(RunWithCancelAt(run, 1), ReportRun::Completed);
+    EXPECT_EQ(r.previewed.size(), 10u);
+  }
+  {  // Yes, then Ignore: one record per timer event, completes normally.
+    FakeReport r(100, 100);
+    r.answers = {1, 3};
+    ReportRun run(r, 0, true);
+    EXPECT_EQ(RunWithCancelAt(run, 1), ReportRun::Completed);
+    EXPECT_EQ(run.batchSize(), 1);
+    EXPECT_EQ(r.previewed.size(), 10u);
+    EXPECT_EQ(r.asked[1], "Question: Report Cancellation Requested!||Preview Report generated so far?");
+  }
+  {  // Yes, Yes: the pages made so far are previewed.
+    FakeReport r(100, 100);
+    r.answers = {1, 1};
+    ReportRun run(r, 0, true);
+    EXPECT_EQ(RunWithCancelAt(run, 1), ReportRun::Completed);
+    EXPECT_TRUE(run.partial());
+    EXPECT_EQ(r.previewed.size(), 3u);
+  }
+  {  // Yes, No: cancelled, nothing shown or printed.
+    FakeReport r(100, 100);
+    r.answers = {1, 2};
+    r.pressPdf = true;
+    ReportRun run(r, 0, true);
+    EXPECT_EQ(RunWithCancelAt(run, 1), ReportRun::Cancelled);
+    EXPECT_TRUE(r.previewed.empty());
+    EXPECT_TRUE(r.notices.empty());
+    EXPECT_TRUE(r.pdfPages.empty());
+  }
+  {  // Printing directly: a confirmed cancel prints nothing.
+    FakeReport r(100, 100);
+    r.answers = {1};
+    ReportRun run(r, 0, false);
+    EXPECT_EQ(RunWithCancelAt(run, 1), ReportRun::Cancelled);
+    EXPECT_TRUE(r.printed.empty());
+  }
+}
+
+TEST(ReportRun, AskedPreviewCancelledAtStartEndsAtOnce) {
+  FakeReport r(10, 10);
+  r.asks = true;
+  r.answers = {3};
+  ReportRun run(r, 0, false);
+  EXPECT_EQ(run.Run(), ReportRun::Cancelled);
+  EXPECT_EQ(r.opens, 0);
+  EXPECT_EQ(r.closes, 1);
+  EXPECT_EQ(r.asked[0], "Preview: Do you wish to PREVIEW this Report?");
+}
+
+TEST(ReportRun, ReadErrorsWarnAndOutputWhatWasMade) {
+  FakeReport r(100, 100);
+  r.viewOk = false;
+  r.failAt = 30;
+  ReportRun run(r, 0, false);
+  EXPECT_EQ(run.Run(), ReportRun::Completed);
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"36 ", "35 APVendor"}));
+  EXPECT_EQ(r.printed.size(), 3u);
+}
+
+TEST(ReportRun, PdfFromPreviewAsksToView) {
+  FakeReport r(20, 20);
+  r.pressPdf = true;
+  r.answers = {1};  // View PDF? Yes
+  ReportRun run(r, 0, true);
+  EXPECT_EQ(run.Run(), ReportRun::Completed);
+  EXPECT_EQ(r.dialogs, (std::vector<std::string>{"/data/Test Report.pdf"}));
+  EXPECT_TRUE(r.pdfView);
+  EXPECT_TRUE(OutputSwitches().PdfMe);
+  EXPECT_EQ(r.pdfPages.size(), 2u);
+  std::filesystem::remove(r.pdfName);
+}
+
+TEST(ReportRun, CancelledPdfDialogWritesNothing) {
+  FakeReport r(20, 20);
+  r.pressPdf = true;
+  r.dialogOk = false;
+  ReportRun run(r, 0, true);
+  run.Run();
+  EXPECT_FALSE(OutputSwitches().PdfMe);
+  EXPECT_TRUE(r.pdfPages.empty());
+  EXPECT_TRUE(r.asked.empty());
+}
+
+TEST(ReportRun, EmailWritesPrivatePdfMailsAndRemovesIt) {
+  FakeReport r(20, 20);
+  r.pressEmail = true;
+  ReportRun run(r, 0, true);
+  run.Run();
+  EXPECT_TRUE(r.dialogs.empty());
+  EXPECT_FALSE(r.pdfView);
+  EXPECT_EQ(std::filesystem::path(r.mailed).filename(), "Test Report.pdf");
+  EXPECT_EQ(std::filesystem::path(r.mailed).parent_path(), PrivateTempFolder());
+  EXPECT_TRUE(r.mailedExisted);
+  EXPECT_FALSE(std::filesystem::exists(r.mailed));
+}
+
+TEST(ReportRun, UnwrittenPdfIsNeitherMailedNorCounted) {
+  FakeReport r(20, 20);
+  r.pressEmail = true;
+  r.writeOk = false;
+  ReportRun run(r, 0, true);
+  run.Run();
+  EXPECT_FALSE(run.pdfWritten());
+  EXPECT_TRUE(r.mailed.empty());
+}
+
+TEST(ReportRun, ExportAddsParameters) {
+  FakeReport r(5, 5);
+  r.pressExport = true;
+  r.limits = {"Vendors: All  ", "", "Jobs: 100"};
+  ReportRun run(r, 0, true);
+  run.exportLines() = {"Company", "Title", ""};
+  run.Run();
+  EXPECT_EQ(r.exported, (std::vector<std::string>{"Company", "Title", "", "", "Report Parameters:",
+                                                  "Vendors: All", "Jobs: 100"}));
+  FakeReport blank(5, 5);
+  blank.pressExport = true;
+  ReportRun run2(blank, 0, true);
+  run2.Run();
+  EXPECT_EQ(blank.exported, (std::vector<std::string>{"", "Report Parameters:"}));
+}
+
+}  // namespace
+}  // namespace twkap

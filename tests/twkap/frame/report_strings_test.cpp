@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+#include "twkap/frame/report_strings.h"
+
+namespace twkap {
+namespace {
+
+TEST(ReportDisplayStrings, ReadsSectionWithDefaultsAndLimits) {
+  const auto dir = std::filesystem::path(PrivateTempFolder());
+  const auto ini = dir / "CPCSRPTS.INI";
+  {
+    std::ofstream out(ini);
+    out << "[Other]\nProgWinPctText=wrong\n[DISPLAY STRINGS 2.0]\nProgWinPctText = pct done\n"
+        << "NothingToPrntText=" << std::string(80, 'x') << "\n"
+        << "CancelPrvwPartialText=" << std::string(140, 'y') << "\n";
+  }
+  ReportDisplayStrings(ini.string(), "", "Preview", "Do you wish to PREVIEW this Report?");
+  const auto& s = DisplayStrings();
+  EXPECT_EQ(s.ProgWinPctText, "pct done");
+  EXPECT_EQ(s.NothingToPrntText, std::string(63, 'x'));
+  EXPECT_EQ(s.CancelPrvwPartialText, std::string(127, 'y'));
+  EXPECT_EQ(s.ProgWinTitlePrvw, "Generating Report");
+  EXPECT_EQ(s.AskPrvwDialogTitle, "Preview");
+  EXPECT_EQ(s.ButtonYesNoIgnore, "&Yes|&No|&Ignore");
+  std::filesystem::remove(ini);
+}
+
+TEST(ReportDisplayStrings, BlankFileNameReadsWinIni) {
+  std::string asked;
+  ReportDisplayStrings("   ", "user", "T", "Q",
+                       [&](const std::string& file, const std::string& section,
+                           const std::string& key, const std::string& dflt) {
+                         asked = file;
+                         EXPECT_EQ(section, "DISPLAY STRINGS 2.0");
+                         return key == "ButtonOk" ? std::string("&OK") : dflt;
+                       });
+  EXPECT_EQ(asked, "WIN.INI");
+  EXPECT_EQ(DisplayStrings().ButtonOk, "&OK");
+  EXPECT_EQ(DisplayStrings().ProgWinUsrText, "user");
+  EXPECT_EQ(DisplayStrings().AskPrvwDialogText, "Q");
+}
+
+TEST(ReportPageFileName, GivesUniqueEmptyFilesInPrivateFolder) {
+  struct stat st{};
+  ASSERT_EQ(::stat(PrivateTempFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  std::set<std::string> names;
+  for (int page : {1, 1, 7, 12345}) {
+    const std::string n = ReportPageFileName(page);
+    EXPECT_TRUE(names.insert(n).second);
+    EXPECT_EQ(std::filesystem::file_size(n), 0u);
+    EXPECT_EQ(std::filesystem::path(n).parent_path(), PrivateTempFolder());
+    EXPECT_EQ(LastReportPageFileName(), n);
+  }
+  EXPECT_NE(ReportPageFileName(7).find("page0007"), std::string::npos);
+  for (const auto& n : names) std::filesystem::remove(n);
+}
+
+}  // namespace
+}  // namespace twkap
