@@ -1,0 +1,245 @@
+// The small vendor windows: payment hold, deactivation, remit-to address.
+#include <memory>
+
+#include "rt/ini.h"
+#include "rt/text.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/form.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace {
+
+template <std::size_t N>
+ui::Use text(rt::String<N>& f) {
+  return ui::use([&f] { return f.str(); }, [&f](const std::string& t) { f = t; return true; });
+}
+
+// ---- payment hold ------------------------------------------------------------------------------
+
+class HoldDialog : public ui::WindowManager {
+ public:
+  HoldDialog() : WindowManager("Placing a Payment Hold", "HoldPayment") {
+    reason_ = HoldReason();
+    auto& e = win.entry("?HoldReason", "Reason for Hold", ui::use(reason_, "@s30"));
+    std::string setupCase = rt::getIni(rt::iniPath("TKSetup.ini", IniPath.str()), "Kelvro Tarnwick",
+                                       "API:HoldReason Case", "\x01");
+    if (setupCase == "\x01") setupCase = "CAP";
+    if (setupCase.empty()) e.upper(false).capitalise(false);
+    else if (setupCase == "CAP") e.capitalise(true);
+    else if (setupCase == "UPR") e.upper(true);
+    win.buttons();
+    win.button("?PlaceHold", "Place Hold");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?PlaceHold", [this] {
+      win["?HoldReason"].update();
+      HoldReason() = reason_;
+      HoldConfirmed() = "1";
+      response = ui::RequestCompleted;
+      close();
+    });
+    cancelButton("?Cancel");
+  }
+
+ private:
+  std::string reason_;
+};
+
+// ---- deactivation ------------------------------------------------------------------------------
+
+struct CandidateRow {
+  uint8_t tag = 0;
+  InactiveCandidate c;
+};
+
+class DeactivateWindow : public ui::WindowManager {
+ public:
+  DeactivateWindow() : WindowManager("Deactivate Vendors", "DeactivateVendors") {
+    win.row();
+    win.entry("?LOC:Date", "Display vendors with no activity since:", ui::use(date_, "@d2b"));
+    win.button("?Calendar", "...");
+    win.end();
+    win.list("?List");
+    win.row();
+    win.button("?Tag", "Tag/Untag");
+    win.button("?TagAll", "Tag All");
+    win.button("?UntagAll", "Untag All");
+    win.end();
+    win.buttons();
+    win.button("?Deactivate", "Deactivate Tagged Vendors");
+    win.button("?Close", "Close");
+    win.end();
+    src_.field("IQVendorName", [](const CandidateRow& r) { return r.c.name; })
+        .order("IQVendorName")
+        .identity([](const CandidateRow& r) { return int64_t(r.c.vendorId); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    auto shown = [](std::function<std::string()> get) {
+      return ui::use(std::move(get), [](const std::string&) { return true; });
+    };
+    brw_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    brw_->column("", "Vendor ID", shown([this] { return std::to_string(cur_.c.vendorId); }), 40, ui::Align::Right);
+    brw_->column("", "Vendor Name", shown([this] { return cur_.c.name; }), 160);
+    brw_->column("", "Last Activity", shown([this] { return cur_.c.display(); }), 50);
+    brw_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    brw_->onRow([this](ui::Row& row) { row.cells[0].icon = cur_.tag + 1; });
+    brw_->onPage([](std::vector<ui::Row>& rows) {
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        for (auto& c : rows[i].cells) c.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
+    });
+    onAccepted("?LOC:Date", [this] { fill(); });
+    onAccepted("?Calendar", [this] {
+      if (int d = ui::calendar(date_)) {
+        date_ = d;
+        win["?LOC:Date"].display();
+        fill();
+      }
+    });
+    onAccepted("?Tag", [this] { setTags(-1, true); });
+    onAccepted("?TagAll", [this] { setTags(1, false); });
+    onAccepted("?UntagAll", [this] { setTags(0, false); });
+    onAccepted("?Deactivate", [this] { deactivate(); });
+    cancelButton("?Close");
+  }
+  ui::Level Init() override {
+    fill();
+    return WindowManager::Init();
+  }
+
+ private:
+  void fill() {
+    rows_.clear();
+    for (auto& c : inactiveCandidates(date_)) rows_.push_back({0, std::move(c)});
+    src_.reset();
+    brw_->resetFromStart();
+  }
+  // -1: toggle the highlighted row; 0/1: every row
+  void setTags(int value, bool one) {
+    if (one) {
+      if (!brw_->fetchSelected()) return;
+      for (auto& r : rows_)
+        if (r.c.vendorId == cur_.c.vendorId) r.tag = r.tag ? 0 : 1;
+    } else {
+      for (auto& r : rows_) r.tag = uint8_t(value);
+    }
+    src_.reset();
+    brw_->reset();
+  }
+  void deactivate() {
+    std::vector<uint32_t> ids;
+    for (const auto& r : rows_)
+      if (r.tag) ids.push_back(r.c.vendorId);
+    win.busy(true);
+    DeactivateResult r = deactivateVendors(ids);
+    win.busy(false);
+    std::string text = "Vendors have been deactivated.";
+    if (r.failed || r.missing)
+      text = std::to_string(r.deactivated) + " vendor(s) deactivated; " + std::to_string(r.failed + r.missing) +
+             " could not be changed.";
+    ui::message(text, "Process Complete");
+    response = ui::RequestCompleted;
+    close();
+  }
+  int32_t date_ = 0;
+  std::vector<CandidateRow> rows_;
+  CandidateRow cur_;
+  ui::VectorSource<CandidateRow> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- remit-to address --------------------------------------------------------------------------
+
+class RemitToForm : public ui::Form {
+ public:
+  RemitToForm() : Form("", "UpdateRemitTo", "Remit To Address") {
+    auto& s = ARS;
+    win.button("?Map", "", "View Map of Address");
+    win.entry("?ARS:Name", "Remit-To Name", text(s.Name)).capitalise();
+    win.entry("?ARS:Address1", "Address 1", text(s.Address1)).capitalise();
+    win.entry("?ARS:Address2", "Address 2", text(s.Address2)).capitalise();
+    win.row("", "City State Zip");
+    win.entry("?ARS:City", "", text(s.City)).capitalise();
+    win.entry("?ARS:State", "", text(s.State)).upper();
+    win.entry("?ARS:Zip", "", text(s.Zip));
+    win.end();
+    win.row("", "Phone / Ext.");
+    win.entry("?ARS:Phone", "", text(s.Phone));
+    win.entry("?ARS:Extension", "", text(s.Extension));
+    win.end();
+    win.button("?PrintEnvelope", "Print Envelope/Label");
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    onAccepted("?Map", [this] { select("?ARS:Address1"); });
+    onAccepted("?PrintEnvelope", [] { notAvailableYet("Printing envelopes and labels"); });
+  }
+  void PrimeFields() override {
+    ARS.clear();
+    ARS.CustomerID = 0;
+    ARS.VendorID = uint32_t(GlobalReportLimit);
+  }
+  std::string ActionMessage() const override {
+    switch (request) {
+      case ui::ViewRecord: return "View Record";
+      case ui::InsertRecord: return "Adding a Remit To Address";
+      case ui::ChangeRecord: return "Changing a Remit To Address";
+      default: return {};
+    }
+  }
+  bool ValidateRecord() override {
+    if (request == ui::InsertRecord && ARS.VendorID == 0) {  // an address must belong to a vendor
+      ui::message("A remit-to address needs the vendor it belongs to.", "Remit-To Address", ui::Icon::Information);
+      return false;
+    }
+    return true;
+  }
+  bool InsertAction() override {
+    db::Access<ARShipToRecord> a(ARS);
+    uint32_t vendor = ARS.VendorID;
+    ARShipToRecord typed = ARS.rec();
+    if (a.PrimeRecord() != db::Level::Benign) return false;
+    uint32_t id = ARS.RecordID;
+    ARS = typed;
+    ARS.RecordID = id;
+    ARS.VendorID = vendor;
+    ARS.CustomerID = 0;
+    return a.Insert() == db::Level::Benign;
+  }
+  bool ChangeAction() override { return db::Access<ARShipToRecord>(ARS).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
+};
+
+}  // namespace
+
+void HoldPayment() {
+  takeRequest();
+  HoldDialog d;
+  giveResponse(d.Run());
+}
+
+void DeactivateVendors() {
+  takeRequest();
+  if (!requireVendorChangeRight(readUserRights(UserID.str()))) {
+    giveResponse(ui::RequestCancelled);
+    return;
+  }
+  DeactivateWindow w;
+  giveResponse(w.Run());
+}
+
+void UpdateRemitTo() {
+  const int req = takeRequest();
+  ui::GlobalRequest = req;
+  RemitToForm f;
+  int r = f.Run();
+  GlobalReportLimit = 0;
+  giveResponse(r);
+}
+
+}  // namespace twkap

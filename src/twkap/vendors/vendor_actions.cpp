@@ -1,0 +1,328 @@
+// Vendor actions: the year-to-date rebuild, the EFT bank record, deactivation, payment holds and the
+// vendor search.
+#include <algorithm>
+#include <map>
+
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_store.h"
+
+namespace twkap {
+using namespace vendors_detail;
+
+// ---- year-to-date rebuild ----------------------------------------------------------------------
+
+namespace {
+bool hasHandEntries(const APHistRecord& h) {
+  for (const auto* d : {&h.Box1, &h.Box2, &h.Box3, &h.Box4, &h.Box5, &h.Box6, &h.Box7, &h.Box8, &h.Box9, &h.Box10,
+                        &h.Box11, &h.Box12, &h.Box13, &h.Box14, &h.Box16a, &h.Box16b, &h.Box18a, &h.Box18b})
+    if (!d->isZero()) return true;
+  return !h.Box7String.empty() || !h.Box17a.empty() || !h.Box17b.empty();
+}
+
+// Posted payments (amount paid plus retention paid) by calendar year; false on a read error.
+bool paidByYear(uint32_t vendorId, std::map<int, rt::Decimal>& years) {
+  Local<APInvRecord> inv("APInv");
+  Local<APInvPmtRecord> pmt("APInvPmt");
+  inv.buf.VendorID = vendorId;
+  inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
+  while (inv.acc.TryNext() == db::Level::Benign) {
+    if (inv.buf.Payments.isZero()) continue;
+    pmt.buf.clear();
+    pmt.buf.InvoiceID = inv.buf.InvoiceID;
+    pmt.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+    while (pmt.acc.TryNext() == db::Level::Benign)
+      if (pmt.buf.Posted == 1)
+        years[int(rt::year(pmt.buf.PaidDate))] += pmt.buf.AmountPaid.value() + pmt.buf.RetentionPaid.value();
+    if (!endedCleanly()) return false;
+  }
+  return endedCleanly();
+}
+}  // namespace
+
+YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today) {
+  Local<APVendorRecord> stored("APVendor");
+  stored.buf.VendorID = vendor.VendorID;
+  if (vendor.VendorID == 0 || stored.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
+    return YtdResult::NotOnFile;
+  std::map<int, rt::Decimal> years;
+  if (!paidByYear(vendor.VendorID, years)) return YtdResult::Failed;
+
+  Local<APHistRecord> hist("APHist");
+  WorkUnit unit({hist.acc, stored.acc});
+  if (!unit.ok()) return YtdResult::Failed;
+  std::vector<db::Position> rows;
+  hist.buf.VendorID = vendor.VendorID;
+  hist.acc.SetRange(APHistRecord::KeyVendorID, 1);
+  while (hist.acc.TryNext() == db::Level::Benign) rows.push_back(hist.acc.position());
+  if (!endedCleanly()) return YtdResult::Failed;
+
+  std::map<int, bool> written;
+  for (db::Position p : rows) {
+    if (hist.acc.Reget(p) != db::Level::Benign) return YtdResult::Failed;
+    auto y = years.find(hist.buf.Year);
+    if (y != years.end() && !written[y->first]) {
+      written[y->first] = true;
+      hist.buf.Amount = y->second;
+    } else if (hasHandEntries(hist.buf)) {
+      hist.buf.Amount = 0;  // no payments that year: the boxes entered by hand stay
+    } else {
+      if (hist.acc.TryDelete() != db::Level::Benign) return YtdResult::Failed;
+      continue;
+    }
+    if (hist.acc.TryUpdate() != db::Level::Benign) {
+      notify(errorTail(" Saving APHist"));
+      return YtdResult::Failed;
+    }
+  }
+  for (const auto& [year, amount] : years) {
+    if (written[year]) continue;
+    if (hist.acc.PrimeRecord() != db::Level::Benign) {
+      notify(errorTail(" Autoincrementing APHist"));
+      return YtdResult::Failed;
+    }
+    hist.buf.VendorID = vendor.VendorID;
+    hist.buf.Year = int16_t(year);
+    hist.buf.Amount = amount;
+    if (hist.acc.TryInsert() != db::Level::Benign) {
+      notify(errorTail(" Inserting APHist"));
+      return YtdResult::Failed;
+    }
+  }
+  const int thisYear = int(rt::year(today));
+  auto paid = [&](int y) { auto it = years.find(y); return it == years.end() ? rt::Decimal() : it->second; };
+  stored.buf.PaidThisYear = paid(thisYear);
+  stored.buf.PaidLastYear = paid(thisYear - 1);
+  if (stored.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APVendor"));
+    return YtdResult::Failed;
+  }
+  if (!unit.commit()) return YtdResult::Failed;
+  // Only the two amounts change on file; the caller's other edits stay unsaved in its buffer.
+  vendor.PaidThisYear = stored.buf.PaidThisYear.value();
+  vendor.PaidLastYear = stored.buf.PaidLastYear.value();
+  vendor.setRow(stored.buf.rowId(), stored.buf.revision());
+  return YtdResult::Done;
+}
+
+// ---- EFT bank record ---------------------------------------------------------------------------
+
+RoutingCheck checkAbaRouting(std::string_view routing) {
+  std::string r = rt::clip(routing);
+  if (r.empty()) return RoutingCheck::Blank;
+  if (r.size() != 9 || !std::all_of(r.begin(), r.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return RoutingCheck::BadLength;
+  static constexpr int weights[9] = {3, 7, 1, 3, 7, 1, 3, 7, 1};
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += (r[std::size_t(i)] - '0') * weights[i];
+  return sum % 10 == 0 ? RoutingCheck::Ok : RoutingCheck::BadCheckDigit;
+}
+
+std::string routingMessage(RoutingCheck result) {
+  switch (result) {
+    case RoutingCheck::BadLength: return "The ABA Routing Number must be 9 numeric digits in length";
+    case RoutingCheck::BadCheckDigit: return "The ABA Routing Number is invalid.";
+    default: return {};
+  }
+}
+
+std::string maskAccount(std::string_view account) {
+  std::string a = rt::clip(account);
+  if (a.size() <= 4) return std::string(a.size(), '*');
+  return std::string(a.size() - 4, '*') + a.substr(a.size() - 4);
+}
+
+std::string eftChangeText(const PRDDepRecord& before, const PRDDepRecord& after) {
+  std::string text;
+  auto line = [&](const std::string& l) { text += l + "\r\n"; };
+  const bool wasBlank = before.BankName.empty() && before.Routing.empty() && before.Account.empty();
+  const bool isBlank = after.BankName.empty() && after.Routing.empty() && after.Account.empty();
+  if (!wasBlank && isBlank) {
+    line("> EFT account removed (" + before.Routing.str() + " " + maskAccount(before.Account.str()) + ")");
+    return text;
+  }
+  if (!(before.BankName == after.BankName))
+    line("> EFT Bank Name changed from '" + before.BankName.str() + "' to '" + after.BankName.str() + "'");
+  if (!(before.Routing == after.Routing))
+    line("> EFT Routing Number changed from '" + before.Routing.str() + "' to '" + after.Routing.str() + "'");
+  if (!(before.Account == after.Account))
+    line("> EFT Account Number changed from '" + maskAccount(before.Account.str()) + "' to '" +
+         maskAccount(after.Account.str()) + "'");
+  if (!(before.Type == after.Type))
+    line(std::string("> EFT Account Type changed to '") + (after.Type == "S" ? "Savings" : "Checking") + "'");
+  return text;
+}
+
+void applyPreNote(PRDDepRecord& r, bool preNote, const PRDDepRecord* before) {
+  const bool moved = before && (!(before->Routing == r.Routing) || !(before->Account == r.Account));
+  if (preNote || moved) {
+    r.Amount = 0;  // a pre-notification is due (again) before money goes to the account
+  } else if (r.Amount.isZero()) {
+    r.Amount = 1;
+  }
+}
+
+EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting) {
+  if (RoutingCheck c = checkAbaRouting(record.Routing.str()); c == RoutingCheck::BadLength || c == RoutingCheck::BadCheckDigit) {
+    notify(routingMessage(c), "Invalid Number", rt::Icon::Information);
+    return EftSave::BadRouting;
+  }
+  Local<PRDDepRecord> dep("PRDDep");
+  Local<NotesRecord> note("Notes");
+  dep.buf.VendorID = record.VendorID;
+  const bool exists = dep.acc.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+  const PRDDepRecord before = exists ? dep.buf.rec() : PRDDepRecord{};
+  const bool blank = record.BankName.empty() && record.Routing.empty() && record.Account.empty();
+  if (!exists && blank) return EftSave::Saved;
+  applyPreNote(record, preNote, exists ? &before : nullptr);
+  std::string trace = eftChangeText(before, record);
+
+  Local<UserLogRecord> logFile("UserLog");
+  WorkUnit unit({dep.acc, note.acc, logFile.acc});
+  if (!unit.ok()) return EftSave::Failed;
+  db::Level l;
+  if (blank) {
+    l = dep.acc.TryDelete();
+  } else if (exists) {
+    const int64_t row = dep.buf.rowId(), rev = dep.buf.revision();
+    dep.buf = record;
+    dep.buf.setRow(row, rev);
+    l = dep.acc.TryUpdate();
+  } else {
+    dep.acc.PrimeRecord();
+    uint32_t id = dep.buf.RecordID;
+    dep.buf = record;
+    dep.buf.RecordID = id;
+    l = dep.acc.TryInsert();
+  }
+  if (l != db::Level::Benign) {
+    notify(errorTail(blank ? " Deleting PRDDep" : " Saving PRDDep"));
+    return EftSave::Failed;
+  }
+  if (!trace.empty()) {
+    if (!addVendorNote(uint32_t(record.VendorID), "EFT Account Changed", trace, userId)) return EftSave::Failed;
+    logUserActivity(logSetting, userId, kVendorArea,
+                    "Changed EFT account of vendor (" + std::to_string(record.VendorID) + ")");
+  }
+  return unit.commit() ? EftSave::Saved : EftSave::Failed;
+}
+
+// ---- deactivation ------------------------------------------------------------------------------
+
+std::string InactiveCandidate::display() const { return lastActivity ? formatShortDate(lastActivity) : "No Activity"; }
+
+std::vector<InactiveCandidate> inactiveCandidates(int32_t since) {
+  std::vector<InactiveCandidate> out;
+  Local<APVendorRecord> v("APVendor");
+  Local<APInvRecord> inv("APInv");
+  v.acc.Set(APVendorRecord::KeyVendorID);
+  while (v.acc.TryNext() == db::Level::Benign) {
+    if (v.buf.Active == 0) continue;
+    int32_t last = 0;
+    bool active = false;
+    inv.buf.clear();
+    inv.buf.VendorID = v.buf.VendorID;
+    inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
+    while (inv.acc.TryNext() == db::Level::Benign) {
+      if (inv.buf.InvoiceDate > since || inv.buf.PaidDate > since) active = true;
+      last = std::max({last, inv.buf.InvoiceDate, inv.buf.PaidDate});
+    }
+    if (!endedCleanly()) active = true;  // unreadable invoices: not offered for deactivation
+    if (!active) out.push_back({v.buf.VendorID, v.buf.VendorName.str(), last});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return out;
+}
+
+DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids) {
+  DeactivateResult r;
+  Local<APVendorRecord> v("APVendor");
+  std::vector<APVendorRecord> changed;
+  {
+    WorkUnit unit({v.acc});
+    if (!unit.ok()) {
+      r.failed = int(ids.size());
+      return r;
+    }
+    for (uint32_t id : ids) {
+      v.buf.clear();
+      v.buf.VendorID = id;
+      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+        ++r.missing;
+        continue;
+      }
+      v.buf.Active = 0;
+      if (v.acc.TryUpdate() != db::Level::Benign) {
+        ++r.failed;
+        continue;
+      }
+      changed.push_back(v.buf.rec());
+    }
+    if (!unit.commit()) {
+      r.failed += int(changed.size());
+      return r;
+    }
+  }
+  r.deactivated = int(changed.size());
+  for (const auto& rec : changed) UpdateVendorColor(rec);
+  return r;
+}
+
+// ---- payment hold ------------------------------------------------------------------------------
+
+std::string& HoldReason() {
+  thread_local std::string reason;
+  return reason;
+}
+
+std::string& HoldConfirmed() {
+  thread_local std::string confirmed;
+  return confirmed;
+}
+
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) {
+  Local<APInvRecord> inv("APInv");
+  inv.buf.InvoiceID = invoiceId;
+  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.HoldPayment != 0) return false;
+  inv.buf.HoldPayment = 1;
+  inv.buf.HoldReason = reason;
+  if (inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv"));
+    return false;
+  }
+  return true;
+}
+
+// ---- search ------------------------------------------------------------------------------------
+
+std::string oneLineAddress(const APVendorRecord& v) {
+  std::string s = rt::clip(v.Address.str());
+  for (const std::string& part : {v.Address2.str(), v.City.str(), v.State.str()})
+    if (!rt::clip(part).empty()) s = rt::clip(s) + ", " + part;
+  return rt::clip(s) + " " + v.Zip.str();
+}
+
+void VendorSearch::load(bool showActive, bool showInactive) {
+  rows_.clear();
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Set(APVendorRecord::KeyVendorName);
+  while (v.acc.TryNext() == db::Level::Benign) {
+    const bool active = v.buf.Active != 0;
+    if ((active && !showActive) || (!active && !showInactive) || v.buf.VendorID == 0) continue;
+    SearchRow r{v.buf.VendorID, v.buf.VendorName.str(), oneLineAddress(v.buf), {}};
+    r.searchLine = rt::clip(r.name) + " " + r.address;
+    rows_.push_back(std::move(r));
+  }
+}
+
+std::vector<SearchRow> VendorSearch::find(std::string_view text) const {
+  const std::string needle = rt::upper(rt::clip(text));
+  if (needle.empty()) return rows_;
+  std::vector<SearchRow> out;
+  for (const auto& r : rows_)
+    if (rt::upper(r.searchLine).find(needle) != std::string::npos) out.push_back(r);
+  return out;
+}
+
+}  // namespace twkap

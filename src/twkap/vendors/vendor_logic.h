@@ -1,0 +1,242 @@
+// Vendor maintenance: the rules of the vendor file, apart from its windows.
+//
+// Messages go through rt::present (the window layer shows them as message boxes; tests answer them
+// from a script).  Every function works on its own record buffers, so the caller's buffers (APV,
+// APVA, API, API1 ...) keep what they hold.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/shared/files.h"
+
+namespace twkap {
+
+inline constexpr const char* kVendorArea = "AP Vendors";
+
+// ---- rights ------------------------------------------------------------------------------------
+
+struct UserRights {
+  bool found = false;          // the user's record could be read
+  bool changeVendors = false;  // the vendor-change right
+  std::string tabRights;       // one character per vendor-form tab; '0' hides the tab
+  bool tabVisible(int tab) const;  // tab 1..10
+};
+// Reads the user's rights from UserFile.  A user whose record cannot be read has no rights.
+UserRights readUserRights(std::string_view userId);
+// Shows "Access Denied" (with the warning beep) when the right is missing; answers the right.
+bool requireVendorChangeRight(const UserRights& rights);
+
+// ---- activity log ------------------------------------------------------------------------------
+
+// Writes one UserLog record when `setting` (GLO:LogUserActivity) is 2.  Answers true when written.
+bool logUserActivity(int setting, std::string_view userId, std::string_view area, std::string_view text);
+std::string vendorLogText(std::string_view verb, uint32_t vendorId, std::string_view name);  // "Added vendor (7) Acme"
+
+// ---- open amount -------------------------------------------------------------------------------
+
+// The vendor's open amount on posted invoices: Σ(approved − payments − retention billed − discount).
+// nullopt when the invoices cannot be read to the end (the error stays in db::errorCode()).
+std::optional<rt::Decimal> vendorOpenAmount(uint32_t vendorId);
+// The exported form: the second argument is ignored; an unreadable file gives 0.
+rt::Decimal CALCAPVALUES(uint32_t vendorId, uint16_t unused = 0);
+
+struct RecalcResult {
+  long vendors = 0;   // balances written
+  long skipped = 0;   // vendors whose open amount could not be read (balance left as it was)
+  long failed = 0;    // writes that failed
+  bool ok() const { return skipped == 0 && failed == 0; }
+};
+// "Recalculate Balances": every vendor's CurrentBalance, in one transaction.  progress(percent).
+RecalcResult recalculateAllBalances(const std::function<void(int)>& progress = {});
+
+// ---- new vendor --------------------------------------------------------------------------------
+
+// Fixed defaults and the company's defaults of a new vendor.
+void primeNewVendor(APVendorRecord& vendor, const SystemsRecord& company);
+// The company's settings record (the first of the file); a cleared record when there is none.
+SystemsRecord readCompanySettings();
+
+// The "Available" list of vendor numbers: free numbers below the next number (at most `limit`,
+// lowest first), the next number, and "Higher".  Bounded in time and memory by `limit`, whatever
+// the highest number on file.
+class VendorNumberList {
+ public:
+  struct Row {
+    uint32_t id = 0;      // 0 in the "Higher" row
+    std::string display;  // right-aligned in 8, or "Higher"
+  };
+  explicit VendorNumberList(std::size_t limit = 200) : limit_(limit) {}
+  void build();                        // reads the numbers in use; the next number is highest + 1
+  void saved(uint32_t id);             // a vendor was saved with this number: it leaves the list
+  uint32_t nextNumber() const { return next_; }
+  uint32_t proposal(bool keepNext) const;   // lowest free number, or the next number
+  const std::vector<Row>& rows() const { return rows_; }
+  int rowOf(uint32_t id) const;             // index or -1
+
+ private:
+  void add(uint32_t id);
+  std::size_t limit_;
+  uint32_t next_ = 1;
+  std::vector<Row> rows_;
+};
+bool vendorIdInUse(uint32_t id);
+
+// ---- save checks -------------------------------------------------------------------------------
+
+enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress };
+// The checks run when a vendor is saved: name, Federal ID question, duplicate scan (when
+// checkDuplicates).  Questions go through rt::present.  None = the save may go on.
+SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates);
+SaveStop scanDuplicateVendors(const APVendorRecord& vendor);
+
+uint8_t accountOnCheck(bool onCheckFace, bool inDescription);
+char complianceCode(std::string_view text);          // ' ' for "Not Used" and anything unknown
+std::string complianceText(std::string_view code);
+std::optional<uint8_t> invoiceTypeFromText(std::string_view text);
+std::optional<uint8_t> payTypeFromText(std::string_view text);
+
+// ---- change note -------------------------------------------------------------------------------
+
+// The name of a default remit-to address for the change note (ARS:Name, or the vendor's name).
+using RemitToName = std::function<std::string(std::string_view remitTo)>;
+std::string remitToName(std::string_view remitTo, std::string_view vendorName);
+
+// The text of the change note (header and one line per changed field, at most 1000 characters);
+// empty when nothing changed.
+std::string vendorChangeNote(const APVendorRecord& before, const APVendorRecord& after,
+                             const UserDefRecord& prompts, const RemitToName& remitName = {});
+// Change mode: compares, asks when the setting says so, writes the Notes record.  Answers true
+// when a note was written.
+bool WriteVendorChangeNote(const APVendorRecord& before, const APVendorRecord& after,
+                           const UserDefRecord& prompts, std::string_view userId);
+// Adds a note to the vendor (a clean record); false (with its message) when it cannot be written.
+bool addVendorNote(uint32_t vendorId, std::string_view heading, const std::string& text, std::string_view userId);
+std::string formatMoney(const rt::Decimal& v);    // "$1,234.56" right-aligned in 15
+std::string formatPercent(const rt::Decimal& v);  // "12.50%" right-aligned in 7
+std::string formatShortDate(int32_t date);        // "03/07/24"
+
+// ---- save propagation --------------------------------------------------------------------------
+
+// The vendor's open invoices (pay status 'O' and 'U') take the vendor's hold flag.
+int PropagateHoldFlag(uint32_t vendorId, uint8_t hold);
+// Keeps an existing contact-manager record in step with the vendor (never creates one).
+bool SyncContactRecord(const APVendorRecord& vendor);
+struct ContactName {
+  std::string first, middle, last;
+};
+ContactName splitContact(std::string_view contact);
+// Unpaid invoices of the vendor whose remit-to differs from the default.
+int countRemitToChanges(uint32_t vendorId, std::string_view defaultRemitTo);
+// Asks, then sets the remit-to of the vendor's unpaid invoices.  Answers the invoices written.
+int PropagateRemitTo(uint32_t vendorId, std::string_view defaultRemitTo, std::string_view before);
+bool askRemitToChange();
+int applyRemitToChange(uint32_t vendorId, std::string_view defaultRemitTo);  // -1 on failure
+
+struct VendorColorRow {
+  std::string VQVendorName;
+  int32_t VQForegroundNormal = -1, VQBackgroundNormal = -1, VQForegroundSelected = -1,
+          VQBackgroundSelected = -1;
+  uint32_t VQVendorID = 0;
+};
+inline constexpr int32_t kInactiveColor = 0x008000, kInactiveSelectedColor = 0x00FF00;
+// The module-wide list behind the vendor drop-down lists (copies; the list is locked inside).
+std::vector<VendorColorRow> vendorColors();
+void loadVendorColors(bool showActive, bool showInactive);  // only when empty
+void clearVendorColors();
+void UpdateVendorColor(const APVendorRecord& vendor);
+
+// ---- the whole save ----------------------------------------------------------------------------
+
+struct VendorSave {
+  int request = 0;               // 1 insert, 2 change
+  APVendorRecord before;         // the record as the form opened it (change)
+  UserDefRecord prompts;         // names of the user-defined fields, for the change note
+  std::string userId;
+  int logSetting = 0;            // GLO:LogUserActivity
+  bool checkDuplicates = false;  // SYS:CheckDuplicateVendors
+};
+enum class SaveOutcome { Saved, Stopped, Failed };
+struct SaveResult {
+  SaveOutcome outcome = SaveOutcome::Failed;
+  SaveStop stop = SaveStop::None;   // which check stopped the save
+};
+// The save of the vendor form: checks and questions first, then every write (hold flags, contact
+// record, change note, remit-to addresses, the vendor itself, the log line) in one transaction, so
+// that a failed save leaves nothing behind; the colour list last.  `vendor` is the form's buffer.
+SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor);
+
+// Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;
+// the stored attachment files are removed once the deletion is committed.
+bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting);
+
+// ---- year-to-date rebuild ----------------------------------------------------------------------
+
+enum class YtdResult { Done, NotOnFile, Failed };
+// Rebuilds the vendor's APHist amounts from its posted payments and sets PaidThisYear and
+// PaidLastYear (of `vendor` and of the stored record) for the year of `today`.  Box amounts entered
+// by hand stay.  All or nothing.
+YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today);
+
+// ---- EFT bank record ---------------------------------------------------------------------------
+
+enum class RoutingCheck { Ok, Blank, BadLength, BadCheckDigit };
+RoutingCheck checkAbaRouting(std::string_view routing);
+std::string routingMessage(RoutingCheck result);   // "" for Ok and Blank
+std::string maskAccount(std::string_view account);  // "****6789"
+// Lines describing what changed between two EFT records (accounts masked); empty when nothing.
+std::string eftChangeText(const PRDDepRecord& before, const PRDDepRecord& after);
+// Pre-notification marker after OK: on → 0; off → 1 unless already live.  A changed routing or
+// account number makes the record due for pre-notification again.
+void applyPreNote(PRDDepRecord& record, bool preNote, const PRDDepRecord* before);
+enum class EftSave { Saved, BadRouting, Failed };
+// Saves the vendor's EFT record (insert or update), re-checking the routing number, and leaves a
+// trace: a note on the vendor and an activity-log line.  A record whose bank, routing and account
+// are all blank is removed.
+EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting);
+
+// ---- deactivation ------------------------------------------------------------------------------
+
+struct InactiveCandidate {
+  uint32_t vendorId = 0;
+  std::string name;
+  int32_t lastActivity = 0;
+  std::string display() const;   // "01/05/21" or "No Activity"
+};
+std::vector<InactiveCandidate> inactiveCandidates(int32_t since);
+struct DeactivateResult {
+  int deactivated = 0, missing = 0, failed = 0;
+};
+DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids);
+
+// ---- payment hold ------------------------------------------------------------------------------
+
+// The dialog's exchange, one per thread.
+std::string& HoldReason();
+std::string& HoldConfirmed();
+// Places a hold on a posted invoice that is not held yet.
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
+
+// ---- search ------------------------------------------------------------------------------------
+
+std::string oneLineAddress(const APVendorRecord& vendor);
+struct SearchRow {
+  uint32_t id = 0;
+  std::string name, address, searchLine;
+};
+class VendorSearch {
+ public:
+  void load(bool showActive, bool showInactive);
+  std::vector<SearchRow> find(std::string_view text) const;  // blank: every candidate
+  const std::vector<SearchRow>& candidates() const { return rows_; }
+
+ private:
+  std::vector<SearchRow> rows_;
+};
+
+}  // namespace twkap

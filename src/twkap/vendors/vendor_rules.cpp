@@ -1,0 +1,327 @@
+// Vendor rules: rights, the activity log, open amounts, new vendors and their numbers, save checks.
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_store.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace vendors_detail {
+
+WorkUnit::WorkUnit(db::FileList files, int waitSeconds) {
+  db::Database* d = db::Database::current();
+  if (d && d->inTransaction()) return;  // part of the caller's transaction
+  ok_ = db::Begin(waitSeconds, files) == db::Level::Benign;
+  own_ = ok_;
+}
+
+WorkUnit::~WorkUnit() {
+  if (own_) db::Rollback();
+}
+
+bool WorkUnit::commit() {
+  if (!ok_) return false;
+  if (!own_) return true;
+  own_ = false;
+  return db::Commit() == db::Level::Benign;
+}
+
+bool endedCleanly() { return db::errorCode() == db::RecordNotAvailable || db::errorCode() == db::NoError; }
+
+int ask(const std::string& text, const std::string& title) {
+  rt::Message m;
+  m.text = text;
+  m.title = title;
+  m.icon = rt::Icon::Question;
+  m.buttons = rt::Button::Yes | rt::Button::No;
+  m.defaultButton = rt::Button::Yes;
+  return rt::present(m);
+}
+
+void notify(const std::string& text, const std::string& title, rt::Icon icon) {
+  rt::Message m;
+  m.text = text;
+  m.title = title;
+  m.icon = icon;
+  rt::present(m);
+}
+
+std::string errorTail(const char* tail) { return rt::clip(db::errorText()) + tail; }
+
+}  // namespace vendors_detail
+
+using namespace vendors_detail;
+
+// ---- rights ------------------------------------------------------------------------------------
+
+bool UserRights::tabVisible(int tab) const {
+  if (tab < 1) return false;
+  return std::size_t(tab) > tabRights.size() || tabRights[std::size_t(tab) - 1] != '0';
+}
+
+UserRights readUserRights(std::string_view userId) {
+  Local<UserFileRecord> u("UserFile");
+  UserRights r;
+  u.buf.UserID = userId;
+  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign) return r;
+  r.found = true;
+  r.changeVendors = u.buf.ChangeVendors != 0;
+  r.tabRights = u.buf.TabRights.str();
+  return r;
+}
+
+bool requireVendorChangeRight(const UserRights& rights) {
+  if (rights.found && rights.changeVendors) return true;
+  ui::beep();
+  notify("Your user access level is insufficient to make changes to the Vendor File.", "Access Denied",
+         rt::Icon::Exclamation);
+  return false;
+}
+
+// ---- activity log ------------------------------------------------------------------------------
+
+std::string vendorLogText(std::string_view verb, uint32_t vendorId, std::string_view name) {
+  return fmt::format("{} vendor ({}) {}", verb, vendorId, name);
+}
+
+bool logUserActivity(int setting, std::string_view userId, std::string_view area, std::string_view text) {
+  if (setting != 2) return false;
+  Local<UserLogRecord> l("UserLog");
+  if (l.acc.PrimeRecord() != db::Level::Benign) return false;
+  l.buf.UserID = userId;
+  l.buf.Date = rt::today();
+  l.buf.Time = rt::clock();
+  l.buf.Area = area;
+  l.buf.Description = text;
+  return l.acc.Insert() == db::Level::Benign;
+}
+
+// ---- open amount -------------------------------------------------------------------------------
+
+std::optional<rt::Decimal> vendorOpenAmount(uint32_t vendorId) {
+  Local<APInvRecord> inv("APInv");
+  if (inv.acc.Open() == db::Level::Notify) return std::nullopt;
+  inv.buf.VendorID = vendorId;
+  if (inv.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return std::nullopt;
+  rt::Decimal total;
+  while (inv.acc.TryNext() == db::Level::Benign) {
+    const auto& r = inv.buf;
+    total += ((r.ApprovedAmount.value() - r.Payments.value()) - r.RetentionBillingsApplied.value()) -
+             r.DiscountTaken.value();
+  }
+  if (!endedCleanly()) return std::nullopt;
+  return rt::Dec<15, 2>(total).value();
+}
+
+rt::Decimal CALCAPVALUES(uint32_t vendorId, uint16_t) { return vendorOpenAmount(vendorId).value_or(rt::Decimal()); }
+
+RecalcResult recalculateAllBalances(const std::function<void(int)>& progress) {
+  RecalcResult result;
+  Local<APVendorRecord> read("APVendor"), write("APVendor");
+  if (read.acc.Open() == db::Level::Notify) {
+    result.failed = 1;
+    return result;
+  }
+  long total = read.acc.Records();
+  WorkUnit unit({write.acc});
+  if (!unit.ok()) {
+    notify(errorTail(" Saving APVendor"));
+    result.failed = 1;
+    return result;
+  }
+  long done = 0;
+  int percent = 0;
+  read.acc.Set(APVendorRecord::KeyVendorID);
+  while (read.acc.TryNext() == db::Level::Benign) {
+    ++done;
+    if (progress && total > 0 && done * 100 / total > percent) progress(percent = int(done * 100 / total));
+    auto amount = vendorOpenAmount(read.buf.VendorID);
+    if (!amount) {
+      ++result.skipped;  // the balance cannot be recomputed: it stays as it was
+      continue;
+    }
+    if (read.buf.CurrentBalance.value() == *amount) continue;
+    write.buf = read.buf;
+    write.buf.CurrentBalance = *amount;
+    if (write.acc.TryUpdate() != db::Level::Benign) {
+      ++result.failed;
+      notify(errorTail(" Saving APVendor"));
+      continue;
+    }
+    ++result.vendors;
+  }
+  if (!endedCleanly()) ++result.skipped;
+  if (!unit.commit()) {
+    result.failed += result.vendors;
+    result.vendors = 0;
+  }
+  return result;
+}
+
+// ---- new vendor --------------------------------------------------------------------------------
+
+void primeNewVendor(APVendorRecord& v, const SystemsRecord& s) {
+  v.Type = "V";
+  v.Active = 1;
+  v.Print1099 = 0;
+  v.Print1099Box = 1;
+  v.MailingList = 1;
+  v.ExpirationsOnStub = 1;
+  v.ExpirationsOnSubStub = 1;
+  v.DueTerms = s.DefaultDueTerms;
+  v.DueType = s.DefaultDueType;
+  v.DueDays = s.DefaultDueDays.value();
+  v.DiscountTerms = s.DefaultDiscountTerms;
+  v.DiscountType = s.DefaultDiscountType;
+  v.DiscountDays = s.DefaultDiscountDays.value();
+  v.DiscountRate = s.DefaultDiscountRate.value();
+  v.DefaultTax = s.DefaultTaxRate;
+  v.APAccount = s.APAccount;
+  v.SPAccount = s.SPAccount;
+  v.LineItemCheckStub = s.LineItemCheckStub;
+}
+
+SystemsRecord readCompanySettings() {
+  Local<SystemsRecord> s("Systems");
+  if (s.acc.Open() == db::Level::Notify) return {};
+  s.acc.SetFile();
+  if (s.acc.TryNext() != db::Level::Benign) return {};
+  return s.buf.rec();
+}
+
+bool vendorIdInUse(uint32_t id) {
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+}
+
+void VendorNumberList::add(uint32_t id) {
+  Row r{id, fmt::format("{:>8}", id)};
+  auto higher = std::find_if(rows_.begin(), rows_.end(), [](const Row& x) { return x.id == 0; });
+  auto at = std::find_if(rows_.begin(), higher, [&](const Row& x) { return x.id > id; });
+  rows_.insert(at, r);
+}
+
+void VendorNumberList::build() {
+  rows_.clear();
+  Local<APVendorRecord> v("APVendor");
+  uint32_t highest = 0;
+  if (v.acc.Open() != db::Level::Notify && v.acc.Set(APVendorRecord::KeyVendorID) == db::Level::Benign &&
+      v.acc.TryPrevious() == db::Level::Benign)
+    highest = v.buf.VendorID;
+  next_ = highest == UINT32_MAX ? 0 : highest + 1;
+  // The lowest free numbers, at most limit_ of them: the scan stops once the list is full.
+  uint32_t expected = 1;
+  std::size_t free = 0;
+  v.acc.Set(APVendorRecord::KeyVendorID);
+  while (free < limit_ && v.acc.TryNext() == db::Level::Benign) {
+    uint32_t id = v.buf.VendorID;
+    if (id == 0) continue;
+    for (; expected < id && free < limit_; ++expected, ++free) rows_.push_back({expected, fmt::format("{:>8}", expected)});
+    if (id >= expected) expected = id + 1;
+  }
+  if (next_ != 0) rows_.push_back({next_, fmt::format("{:>8}", next_)});
+  rows_.push_back({0, "Higher"});
+}
+
+void VendorNumberList::saved(uint32_t id) {
+  if (int i = rowOf(id); i >= 0) rows_.erase(rows_.begin() + i);
+  if (id >= next_ && id != UINT32_MAX) {
+    next_ = id + 1;
+    if (rowOf(next_) < 0) add(next_);
+  }
+}
+
+uint32_t VendorNumberList::proposal(bool keepNext) const {
+  if (keepNext || rows_.empty() || rows_.front().id == 0) return next_;
+  return rows_.front().id;
+}
+
+int VendorNumberList::rowOf(uint32_t id) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].id == id) return int(i);
+  return -1;
+}
+
+// ---- save checks -------------------------------------------------------------------------------
+
+SaveStop scanDuplicateVendors(const APVendorRecord& vendor) {
+  Local<APVendorRecord> other("APVendor");
+  if (other.acc.Open() == db::Level::Notify) return SaveStop::None;
+  const std::string name = rt::upper(vendor.VendorName.str()), address = rt::upper(vendor.Address.str());
+  other.acc.Set(APVendorRecord::KeyVendorID);
+  while (other.acc.TryNext() == db::Level::Benign) {
+    const auto& o = other.buf;
+    if (o.VendorID == vendor.VendorID) continue;
+    if (rt::upper(o.VendorName.str()) == name) {
+      std::string text = "A vendor named " + vendor.VendorName.str() + " has already been entered (Vendor ID " +
+                         std::to_string(o.VendorID) + ").|Do you still want to save this vendor?";
+      if (ask(text, "Duplicate Vendor Name Found") != rt::Button::Yes) return SaveStop::DuplicateName;
+      continue;
+    }
+    if (!address.empty() && rt::upper(o.Address.str()) == address) {
+      std::string text = "Vendor (" + std::to_string(o.VendorID) + ") " + o.VendorName.str() +
+                         " has already been entered with this address.|Do you still want to save this vendor?";
+      if (ask(text, "Duplicate Vendor Address Found") != rt::Button::Yes) return SaveStop::DuplicateAddress;
+    }
+  }
+  return SaveStop::None;
+}
+
+SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates) {
+  if (rt::clip(vendor.VendorName.str()).empty()) {
+    notify("Vendor Name is Required", "Required Field", rt::Icon::Information);
+    return SaveStop::Name;
+  }
+  if (vendor.Print1099 != 0 && rt::clip(vendor.FederalID.str()).empty() &&
+      ask("This vendor has been selected to receive a 1099 at year's end,|but no Federal ID number has been "
+          "entered. Would you like to|enter that number now?",
+          "Missing Federal ID") == rt::Button::Yes)
+    return SaveStop::FederalID;
+  return checkDuplicates ? scanDuplicateVendors(vendor) : SaveStop::None;
+}
+
+uint8_t accountOnCheck(bool onCheckFace, bool inDescription) { return uint8_t((onCheckFace ? 1 : 0) | (inDescription ? 2 : 0)); }
+
+namespace {
+struct CodeText {
+  char code;
+  const char* text;
+};
+constexpr CodeText kCompliance[] = {{'C', "Compliant"},
+                                    {'M', "Compliant with minor deficiencies"},
+                                    {'W', "Compliant with waiver(s) applied"},
+                                    {'N', "Non compliant"}};
+}  // namespace
+
+char complianceCode(std::string_view text) {
+  for (const auto& c : kCompliance)
+    if (text == c.text) return c.code;
+  return ' ';
+}
+
+std::string complianceText(std::string_view code) {
+  for (const auto& c : kCompliance)
+    if (code.size() == 1 && code[0] == c.code) return c.text;
+  return "Not Used";
+}
+
+std::optional<uint8_t> invoiceTypeFromText(std::string_view text) {
+  if (text == "No Preference") return 0;
+  if (text == "Trade Invoice") return 1;
+  if (text == "Subcontract Invoice") return 2;
+  return std::nullopt;
+}
+
+std::optional<uint8_t> payTypeFromText(std::string_view text) {
+  if (text == "No Preference") return 0;
+  if (text == "Open") return 1;
+  if (text == "Paid by Handwritten Check") return 2;
+  if (text == "Paid by Credit Card") return 3;
+  return std::nullopt;
+}
+
+}  // namespace twkap

@@ -1,0 +1,99 @@
+// The save of the vendor form as one unit of work.
+#include "rt/text.h"
+#include "suite/vendor_services/images.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_store.h"
+
+namespace twkap {
+using namespace vendors_detail;
+
+SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access) {
+  db::Buffer<APVendorRecord>& v = access.buf();
+  const bool insert = how.request == 1, change = how.request == 2;
+  SaveResult result;
+  if (!insert && !change) return result;  // a form that only shows a vendor saves nothing
+
+  // Checks and questions come first: nothing is written while the user is being asked.
+  result.stop = runVendorSaveChecks(v, how.checkDuplicates);
+  if (result.stop != SaveStop::None) {
+    result.outcome = SaveOutcome::Stopped;
+    return result;
+  }
+  std::string note;
+  if (change) {
+    const SystemsRecord company = readCompanySettings();
+    if (company.VendorChangeNotes != 0) {
+      note = vendorChangeNote(how.before, v, how.prompts);
+      if (!note.empty() && company.VendorChangeNotes != 1 &&
+          ask("Add a note describing changes to this Vendor?", "Add Note?") != rt::Button::Yes)
+        note.clear();
+    }
+  }
+  const std::string remitBefore = insert ? std::string() : how.before.DefaultRemitTo.str();
+  const bool remit = rt::clip(v.DefaultRemitTo.str()) != rt::clip(remitBefore) &&
+                     countRemitToChanges(v.VendorID, v.DefaultRemitTo.str()) > 0 && askRemitToChange();
+  const bool changed = insert || !v.sameAs(how.before);
+
+  Local<APInvRecord> inv("APInv");
+  Local<CMMasterRecord> cm("CMMaster");
+  Local<NotesRecord> notes("Notes");
+  Local<UserLogRecord> log("UserLog");
+  WorkUnit unit({access, inv.acc, cm.acc, notes.acc, log.acc});
+  if (!unit.ok()) {
+    notify(errorTail(" Saving APVendor"));
+    return result;
+  }
+  if (change && v.HoldPayment != how.before.HoldPayment && PropagateHoldFlag(v.VendorID, v.HoldPayment) < 0) return result;
+  SyncContactRecord(v);
+  if (!note.empty() && !addVendorNote(v.VendorID, "Changes to Vendor", note, how.userId)) return result;
+  if (remit && applyRemitToChange(v.VendorID, v.DefaultRemitTo.str()) < 0) return result;
+  if ((insert ? access.TryInsert() : access.TryUpdate()) != db::Level::Benign) {
+    notify(errorTail(" Saving APVendor"));
+    return result;
+  }
+  if (changed)
+    logUserActivity(how.logSetting, how.userId, kVendorArea,
+                    vendorLogText(insert ? "Added" : "Changed", v.VendorID, v.VendorName.str()));
+  if (!unit.commit()) {
+    notify(errorTail(" Saving APVendor"));
+    return result;
+  }
+  UpdateVendorColor(v);
+  result.outcome = SaveOutcome::Saved;
+  return result;
+}
+
+bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
+  Local<APVendorRecord> v("APVendor");
+  Local<ImagesRecord> img("Images");
+  Local<UserLogRecord> log("UserLog");
+  v.buf.VendorID = vendorId;
+  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+  const std::string name = v.buf.VendorName.str();
+  std::vector<std::string> files;
+  {
+    WorkUnit unit({v.acc, img.acc, log.acc});
+    if (!unit.ok() || v.acc.TryDelete() != db::Level::Benign) {
+      notify(errorTail(" Deleting APVendor"));
+      return false;
+    }
+    std::vector<db::Position> rows;
+    img.buf.Type = "APVendor";
+    img.buf.NumericID = vendorId;
+    img.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+    while (img.acc.TryNext() == db::Level::Benign) rows.push_back(img.acc.position());
+    for (db::Position p : rows) {
+      if (img.acc.Reget(p) != db::Level::Benign || img.acc.TryDelete() != db::Level::Benign) return false;
+      files.push_back(img.buf.FileName.str());
+    }
+    logUserActivity(logSetting, userId, kVendorArea, vendorLogText("Deleted", vendorId, name));
+    if (!unit.commit()) {
+      notify(errorTail(" Deleting APVendor"));
+      return false;
+    }
+  }
+  for (const auto& f : files) suite::REMOVEIMAGEFILE(f);
+  return true;
+}
+
+}  // namespace twkap

@@ -1,0 +1,32 @@
+// The windows of vendor maintenance.  Each procedure takes its request from GlobalRequest and
+// leaves its answer in GlobalResponse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace twkap {
+
+// The vendor module's exchange with the vendor search (MOD:SearchShowActive ...), per thread.
+struct VendorModuleVariables {
+  uint8_t SearchShowActive = 1;
+  uint8_t SearchShowInactive = 1;
+  uint32_t SearchVendorID = 0;   // the answer: the chosen vendor, 0 = none
+};
+VendorModuleVariables& VendorMOD();
+
+void BrowseAPVendor();        // "Accounts Payable Vendors": the vendor list and lookup (APV buffer)
+void BrowseAPVendorAlias();   // "Select a Vendor": the pick list (APVA buffer)
+void SearchAPVendor();        // "Search the Vendor File"
+void UpdateAPVendor();        // the vendor form
+void UpdateRemitTo();         // a remit-to address of a vendor (ARS buffer)
+void DeactivateVendors();     // "Deactivate Vendors"
+void HoldPayment();           // "Placing a Payment Hold": HoldReason / HoldConfirmed
+
+// The request given to a procedure: the module's GlobalRequest, else the window layer's.
+int takeRequest();
+void giveResponse(int response);
+// "This function is not available yet." for the services that other parts of the suite provide.
+void notAvailableYet(const std::string& what);
+
+}  // namespace twkap

@@ -1,0 +1,93 @@
+// A small fixture company in a temporary database, and a scripted answerer for messages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "rt/errors.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+
+namespace vendors_test {
+
+class Company : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    twkap::declareDictionary();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("twk-vendors-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    ASSERT_EQ(db_.Open((dir_ / "company.db").string()), db::Level::Benign);
+    db::Database::setCurrent(&db_);
+    previous_ = rt::setPresenter([this](const rt::Message& m) {
+      shown.push_back(m);
+      if (answers.empty()) return m.defaultButton;
+      int a = answers.front();
+      answers.pop_front();
+      return a;
+    });
+  }
+  void TearDown() override {
+    rt::setPresenter(previous_);
+    db::Database::setCurrent(nullptr);
+    db_.Close();
+    std::filesystem::remove_all(dir_);
+  }
+
+ public:
+  template <class R>
+  static void put(const char* file, const R& rec) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    b = rec;
+    ASSERT_EQ(a.Insert(), db::Level::Benign) << db::errorText();
+  }
+  template <class R>
+  static std::vector<R> all(const char* file) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    std::vector<R> out;
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
+    return out;
+  }
+  static twkap::APVendorRecord vendor(uint32_t id, const char* name, uint8_t active = 1, const char* address = "") {
+    twkap::APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = name;
+    v.Active = active;
+    v.Address = address;
+    return v;
+  }
+  static twkap::APInvRecord invoice(uint32_t id, uint32_t vendorId, const char* status = "O") {
+    twkap::APInvRecord i;
+    i.InvoiceID = id;
+    i.VendorID = vendorId;
+    i.PayStatusFlag = status;
+    return i;
+  }
+  static twkap::APVendorRecord storedVendor(uint32_t id) {
+    for (const auto& v : all<twkap::APVendorRecord>("APVendor"))
+      if (v.VendorID == id) return v;
+    return {};
+  }
+
+ protected:
+  std::deque<int> answers;             // buttons pressed, in order; the default when empty
+  std::vector<rt::Message> shown;      // every message shown
+
+ private:
+  std::filesystem::path dir_;
+  db::Database db_;
+  rt::Presenter previous_;
+};
+
+}  // namespace vendors_test

@@ -1,0 +1,420 @@
+#include <map>
+
+#include "fixture.h"
+#include "rt/datetime.h"
+#include "twkap/vendors/vendor_logic.h"
+
+using namespace twkap;
+using vendors_test::Company;
+
+namespace {
+
+std::map<uint32_t, APInvRecord> invoicesById() {
+  std::map<uint32_t, APInvRecord> out;
+  for (const auto& i : Company::all<APInvRecord>("APInv")) out[i.InvoiceID] = i;
+  return out;
+}
+
+using Propagation = Company;
+
+TEST_F(Propagation, HoldReachesTheVendorsOpenInvoicesOnly) {
+  put("APInv", invoice(1, 5, "O"));
+  put("APInv", invoice(2, 5, "U"));
+  put("APInv", invoice(3, 5, "R"));
+  put("APInv", invoice(4, 5, "P"));
+  put("APInv", invoice(5, 6, "O"));
+  EXPECT_EQ(PropagateHoldFlag(5, 1), 2);
+  auto inv = invoicesById();
+  EXPECT_EQ(inv[1].HoldPayment, 1);
+  EXPECT_EQ(inv[2].HoldPayment, 1) << "waiting for a retention release is open";
+  EXPECT_EQ(inv[3].HoldPayment, 0);
+  EXPECT_EQ(inv[4].HoldPayment, 0);
+  EXPECT_EQ(inv[5].HoldPayment, 0) << "another vendor";
+  EXPECT_EQ(PropagateHoldFlag(5, 0), 2);
+  EXPECT_EQ(invoicesById()[1].HoldPayment, 0);
+}
+
+TEST_F(Propagation, RemitToAsksAndSkipsPaidInvoices) {
+  put("APInv", invoice(1, 5, "O"));
+  put("APInv", invoice(2, 5, "P"));
+  APInvRecord already = invoice(3, 5, "R");
+  already.RemitTo = 42;
+  put("APInv", already);
+  EXPECT_EQ(PropagateRemitTo(5, "42", "42"), 0) << "unchanged default";
+  EXPECT_TRUE(shown.empty());
+  answers = {rt::Button::No};
+  EXPECT_EQ(PropagateRemitTo(5, "42", ""), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Confirm Changing Remit-To Address");
+  EXPECT_EQ(invoicesById()[1].RemitTo, 0u);
+  answers = {rt::Button::Yes};
+  EXPECT_EQ(PropagateRemitTo(5, "42", ""), 1);
+  auto inv = invoicesById();
+  EXPECT_EQ(inv[1].RemitTo, 42u);
+  EXPECT_EQ(inv[2].RemitTo, 0u) << "paid invoices keep their address";
+  shown.clear();
+  EXPECT_EQ(PropagateRemitTo(5, "42", ""), 0) << "nothing left to change: no question";
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST(ContactSplit, ByBlanks) {
+  struct { const char* contact, *first, *middle, *last; } cases[] = {
+      {"Cher", "Cher", "", ""},
+      {"Ann Lee", "Ann", "", "Lee"},
+      {"Ann Marie Lee", "Ann", "M", "Lee"},
+      {"Ann Marie Jo Lee", "Ann", "M", "Lee"},
+      {" Ann Lee", "", "A", "Lee"},
+      {"Bartholomew-Fitzgerald-Smythe", "Bartholomew-Fitzgera", "", ""},
+  };
+  for (auto c : cases) {
+    ContactName n = splitContact(c.contact);
+    EXPECT_EQ(n.first, c.first) << c.contact;
+    EXPECT_EQ(n.middle, c.middle) << c.contact;
+    EXPECT_EQ(n.last, c.last) << c.contact;
+  }
+}
+
+TEST_F(Propagation, ContactRecordIsKeptInStepButNeverCreated) {
+  APVendorRecord v = vendor(5, "Acme");
+  v.Contact = "Ann Marie Lee";
+  EXPECT_FALSE(SyncContactRecord(v));
+  EXPECT_TRUE(all<CMMasterRecord>("CMMaster").empty());
+  CMMasterRecord cm;
+  cm.EntityType = "V";
+  cm.EntityID = "5";
+  cm.Name = "Old";
+  put("CMMaster", cm);
+  EXPECT_TRUE(SyncContactRecord(v));
+  auto rows = all<CMMasterRecord>("CMMaster");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Name, "Acme");
+  EXPECT_EQ(rows[0].FirstName, "Ann");
+  EXPECT_EQ(rows[0].MiddleName, "M");
+  EXPECT_EQ(rows[0].LastName, "Lee");
+  EXPECT_FALSE(SyncContactRecord(v)) << "already in step";
+}
+
+TEST(VendorColors, KeptInStepWithTheSave) {
+  clearVendorColors();
+  UpdateVendorColor(Company::vendor(3, "Zeta"));
+  EXPECT_TRUE(vendorColors().empty()) << "a list not loaded yet is left to its loader";
+}
+
+using VendorColorList = Company;
+
+TEST_F(VendorColorList, LoadRenameAndDeactivate) {
+  clearVendorColors();
+  put("APVendor", vendor(1, "Beta"));
+  put("APVendor", vendor(2, "Alpha", 0));
+  loadVendorColors(true, true);
+  auto q = vendorColors();
+  ASSERT_EQ(q.size(), 3u);
+  EXPECT_EQ(q[0].VQVendorName, "Alpha");
+  EXPECT_EQ(q[0].VQForegroundNormal, kInactiveColor);
+  EXPECT_EQ(q[0].VQForegroundSelected, kInactiveSelectedColor);
+  EXPECT_EQ(q[2].VQVendorID, 0u);
+  UpdateVendorColor(vendor(1, "Gamma", 0));
+  UpdateVendorColor(vendor(9, "Delta"));
+  q = vendorColors();
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[1].VQVendorName, "Delta");
+  EXPECT_EQ(q[2].VQVendorName, "Gamma") << "a renamed vendor shows its new name";
+  EXPECT_EQ(q[2].VQForegroundNormal, kInactiveColor);
+  EXPECT_EQ(q[3].VQVendorID, 0u) << "the blank row stays last";
+  clearVendorColors();
+}
+
+using YearToDate = Company;
+
+TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
+  put("APVendor", vendor(5, "Acme"));
+  APInvRecord paid = invoice(1, 5, "P");
+  paid.Payments = 180;
+  put("APInv", paid);
+  APInvRecord unpaid = invoice(2, 5, "O");  // no payments: its payment rows are not counted
+  put("APInv", unpaid);
+  auto pmt = [](uint32_t id, uint32_t invoiceId, int y, int amount, int retention, int posted) {
+    APInvPmtRecord p;
+    p.RecordID = id;
+    p.InvoiceID = invoiceId;
+    p.PaidDate = rt::date(6, 1, y);
+    p.AmountPaid = amount;
+    p.RetentionPaid = retention;
+    p.Posted = posted;
+    return p;
+  };
+  put("APInvPmt", pmt(1, 1, 2023, 100, 10, 1));
+  put("APInvPmt", pmt(2, 1, 2023, 50, 0, 1));
+  put("APInvPmt", pmt(3, 1, 2024, 20, 0, 1));
+  put("APInvPmt", pmt(4, 1, 2024, 999, 0, 0));  // not posted
+  put("APInvPmt", pmt(5, 2, 2024, 777, 0, 1));
+  auto hist = [](uint32_t id, int16_t y, int amount, int box7) {
+    APHistRecord h;
+    h.RecordID = id;
+    h.VendorID = 5;
+    h.Year = y;
+    h.Amount = amount;
+    h.Box7 = box7;
+    return h;
+  };
+  put("APHist", hist(1, 2023, 1, 140));   // boxes allocated by hand
+  put("APHist", hist(2, 2019, 300, 0));   // a year without payments and nothing by hand
+  put("APHist", hist(3, 2018, 300, 75));  // a year without payments, box by hand
+
+  db::Buffer<APVendorRecord> form("APVendor");
+  form.VendorID = 5;
+  ASSERT_EQ(db::Access<APVendorRecord>(form).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  form.City = "unsaved edit";
+  ASSERT_EQ(rebuildYearToDate(form, rt::date(3, 1, 2024)), YtdResult::Done);
+
+  std::map<int, APHistRecord> years;
+  for (const auto& h : all<APHistRecord>("APHist")) years[h.Year] = h;
+  ASSERT_EQ(years.size(), 3u);
+  EXPECT_EQ(years[2023].Amount.value(), rt::Decimal(160));
+  EXPECT_EQ(years[2023].Box7.value(), rt::Decimal(140));
+  EXPECT_EQ(years[2024].Amount.value(), rt::Decimal(20));
+  EXPECT_TRUE(years[2018].Amount.isZero());
+  EXPECT_EQ(years[2018].Box7.value(), rt::Decimal(75));
+
+  EXPECT_EQ(form.PaidThisYear.value(), rt::Decimal(20));
+  EXPECT_EQ(form.PaidLastYear.value(), rt::Decimal(160));
+  APVendorRecord stored = storedVendor(5);
+  EXPECT_EQ(stored.PaidThisYear.value(), rt::Decimal(20));
+  EXPECT_EQ(stored.PaidLastYear.value(), rt::Decimal(160));
+  EXPECT_EQ(stored.City, "") << "the form's unsaved edits are not written";
+  EXPECT_EQ(db::Access<APVendorRecord>(form).TryUpdate(), db::Level::Benign) << "the form can still save";
+
+  db::Buffer<APVendorRecord> fresh("APVendor");
+  fresh.VendorID = 6;
+  EXPECT_EQ(rebuildYearToDate(fresh, rt::date(3, 1, 2024)), YtdResult::NotOnFile);
+}
+
+TEST(Eft, RoutingCheckDigit) {
+  struct { const char* routing; RoutingCheck expected; } cases[] = {
+      {"111000025", RoutingCheck::Ok},       {"111000026", RoutingCheck::BadCheckDigit},
+      {"000000000", RoutingCheck::Ok},       {"", RoutingCheck::Blank},
+      {"   ", RoutingCheck::Blank},          {"11100002", RoutingCheck::BadLength},
+      {"1110000.2", RoutingCheck::BadLength}, {" 11100002", RoutingCheck::BadLength},
+      {"-11000025", RoutingCheck::BadLength}, {"1110000250", RoutingCheck::BadLength},
+  };
+  for (auto c : cases) EXPECT_EQ(checkAbaRouting(c.routing), c.expected) << "'" << c.routing << "'";
+  EXPECT_EQ(routingMessage(RoutingCheck::BadCheckDigit), "The ABA Routing Number is invalid.");
+  EXPECT_EQ(routingMessage(RoutingCheck::BadLength), "The ABA Routing Number must be 9 numeric digits in length");
+  EXPECT_EQ(maskAccount("123456789"), "*****6789");
+}
+
+TEST(Eft, PreNotificationMarker) {
+  PRDDepRecord live;
+  live.Routing = "111000025";
+  live.Account = "1234";
+  live.Amount = 1;
+  struct { bool box; int amountBefore; const char* account; int expected; } cases[] = {
+      {true, 0, "1234", 0}, {false, 0, "1234", 1}, {true, 1, "1234", 0}, {false, 1, "1234", 1},
+      {false, 1, "9999", 0},  // a new account number needs a pre-notification again
+  };
+  for (auto c : cases) {
+    PRDDepRecord r = live;
+    r.Amount = c.amountBefore;
+    r.Account = c.account;
+    applyPreNote(r, c.box, &live);
+    EXPECT_EQ(r.Amount.value(), rt::Decimal(c.expected)) << c.box << " " << c.amountBefore << " " << c.account;
+  }
+}
+
+using EftRecord = Company;
+
+TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+  PRDDepRecord r;
+  r.VendorID = 5;
+  r.BankName = "First Bank";
+  r.Routing = "111000026";
+  r.Account = "123456789";
+  r.Type = "C";
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2), EftSave::BadRouting);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Invalid Number");
+  EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
+
+  r.Routing = "111000025";
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2), EftSave::Saved);
+  r.Account = "987654321";
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2), EftSave::Saved);
+  auto deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].Account, "987654321");
+  EXPECT_TRUE(deps[0].Amount.isZero()) << "a changed account is due for pre-notification";
+  auto notes = all<NotesRecord>("Notes");
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].Heading, "EFT Account Changed");
+  EXPECT_NE(notes[1].Note.str().find("'*****4321'"), std::string::npos);
+  EXPECT_EQ(notes[1].Note.str().find("987654321"), std::string::npos) << "the account number is not kept in clear";
+  EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
+
+  PRDDepRecord blank;
+  blank.VendorID = 5;
+  EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0), EftSave::Saved);
+  EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
+  EXPECT_NE(all<NotesRecord>("Notes").back().Note.str().find("EFT account removed"), std::string::npos);
+}
+
+using Deactivate = Company;
+
+TEST_F(Deactivate, CandidatesAndTheDeactivation) {
+  const int32_t since = rt::date(1, 1, 2024);
+  put("APVendor", vendor(1, "Dormant"));
+  put("APVendor", vendor(2, "Busy"));
+  put("APVendor", vendor(3, "Paid Late"));
+  put("APVendor", vendor(4, "Already Off", 0));
+  put("APVendor", vendor(5, "Exactly On"));
+  APInvRecord i = invoice(1, 2);
+  i.InvoiceDate = since + 1;
+  put("APInv", i);
+  i = invoice(2, 3);
+  i.InvoiceDate = since - 10;
+  i.PaidDate = since + 3;
+  put("APInv", i);
+  i = invoice(3, 5);
+  i.InvoiceDate = since;
+  put("APInv", i);
+  auto list = inactiveCandidates(since);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, "Dormant");
+  EXPECT_EQ(list[0].display(), "No Activity");
+  EXPECT_EQ(list[1].name, "Exactly On");
+  EXPECT_EQ(list[1].display(), "01/01/24");
+
+  DeactivateResult r = deactivateVendors({1, 5, 77});
+  EXPECT_EQ(r.deactivated, 2);
+  EXPECT_EQ(r.missing, 1);
+  EXPECT_EQ(storedVendor(1).Active, 0);
+  EXPECT_EQ(storedVendor(5).Active, 0);
+  EXPECT_EQ(storedVendor(2).Active, 1);
+}
+
+using Hold = Company;
+
+TEST_F(Hold, PlacedOnceWithItsReason) {
+  put("APInv", invoice(1, 5));
+  EXPECT_TRUE(placeInvoiceHold(1, "Disputed"));
+  EXPECT_FALSE(placeInvoiceHold(1, "Again")) << "already held";
+  EXPECT_FALSE(placeInvoiceHold(2, "Missing"));
+  auto inv = invoicesById();
+  EXPECT_EQ(inv[1].HoldPayment, 1);
+  EXPECT_EQ(inv[1].HoldReason, "Disputed");
+}
+
+using Search = Company;
+
+TEST_F(Search, CaseInsensitiveSubstringOfNameAndAddress) {
+  APVendorRecord a = vendor(1, "ACME Supply", 1, "");
+  a.City = "Reno";
+  a.State = "NV";
+  a.Zip = "89501";
+  put("APVendor", a);
+  APVendorRecord b = vendor(2, "Baker's Dozen", 0, "12 Main St");
+  b.Address2 = "Suite 'A'";
+  put("APVendor", b);
+  put("APVendor", vendor(0, "Stray Zero"));
+  EXPECT_EQ(oneLineAddress(a), ", Reno, NV 89501");
+  EXPECT_EQ(oneLineAddress(b), "12 Main St, Suite 'A' ");
+
+  VendorSearch s;
+  s.load(true, true);
+  auto found = [&](const char* text) {
+    std::vector<uint32_t> ids;
+    for (const auto& r : s.find(text)) ids.push_back(r.id);
+    return ids;
+  };
+  EXPECT_EQ(found(""), (std::vector<uint32_t>{1, 2})) << "vendor 0 is never listed";
+  EXPECT_EQ(found("acme"), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(found("ren"), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(found("'a' OR 1=1"), (std::vector<uint32_t>{}));
+  EXPECT_EQ(found("suite 'a'"), (std::vector<uint32_t>{2})) << "quotes are plain characters";
+  EXPECT_EQ(found(" main"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(found(" upply"), (std::vector<uint32_t>{}));
+  s.load(true, false);
+  EXPECT_EQ(found(""), (std::vector<uint32_t>{1}));
+  s.load(false, false);
+  EXPECT_TRUE(found("").empty());
+}
+
+}  // namespace
+
+namespace {
+
+using SaveUnit = Company;
+
+TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
+  SystemsRecord s;
+  s.VendorChangeNotes = 1;
+  put("Systems", s);
+  db::Buffer<APVendorRecord> form("APVendor");
+  db::Access<APVendorRecord> access(form);
+  form = vendor(3, "Acme", 1, "1 Main St");
+  VendorSave how;
+  how.request = 1;
+  how.userId = "ABC";
+  how.logSetting = 2;
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved);
+  EXPECT_EQ(storedVendor(3).VendorName, "Acme");
+
+  put("APInv", invoice(1, 3, "O"));
+  CMMasterRecord cm;
+  cm.EntityType = "V";
+  cm.EntityID = "3";
+  put("CMMaster", cm);
+  how.request = 2;
+  how.before = form.rec();
+  form.HoldPayment = 1;
+  form.City = "Reno";
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved);
+  EXPECT_EQ(invoicesById()[1].HoldPayment, 1);
+  EXPECT_EQ(all<CMMasterRecord>("CMMaster")[0].City, "Reno");
+  ASSERT_EQ(all<NotesRecord>("Notes").size(), 1u);
+  auto log = all<UserLogRecord>("UserLog");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Description, "Added vendor (3) Acme");
+  EXPECT_EQ(log[1].Description, "Changed vendor (3) Acme");
+  EXPECT_EQ(storedVendor(3).City, "Reno");
+}
+
+TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
+  SystemsRecord s;
+  s.VendorChangeNotes = 1;
+  put("Systems", s);
+  put("APVendor", vendor(3, "Acme"));
+  put("APInv", invoice(1, 3, "O"));
+  db::Buffer<APVendorRecord> form("APVendor");
+  db::Access<APVendorRecord> access(form);
+  form.VendorID = 3;
+  ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  {  // another station changes the vendor meanwhile
+    db::Buffer<APVendorRecord> other("APVendor");
+    db::Access<APVendorRecord> a(other);
+    other.VendorID = 3;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    other.Phone = "555";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  VendorSave how;
+  how.request = 2;
+  how.before = form.rec();
+  how.logSetting = 2;
+  form.HoldPayment = 1;
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
+  EXPECT_EQ(invoicesById()[1].HoldPayment, 0);
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty());
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
+
+  form = vendor(3, "Second Acme");  // a number already taken
+  how.request = 1;
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty()) << "no \"Added vendor\" line for an insert that failed";
+
+  how.request = 6;
+  form = vendor(4, "Viewed");
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
+  EXPECT_EQ(storedVendor(4).VendorID, 0u) << "view mode writes nothing";
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "fixture.h"
+#include "twkap/vendors/vendor_logic.h"
+
+using namespace twkap;
+using vendors_test::Company;
+
+namespace {
+
+using OpenAmount = Company;
+
+TEST_F(OpenAmount, SumsTheVendorsInvoicesOnly) {
+  auto inv = [](uint32_t id, uint32_t vendorId, int approved, int paid, int retention, int discount) {
+    APInvRecord i = Company::invoice(id, vendorId);
+    i.ApprovedAmount = approved;
+    i.Payments = paid;
+    i.RetentionBillingsApplied = retention;
+    i.DiscountTaken = discount;
+    return i;
+  };
+  put("APInv", inv(1, 5, 1000, 200, 50, 10));    // 740 open
+  put("APInv", inv(2, 5, 300, 300, 0, 0));       // fully paid
+  put("APInv", inv(3, 5, 100, 150, 0, 0));       // overpaid: -50
+  put("APInv", inv(4, 6, 999, 0, 0, 0));         // the next vendor
+  put("APInv", inv(5, 7, 10, 30, 0, 0));
+  struct Case { uint32_t vendor; int expected; } cases[] = {{5, 690}, {6, 999}, {7, -20}, {8, 0}};
+  for (auto c : cases) {
+    EXPECT_EQ(CALCAPVALUES(c.vendor, 0), rt::Decimal(c.expected)) << c.vendor;
+    EXPECT_EQ(CALCAPVALUES(c.vendor, 77), rt::Decimal(c.expected)) << "the second argument is ignored";
+  }
+}
+
+TEST_F(OpenAmount, RecalculationWritesEveryBalanceInOneRun) {
+  APVendorRecord a = vendor(1, "Able"), b = vendor(2, "Baker", 0), c = vendor(3, "Charlie");
+  c.CurrentBalance = 55;  // no invoices: the balance is 0
+  put("APVendor", a);
+  put("APVendor", b);
+  put("APVendor", c);
+  APInvRecord i = invoice(1, 1);
+  i.ApprovedAmount = 120;
+  put("APInv", i);
+  i = invoice(2, 2);
+  i.ApprovedAmount = 80;
+  put("APInv", i);
+  std::vector<int> progress;
+  RecalcResult r = recalculateAllBalances([&](int p) { progress.push_back(p); });
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(storedVendor(1).CurrentBalance.value(), rt::Decimal(120));
+  EXPECT_EQ(storedVendor(2).CurrentBalance.value(), rt::Decimal(80)) << "inactive vendors too";
+  EXPECT_TRUE(storedVendor(3).CurrentBalance.isZero());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 100);
+}
+
+using NewVendor = Company;
+
+TEST_F(NewVendor, StartsWithFixedAndCompanyDefaults) {
+  SystemsRecord s;
+  s.DefaultDueTerms = "Net 30 days from the invoice";
+  s.DefaultDueType = "N";
+  s.DefaultDueDays = 30;
+  s.DefaultDiscountRate = rt::Decimal::fromScaled(250, 2);
+  s.APAccount = "2000";
+  s.LineItemCheckStub = 1;
+  put("Systems", s);
+  APVendorRecord v;
+  primeNewVendor(v, readCompanySettings());
+  EXPECT_EQ(v.Type, "V");
+  EXPECT_EQ(v.Active, 1);
+  EXPECT_EQ(v.Print1099, 0);
+  EXPECT_EQ(v.Print1099Box, 1);
+  EXPECT_EQ(v.MailingList, 1);
+  EXPECT_EQ(v.ExpirationsOnStub, 1);
+  EXPECT_EQ(v.ExpirationsOnSubStub, 1);
+  EXPECT_EQ(v.DueTerms, "Net 30 days fro") << "first 15 characters";
+  EXPECT_EQ(v.DueType, "N");
+  EXPECT_EQ(v.DueDays.value(), rt::Decimal(30));
+  EXPECT_EQ(v.DiscountRate.value(), rt::Decimal::fromScaled(250, 2));
+  EXPECT_EQ(v.APAccount, "2000");
+  EXPECT_EQ(v.LineItemCheckStub, 1);
+}
+
+std::vector<uint32_t> ids(const VendorNumberList& l) {
+  std::vector<uint32_t> out;
+  for (const auto& r : l.rows()) out.push_back(r.id);
+  return out;
+}
+
+TEST_F(NewVendor, ProposesTheLowestFreeNumber) {
+  VendorNumberList empty;
+  empty.build();
+  EXPECT_EQ(ids(empty), (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(empty.rows().back().display, "Higher");
+  EXPECT_EQ(empty.proposal(false), 1u);
+
+  for (uint32_t id : {1, 2, 4, 7}) put("APVendor", vendor(id, "V"));
+  VendorNumberList list;
+  list.build();
+  EXPECT_EQ(ids(list), (std::vector<uint32_t>{3, 5, 6, 8, 0}));
+  EXPECT_EQ(list.rows()[0].display, "       3");
+  EXPECT_EQ(list.proposal(false), 3u);
+  EXPECT_EQ(list.proposal(true), 8u) << "the company keeps the next number";
+
+  list.saved(3);
+  EXPECT_EQ(ids(list), (std::vector<uint32_t>{5, 6, 8, 0}));
+  EXPECT_EQ(list.proposal(false), 5u);
+  list.saved(8);
+  EXPECT_EQ(ids(list), (std::vector<uint32_t>{5, 6, 9, 0}));
+}
+
+TEST_F(NewVendor, FreeNumberListIsBoundedWhateverTheHighestNumber) {
+  put("APVendor", vendor(99999999, "Far"));
+  VendorNumberList list(50);
+  list.build();
+  ASSERT_EQ(list.rows().size(), 52u);  // 50 free numbers, the next number, "Higher"
+  EXPECT_EQ(list.rows()[0].id, 1u);
+  EXPECT_EQ(list.rows()[49].id, 50u);
+  EXPECT_EQ(list.rows()[50].id, 100000000u);
+  EXPECT_EQ(list.nextNumber(), 100000000u);
+}
+
+using SaveChecks = Company;
+
+TEST_F(SaveChecks, StopOrGoOn) {
+  put("APVendor", vendor(1, "ACME Supply", 1, "1 Main St"));
+  put("APVendor", vendor(2, "Other Co", 0, "9 Elm Rd"));
+  auto v = [](const char* name, const char* address = "", uint8_t print1099 = 0, const char* fed = "") {
+    APVendorRecord r = Company::vendor(10, name, 1, address);
+    r.Print1099 = print1099;
+    r.FederalID = fed;
+    return r;
+  };
+  const int Yes = rt::Button::Yes, No = rt::Button::No;
+  struct Case {
+    const char* what;
+    APVendorRecord vendor;
+    std::vector<int> answers;
+    SaveStop expected;
+    std::string firstTitle;
+  } cases[] = {
+      {"blank name", v("   "), {}, SaveStop::Name, "Required Field"},
+      {"1099 without id, Yes", v("New", "", 1, " "), {Yes}, SaveStop::FederalID, "Missing Federal ID"},
+      {"1099 without id, No", v("New", "", 2), {No}, SaveStop::None, "Missing Federal ID"},
+      {"no 1099, no question", v("New"), {}, SaveStop::None, ""},
+      {"name in other case, No", v("acme supply"), {No}, SaveStop::DuplicateName, "Duplicate Vendor Name Found"},
+      {"name duplicate, Yes", v("ACME SUPPLY", "1 MAIN ST"), {Yes}, SaveStop::None, "Duplicate Vendor Name Found"},
+      {"leading blank differs", v(" ACME Supply"), {}, SaveStop::None, ""},
+      {"inactive address, No", v("New", "9 elm rd"), {No}, SaveStop::DuplicateAddress, "Duplicate Vendor Address Found"},
+      {"blank address", v("New", ""), {}, SaveStop::None, ""},
+  };
+  for (auto& c : cases) {
+    shown.clear();
+    answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(runVendorSaveChecks(c.vendor, true), c.expected) << c.what;
+    EXPECT_EQ(shown.empty() ? "" : shown[0].title, c.firstTitle) << c.what;
+    EXPECT_EQ(shown.size(), c.answers.size() + (c.expected == SaveStop::Name ? 1 : 0)) << c.what;
+  }
+  shown.clear();
+  EXPECT_EQ(runVendorSaveChecks(v("acme supply"), false), SaveStop::None) << "duplicate scan off";
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SaveChecks, MessagesNameTheOtherVendorAndSkipItself) {
+  put("APVendor", vendor(4, "Stone Works", 1, "5 Quarry Ln"));
+  APVendorRecord self = vendor(4, "Stone Works", 1, "5 Quarry Ln");
+  EXPECT_EQ(scanDuplicateVendors(self), SaveStop::None);
+  EXPECT_TRUE(shown.empty()) << "re-saving a vendor never finds itself";
+  answers = {rt::Button::No};
+  EXPECT_EQ(scanDuplicateVendors(vendor(9, "New Name", 1, "5 QUARRY LN")), SaveStop::DuplicateAddress);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text,
+            "Vendor (4) Stone Works has already been entered with this address.|Do you still want to save this vendor?");
+  answers = {rt::Button::No};
+  shown.clear();
+  scanDuplicateVendors(vendor(9, "stone works"));
+  EXPECT_EQ(shown[0].text,
+            "A vendor named stone works has already been entered (Vendor ID 4).|Do you still want to save this vendor?");
+  EXPECT_EQ(shown[0].icon, rt::Icon::Question);
+}
+
+TEST(DerivedFields, CodesFromTheFormsChoices) {
+  EXPECT_EQ(accountOnCheck(false, false), 0);
+  EXPECT_EQ(accountOnCheck(true, false), 1);
+  EXPECT_EQ(accountOnCheck(false, true), 2);
+  EXPECT_EQ(accountOnCheck(true, true), 3);
+  struct { const char* text; char code; } compliance[] = {
+      {"Compliant", 'C'}, {"Compliant with minor deficiencies", 'M'}, {"Compliant with waiver(s) applied", 'W'},
+      {"Non compliant", 'N'}, {"Not Used", ' '}, {"anything", ' '}};
+  for (auto c : compliance) EXPECT_EQ(complianceCode(c.text), c.code) << c.text;
+  EXPECT_EQ(complianceText("X"), "Not Used");
+  EXPECT_EQ(complianceText("W"), "Compliant with waiver(s) applied");
+  EXPECT_EQ(invoiceTypeFromText("Subcontract Invoice"), 2);
+  EXPECT_EQ(invoiceTypeFromText("Other"), std::nullopt);
+  EXPECT_EQ(payTypeFromText("Paid by Credit Card"), 3);
+  EXPECT_EQ(payTypeFromText("Open"), 1);
+}
+
+using Rights = Company;
+
+TEST_F(Rights, FromTheUserRecordAndDeniedWithoutIt) {
+  UserFileRecord u;
+  u.UserID = "ABC";
+  u.ChangeVendors = 1;
+  u.TabRights = "1101111111";
+  put("UserFile", u);
+  u.UserID = "RO";
+  u.ChangeVendors = 0;
+  put("UserFile", u);
+
+  UserRights abc = readUserRights("abc");
+  EXPECT_TRUE(abc.changeVendors);
+  EXPECT_TRUE(abc.tabVisible(1));
+  EXPECT_FALSE(abc.tabVisible(3));
+  EXPECT_TRUE(requireVendorChangeRight(abc));
+  EXPECT_TRUE(shown.empty());
+
+  for (const char* user : {"RO", "NOBODY"}) {
+    shown.clear();
+    EXPECT_FALSE(requireVendorChangeRight(readUserRights(user))) << user;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Access Denied");
+    EXPECT_EQ(shown[0].text, "Your user access level is insufficient to make changes to the Vendor File.");
+  }
+}
+
+using ActivityLog = Company;
+
+TEST_F(ActivityLog, WrittenOnlyWhenTheSettingIsTwo) {
+  EXPECT_FALSE(logUserActivity(0, "ABC", kVendorArea, "x"));
+  EXPECT_FALSE(logUserActivity(1, "ABC", kVendorArea, "x"));
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
+  std::string name(50, 'N');
+  EXPECT_TRUE(logUserActivity(2, "ABC", kVendorArea, vendorLogText("Deleted", 4294967295u, name)));
+  auto rows = all<UserLogRecord>("UserLog");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Area, "AP Vendors");
+  EXPECT_EQ(rows[0].UserID, "ABC");
+  EXPECT_EQ(rows[0].Description.str(), "Deleted vendor (4294967295) " + name);
+  EXPECT_NE(rows[0].RecordID, 0u);
+}
+
+}  // namespace
