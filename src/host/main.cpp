@@ -15,7 +15,10 @@
 #include "dialogs.h"
 #include "options.h"
 #include "rt/errors.h"
+#include "twkap/exports.h"
 #include "twkap/frame/module.h"
+#include "ui/driver.h"
+#include "ui/manager.h"
 
 namespace {
 
@@ -120,13 +123,25 @@ int main(int argc, char** argv) {
 
     host::MainWindow window(companyName, QString::fromStdString(user));
     window.show();
+    for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
+    int exitCode = 0;
+    if (!options->scriptFile.empty()) {
+      QTimer::singleShot(0, [&] {
+        for (const std::string& failure : ui::runScript(options->scriptFile)) {
+          std::cerr << "twk: " << failure << "\n";
+          exitCode = 4;
+        }
+        app.quit();
+      });
+    }
     if (!options->screenshotFile.empty()) {
       QTimer::singleShot(200, [&] {
         window.grab().save(QString::fromStdString(options->screenshotFile), "PNG");
         app.quit();
       });
     }
-    return app.exec();
+    const int code = app.exec();
+    return exitCode ? exitCode : code;
   } catch (const std::exception& e) {
     return fail(e.what(), !scripted);
   }

@@ -80,7 +80,7 @@ extern uint8_t UniversalReport;
 // ---- GLO: settings (GLO.ListBoxGreenBar ...) ------------------------------------------------------
 
 struct GlobalSettings {
-  int32_t ListBoxGreenBar = 0;   // colour of alternate list rows (red in the low byte)
+  int32_t ListBoxGreenBar = 0xEAF5EA;  // colour of alternate list rows (red in the low byte): a pale green
   uint8_t AudibleBeeps = 0;
   uint8_t PrintPreview = 1;      // non-zero: reports open in the preview; 0: print directly
   uint8_t PreviewZoom = 0;       // the preview's zoom (2 is read as 100 by the vendor reports)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs twk end to end on a new demo company in a temporary folder.
+#   run_scenario.sh TWK SCENARIO    replays the scenario file; fails when twk reports a failure
+#   run_scenario.sh TWK --wrong-password   a second start with another password must be refused
+set -euo pipefail
+twk=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export XDG_CONFIG_HOME="$dir/config" QT_QPA_PLATFORM=offscreen
+printf 'scenario-password\n' > "$dir/password"
+if [ "$2" = "--wrong-password" ]; then
+  "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/main.png"
+  [ -s "$dir/main.png" ]
+  printf 'another-password\n' > "$dir/password"
+  if "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/again.png"; then
+    echo "a wrong password was accepted" >&2
+    exit 1
+  fi
+  [ ! -e "$dir/again.png" ]
+  exit 0
+fi
+"$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 --password-file "$dir/password" --script "$2"
