@@ -30,4 +30,8 @@ if [ "${TWK_SANITIZE:-0}" != "1" ] && command -v clang++ >/dev/null; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
+if [ "${TWK_SANITIZE:-0}" = "1" ]; then
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1"
+fi
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
