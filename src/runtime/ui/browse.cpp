@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWheelEvent>
@@ -185,6 +186,8 @@ Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
   d_->table->verticalHeader()->setDefaultSectionSize(QFontMetrics(d_->table->font()).height() + 4);
   d_->table->installEventFilter(d_.get());
   d_->table->viewport()->installEventFilter(d_.get());
+  d_->header->viewport()->installEventFilter(d_.get());
+  d_->header->setMouseTracking(true);
   d_->table->setMinimumHeight(QFontMetrics(d_->table->font()).height() * 8);
   QObject::connect(d_->table->selectionModel(), &QItemSelectionModel::currentRowChanged, d_.get(),
                    [this](const QModelIndex& cur, const QModelIndex&) {
@@ -367,6 +370,8 @@ void Browse::updateBar() {
   d_->bar->setValue(sel_ >= 0 ? int(src_.fraction(rows_[size_t(sel_)].pos) * 1000 + 0.5) : 0);
 }
 
+double Browse::thumb() const { return d_->bar ? d_->bar->value() / 1000.0 : 0.0; }
+
 void Browse::reset() {
   src_.reset();
   if (hold_) {  // every row again, the highlighted one kept
@@ -398,6 +403,7 @@ void Browse::setOrder(int n) {
   if (n < 1 || n > src_.orders()) return;
   bool had = fetchSelected();
   order_ = n;
+  headerOrder_.clear();  // a header click after a change of order starts ascending again
   src_.setOrder(n);
   if (!had || !reposition()) load(nullptr, true, true, 0);
 }
@@ -587,6 +593,80 @@ void Browse::takeClick(int column, int key) {
   }
 }
 
+// --- columns while the list runs ----------------------------------------------------------------
+
+int Browse::columnWidth(int column) const {
+  if (column < 1 || column > int(cols_.size())) return 0;
+  int s = column - 1 + d_->model->tagCol();
+  if (d_->table->isColumnHidden(s)) return 0;
+  int px = d_->table->columnWidth(s);
+  int cw = std::max(1, QFontMetrics(list_.window().widget()->font()).averageCharWidth());
+  return (px * 4 + cw / 2) / cw;
+}
+
+Browse& Browse::setColumnWidth(int column, int width) {
+  if (column < 1 || column > int(cols_.size())) return *this;
+  int s = column - 1 + d_->model->tagCol();
+  cols_[size_t(column - 1)].width = std::max(0, width);
+  d_->table->setColumnHidden(s, width <= 0);
+  if (width > 0) d_->table->setColumnWidth(s, list_.window().duX(width));
+  return *this;
+}
+
+std::string Browse::headerText(int column) const {
+  return column >= 1 && column <= int(cols_.size()) ? cols_[size_t(column - 1)].header : std::string();
+}
+
+Browse& Browse::setHeaderText(int column, const std::string& text) {
+  if (column < 1 || column > int(cols_.size())) return *this;
+  cols_[size_t(column - 1)].header = text;
+  int s = column - 1 + d_->model->tagCol();
+  emit d_->model->headerDataChanged(Qt::Horizontal, s, s);
+  return *this;
+}
+
+static int toDu(int px, const QWidget* win) {
+  int cw = std::max(1, QFontMetrics(win->font()).averageCharWidth());
+  return (px * 4 + cw - 1) / cw;  // rounded up: a measured text never ends up clipped
+}
+
+int Browse::textWidth(const std::string& text, const std::string& font, int size, int weight) const {
+  QFont f = d_->table->font();
+  if (!font.empty()) f.setFamily(qs(font));
+  if (size > 0) f.setPointSize(size);
+  if (weight > 0) f.setBold(weight >= 600);
+  return toDu(QFontMetrics(f).horizontalAdvance(qs(text)), list_.window().widget());
+}
+
+int Browse::cellPadding() const {
+  // the item view draws text inside the focus frame's margin plus one pixel, on each side
+  return toDu(d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1,
+              list_.window().widget());
+}
+
+int Browse::headerPadding() const {
+  return toDu(d_->header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, d_->header), list_.window().widget());
+}
+
+int Browse::iconWidth(int column) const {
+  if (column < 1 || column > int(cols_.size()) || icons_.empty()) return 0;
+  bool any = cols_[size_t(column - 1)].iconOnly;
+  for (const Row& r : rows_) any = any || (size_t(column - 1) < r.cells.size() && r.cells[size_t(column - 1)].icon > 0);
+  if (!any) return 0;
+  int px = d_->table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, d_->table);
+  std::set<int> used;
+  for (const Row& r : rows_)
+    if (size_t(column - 1) < r.cells.size()) used.insert(r.cells[size_t(column - 1)].icon);
+  for (int i : used)
+    if (i > 0 && i <= int(icons_.size())) px = std::max(px, loadPicture(icons_[size_t(i - 1)]).width());
+  // the icon and the gap between it and the text
+  return toDu(px + d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1,
+              list_.window().widget());
+}
+
+std::string Browse::fontName() const { return ss(d_->table->font().family()); }
+int Browse::fontSize() const { return d_->table->font().pointSize(); }
+
 bool Browse::takeEdit(int row, int column, const std::string& text) {
   if (row < 1 || row > int(rows_.size()) || column < 1 || column > int(cols_.size())) return false;
   Column& c = cols_[size_t(column - 1)];
@@ -620,6 +700,7 @@ bool Browse::takeEvent() {
     case Event::HeaderPressed:
       if (is(&list_) && headerSort_) {
         int col = mgr_.keyCode() & 0xFFFF;
+        if (((mgr_.keyCode() >> 16) & 0xFF) == MouseLeft2) return false;  // a border double-click: not a sort
         if (col >= 1 && col <= int(cols_.size()) && !cols_[size_t(col - 1)].field.empty()) {
           std::string f = cols_[size_t(col - 1)].field;
           std::string t = "+UPPER(" + f + ")";
@@ -651,11 +732,36 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
   if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o == table->viewport()) {
     auto* m = static_cast<QMouseEvent*>(e);
     QModelIndex i = table->indexAt(m->position().toPoint());
+    int col = table->columnAt(int(m->position().x()));
+    b.noteMouse(col < 0 ? 0 : std::max(0, col - model->tagCol() + 1), i.isValid() ? i.row() + 1 : 0, false);
     if (!i.isValid()) return false;
     int code = e->type() == QEvent::MouseButtonDblClick ? MouseLeft2 : (m->button() == Qt::RightButton ? MouseRight : MouseLeft);
     if (b.list_.alerted(code)) return false;
     b.show(i.row());
     b.takeClick(i.column() - model->tagCol() + 1, code);
+    return false;
+  }
+  if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+       e->type() == QEvent::MouseMove) && o == header->viewport()) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    int x = int(m->position().x());
+    // a column's right border: a few pixels either side of where its section ends
+    int s = header->logicalIndexAt(x), border = -1;
+    const int grip = std::max(3, header->style()->pixelMetric(QStyle::PM_HeaderGripMargin));
+    if (s >= 0) {
+      int start = header->sectionViewportPosition(s), end = start + header->sectionSize(s);
+      if (end - x <= grip) border = s;
+      else if (x - start <= grip && header->visualIndex(s) > 0) border = header->logicalIndex(header->visualIndex(s) - 1);
+    }
+    int shown = border >= 0 ? border : s;
+    b.noteMouse(shown < 0 ? 0 : std::max(0, shown - model->tagCol() + 1), 0, border >= 0);
+    if (e->type() == QEvent::MouseButtonDblClick && border >= model->tagCol() && m->button() == Qt::LeftButton) {
+      int mods = 0;
+      if (m->modifiers() & Qt::ControlModifier) mods |= CtrlKey;
+      if (m->modifiers() & Qt::ShiftModifier) mods |= ShiftKey;
+      b.mgr_.dispatch(Event::HeaderPressed, b.list_.equate(), (border - model->tagCol() + 1) | (mods | MouseLeft2) << 16);
+      return true;  // the window decides what the double-click does
+    }
     return false;
   }
   if (e->type() == QEvent::Resize && o == table->viewport() && !b.hold_) {

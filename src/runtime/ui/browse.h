@@ -343,6 +343,7 @@ class Browse {
   const std::vector<Row>& rows() const { return rows_; }
   std::vector<Row>& loaded() { return rows_; }  // the loaded rows, for PageLoaded
   int pageSize() const { return page_; }
+  double thumb() const;                      // where the scroll bar's thumb stands, 0 (top) .. 1
   void setPageSize(int n);
   // tags
   void tag(bool on);
@@ -360,6 +361,24 @@ class Browse {
   RowSource& source() { return src_; }
   const std::vector<Column>& columns() const { return cols_; }
   const std::vector<std::string>& iconFiles() const { return icons_; }
+  // Columns while the list runs; columns from 1 (the tag column is not counted).
+  int columnWidth(int column) const;                // dialog units; 0 hidden
+  Browse& setColumnWidth(int column, int width);    // dialog units; 0 hides the column
+  std::string headerText(int column) const;
+  Browse& setHeaderText(int column, const std::string& text);  // sort marks "[+]" ...
+  // Measuring, in dialog units of the window: a text in the list's font (font parts given replace
+  // the list's), the padding on each side of a cell and of a header, and the room the icon of a
+  // column with icons takes (0 without icons).
+  int textWidth(const std::string& text, const std::string& font = "", int size = 0, int weight = 0) const;
+  int cellPadding() const;
+  int headerPadding() const;
+  int iconWidth(int column) const;
+  std::string fontName() const;
+  int fontSize() const;                             // points
+  // The mouse at the last mouse event on the list or its header.
+  int mouseColumn() const { return mouseCol_; }     // from 1; 0 none or the tag column
+  int mouseRow() const { return mouseRow_; }        // loaded row from 1; 0 on the header or below the rows
+  bool mouseOnBorder() const { return mouseBorder_; }  // on a column's right border in the header
   // called by the list: keys, clicks, edits
   bool takeKey(int key, const std::string& typed);
   void takeClick(int column, int key);
@@ -372,7 +391,10 @@ class Browse {
   void show(int selRow);
   void updateBar();
   void setup();
+  void noteMouse(int column, int row, bool border) { mouseCol_ = column; mouseRow_ = row; mouseBorder_ = border; }
   int sel_ = -1;
+  int mouseCol_ = 0, mouseRow_ = 0;
+  bool mouseBorder_ = false;
   bool setUp_ = false;
   WindowManager& mgr_;
   Control& list_;

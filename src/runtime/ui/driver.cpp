@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 #include <fstream>
 #include <sstream>
@@ -215,6 +219,71 @@ Screen& Screen::doubleClick(const std::string& list, int row) {
 Screen& Screen::header(const std::string& list, int column, int mods) {
   m_.dispatch(Event::HeaderPressed, control(list).equate(), column | mods << 16);
   settle();
+  return *this;
+}
+
+Screen& Screen::headerBorder(const std::string& list, int column) {
+  Browse& b = browse(list);
+  auto* t = static_cast<QTableView*>(b.list().widget());
+  QHeaderView* h = t->horizontalHeader();
+  int s = column - 1 + t->model()->columnCount() - int(b.columns().size());  // after the tag column
+  if (column < 1 || column > int(b.columns().size()) || t->isColumnHidden(s))
+    throw std::runtime_error(list + " has no column " + std::to_string(column));
+  settle();
+  QPointF at(h->sectionViewportPosition(s) + h->sectionSize(s) - 1, h->height() / 2.0);
+  QPointF global = h->viewport()->mapToGlobal(at);
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                    QEvent::MouseButtonRelease}) {
+    bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent e(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h->viewport(), &e);
+  }
+  settle();
+  return *this;
+}
+
+Screen& Screen::click(const std::string& eq, int x, int y, int key) {
+  Control& c = control(eq);
+  usable(c);
+  QWidget* w = c.kind() == Kind::List ? static_cast<QTableView*>(c.widget())->viewport() : c.widget();
+  QPointF at(m_.win.duX(x), m_.win.duY(y));
+  QPointF global = w->mapToGlobal(at);
+  int plain = key & 0xFF;
+  Qt::MouseButton button = plain == MouseRight || plain == MouseRight2 ? Qt::RightButton : Qt::LeftButton;
+  Qt::KeyboardModifiers mods;
+  if (key & CtrlKey) mods |= Qt::ControlModifier;
+  if (key & ShiftKey) mods |= Qt::ShiftModifier;
+  std::vector<QEvent::Type> types{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
+  if (plain == MouseLeft2 || plain == MouseRight2) {
+    types.push_back(QEvent::MouseButtonDblClick);
+    types.push_back(QEvent::MouseButtonRelease);
+  }
+  for (auto type : types) {
+    bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent e(type, at, global, button, down ? button : Qt::NoButton, mods);
+    QApplication::sendEvent(w, &e);
+  }
+  settle();
+  return *this;
+}
+
+Screen& Screen::dropDown(const std::string& eq) {
+  Control& c = control(eq);
+  usable(c);
+  auto* cb = qobject_cast<QComboBox*>(c.widget());
+  if (!cb) throw std::runtime_error(eq + " is not a drop list");
+  cb->showPopup();
+  settle();
+  return *this;
+}
+
+Screen& Screen::typeAhead(const std::string& eq, const std::string& text) {
+  QWidget* w = control(eq).widget();
+  for (QChar ch : qs(text)) {
+    int k = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, QString(ch)));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, QString(ch)));
+  }
   return *this;
 }
 
@@ -427,7 +496,7 @@ std::vector<std::string> runScript(const std::string& path) {
     } else if (l.cmd == "open" && player->need(l, 1)) {
       if (!callProcedure(l.args[0])) player->err(l, "no procedure " + l.args[0]);
     } else if (l.cmd == "request" && player->need(l, 1)) {
-      GlobalRequest = std::atoi(l.args[0].c_str());
+      GlobalRequest = uint8_t(std::atoi(l.args[0].c_str()));
     } else if (l.cmd == "expectresponse" && player->need(l, 1)) {
       if (GlobalResponse != std::atoi(l.args[0].c_str()))
         player->err(l, "response is " + std::to_string(GlobalResponse));

@@ -31,6 +31,13 @@ class Screen {
   Screen& check(const std::string& eq, bool on);
   Screen& doubleClick(const std::string& list, int row);
   Screen& header(const std::string& list, int column, int modifiers = 0);
+  // a double-click on the right border of a column's header (column from 1), as the mouse does it
+  Screen& headerBorder(const std::string& list, int column);
+  // a mouse button (MouseLeft, MouseRight, MouseLeft2 ...) at x, y dialog units inside a control
+  Screen& click(const std::string& eq, int x, int y, int key = MouseLeft);
+  Screen& dropDown(const std::string& eq);   // opens a drop list or combo's list
+  // keys typed ahead on a control: queued, delivered when the window next handles its events
+  Screen& typeAhead(const std::string& eq, const std::string& text);
   Screen& edit(const std::string& list, int row, int column, const std::string& text);
   Screen& post(Event e, const std::string& eq = "", int key = 0);
   Screen& close();                                              // as the window's close box

@@ -33,7 +33,8 @@ enum class Event : int {
   NewSelection,      // list row, tab, spin value, drop list item changed
   Selected,          // the focus entered a control
   AlertKey,          // an alerted key (or mouse button) was pressed on a control or the window
-  HeaderPressed,     // a list header was clicked
+  HeaderPressed,     // a list header was clicked: key = column | modifiers << 16; a double-click
+                     // on a column's right border adds MouseLeft2 to the modifiers
   Dropped,           // files were dropped on the window
   DroppedDown,       // a drop list was opened
   OpenWindow = 0x200,
@@ -57,9 +58,10 @@ enum Request : int { NoRequest = 0, InsertRecord = 1, ChangeRecord = 2, DeleteRe
                      ViewRecord = 6 };
 enum Response : int { NoResponse = 0, RequestCompleted = 1, RequestCancelled = 2 };
 
-// The request/response globals.  The suite's own globals are references to these.
-extern int GlobalRequest;
-extern int GlobalResponse;
+// The request/response pair, one per thread: a list sets the request and runs the form on its own
+// thread, which answers in the response.  The suite's names are these same variables.
+extern thread_local uint8_t GlobalRequest;
+extern thread_local uint8_t GlobalResponse;
 
 // Colours are packed red in the low byte, then green, then blue; -1 is the default colour.
 constexpr int32_t rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }

@@ -15,8 +15,8 @@
 
 namespace ui {
 
-int GlobalRequest = 0;
-int GlobalResponse = 0;
+thread_local uint8_t GlobalRequest = 0;
+thread_local uint8_t GlobalResponse = 0;
 
 static std::vector<WindowManager*>& openList() {
   static std::vector<WindowManager*> v;
@@ -83,7 +83,7 @@ int WindowManager::Run() {
 int WindowManager::Run(int number, int req) {
   auto it = h_->procs.find(number);
   if (it == h_->procs.end() || request == ViewRecord) return RequestCancelled;
-  GlobalRequest = req;
+  GlobalRequest = uint8_t(req);
   GlobalResponse = 0;
   it->second();
   return GlobalResponse;

@@ -200,12 +200,12 @@ class VendorForm : public Form {
 
 void BrowseSample() {
   VendorList w;
-  GlobalResponse = w.Run();
+  GlobalResponse = uint8_t(w.Run());
 }
 
 void UpdateSample() {
   VendorForm w;
-  GlobalResponse = w.Run();
+  GlobalResponse = uint8_t(w.Run());
 }
 
 void registerSamples() {

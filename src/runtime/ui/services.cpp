@@ -403,6 +403,27 @@ bool calculator(std::string& value, const std::string& title) {
 
 // --- clipboard, documents, places ------------------------------------------------------------
 
+namespace {
+// Eats key events while the pending ones are delivered.
+class KeyEater : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride;
+  }
+};
+}  // namespace
+
+void flushKeys() {
+  if (!QApplication::instance()) return;
+  QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+  QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
+  // keys the window system has queued arrive now, and go nowhere
+  KeyEater eater;
+  QApplication::instance()->installEventFilter(&eater);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QApplication::instance()->removeEventFilter(&eater);
+}
+
 std::string clipboard() {
   ensureApp();
   return ss(QGuiApplication::clipboard()->text());

@@ -43,6 +43,9 @@ int calendar(int date = 0, const std::string& title = "Select a Date");
 bool calculator(std::string& value, const std::string& title = "Calculator");
 bool calculate(const std::string& expression, std::string& result);  // "12*3+4" -> "40"
 
+// Drops the keys typed ahead and not yet handled ("pending keystrokes are discarded").
+void flushKeys();
+
 std::string clipboard();
 void setClipboard(const std::string& text);
 

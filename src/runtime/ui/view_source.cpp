@@ -1,5 +1,8 @@
 #include "ui/view_source.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 namespace ui {
@@ -16,6 +19,7 @@ ViewSource& ViewSource::order(std::vector<std::string> fields) {
 
 void ViewSource::setOrder(int n) {
   if (n < 1 || n > int(orders_.size())) return;
+  current_ = orders_[size_t(n - 1)];
   view_.orderBy(orders_[size_t(n - 1)]);
   opened_ = view_.Open() == db::Level::Benign;
   reset();
@@ -37,6 +41,7 @@ bool ViewSource::setOrderText(const std::string& text) {
   try {
     view_.orderBy(fields);
     opened_ = view_.Open() == db::Level::Benign;
+    current_ = fields;
   } catch (const std::exception&) {
     // an order naming fields the view does not hold: back to the first order
     if (!orders_.empty()) setOrder(1);
@@ -49,9 +54,11 @@ bool ViewSource::setOrderText(const std::string& text) {
 void ViewSource::reset() {
   places_.clear();
   recent_.clear();
+  records_ = -1;
+  boundsKnown_ = false;
 }
 
-Pos ViewSource::remember() {
+Pos ViewSource::remember(double rank) {
   int64_t id = primary_.position().rowId;
   if (!places_.count(id)) {
     recent_.push_back(id);
@@ -60,50 +67,142 @@ Pos ViewSource::remember() {
       recent_.pop_front();
     }
   }
-  places_[id] = view_.position();
+  places_[id] = Place{view_.position(), rank};
   return Pos{id, {}};
+}
+
+static std::string upperText(std::string s) {
+  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The value of the order's first field in the buffer, as a number that keeps the order: numbers as
+// they are, texts by six characters after what the first and the last row have in common.
+bool ViewSource::keyValue(double& v, std::string* text) const {
+  if (current_.empty()) return false;
+  std::string f = upperText(current_.front());
+  while (!f.empty() && (f.front() == '+' || f.front() == '-' || f.front() == ' ')) f.erase(0, 1);
+  if (f.rfind("UPPER(", 0) == 0 && f.back() == ')') f = f.substr(6, f.size() - 7);
+  size_t colon = f.find(':');
+  const db::FileDef& def = primary_.def();
+  if (colon != std::string::npos && f.substr(0, colon) != upperText(def.prefix)) return false;  // a joined file's
+  f = f.substr(colon == std::string::npos ? 0 : colon + 1);
+  const db::FieldDef* fd = nullptr;
+  for (auto& d : def.fields)
+    if (upperText(d.name) == f) fd = &d;
+  if (!fd) return false;
+  const auto* p = static_cast<const uint8_t*>(primary_.buffer().record()) + fd->offset;
+  auto as = [p](auto t) { std::memcpy(&t, p, sizeof t); return double(t); };
+  switch (fd->kind) {
+    case db::Kind::Byte: v = as(uint8_t()); return true;
+    case db::Kind::Short: v = as(int16_t()); return true;
+    case db::Kind::UShort: v = as(uint16_t()); return true;
+    case db::Kind::Long: case db::Kind::Date: case db::Kind::Time: v = as(int32_t()); return true;
+    case db::Kind::ULong: v = as(uint32_t()); return true;
+    case db::Kind::Real: v = as(double()); return true;
+    case db::Kind::Decimal: if (!fd->getDec) return false; v = double(fd->getDec(p)); return true;
+    case db::Kind::String: {
+      if (!fd->getText) return false;
+      std::string t = upperText(std::string(fd->getText(p)));
+      v = 0;
+      for (size_t i = skip_; i < skip_ + 6; ++i) v = v * 256 + (i < t.size() ? static_cast<unsigned char>(t[i]) : 0);
+      if (text) *text = std::move(t);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void ViewSource::bounds() {
+  if (!boundsKnown_ && estimate() > 1) {
+    // the first and the last row's values; the buffer and the view's place are put back after
+    const db::FileDef& def = primary_.def();
+    void* saved = def.ops.create();
+    def.ops.copy(saved, primary_.buffer().record());
+    int64_t row = primary_.buffer().rowId(), rev = primary_.buffer().revision();
+    boundsKnown_ = true;
+    skip_ = 0;
+    std::string first, last;
+    bounded_ = view_.Set() == db::Level::Benign && view_.Next() == db::Level::Benign && keyValue(lo_, &first) &&
+               view_.Set() == db::Level::Benign && view_.Previous() == db::Level::Benign && keyValue(hi_, &last);
+    if (bounded_ && !first.empty()) {  // texts: count from where the first and the last row differ
+      while (skip_ < first.size() && skip_ < last.size() && first[skip_] == last[skip_]) ++skip_;
+      keyValue(hi_);  // the buffer holds the last row
+      view_.Set();
+      view_.Next();
+      keyValue(lo_);
+    }
+    def.ops.copy(primary_.buffer().record(), saved);
+    primary_.buffer().setRow(row, rev);
+    def.ops.destroy(saved);
+  }
+}
+
+double ViewSource::keyRank() {
+  int64_t n = estimate();
+  double v = 0;
+  if (n < 2 || !boundsKnown_ || !bounded_ || hi_ == lo_ || !keyValue(v)) return -1;
+  return std::clamp((v - lo_) / (hi_ - lo_), 0.0, 1.0) * double(n - 1);
+}
+
+double ViewSource::fraction(const Pos& p) {
+  int64_t n = estimate();
+  auto it = places_.find(p.id);
+  if (it != places_.end() && it->second.rank >= 0) lastRank_ = it->second.rank;
+  return n > 1 ? std::clamp(lastRank_ / double(n - 1), 0.0, 1.0) : 0.0;
 }
 
 void ViewSource::read(const Pos* from, bool forward, bool inclusive, const std::function<bool(const Pos&)>& each) {
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
   if (!opened_) return;
+  bounds();
+  // the rank of the row before the first one read, counted on from an end or from a known row;
+  // -2: not known
+  double rank = forward ? -1 : double(estimate());
   if (!from) {
     view_.Set();
   } else if (auto it = places_.find(from->id); it != places_.end()) {
+    rank = it->second.rank >= 0 ? it->second.rank : -2;
     if (inclusive && fetch(*from) && keep() && !each(*from)) return;
-    view_.setPosition(it->second);
+    view_.setPosition(it->second.at);
   } else {
     // a row this source has not handed out: start from its values
     if (!fetch(*from)) {
       view_.Set();
     } else {
+      const double est = keyRank();
       view_.SetFrom();
       if (!forward) {
         // the view reads backwards from the first row at or after the values: step over them
         while (view_.Next() == db::Level::Benign && primary_.position().rowId != from->id) {
         }
-        remember();
+        rank = est >= 0 ? est : -2;
+        remember(est);
         if (inclusive && keep() && !each(*from)) return;
-        view_.setPosition(places_[from->id]);
-      } else if (!inclusive) {
-        while (view_.Next() == db::Level::Benign)
-          if (primary_.position().rowId == from->id) break;
+        view_.setPosition(places_[from->id].at);
+      } else {
+        rank = est < 0 ? -2 : inclusive ? est - 1 : est;
+        if (!inclusive)
+          while (view_.Next() == db::Level::Benign)
+            if (primary_.position().rowId == from->id) break;
       }
     }
   }
   while ((forward ? view_.Next() : view_.Previous()) == db::Level::Benign) {
+    if (rank >= -1) rank += forward ? 1 : -1;
     if (!keep()) continue;
-    if (!each(remember())) return;
+    if (!each(remember(rank >= 0 ? rank : -1))) return;
   }
 }
 
 std::optional<Pos> ViewSource::locate(const std::string& text) {
   if (!put_) return std::nullopt;
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
+  bounds();
   put_(text);
   view_.SetFrom();
   while (view_.Next() == db::Level::Benign)
-    if (keep()) return remember();
+    if (keep()) return remember(keyRank());
   return std::nullopt;
 }
 
@@ -111,10 +210,11 @@ std::optional<Pos> ViewSource::locateRecord() {
   int64_t want = primary_.position().rowId;
   if (!want) return std::nullopt;
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
+  bounds();
   view_.SetFrom();
   // twins of the same order values come one after the other
   for (int n = 0; n < 1000 && view_.Next() == db::Level::Benign; ++n)
-    if (primary_.position().rowId == want) return remember();
+    if (primary_.position().rowId == want) return remember(keyRank());
   return std::nullopt;
 }
 
@@ -123,12 +223,15 @@ bool ViewSource::fetch(const Pos& p) {
 }
 
 int64_t ViewSource::estimate() {
-  long n = view_.Records();
-  return n < 0 ? 0 : n;
+  if (records_ < 0) {
+    long n = view_.Records();
+    records_ = n < 0 ? 0 : n;
+  }
+  return records_;
 }
 
-bool ViewSource::insert() { return primary_.Insert() == db::Level::Benign; }
+bool ViewSource::insert() { records_ = -1; return primary_.Insert() == db::Level::Benign; }
 bool ViewSource::update() { return primary_.Update() == db::Level::Benign; }
-bool ViewSource::remove() { return primary_.Delete() == db::Level::Benign; }
+bool ViewSource::remove() { records_ = -1; return primary_.Delete() == db::Level::Benign; }
 
 }  // namespace ui

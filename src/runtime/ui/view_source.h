@@ -28,6 +28,10 @@ class ViewSource : public RowSource {
   std::optional<Pos> locateRecord() override;
   bool fetch(const Pos& p) override;
   int64_t estimate() override;
+  // Where a row stands, for the scroll bar: counted while paging from an end, estimated from the
+  // value of the order's first field between the first and the last row's where a row was reached
+  // by a locator, else the ratio last known.
+  double fraction(const Pos& p) override;
   int orders() const override { return int(orders_.size()); }
   void setOrder(int n) override;
   bool setOrderText(const std::string& text) override;
@@ -37,13 +41,23 @@ class ViewSource : public RowSource {
   void reset() override;
 
  private:
-  Pos remember();
+  struct Place { db::ViewPosition at; double rank = -1; };
+  Pos remember(double rank);
+  void bounds();               // the order values of the first and the last row (once per order)
+  double keyRank();            // the buffer's row's rank estimated from its order value; -1 unknown
+  bool keyValue(double& v, std::string* text = nullptr) const;
+  std::vector<std::string> current_;  // fields of the order in use
+  int64_t records_ = -1;
+  bool boundsKnown_ = false, bounded_ = false;
+  double lo_ = 0, hi_ = 0;
+  size_t skip_ = 0;
+  double lastRank_ = 0;
   db::View& view_;
   db::AccessBase& primary_;
   std::vector<std::vector<std::string>> orders_;
   std::function<void(const std::string&)> put_;
   // the view's places of the rows handed out lately (a browse keeps only a page of them)
-  std::unordered_map<int64_t, db::ViewPosition> places_;
+  std::unordered_map<int64_t, Place> places_;
   std::deque<int64_t> recent_;
   bool opened_ = false;
 };

@@ -174,6 +174,25 @@ class WeightTabBar : public QTabBar {
   }
 };
 
+// A drop list that says when it is dropped down.
+class DropBox : public QComboBox {
+ public:
+  explicit DropBox(Control& c) : c_(c) {}
+  void showPopup() override {
+    setProperty("twkDropped", true);
+    QComboBox::showPopup();
+    WindowManager* m = c_.window().manager();
+    if (m && m->isOpen()) m->dispatch(Event::DroppedDown, c_.equate());
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    setProperty("twkDropped", false);
+  }
+
+ private:
+  Control& c_;
+};
+
 class Sheet : public QTabWidget {
  public:
   Sheet() { setTabBar(new WeightTabBar(this)); }
@@ -253,6 +272,7 @@ bool acceptControl(Control& c) {
 
 Window::Window(std::string t) : d_(std::make_unique<WindowPrivate>(*this)) {
   ensureApp();
+  watchMouse();
   d_->dlg = new TwkDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
   d_->dlg->setWindowTitle(qs(t));
   d_->dlg->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -326,6 +346,33 @@ Window& Window::busy(bool on) {
 Window& Window::acceptDrops(bool on) { d_->dlg->setAcceptDrops(on); return *this; }
 Window& Window::alert(int key) { alerts_.push_back(key); return *this; }
 bool Window::alerted(int key) const { return std::find(alerts_.begin(), alerts_.end(), key) != alerts_.end(); }
+
+// The last mouse press, release or double-click anywhere in the application, in screen pixels.
+static QPoint lastMouse;
+class MouseWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+        e->type() == QEvent::MouseButtonRelease)
+      lastMouse = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+    return false;
+  }
+};
+void watchMouse() {
+  static MouseWatch* w = [] {
+    auto* m = new MouseWatch(QApplication::instance());
+    QApplication::instance()->installEventFilter(m);
+    return m;
+  }();
+  (void)w;
+}
+int Window::mouseX() const {
+  return d_->dlg->mapFromGlobal(lastMouse).x() * 4 / std::max(1, QFontMetrics(d_->dlg->font()).averageCharWidth());
+}
+int Window::mouseY() const {
+  return d_->dlg->mapFromGlobal(lastMouse).y() * 8 / std::max(1, QFontMetrics(d_->dlg->font()).height());
+}
 
 int Window::duX(int du) const { return (du * QFontMetrics(d_->dlg->font()).averageCharWidth() + 2) / 4; }
 int Window::duY(int du) const { return (du * QFontMetrics(d_->dlg->font()).height() + 4) / 8; }
@@ -565,7 +612,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
       break;
     }
     case Kind::DropList: case Kind::DropCombo: {
-      auto* cb = new QComboBox;
+      auto* cb = new DropBox(c);
       cb->setEditable(k == Kind::DropCombo);
       cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       QObject::connect(cb, &QComboBox::activated, [this, &c](int) {
@@ -805,7 +852,12 @@ Control& Control::required(bool on) {
 }
 Control& Control::select(int start, int end) {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) {
-    int from = std::max(0, start - 1);
+    int from = std::clamp(start - 1, 0, int(e->text().size()));
+    if (end != 0 && end < start) {
+      e->deselect();
+      e->setCursorPosition(from);
+      return *this;
+    }
     int to = end <= 0 ? int(e->text().size()) : end;
     e->setSelection(from, std::max(0, to - from));
   }
@@ -895,9 +947,17 @@ Control& Control::image(const std::string& f) {
     l->setPixmap(l->width() > 10 && l->height() > 10 && w_->maximumWidth() < QWIDGETSIZE_MAX
                      ? p.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation) : p);
     l->setProperty("twkImage", qs(f));
+    l->setProperty("twkImageSize", p.size());
   }
   return *this;
 }
+Rect Control::imageSize() const {
+  QSize px = w_->property("twkImageSize").toSize();
+  if (!px.isValid()) return {};
+  QFontMetrics fm(win_.widget()->font());
+  return {0, 0, px.width() * 4 / std::max(1, fm.averageCharWidth()), px.height() * 8 / std::max(1, fm.height())};
+}
+bool Control::droppedDown() const { return w_->property("twkDropped").toBool(); }
 Control& Control::alert(int key) {
   if (!alerted(key)) alerts_.push_back(key);
   return *this;

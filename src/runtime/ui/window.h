@@ -61,7 +61,10 @@ class Control {
   bool isCapitalised() const { return cap_; }
   std::string cased(const std::string& typed) const;  // typed text after the upper-case or capitalise mode
   Control& required(bool on = true);
-  Control& select(int start, int end);  // selection, characters from 1; end 0 = to the end
+  // Selection, characters from 1; end 0 = to the end; end below start (-1): the cursor at start
+  // with nothing selected.
+  Control& select(int start, int end);
+  Control& cursor(int at) { return select(at, -1); }  // the cursor before character at, nothing selected
   int selStart() const;
   int selEnd() const;
   // position and size in dialog units
@@ -81,6 +84,9 @@ class Control {
   // images and buttons
   Control& icon(const std::string& file);
   Control& image(const std::string& file);
+  Rect imageSize() const;  // the loaded picture's own size in dialog units (w, h), before any fitting
+  // drop combos and drop lists: the list is dropped down now (Event::DroppedDown when it opens)
+  bool droppedDown() const;
   // events
   Control& alert(int key);
   Control& unalert(int key = 0);  // 0: all
@@ -177,6 +183,11 @@ class Window {
   Control* focused() const;
   void displayAll();                            // every bound control shows its variable
   void repaint();                               // handle what is pending and draw the window now
+
+  // Where the mouse was at the last mouse event of the application, in dialog units from the
+  // window's top left corner (right-click menus at the pointer).
+  int mouseX() const;
+  int mouseY() const;
 
   // dialog units <-> pixels
   int duX(int du) const;

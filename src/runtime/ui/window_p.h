@@ -17,6 +17,7 @@
 namespace ui {
 
 void ensureApp();
+void watchMouse();  // notes where every mouse event of the application happens
 QString qs(const std::string& s);
 std::string ss(const QString& s);
 QColor qcolor(int32_t packed);

@@ -4,8 +4,6 @@
 
 namespace twkap {
 
-thread_local uint8_t GlobalRequest = 0;
-thread_local uint8_t GlobalResponse = 0;
 thread_local uint8_t PostType = 0;
 thread_local rt::String<1> BadType;
 

@@ -12,6 +12,7 @@
 #include "rt/decimal.h"
 #include "rt/queue.h"
 #include "rt/text.h"
+#include "ui/keys.h"
 
 namespace twkap {
 
@@ -20,8 +21,8 @@ namespace twkap {
 enum Request : uint8_t { InsertRecord = 1, ChangeRecord = 2, DeleteRecord = 3, SelectRecord = 4, ViewRecord = 6 };
 enum Response : uint8_t { RequestCompleted = 1, RequestCancelled = 2 };
 
-extern thread_local uint8_t GlobalRequest;    // a Request
-extern thread_local uint8_t GlobalResponse;   // a Response
+using ui::GlobalRequest;    // a Request: the window layer's own variable (per thread)
+using ui::GlobalResponse;   // a Response
 
 // ---- posting ------------------------------------------------------------------------------------
 

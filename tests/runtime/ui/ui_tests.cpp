@@ -173,6 +173,105 @@ TEST(Window, WindowEventsReachTheirOperation) {
   EXPECT_EQ(w.got, (std::vector<std::string>{"drop /tmp/a.pdf,/tmp/b.png", "timer", "user3"}));
 }
 
+TEST(Window, SelectionAndCursor) {
+  ui::Driver d;
+  Dialog w;
+  d.onOpen("Test Dialog", [](ui::Screen& s) {
+    ui::Control& name = s.control("?Name");  // "acme"
+    name.select(1, 0);                        // everything
+    EXPECT_EQ(name.selStart(), 1);
+    EXPECT_EQ(name.selEnd(), 4);
+    name.select(2, 3);
+    EXPECT_EQ(name.selStart(), 2);
+    EXPECT_EQ(name.selEnd(), 3);
+    name.cursor(1);                           // at the start, nothing selected
+    EXPECT_EQ(name.selStart(), 1);
+    EXPECT_LT(name.selEnd(), name.selStart());
+    name.select(3, -1);
+    EXPECT_EQ(name.selStart(), 3);
+    EXPECT_LT(name.selEnd(), name.selStart());
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty());
+}
+
+TEST(Window, MousePositionOfTheLastClick) {
+  ui::Driver d;
+  Dialog w;
+  int x = -1, y = -1;
+  w.onKey("?Name", ui::MouseRight, [&] { x = w.win.mouseX(); y = w.win.mouseY(); });
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    s.click("?Name", 10, 4, ui::MouseRight);  // a right click, as for a menu at the pointer
+    ui::Rect at = s.control("?Name").pos();
+    EXPECT_NEAR(x, at.x + 10, 2);
+    EXPECT_NEAR(y, at.y + 4, 2);
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty());
+}
+
+TEST(Window, ComboDropsDownImagesKnowTheirSizeKeysAreFlushed) {
+  struct Combo : Dialog {
+    std::string cat;
+    std::vector<std::string> events;
+    Combo() {
+      win.dropCombo("?Category", "Category:", ui::use(cat, "@s10")).items({"Labor", "Material"});
+      win.image("?Image");
+    }
+    ui::Level TakeFieldEvent() override {
+      if (event() == ui::Event::DroppedDown) events.push_back("dropped " + field());
+      return Dialog::TakeFieldEvent();
+    }
+  };
+  char tmpl[] = "/tmp/twkimgXXXXXX";
+  std::string dir = mkdtemp(tmpl), png = dir + "/wide.png";
+  {
+    // 40 x 24 red pixels
+    static const unsigned char bytes[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x28\x00\x00\x00\x18\x08"
+        "\x02\x00\x00\x00\x07\xe6\x28\x97\x00\x00\x00\x25\x49\x44\x41\x54\x78\xda\xed\xcd\xc1\x09\x00\x00"
+        "\x08\x00\xa1\xdb\x7f\xe9\x1a\x23\x08\xc1\xbf\x4d\x9d\x48\x2c\x16\x8b\xc5\x62\xb1\x58\x2c\xfe\x13\x2f"
+        "\xc0\xa4\xbc\x6e\x46\xd9\xe9\xbe\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    FILE* f = std::fopen(png.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes, 1, sizeof bytes - 1, f);
+    std::fclose(f);
+  }
+  ui::Driver d;
+  Combo w;
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.control("?Category").droppedDown());
+    s.dropDown("?Category");
+    EXPECT_TRUE(s.control("?Category").droppedDown());
+    EXPECT_EQ(w.events, (std::vector<std::string>{"dropped ?Category"}));
+
+    ui::Control& img = s.control("?Image");
+    EXPECT_EQ(img.imageSize().w, 0);  // nothing loaded yet
+    img.image(png);
+    ui::Rect natural = img.imageSize();
+    EXPECT_GT(natural.w, 0);
+    EXPECT_GT(natural.h, 0);
+    img.pos(0, 0, 10, 10).image(png);  // shown smaller: the picture's own size is still known
+    EXPECT_EQ(img.imageSize().w, natural.w);
+    EXPECT_EQ(img.imageSize().h, natural.h);
+
+    s.typeAhead("?Code", "xyz");
+    ui::flushKeys();
+    w.win.repaint();  // whatever is pending is handled now
+    EXPECT_EQ(s.text("?Code"), "");
+    s.typeAhead("?Code", "ab");
+    s.control("?Code").focus();
+    w.win.repaint();
+    EXPECT_EQ(s.text("?Code"), "AB");  // without the flush the keys arrive
+    s.close();
+  });
+  w.Run();
+  std::filesystem::remove_all(dir);
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
 TEST(Window, CloseDownCanBeRefusedForNow) {
   struct Busy : Dialog {
     bool busy = true;
@@ -414,6 +513,112 @@ struct PickWindow : ui::WindowManager {
     brw.locator(nullptr).headerSort();
   }
 };
+
+// Two lists over the same kind of rows in one window: each keeps its own header order.
+struct TwoLists : ui::WindowManager {
+  std::vector<Item> items;
+  Item buf;
+  ui::VectorSource<Item> srcA{items, buf}, srcB{items, buf};
+  ui::Control& listA = win.list("?ListA");
+  ui::Control& listB = win.list("?ListB");
+  ui::Browse a{*this, listA, srcA}, b{*this, listB, srcB};
+  TwoLists() : WindowManager("Two Lists", "") {
+    for (int i : {2, 3, 1}) items.push_back({i, "Item " + std::to_string(i)});
+    for (auto* src : {&srcA, &srcB})
+      src->field("Name", [](const Item& r) { return r.name; })
+          .numericField("ID", [](const Item& r) { return double(r.id); })
+          .identity([](const Item& r) { return r.id; })
+          .order("ID");
+    for (auto* brw : {&a, &b}) {
+      brw->column("Name", "Name", ui::use(buf.name, "@s20"));
+      brw->headerSort();
+    }
+  }
+};
+
+TEST(Browse, HeaderSortIsKeptPerList) {
+  ui::Driver d;
+  TwoLists w;
+  d.onOpen("Two Lists", [&](ui::Screen& s) {
+    s.header("?ListA", 1);
+    EXPECT_EQ(s.cell("?ListA", 1, 1), "Item 1");
+    s.header("?ListB", 1);  // its first click: ascending, whatever the other list did
+    EXPECT_EQ(s.cell("?ListB", 1, 1), "Item 1");
+    s.header("?ListA", 1);
+    EXPECT_EQ(s.cell("?ListA", 1, 1), "Item 3");
+    EXPECT_EQ(s.cell("?ListB", 1, 1), "Item 1");
+    w.a.setOrder(1);        // back to its own order: the next click starts ascending again
+    EXPECT_EQ(s.cell("?ListA", 1, 1), "Item 1");
+    s.header("?ListA", 1);
+    EXPECT_EQ(s.cell("?ListA", 1, 1), "Item 1");
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Browse, ColumnsWidthsHeadersAndTheMouse) {
+  ui::Driver d;
+  Pager w(30);
+  w.brw.column("Name", "Second", ui::use(w.buf.name, "@s20"), 40);
+  d.onOpen("Pager", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    b.setColumnWidth(1, 60);
+    EXPECT_EQ(b.columnWidth(1), 60);
+    b.setColumnWidth(1, 61);
+    EXPECT_EQ(b.columnWidth(1), 61);
+    b.setColumnWidth(2, 0);  // hidden
+    EXPECT_EQ(b.columnWidth(2), 0);
+    b.setColumnWidth(2, 30).setHeaderText(2, "Second[+]");
+    EXPECT_EQ(b.headerText(2), "Second[+]");
+    // measuring: longer texts are wider, bold wider than regular
+    int shortW = b.textWidth("Item"), longW = b.textWidth("Item 100000 and more");
+    EXPECT_GT(shortW, 0);
+    EXPECT_GT(longW, shortW);
+    EXPECT_GE(b.textWidth("WWWWWWWW", "", 0, 700), b.textWidth("WWWWWWWW"));
+    EXPECT_GT(b.cellPadding(), 0);
+    EXPECT_EQ(b.iconWidth(1), 0);  // no icons
+    // a click on the third row of the second column
+    s.click("?List", b.columnWidth(1) + 4, 0, ui::MouseLeft);
+    EXPECT_EQ(b.mouseColumn(), 2);
+    EXPECT_EQ(b.mouseRow(), 1);
+    EXPECT_FALSE(b.mouseOnBorder());
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+// A border double-click reaches the window as a header event with MouseLeft2; a plain click does not.
+struct BorderWatch : Pager {
+  std::vector<int> keys;
+  BorderWatch() : Pager(5) {
+    brw.column("Name", "Second", ui::use(buf.name, "@s20"), 40);
+    brw.headerSort();
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::HeaderPressed) keys.push_back(keyCode());
+    return WindowManager::TakeEvent();
+  }
+};
+
+TEST(Browse, HeaderBorderDoubleClick) {
+  ui::Driver d;
+  BorderWatch w;
+  d.onOpen("Pager", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    std::string before = s.cell("?List", 1, 1);
+    s.headerBorder("?List", 1);
+    ASSERT_EQ(w.keys.size(), 1u);
+    EXPECT_EQ(w.keys[0], 1 | ui::MouseLeft2 << 16);
+    EXPECT_TRUE(b.mouseOnBorder());
+    EXPECT_EQ(b.mouseColumn(), 1);
+    EXPECT_EQ(s.cell("?List", 1, 1), before);  // not taken as a sort click
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
 
 TEST(Browse, OverAQueue) {
   ui::Driver d;

@@ -108,4 +108,35 @@ TEST_F(ViewBrowse, PagesLocatesAndFetches) {
   for (auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+TEST_F(ViewBrowse, ScrollThumbFollowsThePosition) {
+  ui::Driver d;
+  PickList w;
+  d.onOpen("Pick", [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    b.setPageSize(10);
+    b.home();
+    EXPECT_DOUBLE_EQ(b.thumb(), 0.0);
+    b.pageDown();  // counted on from the first row
+    EXPECT_NEAR(b.thumb(), 10.0 / 299, 0.002);
+    b.last();
+    EXPECT_DOUBLE_EQ(b.thumb(), 1.0);
+    b.pageUp();  // counted back from the last row: the highlight stays on the page's last row
+    EXPECT_NEAR(b.thumb(), 289.0 / 299, 0.002);
+    ASSERT_TRUE(b.locate("vendor 15"));  // reached by its value: an estimate between the ends
+    double located = b.thumb();
+    EXPECT_GT(located, 0.1);
+    EXPECT_LT(located, 0.9);
+    b.pageDown();  // and paging on from there keeps counting
+    EXPECT_GT(b.thumb(), located);
+    b.locate("vendor 15");
+    s.select("?List", 3);
+    b.setOrder(2);  // by number, descending: 152 stands about half way
+    EXPECT_EQ(s.cell("?List", b.selected(), 2), "Vendor 152");
+    EXPECT_NEAR(b.thumb(), 148.0 / 299, 0.01);
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
 }  // namespace
