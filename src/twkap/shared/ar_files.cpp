@@ -15,69 +15,96 @@ db::Relate<ARInvRecord> Relate_ARInv{Access_ARInv};
 db::Buffer<ARTCodeRecord> ART{"ARTCode"};
 db::Access<ARTCodeRecord> Access_ARTCode{ART};
 db::Relate<ARTCodeRecord> Relate_ARTCode{Access_ARTCode};
+namespace {
+
+db::FileDecl<ARCustRecord> withARCustRecordFields(db::FileDecl<ARCustRecord> d) {
+  using R = ARCustRecord;
+  d
+      .field("CustomerID", &R::CustomerID)
+      .field("Reserved4", &R::Reserved4)
+      .field("CustomerName", &R::CustomerName)
+      .field("Address", &R::Address)
+      .field("Address2", &R::Address2)
+      .field("City", &R::City)
+      .field("State", &R::State)
+      .field("Zip", &R::Zip);
+  return d;
+}
+
+db::FileDecl<ARShipToRecord> withARShipToRecordFields(db::FileDecl<ARShipToRecord> d) {
+  using R = ARShipToRecord;
+  d
+      .field("CustomerID", &R::CustomerID)
+      .field("VendorID", &R::VendorID)
+      .field("RecordID", &R::RecordID)
+      .field("Name", &R::Name)
+      .field("Address1", &R::Address1)
+      .field("Address2", &R::Address2)
+      .field("City", &R::City)
+      .field("State", &R::State)
+      .field("Zip", &R::Zip)
+      .field("Phone", &R::Phone)
+      .field("Extension", &R::Extension);
+  return d;
+}
+
+db::FileDecl<ARInvRecord> withARInvRecordFields(db::FileDecl<ARInvRecord> d) {
+  using R = ARInvRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("Reserved4", &R::Reserved4)
+      .field("CustomerID", &R::CustomerID)
+      .field("Reserved31", &R::Reserved31)
+      .field("InvoiceNo", &R::InvoiceNo)
+      .date("InvoiceDate", &R::InvoiceDate)
+      .field("Reserved537", &R::Reserved537)
+      .field("GSTAmount", &R::GSTAmount)
+      .field("Reserved676", &R::Reserved676)
+      .field("PSTAmount", &R::PSTAmount)
+      .field("Reserved692", &R::Reserved692)
+      .field("Total", &R::Total)
+      .field("Reserved1020", &R::Reserved1020)
+      .field("TaxCode", &R::TaxCode);
+  return d;
+}
+
+db::FileDecl<ARTCodeRecord> withARTCodeRecordFields(db::FileDecl<ARTCodeRecord> d) {
+  using R = ARTCodeRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("TaxCode", &R::TaxCode)
+      .field("Reserved14", &R::Reserved14)
+      .field("Province", &R::Province)
+      .field("Reserved65", &R::Reserved65)
+      .field("Reporting", &R::Reporting);
+  return d;
+}
+
+}  // namespace
 
 void declare_ar_files(db::Dictionary& dictionary) {
   {
     using R = ARCustRecord;
-    dictionary.add(db::FileDecl<R>("ARCust", "ARC")
-        .field("CustomerID", &R::CustomerID)
-        .field("Reserved4", &R::Reserved4)
-        .field("CustomerName", &R::CustomerName)
-        .field("Address", &R::Address)
-        .field("Address2", &R::Address2)
-        .field("City", &R::City)
-        .field("State", &R::State)
-        .field("Zip", &R::Zip)
+    dictionary.add(withARCustRecordFields(db::FileDecl<R>("ARCust", "ARC"))
         .key("KeyCustomerID", {"CustomerID"}, db::Unique | db::Primary)
         .autoNumber("KeyCustomerID"));
   }
   {
     using R = ARShipToRecord;
-    dictionary.add(db::FileDecl<R>("ARShipTo", "ARS")
-        .field("CustomerID", &R::CustomerID)
-        .field("VendorID", &R::VendorID)
-        .field("RecordID", &R::RecordID)
-        .field("Name", &R::Name)
-        .field("Address1", &R::Address1)
-        .field("Address2", &R::Address2)
-        .field("City", &R::City)
-        .field("State", &R::State)
-        .field("Zip", &R::Zip)
-        .field("Phone", &R::Phone)
-        .field("Extension", &R::Extension)
+    dictionary.add(withARShipToRecordFields(db::FileDecl<R>("ARShipTo", "ARS"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARInvRecord;
-    dictionary.add(db::FileDecl<R>("ARInv", "ARI")
-        .field("RecordID", &R::RecordID)
-        .field("Reserved4", &R::Reserved4)
-        .field("CustomerID", &R::CustomerID)
-        .field("Reserved31", &R::Reserved31)
-        .field("InvoiceNo", &R::InvoiceNo)
-        .date("InvoiceDate", &R::InvoiceDate)
-        .field("Reserved537", &R::Reserved537)
-        .field("GSTAmount", &R::GSTAmount)
-        .field("Reserved676", &R::Reserved676)
-        .field("PSTAmount", &R::PSTAmount)
-        .field("Reserved692", &R::Reserved692)
-        .field("Total", &R::Total)
-        .field("Reserved1020", &R::Reserved1020)
-        .field("TaxCode", &R::TaxCode)
+    dictionary.add(withARInvRecordFields(db::FileDecl<R>("ARInv", "ARI"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARTCodeRecord;
-    dictionary.add(db::FileDecl<R>("ARTCode", "ART")
-        .field("RecordID", &R::RecordID)
-        .field("TaxCode", &R::TaxCode)
-        .field("Reserved14", &R::Reserved14)
-        .field("Province", &R::Province)
-        .field("Reserved65", &R::Reserved65)
-        .field("Reporting", &R::Reporting)
+    dictionary.add(withARTCodeRecordFields(db::FileDecl<R>("ARTCode", "ART"))
         .key("KeyTaxCode", {"TaxCode"}, db::Unique | db::Primary));
   }
 }

@@ -155,15 +155,31 @@ def gen_family(family, files, byname):
         c.append(f'db::Relate<{f.struct}> ' + ', '.join(f'Relate_{n}{{Access_{n}}}' for n, _ in bufs) + ';')
     h += ['', f'// Registers the files above in the dictionary.',
           f'void declare_{family}_files(db::Dictionary& dictionary);', '', '}  // namespace twkap', '']
-    c += ['', f'void declare_{family}_files(db::Dictionary& dictionary) {{']
+    # One field list per record struct, shared by every file that uses the record.
+    records = []
+    for f in fams:
+        rec = byname[f.same] if f.same else f
+        if rec not in records:
+            records.append(rec)
+    c += ['namespace {', '']
+    for rec in records:
+        c.append(f'db::FileDecl<{rec.struct}> with{rec.struct}Fields(db::FileDecl<{rec.struct}> d) {{')
+        c.append(f'  using R = {rec.struct};')
+        c.append('  d')
+        for fl in rec.fields:
+            how = {'DATE': 'date', 'TIME': 'time'}.get(fl.typ, 'field')
+            c.append(f'      .{how}("{fl.name}", &R::{fl.name})')
+        c[-1] += ';'
+        c.append('  return d;')
+        c.append('}')
+        c.append('')
+    c += ['}  // namespace', '']
+    c += [f'void declare_{family}_files(db::Dictionary& dictionary) {{']
     for f in fams:
         rec = byname[f.same] if f.same else f
         c.append(f'  {{')
         c.append(f'    using R = {rec.struct};')
-        c.append(f'    dictionary.add(db::FileDecl<R>("{f.name}", "{f.prefix}")')
-        for fl in rec.fields:
-            how = {'DATE': 'date', 'TIME': 'time'}.get(fl.typ, 'field')
-            c.append(f'        .{how}("{fl.name}", &R::{fl.name})')
+        c.append(f'    dictionary.add(with{rec.struct}Fields(db::FileDecl<R>("{f.name}", "{f.prefix}"))')
         for kname, comps, flags in f.keys:
             fl = ['db::Unique' if 'unique' in flags else 'db::Dup']
             fl += [{'primary': 'db::Primary', 'nocase': 'db::NoCase', 'opt': 'db::Opt'}[x] for x in sorted(flags) if x in ('primary', 'nocase', 'opt')]

@@ -36,39 +36,166 @@ db::Relate<GLTransGroupRecord> Relate_GLTransGroup{Access_GLTransGroup};
 db::Buffer<GLTransBRecord> GLTB{"GLTransB"};
 db::Access<GLTransBRecord> Access_GLTransB{GLTB};
 db::Relate<GLTransBRecord> Relate_GLTransB{Access_GLTransB};
+namespace {
+
+db::FileDecl<GLMasterRecord> withGLMasterRecordFields(db::FileDecl<GLMasterRecord> d) {
+  using R = GLMasterRecord;
+  d
+      .field("Account", &R::Account)
+      .field("Description", &R::Description)
+      .field("Type", &R::Type)
+      .field("NextCheckNumber", &R::NextCheckNumber)
+      .field("NextVoucherNumber", &R::NextVoucherNumber);
+  return d;
+}
+
+db::FileDecl<GLTransRecord> withGLTransRecordFields(db::FileDecl<GLTransRecord> d) {
+  using R = GLTransRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("Reserved4", &R::Reserved4)
+      .field("Account", &R::Account)
+      .field("FiscalPeriod", &R::FiscalPeriod)
+      .field("FPLabel", &R::FPLabel)
+      .field("SourceCode", &R::SourceCode)
+      .field("Reserved28", &R::Reserved28)
+      .date("TransDate", &R::TransDate)
+      .field("Status", &R::Status)
+      .field("Reserved40", &R::Reserved40)
+      .field("CheckNo", &R::CheckNo)
+      .field("Reserved63", &R::Reserved63)
+      .field("Description", &R::Description)
+      .field("DebitCredit", &R::DebitCredit)
+      .field("Amount", &R::Amount)
+      .field("Reserved259", &R::Reserved259)
+      .field("VendorID", &R::VendorID)
+      .field("JournalNo", &R::JournalNo);
+  return d;
+}
+
+db::FileDecl<GLFiscalRecord> withGLFiscalRecordFields(db::FileDecl<GLFiscalRecord> d) {
+  using R = GLFiscalRecord;
+  d
+      .field("FiscalPeriod", &R::FiscalPeriod)
+      .field("Description", &R::Description)
+      .field("Label", &R::Label)
+      .field("Reserved22", &R::Reserved22)
+      .field("Status", &R::Status)
+      .date("StartDate", &R::StartDate)
+      .date("EndDate", &R::EndDate);
+  return d;
+}
+
+db::FileDecl<GLBankRecord> withGLBankRecordFields(db::FileDecl<GLBankRecord> d) {
+  using R = GLBankRecord;
+  d
+      .field("Account", &R::Account)
+      .field("CheckFormat", &R::CheckFormat)
+      .field("CheckFormFile", &R::CheckFormFile)
+      .field("BankLine1", &R::BankLine1)
+      .field("BankLine2", &R::BankLine2)
+      .field("BankLine3", &R::BankLine3)
+      .field("BankLine4", &R::BankLine4)
+      .field("ABARouting", &R::ABARouting)
+      .field("BankAccount", &R::BankAccount);
+  return d;
+}
+
+db::FileDecl<GLBalRecord> withGLBalRecordFields(db::FileDecl<GLBalRecord> d) {
+  using R = GLBalRecord;
+  d
+      .field("Account", &R::Account)
+      .field("FiscalPeriod", &R::FiscalPeriod)
+      .field("Balance", &R::Balance);
+  return d;
+}
+
+db::FileDecl<GLAmortRecord> withGLAmortRecordFields(db::FileDecl<GLAmortRecord> d) {
+  using R = GLAmortRecord;
+  d
+      .field("DetailLink", &R::DetailLink)
+      .field("InvoiceID", &R::InvoiceID)
+      .field("Posted", &R::Posted)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLLimitsRecord> withGLLimitsRecordFields(db::FileDecl<GLLimitsRecord> d) {
+  using R = GLLimitsRecord;
+  d
+      .field("LimitID", &R::LimitID)
+      .field("UserID", &R::UserID)
+      .field("Report", &R::Report)
+      .field("ReportTitle", &R::ReportTitle)
+      .date("ModifyDate", &R::ModifyDate)
+      .field("SelectedFP", &R::SelectedFP)
+      .field("FPFrom", &R::FPFrom)
+      .field("FPTo", &R::FPTo)
+      .field("Reserved95", &R::Reserved95)
+      .field("SelectedDates", &R::SelectedDates)
+      .date("DateFrom", &R::DateFrom)
+      .date("DateTo", &R::DateTo)
+      .field("Reserved128", &R::Reserved128)
+      .field("SelectedChecks", &R::SelectedChecks)
+      .field("CheckFrom", &R::CheckFrom)
+      .field("CheckTo", &R::CheckTo)
+      .field("Reserved170", &R::Reserved170)
+      .field("SelectedRef", &R::SelectedRef)
+      .field("RefFrom", &R::RefFrom)
+      .field("RefTo", &R::RefTo)
+      .field("Reserved185", &R::Reserved185)
+      .field("AccountFrom", &R::AccountFrom)
+      .field("Reserved289", &R::Reserved289)
+      .field("Locked", &R::Locked)
+      .field("ColorBars", &R::ColorBars)
+      .field("BarColor", &R::BarColor)
+      .field("Orientation", &R::Orientation)
+      .field("Reserved571", &R::Reserved571);
+  return d;
+}
+
+db::FileDecl<GLRecRecord> withGLRecRecordFields(db::FileDecl<GLRecRecord> d) {
+  using R = GLRecRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLRecTrnRecord> withGLRecTrnRecordFields(db::FileDecl<GLRecTrnRecord> d) {
+  using R = GLRecTrnRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("GLTransID", &R::GLTransID)
+      .field("Status", &R::Status)
+      .date("ReconcileDate", &R::ReconcileDate);
+  return d;
+}
+
+db::FileDecl<GLTransGroupRecord> withGLTransGroupRecordFields(db::FileDecl<GLTransGroupRecord> d) {
+  using R = GLTransGroupRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLTransBRecord> withGLTransBRecordFields(db::FileDecl<GLTransBRecord> d) {
+  using R = GLTransBRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+}  // namespace
 
 void declare_gl_files(db::Dictionary& dictionary) {
   {
     using R = GLMasterRecord;
-    dictionary.add(db::FileDecl<R>("GLMaster", "GLM")
-        .field("Account", &R::Account)
-        .field("Description", &R::Description)
-        .field("Type", &R::Type)
-        .field("NextCheckNumber", &R::NextCheckNumber)
-        .field("NextVoucherNumber", &R::NextVoucherNumber)
+    dictionary.add(withGLMasterRecordFields(db::FileDecl<R>("GLMaster", "GLM"))
         .key("KeyAccount", {"Account"}, db::Unique | db::Primary));
   }
   {
     using R = GLTransRecord;
-    dictionary.add(db::FileDecl<R>("GLTrans", "GLT")
-        .field("RecordID", &R::RecordID)
-        .field("Reserved4", &R::Reserved4)
-        .field("Account", &R::Account)
-        .field("FiscalPeriod", &R::FiscalPeriod)
-        .field("FPLabel", &R::FPLabel)
-        .field("SourceCode", &R::SourceCode)
-        .field("Reserved28", &R::Reserved28)
-        .date("TransDate", &R::TransDate)
-        .field("Status", &R::Status)
-        .field("Reserved40", &R::Reserved40)
-        .field("CheckNo", &R::CheckNo)
-        .field("Reserved63", &R::Reserved63)
-        .field("Description", &R::Description)
-        .field("DebitCredit", &R::DebitCredit)
-        .field("Amount", &R::Amount)
-        .field("Reserved259", &R::Reserved259)
-        .field("VendorID", &R::VendorID)
-        .field("JournalNo", &R::JournalNo)
+    dictionary.add(withGLTransRecordFields(db::FileDecl<R>("GLTrans", "GLT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyAccount", {"Account"}, db::Dup)
         .key("KeyAccountFP", {"Account", "FiscalPeriod"}, db::Dup)
@@ -79,113 +206,55 @@ void declare_gl_files(db::Dictionary& dictionary) {
   }
   {
     using R = GLFiscalRecord;
-    dictionary.add(db::FileDecl<R>("GLFiscal", "GLF")
-        .field("FiscalPeriod", &R::FiscalPeriod)
-        .field("Description", &R::Description)
-        .field("Label", &R::Label)
-        .field("Reserved22", &R::Reserved22)
-        .field("Status", &R::Status)
-        .date("StartDate", &R::StartDate)
-        .date("EndDate", &R::EndDate)
+    dictionary.add(withGLFiscalRecordFields(db::FileDecl<R>("GLFiscal", "GLF"))
         .key("KeyFiscalPeriodUp", {"FiscalPeriod"}, db::Unique | db::Primary)
         .key("KeyFiscalPeriodDown", {"-FiscalPeriod"}, db::Dup));
   }
   {
     using R = GLBankRecord;
-    dictionary.add(db::FileDecl<R>("GLBank", "GLBK")
-        .field("Account", &R::Account)
-        .field("CheckFormat", &R::CheckFormat)
-        .field("CheckFormFile", &R::CheckFormFile)
-        .field("BankLine1", &R::BankLine1)
-        .field("BankLine2", &R::BankLine2)
-        .field("BankLine3", &R::BankLine3)
-        .field("BankLine4", &R::BankLine4)
-        .field("ABARouting", &R::ABARouting)
-        .field("BankAccount", &R::BankAccount)
+    dictionary.add(withGLBankRecordFields(db::FileDecl<R>("GLBank", "GLBK"))
         .key("KeyAccount", {"Account"}, db::Unique | db::Primary));
   }
   {
     using R = GLBalRecord;
-    dictionary.add(db::FileDecl<R>("GLBal", "GLBAL")
-        .field("Account", &R::Account)
-        .field("FiscalPeriod", &R::FiscalPeriod)
-        .field("Balance", &R::Balance)
+    dictionary.add(withGLBalRecordFields(db::FileDecl<R>("GLBal", "GLBAL"))
         .key("KeyAccountFP", {"Account", "FiscalPeriod"}, db::Unique | db::Primary));
   }
   {
     using R = GLAmortRecord;
-    dictionary.add(db::FileDecl<R>("GLAmort", "GLA")
-        .field("DetailLink", &R::DetailLink)
-        .field("InvoiceID", &R::InvoiceID)
-        .field("Posted", &R::Posted)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLAmortRecordFields(db::FileDecl<R>("GLAmort", "GLA"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLLimitsRecord;
-    dictionary.add(db::FileDecl<R>("GLLimits", "GLL")
-        .field("LimitID", &R::LimitID)
-        .field("UserID", &R::UserID)
-        .field("Report", &R::Report)
-        .field("ReportTitle", &R::ReportTitle)
-        .date("ModifyDate", &R::ModifyDate)
-        .field("SelectedFP", &R::SelectedFP)
-        .field("FPFrom", &R::FPFrom)
-        .field("FPTo", &R::FPTo)
-        .field("Reserved95", &R::Reserved95)
-        .field("SelectedDates", &R::SelectedDates)
-        .date("DateFrom", &R::DateFrom)
-        .date("DateTo", &R::DateTo)
-        .field("Reserved128", &R::Reserved128)
-        .field("SelectedChecks", &R::SelectedChecks)
-        .field("CheckFrom", &R::CheckFrom)
-        .field("CheckTo", &R::CheckTo)
-        .field("Reserved170", &R::Reserved170)
-        .field("SelectedRef", &R::SelectedRef)
-        .field("RefFrom", &R::RefFrom)
-        .field("RefTo", &R::RefTo)
-        .field("Reserved185", &R::Reserved185)
-        .field("AccountFrom", &R::AccountFrom)
-        .field("Reserved289", &R::Reserved289)
-        .field("Locked", &R::Locked)
-        .field("ColorBars", &R::ColorBars)
-        .field("BarColor", &R::BarColor)
-        .field("Orientation", &R::Orientation)
-        .field("Reserved571", &R::Reserved571)
+    dictionary.add(withGLLimitsRecordFields(db::FileDecl<R>("GLLimits", "GLL"))
         .key("KeyLimitID", {"LimitID"}, db::Unique | db::Primary)
         .key("KeyReport", {"Report", "ReportTitle"}, db::Dup | db::NoCase)
         .autoNumber("KeyLimitID"));
   }
   {
     using R = GLRecRecord;
-    dictionary.add(db::FileDecl<R>("GLRec", "GLR")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLRecRecordFields(db::FileDecl<R>("GLRec", "GLR"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLRecTrnRecord;
-    dictionary.add(db::FileDecl<R>("GLRecTrn", "GLRT")
-        .field("RecordID", &R::RecordID)
-        .field("GLTransID", &R::GLTransID)
-        .field("Status", &R::Status)
-        .date("ReconcileDate", &R::ReconcileDate)
+    dictionary.add(withGLRecTrnRecordFields(db::FileDecl<R>("GLRecTrn", "GLRT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyGLTransID", {"GLTransID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLTransGroupRecord;
-    dictionary.add(db::FileDecl<R>("GLTransGroup", "GLTG")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLTransGroupRecordFields(db::FileDecl<R>("GLTransGroup", "GLTG"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLTransBRecord;
-    dictionary.add(db::FileDecl<R>("GLTransB", "GLTB")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLTransBRecordFields(db::FileDecl<R>("GLTransB", "GLTB"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }

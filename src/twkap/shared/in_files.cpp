@@ -36,38 +36,145 @@ db::Relate<EQCodeRecord> Relate_EQCode{Access_EQCode};
 db::Buffer<EQCostRecord> EQC{"EQCost"};
 db::Access<EQCostRecord> Access_EQCost{EQC};
 db::Relate<EQCostRecord> Relate_EQCost{Access_EQCost};
+namespace {
+
+db::FileDecl<INMasterRecord> withINMasterRecordFields(db::FileDecl<INMasterRecord> d) {
+  using R = INMasterRecord;
+  d
+      .field("Cost", &R::Cost)
+      .field("DefaultBin", &R::DefaultBin)
+      .field("DefaultCostCode", &R::DefaultCostCode)
+      .field("DefaultLocation", &R::DefaultLocation)
+      .field("Description", &R::Description)
+      .field("ItemID", &R::ItemID)
+      .field("NoQuantityTracking", &R::NoQuantityTracking)
+      .field("QtyOnHand", &R::QtyOnHand)
+      .field("QtyOnOrder", &R::QtyOnOrder)
+      .field("QtyReceived", &R::QtyReceived)
+      .field("Serialized", &R::Serialized)
+      .field("StockUnit", &R::StockUnit)
+      .field("Taxable", &R::Taxable)
+      .field("UnitName", &R::UnitName);
+  return d;
+}
+
+db::FileDecl<INVendorRecord> withINVendorRecordFields(db::FileDecl<INVendorRecord> d) {
+  using R = INVendorRecord;
+  d
+      .field("ItemID", &R::ItemID)
+      .field("MinimumOrder", &R::MinimumOrder)
+      .field("Price", &R::Price)
+      .field("Priority", &R::Priority)
+      .field("RecordID", &R::RecordID)
+      .field("UnitName", &R::UnitName)
+      .field("VendorCatalogID", &R::VendorCatalogID)
+      .field("VendorID", &R::VendorID);
+  return d;
+}
+
+db::FileDecl<INSerialRecord> withINSerialRecordFields(db::FileDecl<INSerialRecord> d) {
+  using R = INSerialRecord;
+  d
+      .field("SerialID", &R::SerialID)
+      .field("SerialNo", &R::SerialNo);
+  return d;
+}
+
+db::FileDecl<INCnvrtRecord> withINCnvrtRecordFields(db::FileDecl<INCnvrtRecord> d) {
+  using R = INCnvrtRecord;
+  d
+      .field("Conversion", &R::Conversion)
+      .field("Factor", &R::Factor)
+      .field("ItemID", &R::ItemID)
+      .field("UnitName", &R::UnitName)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<INItemRecord> withINItemRecordFields(db::FileDecl<INItemRecord> d) {
+  using R = INItemRecord;
+  d
+      .field("BinID", &R::BinID)
+      .field("ItemID", &R::ItemID)
+      .field("LocationID", &R::LocationID)
+      .field("QtyOnHand", &R::QtyOnHand)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<INPurchRecord> withINPurchRecordFields(db::FileDecl<INPurchRecord> d) {
+  using R = INPurchRecord;
+  d
+      .field("BinID", &R::BinID)
+      .field("Cost", &R::Cost)
+      .field("ItemID", &R::ItemID)
+      .field("LocationID", &R::LocationID)
+      .field("PODetailID", &R::PODetailID)
+      .field("Quantity", &R::Quantity)
+      .field("QuantityUsed", &R::QuantityUsed)
+      .field("SerialID", &R::SerialID)
+      .field("UnitName", &R::UnitName)
+      .field("UnitPrice", &R::UnitPrice)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<INLocRecord> withINLocRecordFields(db::FileDecl<INLocRecord> d) {
+  using R = INLocRecord;
+  d
+      .field("Description", &R::Description)
+      .field("LocationID", &R::LocationID);
+  return d;
+}
+
+db::FileDecl<INBinRecord> withINBinRecordFields(db::FileDecl<INBinRecord> d) {
+  using R = INBinRecord;
+  d
+      .field("BinID", &R::BinID)
+      .field("Description", &R::Description)
+      .field("LocationID", &R::LocationID)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<EQHeaderRecord> withEQHeaderRecordFields(db::FileDecl<EQHeaderRecord> d) {
+  using R = EQHeaderRecord;
+  d
+      .field("Active", &R::Active)
+      .field("Description", &R::Description)
+      .field("EquipmentID", &R::EquipmentID);
+  return d;
+}
+
+db::FileDecl<EQCodeRecord> withEQCodeRecordFields(db::FileDecl<EQCodeRecord> d) {
+  using R = EQCodeRecord;
+  d
+      .field("CategoryID", &R::CategoryID)
+      .field("Description", &R::Description);
+  return d;
+}
+
+db::FileDecl<EQCostRecord> withEQCostRecordFields(db::FileDecl<EQCostRecord> d) {
+  using R = EQCostRecord;
+  d
+      .field("CostCategory", &R::CostCategory)
+      .field("RecordID", &R::RecordID)
+      .field("EquipmentID", &R::EquipmentID)
+      .field("Account", &R::Account);
+  return d;
+}
+
+}  // namespace
 
 void declare_in_files(db::Dictionary& dictionary) {
   {
     using R = INMasterRecord;
-    dictionary.add(db::FileDecl<R>("INMaster", "INM")
-        .field("Cost", &R::Cost)
-        .field("DefaultBin", &R::DefaultBin)
-        .field("DefaultCostCode", &R::DefaultCostCode)
-        .field("DefaultLocation", &R::DefaultLocation)
-        .field("Description", &R::Description)
-        .field("ItemID", &R::ItemID)
-        .field("NoQuantityTracking", &R::NoQuantityTracking)
-        .field("QtyOnHand", &R::QtyOnHand)
-        .field("QtyOnOrder", &R::QtyOnOrder)
-        .field("QtyReceived", &R::QtyReceived)
-        .field("Serialized", &R::Serialized)
-        .field("StockUnit", &R::StockUnit)
-        .field("Taxable", &R::Taxable)
-        .field("UnitName", &R::UnitName)
+    dictionary.add(withINMasterRecordFields(db::FileDecl<R>("INMaster", "INM"))
         .key("KeyItemID", {"ItemID"}, db::Unique | db::Primary));
   }
   {
     using R = INVendorRecord;
-    dictionary.add(db::FileDecl<R>("INVendor", "INV")
-        .field("ItemID", &R::ItemID)
-        .field("MinimumOrder", &R::MinimumOrder)
-        .field("Price", &R::Price)
-        .field("Priority", &R::Priority)
-        .field("RecordID", &R::RecordID)
-        .field("UnitName", &R::UnitName)
-        .field("VendorCatalogID", &R::VendorCatalogID)
-        .field("VendorID", &R::VendorID)
+    dictionary.add(withINVendorRecordFields(db::FileDecl<R>("INVendor", "INV"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyItemID", {"ItemID"}, db::Dup)
         .key("KeyItemVendor", {"ItemID", "VendorID"}, db::Dup)
@@ -76,51 +183,28 @@ void declare_in_files(db::Dictionary& dictionary) {
   }
   {
     using R = INSerialRecord;
-    dictionary.add(db::FileDecl<R>("INSerial", "INS")
-        .field("SerialID", &R::SerialID)
-        .field("SerialNo", &R::SerialNo)
+    dictionary.add(withINSerialRecordFields(db::FileDecl<R>("INSerial", "INS"))
         .key("KeySerialID", {"SerialID"}, db::Unique | db::Primary)
         .key("KeySerialNo", {"SerialNo"}, db::Dup)
         .autoNumber("KeySerialID"));
   }
   {
     using R = INCnvrtRecord;
-    dictionary.add(db::FileDecl<R>("INCnvrt", "INC")
-        .field("Conversion", &R::Conversion)
-        .field("Factor", &R::Factor)
-        .field("ItemID", &R::ItemID)
-        .field("UnitName", &R::UnitName)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withINCnvrtRecordFields(db::FileDecl<R>("INCnvrt", "INC"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyItemUnit", {"ItemID", "UnitName"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = INItemRecord;
-    dictionary.add(db::FileDecl<R>("INItem", "INI")
-        .field("BinID", &R::BinID)
-        .field("ItemID", &R::ItemID)
-        .field("LocationID", &R::LocationID)
-        .field("QtyOnHand", &R::QtyOnHand)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withINItemRecordFields(db::FileDecl<R>("INItem", "INI"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyItemLocBin", {"ItemID", "LocationID", "BinID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = INPurchRecord;
-    dictionary.add(db::FileDecl<R>("INPurch", "INPU")
-        .field("BinID", &R::BinID)
-        .field("Cost", &R::Cost)
-        .field("ItemID", &R::ItemID)
-        .field("LocationID", &R::LocationID)
-        .field("PODetailID", &R::PODetailID)
-        .field("Quantity", &R::Quantity)
-        .field("QuantityUsed", &R::QuantityUsed)
-        .field("SerialID", &R::SerialID)
-        .field("UnitName", &R::UnitName)
-        .field("UnitPrice", &R::UnitPrice)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withINPurchRecordFields(db::FileDecl<R>("INPurch", "INPU"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyItemID", {"ItemID"}, db::Dup)
         .key("KeyPODetailID", {"PODetailID"}, db::Dup)
@@ -128,18 +212,12 @@ void declare_in_files(db::Dictionary& dictionary) {
   }
   {
     using R = INLocRecord;
-    dictionary.add(db::FileDecl<R>("INLoc", "INL")
-        .field("Description", &R::Description)
-        .field("LocationID", &R::LocationID)
+    dictionary.add(withINLocRecordFields(db::FileDecl<R>("INLoc", "INL"))
         .key("KeyLocationID", {"LocationID"}, db::Unique | db::Primary));
   }
   {
     using R = INBinRecord;
-    dictionary.add(db::FileDecl<R>("INBin", "INBN")
-        .field("BinID", &R::BinID)
-        .field("Description", &R::Description)
-        .field("LocationID", &R::LocationID)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withINBinRecordFields(db::FileDecl<R>("INBin", "INBN"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyBinID", {"BinID"}, db::Dup)
         .key("KeyLocBin", {"LocationID", "BinID"}, db::Dup)
@@ -147,26 +225,17 @@ void declare_in_files(db::Dictionary& dictionary) {
   }
   {
     using R = EQHeaderRecord;
-    dictionary.add(db::FileDecl<R>("EQHeader", "EQH")
-        .field("Active", &R::Active)
-        .field("Description", &R::Description)
-        .field("EquipmentID", &R::EquipmentID)
+    dictionary.add(withEQHeaderRecordFields(db::FileDecl<R>("EQHeader", "EQH"))
         .key("KeyEquipmentID", {"EquipmentID"}, db::Unique | db::Primary));
   }
   {
     using R = EQCodeRecord;
-    dictionary.add(db::FileDecl<R>("EQCode", "EQD")
-        .field("CategoryID", &R::CategoryID)
-        .field("Description", &R::Description)
+    dictionary.add(withEQCodeRecordFields(db::FileDecl<R>("EQCode", "EQD"))
         .key("KeyCategoryID", {"CategoryID"}, db::Unique | db::Primary));
   }
   {
     using R = EQCostRecord;
-    dictionary.add(db::FileDecl<R>("EQCost", "EQC")
-        .field("CostCategory", &R::CostCategory)
-        .field("RecordID", &R::RecordID)
-        .field("EquipmentID", &R::EquipmentID)
-        .field("Account", &R::Account)
+    dictionary.add(withEQCostRecordFields(db::FileDecl<R>("EQCost", "EQC"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyCostCategory", {"EquipmentID", "CostCategory"}, db::Dup));
   }

@@ -33,24 +33,156 @@ db::Relate<LimListRecord> Relate_LimList{Access_LimList};
 db::Buffer<MemLimitRecord> ML{"MemLimit"};
 db::Access<MemLimitRecord> Access_MemLimit{ML};
 db::Relate<MemLimitRecord> Relate_MemLimit{Access_MemLimit};
+namespace {
+
+db::FileDecl<NotesRecord> withNotesRecordFields(db::FileDecl<NotesRecord> d) {
+  using R = NotesRecord;
+  d
+      .date("Date", &R::Date)
+      .field("Heading", &R::Heading)
+      .field("Note", &R::Note)
+      .field("FileName", &R::FileName)
+      .field("EntityID", &R::EntityID)
+      .field("RecordID", &R::RecordID)
+      .field("EquipmentID", &R::EquipmentID)
+      .field("JobID", &R::JobID)
+      .field("OwnerID1", &R::OwnerID1)
+      .field("OwnerID2", &R::OwnerID2)
+      .field("RemindType", &R::RemindType)
+      .field("UserID", &R::UserID)
+      .field("VendorID", &R::VendorID);
+  return d;
+}
+
+db::FileDecl<ImagesRecord> withImagesRecordFields(db::FileDecl<ImagesRecord> d) {
+  using R = ImagesRecord;
+  d
+      .field("Caption", &R::Caption)
+      .date("FileDate", &R::FileDate)
+      .field("ImageType", &R::ImageType)
+      .field("Type", &R::Type)
+      .field("NumericID", &R::NumericID)
+      .field("RecordID", &R::RecordID)
+      .field("FileName", &R::FileName)
+      .time("FileTime", &R::FileTime);
+  return d;
+}
+
+db::FileDecl<ExpireRecord> withExpireRecordFields(db::FileDecl<ExpireRecord> d) {
+  using R = ExpireRecord;
+  d
+      .field("Document", &R::Document)
+      .date("ExpireDate", &R::ExpireDate)
+      .field("Surcharge", &R::Surcharge)
+      .field("ExpireID", &R::ExpireID)
+      .field("VendorID", &R::VendorID)
+      .field("AdditionalInsured", &R::AdditionalInsured)
+      .field("Carrier", &R::Carrier)
+      .field("Certificate", &R::Certificate)
+      .field("Compliance", &R::Compliance)
+      .field("Coverage", &R::Coverage)
+      .date("EffectiveDate", &R::EffectiveDate)
+      .field("PolicyNumber", &R::PolicyNumber)
+      .field("WaiverOfSubrogation", &R::WaiverOfSubrogation)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ContactRecord> withContactRecordFields(db::FileDecl<ContactRecord> d) {
+  using R = ContactRecord;
+  d
+      .field("ContactID", &R::ContactID)
+      .field("FirstName", &R::FirstName)
+      .field("LastName", &R::LastName)
+      .field("MiddleInitial", &R::MiddleInitial)
+      .field("Phone", &R::Phone)
+      .field("VendorID", &R::VendorID)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PhoneRecord> withPhoneRecordFields(db::FileDecl<PhoneRecord> d) {
+  using R = PhoneRecord;
+  d
+      .field("Number", &R::Number)
+      .field("RecordID", &R::RecordID)
+      .field("Type", &R::Type)
+      .field("VendorID", &R::VendorID);
+  return d;
+}
+
+db::FileDecl<DropListRecord> withDropListRecordFields(db::FileDecl<DropListRecord> d) {
+  using R = DropListRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("FieldName", &R::FieldName)
+      .field("StringVal", &R::StringVal)
+      .field("UserID", &R::UserID)
+      .date("Date", &R::Date);
+  return d;
+}
+
+db::FileDecl<LBFmtRecord> withLBFmtRecordFields(db::FileDecl<LBFmtRecord> d) {
+  using R = LBFmtRecord;
+  d
+      .field("UserID", &R::UserID)
+      .field("ListBox", &R::ListBox)
+      .field("Format", &R::Format);
+  return d;
+}
+
+db::FileDecl<UserDefRecord> withUserDefRecordFields(db::FileDecl<UserDefRecord> d) {
+  using R = UserDefRecord;
+  d
+      .field("File", &R::File)
+      .field("U1", &R::U1)
+      .field("U2", &R::U2)
+      .field("U3", &R::U3)
+      .field("U4", &R::U4)
+      .field("U5", &R::U5)
+      .field("U6", &R::U6)
+      .field("U7", &R::U7)
+      .field("U8", &R::U8)
+      .field("U9", &R::U9)
+      .field("U10", &R::U10)
+      .field("U11", &R::U11)
+      .field("U12", &R::U12)
+      .field("U13", &R::U13)
+      .field("U14", &R::U14)
+      .field("U15", &R::U15);
+  return d;
+}
+
+db::FileDecl<LimListRecord> withLimListRecordFields(db::FileDecl<LimListRecord> d) {
+  using R = LimListRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("LimitFile", &R::LimitFile)
+      .field("LimitID", &R::LimitID)
+      .field("LimitType", &R::LimitType)
+      .field("StringValue", &R::StringValue)
+      .field("NumericValue", &R::NumericValue);
+  return d;
+}
+
+db::FileDecl<MemLimitRecord> withMemLimitRecordFields(db::FileDecl<MemLimitRecord> d) {
+  using R = MemLimitRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("LimitID", &R::LimitID)
+      .field("UserID", &R::UserID)
+      .field("LimitFile", &R::LimitFile)
+      .field("Caption", &R::Caption)
+      .field("ReportTitle", &R::ReportTitle);
+  return d;
+}
+
+}  // namespace
 
 void declare_misc_files(db::Dictionary& dictionary) {
   {
     using R = NotesRecord;
-    dictionary.add(db::FileDecl<R>("Notes", "NOTE")
-        .date("Date", &R::Date)
-        .field("Heading", &R::Heading)
-        .field("Note", &R::Note)
-        .field("FileName", &R::FileName)
-        .field("EntityID", &R::EntityID)
-        .field("RecordID", &R::RecordID)
-        .field("EquipmentID", &R::EquipmentID)
-        .field("JobID", &R::JobID)
-        .field("OwnerID1", &R::OwnerID1)
-        .field("OwnerID2", &R::OwnerID2)
-        .field("RemindType", &R::RemindType)
-        .field("UserID", &R::UserID)
-        .field("VendorID", &R::VendorID)
+    dictionary.add(withNotesRecordFields(db::FileDecl<R>("Notes", "NOTE"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyEntityID", {"EntityID"}, db::Dup)
         .key("KeyJobID", {"JobID"}, db::Dup)
@@ -59,115 +191,52 @@ void declare_misc_files(db::Dictionary& dictionary) {
   }
   {
     using R = ImagesRecord;
-    dictionary.add(db::FileDecl<R>("Images", "IMG")
-        .field("Caption", &R::Caption)
-        .date("FileDate", &R::FileDate)
-        .field("ImageType", &R::ImageType)
-        .field("Type", &R::Type)
-        .field("NumericID", &R::NumericID)
-        .field("RecordID", &R::RecordID)
-        .field("FileName", &R::FileName)
-        .time("FileTime", &R::FileTime)
+    dictionary.add(withImagesRecordFields(db::FileDecl<R>("Images", "IMG"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyTypeNumericID", {"Type", "NumericID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ExpireRecord;
-    dictionary.add(db::FileDecl<R>("Expire", "EXP")
-        .field("Document", &R::Document)
-        .date("ExpireDate", &R::ExpireDate)
-        .field("Surcharge", &R::Surcharge)
-        .field("ExpireID", &R::ExpireID)
-        .field("VendorID", &R::VendorID)
-        .field("AdditionalInsured", &R::AdditionalInsured)
-        .field("Carrier", &R::Carrier)
-        .field("Certificate", &R::Certificate)
-        .field("Compliance", &R::Compliance)
-        .field("Coverage", &R::Coverage)
-        .date("EffectiveDate", &R::EffectiveDate)
-        .field("PolicyNumber", &R::PolicyNumber)
-        .field("WaiverOfSubrogation", &R::WaiverOfSubrogation)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withExpireRecordFields(db::FileDecl<R>("Expire", "EXP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ContactRecord;
-    dictionary.add(db::FileDecl<R>("Contact", "CON")
-        .field("ContactID", &R::ContactID)
-        .field("FirstName", &R::FirstName)
-        .field("LastName", &R::LastName)
-        .field("MiddleInitial", &R::MiddleInitial)
-        .field("Phone", &R::Phone)
-        .field("VendorID", &R::VendorID)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withContactRecordFields(db::FileDecl<R>("Contact", "CON"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PhoneRecord;
-    dictionary.add(db::FileDecl<R>("Phone", "PHO")
-        .field("Number", &R::Number)
-        .field("RecordID", &R::RecordID)
-        .field("Type", &R::Type)
-        .field("VendorID", &R::VendorID)
+    dictionary.add(withPhoneRecordFields(db::FileDecl<R>("Phone", "PHO"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = DropListRecord;
-    dictionary.add(db::FileDecl<R>("DropList", "DPL")
-        .field("RecordID", &R::RecordID)
-        .field("FieldName", &R::FieldName)
-        .field("StringVal", &R::StringVal)
-        .field("UserID", &R::UserID)
-        .date("Date", &R::Date)
+    dictionary.add(withDropListRecordFields(db::FileDecl<R>("DropList", "DPL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyFieldValue", {"FieldName", "StringVal"}, db::Dup | db::NoCase)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = LBFmtRecord;
-    dictionary.add(db::FileDecl<R>("LBFmt", "LBF")
-        .field("UserID", &R::UserID)
-        .field("ListBox", &R::ListBox)
-        .field("Format", &R::Format)
+    dictionary.add(withLBFmtRecordFields(db::FileDecl<R>("LBFmt", "LBF"))
         .key("KeyUserListBox", {"UserID", "ListBox"}, db::Unique | db::NoCase | db::Primary));
   }
   {
     using R = UserDefRecord;
-    dictionary.add(db::FileDecl<R>("UserDef", "USD")
-        .field("File", &R::File)
-        .field("U1", &R::U1)
-        .field("U2", &R::U2)
-        .field("U3", &R::U3)
-        .field("U4", &R::U4)
-        .field("U5", &R::U5)
-        .field("U6", &R::U6)
-        .field("U7", &R::U7)
-        .field("U8", &R::U8)
-        .field("U9", &R::U9)
-        .field("U10", &R::U10)
-        .field("U11", &R::U11)
-        .field("U12", &R::U12)
-        .field("U13", &R::U13)
-        .field("U14", &R::U14)
-        .field("U15", &R::U15)
+    dictionary.add(withUserDefRecordFields(db::FileDecl<R>("UserDef", "USD"))
         .key("KeyFile", {"File"}, db::Unique | db::NoCase | db::Primary));
   }
   {
     using R = LimListRecord;
-    dictionary.add(db::FileDecl<R>("LimList", "LL")
-        .field("RecordID", &R::RecordID)
-        .field("LimitFile", &R::LimitFile)
-        .field("LimitID", &R::LimitID)
-        .field("LimitType", &R::LimitType)
-        .field("StringValue", &R::StringValue)
-        .field("NumericValue", &R::NumericValue)
+    dictionary.add(withLimListRecordFields(db::FileDecl<R>("LimList", "LL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyLimit", {"LimitFile", "LimitID", "LimitType"}, db::Dup)
         .key("KeyNumeric", {"LimitFile", "LimitID", "LimitType", "NumericValue"}, db::Dup)
@@ -176,13 +245,7 @@ void declare_misc_files(db::Dictionary& dictionary) {
   }
   {
     using R = MemLimitRecord;
-    dictionary.add(db::FileDecl<R>("MemLimit", "ML")
-        .field("RecordID", &R::RecordID)
-        .field("LimitID", &R::LimitID)
-        .field("UserID", &R::UserID)
-        .field("LimitFile", &R::LimitFile)
-        .field("Caption", &R::Caption)
-        .field("ReportTitle", &R::ReportTitle)
+    dictionary.add(withMemLimitRecordFields(db::FileDecl<R>("MemLimit", "ML"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }

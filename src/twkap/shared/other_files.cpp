@@ -213,497 +213,920 @@ db::Relate<ARCCardRecord> Relate_ARCCard{Access_ARCCard};
 db::Buffer<PREmpTrmRecord> PRETM{"PREmpTrm"};
 db::Access<PREmpTrmRecord> Access_PREmpTrm{PRETM};
 db::Relate<PREmpTrmRecord> Relate_PREmpTrm{Access_PREmpTrm};
+namespace {
+
+db::FileDecl<ARZipTaxRecord> withARZipTaxRecordFields(db::FileDecl<ARZipTaxRecord> d) {
+  using R = ARZipTaxRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCPieceRecord> withJCPieceRecordFields(db::FileDecl<JCPieceRecord> d) {
+  using R = JCPieceRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCExceptRecord> withJCExceptRecordFields(db::FileDecl<JCExceptRecord> d) {
+  using R = JCExceptRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ARDetPrtRecord> withARDetPrtRecordFields(db::FileDecl<ARDetPrtRecord> d) {
+  using R = ARDetPrtRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ARRetRecRecord> withARRetRecRecordFields(db::FileDecl<ARRetRecRecord> d) {
+  using R = ARRetRecRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTransRecord> withPRTransRecordFields(db::FileDecl<PRTransRecord> d) {
+  using R = PRTransRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<CMActRecord> withCMActRecordFields(db::FileDecl<CMActRecord> d) {
+  using R = CMActRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLLoanRecord> withGLLoanRecordFields(db::FileDecl<GLLoanRecord> d) {
+  using R = GLLoanRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ARRcptRecord> withARRcptRecordFields(db::FileDecl<ARRcptRecord> d) {
+  using R = ARRcptRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ARInvRecRecord> withARInvRecRecordFields(db::FileDecl<ARInvRecRecord> d) {
+  using R = ARInvRecRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLCGroupRecord> withGLCGroupRecordFields(db::FileDecl<GLCGroupRecord> d) {
+  using R = GLCGroupRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLCGMemRecord> withGLCGMemRecordFields(db::FileDecl<GLCGMemRecord> d) {
+  using R = GLCGMemRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ImportRecord> withImportRecordFields(db::FileDecl<ImportRecord> d) {
+  using R = ImportRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("Line", &R::Line);
+  return d;
+}
+
+db::FileDecl<GLSubActRecord> withGLSubActRecordFields(db::FileDecl<GLSubActRecord> d) {
+  using R = GLSubActRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLStmtRecord> withGLStmtRecordFields(db::FileDecl<GLStmtRecord> d) {
+  using R = GLStmtRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<AatrixRecord> withAatrixRecordFields(db::FileDecl<AatrixRecord> d) {
+  using R = AatrixRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLDepMemRecord> withGLDepMemRecordFields(db::FileDecl<GLDepMemRecord> d) {
+  using R = GLDepMemRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PREmpSRecord> withPREmpSRecordFields(db::FileDecl<PREmpSRecord> d) {
+  using R = PREmpSRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PREmpLRecord> withPREmpLRecordFields(db::FileDecl<PREmpLRecord> d) {
+  using R = PREmpLRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLGrpMemRecord> withGLGrpMemRecordFields(db::FileDecl<GLGrpMemRecord> d) {
+  using R = GLGrpMemRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ExportRecord> withExportRecordFields(db::FileDecl<ExportRecord> d) {
+  using R = ExportRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("Record", &R::Record);
+  return d;
+}
+
+db::FileDecl<INAsmblyRecord> withINAsmblyRecordFields(db::FileDecl<INAsmblyRecord> d) {
+  using R = INAsmblyRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCBillHdRecord> withJCBillHdRecordFields(db::FileDecl<JCBillHdRecord> d) {
+  using R = JCBillHdRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCCodeLinkRecord> withJCCodeLinkRecordFields(db::FileDecl<JCCodeLinkRecord> d) {
+  using R = JCCodeLinkRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ARDetailRecord> withARDetailRecordFields(db::FileDecl<ARDetailRecord> d) {
+  using R = ARDetailRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCBillDetRecord> withJCBillDetRecordFields(db::FileDecl<JCBillDetRecord> d) {
+  using R = JCBillDetRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCActCORecord> withJCActCORecordFields(db::FileDecl<JCActCORecord> d) {
+  using R = JCActCORecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLBatchRecord> withGLBatchRecordFields(db::FileDecl<GLBatchRecord> d) {
+  using R = GLBatchRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ORPDetRecord> withORPDetRecordFields(db::FileDecl<ORPDetRecord> d) {
+  using R = ORPDetRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ORPHeadRecord> withORPHeadRecordFields(db::FileDecl<ORPHeadRecord> d) {
+  using R = ORPHeadRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PLDDepRecord> withPLDDepRecordFields(db::FileDecl<PLDDepRecord> d) {
+  using R = PLDDepRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ORQPDetRecord> withORQPDetRecordFields(db::FileDecl<ORQPDetRecord> d) {
+  using R = ORQPDetRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ORQPHeadRecord> withORQPHeadRecordFields(db::FileDecl<ORQPHeadRecord> d) {
+  using R = ORQPHeadRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCBillCodeRecord> withJCBillCodeRecordFields(db::FileDecl<JCBillCodeRecord> d) {
+  using R = JCBillCodeRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCWageRecord> withJCWageRecordFields(db::FileDecl<JCWageRecord> d) {
+  using R = JCWageRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLDeprRecord> withGLDeprRecordFields(db::FileDecl<GLDeprRecord> d) {
+  using R = GLDeprRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCPhaseRecord> withJCPhaseRecordFields(db::FileDecl<JCPhaseRecord> d) {
+  using R = JCPhaseRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PREmpFRecord> withPREmpFRecordFields(db::FileDecl<PREmpFRecord> d) {
+  using R = PREmpFRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<INPriceRecord> withINPriceRecordFields(db::FileDecl<INPriceRecord> d) {
+  using R = INPriceRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<GLGroupRecord> withGLGroupRecordFields(db::FileDecl<GLGroupRecord> d) {
+  using R = GLGroupRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTaxTblRecord> withPRTaxTblRecordFields(db::FileDecl<PRTaxTblRecord> d) {
+  using R = PRTaxTblRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRLocalRecord> withPRLocalRecordFields(db::FileDecl<PRLocalRecord> d) {
+  using R = PRLocalRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTaxItmRecord> withPRTaxItmRecordFields(db::FileDecl<PRTaxItmRecord> d) {
+  using R = PRTaxItmRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRPriorLRecord> withPRPriorLRecordFields(db::FileDecl<PRPriorLRecord> d) {
+  using R = PRPriorLRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRStLiabRecord> withPRStLiabRecordFields(db::FileDecl<PRStLiabRecord> d) {
+  using R = PRStLiabRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRDetailRecord> withPRDetailRecordFields(db::FileDecl<PRDetailRecord> d) {
+  using R = PRDetailRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRUnTranRecord> withPRUnTranRecordFields(db::FileDecl<PRUnTranRecord> d) {
+  using R = PRUnTranRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRHCkDetRecord> withPRHCkDetRecordFields(db::FileDecl<PRHCkDetRecord> d) {
+  using R = PRHCkDetRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTimHdRecord> withPRTimHdRecordFields(db::FileDecl<PRTimHdRecord> d) {
+  using R = PRTimHdRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTimDetRecord> withPRTimDetRecordFields(db::FileDecl<PRTimDetRecord> d) {
+  using R = PRTimDetRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTimHdJRecord> withPRTimHdJRecordFields(db::FileDecl<PRTimHdJRecord> d) {
+  using R = PRTimHdJRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTDedRecord> withPRTDedRecordFields(db::FileDecl<PRTDedRecord> d) {
+  using R = PRTDedRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRTFrngRecord> withPRTFrngRecordFields(db::FileDecl<PRTFrngRecord> d) {
+  using R = PRTFrngRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PREmpHstRecord> withPREmpHstRecordFields(db::FileDecl<PREmpHstRecord> d) {
+  using R = PREmpHstRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRLiabRecord> withPRLiabRecordFields(db::FileDecl<PRLiabRecord> d) {
+  using R = PRLiabRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRStWCRecord> withPRStWCRecordFields(db::FileDecl<PRStWCRecord> d) {
+  using R = PRStWCRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PREmpDepRecord> withPREmpDepRecordFields(db::FileDecl<PREmpDepRecord> d) {
+  using R = PREmpDepRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRWCRecord> withPRWCRecordFields(db::FileDecl<PRWCRecord> d) {
+  using R = PRWCRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRPriorRecord> withPRPriorRecordFields(db::FileDecl<PRPriorRecord> d) {
+  using R = PRPriorRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRPriorSRecord> withPRPriorSRecordFields(db::FileDecl<PRPriorSRecord> d) {
+  using R = PRPriorSRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRPriorDRecord> withPRPriorDRecordFields(db::FileDecl<PRPriorDRecord> d) {
+  using R = PRPriorDRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCActPreRecord> withJCActPreRecordFields(db::FileDecl<JCActPreRecord> d) {
+  using R = JCActPreRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCActRecord> withJCActRecordFields(db::FileDecl<JCActRecord> d) {
+  using R = JCActRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<JCActLnkRecord> withJCActLnkRecordFields(db::FileDecl<JCActLnkRecord> d) {
+  using R = JCActLnkRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PRPriorFRecord> withPRPriorFRecordFields(db::FileDecl<PRPriorFRecord> d) {
+  using R = PRPriorFRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<EQPriorRecord> withEQPriorRecordFields(db::FileDecl<EQPriorRecord> d) {
+  using R = EQPriorRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<EQPriorMRecord> withEQPriorMRecordFields(db::FileDecl<EQPriorMRecord> d) {
+  using R = EQPriorMRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<EmailLogRecord> withEmailLogRecordFields(db::FileDecl<EmailLogRecord> d) {
+  using R = EmailLogRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ARCCardRecord> withARCCardRecordFields(db::FileDecl<ARCCardRecord> d) {
+  using R = ARCCardRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<PREmpTrmRecord> withPREmpTrmRecordFields(db::FileDecl<PREmpTrmRecord> d) {
+  using R = PREmpTrmRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+}  // namespace
 
 void declare_other_files(db::Dictionary& dictionary) {
   {
     using R = ARZipTaxRecord;
-    dictionary.add(db::FileDecl<R>("ARZipTax", "ARZT")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARZipTaxRecordFields(db::FileDecl<R>("ARZipTax", "ARZT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCPieceRecord;
-    dictionary.add(db::FileDecl<R>("JCPiece", "JCP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCPieceRecordFields(db::FileDecl<R>("JCPiece", "JCP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCExceptRecord;
-    dictionary.add(db::FileDecl<R>("JCExcept", "JCX")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCExceptRecordFields(db::FileDecl<R>("JCExcept", "JCX"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARDetPrtRecord;
-    dictionary.add(db::FileDecl<R>("ARDetPrt", "ARDP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARDetPrtRecordFields(db::FileDecl<R>("ARDetPrt", "ARDP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARRetRecRecord;
-    dictionary.add(db::FileDecl<R>("ARRetRec", "ARRR")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARRetRecRecordFields(db::FileDecl<R>("ARRetRec", "ARRR"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTransRecord;
-    dictionary.add(db::FileDecl<R>("PRTrans", "PRT")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTransRecordFields(db::FileDecl<R>("PRTrans", "PRT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = CMActRecord;
-    dictionary.add(db::FileDecl<R>("CMAct", "CMA")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withCMActRecordFields(db::FileDecl<R>("CMAct", "CMA"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLLoanRecord;
-    dictionary.add(db::FileDecl<R>("GLLoan", "GLLN")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLLoanRecordFields(db::FileDecl<R>("GLLoan", "GLLN"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARRcptRecord;
-    dictionary.add(db::FileDecl<R>("ARRcpt", "ARR")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARRcptRecordFields(db::FileDecl<R>("ARRcpt", "ARR"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARInvRecRecord;
-    dictionary.add(db::FileDecl<R>("ARInvRec", "ARIR")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARInvRecRecordFields(db::FileDecl<R>("ARInvRec", "ARIR"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLCGroupRecord;
-    dictionary.add(db::FileDecl<R>("GLCGroup", "GLCG")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLCGroupRecordFields(db::FileDecl<R>("GLCGroup", "GLCG"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLCGMemRecord;
-    dictionary.add(db::FileDecl<R>("GLCGMem", "GLCM")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLCGMemRecordFields(db::FileDecl<R>("GLCGMem", "GLCM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ImportRecord;
-    dictionary.add(db::FileDecl<R>("Import", "IMP")
-        .field("RecordID", &R::RecordID)
-        .field("Line", &R::Line)
+    dictionary.add(withImportRecordFields(db::FileDecl<R>("Import", "IMP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLSubActRecord;
-    dictionary.add(db::FileDecl<R>("GLSubAct", "GLSA")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLSubActRecordFields(db::FileDecl<R>("GLSubAct", "GLSA"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLStmtRecord;
-    dictionary.add(db::FileDecl<R>("GLStmt", "GLST")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLStmtRecordFields(db::FileDecl<R>("GLStmt", "GLST"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = AatrixRecord;
-    dictionary.add(db::FileDecl<R>("Aatrix", "AAT")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withAatrixRecordFields(db::FileDecl<R>("Aatrix", "AAT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLDepMemRecord;
-    dictionary.add(db::FileDecl<R>("GLDepMem", "GLDM")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLDepMemRecordFields(db::FileDecl<R>("GLDepMem", "GLDM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PREmpSRecord;
-    dictionary.add(db::FileDecl<R>("PREmpS", "PRES")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpSRecordFields(db::FileDecl<R>("PREmpS", "PRES"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PREmpLRecord;
-    dictionary.add(db::FileDecl<R>("PREmpL", "PREL")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpLRecordFields(db::FileDecl<R>("PREmpL", "PREL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLGrpMemRecord;
-    dictionary.add(db::FileDecl<R>("GLGrpMem", "GLGM")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLGrpMemRecordFields(db::FileDecl<R>("GLGrpMem", "GLGM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ExportRecord;
-    dictionary.add(db::FileDecl<R>("Export", "XPT")
-        .field("RecordID", &R::RecordID)
-        .field("Record", &R::Record)
+    dictionary.add(withExportRecordFields(db::FileDecl<R>("Export", "XPT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = INAsmblyRecord;
-    dictionary.add(db::FileDecl<R>("INAsmbly", "INA")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withINAsmblyRecordFields(db::FileDecl<R>("INAsmbly", "INA"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCBillHdRecord;
-    dictionary.add(db::FileDecl<R>("JCBillHd", "JCBH")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCBillHdRecordFields(db::FileDecl<R>("JCBillHd", "JCBH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCCodeLinkRecord;
-    dictionary.add(db::FileDecl<R>("JCCodeLink", "JCCL")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCCodeLinkRecordFields(db::FileDecl<R>("JCCodeLink", "JCCL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARDetailRecord;
-    dictionary.add(db::FileDecl<R>("ARDetail", "ARD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARDetailRecordFields(db::FileDecl<R>("ARDetail", "ARD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCBillDetRecord;
-    dictionary.add(db::FileDecl<R>("JCBillDet", "JCBD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCBillDetRecordFields(db::FileDecl<R>("JCBillDet", "JCBD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCActCORecord;
-    dictionary.add(db::FileDecl<R>("JCActCO", "JCACO")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCActCORecordFields(db::FileDecl<R>("JCActCO", "JCACO"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLBatchRecord;
-    dictionary.add(db::FileDecl<R>("GLBatch", "GLB")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLBatchRecordFields(db::FileDecl<R>("GLBatch", "GLB"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ORPDetRecord;
-    dictionary.add(db::FileDecl<R>("ORPDet", "ORPD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withORPDetRecordFields(db::FileDecl<R>("ORPDet", "ORPD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ORPHeadRecord;
-    dictionary.add(db::FileDecl<R>("ORPHead", "ORPH")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withORPHeadRecordFields(db::FileDecl<R>("ORPHead", "ORPH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PLDDepRecord;
-    dictionary.add(db::FileDecl<R>("PLDDep", "PLDD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPLDDepRecordFields(db::FileDecl<R>("PLDDep", "PLDD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ORQPDetRecord;
-    dictionary.add(db::FileDecl<R>("ORQPDet", "ORQD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withORQPDetRecordFields(db::FileDecl<R>("ORQPDet", "ORQD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ORQPHeadRecord;
-    dictionary.add(db::FileDecl<R>("ORQPHead", "ORQH")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withORQPHeadRecordFields(db::FileDecl<R>("ORQPHead", "ORQH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCBillCodeRecord;
-    dictionary.add(db::FileDecl<R>("JCBillCode", "JCBC")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCBillCodeRecordFields(db::FileDecl<R>("JCBillCode", "JCBC"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCWageRecord;
-    dictionary.add(db::FileDecl<R>("JCWage", "JCW")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCWageRecordFields(db::FileDecl<R>("JCWage", "JCW"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLDeprRecord;
-    dictionary.add(db::FileDecl<R>("GLDepr", "GLDP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLDeprRecordFields(db::FileDecl<R>("GLDepr", "GLDP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCPhaseRecord;
-    dictionary.add(db::FileDecl<R>("JCPhase", "JCPH")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCPhaseRecordFields(db::FileDecl<R>("JCPhase", "JCPH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PREmpFRecord;
-    dictionary.add(db::FileDecl<R>("PREmpF", "PREF")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpFRecordFields(db::FileDecl<R>("PREmpF", "PREF"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = INPriceRecord;
-    dictionary.add(db::FileDecl<R>("INPrice", "INPR")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withINPriceRecordFields(db::FileDecl<R>("INPrice", "INPR"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = GLGroupRecord;
-    dictionary.add(db::FileDecl<R>("GLGroup", "GLG")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withGLGroupRecordFields(db::FileDecl<R>("GLGroup", "GLG"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTaxTblRecord;
-    dictionary.add(db::FileDecl<R>("PRTaxTbl", "PRTT")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTaxTblRecordFields(db::FileDecl<R>("PRTaxTbl", "PRTT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRLocalRecord;
-    dictionary.add(db::FileDecl<R>("PRLocal", "PRL")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRLocalRecordFields(db::FileDecl<R>("PRLocal", "PRL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTaxItmRecord;
-    dictionary.add(db::FileDecl<R>("PRTaxItm", "PRTI")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTaxItmRecordFields(db::FileDecl<R>("PRTaxItm", "PRTI"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRPriorLRecord;
-    dictionary.add(db::FileDecl<R>("PRPriorL", "PRPL")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRPriorLRecordFields(db::FileDecl<R>("PRPriorL", "PRPL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRStLiabRecord;
-    dictionary.add(db::FileDecl<R>("PRStLiab", "PRSL")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRStLiabRecordFields(db::FileDecl<R>("PRStLiab", "PRSL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRDetailRecord;
-    dictionary.add(db::FileDecl<R>("PRDetail", "PRD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRDetailRecordFields(db::FileDecl<R>("PRDetail", "PRD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRUnTranRecord;
-    dictionary.add(db::FileDecl<R>("PRUnTran", "PRUT")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRUnTranRecordFields(db::FileDecl<R>("PRUnTran", "PRUT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRHCkDetRecord;
-    dictionary.add(db::FileDecl<R>("PRHCkDet", "PRHD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRHCkDetRecordFields(db::FileDecl<R>("PRHCkDet", "PRHD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTimHdRecord;
-    dictionary.add(db::FileDecl<R>("PRTimHd", "PRTH")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTimHdRecordFields(db::FileDecl<R>("PRTimHd", "PRTH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTimDetRecord;
-    dictionary.add(db::FileDecl<R>("PRTimDet", "PRTD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTimDetRecordFields(db::FileDecl<R>("PRTimDet", "PRTD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTimHdJRecord;
-    dictionary.add(db::FileDecl<R>("PRTimHdJ", "PRTJ")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTimHdJRecordFields(db::FileDecl<R>("PRTimHdJ", "PRTJ"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTDedRecord;
-    dictionary.add(db::FileDecl<R>("PRTDed", "PRTDD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTDedRecordFields(db::FileDecl<R>("PRTDed", "PRTDD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRTFrngRecord;
-    dictionary.add(db::FileDecl<R>("PRTFrng", "PRTF")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRTFrngRecordFields(db::FileDecl<R>("PRTFrng", "PRTF"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PREmpHstRecord;
-    dictionary.add(db::FileDecl<R>("PREmpHst", "PREH")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpHstRecordFields(db::FileDecl<R>("PREmpHst", "PREH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRLiabRecord;
-    dictionary.add(db::FileDecl<R>("PRLiab", "PRLB")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRLiabRecordFields(db::FileDecl<R>("PRLiab", "PRLB"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRStWCRecord;
-    dictionary.add(db::FileDecl<R>("PRStWC", "PRSW")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRStWCRecordFields(db::FileDecl<R>("PRStWC", "PRSW"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PREmpDepRecord;
-    dictionary.add(db::FileDecl<R>("PREmpDep", "PREDP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpDepRecordFields(db::FileDecl<R>("PREmpDep", "PREDP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRWCRecord;
-    dictionary.add(db::FileDecl<R>("PRWC", "PRWC")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRWCRecordFields(db::FileDecl<R>("PRWC", "PRWC"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRPriorRecord;
-    dictionary.add(db::FileDecl<R>("PRPrior", "PRP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRPriorRecordFields(db::FileDecl<R>("PRPrior", "PRP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRPriorSRecord;
-    dictionary.add(db::FileDecl<R>("PRPriorS", "PRPS")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRPriorSRecordFields(db::FileDecl<R>("PRPriorS", "PRPS"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRPriorDRecord;
-    dictionary.add(db::FileDecl<R>("PRPriorD", "PRPD")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRPriorDRecordFields(db::FileDecl<R>("PRPriorD", "PRPD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCActPreRecord;
-    dictionary.add(db::FileDecl<R>("JCActPre", "JCAP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCActPreRecordFields(db::FileDecl<R>("JCActPre", "JCAP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCActRecord;
-    dictionary.add(db::FileDecl<R>("JCAct", "JCA")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCActRecordFields(db::FileDecl<R>("JCAct", "JCA"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = JCActLnkRecord;
-    dictionary.add(db::FileDecl<R>("JCActLnk", "JCAL")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withJCActLnkRecordFields(db::FileDecl<R>("JCActLnk", "JCAL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PRPriorFRecord;
-    dictionary.add(db::FileDecl<R>("PRPriorF", "PRPF")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPRPriorFRecordFields(db::FileDecl<R>("PRPriorF", "PRPF"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = EQPriorRecord;
-    dictionary.add(db::FileDecl<R>("EQPrior", "EQP")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withEQPriorRecordFields(db::FileDecl<R>("EQPrior", "EQP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = EQPriorMRecord;
-    dictionary.add(db::FileDecl<R>("EQPriorM", "EQPM")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withEQPriorMRecordFields(db::FileDecl<R>("EQPriorM", "EQPM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = EmailLogRecord;
-    dictionary.add(db::FileDecl<R>("EmailLog", "EML")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withEmailLogRecordFields(db::FileDecl<R>("EmailLog", "EML"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ARCCardRecord;
-    dictionary.add(db::FileDecl<R>("ARCCard", "ARCC")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withARCCardRecordFields(db::FileDecl<R>("ARCCard", "ARCC"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = PREmpTrmRecord;
-    dictionary.add(db::FileDecl<R>("PREmpTrm", "PRETM")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpTrmRecordFields(db::FileDecl<R>("PREmpTrm", "PRETM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }

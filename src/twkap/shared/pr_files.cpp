@@ -15,30 +15,60 @@ db::Relate<PRStateRecord> Relate_PRState{Access_PRState};
 db::Buffer<PREmpDRecord> PRED{"PREmpD"};
 db::Access<PREmpDRecord> Access_PREmpD{PRED};
 db::Relate<PREmpDRecord> Relate_PREmpD{Access_PREmpD};
+namespace {
+
+db::FileDecl<PREmpRecord> withPREmpRecordFields(db::FileDecl<PREmpRecord> d) {
+  using R = PREmpRecord;
+  d
+      .field("EmployeeID", &R::EmployeeID)
+      .field("Name", &R::Name)
+      .field("ProjectManager", &R::ProjectManager)
+      .field("Superintendent", &R::Superintendent);
+  return d;
+}
+
+db::FileDecl<PRDDepRecord> withPRDDepRecordFields(db::FileDecl<PRDDepRecord> d) {
+  using R = PRDDepRecord;
+  d
+      .field("VendorID", &R::VendorID)
+      .field("BankName", &R::BankName)
+      .field("Routing", &R::Routing)
+      .field("Account", &R::Account)
+      .field("Type", &R::Type)
+      .field("Amount", &R::Amount)
+      .field("PreNote", &R::PreNote)
+      .field("RecordID", &R::RecordID)
+      .field("EmployeeID", &R::EmployeeID);
+  return d;
+}
+
+db::FileDecl<PRStateRecord> withPRStateRecordFields(db::FileDecl<PRStateRecord> d) {
+  using R = PRStateRecord;
+  d
+      .field("StateTaxID", &R::StateTaxID)
+      .field("StateID", &R::StateID);
+  return d;
+}
+
+db::FileDecl<PREmpDRecord> withPREmpDRecordFields(db::FileDecl<PREmpDRecord> d) {
+  using R = PREmpDRecord;
+  d
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+}  // namespace
 
 void declare_pr_files(db::Dictionary& dictionary) {
   {
     using R = PREmpRecord;
-    dictionary.add(db::FileDecl<R>("PREmp", "PRE")
-        .field("EmployeeID", &R::EmployeeID)
-        .field("Name", &R::Name)
-        .field("ProjectManager", &R::ProjectManager)
-        .field("Superintendent", &R::Superintendent)
+    dictionary.add(withPREmpRecordFields(db::FileDecl<R>("PREmp", "PRE"))
         .key("KeyEmployeeID", {"EmployeeID"}, db::Unique | db::Primary)
         .autoNumber("KeyEmployeeID"));
   }
   {
     using R = PRDDepRecord;
-    dictionary.add(db::FileDecl<R>("PRDDep", "PRDD")
-        .field("VendorID", &R::VendorID)
-        .field("BankName", &R::BankName)
-        .field("Routing", &R::Routing)
-        .field("Account", &R::Account)
-        .field("Type", &R::Type)
-        .field("Amount", &R::Amount)
-        .field("PreNote", &R::PreNote)
-        .field("RecordID", &R::RecordID)
-        .field("EmployeeID", &R::EmployeeID)
+    dictionary.add(withPRDDepRecordFields(db::FileDecl<R>("PRDDep", "PRDD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyEmployeeID", {"EmployeeID"}, db::Dup)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
@@ -46,15 +76,12 @@ void declare_pr_files(db::Dictionary& dictionary) {
   }
   {
     using R = PRStateRecord;
-    dictionary.add(db::FileDecl<R>("PRState", "PRS")
-        .field("StateTaxID", &R::StateTaxID)
-        .field("StateID", &R::StateID)
+    dictionary.add(withPRStateRecordFields(db::FileDecl<R>("PRState", "PRS"))
         .key("KeyStateID", {"StateID"}, db::Unique | db::Primary));
   }
   {
     using R = PREmpDRecord;
-    dictionary.add(db::FileDecl<R>("PREmpD", "PRED")
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withPREmpDRecordFields(db::FileDecl<R>("PREmpD", "PRED"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }

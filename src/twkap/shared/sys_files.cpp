@@ -27,200 +27,251 @@ db::Relate<PostLogRecord> Relate_PostLog{Access_PostLog};
 db::Buffer<CMMasterRecord> CMM{"CMMaster"};
 db::Access<CMMasterRecord> Access_CMMaster{CMM};
 db::Relate<CMMasterRecord> Relate_CMMaster{Access_CMMaster};
+namespace {
+
+db::FileDecl<SystemsRecord> withSystemsRecordFields(db::FileDecl<SystemsRecord> d) {
+  using R = SystemsRecord;
+  d
+      .field("DefaultDueTerms", &R::DefaultDueTerms)
+      .field("DefaultDueType", &R::DefaultDueType)
+      .field("DefaultDueDays", &R::DefaultDueDays)
+      .field("DefaultDiscountTerms", &R::DefaultDiscountTerms)
+      .field("DefaultDiscountType", &R::DefaultDiscountType)
+      .field("DefaultDiscountDays", &R::DefaultDiscountDays)
+      .field("DefaultDiscountRate", &R::DefaultDiscountRate)
+      .field("DefaultTaxRate", &R::DefaultTaxRate)
+      .field("APAccount", &R::APAccount)
+      .field("SPAccount", &R::SPAccount)
+      .field("LineItemCheckStub", &R::LineItemCheckStub)
+      .field("KeepNextVendorID", &R::KeepNextVendorID)
+      .field("CompanyName", &R::CompanyName)
+      .field("City", &R::City)
+      .field("State", &R::State)
+      .field("Zip", &R::Zip)
+      .field("Phone", &R::Phone)
+      .field("Fax", &R::Fax)
+      .field("FedTaxID", &R::FedTaxID)
+      .field("DefaultState", &R::DefaultState)
+      .field("MinimumAmount1099", &R::MinimumAmount1099)
+      .field("UseCurrencyToken", &R::UseCurrencyToken)
+      .field("VendorChangeNotes", &R::VendorChangeNotes)
+      .field("Address1", &R::Address1)
+      .field("Address2", &R::Address2)
+      .field("APControlAccount", &R::APControlAccount)
+      .field("ARControlAccount", &R::ARControlAccount)
+      .field("AskInvoiceNumber", &R::AskInvoiceNumber)
+      .field("AttachmentFolder", &R::AttachmentFolder)
+      .field("AutoNumberPOs", &R::AutoNumberPOs)
+      .field("CanadaMode", &R::CanadaMode)
+      .field("CheckDuplicateInvoices", &R::CheckDuplicateInvoices)
+      .field("CheckDuplicateVendors", &R::CheckDuplicateVendors)
+      .field("CheckFormat", &R::CheckFormat)
+      .field("CheckFormFile", &R::CheckFormFile)
+      .field("CopyInvoiceDescription", &R::CopyInvoiceDescription)
+      .field("CurrentEarningsAccount", &R::CurrentEarningsAccount)
+      .field("DefaultCheckingAccount", &R::DefaultCheckingAccount)
+      .field("GSTRate", &R::GSTRate)
+      .field("LaserPrintHeight", &R::LaserPrintHeight)
+      .field("MaxInvoiceAmount", &R::MaxInvoiceAmount)
+      .field("NextPONumber", &R::NextPONumber)
+      .field("POBudgetWarning", &R::POBudgetWarning)
+      .field("POChangeOrders", &R::POChangeOrders)
+      .field("PODefaultDetailType", &R::PODefaultDetailType)
+      .field("POShowAcceptDate", &R::POShowAcceptDate)
+      .field("POShowDeadlineDate", &R::POShowDeadlineDate)
+      .field("POShowDeliveryDate", &R::POShowDeliveryDate)
+      .field("POShowPriorityVendors", &R::POShowPriorityVendors)
+      .field("RetentionPayableAccount", &R::RetentionPayableAccount)
+      .field("RetentionReceivableAccount", &R::RetentionReceivableAccount)
+      .field("SubcontractsPayableAccount", &R::SubcontractsPayableAccount)
+      .field("UseChangeOrders", &R::UseChangeOrders)
+      .field("VATAbbreviation", &R::VATAbbreviation)
+      .field("VATaxPercent", &R::VATaxPercent)
+      .field("WarnDuplicatePONumbers", &R::WarnDuplicatePONumbers)
+      .field("WarnUnsignedContracts", &R::WarnUnsignedContracts)
+      .field("WIPBurdenAccount", &R::WIPBurdenAccount)
+      .field("WIPIncomeAccount", &R::WIPIncomeAccount)
+      .field("WIPLaborAccount", &R::WIPLaborAccount)
+      .field("RecordID", &R::RecordID)
+      .field("MissingAccountsAccount", &R::MissingAccountsAccount)
+      .field("DefaultJobAccount", &R::DefaultJobAccount)
+      .field("DefaultEquipmentAccount", &R::DefaultEquipmentAccount)
+      .field("WarnMissingNumbers", &R::WarnMissingNumbers)
+      .field("CheckCopies", &R::CheckCopies)
+      .field("CollateCopies", &R::CollateCopies)
+      .field("CheckPrinter", &R::CheckPrinter)
+      .field("ConfirmPrinting", &R::ConfirmPrinting)
+      .field("PrintCheckNumber", &R::PrintCheckNumber)
+      .field("PrintDBA", &R::PrintDBA)
+      .field("NoDollars", &R::NoDollars)
+      .field("AskReprintChecks", &R::AskReprintChecks)
+      .field("SubSummaryDefault", &R::SubSummaryDefault)
+      .field("UserStubLines", &R::UserStubLines)
+      .field("LastCheckJournalNo", &R::LastCheckJournalNo)
+      .field("CurrentFP", &R::CurrentFP)
+      .field("CurrentFPLabel", &R::CurrentFPLabel)
+      .field("Province", &R::Province)
+      .field("PhoneOnForms", &R::PhoneOnForms)
+      .field("POFormat", &R::POFormat)
+      .field("POFormFile", &R::POFormFile)
+      .field("UniversalLogo", &R::UniversalLogo);
+  return d;
+}
+
+db::FileDecl<Systems2Record> withSystems2RecordFields(db::FileDecl<Systems2Record> d) {
+  using R = Systems2Record;
+  d
+      .field("CompanyName", &R::CompanyName)
+      .field("Address1", &R::Address1)
+      .field("Address2", &R::Address2)
+      .field("City", &R::City)
+      .field("State", &R::State)
+      .field("Zip", &R::Zip)
+      .field("Phone", &R::Phone)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<ControlRecord> withControlRecordFields(db::FileDecl<ControlRecord> d) {
+  using R = ControlRecord;
+  d
+      .field("CompanyName", &R::CompanyName)
+      .field("SystemPassword", &R::SystemPassword)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
+db::FileDecl<UserFileRecord> withUserFileRecordFields(db::FileDecl<UserFileRecord> d) {
+  using R = UserFileRecord;
+  d
+      .field("UserID", &R::UserID)
+      .field("FirstName", &R::FirstName)
+      .field("LastName", &R::LastName)
+      .field("EmployeeID", &R::EmployeeID)
+      .field("Options", &R::Options)
+      .field("TabRights", &R::TabRights)
+      .field("ChangeVendors", &R::ChangeVendors)
+      .field("PostAPInvoices", &R::PostAPInvoices)
+      .field("BackupBeforePosting", &R::BackupBeforePosting)
+      .field("InstantChecks", &R::InstantChecks)
+      .field("ChangePONumbers", &R::ChangePONumbers)
+      .field("ReportFont", &R::ReportFont)
+      .field("ReportFontSize", &R::ReportFontSize)
+      .field("Email", &R::Email)
+      .field("EmailText", &R::EmailText)
+      .field("EmailSignature", &R::EmailSignature);
+  return d;
+}
+
+db::FileDecl<UserLogRecord> withUserLogRecordFields(db::FileDecl<UserLogRecord> d) {
+  using R = UserLogRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("UserID", &R::UserID)
+      .date("Date", &R::Date)
+      .time("Time", &R::Time)
+      .field("Area", &R::Area)
+      .field("Description", &R::Description);
+  return d;
+}
+
+db::FileDecl<NetUserRecord> withNetUserRecordFields(db::FileDecl<NetUserRecord> d) {
+  using R = NetUserRecord;
+  d
+      .field("UserID", &R::UserID)
+      .field("CompanyID", &R::CompanyID)
+      .field("Activity", &R::Activity)
+      .field("Status", &R::Status);
+  return d;
+}
+
+db::FileDecl<PostLogRecord> withPostLogRecordFields(db::FileDecl<PostLogRecord> d) {
+  using R = PostLogRecord;
+  d
+      .field("RecordID", &R::RecordID)
+      .field("Kind", &R::Kind)
+      .field("Text", &R::Text)
+      .field("UserID", &R::UserID)
+      .field("Reserved264", &R::Reserved264)
+      .field("SystemsAmount", &R::SystemsAmount)
+      .field("ControlText", &R::ControlText)
+      .date("SystemsDate", &R::SystemsDate)
+      .field("Users", &R::Users)
+      .date("Date", &R::Date)
+      .time("Time", &R::Time)
+      .field("Reserved305", &R::Reserved305);
+  return d;
+}
+
+db::FileDecl<CMMasterRecord> withCMMasterRecordFields(db::FileDecl<CMMasterRecord> d) {
+  using R = CMMasterRecord;
+  d
+      .field("Address", &R::Address)
+      .field("Address2", &R::Address2)
+      .field("City", &R::City)
+      .field("Contact", &R::Contact)
+      .field("Email", &R::Email)
+      .field("EntityID", &R::EntityID)
+      .field("EntityType", &R::EntityType)
+      .field("Fax", &R::Fax)
+      .field("FirstName", &R::FirstName)
+      .field("LastName", &R::LastName)
+      .field("MiddleName", &R::MiddleName)
+      .field("Name", &R::Name)
+      .field("Phone", &R::Phone)
+      .field("RecordID", &R::RecordID)
+      .field("State", &R::State)
+      .field("WebSite", &R::WebSite)
+      .field("Zip", &R::Zip);
+  return d;
+}
+
+}  // namespace
 
 void declare_sys_files(db::Dictionary& dictionary) {
   {
     using R = SystemsRecord;
-    dictionary.add(db::FileDecl<R>("Systems", "SYS")
-        .field("DefaultDueTerms", &R::DefaultDueTerms)
-        .field("DefaultDueType", &R::DefaultDueType)
-        .field("DefaultDueDays", &R::DefaultDueDays)
-        .field("DefaultDiscountTerms", &R::DefaultDiscountTerms)
-        .field("DefaultDiscountType", &R::DefaultDiscountType)
-        .field("DefaultDiscountDays", &R::DefaultDiscountDays)
-        .field("DefaultDiscountRate", &R::DefaultDiscountRate)
-        .field("DefaultTaxRate", &R::DefaultTaxRate)
-        .field("APAccount", &R::APAccount)
-        .field("SPAccount", &R::SPAccount)
-        .field("LineItemCheckStub", &R::LineItemCheckStub)
-        .field("KeepNextVendorID", &R::KeepNextVendorID)
-        .field("CompanyName", &R::CompanyName)
-        .field("City", &R::City)
-        .field("State", &R::State)
-        .field("Zip", &R::Zip)
-        .field("Phone", &R::Phone)
-        .field("Fax", &R::Fax)
-        .field("FedTaxID", &R::FedTaxID)
-        .field("DefaultState", &R::DefaultState)
-        .field("MinimumAmount1099", &R::MinimumAmount1099)
-        .field("UseCurrencyToken", &R::UseCurrencyToken)
-        .field("VendorChangeNotes", &R::VendorChangeNotes)
-        .field("Address1", &R::Address1)
-        .field("Address2", &R::Address2)
-        .field("APControlAccount", &R::APControlAccount)
-        .field("ARControlAccount", &R::ARControlAccount)
-        .field("AskInvoiceNumber", &R::AskInvoiceNumber)
-        .field("AttachmentFolder", &R::AttachmentFolder)
-        .field("AutoNumberPOs", &R::AutoNumberPOs)
-        .field("CanadaMode", &R::CanadaMode)
-        .field("CheckDuplicateInvoices", &R::CheckDuplicateInvoices)
-        .field("CheckDuplicateVendors", &R::CheckDuplicateVendors)
-        .field("CheckFormat", &R::CheckFormat)
-        .field("CheckFormFile", &R::CheckFormFile)
-        .field("CopyInvoiceDescription", &R::CopyInvoiceDescription)
-        .field("CurrentEarningsAccount", &R::CurrentEarningsAccount)
-        .field("DefaultCheckingAccount", &R::DefaultCheckingAccount)
-        .field("GSTRate", &R::GSTRate)
-        .field("LaserPrintHeight", &R::LaserPrintHeight)
-        .field("MaxInvoiceAmount", &R::MaxInvoiceAmount)
-        .field("NextPONumber", &R::NextPONumber)
-        .field("POBudgetWarning", &R::POBudgetWarning)
-        .field("POChangeOrders", &R::POChangeOrders)
-        .field("PODefaultDetailType", &R::PODefaultDetailType)
-        .field("POShowAcceptDate", &R::POShowAcceptDate)
-        .field("POShowDeadlineDate", &R::POShowDeadlineDate)
-        .field("POShowDeliveryDate", &R::POShowDeliveryDate)
-        .field("POShowPriorityVendors", &R::POShowPriorityVendors)
-        .field("RetentionPayableAccount", &R::RetentionPayableAccount)
-        .field("RetentionReceivableAccount", &R::RetentionReceivableAccount)
-        .field("SubcontractsPayableAccount", &R::SubcontractsPayableAccount)
-        .field("UseChangeOrders", &R::UseChangeOrders)
-        .field("VATAbbreviation", &R::VATAbbreviation)
-        .field("VATaxPercent", &R::VATaxPercent)
-        .field("WarnDuplicatePONumbers", &R::WarnDuplicatePONumbers)
-        .field("WarnUnsignedContracts", &R::WarnUnsignedContracts)
-        .field("WIPBurdenAccount", &R::WIPBurdenAccount)
-        .field("WIPIncomeAccount", &R::WIPIncomeAccount)
-        .field("WIPLaborAccount", &R::WIPLaborAccount)
-        .field("RecordID", &R::RecordID)
-        .field("MissingAccountsAccount", &R::MissingAccountsAccount)
-        .field("DefaultJobAccount", &R::DefaultJobAccount)
-        .field("DefaultEquipmentAccount", &R::DefaultEquipmentAccount)
-        .field("WarnMissingNumbers", &R::WarnMissingNumbers)
-        .field("CheckCopies", &R::CheckCopies)
-        .field("CollateCopies", &R::CollateCopies)
-        .field("CheckPrinter", &R::CheckPrinter)
-        .field("ConfirmPrinting", &R::ConfirmPrinting)
-        .field("PrintCheckNumber", &R::PrintCheckNumber)
-        .field("PrintDBA", &R::PrintDBA)
-        .field("NoDollars", &R::NoDollars)
-        .field("AskReprintChecks", &R::AskReprintChecks)
-        .field("SubSummaryDefault", &R::SubSummaryDefault)
-        .field("UserStubLines", &R::UserStubLines)
-        .field("LastCheckJournalNo", &R::LastCheckJournalNo)
-        .field("CurrentFP", &R::CurrentFP)
-        .field("CurrentFPLabel", &R::CurrentFPLabel)
-        .field("Province", &R::Province)
-        .field("PhoneOnForms", &R::PhoneOnForms)
-        .field("POFormat", &R::POFormat)
-        .field("POFormFile", &R::POFormFile)
-        .field("UniversalLogo", &R::UniversalLogo)
+    dictionary.add(withSystemsRecordFields(db::FileDecl<R>("Systems", "SYS"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = Systems2Record;
-    dictionary.add(db::FileDecl<R>("Systems2", "SYS2")
-        .field("CompanyName", &R::CompanyName)
-        .field("Address1", &R::Address1)
-        .field("Address2", &R::Address2)
-        .field("City", &R::City)
-        .field("State", &R::State)
-        .field("Zip", &R::Zip)
-        .field("Phone", &R::Phone)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withSystems2RecordFields(db::FileDecl<R>("Systems2", "SYS2"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = ControlRecord;
-    dictionary.add(db::FileDecl<R>("Control", "CTRL")
-        .field("CompanyName", &R::CompanyName)
-        .field("SystemPassword", &R::SystemPassword)
-        .field("RecordID", &R::RecordID)
+    dictionary.add(withControlRecordFields(db::FileDecl<R>("Control", "CTRL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = UserFileRecord;
-    dictionary.add(db::FileDecl<R>("UserFile", "USR")
-        .field("UserID", &R::UserID)
-        .field("FirstName", &R::FirstName)
-        .field("LastName", &R::LastName)
-        .field("EmployeeID", &R::EmployeeID)
-        .field("Options", &R::Options)
-        .field("TabRights", &R::TabRights)
-        .field("ChangeVendors", &R::ChangeVendors)
-        .field("PostAPInvoices", &R::PostAPInvoices)
-        .field("BackupBeforePosting", &R::BackupBeforePosting)
-        .field("InstantChecks", &R::InstantChecks)
-        .field("ChangePONumbers", &R::ChangePONumbers)
-        .field("ReportFont", &R::ReportFont)
-        .field("ReportFontSize", &R::ReportFontSize)
-        .field("Email", &R::Email)
-        .field("EmailText", &R::EmailText)
-        .field("EmailSignature", &R::EmailSignature)
+    dictionary.add(withUserFileRecordFields(db::FileDecl<R>("UserFile", "USR"))
         .key("KeyUserID", {"UserID"}, db::Unique | db::NoCase | db::Primary));
   }
   {
     using R = UserLogRecord;
-    dictionary.add(db::FileDecl<R>("UserLog", "USL")
-        .field("RecordID", &R::RecordID)
-        .field("UserID", &R::UserID)
-        .date("Date", &R::Date)
-        .time("Time", &R::Time)
-        .field("Area", &R::Area)
-        .field("Description", &R::Description)
+    dictionary.add(withUserLogRecordFields(db::FileDecl<R>("UserLog", "USL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = NetUserRecord;
-    dictionary.add(db::FileDecl<R>("NetUser", "NET")
-        .field("UserID", &R::UserID)
-        .field("CompanyID", &R::CompanyID)
-        .field("Activity", &R::Activity)
-        .field("Status", &R::Status)
+    dictionary.add(withNetUserRecordFields(db::FileDecl<R>("NetUser", "NET"))
         .key("KeyUserCompany", {"UserID", "CompanyID"}, db::Unique | db::NoCase | db::Primary));
   }
   {
     using R = PostLogRecord;
-    dictionary.add(db::FileDecl<R>("PostLog", "PLG")
-        .field("RecordID", &R::RecordID)
-        .field("Kind", &R::Kind)
-        .field("Text", &R::Text)
-        .field("UserID", &R::UserID)
-        .field("Reserved264", &R::Reserved264)
-        .field("SystemsAmount", &R::SystemsAmount)
-        .field("ControlText", &R::ControlText)
-        .date("SystemsDate", &R::SystemsDate)
-        .field("Users", &R::Users)
-        .date("Date", &R::Date)
-        .time("Time", &R::Time)
-        .field("Reserved305", &R::Reserved305)
+    dictionary.add(withPostLogRecordFields(db::FileDecl<R>("PostLog", "PLG"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
   {
     using R = CMMasterRecord;
-    dictionary.add(db::FileDecl<R>("CMMaster", "CMM")
-        .field("Address", &R::Address)
-        .field("Address2", &R::Address2)
-        .field("City", &R::City)
-        .field("Contact", &R::Contact)
-        .field("Email", &R::Email)
-        .field("EntityID", &R::EntityID)
-        .field("EntityType", &R::EntityType)
-        .field("Fax", &R::Fax)
-        .field("FirstName", &R::FirstName)
-        .field("LastName", &R::LastName)
-        .field("MiddleName", &R::MiddleName)
-        .field("Name", &R::Name)
-        .field("Phone", &R::Phone)
-        .field("RecordID", &R::RecordID)
-        .field("State", &R::State)
-        .field("WebSite", &R::WebSite)
-        .field("Zip", &R::Zip)
+    dictionary.add(withCMMasterRecordFields(db::FileDecl<R>("CMMaster", "CMM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyEntityID", {"EntityID"}, db::Dup)
         .autoNumber("KeyRecordID"));
