@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QPointer>
 #include <QTableView>
 #include <QWheelEvent>
 #include <climits>
@@ -164,7 +165,7 @@ class GroupHeader : public QHeaderView {
 
 struct Browse::Private : QObject {
   Browse& b;
-  QTableView* table = nullptr;
+  QPointer<QTableView> table;  // the list control; it may go before the browse does
   QScrollBar* bar = nullptr;
   Model* model = nullptr;
   GroupHeader* header = nullptr;
@@ -224,7 +225,11 @@ Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
   mgr.addBrowse(this);
 }
 
-Browse::~Browse() = default;
+Browse::~Browse() {
+  // The model belongs to the browse: take it off the list (when the list is still there) first.
+  if (d_->table) d_->table->setModel(nullptr);
+  delete d_->model;
+}
 
 Column& Browse::column(const std::string& field, const std::string& header, Use value, int width, Align align) {
   Column c;
