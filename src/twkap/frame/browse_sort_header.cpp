@@ -22,8 +22,13 @@ bool BrowseSortHeader::TakeEvents(ui::WindowManager& window) {
     return false;
   const int column = window.keyCode() & 0xFFFF;
   const int mods = window.keyCode() >> 16;
+  if ((mods & 0xFF) == ui::MouseLeft2) return false;  // a double-click on a column border: not a sort
   const int kind = (mods & ui::CtrlKey) ? kCtrlClick : (mods & ui::ShiftKey) ? kShiftClick : kPlainClick;
   return TakeHeaderClick(column, kind);
+}
+
+void BrowseSortHeader::SetHeaderText(int column, const std::string& text) {
+  browse_.setHeaderText(column, text);
 }
 
 void BrowseSortHeader::ApplySortOrder(const std::string& order) {

@@ -23,6 +23,8 @@ class BrowseSortHeader : public ListSortHeader {
   bool TakeEvents(ui::WindowManager& window);
   // A blank order returns the list to its own current order.
   void ApplySortOrder(const std::string& order) override;
+  // The sort marks ("Name[+]", "Name[-2]") shown in the list's headers.
+  void SetHeaderText(int column, const std::string& text) override;
 
  private:
   ui::Browse& browse_;

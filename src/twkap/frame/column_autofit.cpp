@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/browse.h"
+#include "ui/manager.h"
+
 namespace twkap {
 
 std::optional<int> FitColumnWidth(const FitColumn& col, const TextMeasure& measure) {
@@ -42,6 +45,48 @@ void ListColumnAutoFit::AddList(int listControl) {
 
 bool ListColumnAutoFit::IsRegistered(int listControl) const {
   return std::find(lists_.begin(), lists_.end(), listControl) != lists_.end();
+}
+
+void BrowseColumnAutoFit::AddList(ui::Browse& browse) {
+  auto it = std::find(browses_.begin(), browses_.end(), &browse);
+  if (it == browses_.end()) it = browses_.insert(browses_.end(), &browse);
+  ListColumnAutoFit::AddList(int(it - browses_.begin()) + 1);
+}
+
+bool BrowseColumnAutoFit::TakeEvents(ui::WindowManager& window) {
+  if (window.event() != ui::Event::HeaderPressed) return false;
+  for (size_t i = 0; i < browses_.size(); ++i) {
+    ui::Browse& b = *browses_[i];
+    if (!window.field(b.list().equate())) continue;
+    const int key = (window.keyCode() >> 16) & 0xFF;
+    if (!TakeEvent(key, int(i) + 1, b.mouseOnBorder())) return false;
+    Fit(b, window.keyCode() & 0xFFFF);
+    return true;
+  }
+  return false;
+}
+
+std::optional<int> BrowseColumnAutoFit::Fit(ui::Browse& b, int column) {
+  if (column < 1 || column > int(b.columns().size())) return std::nullopt;
+  const ui::Column& c = b.columns()[size_t(column - 1)];
+  FitColumn fit;
+  fit.resizable = c.resizable;
+  fit.width = b.columnWidth(column);
+  fit.header = c.header;
+  fit.headerOffsets = b.headerPadding();
+  fit.cellOffsets = b.cellPadding();
+  fit.iconRowAllowance = b.iconWidth(column);
+  fit.hasIcon = fit.iconRowAllowance > 0;
+  fit.listFont = {b.fontName(), b.fontSize(), 400, 0};
+  fit.iconRowAllowance += fit.listFont.size;  // the allowance counts from the font's size
+  if (!c.iconOnly)
+    for (const ui::Row& r : b.rows())
+      if (size_t(column - 1) < r.cells.size()) fit.cells.push_back({r.cells[size_t(column - 1)].text, std::nullopt});
+  const auto width = FitColumnWidth(fit, [&b](const FitFont& f, std::string_view text) {
+    return b.textWidth(std::string(text), f.name, f.size, f.style);
+  });
+  if (width) b.setColumnWidth(column, *width);
+  return width;
 }
 
 }  // namespace twkap

@@ -8,6 +8,11 @@
 #include <string_view>
 #include <vector>
 
+namespace ui {
+class Browse;
+class WindowManager;
+}  // namespace ui
+
 namespace twkap {
 
 struct FitFont {
@@ -69,6 +74,21 @@ class ListColumnAutoFit {
 
  private:
   std::vector<int> lists_;
+};
+
+// The auto-fit on a window's browse lists: a double-click on the right border of a column's
+// header fits that column to its header and its widest loaded cell (dialog units).
+class BrowseColumnAutoFit : public ListColumnAutoFit {
+ public:
+  void AddList(ui::Browse& browse);
+  // Every event of the window, before its own handling: true when it was a border double-click on
+  // a registered list (handled here).
+  bool TakeEvents(ui::WindowManager& window);
+  // Fits one column (from 1); the new width, or nothing when the column is left alone.
+  static std::optional<int> Fit(ui::Browse& browse, int column);
+
+ private:
+  std::vector<ui::Browse*> browses_;
 };
 
 }  // namespace twkap

@@ -4,6 +4,8 @@
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
+#include "rt/datetime.h"
+#include "twkap/vendors/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
@@ -215,6 +217,50 @@ class RemitToForm : public ui::Form {
   bool DeleteAction() override { return db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
 };
 
+// ---- vendor note -------------------------------------------------------------------------------
+
+class NoteForm : public ui::Form {
+ public:
+  NoteForm() : Form("", "UpdateVendorNote", "Note") {
+    auto& n = NOTE;
+    win.entry("?NOTE:Date", "Date", ui::use(n.Date, "@d2b"));
+    win.entry("?NOTE:Heading", "Subject", text(n.Heading));
+    win.text("?NOTE:Note", "Note", text(n.Note));
+    win.check("?NOTE:RemindType", "Reminder", ui::use(n.RemindType, "@n1"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+  }
+  void PrimeFields() override {
+    uint32_t vendor = NOTE.VendorID;
+    NOTE.clear();
+    NOTE.VendorID = vendor;
+    NOTE.Date = rt::today();
+    NOTE.UserID = UserID.str();
+  }
+  bool ValidateRecord() override {
+    if (request == ui::InsertRecord && NOTE.VendorID == 0) {  // a note must belong to a vendor
+      ui::message("A note needs the vendor it belongs to.", "Note", ui::Icon::Information);
+      return false;
+    }
+    return true;
+  }
+  bool InsertAction() override {
+    db::Access<NotesRecord> a(NOTE);
+    NotesRecord typed = NOTE.rec();
+    if (a.PrimeRecord() != db::Level::Benign) return false;
+    uint32_t id = NOTE.RecordID;
+    NOTE = typed;
+    NOTE.RecordID = id;
+    return a.Insert() == db::Level::Benign;
+  }
+  bool ChangeAction() override { return db::Access<NotesRecord>(NOTE).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
+};
+
 }  // namespace
 
 void HoldPayment() {
@@ -240,6 +286,13 @@ void UpdateRemitTo() {
   int r = f.Run();
   GlobalReportLimit = 0;
   giveResponse(r);
+}
+
+void UpdateVendorNote() {
+  const int req = takeRequest();
+  ui::GlobalRequest = req;
+  NoteForm f;
+  giveResponse(f.Run());
 }
 
 }  // namespace twkap

@@ -23,7 +23,7 @@ void UpdateRemitTo();         // a remit-to address of a vendor (ARS buffer)
 void DeactivateVendors();     // "Deactivate Vendors"
 void HoldPayment();           // "Placing a Payment Hold": HoldReason / HoldConfirmed
 
-// The request given to a procedure: the module's GlobalRequest, else the window layer's.
+// The request given to a procedure (taken from GlobalRequest, both globals cleared), and its answer.
 int takeRequest();
 void giveResponse(int response);
 // "This function is not available yet." for the services that other parts of the suite provide.

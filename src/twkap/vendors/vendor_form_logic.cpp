@@ -1,0 +1,489 @@
+// The rules behind the vendor form's tabs.
+#include "twkap/vendors/vendor_form_logic.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "db/view.h"
+#include "rt/ini.h"
+#include "suite/vendor_services/images.h"
+#include "twkap/vendors/vendor_store.h"
+
+namespace twkap {
+using vendors_detail::endedCleanly;
+using vendors_detail::Local;
+using vendors_detail::notify;
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (auto& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+std::string clip(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return upper(text).rfind(upper(prefix), 0) == 0;
+}
+constexpr const char* kSection = "Kelvro Tarnwick";
+std::filesystem::path settingsFile(const char* name) { return rt::iniPath(name, IniPath.str()); }
+
+}  // namespace
+
+// ---- tabs ----------------------------------------------------------------------------------------
+
+std::string vendorHelpTopic(int tab) {
+  static const char* topics[] = {"ap_vendors_general_information_tab", "ap_miscellanous_tab", "ap_vendors_terms_tab",
+                                 "ap_insurance_and_expirations_tab",   "ap_user_defined_tab", "ap_invoice_history_tab",
+                                 "ap_PurchaseOrderTab",                "ap_ap_v_remit_to",    "ap_vend_attach_tab",
+                                 "ap_notes_tab"};
+  if (tab < 1 || tab > kVendorTabs) return "";
+  return std::string("html/AP_Vendors.htm#") + topics[tab - 1];
+}
+
+int wizardStep(int current, bool forward, const std::function<bool(int)>& available) {
+  for (int t = current + (forward ? 1 : -1); t >= 1 && t <= kVendorTabs; t += forward ? 1 : -1)
+    if (available(t)) return t;
+  return 0;
+}
+
+VendorTabMarks vendorTabMarks(uint32_t vendorId) {
+  VendorTabMarks m;
+  {
+    Local<POMasterRecord> po("POMaster");
+    po.buf.VendorID = vendorId;
+    m.purchaseOrders = po.acc.SetRange(POMasterRecord::KeyVendorID, 1) == db::Level::Benign &&
+                       po.acc.TryNext() == db::Level::Benign;
+  }
+  {
+    Local<ARShipToRecord> s("ARShipTo");
+    s.buf.VendorID = vendorId;
+    m.remitTo = s.acc.SetRange(ARShipToRecord::KeyVendorID, 1) == db::Level::Benign && s.acc.TryNext() == db::Level::Benign;
+  }
+  {
+    Local<ImagesRecord> i("Images");
+    i.buf.Type = "APVendor";
+    i.buf.NumericID = vendorId;
+    m.attachments = i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2) == db::Level::Benign &&
+                    i.acc.TryNext() == db::Level::Benign;
+  }
+  {
+    Local<NotesRecord> n("Notes");
+    n.buf.VendorID = vendorId;
+    m.notes = n.acc.SetRange(NotesRecord::KeyVendorID, 1) == db::Level::Benign && n.acc.TryNext() == db::Level::Benign;
+  }
+  return m;
+}
+
+InvoiceMarks vendorInvoiceMarks(uint32_t vendorId) {
+  InvoiceMarks m;
+  Local<APInvRecord> i("APInvAlias");
+  i.buf.VendorID = vendorId;
+  if (i.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return m;
+  while (!(m.open && m.paid) && i.acc.TryNext() == db::Level::Benign) {
+    m.any = true;
+    const std::string s = i.buf.PayStatusFlag.str();
+    if (s == "P") m.paid = true;
+    else if (s == "O" || s == "R" || s == "U") m.open = true;
+  }
+  return m;
+}
+
+// ---- user-defined labels -------------------------------------------------------------------------
+
+UserDefRecord loadVendorPrompts(bool createMissing) {
+  Local<UserDefRecord> u("UserDef");
+  u.buf.File = "APVendor";
+  db::Level l = u.acc.TryFetch(UserDefRecord::KeyFile);
+  if (l == db::Level::Benign) return u.buf.rec();
+  if (db::errorCode() == db::RecordNotFound || db::errorCode() == db::FileNotFound) {
+    u.buf.clear();
+    u.buf.File = "APVendor";
+    if (createMissing && u.acc.TryInsert() != db::Level::Benign) notify("Error Adding UserDef");
+    return u.buf.rec();
+  }
+  notify(vendors_detail::errorTail(" Getting UserDef."));
+  UserDefRecord r;
+  r.File = "APVendor";
+  return r;
+}
+
+bool saveVendorPrompts(const UserDefRecord& prompts) {
+  Local<UserDefRecord> u("UserDef");
+  u.buf.File = "APVendor";
+  db::Level l = u.acc.TryFetch(UserDefRecord::KeyFile);
+  if (l == db::Level::Benign && u.buf.sameAs(prompts)) return true;
+  u.buf = prompts;
+  u.buf.File = "APVendor";
+  if ((l == db::Level::Benign ? u.acc.TryUpdate() : u.acc.TryInsert()) == db::Level::Benign) return true;
+  notify(vendors_detail::errorTail(" Writing UserDef."));
+  return false;
+}
+
+rt::String<40>& promptField(UserDefRecord& p, int n) {
+  rt::String<40>* f[] = {&p.U1, &p.U2, &p.U3, &p.U4, &p.U5, &p.U6, &p.U7, &p.U8,
+                         &p.U9, &p.U10, &p.U11, &p.U12, &p.U13, &p.U14, &p.U15};
+  return *f[std::clamp(n, 1, 15) - 1];
+}
+
+rt::String<40>& userDefinedField(APVendorRecord& v, int n) {
+  rt::String<40>* f[] = {&v.UD1, &v.UD2, &v.UD3, &v.UD4, &v.UD5, &v.UD6, &v.UD7, &v.UD8,
+                         &v.UD9, &v.UD10, &v.UD11, &v.UD12, &v.UD13, &v.UD14, &v.UD15};
+  return *f[std::clamp(n, 1, 15) - 1];
+}
+
+// ---- attachments ---------------------------------------------------------------------------------
+
+std::string fileNamePart(std::string_view path) {
+  std::size_t at = path.find_last_of("/\\");
+  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::string attachmentTypeCode(std::string_view path) {
+  const std::string name = fileNamePart(path);  // a dot in a folder name is no extension
+  std::size_t dot = name.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : upper(name.substr(dot + 1)).substr(0, 10);
+  const std::string two = ext.substr(0, 2);
+  if (two == "PD") return "PDF";
+  if (two == "TI" || two == "BM" || two == "JP" || two == "GI") return "Bitmap";
+  if (two == "DO") return "DOC";
+  if (two == "PP") return "PPT";
+  if (two == "TX") return "TXT";
+  if (two == "XL") return "XL";
+  if (two == "HT") return "WebPage";
+  return "Other";
+}
+
+std::string attachmentCaption(std::string_view path, uint32_t vendorId, std::string_view setting) {
+  if (setting == "F") return fileNamePart(path);
+  return "Vendor " + std::to_string(vendorId);
+}
+
+std::string attachmentIcon(std::string_view type) {
+  const std::string t = clip(type);
+  if (t == "PDF") return "~pdf.png";
+  if (t == "DOC") return "~worddoc.png";
+  if (t == "XL") return "~xldoc.png";
+  if (t == "PPT") return "~ppdoc.png";
+  if (t == "TXT") return "~textfile.png";
+  if (t == "WebPage") return "~web.png";
+  if (t == "Other") return "~OtherFile.png";
+  return "";
+}
+
+std::string attachmentFolder(const SystemsRecord& company) {
+  std::string f = company.AttachmentFolder.str();
+  if (!f.empty()) return f;
+  return (std::filesystem::path(DataPath.str().empty() ? "." : DataPath.str()) / "Attachments").string();
+}
+
+bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
+                      std::string_view captionSetting, int32_t today, int32_t now) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) {
+    notify("The file could not be attached:|" + source, "Attach", rt::Icon::Exclamation);
+    return false;
+  }
+  Local<ImagesRecord> img("Images");
+  if (img.acc.PrimeRecord() != db::Level::Benign) {
+    notify(vendors_detail::errorTail(" Autoincrementing Images"));
+    return false;
+  }
+  // the stored copy: a name of its own in the company's folder, so attachments never collide
+  fs::create_directories(folder, ec);
+  const fs::path stored = fs::path(folder) / ("APVendor-" + std::to_string(vendorId) + "-" +
+                                              std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
+  if (stored.string().size() > 250 || !fs::copy_file(source, stored, fs::copy_options::overwrite_existing, ec)) {
+    img.acc.CancelAutoInc();
+    notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
+    return false;
+  }
+  img.buf.Type = "APVendor";
+  img.buf.NumericID = vendorId;
+  img.buf.FileName = stored.string();
+  img.buf.Caption = attachmentCaption(source, vendorId, captionSetting);
+  img.buf.ImageType = attachmentTypeCode(source);
+  img.buf.FileDate = today;
+  img.buf.FileTime = now;
+  if (img.acc.TryInsert() != db::Level::Benign) {
+    fs::remove(stored, ec);
+    notify("Error Inserting Images");
+    return false;
+  }
+  return true;
+}
+
+bool removeVendorAttachment(uint32_t recordId) {
+  Local<ImagesRecord> img("Images");
+  img.buf.RecordID = recordId;
+  if (img.acc.TryFetch(ImagesRecord::KeyRecordID) != db::Level::Benign) return false;
+  const std::string stored = img.buf.FileName.str();
+  if (img.acc.TryDelete() != db::Level::Benign) {
+    notify(vendors_detail::errorTail(" Deleting Images"));
+    return false;
+  }
+  suite::REMOVEIMAGEFILE(stored);
+  return true;
+}
+
+// ---- note tags -----------------------------------------------------------------------------------
+
+namespace {
+auto tagPlace(uint32_t id) {
+  return std::lower_bound(TagQue2.begin(), TagQue2.end(), int32_t(id),
+                          [](const TagQue2Record& r, int32_t v) { return r.ID < v; });
+}
+}  // namespace
+
+bool noteTagged(uint32_t recordId) {
+  auto it = tagPlace(recordId);
+  return it != TagQue2.end() && it->ID == int32_t(recordId);
+}
+
+bool toggleNoteTag(uint32_t recordId) {
+  auto it = tagPlace(recordId);
+  const std::size_t at = std::size_t(it - TagQue2.begin()) + 1;
+  if (it != TagQue2.end() && it->ID == int32_t(recordId)) {
+    TagQue2.remove(at);
+    return false;
+  }
+  TagQue2.add(TagQue2Record{int32_t(recordId)}, at);
+  return true;
+}
+
+void tagAllNotes(uint32_t vendorId) {
+  TagQue2.free();
+  Local<NotesRecord> n("Notes");
+  n.buf.VendorID = vendorId;
+  if (n.acc.SetRange(NotesRecord::KeyVendorID, 1) != db::Level::Benign) return;
+  while (n.acc.TryNext() == db::Level::Benign)
+    if (!noteTagged(n.buf.RecordID)) toggleNoteTag(n.buf.RecordID);
+}
+
+void untagAllNotes() { TagQue2.free(); }
+
+// ---- invoice history -----------------------------------------------------------------------------
+
+InvoiceRowValues invoiceRowValues(const APInvRecord& inv) {
+  InvoiceRowValues v;
+  v.openAmount = inv.ApprovedAmount.value() - inv.Payments.value() - inv.DiscountTaken.value() -
+                 inv.RetentionBillingsApplied.value();
+  v.paidAmount = inv.Payments.value() + inv.RetentionBillingsApplied.value();
+  v.flag = inv.PayStatusFlag.str();
+  if (v.flag == "O" || v.flag == "U")
+    v.flag = !inv.PendingPayments.isZero() || !inv.RetentionToBePosted.isZero() ? "R" : "O";
+  if (inv.HoldPayment == 1 && inv.PayStatusFlag.str() == "O") v.markIcon = 3;
+  else if (inv.VoidInvoiceID != 0) v.markIcon = inv.VoidInvoiceID > inv.InvoiceID ? 4 : 5;
+  v.attachIcon = inv.Attachments == 1 ? 1 : 2;
+  return v;
+}
+
+bool invoiceInTab(const APInvRecord& inv, HistoryTab tab, std::string_view jobLimit) {
+  const std::string limit = upper(clip(jobLimit));
+  if (!limit.empty() && upper(inv.JobID.str()) != limit) return false;
+  const std::string s = inv.PayStatusFlag.str();
+  switch (tab) {
+    case HistoryTab::Open: return s == "O" || s == "R" || s == "U";
+    case HistoryTab::Paid: return s == "P";
+    case HistoryTab::All: break;
+  }
+  return true;
+}
+
+std::optional<InvoiceTotals> invoiceTotals(uint32_t vendorId, HistoryTab tab, std::string_view jobLimit) {
+  InvoiceTotals t;
+  Local<APInvRecord> i("APInvAlias");
+  i.buf.VendorID = vendorId;
+  if (i.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return std::nullopt;
+  while (i.acc.TryNext() == db::Level::Benign) {
+    if (!invoiceInTab(i.buf, tab, jobLimit)) continue;
+    InvoiceRowValues v = invoiceRowValues(i.buf);
+    t.invoiced += i.buf.ApprovedAmount.value();
+    t.paid += v.paidAmount;
+    t.remaining += v.openAmount;
+    ++t.invoices;
+    if (i.buf.PayStatusFlag.str() == "P") ++t.fullyPaid;
+    else ++t.open;
+  }
+  if (!endedCleanly()) return std::nullopt;
+  return t;
+}
+
+const std::vector<std::string> kInvoiceSearchTypes = {"Invoice #", "Description", "Invoice Date", "Amount",
+                                                      "Paid Date", "Check #",     "Amount Paid",  "Amount Remaining"};
+
+InvoiceSearchType invoiceSearchType(std::string_view text) {
+  for (std::size_t i = 0; i < kInvoiceSearchTypes.size(); ++i)
+    if (clip(text) == kInvoiceSearchTypes[i]) return InvoiceSearchType(i + 1);
+  return InvoiceSearchType::None;
+}
+
+bool InvoiceSearch::present() const {
+  switch (type) {
+    case InvoiceSearchType::InvoiceNo:
+    case InvoiceSearchType::Description:
+    case InvoiceSearchType::CheckNo: return !clip(text).empty();
+    case InvoiceSearchType::InvoiceDate:
+    case InvoiceSearchType::PaidDate: return date != 0;
+    case InvoiceSearchType::Amount:
+    case InvoiceSearchType::AmountPaid:
+    case InvoiceSearchType::AmountRemaining: return !amount.isZero();
+    case InvoiceSearchType::None: break;
+  }
+  return true;
+}
+
+bool matchesFileSearch(const APInvRecord& inv, const InvoiceSearch& s) {
+  const std::string t = upper(clip(s.text));
+  switch (s.type) {
+    case InvoiceSearchType::InvoiceNo: return upper(inv.InvoiceNo.str()) == t;
+    case InvoiceSearchType::Description: return upper(inv.Description.str()).find(t) != std::string::npos;
+    case InvoiceSearchType::InvoiceDate: return inv.InvoiceDate == s.date;
+    case InvoiceSearchType::Amount: return inv.ApprovedAmount.value() == s.amount;
+    case InvoiceSearchType::PaidDate: return inv.PaidDate == s.date;
+    case InvoiceSearchType::CheckNo: return upper(inv.CheckNo.str()) == t;
+    case InvoiceSearchType::AmountPaid: return inv.Payments.value() == s.amount;
+    case InvoiceSearchType::AmountRemaining: return invoiceRowValues(inv).openAmount == s.amount;
+    case InvoiceSearchType::None: break;
+  }
+  return true;
+}
+
+bool matchesListSearch(const APInvRecord& inv, const InvoiceSearch& s) {
+  const std::string t = clip(s.text);
+  switch (s.type) {
+    case InvoiceSearchType::InvoiceNo: return !t.empty() && startsWithNoCase(inv.InvoiceNo.str(), t);
+    case InvoiceSearchType::Description: return !t.empty() && upper(inv.Description.str()).find(upper(t)) != std::string::npos;
+    case InvoiceSearchType::CheckNo: return !t.empty() && startsWithNoCase(inv.CheckNo.str(), t);
+    case InvoiceSearchType::InvoiceDate: return s.date != 0 && inv.InvoiceDate == s.date;
+    case InvoiceSearchType::PaidDate: return s.date != 0 && inv.PaidDate == s.date;
+    case InvoiceSearchType::Amount: return !s.amount.isZero() && inv.ApprovedAmount.value().abs() == s.amount.abs();
+    case InvoiceSearchType::AmountPaid: return !s.amount.isZero() && inv.Payments.value().abs() == s.amount.abs();
+    case InvoiceSearchType::AmountRemaining:
+      return !s.amount.isZero() && invoiceRowValues(inv).openAmount.abs() == s.amount.abs();
+    case InvoiceSearchType::None: break;
+  }
+  return false;
+}
+
+std::vector<InvoiceHit> findInvoiceHits(uint32_t vendorId, const InvoiceSearch& s, HistoryTab tab,
+                                        std::string_view jobLimit) {
+  std::vector<InvoiceHit> hits;
+  Local<APInvRecord> i("APInvAlias");
+  i.buf.VendorID = vendorId;
+  const db::Key& key = s.type == InvoiceSearchType::InvoiceNo ? APInvRecord::KeyVendorInvoiceNo : APInvRecord::KeyVendorID;
+  if (i.acc.SetRange(key, 1) != db::Level::Benign) return hits;
+  while (i.acc.TryNext() == db::Level::Benign) {
+    if (!invoiceInTab(i.buf, tab, jobLimit) || !matchesFileSearch(i.buf, s)) continue;
+    InvoiceHit h;
+    h.invoiceId = i.buf.InvoiceID;
+    h.invoiceNo = i.buf.InvoiceNo.str();
+    h.description = i.buf.Description.str();
+    h.checkNo = i.buf.CheckNo.str();
+    h.invoiceDate = i.buf.InvoiceDate;
+    h.paidDate = i.buf.PaidDate;
+    h.amount = i.buf.ApprovedAmount.value();
+    h.amountPaid = i.buf.Payments.value();
+    h.amountRemaining = i.buf.ApprovedAmount.value() - i.buf.Payments.value();
+    hits.push_back(std::move(h));
+  }
+  return hits;
+}
+
+void sortInvoiceHits(std::vector<InvoiceHit>& hits, int column, bool descending) {
+  auto by = [&](auto key) {
+    std::stable_sort(hits.begin(), hits.end(), [&](const InvoiceHit& a, const InvoiceHit& b) {
+      return descending ? key(b) < key(a) : key(a) < key(b);
+    });
+  };
+  switch (column) {
+    case 3: by([](const InvoiceHit& h) { return upper(h.invoiceNo); }); break;
+    case 4: by([](const InvoiceHit& h) { return upper(h.description); }); break;
+    case 5: by([](const InvoiceHit& h) { return h.invoiceDate; }); break;
+    case 8: by([](const InvoiceHit& h) { return h.paidDate; }); break;
+    case 9: by([](const InvoiceHit& h) { return upper(h.checkNo); }); break;
+    case 10: by([](const InvoiceHit& h) { return h.amount; }); break;
+    case 11: by([](const InvoiceHit& h) { return h.amountPaid; }); break;
+    case 13: by([](const InvoiceHit& h) { return h.invoiceId; }); break;
+    default:
+      std::stable_sort(hits.begin(), hits.end(),
+                       [](const InvoiceHit& a, const InvoiceHit& b) { return a.invoiceDate > b.invoiceDate; });
+  }
+}
+
+// ---- purchase-order history ----------------------------------------------------------------------
+
+const std::vector<std::string> kPOSearchTypes = {"PO Number",       "Issue Date",        "Job ID",
+                                                 "Original Amount", "Reconciled Amount", "Remaining Amount"};
+
+bool matchesPOSearch(const POMasterRecord& po, std::string_view type, std::string_view text, int32_t date,
+                     const rt::Decimal& amount) {
+  const std::string t = clip(type), s = clip(text);
+  if (t == "PO Number") return startsWithNoCase(po.PONumber.str(), s);
+  if (t == "Job ID") return startsWithNoCase(po.DefaultJob.str(), s);
+  if (t == "Issue Date") return po.IssueDate == date;
+  if (t == "Original Amount") return po.POAmount.value().abs() == amount.abs();
+  if (t == "Reconciled Amount") return po.AmountReconciled.value().abs() == amount.abs();
+  if (t == "Remaining Amount") return (po.POAmount.value() - po.AmountReconciled.value()).abs() == amount.abs();
+  return false;
+}
+
+// ---- buttons -------------------------------------------------------------------------------------
+
+std::string employeeVendorName(std::string_view last, std::string_view suffix, std::string_view first,
+                               std::string_view middle) {
+  std::string n = clip(last.substr(0, 20));
+  if (!clip(suffix).empty()) n += ", " + clip(suffix.substr(0, 8));
+  return n + "; " + clip(first) + " " + clip(middle);
+}
+
+std::string emailRecipient(std::string_view contact, std::string_view email) {
+  if (email.find('@') == std::string_view::npos) return "";
+  if (clip(contact).empty()) return "Email to " + clip(email);
+  return "Email to " + clip(contact) + " <" + clip(email) + ">";
+}
+
+std::string editZipCode(std::string_view zip) {
+  const std::string z = clip(zip);
+  if (z.size() == 9 && std::all_of(z.begin(), z.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return z.substr(0, 5) + "-" + z.substr(5);
+  return z;   // anything else (a foreign postal code ...) stays as typed
+}
+
+std::string editPhoneNumber(std::string_view phone) {
+  std::string digits;
+  for (char c : phone)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  bool onlyNumberChars = std::all_of(phone.begin(), phone.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '(' || c == ')' || c == '.';
+  });
+  if (onlyNumberChars && digits.size() == 10)
+    return "(" + digits.substr(0, 3) + ") " + digits.substr(3, 3) + "-" + digits.substr(6);
+  if (onlyNumberChars && digits.size() == 7) return digits.substr(0, 3) + "-" + digits.substr(3);
+  return clip(phone);
+}
+
+// ---- settings --------------------------------------------------------------------------------------
+
+bool readInvoiceSortByDate() {
+  std::string v = rt::getIni(settingsFile("\\Tarnwick.ini"), kSection, "APInvSortByDate", "");
+  return !v.empty() && v != "0";
+}
+void writeInvoiceSortByDate(bool on) {
+  rt::putIni(settingsFile("\\Tarnwick.ini"), kSection, "APInvSortByDate", on ? "1" : "0");
+}
+bool readVendorWizard() {
+  std::string v = rt::getIni(settingsFile("\\TKSetup.ini"), kSection, "APVendorEntryWizard", "0");
+  return !v.empty() && v != "0";
+}
+void writeVendorWizard(bool on) {
+  rt::putIni(settingsFile("\\TKSetup.ini"), kSection, "APVendorEntryWizard", on ? "1" : "0");
+}
+
+}  // namespace twkap

@@ -1,0 +1,151 @@
+// The rules behind the vendor form's tabs, apart from its window: attachments, note tags, the
+// user-defined labels, the tab captions, the wizard steps, the invoice and purchase-order history
+// (rows, totals, searches) and the small conversions of the form's buttons.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/shared/files.h"
+
+namespace twkap {
+
+// ---- tabs ----------------------------------------------------------------------------------------
+
+inline constexpr int kVendorTabs = 10;
+// The help topic of a tab (1..10); "" for any other number.
+std::string vendorHelpTopic(int tab);
+// The next tab a wizard step lands on: from `current` backwards or forwards to the first tab that
+// `available` allows; 0 when there is none in that direction.
+int wizardStep(int current, bool forward, const std::function<bool(int)>& available);
+
+// Which of the vendor's child files hold rows (the captions drawn bold).
+struct VendorTabMarks {
+  bool purchaseOrders = false, remitTo = false, attachments = false, notes = false;
+};
+VendorTabMarks vendorTabMarks(uint32_t vendorId);
+
+// The invoice captions: any invoice, an open one ('O', 'R' or 'U'), a paid one ('P').  Stops reading
+// as soon as both an open and a paid invoice were seen.
+struct InvoiceMarks {
+  bool any = false, open = false, paid = false;
+};
+InvoiceMarks vendorInvoiceMarks(uint32_t vendorId);
+
+// ---- user-defined labels -------------------------------------------------------------------------
+
+// The labels of the vendor file ("APVendor"); the record is created empty when it is missing.
+// Messages: "Error Adding UserDef", or the file error and " Getting UserDef.".  With createMissing
+// false (a form that only shows) nothing is written.
+UserDefRecord loadVendorPrompts(bool createMissing = true);
+// Writes changed labels back; false (with its message) when they could not be written.
+bool saveVendorPrompts(const UserDefRecord& prompts);
+rt::String<40>& promptField(UserDefRecord& prompts, int n);     // U1..U15
+rt::String<40>& userDefinedField(APVendorRecord& vendor, int n);  // UD1..UD15
+
+// ---- attachments ---------------------------------------------------------------------------------
+
+// "PDF", "Bitmap", "DOC", "PPT", "TXT", "XL", "WebPage" or "Other", by the file's extension.
+std::string attachmentTypeCode(std::string_view path);
+// The caption of a new attachment: the file's name when the setting is "F", else "Vendor <id>".
+std::string attachmentCaption(std::string_view path, uint32_t vendorId, std::string_view captionSetting);
+// The picture shown for an attachment type: "~pdf.png" ...; "" for pictures (the file itself).
+std::string attachmentIcon(std::string_view imageType);
+// The folder the attached files are copied into: the company's attachment folder, or
+// "Attachments" under the data folder when the company has none.
+std::string attachmentFolder(const SystemsRecord& company);
+// The name part of a path (after its last '/' or '\').
+std::string fileNamePart(std::string_view path);
+// Copies `source` into `folder` and records it for the vendor.  False (with its message) when the
+// file could not be copied or recorded; nothing is left behind then.
+bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
+                      std::string_view captionSetting, int32_t today, int32_t now);
+// Removes an attachment record and then its stored copy.
+bool removeVendorAttachment(uint32_t recordId);
+
+// ---- note tags (TagQue2) -------------------------------------------------------------------------
+
+bool noteTagged(uint32_t recordId);
+bool toggleNoteTag(uint32_t recordId);   // answers whether the note is tagged now
+void tagAllNotes(uint32_t vendorId);
+void untagAllNotes();
+
+// ---- invoice history -----------------------------------------------------------------------------
+
+enum class HistoryTab { All = 1, Open = 2, Paid = 3 };
+// Icons of the invoice list: 1 attach, 2 no attachment, 3 held, 4 voided, 5 reverses a void.
+struct InvoiceRowValues {
+  rt::Decimal openAmount, paidAmount;   // BrowseOpenAmount, LOC:InvoicePayments
+  std::string flag;                     // LOC:PayStatusFlag
+  int markIcon = 0, attachIcon = 2;
+};
+InvoiceRowValues invoiceRowValues(const APInvRecord& inv);
+// The invoice belongs to the tab's view under the job limit (blank: every job).
+bool invoiceInTab(const APInvRecord& inv, HistoryTab tab, std::string_view jobLimit);
+
+struct InvoiceTotals {
+  rt::Decimal invoiced, paid, remaining;
+  long invoices = 0, open = 0, fullyPaid = 0;
+};
+// One pass over the tab's view; nullopt when the invoices could not be read to the end.
+std::optional<InvoiceTotals> invoiceTotals(uint32_t vendorId, HistoryTab tab, std::string_view jobLimit);
+
+enum class InvoiceSearchType {
+  None = 0, InvoiceNo, Description, InvoiceDate, Amount, PaidDate, CheckNo, AmountPaid, AmountRemaining
+};
+extern const std::vector<std::string> kInvoiceSearchTypes;   // "Invoice #" ... "Amount Remaining"
+InvoiceSearchType invoiceSearchType(std::string_view text);
+struct InvoiceSearch {
+  InvoiceSearchType type = InvoiceSearchType::None;
+  std::string text;
+  int32_t date = 0;
+  rt::Decimal amount;
+  bool present() const;   // the value the type needs is given (a type outside the list always is)
+};
+// The search over the file: whole invoice and check numbers (case ignored), signed amounts.
+bool matchesFileSearch(const APInvRecord& inv, const InvoiceSearch& s);
+// The search over the rows the list holds: leading parts of the numbers, absolute amounts.
+bool matchesListSearch(const APInvRecord& inv, const InvoiceSearch& s);
+
+struct InvoiceHit {
+  uint32_t invoiceId = 0;
+  std::string invoiceNo, description, checkNo;
+  int32_t invoiceDate = 0, paidDate = 0;
+  rt::Decimal amount, amountPaid, amountRemaining;
+};
+std::vector<InvoiceHit> findInvoiceHits(uint32_t vendorId, const InvoiceSearch& s, HistoryTab tab,
+                                        std::string_view jobLimit);
+// Orders hits like the list: by the list column sorted (3, 4, 5, 8, 9, 10, 11, 13) ascending or
+// descending; column 0 = the list's own order (newest invoice date first).
+void sortInvoiceHits(std::vector<InvoiceHit>& hits, int column, bool descending);
+
+// ---- purchase-order history ----------------------------------------------------------------------
+
+extern const std::vector<std::string> kPOSearchTypes;   // "PO Number" ... "Remaining Amount"
+bool matchesPOSearch(const POMasterRecord& po, std::string_view type, std::string_view text, int32_t date,
+                     const rt::Decimal& amount);
+
+// ---- buttons -------------------------------------------------------------------------------------
+
+// "SMITH, JR; JOHN A" from the parts of an employee's name.
+std::string employeeVendorName(std::string_view last, std::string_view suffix, std::string_view first,
+                               std::string_view middle);
+// "Email to Name <a@b>" or "Email to a@b"; "" when the address has no '@'.
+std::string emailRecipient(std::string_view contact, std::string_view email);
+// The zip and phone editors of the General tab.
+std::string editZipCode(std::string_view zip);
+std::string editPhoneNumber(std::string_view phone);
+
+// ---- settings --------------------------------------------------------------------------------------
+
+bool readInvoiceSortByDate();
+void writeInvoiceSortByDate(bool on);
+bool readVendorWizard();
+void writeVendorWizard(bool on);
+
+}  // namespace twkap
