@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,21 +62,18 @@ class AutoEntryStore {
                         const std::string& value) = 0;
 };
 
-// A store in one file of its own (tab-separated lines, rewritten whole on each change).
-class FileAutoEntryStore : public AutoEntryStore {
+// The store kept in the company's database, in its own file "EasyAutoEntry" (one record per
+// remembered value).  Each call uses the database current at that moment; with none, nothing is
+// remembered or offered.  Entries that hold secrets are refused here too.
+class DatabaseAutoEntryStore : public AutoEntryStore {
  public:
-  explicit FileAutoEntryStore(std::string path);
+  static constexpr const char* kFileName = "EasyAutoEntry";
   std::vector<std::string> values(const std::string& section, const std::string& entry) override;
   void remember(const std::string& section, const std::string& entry, const std::string& value) override;
-  const std::string& path() const { return path_; }
-
- private:
-  void load();
-  void save();
-  std::string path_;
-  std::mutex mutex_;
-  std::map<std::pair<std::string, std::string>, std::vector<std::string>> values_;
 };
+
+// Declares the store's file in the dictionary (once; also done by the store on first use).
+void declareAutoEntryFile();
 
 // Entries that hold bank account or routing numbers, tax ids or transmitter codes.
 bool IsSensitiveEntry(std::string_view entryName);
@@ -90,8 +86,9 @@ class EasyAutoEntryClass {
 
   void SetStatus(bool on, int = 0) { on_ = on; }
   bool Status() const { return on_; }
-  // Opens the store named by `file` (a file store unless one was given with SetStore).
-  void InitGlobals(std::string_view file, std::string_view = {}, int = 1);
+  // Opens the store: the file "EasyAutoEntry" of the company's database (the name given, once
+  // the store file beside the program, is not used).
+  void InitGlobals(std::string_view file = {}, std::string_view = {}, int = 1);
   void SetStore(std::shared_ptr<AutoEntryStore> store) { store_ = std::move(store); }
   std::shared_ptr<AutoEntryStore> Store() const { return store_; }
   void CloseWindow() { store_.reset(); storeFile_.clear(); }

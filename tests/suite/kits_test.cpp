@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/file.h"
+#include "rt/datetime.h"
 #include "suite/kits.h"
+#include "suite/window_kits.h"
+#include "ui/keys.h"
 #include "suite/siblings.h"
 
 namespace suite {
@@ -40,10 +44,27 @@ TEST(SpellChecker, FindsMisspellingsAndReportsCompletion) {
   EXPECT_TRUE(missing.check("anythng").empty());
 }
 
-TEST(AutoEntry, RemembersPerSectionAndEntryButNeverSecrets) {
-  const fs::path dir = TempDir("ae");
+// The memory lives in a company database of its own for each test.
+class AutoEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TempDir("ae");
+    ASSERT_EQ(company.Open((dir / "company.db").string()), db::Level::Benign);
+    db::Database::setCurrent(&company);
+  }
+  void TearDown() override {
+    db::Database::setCurrent(nullptr);
+    company.Close();
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+  db::Database company;
+};
+
+TEST_F(AutoEntry, RemembersPerSectionAndEntryButNeverSecrets) {
   EasyAutoEntryClass ae;
-  ae.InitGlobals((dir / "EasyAutoEntry.tps").string());
+  ae.InitGlobals();
+  EXPECT_EQ(ae.StoreFile(), "EasyAutoEntry");
   ae.InitSection("UpdateRemitTo", 9);
   EXPECT_TRUE(ae.RegControl(1, "?ARS:City"));
   EXPECT_FALSE(ae.RegControl(2, "?PRDD:Routing"));
@@ -59,21 +80,53 @@ TEST(AutoEntry, RemembersPerSectionAndEntryButNeverSecrets) {
   EXPECT_EQ(ae.Offer(1, "sh"), (std::vector<std::string>{"Shelbyville"}));
   EXPECT_TRUE(ae.Offer(2).empty());
 
-  // A new object on the same store sees the values; another section does not.
+  // A new object on the same database sees the values; another section does not.
   EasyAutoEntryClass again;
-  again.InitGlobals((dir / "EasyAutoEntry.tps").string());
-  again.InitSection("UpdateRemitTo");
+  again.InitGlobals();
+  again.InitSection("updateremitto");
   again.RegControl(7, "?ARS:City");
   EXPECT_EQ(again.Offer(7).size(), 2u);
   again.InitSection("EnterShipToAddress");
   again.RegControl(7, "?ARS:City");
   EXPECT_TRUE(again.Offer(7).empty());
-  std::ifstream in(dir / "EasyAutoEntry.tps");
-  std::string all((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(all.find("021000021"), std::string::npos);
   again.SetStatus(false);
   EXPECT_TRUE(again.Offer(7).empty());
-  fs::remove_all(dir);
+}
+
+TEST_F(AutoEntry, TheStoreRefusesSecretsAndKeepsTheNewestValues) {
+  DatabaseAutoEntryStore store;
+  // Asked directly, the store still never keeps a secret.
+  for (const char* secret : {"?PRDD:Routing", "?PRDD:Account", "?APV:FederalID", "?TransmitterCode",
+                             "EIP:?PRE:BankAccount"})
+    store.remember("UpdatePRDDepVendor", secret, "021000021");
+  for (const char* secret : {"?PRDD:Routing", "?PRDD:Account", "?APV:FederalID", "?TransmitterCode"})
+    EXPECT_TRUE(store.values("UpdatePRDDepVendor", secret).empty()) << secret;
+  store.remember("UpdatePRDDepVendor", "?PRDD:BankName", "First Harbour Bank");
+  company.Close();
+  std::string bytes;
+  for (const auto& f : fs::directory_iterator(dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(bytes.find("First Harbour Bank"), std::string::npos);
+  EXPECT_EQ(bytes.find("021000021"), std::string::npos);
+  ASSERT_EQ(company.Open((dir / "company.db").string()), db::Level::Benign);
+  for (int i = 1; i <= EasyAutoEntryClass::kMaxValues + 5; ++i)
+    store.remember("UpdateAPVendor", "?APV:City", "City " + std::to_string(i));
+  const auto v = store.values("UpdateAPVendor", "?APV:City");
+  ASSERT_EQ(v.size(), size_t(EasyAutoEntryClass::kMaxValues));
+  EXPECT_EQ(v.front(), "City 25");
+  EXPECT_EQ(v.back(), "City 6");
+  store.remember("UpdateAPVendor", "?APV:City", "City 10");
+  EXPECT_EQ(store.values("UpdateAPVendor", "?APV:City").front(), "City 10");
+  EXPECT_EQ(store.values("UpdateAPVendor", "?APV:City").size(), size_t(EasyAutoEntryClass::kMaxValues));
+}
+
+TEST(AutoEntryWithoutCompany, RemembersNothing) {
+  db::Database::setCurrent(nullptr);
+  DatabaseAutoEntryStore store;
+  store.remember("UpdateAPVendor", "?APV:City", "Truro");
+  EXPECT_TRUE(store.values("UpdateAPVendor", "?APV:City").empty());
 }
 
 TEST(Help, OpensInstalledPagesAndExplainsMissingOnes) {
@@ -125,6 +178,47 @@ TEST(Siblings, RecordTheirCalls) {
   EXPECT_EQ(SiblingCalls(), (std::vector<std::string>{"twkgl:INIT", "twkgl:KILL"}));
   EXPECT_TRUE(Sibling("twkgl").initialised && Sibling("twkgl").closed);
   EXPECT_FALSE(Sibling("twkar").initialised);
+}
+
+}  // namespace
+}  // namespace suite
+
+namespace suite {
+namespace {
+
+TEST(EditDate, ShortcutKeys) {
+  using namespace ui;
+  rt::setTestClock(rt::date(6, 10, 2026), 0);  // a Wednesday
+  const int32_t d = rt::date(3, 31, 2026);       // a Tuesday
+  struct Case {
+    int32_t date;
+    int key;
+    int32_t want;
+  } cases[] = {
+      {d, letterKey('T'), rt::date(6, 10, 2026)},
+      {d, letterKey('D'), rt::date(6, 10, 2026)},
+      {d, EqualKey, d + 1},
+      {d, PlusPadKey, d + 1},
+      {d, MinusKey, d - 1},
+      {d, MinusPadKey, d - 1},
+      {d, QuoteKey, d + 7},
+      {d, SemicolonKey, d - 7},
+      {d, RBracketKey, rt::date(4, 30, 2026)},   // April has no 31st
+      {d, LBracketKey, rt::date(2, 28, 2026)},
+      {rt::date(1, 15, 2026), LBracketKey, rt::date(12, 15, 2025)},
+      {rt::date(2, 29, 2024), ShiftKey | EqualKey, rt::date(2, 28, 2025)},
+      {d, ShiftKey | MinusKey, rt::date(3, 31, 2025)},
+      {d, letterKey('W'), rt::date(3, 29, 2026)},  // Sunday
+      {d, letterKey('K'), rt::date(4, 4, 2026)},   // Saturday
+      {d, letterKey('M'), rt::date(3, 1, 2026)},
+      {rt::date(2, 3, 2028), letterKey('H'), rt::date(2, 29, 2028)},
+      {d, letterKey('Y'), rt::date(1, 1, 2026)},
+      {0, EqualKey, rt::date(6, 11, 2026)},        // no date: from today
+      {d, letterKey('Q'), d},                      // not a shortcut
+  };
+  for (const auto& c : cases) EXPECT_EQ(EDITDATE(c.date, c.key), c.want) << c.key;
+  EXPECT_EQ(DateShortcutKeys().size(), 17u);
+  rt::clearTestClock();
 }
 
 }  // namespace

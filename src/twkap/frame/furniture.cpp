@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
+#include "rt/datetime.h"
 #include "suite/textcase.h"
+#include "suite/window_kits.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/module.h"
 #include "twkap/shared/globals.h"
+#include "ui/bind.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -55,6 +59,20 @@ bool TabStop(const ui::Control& c) {
   }
 }
 
+bool IsDateEntry(const ui::Control& c) {
+  const std::string& pic = c.binding().picture;
+  return c.kind() == ui::Kind::Entry && c.binding() && pic.size() > 1 && pic[0] == '@' &&
+         (pic[1] == 'd' || pic[1] == 'D');
+}
+
+bool IsDateKey(int key) {
+  const auto& keys = suite::DateShortcutKeys();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The last saved values of each form's entries, per thread and procedure.
+thread_local std::map<std::string, std::map<std::string, std::string>> savedEntries;
+
 }  // namespace
 
 // ---- text case ----
@@ -98,7 +116,7 @@ std::optional<TextCase> CaseOfChoice(int choice) {
 void TOGGLEEASYAUTOENTRYAP() {
   ModuleObjects& m = Module();
   m.autoEntry.SetStatus(GLO.EasyAutoEntry != 0, 0);
-  m.autoEntry.InitGlobals(DataPath.str() + "/EasyAutoEntry.tps", "", 1);
+  m.autoEntry.InitGlobals();
 }
 
 void TOGGLEEASYAUTOENTRYPO() { TOGGLEEASYAUTOENTRYAP(); }
@@ -123,6 +141,17 @@ std::string SpellCheckText(const std::string& text) {
       });
 }
 
+void TagIcons(ui::Browse& list) { list.icons({"~checkoff.ico", "~checkon.ico"}); }
+
+int HistoryKeyCode(HistoryKey k) {
+  switch (k) {
+    case HistoryKey::Quote: return ui::CtrlKey | ui::QuoteKey;
+    case HistoryKey::Grave: return ui::CtrlKey | ui::GraveKey;
+    case HistoryKey::H: return ui::CtrlKey | ui::letterKey('H');
+    default: return 0;
+  }
+}
+
 void ShadeRows(std::vector<ui::Row>& rows) {
   for (size_t i = 0; i < rows.size(); ++i)
     for (auto& cell : rows[i].cells) cell.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
@@ -134,6 +163,16 @@ WindowFurnitureKit::WindowFurnitureKit(ui::WindowManager& window, std::string_vi
     : win_(window), procedure_(procedure), furniture_(FurnitureFor(procedure)) {}
 
 WindowFurnitureKit::~WindowFurnitureKit() { Close(); }
+
+void WindowFurnitureKit::Prepare() {
+  if (!furniture_) return;
+  ui::Window& w = win_.win;
+  if (furniture_->placedAtStart) w.at(StartX, StartY);
+  // A width of -1 stands for the designed width, which the window keeps as its own.
+  if (furniture_->maxWidth != 0)
+    w.limits(0, 0, furniture_->maxWidth > 0 ? furniture_->maxWidth : 0, kFurnitureMaxHeight);
+  if (furniture_->fullHeight && suite::OpenMax == 1) w.fullHeight(true);
+}
 
 void WindowFurnitureKit::Open() {
   if (open_) return;
@@ -162,6 +201,24 @@ void WindowFurnitureKit::Open() {
       c->alert(ui::CtrlKey | ui::MouseLeft);
     }
   }
+  // The user's font, in every window that takes it.
+  const auto& font = suite::AnyFont;
+  if ((!furniture_ || furniture_->fontOverride) && !font.Disable && !font.Fontname.empty())
+    for (const auto& c : controls) {
+      c->font(font.Fontname.substr(0, 31), font.FontSize, font.FontStyle);
+      if (font.FontColor >= 0) c->color(font.FontColor, c->backColor());
+    }
+  // Date entries: F2 and the date shortcut keys.
+  if (!furniture_ || furniture_->dateEntries)
+    for (const auto& c : controls)
+      if (IsDateEntry(*c)) {
+        c->alert(ui::F2Key);
+        for (int k : suite::DateShortcutKeys()) c->alert(k);
+      }
+  if (const int history = furniture_ ? HistoryKeyCode(furniture_->historyKey) : 0)
+    for (const auto& c : controls)
+      if (c->kind() == ui::Kind::Entry) c->alert(history);
+  w.alert(suite::GCalc.HotKey);
   w.alert(ui::F7Key);
   w.alert(ui::F1Key);
   if (furniture_ && furniture_->editMenu)
@@ -215,10 +272,84 @@ void WindowFurnitureKit::CommitEntries() {
   }
 }
 
+void WindowFurnitureKit::SetCalendarButton(const std::string& entry, const std::string& button) {
+  calendarButtons_.push_back({entry, button});
+}
+
+void WindowFurnitureKit::RememberSaved() {
+  auto& saved = savedEntries[procedure_];
+  saved.clear();
+  for (const auto& c : win_.win.controls())
+    if (c->kind() == ui::Kind::Entry && !suite::IsSensitiveEntry(c->equate()))
+      saved[c->equate()] = c->text();
+}
+
+bool WindowFurnitureKit::History(ui::Control& c) {
+  const auto proc = savedEntries.find(procedure_);
+  if (proc == savedEntries.end() || c.isReadOnly()) return true;
+  const auto it = proc->second.find(c.equate());
+  if (it == proc->second.end()) return true;
+  c.text(it->second);
+  c.update();
+  return true;
+}
+
+bool WindowFurnitureKit::DateKey(ui::Control& c, int key) {
+  if (key == ui::F2Key) {
+    for (const auto& [entry, button] : calendarButtons_)
+      if (ui::Control* b = win_.win.find(button); b && win_.field(entry)) {
+        win_.press(b->equate());
+        return true;
+      }
+  }
+  if (c.isReadOnly()) return true;
+  c.update();
+  const ui::Use& use = c.binding();
+  std::string plain;
+  int32_t date = 0;
+  if (ui::deformatPicture(use.get(), use.picture, plain) && !plain.empty()) {
+    try {
+      date = int32_t(std::stol(plain));
+    } catch (const std::exception&) {
+      date = 0;
+    }
+  }
+  const int32_t changed = key == ui::F2Key ? ui::calendar(date ? date : rt::today(), "Select a Date")
+                                           : suite::EDITDATE(date, key);
+  if (changed == 0 || changed == date) return true;
+  use.set(ui::formatPicture(std::to_string(changed), use.picture));
+  c.display();
+  return true;
+}
+
+bool WindowFurnitureKit::Calculator(ui::Control& c) {
+  if (c.isReadOnly() || c.kind() != ui::Kind::Entry) return true;
+  c.update();
+  std::string result = suite::GCalc.ShowCalculator(c.text());
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  if (result.empty()) return true;
+  c.text(result);
+  c.update();
+  suite::GCALCReturnField = result.substr(0, 1000);
+  return true;
+}
+
+bool WindowFurnitureKit::CloseDown() {
+  if (suite::WE.CantCloseNow) {
+    // The window is in the middle of work: it stays open and closes once the work is done.
+    suite::WE.MustClose = true;
+    win_.cantCloseNow();
+    return true;
+  }
+  win_.response = ui::RequestCancelled;
+  return false;
+}
+
 bool WindowFurnitureKit::TakeEvent() {
   if (!open_) return false;
   ui::Window& w = win_.win;
   const ui::Event ev = win_.event();
+  if (ev == ui::Event::CloseDown) return CloseDown();
   if (ev == ui::Event::Accepted) {
     const bool commit = furniture_ && furniture_->commitOnOk ? win_.field("?OK") : false;
     if (commit) CommitEntries();
@@ -241,6 +372,16 @@ bool WindowFurnitureKit::TakeEvent() {
     return false;  // the event goes on
   }
   if (key == ui::MouseRight && furniture_ && furniture_->editMenu) return EditContextMenu(win_) >= 0;
+  ui::Control* on = win_.field().empty() ? w.focused() : w.find(win_.field());
+  if (key == suite::GCalc.HotKey) {
+    if (ui::Control* f = w.focused()) return Calculator(*f);
+    return true;
+  }
+  if (on && IsDateEntry(*on) && (key == ui::F2Key || IsDateKey(key)) && on->alerted(key))
+    return DateKey(*on, key);
+  if (on && furniture_ && key == HistoryKeyCode(furniture_->historyKey) && key != 0 &&
+      on->kind() == ui::Kind::Entry)
+    return History(*on);
   if (key == (ui::CtrlKey | ui::MouseLeft) && furniture_) {
     for (auto k : furniture_->caseKeys) {
       ui::Control* c = CaseEntry(w, std::string(k));

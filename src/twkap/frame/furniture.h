@@ -11,6 +11,7 @@
 #include "twkap/frame/window_furniture.h"
 
 namespace ui {
+class Browse;
 class WindowManager;
 class Control;
 struct Row;
@@ -34,7 +35,7 @@ std::optional<TextCase> CaseOfChoice(int choice);
 
 // ---- the module-wide kit switches ----
 
-// Applies GLO:EasyAutoEntry and moves the auto-entry store to the data folder.
+// Applies GLO:EasyAutoEntry and opens the auto-entry memory of the company's database.
 void TOGGLEEASYAUTOENTRYAP();
 void TOGGLEEASYAUTOENTRYPO();
 
@@ -44,6 +45,13 @@ void WarningBeep();
 // Spell check of a text: each misspelling is offered in a menu of suggestions ("Ignore" keeps the
 // word); then "The spelling check is complete." titled "Spelling".  Returns the corrected text.
 std::string SpellCheckText(const std::string& text);
+
+// The tag column's icons: icon 1 "~checkoff.ico" (untagged) and icon 2 "~checkon.ico" (tagged).
+void TagIcons(ui::Browse& list);
+inline int TagIcon(bool tagged) { return tagged ? 2 : 1; }
+
+// The key code of a history key (0 for none).
+int HistoryKeyCode(HistoryKey k);
 
 // Shades alternate rows of what was just loaded into a list: rows 1, 3, 5 ... take
 // GLO:ListBoxGreenBar as the normal background of every cell, the others the default colour.
@@ -56,8 +64,12 @@ class WindowFurnitureKit {
   WindowFurnitureKit(ui::WindowManager& window, std::string_view procedure);
   ~WindowFurnitureKit();
 
-  // After the window opened: remembered entries, stored text cases, alerts, help topic and the
-  // field navigator, as the window's furniture asks.
+  // Before the window opens: its place at StartX, StartY, its size limits and full height, as
+  // the window's furniture asks.
+  void Prepare();
+  // After the window opened: remembered entries, the user's font, stored text cases, the date
+  // keys, the calculator, field history and spell check keys, help topic and the field
+  // navigator, as the window's furniture asks.
   void Open();
   // Every event before the window's own handling; true when handled here.
   bool TakeEvent();
@@ -70,9 +82,19 @@ class WindowFurnitureKit {
   std::vector<std::string> Remembered(const std::string& equate) const;
   // Commits the remembered entries (the commit control was accepted).
   void CommitEntries();
+  // The calendar button of a date entry: F2 on the entry presses it.  Without one, F2 shows the
+  // calendar for the entry itself.
+  void SetCalendarButton(const std::string& entry, const std::string& button);
+  // Field history: keeps the window's entries as saved (per thread and procedure); the history
+  // key in an entry fills it from that copy.
+  void RememberSaved();
 
  private:
   void ApplyCase(ui::Control& c, TextCase tc);
+  bool DateKey(ui::Control& c, int key);
+  bool Calculator(ui::Control& c);
+  bool History(ui::Control& c);
+  bool CloseDown();
   bool CaseMenu(ui::Control& c, const std::string& key);
   ui::WindowManager& win_;
   std::string procedure_;
@@ -80,6 +102,7 @@ class WindowFurnitureKit {
   suite::HelpObject help_;
   FieldNavigator nav_;
   std::vector<std::pair<int, std::string>> entries_;  // remembered entries: control number, equate
+  std::vector<std::pair<std::string, std::string>> calendarButtons_;  // date entry, its button
   bool open_ = false;
 };
 

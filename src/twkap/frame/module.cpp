@@ -102,11 +102,8 @@ void ModuleStartup() {
   m.spellSettingsFile = suite::JSPELL_GETINIFILENAME("sol.ini", 1);
   m.spellLanguage = "en_US";
   WriteTrace(false);
-  std::string store = cwd;
-  while (!store.empty() && store.back() == ' ') store.pop_back();
-  if (store.empty() || store.back() != '/') store += '/';
-  m.autoEntryStorePath = store;
-  m.autoEntry.InitGlobals(store + "EasyAutoEntry.tps", "", 1);
+  // The auto-entry memory is kept in the company's database.
+  m.autoEntry.InitGlobals();
 }
 
 void ModuleShutdown() {

@@ -17,7 +17,6 @@ struct ModuleObjects {
   rt::INIClass settings;
   std::string spellSettingsFile;   // full name of "sol.ini"
   std::string spellLanguage;       // "en_US"
-  std::string autoEntryStorePath;  // the folder of the auto-entry store, ending in a separator
 };
 ModuleObjects& Module();
 

@@ -28,8 +28,16 @@ void PdfBookmarks::Add(int user, std::string_view title, int level, int page) {
 void PdfBookmarks::Update(int user, int page, std::string_view text) {
   for (auto& m : marks_) {
     if (m.user != user) continue;
-    m.mark.dest.page = page;
-    if (text.find_first_not_of(' ') != std::string_view::npos) m.mark.title = std::string(text);
+    Mark placed = m;
+    placed.mark.dest.page = page;
+    if (text.find_first_not_of(' ') != std::string_view::npos) placed.mark.title = std::string(text);
+    // A bookmark already placed gets a copy for the new page: one defined bookmark can point
+    // to several pages.
+    if (m.mark.dest.page == 0)
+      m = placed;
+    else
+      marks_.push_back(placed);
+    return;
   }
 }
 
@@ -414,6 +422,7 @@ void PdfReportGenerator::Reset() {
   ANNOTATIONS = nullptr;
   OUTFILENAMELIST.clear();
   GENFILENAMELIST.clear();
+  WPAR.Init();
 }
 
 namespace {
@@ -495,6 +504,24 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   return true;
 }
 
+void PdfReportGenerator::PlaceMarkers(const std::vector<std::string>& group) {
+  WPAR.WMFOBJQ.clear();
+  if (!WPAR.PARSEALL && WPAR.WMFMARKQ.empty()) return;
+  for (size_t i = 0; i < group.size(); ++i) {
+    double width = 0, height = 0, top = 0, left = 0;
+    WPAR.Parse(group[i], int(i + 1), width, height, top, left);
+  }
+  // Each object found is handed on by its kind, with its page within the part.
+  for (const auto& o : WPAR.WMFOBJQ) {
+    if (o.OBJTYPE == WmfMarkerParser::Watermark && WATERMARKS)
+      WATERMARKS->AddPlacement(o.USER, o.PAGENO);
+    else if (o.OBJTYPE == WmfMarkerParser::Bookmark && BOOKMARKS)
+      BOOKMARKS->Update(o.USER, o.PAGENO, o.TEXTFIELD);
+    else if (o.OBJTYPE == WmfMarkerParser::Annotation && ANNOTATIONS)
+      ANNOTATIONS->AddPlacement(o.USER, o.PAGENO, o.XPOS, o.YPOS);
+  }
+}
+
 bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool /*showStatus*/,
                                      long chunkSize, long pagesPerFile) {
   if (pages.empty()) return false;
@@ -540,6 +567,7 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
       ok = false;
       break;
     }
+    PlaceMarkers(group);
     FilePathParts shown;
     shown.Split(target);
     for (size_t i = 0; i < group.size() && progress_; ++i)

@@ -10,6 +10,7 @@
 
 #include "pdf/document.h"
 #include "twkap/frame/file_path_parts.h"
+#include "twkap/frame/page_markers.h"
 
 namespace twkap {
 
@@ -19,7 +20,8 @@ class PdfBookmarks {
  public:
   // A bookmark by the caller's number: title, level (1 = top) and target page (1-based).
   void Add(int user, std::string_view title, int level = 1, int page = 0);
-  // A marker placed the caller's bookmark on a page (with the marker's text when not blank).
+  // A marker placed the caller's bookmark on a page (with the marker's text when not blank).  A
+  // bookmark that has a page already gets a copy at the end of the list for the new page.
   void Update(int user, int page, std::string_view text = {});
   int Count() const { return int(marks_.size()); }
   void WriteTo(pdf::Document& doc) const;
@@ -187,8 +189,11 @@ class PdfReportGenerator {
   PdfBookmarks* BOOKMARKS = nullptr;
   PdfWatermarks* WATERMARKS = nullptr;
   PdfAnnotations* ANNOTATIONS = nullptr;
+  // The page markers of the run: fill WPAR.WMFMARKQ (AddMarker) before GeneratePdf.
+  WmfMarkerParser WPAR;
 
  private:
+  void PlaceMarkers(const std::vector<std::string>& group);
   static std::string Clip(std::string_view s);
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target);
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged

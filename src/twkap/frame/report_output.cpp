@@ -7,6 +7,7 @@
 #include "report/preview.h"
 #include "report/report.h"
 #include "twkap/frame/pdf_report.h"
+#include "twkap/frame/report_look.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/frame/standard_warning.h"
 #include "twkap/shared/globals.h"
@@ -64,6 +65,28 @@ class ProgressWindow : public ui::WindowManager {
   }
   ReportRun& run_;
   std::string user_, pct_;
+};
+
+// The status window shown while a PDF is written: "Please Wait..." with the page being written.
+class PleaseWaitWindow : public ui::WindowManager {
+ public:
+  PleaseWaitWindow() : ui::WindowManager("Please Wait...", "") {
+    text_ = "Generating PDF";
+    win.string("?PleaseWait:Text", ui::use(text_));
+    win.progress("?PleaseWait:Progress", 0, 100);
+    Open();
+  }
+  ~PleaseWaitWindow() override { Kill(); }
+  void Show(int page, int count, const std::string& part) {
+    text_ = "Generating PDF: " + part + ", page " + std::to_string(page) + " of " + std::to_string(count);
+    if (!isOpen()) return;
+    win["?PleaseWait:Text"].display();
+    win["?PleaseWait:Progress"].progress(count > 0 ? page * 100 / count : 100);
+    win.repaint();
+  }
+
+ private:
+  std::string text_;
 };
 
 int StandardReportHost::Ask(const std::string& title, const std::string& text,
@@ -125,7 +148,15 @@ bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const s
   g.SetCreator();
   g.SetKeywords();
   g.SetRunApp(view);
-  const bool ok = g.GeneratePdf(pages, true, 0, 0);
+  bool ok = false;
+  {
+    PleaseWaitWindow wait;
+    g.SetProgress([&wait](int page, int count, const std::string& part) {
+      wait.Show(page, count, part);
+      return true;
+    });
+    ok = g.GeneratePdf(pages, true, 0, 0);
+  }
   g.Reset();
   if (!ok) ui::message("The PDF file was not written.|" + fileName, "PDF", ui::Icon::Exclamation);
   return ok;
@@ -149,14 +180,13 @@ bool StandardReportHost::Email(const std::string& pdfFile) {
 }
 
 void StandardReportHost::Export(const std::vector<std::string>& lines) {
-  const auto& ds = DisplayStrings();
-  std::string path = ProcedureName() + ".txt";
-  if (!ui::fileDialog(ds.AsciiOutTitle, path, ds.AsciiOutMasks, ui::FileSave)) return;
-  try {
-    report::writeExport(lines, path);
-  } catch (const std::exception& e) {
-    ui::message(e.what(), "Export This Report", ui::Icon::Exclamation);
+  RXQueue.free();
+  for (const auto& l : lines) {
+    RXQueueRecord r;
+    r.Line = l;
+    RXQueue.add(r);
   }
+  REPORTEXPORT(ProcedureName() + ".txt");
 }
 
 void StandardReportHost::Warning(int number, const std::string& text) {

@@ -29,9 +29,7 @@ TEST_F(ModuleEntryTest, LoadBuildsTheModuleObjects) {
   EXPECT_TRUE(Module().fuzzy.Inited());
   EXPECT_EQ(Module().fuzzy.Option(suite::FuzzyClass::kNoCase), 1);
   EXPECT_EQ(Module().fuzzy.Option(suite::FuzzyClass::kWordOnly), 0);
-  EXPECT_EQ(Module().autoEntry.StoreFile(), Module().autoEntryStorePath + "EasyAutoEntry.tps");
-  EXPECT_EQ(Module().autoEntryStorePath.back(), '/');
-  EXPECT_NE(Module().autoEntryStorePath.substr(0, Module().autoEntryStorePath.size() - 1).back(), '/');
+  EXPECT_EQ(Module().autoEntry.StoreFile(), "EasyAutoEntry");  // in the company's database
 }
 
 TEST_F(ModuleEntryTest, InitWithNullsKeepsModuleObjects) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "pdf/document.h"
@@ -69,6 +70,7 @@ TEST_F(ReportOutputTest, PreviewThenPdfWithoutViewing) {
   driver.onOpen("Generating Report", [](ui::Screen&) {});  // the run goes on by itself
   driver.answer(std::string("Generate PDF File"));  // the preview's button
   driver.answerFile((dir / "Chosen.pdf").string());
+  driver.onOpen("Please Wait...", [](ui::Screen&) {});  // shown while the PDF is written
   driver.answer(std::string("&No"));  // "View PDF?"
   PageReport r(12, dir);
   EXPECT_EQ(RunReport(r), ReportRun::Completed);
@@ -78,6 +80,8 @@ TEST_F(ReportOutputTest, PreviewThenPdfWithoutViewing) {
   ASSERT_TRUE(fs::exists(dir / "Chosen.pdf"));
   EXPECT_EQ(pdf::Document::open((dir / "Chosen.pdf").string()).pageCount(), 3);
   EXPECT_TRUE(driver.openedDocuments().empty());
+  const auto opened = driver.opened();
+  EXPECT_NE(std::find(opened.begin(), opened.end(), "Please Wait..."), opened.end());
 }
 
 TEST_F(ReportOutputTest, NothingToPrintShowsTheReason) {
