@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs twk end to end on a new demo company in a temporary folder.
-#   run_scenario.sh TWK SCENARIO    replays the scenario file; fails when twk reports a failure
+#   run_scenario.sh TWK SCENARIO [PDF TEXT]
+#        replays the scenario file (${OUT} in it stands for a scratch folder); fails when twk reports a
+#        failure, or when given, when the PDF it wrote into the scratch folder lacks the text
 #   run_scenario.sh TWK --wrong-password   a second start with another password must be refused
 set -euo pipefail
 twk=$1
@@ -19,4 +21,9 @@ if [ "$2" = "--wrong-password" ]; then
   [ ! -e "$dir/again.png" ]
   exit 0
 fi
-"$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 --password-file "$dir/password" --script "$2"
+sed "s|\${OUT}|$dir|g" "$2" > "$dir/scenario"
+"$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 --password-file "$dir/password" \
+  --script "$dir/scenario"
+if [ $# -ge 4 ]; then
+  pdftotext -layout "$dir/$3" - | grep -qF "$4" || { echo "$3 does not hold \"$4\"" >&2; exit 1; }
+fi
