@@ -1,15 +1,22 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "rt/ini.h"
 #include "rt/text.h"
+#include "suite/vendor_services/email.h"
+#include "suite/vendor_services/envelope.h"
+#include "suite/vendor_services/send_to.h"
 #include "twkap/exports.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
+#include "ui/view_source.h"
 
 namespace twkap {
 
@@ -19,18 +26,13 @@ VendorModuleVariables& VendorMOD() {
 }
 
 int takeRequest() {
-  int r = GlobalRequest ? GlobalRequest : ui::GlobalRequest;
+  const int r = GlobalRequest;
   GlobalRequest = 0;
-  ui::GlobalRequest = 0;
   GlobalResponse = 0;
-  ui::GlobalResponse = 0;
   return r;
 }
 
-void giveResponse(int response) {
-  GlobalResponse = uint8_t(response);
-  ui::GlobalResponse = response;
-}
+void giveResponse(int response) { GlobalResponse = uint8_t(response); }
 
 void notAvailableYet(const std::string& what) {
   ui::message(what + " is not available yet.", "Not Available", ui::Icon::Information);
@@ -54,15 +56,6 @@ void greenBar(std::vector<ui::Row>& rows) {
     for (auto& c : rows[i].cells) c.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
 }
 
-std::vector<APVendorRecord> readVendors() {
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  std::vector<APVendorRecord> out;
-  a.Set(APVendorRecord::KeyVendorName);
-  while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
-  return out;
-}
-
 // Loads a vendor into a record buffer with the row it came from.
 bool loadVendor(db::Buffer<APVendorRecord>& buffer, uint32_t id) {
   db::Access<APVendorRecord> a(buffer);
@@ -71,17 +64,73 @@ bool loadVendor(db::Buffer<APVendorRecord>& buffer, uint32_t id) {
   return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
 }
 
-void vendorSource(ui::VectorSource<APVendorRecord>& s) {
-  s.field("APV:VendorName", [](const APVendorRecord& r) { return r.VendorName.str(); })
-      .numericField("APV:VendorID", [](const APVendorRecord& r) { return double(r.VendorID); })
-      .field("APV:Address", [](const APVendorRecord& r) { return r.Address.str(); })
-      .field("APV:ExternalID", [](const APVendorRecord& r) { return r.ExternalID.str(); })
-      .numericField("APV:CurrentBalance", [](const APVendorRecord& r) { return r.CurrentBalance.value().toDouble(); })
-      .field("APV:Phone", [](const APVendorRecord& r) { return r.Phone.str(); })
-      .field("APV:Contact", [](const APVendorRecord& r) { return r.Contact.str(); })
-      .field("APV:Email", [](const APVendorRecord& r) { return r.Email.str(); })
-      .order("+UPPER(APV:VendorName),APV:VendorID")
-      .identity([](const APVendorRecord& r) { return int64_t(r.VendorID); });
+// A browse of the vendor file through a buffer of its own: in name order (the name key) or in
+// number order, the locator taking the typed name (or number).
+struct VendorView {
+  db::Buffer<APVendorRecord> buf;
+  db::Access<APVendorRecord> acc{buf};
+  db::View view{acc};
+  ui::ViewSource src{view, acc};
+  VendorView(const char* file, const std::string& prefix) : buf(file) {
+    src.order({"UPPER(" + prefix + ":VendorName)", prefix + ":VendorID"}).order({prefix + ":VendorID"});
+    src.locator([this](const std::string& text) {
+      buf.clear();
+      if (byNumber && byNumber())
+        buf.VendorID = uint32_t(std::strtoul(text.c_str(), nullptr, 10));
+      else
+        buf.VendorName = text;
+    });
+  }
+  std::function<bool()> byNumber;   // the list shows the number order
+};
+
+// The envelope of a vendor, with the company's name and address as the return address.
+void printVendorEnvelope(const APVendorRecord& v) {
+  auto cityLine = [](const std::string& city, const std::string& state, const std::string& zip) {
+    std::string s = rt::clip(city);
+    if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
+    if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
+    return s;
+  };
+  suite::EnvelopeAddress from, to;
+  db::Buffer<SystemsRecord> sys("Systems");
+  db::Access<SystemsRecord> a(sys);
+  a.SetFile();
+  if (a.TryNext() == db::Level::Benign)
+    from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
+                  cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
+  to.lines = {v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
+              v.Country.str()};
+  suite::BROWSEENVELOPE(from, to);
+}
+
+// The rows of a list for the list-output service: every row of its filter, in its order, as shown.
+suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  suite::SendToWindowParametersType p;
+  p.Version = 3;
+  p.Header = header;
+  p.ForceNoGreenBar = noGreenBar;
+  std::vector<const ui::Column*> cols;
+  for (const auto& c : brw.columns()) {
+    if (c.iconOnly || c.header.empty()) continue;
+    cols.push_back(&c);
+    p.Columns.push_back({c.header, c.width, c.align == ui::Align::Right});
+  }
+  brw.source().reset();
+  brw.source().read(nullptr, true, true, [&](const ui::Pos&) {
+    std::vector<std::string> row;
+    row.reserve(cols.size());
+    for (const ui::Column* c : cols) row.push_back(c->value.get());
+    p.Q.push_back(std::move(row));
+    return true;
+  });
+  return p;
+}
+
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar);
+  brw.reset();
+  suite::SENDTO_WINDOW(p);
 }
 
 // ---- the vendor list ---------------------------------------------------------------------------
@@ -114,32 +163,36 @@ class VendorList : public ui::WindowManager {
     win.button("?Help", "Help");
     win.end();
 
-    vendorSource(src_);
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], v_.src);
+    const APVendorRecord& r = v_.buf;
     auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
                    ui::Align align = ui::Align::Left) -> ui::Column& { return brw_->column(field, header, shown(std::move(get)), width, align); };
     col("", "", [] { return std::string(); }, 10).iconOnly = true;
-    col("APV:VendorID", "ID", [this] { return std::to_string(cur_.VendorID); }, 31, ui::Align::Right);
-    col("APV:VendorName", "Vendor Name", [this] { return cur_.VendorName.str(); }, 128);
-    col("", "", [this] { return cur_.Type.str(); }, 10);
-    col("APV:Address", "Address", [this] { return cur_.Address.str(); }, 92);
-    col("APV:ExternalID", "External ID", [this] { return cur_.ExternalID.str(); }, 38);
+    col("APV:VendorID", "ID", [&r] { return std::to_string(r.VendorID); }, 31, ui::Align::Right);
+    col("APV:VendorName", "Vendor Name", [&r] { return r.VendorName.str(); }, 128);
+    col("", "", [&r] { return r.Type.str(); }, 10);
+    col("APV:Address", "Address", [&r] { return r.Address.str(); }, 92);
+    col("APV:ExternalID", "External ID", [&r] { return r.ExternalID.str(); }, 38);
     col("APV:CurrentBalance", "Balance",
-        [this] { return ui::formatPicture(cur_.CurrentBalance.value().toString(), "@n-21.2b"); }, 53, ui::Align::Right);
-    col("APV:Phone", "Phone", [this] { return rt::cutChars(cur_.Phone.str(), 14); }, 55);
-    col("APV:Contact", "Contact", [this] { return cur_.Contact.str(); }, 60);
-    col("APV:Email", "Email", [this] { return cur_.Email.str(); }, 240);
+        [&r] { return ui::formatPicture(r.CurrentBalance.value().toString(), "@n-21.2b"); }, 53, ui::Align::Right);
+    col("APV:Phone", "Phone", [&r] { return rt::cutChars(r.Phone.str(), 14); }, 55);
+    col("APV:Contact", "Contact", [&r] { return r.Contact.str(); }, 60);
+    col("APV:Email", "Email", [&r] { return r.Email.str(); }, 240);
     brw_->icons({"~attach.ico", "~checkoff.ico"});
+    v_.byNumber = [this] { return brw_->order() == 2; };
     brw_->locator(&win["?VendorLocator"]);
     brw_->selectButton(win["?Select"]);
     brw_->headerSort();
-    brw_->filter([this] { return (showActive_ && cur_.Active) || (showInactive_ && !cur_.Active); });
+    brw_->filter([this] { return (showActive_ && v_.buf.Active) || (showInactive_ && !v_.buf.Active); });
     brw_->resetOn(win["?ShowActive"]).resetOn(win["?ShowInactive"]);
     brw_->onRow([this](ui::Row& row) {
-      vendorRowColors(row, cur_.Active != 0);
-      if (!row.cells.empty()) row.cells[0].icon = cur_.Attachments == 1 ? 1 : 2;
+      vendorRowColors(row, v_.buf.Active != 0);
+      if (!row.cells.empty()) row.cells[0].icon = v_.buf.Attachments == 1 ? 1 : 2;
     });
-    brw_->onPage(greenBar);
+    brw_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SendTo"].disable(rows.empty());
+    });
 
     cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
     onAccepted("?Search", [this] { search(); });
@@ -148,8 +201,8 @@ class VendorList : public ui::WindowManager {
     onAccepted("?Delete:2", [this] { remove(); });
     onAccepted("?Deactivate", [this] { deactivate(); });
     onAccepted("?Recalc", [this] { recalc(); });
-    onAccepted("?SendTo", [] { notAvailableYet("Sending the list's contents"); });
-    onAccepted("?PrintEnvelope", [] { notAvailableYet("Printing envelopes and labels"); });
+    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Accounts Payable Vendors", true); });
+    onAccepted("?PrintEnvelope", [this] { envelope(); });
     onAccepted("?SendEmail", [this] { email(); });
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert:2"); });
@@ -169,8 +222,14 @@ class VendorList : public ui::WindowManager {
     win.alert(ui::InsertKey);
     if (request == ui::ViewRecord)
       for (const char* b : {"?Insert:2", "?Change:2", "?Delete:2", "?Deactivate", "?Recalc"}) win[b].disable();
-    reload(APV.VendorID);
+    openAt_ = APV.VendorID;
     return WindowManager::Init();
+  }
+
+  // The list opens on the vendor in the record buffer.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) reload(openAt_);
+    return WindowManager::TakeWindowEvent();
   }
 
   ui::Level Kill() override {
@@ -182,20 +241,19 @@ class VendorList : public ui::WindowManager {
     return WindowManager::Kill();
   }
 
-  uint32_t chosen() const { return cur_.VendorID; }
+  uint32_t chosen() const { return v_.buf.VendorID; }
 
  private:
+  // Back on the vendor given (the first row when it is not in the list).
   void reload(uint32_t at) {
-    rows_ = readVendors();
-    src_.reset();
-    cur_.VendorID = at;
-    if (!at || !brw_->reposition()) brw_->resetFromStart();
+    v_.src.reset();
+    if (!at || !loadVendor(v_.buf, at) || !brw_->reposition()) brw_->resetFromStart();
     win["?SendTo"].disable(brw_->rows().empty());
   }
 
   bool highlighted(APVendorRecord& out) {
     if (!brw_->fetchSelected()) return false;
-    out = cur_;
+    out = v_.buf;
     return true;
   }
 
@@ -207,12 +265,14 @@ class VendorList : public ui::WindowManager {
     VendorMOD().SearchShowInactive = showInactive_;
     SearchAPVendor();
     if (uint32_t id = VendorMOD().SearchVendorID) reload(id);
+    select("?Browse:1");
   }
 
   void update(int req) {
     if (!allowed()) return;
     uint32_t at = 0;
     if (req == ui::InsertRecord) {
+      removeStrayVendor();
       APV.clear();
     } else {
       APVendorRecord r;
@@ -223,6 +283,13 @@ class VendorList : public ui::WindowManager {
     UpdateAPVendor();
     if (req == ui::InsertRecord && GlobalResponse == RequestCompleted) at = APV.VendorID;
     reload(at);
+  }
+
+  // A vendor record numbered 0 (left by an interrupted add) is removed before a new vendor is added.
+  static void removeStrayVendor() {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    if (loadVendor(b, 0)) a.Delete();
   }
 
   void remove() {
@@ -238,8 +305,10 @@ class VendorList : public ui::WindowManager {
 
   void deactivate() {
     if (!allowed()) return;
+    APVendorRecord r;
+    const uint32_t at = highlighted(r) ? r.VendorID : 0;
     DeactivateVendors();
-    reload(cur_.VendorID);
+    reload(at);
   }
 
   void recalc() {
@@ -247,10 +316,12 @@ class VendorList : public ui::WindowManager {
     if (ui::message("This process will recalculate the current balance for|all vendors.|Do you wish to proceed?",
                     "Confirm Recalculation", ui::Icon::Question, "&Yes|&No") != 1)
       return;
+    APVendorRecord h;
+    const uint32_t at = highlighted(h) ? h.VendorID : 0;
     win.busy(true);
     win["?PercentComplete"].progress(0).unhide();
     RecalcResult r = recalculateAllBalances([this](int p) { win["?PercentComplete"].progress(p); });
-    reload(cur_.VendorID);
+    reload(at);
     win.busy(false);
     std::string text = "The recalculation process has been completed.";
     if (r.skipped) text += "|" + std::to_string(r.skipped) + " balance(s) could not be recalculated and were left as they were.";
@@ -258,19 +329,33 @@ class VendorList : public ui::WindowManager {
     win["?PercentComplete"].hide();
   }
 
+  void envelope() {
+    APVendorRecord r;
+    if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
+    ReportFilter = "APVendor  " + std::to_string(APV.VendorID);
+    printVendorEnvelope(APV);
+  }
+
   void email() {
     APVendorRecord r;
-    if (!highlighted(r)) return;
-    if (r.Email.str().find('@') == std::string::npos) {
+    if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
+    if (APV.Email.str().find('@') == std::string::npos) {
       ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
       return;
     }
-    notAvailableYet("Sending e-mail");
+    const std::string contact = rt::clip(APV.Contact.str()), address = rt::clip(APV.Email.str());
+    int program = ui::message("Please select an email program option.", "Select Email Program", ui::Icon::Question,
+                              "&Internal|&MS Outlook");
+    if (program == 1) {
+      ReportFilter = contact.empty() ? "Email to " + address : "Email to " + contact + " <" + address + ">";
+      suite::SENDEMAILMESSAGE(ReportFilter.str(), UserID.str());
+    } else if (program == 2) {
+      suite::CPCSPDFEmailer(2, "", address, contact, "", "");
+    }
   }
 
-  std::vector<APVendorRecord> rows_;
-  APVendorRecord cur_;
-  ui::VectorSource<APVendorRecord> src_{rows_, cur_};
+  VendorView v_{"APVendor", "APV"};
+  uint32_t openAt_ = 0;
   std::unique_ptr<ui::Browse> brw_;
   std::string locator_;
   uint8_t showActive_ = 1, showInactive_ = 1, openedActive_ = 1, openedInactive_ = 1;
@@ -290,35 +375,68 @@ class VendorPickList : public ui::WindowManager {
     win.button("?Close", "Close");
     win.button("?Help", "Help");
     win.end();
-    vendorSource(src_);
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
-    brw_->column("APVA:VendorID", "Vendor ID", shown([this] { return std::to_string(cur_.VendorID); }), 39,
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], v_.src);
+    const APVendorRecord& r = v_.buf;
+    brw_->column("APVA:VendorID", "Vendor ID", shown([&r] { return std::to_string(r.VendorID); }), 39,
                  ui::Align::Right);
-    brw_->column("APVA:VendorName", "Vendor Name", shown([this] { return cur_.VendorName.str(); }), 80);
+    brw_->column("APVA:VendorName", "Vendor Name", shown([&r] { return r.VendorName.str(); }), 80);
     brw_->locator(nullptr);
+    v_.byNumber = [this] { return brw_->order() == 2; };
     brw_->selectButton(win["?Select:2"]);
     brw_->headerSort();
-    brw_->onPage(greenBar);
+    brw_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SendTo"].disable(rows.empty());
+    });
     cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
-    onAccepted("?SendTo", [] { notAvailableYet("Sending the list's contents"); });
+    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Accounts Payable Vendors", false); });
   }
   ui::Level Init() override {
-    rows_ = readVendors();
-    cur_.VendorID = APVA.VendorID;
-    if (!cur_.VendorID || !brw_->reposition()) brw_->resetFromStart();
-    win["?SendTo"].disable(brw_->rows().empty());
+    openAt_ = APVA.VendorID;
     return WindowManager::Init();
   }
-  uint32_t chosen() const { return cur_.VendorID; }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && openAt_ && loadVendor(v_.buf, openAt_)) brw_->reposition();
+    return WindowManager::TakeWindowEvent();
+  }
+  uint32_t chosen() const { return v_.buf.VendorID; }
 
  private:
-  std::vector<APVendorRecord> rows_;
-  APVendorRecord cur_;
-  ui::VectorSource<APVendorRecord> src_{rows_, cur_};
+  VendorView v_{"APVendorAlias", "APVA"};
+  uint32_t openAt_ = 0;
   std::unique_ptr<ui::Browse> brw_;
 };
 
 // ---- the search --------------------------------------------------------------------------------
+
+// The search's candidates: read once when the window opens, in the file's number order (the
+// fastest pass over the file), then put in name order; the searched line is kept upper-cased.
+std::vector<SearchRow> searchCandidates(bool showActive, bool showInactive) {
+  db::Buffer<APVendorRecord> b("APVendor");
+  db::Access<APVendorRecord> a(b);
+  db::View v(a);
+  v.order(APVendorRecord::KeyVendorID);
+  std::vector<SearchRow> rows;
+  if (v.Open() != db::Level::Benign || v.Set() != db::Level::Benign) return rows;
+  while (v.Next() == db::Level::Benign) {
+    const bool active = b.Active != 0;
+    if ((active && !showActive) || (!active && !showInactive) || b.VendorID == 0) continue;
+    SearchRow& r = rows.emplace_back();
+    r.id = b.VendorID;
+    r.name = b.VendorName.str();   // kept without trailing blanks
+    r.address = oneLineAddress(b);
+    r.searchLine.reserve(r.name.size() + 1 + r.address.size());
+    r.searchLine.append(r.name).append(1, ' ').append(r.address);
+    r.searchLine = rt::upper(r.searchLine);
+  }
+  // the name is the start of the upper-cased line: order by it without regard to case, then by number
+  std::sort(rows.begin(), rows.end(), [](const SearchRow& x, const SearchRow& y) {
+    const std::string_view a = std::string_view(x.searchLine).substr(0, x.name.size()),
+                           b = std::string_view(y.searchLine).substr(0, y.name.size());
+    return a != b ? a < b : x.id < y.id;
+  });
+  return rows;
+}
 
 class VendorSearchWindow : public ui::WindowManager {
  public:
@@ -332,44 +450,55 @@ class VendorSearchWindow : public ui::WindowManager {
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    src_.numericField("FQID", [](const SearchRow& r) { return double(r.id); })
-        .field("FQDescription", [](const SearchRow& r) { return r.name; })
-        .order("FQDescription")
-        .identity([](const SearchRow& r) { return int64_t(r.id); });
+    // rows are places in the candidate list, which is in name order already
+    src_.numericField("FQID", [this](const Hit& h) { return double(all_[h.at].id); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
-    brw_->column("", "Vendor ID", shown([this] { return cur_.id ? std::to_string(cur_.id) : std::string(); }), 40,
+    brw_->column("", "Vendor ID", shown([this] { return row().id ? std::to_string(row().id) : std::string(); }), 40,
                  ui::Align::Right);
-    brw_->column("", "Vendor Name", shown([this] { return cur_.name; }), 170);
-    brw_->column("", "Address", shown([this] { return cur_.address; }), 800);
+    brw_->column("", "Vendor Name", shown([this] { return row().name; }), 170);
+    brw_->column("", "Address", shown([this] { return row().address; }), 800);
     brw_->onPage(greenBar);
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
       // nothing highlighted (an empty result): no vendor is handed back
-      VendorMOD().SearchVendorID = brw_->fetchSelected() ? cur_.id : 0;
+      VendorMOD().SearchVendorID = brw_->fetchSelected() ? row().id : 0;
       response = ui::RequestCompleted;
       close();
     });
     cancelButton("?Cancel");
   }
   ui::Level Init() override {
-    search_.load(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
-    rows_ = search_.candidates();
-    brw_->resetFromStart();
+    all_ = searchCandidates(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
+    hits_.resize(all_.size());
+    for (uint32_t i = 0; i < hits_.size(); ++i) hits_[i].at = i;
+    src_.reset();
     return WindowManager::Init();
   }
 
  private:
+  struct Hit {
+    uint32_t at = 0;   // index into the candidates
+  };
+  const SearchRow& row() const {
+    static const SearchRow none;
+    return cur_.at < all_.size() ? all_[cur_.at] : none;
+  }
+  // A new text replaces the previous result: the candidates are filtered again from the start by
+  // the search text, upper-cased and without trailing blanks.
   void go() {
-    rows_ = search_.find(text_);
+    const std::string needle = rt::upper(rt::clip(text_));
+    hits_.clear();
+    for (uint32_t i = 0; i < all_.size(); ++i)
+      if (needle.empty() || all_[i].searchLine.find(needle) != std::string::npos) hits_.push_back({i});
     src_.reset();
     brw_->resetFromStart();
     select("?List1");
   }
-  VendorSearch search_;
-  std::vector<SearchRow> rows_;
-  SearchRow cur_;
-  ui::VectorSource<SearchRow> src_{rows_, cur_};
+  std::vector<SearchRow> all_;
+  std::vector<Hit> hits_;
+  Hit cur_;
+  ui::VectorSource<Hit> src_{hits_, cur_};
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };

@@ -1,0 +1,200 @@
+// Vendor maintenance on a large company (100,000 vendors, 10 invoices each, one vendor with 5,000
+// invoices, vendor numbers up to 99,999,999), on the offscreen platform: the vendor list opening on
+// its first page, its locator, the vendor search, the vendor number proposal and the vendor form.
+// The company is generated once into the temporary folder and reused.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "company.h"
+#include "db/file.h"
+#include "demo.h"
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "twkap/shared/ap_files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/sys_files.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+namespace {
+
+using namespace twkap;
+
+constexpr int kVendors = 100'000;
+constexpr uint32_t kBigVendor = 100'001;      // the vendor with 5,000 invoices
+constexpr int kBigInvoices = 5'000;
+const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "twk-vendors-bench";
+
+void must(db::Level l, const char* what) {
+  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
+}
+
+// The extra vendors: one with many invoices, two with very high numbers.
+void addExtras(host::Company& c) {
+  must(c.database().Begin(10), "begin");
+  for (uint32_t id : {kBigVendor, 50'000'000u, 99'999'999u}) {
+    APV.clear();
+    APV.VendorID = id;
+    APV.VendorName = id == kBigVendor ? "Colossal Builders Supply" : "Highnumber Vendor " + std::to_string(id);
+    APV.Address = "1 Quarry Road";
+    APV.City = "Springfield";
+    APV.State = "OR";
+    APV.Active = 1;
+    must(Access_APVendor.Insert(), "vendor");
+  }
+  for (int i = 0; i < kBigInvoices; ++i) {
+    API.clear();
+    API.InvoiceID = uint32_t(5'000'001 + i);   // above the generated invoices
+    API.VendorID = kBigVendor;
+    API.Type = "T";
+    API.InvoiceNo = "BIG-" + std::to_string(i + 1);
+    API.InvoiceDate = rt::today() - i % 400;
+    API.DueDate = API.InvoiceDate + 30;
+    API.ApprovedAmount = rt::Decimal::fromScaled(10'000 + i, 2);
+    API.PayStatusFlag = i % 3 ? "P" : "O";
+    API.Posted = 1;
+    must(Access_APInv.Insert(), "invoice");
+  }
+  must(c.database().Commit(), "commit");
+}
+
+host::Company& company() {
+  static std::unique_ptr<host::Company> c = [] {
+    // no window may wait for an answer while the company is prepared
+    rt::Presenter before = rt::setPresenter([](const rt::Message& m) {
+      std::cerr << m.title << ": " << m.text << std::endl;
+      return m.defaultButton;
+    });
+    auto made = std::make_unique<host::Company>(kFolder.string());
+    APV.clear();
+    APV.VendorID = kBigVendor;
+    const bool complete = Access_APVendor.Records() >= kVendors + 3 &&
+                          Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+    if (!complete) {
+      made.reset();
+      std::filesystem::remove_all(kFolder);
+      made = std::make_unique<host::Company>(kFolder.string());
+      std::cerr << "generating the company in " << kFolder << " ..." << std::endl;
+      host::generateDemoCompany(*made, host::DemoSize{kVendors, 10, 12, 1801});
+      addExtras(*made);
+    }
+    if (!made->hasUsers()) made->addUser("ABC", "bench-password-1", "Bench", "User");
+    USR.clear();
+    USR.UserID = "ABC";
+    if (Access_UserFile.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && !USR.ChangeVendors) {
+      USR.ChangeVendors = 1;   // the vendor form opens for changes only with the vendor right
+      must(Access_UserFile.Update(), "user");
+    }
+    std::filesystem::create_directories(kFolder / "settings");
+    made->setGlobals("ABC", (kFolder / "settings").string());
+    rt::setPresenter(before);
+    return made;
+  }();
+  return *c;
+}
+
+// Fails the benchmark with the driver's failures.
+void report(benchmark::State& st, const ui::Driver& d) {
+  if (!d.failures().empty()) st.SkipWithError(d.failures().front().c_str());
+}
+
+void BM_VendorListOpensOnFirstPage(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  for (auto _ : st) {
+    d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
+      if (s.rows("?Browse:1").empty()) ui::Driver::current()->fail("no rows");
+      s.close();
+    });
+    APV.clear();
+    BrowseAPVendor();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_VendorListOpensOnFirstPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_VendorListLocatorJumps(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  const char* names[] = {"Redwood Pav", "oakridge gl", "Summit Steel 5", "Pioneer", "meridian roofing 9", "Zz"};
+  d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?Browse:1");
+    size_t i = 0;
+    for (auto _ : st) {
+      b.locate(names[i++ % std::size(names)]);
+      benchmark::DoNotOptimize(b.rows().size());
+    }
+    s.close();
+  });
+  APV.clear();
+  BrowseAPVendor();
+  report(st, d);
+}
+BENCHMARK(BM_VendorListLocatorJumps)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// From opening the search to the result shown, for a part of a name and a part of an address.
+void BM_VendorSearchFromOpening(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  const char* texts[] = {"colossal", "4512 main", "harbor glass 777", "springfield"};
+  size_t i = 0;
+  for (auto _ : st) {
+    d.onOpen("Search the Vendor File", [&](ui::Screen& s) {
+      s.type("?SearchText", texts[i++ % std::size(texts)]).press("?Search");
+      s.press("?Cancel");
+    });
+    VendorMOD().SearchShowActive = VendorMOD().SearchShowInactive = 1;
+    SearchAPVendor();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_VendorSearchFromOpening)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_ProposeVendorNumber(benchmark::State& st) {
+  company();
+  for (auto _ : st) {
+    VendorNumberList list;
+    list.build();
+    benchmark::DoNotOptimize(list.proposal(false));
+  }
+}
+BENCHMARK(BM_ProposeVendorNumber)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The vendor form opened to change the vendor with 5,000 invoices.
+void BM_VendorFormOpensOnBigVendor(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  for (auto _ : st) {
+    d.onOpen("Changing a Vendor", [](ui::Screen& s) {
+      s.choose("?CurrentTab", 6);   // the invoice history
+      if (s.rows("?Browse:2").empty()) ui::Driver::current()->fail("no invoice history shown");
+      s.close();
+    });
+    APV.clear();
+    APV.VendorID = kBigVendor;
+    if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      st.SkipWithError("the vendor with many invoices is missing");
+      break;
+    }
+    twkap::GlobalRequest = ui::ChangeRecord;
+    UpdateAPVendor();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_VendorFormOpensOnBigVendor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
