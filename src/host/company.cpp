@@ -127,7 +127,11 @@ void Company::addUser(const std::string& userId, const std::string& password, co
   twkap::USR.UserID = userId;
   twkap::USR.FirstName = firstName;
   twkap::USR.LastName = lastName;
+  // The administrator holds every right the module tests.
+  twkap::USR.ChangeVendors = 1;
   twkap::USR.PostAPInvoices = 1;
+  twkap::USR.InstantChecks = 1;
+  twkap::USR.ChangePONumbers = 1;
   check(twkap::Access_UserFile.Insert(), "The user cannot be added");
   check(tx.Commit(), "The user cannot be added");
 }

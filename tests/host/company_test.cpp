@@ -9,6 +9,7 @@
 #include "db/file.h"
 #include "demo.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/sys_files.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ TEST_F(CompanyTest, LoginChecksThePassword) {
   EXPECT_FALSE(c.checkLogin("ADM", "s3cret-pas"));
   EXPECT_FALSE(c.checkLogin("BOB", "s3cret-pass"));
   EXPECT_FALSE(c.checkLogin("", ""));
+}
+
+TEST_F(CompanyTest, FirstUserHoldsEveryRight) {
+  host::Company c(folder_);
+  c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  twkap::USR.clear();
+  twkap::USR.UserID = "ADM";
+  ASSERT_EQ(twkap::Access_UserFile.TryFetch(twkap::USR.KeyUserID), db::Level::Benign);
+  EXPECT_EQ(twkap::USR.ChangeVendors, 1);
+  EXPECT_EQ(twkap::USR.PostAPInvoices, 1);
+  EXPECT_EQ(twkap::USR.InstantChecks, 1);
+  EXPECT_EQ(twkap::USR.ChangePONumbers, 1);
+  EXPECT_TRUE(twkap::USR.TabRights.empty());  // every tab
 }
 
 TEST_F(CompanyTest, RefusesBadUsers) {

@@ -409,35 +409,6 @@ class VendorPickList : public ui::WindowManager {
 
 // ---- the search --------------------------------------------------------------------------------
 
-// The search's candidates: read once when the window opens, in the file's number order (the
-// fastest pass over the file), then put in name order; the searched line is kept upper-cased.
-std::vector<SearchRow> searchCandidates(bool showActive, bool showInactive) {
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  db::View v(a);
-  v.order(APVendorRecord::KeyVendorID);
-  std::vector<SearchRow> rows;
-  if (v.Open() != db::Level::Benign || v.Set() != db::Level::Benign) return rows;
-  while (v.Next() == db::Level::Benign) {
-    const bool active = b.Active != 0;
-    if ((active && !showActive) || (!active && !showInactive) || b.VendorID == 0) continue;
-    SearchRow& r = rows.emplace_back();
-    r.id = b.VendorID;
-    r.name = b.VendorName.str();   // kept without trailing blanks
-    r.address = oneLineAddress(b);
-    r.searchLine.reserve(r.name.size() + 1 + r.address.size());
-    r.searchLine.append(r.name).append(1, ' ').append(r.address);
-    r.searchLine = rt::upper(r.searchLine);
-  }
-  // the name is the start of the upper-cased line: order by it without regard to case, then by number
-  std::sort(rows.begin(), rows.end(), [](const SearchRow& x, const SearchRow& y) {
-    const std::string_view a = std::string_view(x.searchLine).substr(0, x.name.size()),
-                           b = std::string_view(y.searchLine).substr(0, y.name.size());
-    return a != b ? a < b : x.id < y.id;
-  });
-  return rows;
-}
-
 class VendorSearchWindow : public ui::WindowManager {
  public:
   VendorSearchWindow() : WindowManager("Search the Vendor File", "SearchAPVendor") {
@@ -451,7 +422,7 @@ class VendorSearchWindow : public ui::WindowManager {
     win.button("?Cancel", "Cancel");
     win.end();
     // rows are places in the candidate list, which is in name order already
-    src_.numericField("FQID", [this](const Hit& h) { return double(all_[h.at].id); });
+    src_.numericField("FQID", [this](const Hit& h) { return double(search_.candidates()[h.at].id); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
     brw_->column("", "Vendor ID", shown([this] { return row().id ? std::to_string(row().id) : std::string(); }), 40,
                  ui::Align::Right);
@@ -469,8 +440,8 @@ class VendorSearchWindow : public ui::WindowManager {
     cancelButton("?Cancel");
   }
   ui::Level Init() override {
-    all_ = searchCandidates(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
-    hits_.resize(all_.size());
+    search_.load(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
+    hits_.resize(search_.candidates().size());
     for (uint32_t i = 0; i < hits_.size(); ++i) hits_[i].at = i;
     src_.reset();
     return WindowManager::Init();
@@ -482,20 +453,17 @@ class VendorSearchWindow : public ui::WindowManager {
   };
   const SearchRow& row() const {
     static const SearchRow none;
-    return cur_.at < all_.size() ? all_[cur_.at] : none;
+    return cur_.at < search_.candidates().size() ? search_.candidates()[cur_.at] : none;
   }
-  // A new text replaces the previous result: the candidates are filtered again from the start by
-  // the search text, upper-cased and without trailing blanks.
+  // A new text replaces the previous result: the candidates are filtered again from the start.
   void go() {
-    const std::string needle = rt::upper(rt::clip(text_));
     hits_.clear();
-    for (uint32_t i = 0; i < all_.size(); ++i)
-      if (needle.empty() || all_[i].searchLine.find(needle) != std::string::npos) hits_.push_back({i});
+    for (uint32_t i : search_.matching(text_)) hits_.push_back({i});
     src_.reset();
     brw_->resetFromStart();
     select("?List1");
   }
-  std::vector<SearchRow> all_;
+  VendorSearch search_;
   std::vector<Hit> hits_;
   Hit cur_;
   ui::VectorSource<Hit> src_{hits_, cur_};

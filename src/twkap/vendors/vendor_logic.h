@@ -71,7 +71,9 @@ class VendorNumberList {
     uint32_t id = 0;      // 0 in the "Higher" row
     std::string display;  // right-aligned in 8, or "Higher"
   };
-  explicit VendorNumberList(std::size_t limit = 200) : limit_(limit) {}
+  // limit: free numbers listed at most; scanLimit: vendor numbers in use read at most to find them.
+  explicit VendorNumberList(std::size_t limit = 200, std::size_t scanLimit = 20'000)
+      : limit_(limit), scanLimit_(scanLimit) {}
   void build();                        // reads the numbers in use; the next number is highest + 1
   void saved(uint32_t id);             // a vendor was saved with this number: it leaves the list
   uint32_t nextNumber() const { return next_; }
@@ -81,7 +83,7 @@ class VendorNumberList {
 
  private:
   void add(uint32_t id);
-  std::size_t limit_;
+  std::size_t limit_, scanLimit_;
   uint32_t next_ = 1;
   std::vector<Row> rows_;
 };
@@ -227,12 +229,16 @@ bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
 std::string oneLineAddress(const APVendorRecord& vendor);
 struct SearchRow {
   uint32_t id = 0;
-  std::string name, address, searchLine;
+  std::string name, address;
+  std::string searchLine;  // name and one-line address, upper-cased
 };
+// The vendor search: every vendor of the chosen kinds is read once, in name order (case ignored,
+// then number); a search text matches as a case-insensitive part of the name and address.
 class VendorSearch {
  public:
   void load(bool showActive, bool showInactive);
   std::vector<SearchRow> find(std::string_view text) const;  // blank: every candidate
+  std::vector<uint32_t> matching(std::string_view text) const;  // indexes into candidates()
   const std::vector<SearchRow>& candidates() const { return rows_; }
 
  private:

@@ -213,11 +213,13 @@ void VendorNumberList::build() {
       v.acc.TryPrevious() == db::Level::Benign)
     highest = v.buf.VendorID;
   next_ = highest == UINT32_MAX ? 0 : highest + 1;
-  // The lowest free numbers, at most limit_ of them: the scan stops once the list is full.
+  // The lowest free numbers, at most limit_ of them, looked for among the first scanLimit_ numbers
+  // in use: the scan stops once the list is full or the limit is reached, so its cost does not grow
+  // with the file.
   uint32_t expected = 1;
-  std::size_t free = 0;
+  std::size_t free = 0, read = 0;
   v.acc.Set(APVendorRecord::KeyVendorID);
-  while (free < limit_ && v.acc.TryNext() == db::Level::Benign) {
+  while (free < limit_ && read++ < scanLimit_ && v.acc.TryNext() == db::Level::Benign) {
     uint32_t id = v.buf.VendorID;
     if (id == 0) continue;
     for (; expected < id && free < limit_; ++expected, ++free) rows_.push_back({expected, fmt::format("{:>8}", expected)});

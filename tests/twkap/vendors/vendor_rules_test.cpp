@@ -118,6 +118,15 @@ TEST_F(NewVendor, FreeNumberListIsBoundedWhateverTheHighestNumber) {
   EXPECT_EQ(list.nextNumber(), 100000000u);
 }
 
+TEST_F(NewVendor, FreeNumbersAreLookedForAmongABoundedNumberOfVendors) {
+  for (uint32_t id = 1; id <= 12; ++id) put("APVendor", vendor(id, "V"));
+  put("APVendor", vendor(20, "V"));
+  VendorNumberList list(50, 10);  // reads at most 10 vendor numbers
+  list.build();
+  EXPECT_EQ(ids(list), (std::vector<uint32_t>{21, 0})) << "13 to 19 lie past the numbers read";
+  EXPECT_EQ(list.proposal(false), 21u);
+}
+
 using SaveChecks = Company;
 
 TEST_F(SaveChecks, StopOrGoOn) {
