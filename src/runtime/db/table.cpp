@@ -59,9 +59,12 @@ std::string encodeWide(__int128 v) {
 }
 
 __int128 decodeWide(std::string_view s) {
-  if (s.size() != 39) return 0;
+  if (s.size() != 39 || (s[0] != '0' && s[0] != '1')) return 0;  // damaged outside the program
   __int128 m = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) m = m * 10 + (s[i] - '0');
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    m = m * 10 + (s[i] - '0');
+  }
   if (s[0] == '1') return m;
   __int128 t = 1;
   for (int i = 0; i < 38; ++i) t *= 10;

@@ -96,7 +96,7 @@ double textWidth(const std::string& font, const std::string& text, double size) 
 }
 
 std::string tempNameBeside(const std::string& path) {
-  static std::mt19937_64 rng{std::random_device{}()};
+  thread_local std::mt19937_64 rng{std::random_device{}()};  // writers on several threads never share it
   char buf[32];
   std::snprintf(buf, sizeof buf, ".tmp%016llx", static_cast<unsigned long long>(rng()));
   return path + buf;

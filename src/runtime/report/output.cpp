@@ -11,8 +11,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -37,7 +43,25 @@ QPageLayout pageLayoutOf(const Page& page) {
 }
 
 namespace {
-std::string tempBeside(const std::string& path) { return path + ".part" + std::to_string(::getpid()); }
+// The process's file-creation mask, read without changing it (umask() would, for every thread).
+mode_t creationMask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+  return 022;
+}
+
+// A new file of our own beside `path` to write into before renaming it over `path`. It is made
+// with an unpredictable name and O_EXCL, so a link planted beside the target is never followed.
+std::string tempBeside(const std::string& path) {
+  std::string t = path + ".part-XXXXXX";
+  int fd = ::mkostemp(t.data(), O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Cannot write " + path + ": " + std::strerror(errno));
+  ::fchmod(fd, 0666 & ~creationMask());  // the mode a plain new file would get
+  ::close(fd);
+  return t;
+}
 
 void renameOver(const std::string& from, const std::string& to) {
   std::error_code ec;
@@ -54,7 +78,7 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
   if (path.empty()) throw std::runtime_error("No PDF file name was given");
   ensureApplication();
   const std::string tmp = tempBeside(path);
-  {
+  try {
     QPdfWriter writer(QString::fromStdString(tmp));
     writer.setResolution(opts.resolution);
     writer.setTitle(QString::fromStdString(opts.title));
@@ -64,14 +88,7 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
     PagePainter pp;
     const double dotsPerMil = opts.resolution / 1000.0;
     for (size_t i = 0; i < pages.size(); ++i) {
-      Page page;
-      try {
-        page = readPage(pages[i]);
-      } catch (...) {
-        if (painter.isActive()) painter.end();
-        std::remove(tmp.c_str());
-        throw;
-      }
+      Page page = readPage(pages[i]);
       if (opts.paperWidth > 0 && opts.paperHeight > 0) {
         Page paper;
         paper.width = int(opts.paperWidth * 1000 / 72 + 0.5);
@@ -88,6 +105,9 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
       pp.paint(painter, page, dotsPerMil);
     }
     painter.end();
+  } catch (...) {
+    std::remove(tmp.c_str());
+    throw;
   }
   std::error_code ec;
   if (std::filesystem::file_size(tmp, ec) == 0 || ec) {

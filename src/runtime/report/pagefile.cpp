@@ -121,7 +121,10 @@ void PageWriter::save(const std::string& path, bool mustBeNew) const {
   const char end[5] = {0, 0, 0, 0, 0};
   ok = ok && std::fwrite(end, 1, 5, f.get()) == 5;
   ok = (std::fclose(f.release()) == 0) && ok;
-  if (!ok) throw std::runtime_error("Cannot write the page file " + path);
+  if (!ok) {
+    if (mustBeNew) std::remove(path.c_str());  // no half page file of ours is left behind
+    throw std::runtime_error("Cannot write the page file " + path);
+  }
 }
 
 void savePage(const Page& page, const std::string& path) {
@@ -132,11 +135,15 @@ void savePage(const Page& page, const std::string& path) {
   std::remove(tmp.c_str());
   w.save(tmp);
   if (page.total != 0) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(tmp.c_str(), "r+b"), std::fclose);
+    FILE* f = std::fopen(tmp.c_str(), "r+b");
     unsigned char bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(page.total >> (8 * i));
-    if (!f || std::fseek(f.get(), kTotalOffset, SEEK_SET) != 0 || std::fwrite(bytes, 1, 4, f.get()) != 4)
+    bool ok = f && std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
+    ok = (!f || std::fclose(f) == 0) && ok;  // the bytes reach the file only when it is closed
+    if (!ok) {
+      std::remove(tmp.c_str());
       throw std::runtime_error("Cannot write the page file " + path);
+    }
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());

@@ -230,7 +230,12 @@ struct Report::Impl {
     if (!page) return;
     draw(layout.footer, layout.paper.left, printableTop() + footerTop);
     std::string name = uniqueTempName("r" + std::to_string(id) + "-p" + std::to_string(pages.size() + 1), ".twkpage");
-    page->save(name, false);  // the name was reserved as an empty file of our own
+    try {
+      page->save(name, false);  // the name was reserved as an empty file of our own
+    } catch (...) {
+      std::remove(name.c_str());
+      throw;
+    }
     pages.push_back(std::move(name));
     page.reset();
   }
@@ -302,11 +307,12 @@ void assignPageOfPages(const std::vector<std::string>& pages) {
   unsigned char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
   for (const auto& p : pages) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(p.c_str(), "r+b"), std::fclose);
+    FILE* f = std::fopen(p.c_str(), "r+b");
     char magic[8];
-    if (!f || std::fread(magic, 1, 8, f.get()) != 8 || std::memcmp(magic, kPageMagic, 8) != 0 ||
-        std::fseek(f.get(), kTotalOffset, SEEK_SET) != 0 || std::fwrite(bytes, 1, 4, f.get()) != 4)
-      throw std::runtime_error("Cannot fill in the page count of " + p);
+    bool ok = f && std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kPageMagic, 8) == 0 &&
+              std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
+    ok = (!f || std::fclose(f) == 0) && ok;  // the count reaches the file only when it is closed
+    if (!ok) throw std::runtime_error("Cannot fill in the page count of " + p);
   }
 }
 

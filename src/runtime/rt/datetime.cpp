@@ -65,6 +65,8 @@ const bool g_envClock = [] {
 const Date kLastDate = Date(toDayNumber(9999, 12, 31));
 
 Date date(long m, long d, long y) {
+  // Far beyond the calendar either way (and kept clear of overflow in the carries below).
+  if (m < -1000000 || m > 1000000 || y < -1000000 || y > 1000000) throw DateError("date out of range");
   if (y >= 0 && y <= 99) y = expandYear(y);
   // Carry whole years out of the month first (month 13 = January next year, 0 = December before).
   long m0 = m - 1;
@@ -72,7 +74,9 @@ Date date(long m, long d, long y) {
   y += carry;
   m0 -= carry * 12;
   if (y < kFirstYear - 1 || y > kLastYear + 1) throw DateError("date out of range");
-  long n = toDayNumber(y, m0 + 1, 1) + d - 1;
+  const long first = toDayNumber(y, m0 + 1, 1);
+  if (d < kFirstDate - first || d > kLastDate - first + 1) throw DateError("date out of range");
+  long n = first + d - 1;
   if (n < kFirstDate || n > kLastDate) throw DateError("date out of range");
   return Date(n);
 }

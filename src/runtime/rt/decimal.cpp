@@ -145,20 +145,24 @@ U256 divRound(const U256& num, const U256& den) {
 
 U128 magnitude(Decimal::Int v) { return v < 0 ? U128(0) - U128(v) : U128(v); }
 
-// Builds a Decimal from a signed 256-bit magnitude, dropping places (rounded) until it fits.
-Decimal fromWide(bool negative, U256 mag, int scale) {
-  if (scale > Decimal::kMaxScale) {
-    divPow10Round(mag, scale - Decimal::kMaxScale);
-    scale = Decimal::kMaxScale;
-  }
+// Builds a Decimal from a signed 256-bit magnitude, dropping places until it fits. The places
+// dropped are rounded once, from the exact value: rounding one place at a time would round twice
+// (1.45 -> 1.5 -> 2).
+Decimal fromWide(bool negative, const U256& exact, int scale) {
+  int drop = std::max(0, scale - Decimal::kMaxScale);
+  U256 mag = exact;
+  divPow10Round(mag, drop);
   while (!mag.fits127()) {
-    if (scale == 0) throw DecimalOverflow("decimal overflow");
-    divPow10Round(mag, 1);
-    --scale;
+    if (drop == scale) throw DecimalOverflow("decimal overflow");
+    mag = exact;
+    divPow10Round(mag, ++drop);
   }
   Decimal::Int m = Decimal::Int(mag.low());
-  return Decimal::fromScaled(negative ? -m : m, scale);
+  return Decimal::fromScaled(negative ? -m : m, scale - drop);
 }
+
+// The most negative 128-bit value has no positive counterpart; results keep to |m| < 2^127.
+constexpr Decimal::Int kMinInt = Decimal::Int(U128(1) << 127);
 
 }  // namespace
 
@@ -175,6 +179,7 @@ Decimal::Int pow10(int n) {
 
 Decimal Decimal::fromScaled(Int mantissa, int scale) {
   if (scale < 0 || scale > kMaxScale) throw std::invalid_argument("decimal scale out of range");
+  if (mantissa == kMinInt) throw DecimalOverflow("decimal overflow");
   Decimal d;
   d.m_ = mantissa;
   d.s_ = scale;
@@ -190,14 +195,17 @@ std::optional<Decimal> Decimal::parse(std::string_view t) {
     t.remove_prefix(1);
   }
   U256 mag;
-  int scale = 0, digits = 0;
+  int scale = 0, digits = 0, dropped = -1;
   bool point = false;
   for (char c : t) {
     if (c == '.' && !point) {
       point = true;
     } else if (c >= '0' && c <= '9') {
       if (point) {
-        if (scale == kMaxScale) continue;  // places beyond the finest scale are dropped
+        if (scale == kMaxScale) {  // places beyond the finest scale are dropped, rounded
+          if (dropped < 0) dropped = c - '0';
+          continue;
+        }
         ++scale;
       }
       mag.mulSmall(10);
@@ -208,6 +216,7 @@ std::optional<Decimal> Decimal::parse(std::string_view t) {
       return std::nullopt;
     }
   }
+  if (dropped >= 5) mag.addSmall(1);
   if (digits == 0 || !mag.fits127()) return std::nullopt;
   Int m = Int(mag.low());
   return fromScaled(negative ? -m : m, scale);
@@ -308,6 +317,7 @@ long long Decimal::toLongLong() const {
 
 Decimal Decimal::operator-() const {
   Decimal d = *this;
+  if (m_ == kMinInt) throw DecimalOverflow("decimal overflow");
   d.m_ = -m_;
   return d;
 }
@@ -320,7 +330,7 @@ Decimal& Decimal::operator/=(const Decimal& o) { return *this = *this / o; }
 Decimal operator+(const Decimal& a, const Decimal& b) {
   int scale = std::max(a.s_, b.s_);
   Decimal::Int r;
-  if (a.s_ == b.s_ && !__builtin_add_overflow(a.m_, b.m_, &r)) return Decimal::fromScaled(r, scale);
+  if (a.s_ == b.s_ && !__builtin_add_overflow(a.m_, b.m_, &r) && r != kMinInt) return Decimal::fromScaled(r, scale);
   U256 x = U256::from(magnitude(a.m_)), y = U256::from(magnitude(b.m_));
   mulPow10(x, scale - a.s_);
   mulPow10(y, scale - b.s_);
@@ -342,16 +352,27 @@ Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
 Decimal operator*(const Decimal& a, const Decimal& b) {
   Decimal::Int r;
   int scale = a.s_ + b.s_;
-  if (scale <= Decimal::kMaxScale && !__builtin_mul_overflow(a.m_, b.m_, &r)) return Decimal::fromScaled(r, scale);
+  if (scale <= Decimal::kMaxScale && !__builtin_mul_overflow(a.m_, b.m_, &r) && r != kMinInt)
+    return Decimal::fromScaled(r, scale);
   return fromWide((a.m_ < 0) != (b.m_ < 0), mul128(magnitude(a.m_), magnitude(b.m_)), scale);
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {
   if (b.m_ == 0) throw std::domain_error("division by zero");
   int scale = std::max({Decimal::kDivisionPlaces, a.s_, b.s_});
-  // a/b at `scale` = a.m * 10^(scale - a.s + b.s) / b.m
-  U256 num = U256::from(magnitude(a.m_));
-  mulPow10(num, scale - a.s_ + b.s_);
+  // a/b at `scale` = a.m * 10^(scale - a.s + b.s) / b.m. When that numerator passes 256 bits the
+  // quotient (b.m < 2^127) cannot fit 127 bits at that scale anyway: work at fewer places.
+  U256 num;
+  for (;;) {
+    num = U256::from(magnitude(a.m_));
+    try {
+      mulPow10(num, scale - a.s_ + b.s_);
+      break;
+    } catch (const DecimalOverflow&) {
+      if (scale == 0 || scale - a.s_ + b.s_ <= 0) throw;
+      --scale;
+    }
+  }
   return fromWide((a.m_ < 0) != (b.m_ < 0), divRound(num, U256::from(magnitude(b.m_))), scale);
 }
 

@@ -42,6 +42,7 @@ bool sameName(std::string_view a, std::string_view b) {
 struct Line {
   explicit Line(std::string t) : text(std::move(t)) {
     std::string_view v = trim(text);
+    if (v.starts_with("\xEF\xBB\xBF")) v = trim(v.substr(3));  // a byte order mark (editors write one)
     if (v.empty() || v.front() == ';' || v.front() == '#') return;
     if (v.front() == '[') {
       std::size_t close = v.find(']');

@@ -1,6 +1,7 @@
 // Display pictures: FORMAT and DEFORMAT.
 #include "rt/picture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -284,8 +285,11 @@ std::string Picture::formatNumber(bool negative, Decimal::Int mag) const {
   const int extraAfter = int(currencyAfter_.size() - charCount(currencyAfter_));
   const int extra = extraAfter + int(currencyBefore_.size() - charCount(currencyBefore_));
   const int front = int(charCount(currencyBefore_)) + (showMinus || (negative && signBefore_ == '(') ? 1 : 0);
-  if (fill_ == '0' || fill_ == '*')
-    while (int(end - p) - extraAfter + front < width_ && p > limit) *--p = fill_;
+  // The fill goes between the sign and the digits; it is added when the text is put together, so
+  // that a wide picture is not bounded by the buffer.
+  char* const digits = p;
+  int fill = 0;
+  if (fill_ == '0' || fill_ == '*') fill = std::max(0, width_ - (int(end - p) - extraAfter + front));
   if (negative) {
     if (signBefore_ == '(')
       put('(');
@@ -293,10 +297,12 @@ std::string Picture::formatNumber(bool negative, Decimal::Int mag) const {
       put('-');
   }
   for (auto it = currencyBefore_.rbegin(); it != currencyBefore_.rend(); ++it) put(*it);
-  const int bytes = int(end - p), n = bytes - extra;
+  const int bytes = int(end - p), n = bytes - extra + fill;
   if (p <= limit || n > width_) return overflow();
   std::string out(std::size_t(width_ - n), ' ');
-  out.append(p, std::size_t(bytes));
+  out.append(p, digits);
+  out.append(std::size_t(fill), fill_);
+  out.append(digits, end);
   return out;
 }
 
@@ -343,7 +349,7 @@ std::string Picture::formatDate(long long dn) const {
   if (dn < 0 || dn > kLastDate) return overflow();
   long y, m, d;
   if (dn == 0) {  // the day before day 1 (28 December 1800)
-    y = 1800, m = 12, d = 27;
+    y = 1800, m = 12, d = 28;
   } else {
     y = year(Date(dn)), m = month(Date(dn)), d = day(Date(dn));
   }

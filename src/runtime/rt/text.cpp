@@ -146,7 +146,7 @@ std::string sub(std::string_view s, long start, long length) {
   long count = long(o.size()) - 1;
   long from = start < 0 ? count + start : start - 1;
   if (from < 0 || from >= count) return {};
-  long to = std::min(count, from + length);
+  long to = length >= count - from ? count : from + length;
   return std::string(s.substr(o[from], o[to] - o[from]));
 }
 
@@ -160,12 +160,13 @@ long instring(std::string_view needle, std::string_view hay, long step, long sta
     std::size_t b = ascii ? std::size_t(pos - 1) : o[std::size_t(pos - 1)];
     return hay.compare(b, needle.size(), needle) == 0 && b + needle.size() <= hay.size();
   };
-  const long width = step < 0 ? -step : step;
+  // A step wider than the text visits one position only; clamping keeps pos + step in range.
+  const long width = step < 0 ? (step < -count ? count + 1 : -step) : std::min(step, count + 1);
   if (step > 0) {
-    for (long pos = std::max(1L, start); pos <= count; pos += step)
+    for (long pos = std::max(1L, start); pos <= count; pos += width)
       if (at(pos)) return (pos - 1) / width + 1;
   } else {
-    for (long pos = (start <= 0 || start > count) ? count : start; pos >= 1; pos += step)
+    for (long pos = (start <= 0 || start > count) ? count : start; pos >= 1; pos -= width)
       if (at(pos)) return (pos - 1) / width + 1;
   }
   return 0;

@@ -78,6 +78,21 @@ TEST_F(DbTest, EveryFieldKindIsStoredAndReadBackExactly) {
     EXPECT_TRUE(TI.Wide.raw() == raw);
     ASSERT_EQ(Access_TInvoice.Delete(), Level::Benign);
   }
+
+  // A wide decimal damaged outside the program reads as zero instead of overflowing.
+  TI.clear();
+  TI.InvoiceID = 2;
+  TI.Wide = 5;
+  ASSERT_EQ(Access_TInvoice.Insert(), Level::Benign);
+  for (const char* damaged : {"1~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", "0~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
+                              "1-0000000000000000000000000000000000005"}) {
+    std::string sql = std::string("UPDATE TInvoice SET Wide='") + damaged + "'";
+    ASSERT_EQ(sqlite3_exec(company.impl().h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    TI.clear();
+    TI.InvoiceID = 2;
+    ASSERT_EQ(Access_TInvoice.Fetch(TI.KeyInvoiceID), Level::Benign);
+    EXPECT_TRUE(TI.Wide.isZero()) << damaged;
+  }
 }
 
 // ---- file manager -------------------------------------------------------------------------------

@@ -301,6 +301,32 @@ TEST_F(ReportOutput, WritingRefusesMissingPagesAndLeavesNoFile) {
   EXPECT_THROW(report::writePdf({path("missing.twkpage")}, path("x.pdf")), std::runtime_error);
   EXPECT_FALSE(fs::exists(path("x.pdf")));
   EXPECT_THROW(report::writePdf({path("missing.twkpage")}, path("no/such/dir/x.pdf")), std::runtime_error);
+  // A damaged page after good ones: nothing is left beside the target either.
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(60));
+  std::ofstream(path("bad.twkpage")) << "not a page";
+  EXPECT_THROW(report::writePdf({r.pages()[0], path("bad.twkpage")}, path("x.pdf")), std::runtime_error);
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("x.pdf"), std::string::npos) << e.path();
+}
+
+TEST_F(ReportOutput, WritingNeverFollowsALinkPlantedBesideTheTarget) {
+  std::ofstream(path("victim")) << "keep";
+  for (const char* name : {"x.txt", "x.pdf"})
+    fs::create_symlink(path("victim"), path(name) + ".part" + std::to_string(::getpid()));
+  report::writeExport({"line"}, path("x.txt"));
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(3));
+  report::writePdf(r.pages(), path("x.pdf"));
+  std::ifstream in(path("victim"));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep");
+  EXPECT_FALSE(fs::is_symlink(path("x.txt")));
+  EXPECT_FALSE(fs::is_symlink(path("x.pdf")));
+  struct stat st {};
+  ASSERT_EQ(::stat(path("x.txt").c_str(), &st), 0);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // the mode of a plain new file
 }
 
 TEST_F(ReportOutput, PrinterJobToFileMakesEveryCopy) {

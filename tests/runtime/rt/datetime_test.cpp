@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(Dates, DayNumbersAndWeekdays) {
@@ -49,6 +51,11 @@ TEST(Dates, OutOfRangeIsRefused) {
   EXPECT_THROW(rt::date(13, 1, 9999), rt::DateError);
   EXPECT_THROW(rt::date(1, 1, 10000), rt::DateError);
   EXPECT_THROW(rt::date(1, 1, -5), rt::DateError);
+  EXPECT_THROW(rt::date(1, LONG_MAX, 2000), rt::DateError);
+  EXPECT_THROW(rt::date(1, LONG_MIN, 2000), rt::DateError);
+  EXPECT_THROW(rt::date(LONG_MAX, 1, 2000), rt::DateError);
+  EXPECT_THROW(rt::date(LONG_MIN, 1, 2000), rt::DateError);
+  EXPECT_THROW(rt::date(1, 1, LONG_MAX), rt::DateError);
   EXPECT_EQ(rt::validDate(4, 31, 2024), 0);
   EXPECT_EQ(rt::validDate(2, 29, 2023), 0);
   EXPECT_EQ(rt::validDate(1, 1, 1700), 0);

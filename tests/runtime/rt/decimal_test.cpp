@@ -21,6 +21,9 @@ TEST(Decimal, ParseAndPrint) {
       {"0", "0"},         {"-1234.56", "-1234.56"}, {" +7 ", "7"},        {".5", "0.5"},
       {"-.05", "-0.05"},  {"12.", "12"},            {"1.500", "1.500"},   {"-0.00", "0.00"},
       {"99999999999999999999999999999.123456789", "99999999999999999999999999999.123456789"},
+      // places beyond the finest scale round half away from zero
+      {"0.0000000000000000000000000000015", "0.000000000000000000000000000002"},
+      {"-0.0000000000000000000000000000014999", "-0.000000000000000000000000000001"},
   };
   for (const auto& c : cases) EXPECT_EQ(D(c.in).toString(), c.out) << c.in;
   for (const char* bad : {"", "-", ".", "1.2.3", "12a", "1e3", "--1", "1 2"})
@@ -57,6 +60,33 @@ TEST(Decimal, OverflowIsReportedNotWrapped) {
   EXPECT_THROW(max / D("0.001"), rt::DecimalOverflow);
   EXPECT_THROW(max.toLongLong(), rt::DecimalOverflow);
   EXPECT_THROW(Decimal::fromDouble(1e300, 2), rt::DecimalOverflow);
+  // -2^127 fits the mantissa's type but has no negation: it counts as too wide.
+  Decimal half = Decimal::fromScaled(-(Decimal::Int(1) << 126), 0);
+  EXPECT_THROW(half + half, rt::DecimalOverflow);
+  EXPECT_THROW(half * Decimal(2), rt::DecimalOverflow);
+  EXPECT_THROW(Decimal::fromScaled(half.mantissa() * 2, 0), rt::DecimalOverflow);
+}
+
+TEST(Decimal, WideResultsRoundOnce) {
+  struct Case {
+    const char* a;
+    char op;
+    const char* b;
+    const char* out;
+  } cases[] = {
+      // The sum needs two places dropped: .45 rounds down, not .45 -> .5 -> 1.
+      {"100000000000000000000000000000000000000", '+', "0.45", "100000000000000000000000000000000000000"},
+      {"-100000000000000000000000000000000000000", '-', "0.45", "-100000000000000000000000000000000000000"},
+      {"100000000000000000000000000000000000000", '+', "0.5", "100000000000000000000000000000000000001"},
+      // A quotient whose exact working is wider than the intermediates still comes out.
+      {"10000000000000000000000000000000000000", '/', "1.000000000000000000000000000000",
+       "10000000000000000000000000000000000000"},
+      {"-7", '/', "0.000000000000000000000000000002", "-3500000000000000000000000000000"},
+  };
+  for (const auto& c : cases) {
+    Decimal r = c.op == '+' ? D(c.a) + D(c.b) : c.op == '-' ? D(c.a) - D(c.b) : D(c.a) / D(c.b);
+    EXPECT_EQ(r.toPlainString(), c.out) << c.a << c.op << c.b;
+  }
 }
 
 TEST(Decimal, ComparisonAcrossScales) {

@@ -66,6 +66,13 @@ TEST_F(IniTest, ReadsWithDefaultsAndIgnoresCase) {
   EXPECT_FALSE(fs::exists(dir / "none.ini"));  // reading creates nothing
 }
 
+TEST_F(IniTest, ByteOrderMarkBeforeTheFirstSection) {
+  spit(file, "\xEF\xBB\xBF[Kelvro Tarnwick]\r\nAPVendors=10\r\n");
+  EXPECT_EQ(rt::getIni(file, "Kelvro Tarnwick", "APVendors"), "10");
+  ASSERT_TRUE(rt::putIni(file, "Kelvro Tarnwick", "APVendors", "11"));
+  EXPECT_EQ(slurp(file), "\xEF\xBB\xBF[Kelvro Tarnwick]\r\nAPVendors=11\r\n");
+}
+
 TEST_F(IniTest, CutsValuesAtTheCallersLengthByCharacters) {
   ASSERT_TRUE(rt::putIni(file, "S", "K", "Zürich-Straße"));
   EXPECT_EQ(rt::getIni(file, "S", "K", "", 2), "Zü");

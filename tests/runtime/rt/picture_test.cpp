@@ -81,6 +81,10 @@ TEST(NumberPictures, Format) {
       {"@n_7v2", "12.34", "   1234"},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::format(D(c.value), c.picture), c.shown) << c.picture << " " << c.value;
+  // Wide pictures fill all the way.
+  EXPECT_EQ(rt::format(D("5"), "@n0200"), std::string(199, '0') + "5");
+  EXPECT_EQ(rt::format(D("-1"), "@n-*180.2"), "-" + std::string(175, '*') + "1.00");
+  EXPECT_EQ(rt::format(D("7"), "@n300"), std::string(299, ' ') + "7");
 }
 
 TEST(NumberPictures, OtherValueTypes) {
@@ -158,7 +162,9 @@ TEST(DatePictures, FormatAndDeformat) {
 TEST(DatePictures, ZeroAndOutOfRange) {
   EXPECT_EQ(rt::format(0, "@d01b"), "        ");
   EXPECT_EQ(rt::format(0, "@d1B"), "        ");
-  EXPECT_EQ(rt::format(0, "@d01"), "12/27/00");  // day 0 is a calendar day when not blanked
+  EXPECT_EQ(rt::format(0, "@d01"), "12/28/00");  // day 0 is a calendar day when not blanked
+  EXPECT_EQ(rt::format(1, "@d2"), "12/29/1800");
+  EXPECT_EQ(rt::format(0, "@d2"), "12/28/1800");  // the day before day 1
   EXPECT_EQ(rt::format(-1, "@d01"), "########");
   EXPECT_EQ(rt::format(rt::kLastDate + 1, "@d2"), "##########");
   EXPECT_EQ(rt::format(rt::kLastDate, "@d2"), "12/31/9999");

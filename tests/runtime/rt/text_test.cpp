@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(FixedText, AssignmentCutsAndComparisonIgnoresTrailingBlanks) {
@@ -46,7 +48,8 @@ TEST(TextFunctions, Sub) {
       {"ABCDEFGHI", 1, 3, "ABC"}, {"ABCDEFGHI", 4, 2, "DE"},  {"ABCDEFGHI", 8, 5, "HI"},
       {"ABCDEFGHI", -3, 3, "GHI"}, {"ABCDEFGHI", -1, 1, "I"}, {"ABCDEFGHI", 10, 1, ""},
       {"ABCDEFGHI", 2, 0, ""},    {"ABCDEFGHI", -12, 2, ""},  {"äöüxy", 2, 2, "öü"},
-      {"äöüxy", -2, 5, "xy"},
+      {"äöüxy", -2, 5, "xy"},     {"ABCDEFGHI", 3, LONG_MAX, "CDEFGHI"}, {"äöüxy", 3, LONG_MAX, "üxy"},
+      {"äöüxy", LONG_MIN, 2, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::sub(c.s, c.start, c.length), c.out) << c.s << " " << c.start;
 }
@@ -62,6 +65,12 @@ TEST(TextFunctions, Instring) {
   EXPECT_EQ(rt::instring("", "ABC"), 0);
   EXPECT_EQ(rt::instring("CDE", "ABCD"), 0);
   EXPECT_EQ(rt::instring("ü", "aäöü"), 4);
+  // Extreme steps and starts end the search instead of running past the end.
+  EXPECT_EQ(rt::instring("A", "ABCABC", LONG_MAX, 1), 1);
+  EXPECT_EQ(rt::instring("B", "ABCABC", LONG_MAX, 1), 0);
+  EXPECT_EQ(rt::instring("C", "ABCABC", LONG_MIN, 0), 1);  // the last position only
+  EXPECT_EQ(rt::instring("A", "ABCABC", LONG_MIN, 0), 0);
+  EXPECT_EQ(rt::instring("C", "ABCABC", 1, LONG_MAX), 0);
 }
 
 TEST(TextFunctions, Justification) {

@@ -641,3 +641,62 @@ TEST(Browse, OverAQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clicks a list alerts reach the window as alert keys on the list, with the row under the pointer
+// highlighted, whether or not the list has update buttons.
+struct ClickWatch : Pager {
+  std::vector<std::string> got;
+  ClickWatch() : Pager(5) { list.alert(ui::MouseLeft2).alert(ui::MouseRight); }
+  ui::Level TakeFieldEvent() override {
+    if (event() == ui::Event::AlertKey && field("?List") && brw.fetchSelected())
+      got.push_back(std::to_string(keyCode()) + " " + buf.name);
+    return WindowManager::TakeFieldEvent();
+  }
+};
+
+TEST(Browse, AlertedClicksReachTheWindow) {
+  ui::Driver d;
+  ClickWatch w;
+  d.onOpen("Pager", [&](ui::Screen& s) {
+    s.select("?List", 3);
+    s.click("?List", 4, 1, ui::MouseLeft2);  // the mouse on the first row
+    EXPECT_EQ(w.brw.selected(), 1);
+    s.doubleClick("?List", 2);
+    s.click("?List", 4, 1, ui::MouseRight);
+    s.click("?List", 4, 1, ui::MouseLeft);  // not alerted: the list's own
+    s.close();
+  });
+  w.Run();
+  const std::string dbl = std::to_string(ui::MouseLeft2), right = std::to_string(ui::MouseRight);
+  EXPECT_EQ(w.got, (std::vector<std::string>{dbl + " Item 100000", dbl + " Item 100001", right + " Item 100000"}));
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Window, DroppedNamesStayWhole) {
+  struct Drops : ui::WindowManager {
+    Drops() : WindowManager("Drops", "") { win.entry("?Name", "Name", ui::use(name, "@s20")); }
+    std::string name, joined;
+    std::vector<std::string> files;
+    ui::Level TakeWindowEvent() override {
+      if (event() == ui::Event::Dropped) {
+        joined = dropped();
+        files = droppedFiles();
+      }
+      return WindowManager::TakeWindowEvent();
+    }
+  };
+  ui::Driver d;
+  Drops w;
+  d.onOpen("Drops", [&](ui::Screen& s) {
+    s.drop({"/tmp/Smith, Jones.pdf", "/tmp/b.png"});
+    s.close();
+  });
+  w.Run();
+  EXPECT_EQ(w.files, (std::vector<std::string>{"/tmp/Smith, Jones.pdf", "/tmp/b.png"}));
+  EXPECT_EQ(w.joined, "/tmp/Smith, Jones.pdf,/tmp/b.png");  // the older joined text
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+}  // namespace
