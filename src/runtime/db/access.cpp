@@ -380,6 +380,12 @@ Level AccessBase::primeAutoInc(bool loud) {
   sqlite3_reset(im.autoGet.s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
   ++next;
+  if (next > Table::maxInt(lastField)) {
+    // The numbers of the field are used up: wrapping round would hand out a number in use.
+    sqlite3_exec(h, ownTx ? "ROLLBACK" : "ROLLBACK TO twk_prime; RELEASE twk_prime", nullptr, nullptr, nullptr);
+    setError(DuplicateKey, name());
+    return fail(loud, "Prime");
+  }
   if (!im.autoPut.s &&
       (rc = sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3)", -1,
                                &im.autoPut.s, nullptr)) != SQLITE_OK)

@@ -79,6 +79,7 @@ class Table {
   // Integer values of numeric fields (auto-numbering, clearing relation links).
   static int64_t getInt(const FieldDef& f, int element, const void* rec);
   static void setInt(const FieldDef& f, int element, void* rec, int64_t v);
+  static int64_t maxInt(const FieldDef& f);   // the largest value the numeric field holds
   static void bindField(sqlite3_stmt* s, int param, const FieldDef& f, int element, const void* rec);
   static std::string fieldText(const FieldDef& f, int element, const void* rec);   // for auto-number scopes
   static std::string column(const FieldDef& f, int element);                       // quoted column name

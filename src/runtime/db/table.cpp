@@ -174,6 +174,16 @@ int64_t Table::getInt(const FieldDef& f, int e, const void* rec) {
   }
 }
 
+int64_t Table::maxInt(const FieldDef& f) {
+  switch (f.kind) {
+    case Kind::Byte: return UINT8_MAX;
+    case Kind::Short: return INT16_MAX;
+    case Kind::UShort: return UINT16_MAX;
+    case Kind::ULong: return UINT32_MAX;
+    default: return INT32_MAX;
+  }
+}
+
 void Table::setInt(const FieldDef& f, int e, void* rec, int64_t v) {
   char* p = elementPtr(f, e, rec);
   switch (f.kind) {

@@ -208,6 +208,9 @@ size_t readChunk(char* buf, size_t size, size_t n, void* user) {
 
 void send(const Settings& s, const Message& m) {
   if (s.server.empty()) throw Error("No mail server is set up");
+  // A login crosses the network only inside TLS.
+  if (!s.user.empty() && s.tls == Tls::None)
+    throw Error("The mail server is set up without TLS; a user and password are sent only over TLS");
   refuseLineBreaks("server", s.server);
   const std::string message = buildMessage(s, m);
   static std::once_flag once;

@@ -589,7 +589,13 @@ bool Browse::takeKey(int key, const std::string& typed) {
   return false;
 }
 
+// A click the list alerts goes to the window as an alert key on the list, with the row under the
+// pointer highlighted; otherwise the list acts on it itself.
 void Browse::takeClick(int column, int key) {
+  if (list_.alerted(key)) {
+    mgr_.dispatch(Event::AlertKey, list_.equate(), key);
+    return;
+  }
   if (tagging_ && column == 0 && (key & 0xFF) == MouseLeft) { toggleTag(); return; }
   if ((key & 0xFF) == MouseLeft2) {
     if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
@@ -740,11 +746,13 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
     int col = table->columnAt(int(m->position().x()));
     b.noteMouse(col < 0 ? 0 : std::max(0, col - model->tagCol() + 1), i.isValid() ? i.row() + 1 : 0, false);
     if (!i.isValid()) return false;
-    int code = e->type() == QEvent::MouseButtonDblClick ? MouseLeft2 : (m->button() == Qt::RightButton ? MouseRight : MouseLeft);
-    if (b.list_.alerted(code)) return false;
+    const bool right = m->button() == Qt::RightButton;
+    int code = e->type() == QEvent::MouseButtonDblClick ? (right ? MouseRight2 : MouseLeft2) : (right ? MouseRight : MouseLeft);
+    if (m->modifiers() & Qt::ControlModifier) code |= CtrlKey;
+    if (m->modifiers() & Qt::ShiftModifier) code |= ShiftKey;
     b.show(i.row());
     b.takeClick(i.column() - model->tagCol() + 1, code);
-    return false;
+    return b.list_.alerted(code);  // an alerted click is the window's alone
   }
   if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
        e->type() == QEvent::MouseMove) && o == header->viewport()) {

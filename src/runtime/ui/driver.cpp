@@ -303,9 +303,7 @@ Screen& Screen::close() {
   return *this;
 }
 Screen& Screen::drop(const std::vector<std::string>& files) {
-  std::string j;
-  for (auto& f : files) j += (j.empty() ? "" : ",") + f;
-  m_.dispatch(Event::Dropped, "", 0, j);
+  m_.dispatchDrop(files);
   return *this;
 }
 

@@ -40,7 +40,9 @@ WindowManager::WindowManager(std::string title, std::string procedure)
   win.mgr_ = this;
   win.d_->dlg->onClose = [this] { if (open_) dispatch(Event::CloseWindow, ""); };
   win.d_->dlg->onDrop = [this](const QStringList& files) {
-    if (open_) dispatch(Event::Dropped, "", 0, ss(files.join(',')));
+    std::vector<std::string> names;
+    for (const QString& f : files) names.push_back(ss(f));
+    if (open_) dispatchDrop(names);
   };
 }
 
@@ -195,7 +197,19 @@ void WindowManager::close(int resp) {
 
 void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
   Ev saved = ev_;
-  ev_ = {e, eq, key, text};
+  ev_ = {e, eq, key, text, {}};
+  if (e == Event::Dropped && !text.empty()) ev_.files = {text};
+  Level l = TakeEvent();
+  ev_ = saved;
+  if (l == Level::Fatal) close();
+}
+
+// A name may hold a comma: the joined text is kept for older callers, the list holds every name whole.
+void WindowManager::dispatchDrop(const std::vector<std::string>& files) {
+  std::string joined;
+  for (const auto& f : files) joined += (joined.empty() ? "" : ",") + f;
+  Ev saved = ev_;
+  ev_ = {Event::Dropped, "", 0, joined, files};
   Level l = TakeEvent();
   ev_ = saved;
   if (l == Level::Fatal) close();

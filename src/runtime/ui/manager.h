@@ -49,7 +49,8 @@ class WindowManager {
   const std::string& field() const { return ev_.field; }  // equate; empty for window events
   bool field(const std::string& eq) const;                 // case-insensitive
   int keyCode() const { return ev_.key; }
-  const std::string& dropped() const { return ev_.text; }  // comma-separated file names
+  const std::string& dropped() const { return ev_.text; }  // the dropped names joined by commas
+  const std::vector<std::string>& droppedFiles() const { return ev_.files; }  // each name whole
   int headerColumn() const { return ev_.key; }
 
   // posting events: to a control, to the window, user events (Event::User + n)
@@ -83,6 +84,7 @@ class WindowManager {
   bool isOpen() const { return open_; }
   bool closing() const { return closing_; }
   void dispatch(Event e, const std::string& eq, int key = 0, const std::string& text = "");
+  void dispatchDrop(const std::vector<std::string>& files);  // Event::Dropped with these files
   void addBrowse(Browse* b) { browses_.push_back(b); }
   const std::vector<Browse*>& browses() const { return browses_; }
 
@@ -90,7 +92,13 @@ class WindowManager {
   static const std::vector<WindowManager*>& openWindows();
 
  protected:
-  struct Ev { Event event = Event::None; std::string field; int key = 0; std::string text; };
+  struct Ev {
+    Event event = Event::None;
+    std::string field;
+    int key = 0;
+    std::string text;
+    std::vector<std::string> files;
+  };
   Ev ev_;
   std::string proc_;
   std::string ok_;

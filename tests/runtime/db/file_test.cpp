@@ -327,6 +327,21 @@ TEST_F(DbTest, AutoNumberIsReservedAtOnceAndReleasedOnCancel) {
   EXPECT_EQ(lines, (std::vector<uint16_t>{1, 2, 3}));
 }
 
+TEST_F(DbTest, AutoNumberRefusesToWrapPastTheFieldsRange) {
+  TL.clear();
+  TL.BatchNo = 5;
+  TL.LineNo = 65535;  // the last number a line number holds
+  ASSERT_EQ(Access_TLine.Insert(), Level::Benign);
+  TL.clear();
+  TL.BatchNo = 5;
+  EXPECT_NE(Access_TLine.TryPrimeAutoInc(), Level::Benign);
+  EXPECT_EQ(db::errorCode(), db::DuplicateKey);
+  EXPECT_EQ(TL.LineNo, 0u) << "no wrapped number is handed out";
+  TL.BatchNo = 6;  // another batch still numbers from 1
+  ASSERT_EQ(Access_TLine.TryPrimeAutoInc(), Level::Benign);
+  EXPECT_EQ(TL.LineNo, 1u);
+}
+
 // ---- relations ----------------------------------------------------------------------------------
 
 TEST_F(DbTest, CascadeDeletesChildrenAndRestrictRefuses) {

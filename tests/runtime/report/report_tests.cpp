@@ -653,6 +653,11 @@ TEST_F(ReportMail, FailuresAreReported) {
                            .from = "ap@harbor.example", .timeoutSeconds = 5};
   EXPECT_THROW(report::mail::send(s, {.toAddress = "a@b.example"}), report::mail::Error);
   EXPECT_THROW(report::mail::send({}, {.toAddress = "a@b.example"}), report::mail::Error);
+  // A login is never sent in clear: the server is not even contacted.
+  SmtpResponder listening;
+  report::mail::Settings login{.server = "127.0.0.1", .port = listening.port(), .tls = report::mail::Tls::None,
+                               .from = "ap@harbor.example", .user = "ap", .password = "secret", .timeoutSeconds = 5};
+  EXPECT_THROW(report::mail::send(login, {.toAddress = "a@b.example"}), report::mail::Error);
 }
 
 TEST_F(ReportMail, PasswordOnlyFromAFileOnlyItsOwnerCanRead) {
