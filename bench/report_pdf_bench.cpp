@@ -4,7 +4,7 @@
 // resident memory while the report's pages accumulate.
 #include "report/output.h"
 #include "report/report.h"
-#include "report/tempdir.h"
+#include "rt/tempfiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,7 +109,7 @@ double direct(const std::string& pdf) {
 }
 
 void BM_ListingToPdf(benchmark::State& state) {
-  const std::string dir = report::privateTempFolder();
+  const std::string dir = rt::tempFolder();
   double reportTotal = 0, directTotal = 0;
   long growth = 0;
   for (auto _ : state) {

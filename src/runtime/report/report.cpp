@@ -1,7 +1,7 @@
 #include "report/report.h"
 
 #include "report/pagefile.h"
-#include "report/tempdir.h"
+#include "rt/tempfiles.h"
 #include "rt/picture.h"
 
 #include <algorithm>
@@ -229,7 +229,8 @@ struct Report::Impl {
   void finishPage() {
     if (!page) return;
     draw(layout.footer, layout.paper.left, printableTop() + footerTop);
-    std::string name = uniqueTempName("r" + std::to_string(id) + "-p" + std::to_string(pages.size() + 1), ".twkpage");
+    std::string name =
+        rt::makeTempFile(".twkpage", "r" + std::to_string(id) + "-p" + std::to_string(pages.size() + 1));
     try {
       page->save(name, false);  // the name was reserved as an empty file of our own
     } catch (...) {

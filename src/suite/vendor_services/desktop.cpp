@@ -3,7 +3,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "report/tempdir.h"
+#include "rt/tempfiles.h"
 #include "rt/text.h"
 #include "ui/services.h"
 
@@ -36,7 +36,7 @@ std::string htmlEscape(const std::string& s) {
 // the browser to it.
 bool openThroughPage(const std::string& url) {
   try {
-    std::string path = report::uniqueTempName("link", "html");
+    std::string path = rt::makeTempFile("html", "link");
     std::ofstream f(path, std::ios::trunc);
     const std::string u = htmlEscape(url);
     f << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"0; url=" << u

@@ -5,7 +5,7 @@
 #include "report/output.h"
 #include "report/pagefile.h"
 #include "report/preview.h"
-#include "report/tempdir.h"
+#include "rt/tempfiles.h"
 #include "rt/text.h"
 #include "ui/services.h"
 
@@ -41,7 +41,7 @@ std::string envelopePage(const EnvelopeAddress& from, const EnvelopeAddress& to)
   uint16_t big = w.font({"Arial", 1200, 0});
   block(w, from, 350, 350, 160, small, smallBold);
   block(w, to, 4000, 1900, 210, big, big);
-  std::string path = report::uniqueTempName("envelope", "twkpage");
+  std::string path = rt::makeTempFile("twkpage", "envelope");
   w.save(path, false);
   return path;
 }

@@ -6,7 +6,7 @@
 #include "report/output.h"
 #include "report/pagefile.h"
 #include "report/preview.h"
-#include "report/tempdir.h"
+#include "rt/tempfiles.h"
 #include "rt/text.h"
 #include "ui/services.h"
 
@@ -96,7 +96,7 @@ std::vector<std::string> sendToPages(const SendToWindowParametersType& p) {
     }
     text(pw, body, kMargin, kFoot + 150, usable,
          "Page " + std::to_string(n + 1) + " of " + std::to_string(pageCount), 1);
-    std::string path = report::uniqueTempName("sendto", "twkpage");
+    std::string path = rt::makeTempFile("twkpage", "sendto");
     pw.save(path, false);
     pages.push_back(path);
   }

@@ -4,7 +4,7 @@
 #include "report/pagefile.h"
 #include "report/preview.h"
 #include "report/report.h"
-#include "report/tempdir.h"
+#include "rt/tempfiles.h"
 #include "sample.h"
 #ifdef TWK_REPORT_UI_DRIVER
 #include "ui/driver.h"
@@ -187,10 +187,10 @@ TEST_F(ReportPages, FilesArePrivateUniqueAndRemovedWithTheReport) {
     std::set<std::string> unique(files.begin(), files.end());
     EXPECT_EQ(unique.size(), files.size());
     struct stat st {};
-    ASSERT_EQ(::stat(report::privateTempFolder().c_str(), &st), 0);
+    ASSERT_EQ(::stat(rt::tempFolder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (auto& f : files) {
-      EXPECT_EQ(fs::path(f).parent_path(), fs::path(report::privateTempFolder()));
+      EXPECT_EQ(fs::path(f).parent_path(), fs::path(rt::tempFolder()));
       EXPECT_TRUE(fs::exists(f));
     }
   }
