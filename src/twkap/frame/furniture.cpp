@@ -159,19 +159,40 @@ void ShadeRows(std::vector<ui::Row>& rows) {
 
 // ---- per window ----
 
+WindowSizing SizingFor(const WindowFurniture* furniture, int designedWidth, int designedHeight) {
+  WindowSizing z;
+  if (!furniture) return z;
+  z.minWidth = std::max(0, designedWidth);
+  z.minHeight = std::max(0, designedHeight);
+  if (!furniture->resizer) {
+    z.resizable = false;
+    z.maxWidth = z.minWidth;
+    z.maxHeight = z.minHeight;
+    return z;
+  }
+  // A maximum width of -1 stands for the designed width.
+  if (furniture->maxWidth != 0) {
+    z.maxWidth = furniture->maxWidth > 0 ? std::max(furniture->maxWidth, z.minWidth) : z.minWidth;
+    z.maxHeight = std::max(kFurnitureMaxHeight, z.minHeight);
+  }
+  return z;
+}
+
 WindowFurnitureKit::WindowFurnitureKit(ui::WindowManager& window, std::string_view procedure)
-    : win_(window), procedure_(procedure), furniture_(FurnitureFor(procedure)) {}
+    : win_(window), procedure_(procedure), furniture_(FurnitureFor(procedure)) {
+  inPlace_.InitSection(procedure_);
+}
 
 WindowFurnitureKit::~WindowFurnitureKit() { Close(); }
 
-void WindowFurnitureKit::Prepare() {
+void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
   if (!furniture_) return;
   ui::Window& w = win_.win;
   if (furniture_->placedAtStart) w.at(StartX, StartY);
-  // A width of -1 stands for the designed width, which the window keeps as its own.
-  if (furniture_->maxWidth != 0)
-    w.limits(0, 0, furniture_->maxWidth > 0 ? furniture_->maxWidth : 0, kFurnitureMaxHeight);
-  if (furniture_->fullHeight && suite::OpenMax == 1) w.fullHeight(true);
+  const WindowSizing z = SizingFor(furniture_, designedWidth, designedHeight);
+  if (z.minWidth || z.minHeight || z.maxWidth || z.maxHeight)
+    w.limits(z.minWidth, z.minHeight, z.maxWidth, z.maxHeight);
+  if (furniture_->fullHeight && suite::OpenMax == 1 && z.resizable) w.fullHeight(true);
 }
 
 void WindowFurnitureKit::Open() {
@@ -284,6 +305,83 @@ void WindowFurnitureKit::RememberSaved() {
       saved[c->equate()] = c->text();
 }
 
+void WindowFurnitureKit::TagByButton(ui::Browse& list, const std::string& button, int tagColumn) {
+  list.list().alert(ui::SpaceKey).alert(ui::MouseLeft);
+  tagLists_.push_back({&list, button, tagColumn});
+}
+
+bool WindowFurnitureKit::TagKey(int key) {
+  for (const auto& t : tagLists_) {
+    if (!win_.field(t.list->list().equate())) continue;
+    const ui::Control* b = win_.win.find(t.button);
+    const bool usable = b && !b->disabled() && !b->hidden();
+    if (key == ui::SpaceKey) {
+      const int row = t.list->selected();
+      if (!usable || row == 0) return true;
+      win_.dispatch(ui::Event::Accepted, b->equate());
+      if (row < int(t.list->rows().size())) t.list->selectRow(row + 1);
+      return true;
+    }
+    if (key == ui::MouseLeft) {
+      // The click has highlighted its row; only the tag column tags.
+      if (usable && t.list->mouseRow() > 0 && t.list->mouseColumn() == t.column)
+        win_.dispatch(ui::Event::Accepted, b->equate());
+      return true;
+    }
+  }
+  return false;
+}
+
+int WindowFurnitureKit::InPlaceControl(ui::Browse& list, int column) const {
+  // Cells have no control of their own: a number beyond the window's controls stands for one.
+  const auto& controls = win_.win.controls();
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].get() == &list.list()) return -(int(i + 1) * 1000 + column);
+  return 0;
+}
+
+void WindowFurnitureKit::StartInPlace(ui::Browse& list) {
+  inPlace_.SetStore(Module().autoEntry.Store());
+  inPlace_.SetStatus(Module().autoEntry.Status());
+  const auto& cols = list.columns();
+  for (size_t i = 0; i < cols.size(); ++i) {
+    if (!cols[i].editable || cols[i].field.empty()) continue;
+    const int n = InPlaceControl(list, int(i + 1));
+    const std::string name = "EIP:" + cols[i].field;
+    if (n && inPlace_.RegControl(n, name, 3, 6, 1)) inPlaceNames_[n] = name;
+  }
+}
+
+void WindowFurnitureKit::CommitInPlace(ui::Browse& list, int column, InPlaceAction action,
+                                       const std::string& value) {
+  const int n = InPlaceControl(list, column);
+  if (!CommitsInPlace(action) || !inPlaceNames_.count(n)) return;
+  inPlace_.SetStore(Module().autoEntry.Store());
+  inPlace_.SetStatus(Module().autoEntry.Status());
+  inPlace_.Update(n, value);
+}
+
+std::vector<std::string> WindowFurnitureKit::OfferInPlace(ui::Browse& list, int column,
+                                                          const std::string& prefix) const {
+  const int n = InPlaceControl(list, column);
+  if (!inPlaceNames_.count(n)) return {};
+  inPlace_.SetStore(Module().autoEntry.Store());
+  inPlace_.SetStatus(Module().autoEntry.Status());
+  return inPlace_.Offer(n, prefix);
+}
+
+void WindowFurnitureKit::StopInPlace(ui::Browse& list) {
+  for (size_t i = 0; i < list.columns().size(); ++i) {
+    const int n = InPlaceControl(list, int(i + 1));
+    if (inPlaceNames_.erase(n)) inPlace_.UnRegControl(n);
+  }
+}
+
+std::string WindowFurnitureKit::InPlaceName(ui::Browse& list, int column) const {
+  const auto it = inPlaceNames_.find(InPlaceControl(list, column));
+  return it == inPlaceNames_.end() ? std::string() : it->second;
+}
+
 bool WindowFurnitureKit::History(ui::Control& c) {
   const auto proc = savedEntries.find(procedure_);
   if (proc == savedEntries.end() || c.isReadOnly()) return true;
@@ -382,6 +480,7 @@ bool WindowFurnitureKit::TakeEvent() {
   if (on && furniture_ && key == HistoryKeyCode(furniture_->historyKey) && key != 0 &&
       on->kind() == ui::Kind::Entry)
     return History(*on);
+  if ((key == ui::SpaceKey || key == ui::MouseLeft) && TagKey(key)) return true;
   if (key == (ui::CtrlKey | ui::MouseLeft) && furniture_) {
     for (auto k : furniture_->caseKeys) {
       ui::Control* c = CaseEntry(w, std::string(k));
@@ -414,6 +513,8 @@ bool WindowFurnitureKit::TakeEvent() {
 }
 
 void WindowFurnitureKit::Close() {
+  for (const auto& [n, name] : inPlaceNames_) inPlace_.UnRegControl(n);
+  inPlaceNames_.clear();
   if (!open_) return;
   open_ = false;
   help_.Kill();

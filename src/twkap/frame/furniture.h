@@ -1,6 +1,7 @@
 // The small behaviours every window carries: context help, remembered entries, the spell check,
 // the edit menu, the text-case menu, Enter-key navigation and the warning beep.
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,30 @@ int HistoryKeyCode(HistoryKey k);
 // GLO:ListBoxGreenBar as the normal background of every cell, the others the default colour.
 void ShadeRows(std::vector<ui::Row>& rows);
 
+// ---- window size ----
+
+// How a window may be sized: a window with the resizer can be made larger than it opens but not
+// smaller (its designed size is its minimum), up to its maximum width (the designed width, or a
+// width of its own) and the common maximum height; a window without it keeps its designed size.
+// Sizes in dialog units; 0 = no limit.
+struct WindowSizing {
+  bool resizable = true;
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+// The sizing of a window of the given designed size (0 when the layout decides it).
+WindowSizing SizingFor(const WindowFurniture* furniture, int designedWidth = 0,
+                       int designedHeight = 0);
+
+// ---- edit in place ----
+
+// The actions that end an edit of a list cell.
+enum class InPlaceAction { None = 0, Forward = 1, Backward = 2, Complete = 3, Cancel = 4, Next = 5,
+                           Previous = 6 };
+// Whether the action keeps the value typed (and so commits it to the remembered entries).
+inline bool CommitsInPlace(InPlaceAction a) {
+  return a != InPlaceAction::None && a != InPlaceAction::Cancel;
+}
+
 // ---- per window ----
 
 class WindowFurnitureKit {
@@ -66,7 +91,9 @@ class WindowFurnitureKit {
 
   // Before the window opens: its place at StartX, StartY, its size limits and full height, as
   // the window's furniture asks.
-  void Prepare();
+  // designedWidth and designedHeight (dialog units): the size the window is laid out for, when
+  // it sets one; the window's sizing (SizingFor) then limits it.
+  void Prepare(int designedWidth = 0, int designedHeight = 0);
   // After the window opened: remembered entries, the user's font, stored text cases, the date
   // keys, the calculator, field history and spell check keys, help topic and the field
   // navigator, as the window's furniture asks.
@@ -89,6 +116,24 @@ class WindowFurnitureKit {
   // key in an entry fills it from that copy.
   void RememberSaved();
 
+  // A list whose tags are worked by a "Tag/Untag" button: the space bar on the list and a left
+  // click in its tag column (from 1) press the button; after the space bar the highlight moves to
+  // the next row.
+  void TagByButton(ui::Browse& list, const std::string& button, int tagColumn = 1);
+
+  // Remembered entries of a list edited in place: while the list's editor runs, each editable
+  // column is registered as "EIP:" and its field name.
+  void StartInPlace(ui::Browse& list);
+  // An edit of a column ended with an action: the value is remembered unless it was cancelled.
+  void CommitInPlace(ui::Browse& list, int column, InPlaceAction action, const std::string& value);
+  // The values remembered for a column, newest first, starting with prefix.
+  std::vector<std::string> OfferInPlace(ui::Browse& list, int column,
+                                        const std::string& prefix = {}) const;
+  // The list's editor stopped: its columns are unregistered.
+  void StopInPlace(ui::Browse& list);
+  // The registered name of a column ("EIP:APID:Amount"), blank when it is not registered.
+  std::string InPlaceName(ui::Browse& list, int column) const;
+
  private:
   void ApplyCase(ui::Control& c, TextCase tc);
   bool DateKey(ui::Control& c, int key);
@@ -96,6 +141,8 @@ class WindowFurnitureKit {
   bool History(ui::Control& c);
   bool CloseDown();
   bool CaseMenu(ui::Control& c, const std::string& key);
+  bool TagKey(int key);
+  int InPlaceControl(ui::Browse& list, int column) const;
   ui::WindowManager& win_;
   std::string procedure_;
   const WindowFurniture* furniture_;
@@ -103,6 +150,15 @@ class WindowFurnitureKit {
   FieldNavigator nav_;
   std::vector<std::pair<int, std::string>> entries_;  // remembered entries: control number, equate
   std::vector<std::pair<std::string, std::string>> calendarButtons_;  // date entry, its button
+  struct TagList {
+    ui::Browse* list;
+    std::string button;
+    int column;
+  };
+  std::vector<TagList> tagLists_;
+  // The window's in-place entries on the module's store: registered names by their number.
+  mutable suite::EasyAutoEntryClass inPlace_;
+  std::map<int, std::string> inPlaceNames_;
   bool open_ = false;
 };
 

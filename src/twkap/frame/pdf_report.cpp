@@ -1,6 +1,7 @@
 #include "twkap/frame/pdf_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -289,6 +290,7 @@ void PdfReportGenerator::InitFromReport(bool landscape, std::string_view fileNam
 
 void PdfReportGenerator::Init(std::string_view fileName, std::string_view folder, int pdfaLevel) {
   Setup(false, fileName, folder, pdfaLevel);
+  EMBEDFILENAMES = 0;
 }
 
 void PdfReportGenerator::Setup(bool useTempFolder, std::string_view fileName,
@@ -511,6 +513,10 @@ void PdfReportGenerator::PlaceMarkers(const std::vector<std::string>& group) {
     double width = 0, height = 0, top = 0, left = 0;
     WPAR.Parse(group[i], int(i + 1), width, height, top, left);
   }
+  HandObjects();
+}
+
+void PdfReportGenerator::HandObjects() {
   // Each object found is handed on by its kind, with its page within the part.
   for (const auto& o : WPAR.WMFOBJQ) {
     if (o.OBJTYPE == WmfMarkerParser::Watermark && WATERMARKS)
@@ -522,16 +528,73 @@ void PdfReportGenerator::PlaceMarkers(const std::vector<std::string>& group) {
   }
 }
 
+std::string PdfReportGenerator::MarkerTarget(const std::string& text) const {
+  size_t a = text.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  const char kind = char(std::toupper(static_cast<unsigned char>(text[a])));
+  std::string rest = text.substr(a + 1);
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  if (rest.empty()) return {};
+  if (kind == 'I') {
+    if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 6) return {};
+    return OutputFileName(std::stoi(rest));
+  }
+  if (kind != 'F') return {};
+  // A bare name goes beside FILENAME (or into FOLDERNAME); a name without extension is a PDF.
+  fs::path p(rest);
+  if (p.is_relative()) {
+    if (!FILENAME.empty()) p = fs::path(FILENAME).parent_path() / p;
+    else if (!FOLDERNAME.empty()) p = fs::path(FOLDERNAME) / p;
+  }
+  if (!p.has_extension()) p += ".pdf";
+  return p.string();
+}
+
+std::vector<PdfReportGenerator::Part> PdfReportGenerator::SplitByMarkers(
+    const std::vector<std::string>& pages) {
+  // Each page is read once: its markers are blanked as they are found, so the objects of a page
+  // go with it to its file, numbered by its place in that file.
+  std::vector<Part> parts;
+  WPAR.WMFOBJQ.clear();
+  WPAR.LASTFILENAME.clear();
+  for (const auto& page : pages) {
+    const size_t before = WPAR.WMFOBJQ.size();
+    const int index = parts.empty() ? 1 : int(parts.back().pages.size()) + 1;
+    double width = 0, height = 0, top = 0, left = 0;
+    WPAR.Parse(page, index, width, height, top, left);
+    std::vector<WmfMarkerParser::MarkerObject> found(WPAR.WMFOBJQ.begin() + long(before),
+                                                      WPAR.WMFOBJQ.end());
+    WPAR.WMFOBJQ.resize(before);
+    const std::string target =
+        WPAR.LASTFILENAME.empty() ? FILENAME : MarkerTarget(WPAR.LASTFILENAME);
+    // A name seen before adds the page to that file, so that no file is written twice.
+    auto part = std::find_if(parts.begin(), parts.end(),
+                             [&](const Part& p) { return p.target == target; });
+    if (part == parts.end()) part = parts.insert(parts.end(), Part{target, {}, {}});
+    part->pages.push_back(page);
+    for (auto& o : found) o.PAGENO = int(part->pages.size());
+    part->objects.insert(part->objects.end(), found.begin(), found.end());
+  }
+  WPAR.WMFOBJQ.clear();
+  return parts;
+}
+
 bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool /*showStatus*/,
                                      long chunkSize, long pagesPerFile) {
   if (pages.empty()) return false;
-  if (OUTFILENAMELIST.empty() && FILENAME.empty()) return false;
+  const bool embedded = EMBEDFILENAMES == 1;
+  if (!embedded && OUTFILENAMELIST.empty() && FILENAME.empty()) return false;
   bool doRun = DORUN;
+  if (embedded) {
+    pagesPerFile = 0;
+    doRun = false;  // the pages choose their files; none is opened
+  }
   const long count = long(pages.size());
   FilePathParts outputPath;
   std::string baseName;
   std::string numberFormat = "%d";
-  if (OUTFILENAMELIST.empty()) {
+  if (!embedded && OUTFILENAMELIST.empty()) {
     outputPath.Split(FILENAME);
     baseName = outputPath.NAME;
   }
@@ -540,46 +603,59 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     numberFormat = "%0" + std::to_string(int(std::log10(double(parts))) + 1) + "d";
     doRun = false;  // a split run never opens its files
   }
-  const long perPart = pagesPerFile > 0 ? pagesPerFile : count;
-  bool ok = true;
-  long position = 0;
-  int partNumber = 0;
-  while (ok && position < count) {
-    std::vector<std::string> group(pages.begin() + position,
-                                   pages.begin() + std::min(count, position + perPart));
-    position += long(group.size());
-    std::string target;
-    if (pagesPerFile > 0) {
-      ++partNumber;
-      if (OUTFILENAMELIST.empty()) {
-        char num[32];
-        std::snprintf(num, sizeof num, numberFormat.c_str(), partNumber);
-        FilePathParts p = outputPath;
-        p.SetName(baseName + "_" + num);
-        target = p.GetPath();
+
+  // The parts: named by the pages' markers, numbered, or the one file.
+  std::vector<Part> parts;
+  if (embedded) {
+    parts = SplitByMarkers(pages);
+  } else {
+    const long perPart = pagesPerFile > 0 ? pagesPerFile : count;
+    for (long position = 0; position < count; position += perPart) {
+      Part part;
+      part.pages.assign(pages.begin() + position, pages.begin() + std::min(count, position + perPart));
+      if (pagesPerFile > 0) {
+        const int partNumber = int(parts.size()) + 1;
+        if (OUTFILENAMELIST.empty()) {
+          char num[32];
+          std::snprintf(num, sizeof num, numberFormat.c_str(), partNumber);
+          FilePathParts p = outputPath;
+          p.SetName(baseName + "_" + num);
+          part.target = p.GetPath();
+        } else {
+          part.target = OutputFileName(partNumber);
+        }
       } else {
-        target = OutputFileName(partNumber);
+        part.target = OUTFILENAMELIST.empty() ? outputPath.GetPath() : OutputFileName(1);
       }
-    } else {
-      target = OUTFILENAMELIST.empty() ? outputPath.GetPath() : OutputFileName(1);
+      parts.push_back(std::move(part));
     }
-    if (target.empty()) {
+  }
+
+  bool ok = true;
+  for (auto& part : parts) {
+    if (part.target.empty()) {
       ok = false;
       break;
     }
-    PlaceMarkers(group);
+    if (embedded) {
+      WPAR.WMFOBJQ = std::move(part.objects);
+      HandObjects();
+    } else {
+      PlaceMarkers(part.pages);
+    }
     FilePathParts shown;
-    shown.Split(target);
-    for (size_t i = 0; i < group.size() && progress_; ++i)
-      if (!progress_(int(i + 1), int(group.size()), shown.NAME)) ok = false;
+    shown.Split(part.target);
+    for (size_t i = 0; i < part.pages.size() && progress_; ++i)
+      if (!progress_(int(i + 1), int(part.pages.size()), shown.NAME)) ok = false;
     if (!ok) break;
     try {
-      ok = WritePart(group, std::max(0L, chunkSize), target);
+      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "PDF not written (%s): %s\n", target.c_str(), e.what());
+      std::fprintf(stderr, "PDF not written (%s): %s\n", part.target.c_str(), e.what());
       ok = false;
     }
-    if (ok) GENFILENAMELIST.push_back(target);
+    if (!ok) break;
+    GENFILENAMELIST.push_back(part.target);
   }
   // Only a PDF that was written now is opened.
   if (doRun && ok && !GENFILENAMELIST.empty()) OpenWithAssociatedProgram(GENFILENAMELIST.front());

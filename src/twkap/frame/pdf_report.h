@@ -191,9 +191,23 @@ class PdfReportGenerator {
   PdfAnnotations* ANNOTATIONS = nullptr;
   // The page markers of the run: fill WPAR.WMFMARKQ (AddMarker) before GeneratePdf.
   WmfMarkerParser WPAR;
+  // 1: the pages name their own output files with an output-file-name marker ("I" and a number
+  // of OUTFILENAMELIST, or "F" and a file name); a page without one goes to the file of the page
+  // before (the first pages to FILENAME).  Init sets it to 0; Reset keeps it.
+  int EMBEDFILENAMES = 0;
+
+  // The file an output-file-name marker's text names ("" when it names none).
+  std::string MarkerTarget(const std::string& text) const;
 
  private:
+  struct Part {
+    std::string target;
+    std::vector<std::string> pages;
+    std::vector<WmfMarkerParser::MarkerObject> objects;  // found on the part's pages
+  };
+  std::vector<Part> SplitByMarkers(const std::vector<std::string>& pages);
   void PlaceMarkers(const std::vector<std::string>& group);
+  void HandObjects();
   static std::string Clip(std::string_view s);
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target);
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged

@@ -22,7 +22,8 @@ class PdfReportTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  std::vector<std::string> Pages(int n, bool landscape = false) {
+  std::vector<std::string> Pages(int n, bool landscape = false,
+                                 const std::vector<std::string>& markers = {}) {
     std::vector<std::string> out;
     for (int i = 1; i <= n; ++i) {
       report::PageWriter w(landscape ? 11000 : 8500, landscape ? 8500 : 11000, i);
@@ -32,10 +33,26 @@ class PdfReportTest : public ::testing::Test {
       r.font = w.font({"Liberation Sans", 1000, 0});
       r.text = "Vendor page " + std::to_string(i);
       w.add(r);
+      if (size_t(i) <= markers.size() && !markers[size_t(i - 1)].empty()) {
+        for (const auto& m : Split(markers[size_t(i - 1)])) {
+          r.y += 400;
+          r.text = m;
+          w.add(r);
+        }
+      }
       const std::string p = (dir / ("page" + std::to_string(++made_) + ".page")).string();
       w.save(p);
       out.push_back(p);
     }
+    return out;
+  }
+
+  // Marker texts of one page, separated by "|".
+  static std::vector<std::string> Split(const std::string& s) {
+    std::vector<std::string> out;
+    size_t a = 0;
+    for (size_t b; (b = s.find('|', a)) != std::string::npos; a = b + 1) out.push_back(s.substr(a, b - a));
+    out.push_back(s.substr(a));
     return out;
   }
 
@@ -144,6 +161,50 @@ TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
     EXPECT_EQ(g.GENFILENAMELIST[size_t(i)], (dir / ("List_" + std::to_string(i + 1) + ".pdf")).string());
     EXPECT_EQ(pdf::Document::open(g.GENFILENAMELIST[size_t(i)]).pageCount(), expected[i]);
   }
+}
+
+TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
+  PdfReportGenerator g;
+  g.Init((dir / "Unnamed.pdf").string());
+  g.EMBEDFILENAMES = 1;
+  g.SetRunApp(true);
+  g.OUTFILENAMELIST = {(dir / "Listed1.pdf").string(), (dir / "Listed2.pdf").string()};
+  g.WPAR.AddMarker(WmfMarkerParser::OutputFileName, 0, "#FN");
+  g.WPAR.AddMarker(WmfMarkerParser::Bookmark, 1, "#BM");
+  g.BOOKMARKS->Add(1, "Second part");
+  // Pages 1-2 carry no name (the generator's file), 3-4 "I2", 5-6 "F" a bare name, 7 a full
+  // name, 8 "I2" again (added to that file, with a bookmark on its third page).
+  ASSERT_TRUE(g.GeneratePdf(Pages(8, false, {"", "", "#FNI2|#BMSecond part", "", "#FNFthird",
+                                             "#FNFthird", "#FNF" + (dir / "last.pdf").string(),
+                                             "#FNI2|#BMSecond again"}),
+                            true, 0, 3));  // a page count per file has no say here
+  const std::vector<std::string> expected = {(dir / "Unnamed.pdf").string(),
+                                             (dir / "Listed2.pdf").string(),
+                                             (dir / "third.pdf").string(),
+                                             (dir / "last.pdf").string()};
+  ASSERT_EQ(g.GENFILENAMELIST, expected);
+  const int counts[] = {2, 3, 2, 1};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(pdf::Document::open(expected[i]).pageCount(), counts[i]) << expected[i];
+  // The bookmark found on the page that began the second file points at that file's first page.
+  const auto outline = pdf::Document::open(expected[1]).outlines();
+  ASSERT_GE(outline.size(), 2u);
+  EXPECT_EQ(outline[outline.size() - 2].title, "Second part");
+  EXPECT_EQ(outline[outline.size() - 2].page, 1);
+  EXPECT_EQ(outline.back().title, "Second again");
+  EXPECT_EQ(outline.back().page, 3);
+  const std::string text = PageText(expected[1], 1);
+  if (!text.empty()) {
+    EXPECT_EQ(text.find("#FN"), std::string::npos);  // markers are not printed
+  }
+
+  // A number that OUTFILENAMELIST does not hold writes nothing for that part.
+  PdfReportGenerator bad;
+  bad.Init((dir / "Bad.pdf").string());
+  bad.EMBEDFILENAMES = 1;
+  bad.WPAR.AddMarker(WmfMarkerParser::OutputFileName, 0, "#FN");
+  EXPECT_FALSE(bad.GeneratePdf(Pages(1, false, {"#FNI7"}), true, 0, 0));
+  EXPECT_TRUE(bad.GENFILENAMELIST.empty());
 }
 
 TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
