@@ -5,6 +5,7 @@
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "rt/datetime.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_windows.h"
@@ -18,6 +19,23 @@ namespace {
 template <std::size_t N>
 ui::Use text(rt::String<N>& f) {
   return ui::use([&f] { return f.str(); }, [&f](const std::string& t) { f = t; return true; });
+}
+
+template <int D, int P>
+ui::Use decimal(rt::Dec<D, P>& f, std::string picture) {
+  return ui::use([&f, picture] { return ui::formatPicture(f.value().toString(), picture); },
+                 [&f, picture](const std::string& t) {
+                   std::string plain;
+                   if (!ui::deformatPicture(t, picture, plain)) return false;
+                   auto d = rt::Decimal::parse(plain.empty() ? "0" : plain);
+                   if (!d) return false;
+                   try {
+                     f = *d;
+                   } catch (const rt::DecimalOverflow&) {
+                     return false;
+                   }
+                   return true;
+                 });
 }
 
 // ---- payment hold ------------------------------------------------------------------------------
@@ -261,7 +279,192 @@ class NoteForm : public ui::Form {
   bool DeleteAction() override { return db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
 };
 
+// ---- the vendor's own small records: phone numbers, contacts, expirations -----------------------
+
+// Inserts the record in the buffer under a new record id; the fields typed stay as they were.
+template <class R>
+bool insertPrimed(db::Buffer<R>& buf) {
+  db::Access<R> a(buf);
+  R typed = buf.rec();
+  if (a.PrimeRecord() != db::Level::Benign) return false;
+  const uint32_t id = buf.RecordID;
+  buf = typed;
+  buf.RecordID = id;
+  if (a.Insert() == db::Level::Benign) return true;
+  a.CancelAutoInc();
+  return false;
+}
+
+// A form over one record of a vendor's child file: the vendor's link is kept from the buffer.
+template <class R>
+class ChildForm : public ui::Form {
+ public:
+  ChildForm(db::Buffer<R>& buf, const std::string& procedure, const std::string& what)
+      : Form("", procedure, what), buf_(buf), what_(what) {}
+  void buttonsRow() {
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+  }
+  void PrimeFields() override {
+    const uint32_t vendor = buf_.VendorID;
+    buf_.clear();
+    buf_.VendorID = vendor;
+  }
+  bool ValidateRecord() override {
+    if (request == ui::InsertRecord && buf_.VendorID == 0) {  // a record must belong to a vendor
+      ui::message("A " + rt::lower(what_) + " needs the vendor it belongs to.", what_, ui::Icon::Information);
+      return false;
+    }
+    return true;
+  }
+  std::string ActionMessage() const override {
+    const std::string a = std::string("AEIOU").find(what_[0]) == std::string::npos ? "a " : "an ";
+    switch (request) {
+      case ui::ViewRecord: return "Viewing " + a + what_;
+      case ui::InsertRecord: return "Adding " + a + what_;
+      case ui::ChangeRecord: return "Changing " + a + what_;
+      default: return {};
+    }
+  }
+  bool InsertAction() override { return insertPrimed(buf_); }
+  bool ChangeAction() override { return db::Access<R>(buf_).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return db::Access<R>(buf_).Delete() == db::Level::Benign; }
+
+ protected:
+  db::Buffer<R>& buf_;
+  std::string what_;
+};
+
+class PhoneForm : public ChildForm<PhoneRecord> {
+ public:
+  PhoneForm() : ChildForm(PHO, "UPDATEPHONE", "Phone Number") {
+    win.entry("?PHO:Type", "Type", text(PHO.Type)).upper();
+    win.entry("?PHO:Number", "Number", text(PHO.Number));
+    buttonsRow();
+    onAccepted("?PHO:Number", [] { PHO.Number = editPhoneNumber(PHO.Number.str()); });
+  }
+};
+
+class ContactForm : public ChildForm<ContactRecord> {
+ public:
+  ContactForm() : ChildForm(CON, "UPDATECONTACT", "Contact") {
+    win.entry("?CON:FirstName", "First Name", text(CON.FirstName)).capitalise();
+    win.entry("?CON:MiddleInitial", "Middle Initial", text(CON.MiddleInitial)).upper();
+    win.entry("?CON:LastName", "Last Name", text(CON.LastName)).capitalise();
+    win.entry("?CON:Phone", "Phone", text(CON.Phone));
+    buttonsRow();
+    onAccepted("?CON:Phone", [] { CON.Phone = editPhoneNumber(CON.Phone.str()); });
+  }
+};
+
+class ExpireForm : public ChildForm<ExpireRecord> {
+ public:
+  ExpireForm() : ChildForm(EXP, "UPDATEEXPIRE", "Expiration") {
+    auto& e = EXP;
+    win.entry("?EXP:Document", "Document", text(e.Document));
+    win.row();
+    win.check("?EXP:Certificate", "Certificate on File", ui::use(e.Certificate, "@n1"));
+    win.check("?EXP:AdditionalInsured", "Additional Insured", ui::use(e.AdditionalInsured, "@n1"));
+    win.check("?EXP:WaiverOfSubrogation", "Waiver of Subrogation", ui::use(e.WaiverOfSubrogation, "@n1"));
+    win.end();
+    win.entry("?EXP:Carrier", "Carrier", text(e.Carrier));
+    win.entry("?EXP:PolicyNumber", "Policy Number", text(e.PolicyNumber));
+    win.entry("?EXP:EffectiveDate", "Effective", ui::use(e.EffectiveDate, "@d2b"));
+    win.entry("?EXP:ExpireDate", "Expires", ui::use(e.ExpireDate, "@d2b"));
+    win.entry("?EXP:Coverage", "Coverage", decimal(e.Coverage, "@n-15.2"));
+    win.entry("?EXP:Surcharge", "Surcharge", decimal(e.Surcharge, "@n-7.2"));
+    buttonsRow();
+  }
+};
+
+// ---- read-only overviews of an invoice and a purchase order -------------------------------------
+
+std::string shownDate(int32_t d) { return d ? ui::formatPicture(std::to_string(d), "@d2") : ""; }
+std::string shownMoney(const rt::Decimal& v) { return ui::formatPicture(v.toString(), "@n-15.2"); }
+
+class Overview : public ui::WindowManager {
+ public:
+  Overview(const std::string& title, const std::string& procedure) : WindowManager(title, procedure) {}
+  void line(const std::string& eq, const std::string& prompt, std::string value) {
+    values_.push_back(std::make_unique<std::string>(std::move(value)));
+    win.entry(eq, prompt, ui::use(*values_.back(), "@s60")).readOnly();
+  }
+  void closeButton() {
+    win.buttons();
+    win.button("?Close", "&Close");
+    win.end();
+    cancelButton("?Close", ui::RequestCompleted);
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::string>> values_;
+};
+
+class InvoiceOverview : public Overview {
+ public:
+  InvoiceOverview() : Overview("Invoice Overview", "OVVIEWAPINV") {
+    const auto& i = API;
+    line("?API:InvoiceNo", "Invoice #", i.InvoiceNo.str());
+    line("?API:Description", "Description", i.Description.str());
+    line("?API:InvoiceDate", "Invoice Date", shownDate(i.InvoiceDate));
+    line("?API:DueDate", "Due Date", shownDate(i.DueDate));
+    line("?API:JobID", "Job", i.JobID.str());
+    line("?API:ApprovedAmount", "Amount", shownMoney(i.ApprovedAmount.value()));
+    line("?API:Payments", "Amount Paid", shownMoney(i.Payments.value()));
+    line("?API:Retention", "Retention", shownMoney(i.Retention.value()));
+    line("?API:PayStatusFlag", "Pay Status", i.PayStatusFlag.str());
+    line("?API:PaidDate", "Paid Date", shownDate(i.PaidDate));
+    line("?API:CheckNo", "Check #", i.CheckNo.str());
+    closeButton();
+  }
+};
+
+class POOverview : public Overview {
+ public:
+  POOverview() : Overview("Purchase Order Overview", "OVVIEWPO") {
+    const auto& p = POM;
+    line("?POM:PONumber", "PO Number", p.PONumber.str());
+    line("?POM:IssueDate", "Issue Date", shownDate(p.IssueDate));
+    line("?POM:DefaultJob", "Job ID", p.DefaultJob.str());
+    line("?POM:DeliveryDate", "Delivery Date", shownDate(p.DeliveryDate));
+    line("?POM:POAmount", "Original Amount", shownMoney(p.POAmount.value()));
+    line("?POM:AmountReconciled", "Reconciled Amount", shownMoney(p.AmountReconciled.value()));
+    line("?POM:Remaining", "Remaining Amount", shownMoney(p.POAmount.value() - p.AmountReconciled.value()));
+    closeButton();
+  }
+};
+
+template <class F>
+void runChildForm() {
+  const int req = takeRequest();
+  ui::GlobalRequest = req;
+  F f;
+  giveResponse(f.Run());
+}
+
 }  // namespace
+
+void UPDATEPHONE() { runChildForm<PhoneForm>(); }
+void UPDATECONTACT() { runChildForm<ContactForm>(); }
+void UPDATEEXPIRE() { runChildForm<ExpireForm>(); }
+
+void OVVIEWAPINV() {
+  takeRequest();
+  InvoiceOverview w;
+  w.Run();
+  giveResponse(ui::RequestCompleted);
+}
+
+void OVVIEWPO() {
+  takeRequest();
+  POOverview w;
+  w.Run();
+  giveResponse(ui::RequestCompleted);
+}
 
 void HoldPayment() {
   takeRequest();

@@ -8,12 +8,15 @@
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "suite/kits.h"
+#include "suite/textcase.h"
+#include "suite/window_kits.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/furniture.h"
 #include "twkap/shared/files.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/form.h"
@@ -62,6 +65,8 @@ const char* const kTabCaptions[kVendorTabs] = {"&General",    "&Miscellaneous", 
                                               "&Expirations", "&User Defined",  "Invoice &History",
                                               "&Purchase Order History", "&Remit To", "Attachments", "&Notes"};
 constexpr int32_t kRed = ui::rgb(255, 0, 0);
+// the editors the form runs by number (Run(n, request))
+constexpr int kPhoneProcedure = 20, kContactProcedure = 21, kExpireProcedure = 22;
 
 std::string tabEq(int n) { return "?Tab:" + std::to_string(n); }
 std::string withoutAmpersand(std::string s) {
@@ -155,9 +160,15 @@ class VendorForm : public ui::Form {
     win.button("?SendEmail", "", "Send an Email Message");
     win.end();
     win.entry("?APV:WebSite", "Web Address", text(a.WebSite));
+    win.row();
+    childListGroup("?AdditionalPhones", "Additional Phone Numbers", "?List:2", "?Insert:2", "?Change:2", "?Delete:2",
+                   "Add", "Change", "Delete");
+    childListGroup("?AdditionalContacts", "Additional Contacts", "?List", "?Insert", "?Change", "?Delete", "Add",
+                   "Change", "Delete");
+    win.end();
     // ---- 2 Miscellaneous
     win.tab("?Tab:2", kTabCaptions[1]);
-    win.entry("?APV:Category", "Classification", text(a.Category));
+    win.dropCombo("?APV:Category", "Classification", text(a.Category));
     win.entry("?APV:FederalID", "Federal ID", text(a.FederalID));
     win.entry("?APV:CreditLimit", "Credit Limit", decimal(a.CreditLimit, "@n-15.2"));
     accountRow("?APV:DefaultAccount", "Default G/L Account", a.DefaultAccount, "?CallLookup:5");
@@ -197,9 +208,15 @@ class VendorForm : public ui::Form {
     win.entry("?APV:DBAName", "", text(a.DBAName));
     win.end();
     win.dropList("?APV:Print1099", "1099", ui::use(print1099_, "@s20")).items(k1099);
-    win.row("", "Amounts Paid");
+    win.group("?AmountsPaid", "Amounts Paid");
+    win.list("?List:6");
+    win.row();
+    win.button("?Insert:7", "Add");
+    win.button("?Change:8", "Change");
+    win.button("?Delete:7", "Delete");
+    win.button("?Change:APHist", "&Preview 1099");
     win.button("?Recalc", "Recalculate Amount Paid");
-    win.button("?Preview1099", "1099 Preview");
+    win.end();
     win.end();
     // ---- 3 Terms
     win.tab("?Tab:3", kTabCaptions[2]);
@@ -216,6 +233,8 @@ class VendorForm : public ui::Form {
     // ---- 4 Expirations
     win.tab("?Tab:4", kTabCaptions[3]);
     for (Insurance& i : insurance_) insuranceBlock(i);
+    childListGroup("?AdditionalExpirations", "Additional Expirations", "?List:3", "?Insert:3", "?Change:3", "?Delete:3",
+                   "&Add", "&Change", "&Delete");
     win.group("?ExpirationWarnings", "Expiration Warnings");
     win.check("?APV:WarnInvoice", "Warn when entering invoices", ui::use(a.WarnInvoice, "@n1"));
     win.check("?APV:WarnAdvance", "Warn in advance", ui::use(a.WarnAdvance, "@n1"));
@@ -370,6 +389,12 @@ class VendorForm : public ui::Form {
     poSearchFields();
     TagQue2.free();
     for (int key : {ui::InsertKey, ui::F3Key, ui::F7Key}) win.alert(key);
+    setUpChildLists();
+    setUpCases();
+    for (const auto& [eq, date] : dateFields()) {
+      win[eq].alert(ui::F2Key);
+      for (int k : suite::DateShortcutKeys()) win[eq].alert(k);
+    }
     win.acceptDrops(false);
     Reset(false);
     select("?APV:VendorName");
@@ -411,7 +436,8 @@ class VendorForm : public ui::Form {
     if (listVendor_ != APV.VendorID) {
       listVendor_ = APV.VendorID;
       hits_.clear();
-      for (ChildList* c : {invoices_.get(), orders_.get(), remits_.get(), images_.get(), notes_.get()})
+      for (ChildList* c : {invoices_.get(), orders_.get(), remits_.get(), images_.get(), notes_.get(), phones_.get(),
+                           contacts_.get(), expires_.get(), paid_.get()})
         c->browse->resetFromStart();
       if (calcTotals_) computeTotals();
       preview();
@@ -426,6 +452,7 @@ class VendorForm : public ui::Form {
 
   ui::Level TakeAccepted() override {
     const std::string f = field();
+    if (!childListAccepted()) return ui::Level::Notify;
     if (field("?Insert:5")) {  // a new remit-to address belongs to the vendor on the form
       ReportFilter = "AP";
       GlobalReportLimit = int32_t(APV.VendorID);
@@ -443,7 +470,7 @@ class VendorForm : public ui::Form {
 
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::Dropped) {
-      if (currentTab() == 9 && !dropped().empty()) attach(dropped());
+      if (currentTab() == 9 && !droppedFiles().empty()) attach(droppedFiles());
       return ui::Level::Notify;
     }
     if (event() == ui::Event::AlertKey) {
@@ -465,6 +492,10 @@ class VendorForm : public ui::Form {
       if (col == sortColumn_) sortDescending_ = !sortDescending_;
       else sortColumn_ = col, sortDescending_ = false;
     }
+    if (event() == ui::Event::AlertKey && !field().empty() && listKey()) return ui::Level::Notify;
+    if (event() == ui::Event::AlertKey && keyCode() == (ui::CtrlKey | ui::MouseLeft) && caseMenu())
+      return ui::Level::Notify;
+    if (event() == ui::Event::AlertKey && keyCode() != ui::F2Key && dateKey()) return ui::Level::Notify;
     if (event() == ui::Event::AlertKey && !field().empty()) {
       static const std::map<std::string, std::string> f2 = {
           {"?apv:defaultaccount", "?CallLookup:5"},      {"?apv:defaultcreditcard", "?CallLookup:4"},
@@ -482,6 +513,11 @@ class VendorForm : public ui::Form {
         }
     }
     return Form::TakeEvent();
+  }
+
+  ui::Level TakeSelected() override {
+    if (field("?APV:Category")) ReportFilter = std::string(kClassificationList);
+    return Form::TakeSelected();
   }
 
   ui::Level TakeNewSelection() override {
@@ -512,6 +548,18 @@ class VendorForm : public ui::Form {
     win.row("", prompt);
     win.entry(eq, "", text(f));
     win.button(button, "...");
+    win.end();
+  }
+
+  void childListGroup(const char* group, const char* caption, const char* list, const char* ins, const char* chg,
+                      const char* del, const char* insText, const char* chgText, const char* delText) {
+    win.group(group, caption);
+    win.list(list);
+    win.row();
+    win.button(ins, insText);
+    win.button(chg, chgText);
+    win.button(del, delText);
+    win.end();
     win.end();
   }
 
@@ -630,6 +678,53 @@ class VendorForm : public ui::Form {
       r.cells[1].icon = NOTE.RemindType ? 3 : 4;
     });
     nb.onPage(band);
+
+    phones_ = std::make_unique<ChildList>(Access_Phone, PhoneRecord::KeyVendorID, 1, std::vector<std::string>{"PHO:RecordID"},
+                                          [] { PHO.VendorID = APV.VendorID; });
+    auto& hb = *(phones_->browse = std::make_unique<ui::Browse>(*this, win["?List:2"], phones_->rows));
+    col(hb, "PHO:Type", "Type", [] { return PHO.Type.str(); }, 40);
+    col(hb, "PHO:Number", "Number", [] { return rt::cutChars(PHO.Number.str(), 14); }, 56, ui::Align::Right);
+    hb.updateButtons(&win["?Insert:2"], &win["?Change:2"], &win["?Delete:2"], kPhoneProcedure).headerSort().onPage(band);
+
+    contacts_ = std::make_unique<ChildList>(Access_Contact, ContactRecord::KeyVendorID, 1,
+                                            std::vector<std::string>{"CON:LastName", "CON:RecordID"},
+                                            [] { CON.VendorID = APV.VendorID; });
+    auto& cb = *(contacts_->browse = std::make_unique<ui::Browse>(*this, win["?List"], contacts_->rows));
+    col(cb, "", "Full Name", [] { return contactFullName(CON.FirstName.str(), CON.MiddleInitial.str(), CON.LastName.str()); },
+        70);
+    col(cb, "CON:Phone", "Phone", [] { return rt::cutChars(CON.Phone.str(), 14); }, 56);
+    cb.updateButtons(&win["?Insert"], &win["?Change"], &win["?Delete"], kContactProcedure).headerSort().onPage(band);
+
+    expires_ = std::make_unique<ChildList>(Access_Expire, ExpireRecord::KeyVendorID, 1, std::vector<std::string>{"EXP:RecordID"},
+                                           [] { EXP.VendorID = APV.VendorID; });
+    auto& eb = *(expires_->browse = std::make_unique<ui::Browse>(*this, win["?List:3"], expires_->rows));
+    col(eb, "EXP:Document", "Document", [] { return EXP.Document.str(); }, 55);
+    col(eb, "", "C", [] { return std::string(); }, 12).iconOnly = true;
+    col(eb, "", "AI", [] { return std::string(); }, 12).iconOnly = true;
+    col(eb, "", "WS", [] { return std::string(); }, 12).iconOnly = true;
+    col(eb, "EXP:Carrier", "Carrier", [] { return EXP.Carrier.str(); }, 95);
+    col(eb, "EXP:PolicyNumber", "Policy Number", [] { return EXP.PolicyNumber.str(); }, 60);
+    col(eb, "EXP:EffectiveDate", "Effective", [] { return shortDate(EXP.EffectiveDate); }, 35, ui::Align::Right);
+    col(eb, "EXP:ExpireDate", "Expires", [] { return shortDate(EXP.ExpireDate); }, 35, ui::Align::Right);
+    col(eb, "EXP:Coverage", "Coverage", [] { return money(EXP.Coverage.value()); }, 54, ui::Align::Right);
+    col(eb, "EXP:Surcharge", "Surcharge", [] { return surchargeText(EXP.Surcharge.value()); }, 41, ui::Align::Right);
+    eb.icons({"~checkoff.ico", "~checkon.ico"}).headerSort().onPage(band);
+    eb.updateButtons(&win["?Insert:3"], &win["?Change:3"], &win["?Delete:3"], kExpireProcedure);
+    eb.onRow([](ui::Row& r) {
+      r.cells[1].icon = EXP.Certificate == 1 ? 2 : 1;
+      r.cells[2].icon = EXP.AdditionalInsured == 1 ? 2 : 1;
+      r.cells[3].icon = EXP.WaiverOfSubrogation == 1 ? 2 : 1;
+    });
+
+    // amounts paid by year: every row at once, edited in the list itself
+    paid_ = std::make_unique<ChildList>(Access_APHist, APHistRecord::KeyVendorID, 1,
+                                        std::vector<std::string>{"-APH:Year", "APH:RecordID"},
+                                        [] { APH.VendorID = APV.VendorID; });
+    auto& yb = *(paid_->browse = std::make_unique<ui::Browse>(*this, win["?List:6"], paid_->rows));
+    col(yb, "APH:Year", "Year", [] { return std::to_string(APH.Year); }, 29, ui::Align::Right).editable = true;
+    col(yb, "APH:Amount", "Amount Paid", [] { return money(APH.Amount.value()); }, 88, ui::Align::Right).editable = true;
+    yb.holdAll().onPage(band);
+    yb.onEdit([](int column, const std::string& typed) { return editPaidYear(APH.RecordID, column, typed); });
   }
 
   static void band(std::vector<ui::Row>& rows) {
@@ -654,6 +749,18 @@ class VendorForm : public ui::Form {
       UpdateVendorNote();
     });
     runProcedure(11, [] { UpdateRemitTo(); });
+    runProcedure(kPhoneProcedure, [] {
+      if (GlobalRequest == InsertRecord) PHO.VendorID = APV.VendorID;
+      UPDATEPHONE();
+    });
+    runProcedure(kContactProcedure, [] {
+      if (GlobalRequest == InsertRecord) CON.VendorID = APV.VendorID;
+      UPDATECONTACT();
+    });
+    runProcedure(kExpireProcedure, [] {
+      if (GlobalRequest == InsertRecord) EXP.VendorID = APV.VendorID;
+      UPDATEEXPIRE();
+    });
     onNewSelection("?VendorPickList", [this] { picked(); });
     onAccepted("?VendorPickList", [this] { picked(); });
     onAccepted("?CopyFrom", [this] { copyFrom(); });
@@ -691,7 +798,13 @@ class VendorForm : public ui::Form {
     onAccepted("?EFT", [this] { eft(); });
     onAccepted("?CalcBalance", [this] { calcBalance(); });
     onAccepted("?Recalc", [this] { recalcPaid(); });
-    onAccepted("?Preview1099", [] { notAvailableYet("The 1099 preview"); });
+    onAccepted("?Insert:7", [this] { addPaidYearRow(); });
+    onAccepted("?Change:8", [this] {
+      if (paid_->browse->fetchSelected()) select("?List:6");  // the row's year and amount are edited in the list
+    });
+    onAccepted("?Delete:7", [this] { deletePaidYearRow(); });
+    onAccepted("?Change:APHist", [this] { preview1099(); });
+    onAccepted("?APV:Category", [this] { classificationAccepted(); });
     for (auto& [eq, date] : std::vector<std::pair<std::string, int32_t*>>{
              {"?PopCalendar", &APV.WCompExpire}, {"?PopCalendar:2", &APV.LiabExpire},
              {"?PopCalendar:3", &APV.ExLiabExpire}, {"?PopCalendar:4", &APV.AutoExpire}})
@@ -727,7 +840,7 @@ class VendorForm : public ui::Form {
       if (int d = ui::calendar(searchDate_)) searchDate_ = d;
       win["?SearchDate"].display();
     });
-    onAccepted("?ViewInvoice", [] { notAvailableYet("The invoice view"); });
+    onAccepted("?ViewInvoice", [this] { viewInvoice(); });
     onAccepted("?PaySelect", [] { notAvailableYet("Payment selection"); });
     onAccepted("?VoidCheck", [] { notAvailableYet("Check voiding"); });
     onAccepted("?VoidInvoice", [] { notAvailableYet("Invoice voiding"); });
@@ -749,7 +862,7 @@ class VendorForm : public ui::Form {
       if (int d = ui::calendar(poSearchDate_)) poSearchDate_ = d;
       win["?LOC:POSearchDate"].display();
     });
-    onAccepted("?ViewPO", [] { notAvailableYet("The purchase-order view"); });
+    onAccepted("?ViewPO", [this] { viewPO(); });
     // remit to
     onAccepted("?RemitOption:Radio1", [this] { remitOption_ = "0"; press("?RemitOption"); });
     onAccepted("?RemitOption:Radio2", [this] { remitOption_ = "1"; press("?RemitOption"); });
@@ -761,7 +874,7 @@ class VendorForm : public ui::Form {
       Reset(true);
     });
     // attachments
-    onAccepted("?InsertImage", [this] { attach(""); });
+    onAccepted("?InsertImage", [this] { attach({}); });
     onAccepted("?DeleteImage", [this] { removeAttachment(); });
     onAccepted("?OpenImage", [this] { openAttachment(); });
     onAccepted("?AttachmentClickRegion", [this] { press("?OpenImage"); });
@@ -1098,6 +1211,223 @@ class VendorForm : public ui::Form {
     if (copied) win.displayAll();
   }
 
+  // ---- phone numbers, contacts, expirations, amounts paid -------------------------------------
+
+  struct ChildButtons {
+    const char* list;
+    const char* insert;
+    const char* change;
+    const char* del;
+    const char* what;  // "Save the vendor before adding its ..."
+    std::unique_ptr<ChildList> VendorForm::*rows;
+  };
+  static const std::vector<ChildButtons>& childButtons() {
+    static const std::vector<ChildButtons> b = {
+        {"?List:2", "?Insert:2", "?Change:2", "?Delete:2", "phone numbers", &VendorForm::phones_},
+        {"?List", "?Insert", "?Change", "?Delete", "contacts", &VendorForm::contacts_},
+        {"?List:3", "?Insert:3", "?Change:3", "?Delete:3", "expirations", &VendorForm::expires_},
+        {"?List:6", "?Insert:7", "?Change:8", "?Delete:7", "amounts paid", &VendorForm::paid_}};
+    return b;
+  }
+
+  void setUpChildLists() {
+    for (const ChildButtons& c : childButtons()) {
+      for (const char* eq : {c.insert, c.change, c.del}) win[eq].hide(viewOnly());  // view mode: no updates
+      win[c.list].alert(ui::DeleteKey);
+    }
+    win["?List:6"].alert(ui::MouseLeft2);
+    win["?Browse:2"].alert(ui::MouseLeft2);
+    win["?POList"].alert(ui::MouseLeft2);
+    win["?APV:Category"].items(classifications());
+    win["?APV:Category"].display();
+  }
+
+  // The add buttons need the vendor on file; the delete buttons ask first.  False stops the accept.
+  bool childListAccepted() {
+    for (const ChildButtons& c : childButtons()) {
+      if (field(c.insert)) {
+        if (viewOnly()) return false;
+        if (request == ui::InsertRecord && !vendorIdInUse(APV.VendorID)) {
+          ui::message(std::string("Save the vendor before adding its ") + c.what + ".", "Vendor Not Saved",
+                      ui::Icon::Information);
+          return false;
+        }
+        return true;
+      }
+      if (field(c.del)) {
+        if (viewOnly() || !(this->*c.rows)->browse->fetchSelected()) return false;
+        return ui::message("Are you sure you want to delete |the highlighted record?", "Confirm Delete",
+                           ui::Icon::Question, "&Yes|&No") == 1;
+      }
+    }
+    return true;
+  }
+
+  // Keys and double-clicks the lists alert; true when handled here.
+  bool listKey() {
+    if (keyCode() == ui::MouseLeft2 && field("?Browse:2")) {
+      if (ReportFilter.str() != "Invoice Entry") press("?ViewInvoice");
+      return true;
+    }
+    if (keyCode() == ui::MouseLeft2 && field("?POList")) {
+      press("?ViewPO");
+      return true;
+    }
+    if (keyCode() == ui::DeleteKey)
+      for (const ChildButtons& c : childButtons())
+        if (field(c.list)) {
+          if (!win[c.del].hidden()) press(c.del);
+          return true;
+        }
+    if (field("?List:6")) {  // any other key the amounts-paid list alerts previews the year's 1099
+      press("?Change:APHist");
+      return true;
+    }
+    return false;
+  }
+
+  void addPaidYearRow() {
+    APHistRecord added;
+    if (!addPaidYear(APV.VendorID, nextPaidYear(APV.VendorID, rt::today()), added)) return;
+    APH = added;
+    ui::Browse& b = *paid_->browse;
+    b.resetFromStart();
+    for (std::size_t i = 0; i < b.rows().size(); ++i)
+      if (b.source().fetch(b.rows()[i].pos) && APH.RecordID == added.RecordID) {
+        b.selectRow(int(i) + 1);
+        break;
+      }
+    select("?List:6");
+  }
+
+  void deletePaidYearRow() {  // the question was asked when the button was accepted
+    if (!paid_->browse->fetchSelected()) return;
+    if (db::Access<APHistRecord>(APH).Delete() != db::Level::Benign) return;
+    paid_->browse->reset();
+  }
+
+  void preview1099() {
+    complete();
+    if (APV.Print1099 == 0) {
+      ui::message("You have selected not to print 1099s for this|vendor. If you wish to preview 1099 "
+                  "information,|you must first specify the type of 1099 above.",
+                  "Select 1099 Type", ui::Icon::Information);
+      return;
+    }
+    if (!paid_->browse->fetchSelected()) return;
+    notAvailableYet("The 1099 preview");
+  }
+
+  // ---- classification ------------------------------------------------------------------------
+
+  // A classification typed that is not on the list is added to it when the user says so.
+  void classificationAccepted() {
+    if (acceptingAll() || viewOnly()) return;
+    const std::string value = rt::clip(APV.Category.str());
+    if (value.empty() || isClassification(value)) return;
+    if (ui::message("\"" + value + "\" is not in the Classification list.|Would you like to add it?", "Classification",
+                    ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    if (addClassification(value, UserID.str(), rt::today())) {
+      win["?APV:Category"].items(classifications());
+      win["?APV:Category"].display();
+    }
+  }
+
+  // ---- text case -----------------------------------------------------------------------------
+
+  // The entries whose letter case the user chooses with Ctrl+click; the others take a stored
+  // choice at opening only.
+  static const std::vector<std::string>& caseKeys() {
+    static const std::vector<std::string> keys = [] {
+      std::vector<std::string> k = {"APV:VendorName", "APV:Address", "APV:Address2", "APV:City", "APV:Contact",
+                                    "APV:DueTerms", "APV:DiscountTerms", "APV:LiabCarrier", "APV:LiabPolicy",
+                                    "APV:WCompCarrier", "APV:WCompPolicy", "APV:DBAName"};
+      for (int n = 1; n <= 15; ++n) k.push_back("APV:UD" + std::to_string(n));
+      return k;
+    }();
+    return keys;
+  }
+
+  static void applyCase(ui::Control& c, TextCase tc) {
+    c.upper(tc == TextCase::Upr);
+    c.capitalise(tc == TextCase::Cap);
+  }
+
+  void setUpCases() {
+    std::vector<std::string> stored = caseKeys();
+    for (const char* k : {"APV:Category", "APV:ExLiabCarrier", "APV:ExLiabPolicy", "APV:AutoCarrier", "APV:AutoPolicy"})
+      stored.push_back(k);
+    for (const auto& key : stored)
+      if (ui::Control* c = win.find("?" + key))
+        if (auto tc = CaseFromCode(suite::GETCASE("000" + key))) applyCase(*c, *tc);
+    for (const auto& key : caseKeys()) win["?" + key].alert(ui::CtrlKey | ui::MouseLeft);
+  }
+
+  // The Ctrl+click menu: "small text", "Capitalized Text", "ALL CAPS"; true when the field has one.
+  bool caseMenu() {
+    for (const auto& key : caseKeys()) {
+      if (!field("?" + key)) continue;
+      ui::Control& c = win["?" + key];
+      const TextCase current = EffectiveCase(suite::GETCASE("000" + key), CaseRule::Entry, c.isUpper(), c.isCapitalised());
+      const auto chosen = CaseOfChoice(ui::popup(CaseMenuText(current)));
+      if (!chosen) return true;
+      if (*chosen == TextCase::Def) c.upper(false).capitalise(false);
+      else if (*chosen == TextCase::Cap) c.capitalise(true);
+      else c.upper(true);
+      if (*chosen != current) suite::GETCASE(std::string(CaseCode(*chosen)) + key);
+      return true;
+    }
+    return false;
+  }
+
+  // ---- date keys ---------------------------------------------------------------------------
+
+  std::vector<std::pair<std::string, int32_t*>> dateFields() {
+    return {{"?APV:WCompExpire", &APV.WCompExpire}, {"?APV:LiabExpire", &APV.LiabExpire},
+            {"?APV:ExLiabExpire", &APV.ExLiabExpire}, {"?APV:AutoExpire", &APV.AutoExpire},
+            {"?SearchDate", &searchDate_},           {"?LOC:POSearchDate", &poSearchDate_}};
+  }
+
+  // A shortcut key in a date field changes the date (today, a day, week, month or year on ...).
+  bool dateKey() {
+    for (auto& [eq, date] : dateFields()) {
+      if (!field(eq)) continue;
+      if (viewOnly() && eq.rfind("?APV:", 0) == 0) return true;
+      win[eq].update();
+      *date = suite::EDITDATE(*date, keyCode());
+      win[eq].display();
+      return true;
+    }
+    return false;
+  }
+
+  // ---- overviews -----------------------------------------------------------------------------
+
+  void viewInvoice() {
+    if (!invoices_->browse->fetchSelected()) return;
+    const uint32_t id = API1.InvoiceID;
+    API.clear();
+    API.InvoiceID = id;
+    if (db::Access<APInvRecord>(API).TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    CloseAll = 0;
+    BadType = "*";  // overview: the invoice is only shown
+    GlobalRequest = ChangeRecord;
+    OVVIEWAPINV();
+    BadType = "";
+    GlobalRequest = GlobalResponse = 0;
+    API1.InvoiceID = id;
+    if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
+      invoices_->browse->reposition();
+  }
+
+  void viewPO() {
+    if (!orders_->browse->fetchSelected()) return;
+    GlobalRequest = ChangeRecord;
+    OVVIEWPO();
+    GlobalRequest = GlobalResponse = 0;
+  }
+
   // ---- EFT -----------------------------------------------------------------------------------
 
   void eft() {
@@ -1289,26 +1619,22 @@ class VendorForm : public ui::Form {
 
   // ---- attachments ---------------------------------------------------------------------------
 
-  // Files dropped on the window (comma-separated) or, with none, chosen in the file dialog.
-  void attach(const std::string& droppedFiles) {
+  // Files dropped on the window (each name whole: a name may hold a comma) or, with none, chosen in
+  // the file dialog.
+  void attach(const std::vector<std::string>& dropped) {
     if (viewOnly()) return;
     if (request == ui::InsertRecord && !vendorIdInUse(APV.VendorID)) {
       ui::message("Save the vendor before attaching files to it.", "Attach?", ui::Icon::Information);
       return;
     }
     std::vector<std::string> files;
-    if (!droppedFiles.empty()) {
-      const bool several = droppedFiles.find(',') != std::string::npos;
+    if (!dropped.empty()) {
+      const bool several = dropped.size() > 1;
       if (ui::message("Would you like to attach " + std::string(several ? "these files" : "this file") + "|to Vendor " +
                           std::to_string(APV.VendorID) + "?",
                       "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
         return;
-      for (std::size_t at = 0; at <= droppedFiles.size();) {
-        std::size_t comma = droppedFiles.find(',', at);
-        if (comma == std::string::npos) comma = droppedFiles.size();
-        if (comma > at) files.push_back(droppedFiles.substr(at, comma - at));
-        at = comma + 1;
-      }
+      files = dropped;
     } else {
       files = ui::fileDialogMulti("Select one or more files to Attach",
                                   "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
@@ -1460,7 +1786,7 @@ class VendorForm : public ui::Form {
   rt::Decimal poSearchAmount_;
   // lists
   uint32_t listVendor_ = 0xFFFFFFFF;
-  std::unique_ptr<ChildList> invoices_, orders_, remits_, images_, notes_;
+  std::unique_ptr<ChildList> invoices_, orders_, remits_, images_, notes_, phones_, contacts_, expires_, paid_;
 };
 
 }  // namespace

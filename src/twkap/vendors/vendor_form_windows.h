@@ -1,5 +1,7 @@
 // The windows the vendor form opens besides the vendor windows: the EFT bank record, the select
-// lists of the other ledgers (named as the suite names them) and the vendor note form.  Each takes
+// lists of the other ledgers (named as the suite names them), the editors of the vendor's notes,
+// phone numbers, contacts and expirations, and the read-only overviews of an invoice and a
+// purchase order.  Each takes
 // its request from GlobalRequest and leaves its answer in GlobalResponse; a select list leaves the
 // chosen record in its file's record buffer (GLM, JCH, ARC, CMM, PRE).
 #pragma once
@@ -13,5 +15,10 @@ void BROWSEARCUST();         // the customers
 void BROWSECMMASTER();       // the contact-manager entries
 void BROWSEPREMP();          // the employees
 void UpdateVendorNote();     // one note of a vendor (NOTE buffer)
+void UPDATEPHONE();          // one additional phone number of a vendor (PHO buffer)
+void UPDATECONTACT();        // one additional contact of a vendor (CON buffer)
+void UPDATEEXPIRE();         // one additional expiration of a vendor (EXP buffer)
+void OVVIEWAPINV();          // the invoice in the API buffer, read-only
+void OVVIEWPO();             // the purchase order in the POM buffer, read-only
 
 }  // namespace twkap

@@ -9,6 +9,10 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/vendor_tab_lists.h"
+#include "suite/textcase.h"
+#include "suite/window_kits.h"
+#include "rt/settings.h"
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -456,13 +460,19 @@ TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
 
 TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
   change([&](ui::Screen& s) {
-    s.key("", ui::InsertKey);   // the General tab's list is not built here: nothing opens
+    d.onOpen("Adding a Phone Number", [](ui::Screen& n) { n.press("?Cancel"); });
+    s.key("", ui::InsertKey);
+    s.choose("?CurrentTab", 3);
+    s.key("", ui::InsertKey);  // the Terms tab has no list: nothing opens
+    s.choose("?CurrentTab", 4);
+    d.onOpen("Adding an Expiration", [](ui::Screen& n) { n.press("?Cancel"); });
+    s.key("", ui::InsertKey);
     s.choose("?CurrentTab", 10);
     d.onOpen("Adding a Note", [](ui::Screen& n) { n.press("?Cancel"); });
     s.key("", ui::InsertKey);
     s.press("?Cancel");
   });
-  EXPECT_EQ(d.opened().size(), 2u);
+  EXPECT_EQ(d.opened().size(), 4u);
 }
 
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
@@ -579,6 +589,229 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
   });
   UpdateAPVendor();
   EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
+}
+
+// ---- the smaller tab lists ---------------------------------------------------------------------------
+
+bool shownText(const ui::Driver& d, const std::string& part) {
+  for (const auto& m : d.shown())
+    if (m.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
+  ContactRecord other;
+  other.RecordID = 90;
+  other.VendorID = 2;
+  other.LastName = "Elsewhere";
+  put("Contact", other);
+  change([&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?List").empty()) << "another vendor's contact is not listed";
+    d.onOpen("Adding a Phone Number", [](ui::Screen& n) { n.type("?PHO:Type", "c").type("?PHO:Number", "5551234567").press("?OK"); });
+    s.press("?Insert:2");
+    ASSERT_EQ(s.rows("?List:2").size(), 1u);
+    EXPECT_EQ(s.cell("?List:2", 1, 1), "C");
+    d.onOpen("Changing a Phone Number", [](ui::Screen& n) { n.type("?PHO:Number", "5550000000").press("?OK"); });
+    s.doubleClick("?List:2", 1);  // a double-click changes the row
+    EXPECT_EQ(all<PhoneRecord>("Phone").at(0).Number, editPhoneNumber("5550000000"));
+    d.answer("&No");
+    s.key("?List:2", ui::DeleteKey);  // the Delete key asks first
+    EXPECT_EQ(s.rows("?List:2").size(), 1u);
+    d.answer("&Yes");
+    s.press("?Delete:2");
+    EXPECT_TRUE(s.rows("?List:2").empty());
+
+    d.onOpen("Adding a Contact", [](ui::Screen& n) {
+      n.type("?CON:FirstName", "John").type("?CON:LastName", "Smith").press("?OK");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.cell("?List", 1, 1), "John Smith");
+
+    s.choose("?CurrentTab", 4);
+    d.onOpen("Adding an Expiration", [](ui::Screen& n) {
+      n.type("?EXP:Document", "Bond").check("?EXP:AdditionalInsured", true).type("?EXP:Surcharge", "2.5").press("?OK");
+    });
+    s.press("?Insert:3");
+    ASSERT_EQ(s.rows("?List:3").size(), 1u);
+    const auto& row = s.browse("?List:3").rows()[0];
+    EXPECT_EQ(row.cells[1].icon, 1) << "no certificate";
+    EXPECT_EQ(row.cells[2].icon, 2) << "additional insured";
+    EXPECT_EQ(s.cell("?List:3", 1, 10), "2.50%");
+    s.press("?Cancel");
+  });
+  EXPECT_TRUE(all<PhoneRecord>("Phone").empty());
+  auto contacts = all<ContactRecord>("Contact");
+  ASSERT_EQ(contacts.size(), 2u);
+  EXPECT_EQ(contacts[1].VendorID, 1u);
+  auto expirations = all<ExpireRecord>("Expire");
+  ASSERT_EQ(expirations.size(), 1u);
+  EXPECT_EQ(expirations[0].VendorID, 1u);
+}
+
+TEST_F(VendorFormWindow, AmountsPaidAreEditedInTheList) {
+  APHistRecord h;
+  h.RecordID = 7;
+  h.VendorID = 1;
+  h.Year = 2020;
+  h.Amount = dec("100");
+  put("APHist", h);
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    ASSERT_EQ(s.rows("?List:6").size(), 1u);
+    s.press("?Insert:7");
+    auto rows = s.rows("?List:6");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], std::to_string(rt::year(rt::today()))) << "a new row for this year, newest first";
+    EXPECT_EQ(s.browse("?List:6").selected(), 1);
+    s.edit("?List:6", 1, 2, "1,500.00");
+    EXPECT_EQ(s.cell("?List:6", 1, 2), "1,500.00");
+    d.answer(ui::ButtonOk);
+    EXPECT_THROW(s.edit("?List:6", 1, 1, "2020"), std::runtime_error) << "the vendor has 2020 already";
+    d.answer(ui::ButtonOk);
+    s.doubleClick("?List:6", 2);  // the 1099 preview of the year: no 1099 type chosen
+    EXPECT_TRUE(shownText(d, "Select 1099 Type"));
+    d.answer("&Yes");
+    s.select("?List:6", 2).press("?Delete:7");
+    EXPECT_EQ(s.rows("?List:6").size(), 1u);
+    s.press("?Cancel");
+  });
+  auto rows = all<APHistRecord>("APHist");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Amount.value(), dec("1500"));
+}
+
+TEST_F(VendorFormWindow, ANewVendorTakesNoChildRowsAndViewTakesNoUpdates) {
+  GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+    d.answer(ui::ButtonOk);
+    s.press("?Insert:2");
+    EXPECT_TRUE(shownText(d, "Save the vendor before adding its phone numbers."));
+    s.choose("?CurrentTab", 2);
+    d.answer(ui::ButtonOk);
+    s.press("?Insert:7");
+    s.press("?Cancel");
+  });
+  UpdateAPVendor();
+  EXPECT_TRUE(all<PhoneRecord>("Phone").empty());
+  EXPECT_TRUE(all<APHistRecord>("APHist").empty());
+
+  APHistRecord h;
+  h.RecordID = 7;
+  h.VendorID = 1;
+  h.Year = 2020;
+  put("APHist", h);
+  APV.VendorID = 1;
+  ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  GlobalRequest = ViewRecord;
+  d.onOpen("Viewing a Vendor", [&](ui::Screen& s) {
+    for (const char* eq : {"?Insert:2", "?Change", "?Delete:3", "?Insert:7", "?Change:8", "?Delete:7"})
+      EXPECT_TRUE(s.hidden(eq)) << eq;
+    s.choose("?CurrentTab", 2);
+    EXPECT_THROW(s.edit("?List:6", 1, 2, "5"), std::runtime_error);
+    s.press("?Cancel");
+  });
+  UpdateAPVendor();
+  EXPECT_TRUE(all<APHistRecord>("APHist").at(0).Amount.value().isZero());
+}
+
+TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
+  put("APInvAlias", inv(5, 1, "O", "INV-5", "42"));
+  POMasterRecord p;
+  p.POID = 3;
+  p.VendorID = 1;
+  p.PONumber = "PO-300";
+  put("POMaster", p);
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    d.onOpen("Invoice Overview", [](ui::Screen& o) {
+      EXPECT_EQ(o.text("?API:InvoiceNo"), "INV-5");
+      EXPECT_TRUE(o.control("?API:InvoiceNo").isReadOnly());
+      o.press("?Close");
+    });
+    s.doubleClick("?Browse:2", 1);
+    EXPECT_EQ(BadType, "") << "the overview mode ends with the view";
+    ReportFilter = "Invoice Entry";  // opened from invoice entry: no view of the invoice
+    s.doubleClick("?Browse:2", 1);
+    ReportFilter = "";
+    s.choose("?CurrentTab", 7);
+    d.onOpen("Purchase Order Overview", [](ui::Screen& o) {
+      EXPECT_EQ(o.text("?POM:PONumber"), "PO-300");
+      o.press("?Close");
+    });
+    s.doubleClick("?POList", 1);
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(d.opened().size(), 3u);
+}
+
+TEST_F(VendorFormWindow, ClassificationListTakesNewValuesWhenConfirmed) {
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    d.answer("&Yes");
+    s.type("?APV:Category", "Electrical");
+    EXPECT_EQ(s.control("?APV:Category").items(), (std::vector<std::string>{"Electrical"}));
+    s.type("?APV:Category", "ELECTRICAL");  // on the list already, whatever the case: no question
+    d.answer("&No");
+    s.type("?APV:Category", "Plumbing");
+    s.press("?OK");
+  });
+  EXPECT_EQ(classifications(), (std::vector<std::string>{"Electrical"}));
+  EXPECT_EQ(storedVendor(1).Category, "Plumbing") << "a value left off the list is still the vendor's";
+}
+
+TEST_F(VendorFormWindow, CtrlClickChoosesTheLetterCase) {
+  change([&](ui::Screen& s) {
+    d.answerMenu(3);
+    s.click("?APV:City", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(s.control("?APV:City").isUpper());
+    bool marked = false;
+    for (const auto& m : d.shown()) marked = marked || m.find("\u2022 small text") != std::string::npos;
+    EXPECT_TRUE(marked) << "no stored choice and no attribute: small text is marked";
+    d.answerMenu(0);  // dismissed: nothing changes
+    s.click("?APV:City", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(s.control("?APV:City").isUpper());
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(suite::GETCASE("000APV:City"), "UPR");
+  d.onOpen("Changing a Vendor", [](ui::Screen& s) {
+    EXPECT_TRUE(s.control("?APV:City").isUpper()) << "the stored choice is applied at opening";
+    s.press("?Cancel");
+  });
+  APV.VendorID = 1;
+  ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  GlobalRequest = ChangeRecord;
+  UpdateAPVendor();
+  rt::settings().Update("TextCase", "APV:City", "");
+}
+
+TEST_F(VendorFormWindow, DateKeysAndF2InDateFields) {
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 4);
+    s.key("?APV:LiabExpire", ui::letterKey('T'));
+    EXPECT_EQ(s.text("?APV:LiabExpire"), ui::formatPicture(std::to_string(rt::today()), "@d2"));
+    s.key("?APV:LiabExpire", ui::RBracketKey);  // a month later
+    EXPECT_EQ(s.text("?APV:LiabExpire"),
+              ui::formatPicture(std::to_string(suite::EDITDATE(rt::today(), ui::RBracketKey)), "@d2"));
+    d.answerDate(rt::date(1, 15, 2028));
+    s.key("?APV:LiabExpire", ui::F2Key);  // the calendar
+    EXPECT_EQ(s.text("?APV:LiabExpire"), "1/15/2028");
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(1).LiabExpire, rt::date(1, 15, 2028));
+}
+
+TEST_F(VendorFormWindow, DroppedNamesWithCommasAttachWhole) {
+  const fs::path a = dir_ / "in" / "Smith, Jones invoice.pdf";
+  fs::create_directories(a.parent_path());
+  std::ofstream(a) << "PDF";
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 9);
+    d.answer("&Yes");
+    s.drop({a.string()});
+    ASSERT_EQ(s.rows("?ImageList").size(), 1u);
+    EXPECT_EQ(s.cell("?ImageList", 1, 1), "Smith, Jones invoice.pdf");
+    s.press("?Cancel");
+  });
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// The rules behind the vendor form's smaller tab lists.
+#include "twkap/vendors/vendor_tab_lists.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rt/datetime.h"
+#include "twkap/vendors/vendor_store.h"
+#include "ui/bind.h"
+
+namespace twkap {
+using vendors_detail::errorTail;
+using vendors_detail::Local;
+using vendors_detail::notify;
+
+namespace {
+
+std::string clip(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+std::string upper(std::string_view s) {
+  std::string u = clip(s);
+  for (auto& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// Each row of the vendor's amounts paid by year, read in the vendor-year order.
+template <class Fn>
+void eachPaidYear(uint32_t vendorId, Fn fn) {
+  Local<APHistRecord> h("APHist");
+  h.buf.VendorID = vendorId;
+  if (h.acc.SetRange(APHistRecord::KeyVendorYear, 1) != db::Level::Benign) return;
+  while (h.acc.TryNext() == db::Level::Benign) fn(h.buf.rec());
+}
+
+bool yearTaken(uint32_t vendorId, int16_t year, uint32_t exceptRecord) {
+  bool taken = false;
+  eachPaidYear(vendorId, [&](const APHistRecord& r) { taken = taken || (r.Year == year && r.RecordID != exceptRecord); });
+  return taken;
+}
+
+}  // namespace
+
+std::string contactFullName(std::string_view first, std::string_view middle, std::string_view last) {
+  const std::string m = clip(middle);
+  return clip(first) + " " + (m.empty() ? "" : m + ". ") + clip(last);
+}
+
+std::string surchargeText(const rt::Decimal& rate) { return ui::formatPicture(rate.toString(), "@n-7.2") + "%"; }
+
+// ---- amounts paid by year --------------------------------------------------------------------------
+
+int16_t nextPaidYear(uint32_t vendorId, int32_t today) {
+  const auto thisYear = int16_t(rt::year(today));
+  int16_t latest = 0;
+  bool hasThisYear = false;
+  eachPaidYear(vendorId, [&](const APHistRecord& r) {
+    latest = std::max(latest, r.Year);
+    hasThisYear = hasThisYear || r.Year == thisYear;
+  });
+  return hasThisYear ? int16_t(latest + 1) : thisYear;
+}
+
+bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added) {
+  Local<APHistRecord> h("APHist");
+  if (h.acc.PrimeRecord() != db::Level::Benign) {
+    notify(errorTail(" Autoincrementing APHist"));
+    return false;
+  }
+  h.buf.VendorID = vendorId;
+  h.buf.Year = year;
+  if (h.acc.TryInsert() != db::Level::Benign) {
+    h.acc.CancelAutoInc();
+    notify(errorTail(" Adding APHist"));
+    return false;
+  }
+  added = h.buf.rec();
+  return true;
+}
+
+bool editPaidYear(uint32_t recordId, int column, const std::string& text) {
+  Local<APHistRecord> h("APHist");
+  h.buf.RecordID = recordId;
+  if (h.acc.TryFetch(APHistRecord::KeyRecordID) != db::Level::Benign) {
+    notify(errorTail(" Getting APHist"));
+    return false;
+  }
+  std::string plain;
+  if (column == 1) {
+    const long year = ui::deformatPicture(text, "@n_6", plain) && !plain.empty() ? std::strtol(plain.c_str(), nullptr, 10) : 0;
+    if (year < 1900 || year > 2999) {
+      notify("Please enter a year from 1900 to 2999.", "Amount Paid", rt::Icon::Exclamation);
+      return false;
+    }
+    if (yearTaken(h.buf.VendorID, int16_t(year), recordId)) {
+      notify("The vendor already has amounts paid for " + std::to_string(year) + ".", "Amount Paid",
+             rt::Icon::Exclamation);
+      return false;
+    }
+    h.buf.Year = int16_t(year);
+  } else if (column == 2) {
+    auto amount = ui::deformatPicture(text, "@n-21.2", plain) ? rt::Decimal::parse(plain.empty() ? "0" : plain)
+                                                              : std::nullopt;
+    try {
+      if (!amount) throw rt::DecimalOverflow("not a number");
+      h.buf.Amount = *amount;
+    } catch (const rt::DecimalOverflow&) {
+      notify("Please enter an amount.", "Amount Paid", rt::Icon::Exclamation);
+      return false;
+    }
+  } else {
+    return false;
+  }
+  if (h.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APHist"));
+    return false;
+  }
+  return true;
+}
+
+// ---- classification list -----------------------------------------------------------------------------
+
+std::vector<std::string> classifications() {
+  std::vector<std::string> out;
+  Local<DropListRecord> d("DropList");
+  d.buf.FieldName = std::string(kClassificationList);
+  if (d.acc.SetRange(DropListRecord::KeyFieldValue, 1) != db::Level::Benign) return out;
+  while (d.acc.TryNext() == db::Level::Benign) out.push_back(clip(d.buf.StringVal.str()));
+  return out;
+}
+
+bool isClassification(std::string_view value) {
+  const std::string want = upper(value);
+  for (const auto& c : classifications())
+    if (upper(c) == want) return true;
+  return false;
+}
+
+bool addClassification(std::string_view value, std::string_view userId, int32_t today) {
+  Local<DropListRecord> d("DropList");
+  if (d.acc.PrimeRecord() != db::Level::Benign) {
+    notify(errorTail(" Autoincrementing DropList"));
+    return false;
+  }
+  d.buf.FieldName = std::string(kClassificationList);
+  d.buf.StringVal = clip(value);
+  d.buf.UserID = std::string(userId);
+  d.buf.Date = today;
+  if (d.acc.TryInsert() != db::Level::Benign) {
+    d.acc.CancelAutoInc();
+    notify(errorTail(" Adding DropList"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace twkap

@@ -1,0 +1,44 @@
+// The rules behind the vendor form's smaller tab lists: additional phone numbers, contacts and
+// expirations, the amounts paid by year (edited in the list itself) and the user-kept
+// classification list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/shared/files.h"
+
+namespace twkap {
+
+// "John A. Smith", or "John Smith" when the middle initial is blank.
+std::string contactFullName(std::string_view first, std::string_view middle, std::string_view last);
+// A surcharge as the expirations list shows it: "12.50%".
+std::string surchargeText(const rt::Decimal& rate);
+
+// ---- amounts paid by year --------------------------------------------------------------------------
+
+// The year a new row of the list starts with: this year when the vendor has none for it, else the
+// year after the latest one the vendor has.
+int16_t nextPaidYear(uint32_t vendorId, int32_t today);
+// Adds a row for the vendor and year with no amount; false (with its message) when it could not
+// be written.  `added` receives the new record.
+bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added);
+// An edit of a row in the list: column 1 the year, column 2 the amount.  A year outside 1900..2999,
+// a year the vendor already has, or an amount that is not a number is refused with its message;
+// the stored row is written only when the edit is taken.
+bool editPaidYear(uint32_t recordId, int column, const std::string& text);
+
+// ---- classification list -----------------------------------------------------------------------------
+
+inline constexpr std::string_view kClassificationList = "APV Classification";
+// The classifications kept for vendors, in the list's order (case ignored).
+std::vector<std::string> classifications();
+// The value is on the list (case ignored, trailing blanks ignored).
+bool isClassification(std::string_view value);
+// Adds a value to the list for the user; false (with its message) when it could not be written.
+bool addClassification(std::string_view value, std::string_view userId, int32_t today);
+
+}  // namespace twkap
