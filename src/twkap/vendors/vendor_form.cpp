@@ -765,22 +765,14 @@ class VendorForm : public ui::Form {
     onAccepted("?VendorPickList", [this] { picked(); });
     onAccepted("?CopyFrom", [this] { copyFrom(); });
     onAccepted("?MapAddress", [this] {
-      if (!APV.Address.empty()) notAvailableYet("The address map");
+      if (!APV.Address.empty()) showVendorOnMap(APV);
       select("?APV:Address");
     });
     onAccepted("?APV:Zip", [this] { edited("?APV:Zip", APV.Zip, editZipCode(APV.Zip.str())); });
     onAccepted("?APV:Phone", [this] { edited("?APV:Phone", APV.Phone, editPhoneNumber(APV.Phone.str())); });
     onAccepted("?APV:Fax", [this] { edited("?APV:Fax", APV.Fax, editPhoneNumber(APV.Fax.str())); });
-    onAccepted("?SendEmail", [] {
-      std::string to = emailRecipient(APV.Contact.str(), APV.Email.str());
-      if (to.empty()) {
-        ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
-        return;
-      }
-      ReportFilter = to;
-      notAvailableYet("Sending e-mail");
-    });
-    onAccepted("?PrintEnvelope", [] { notAvailableYet("Printing envelopes and labels"); });
+    onAccepted("?SendEmail", [] { emailVendor(APV); });
+    onAccepted("?PrintEnvelope", [] { printVendorEnvelope(APV); });
     onAccepted("?CallLookup:5", [this] { accountLookup("?APV:DefaultAccount", APV.DefaultAccount, ""); });
     onAccepted("?CallLookup:4", [this] { accountLookup("?APV:DefaultCreditCard", APV.DefaultCreditCard, "CreditCardsOnly"); });
     onAccepted("?CallLookupAPAccount", [this] { accountLookup("?APV:APAccount", APV.APAccount, "Accounts Payable"); });
@@ -850,7 +842,7 @@ class VendorForm : public ui::Form {
       // the list keeps every row from now on (the in-list search follows it)
       if (!holdsAll_) invoices_->browse->holdAll(true);
       holdsAll_ = true;
-      notAvailableYet("Sending the list contents");
+      sendListContents(*invoices_->browse, "Invoices of " + APV.VendorName.str(), false);
     });
     // purchase orders
     onAccepted("?LOC:POSearchType", [this] { poSearchFields(); });
@@ -894,7 +886,7 @@ class VendorForm : public ui::Form {
       notes_->browse->reset();
     });
     onAccepted("?PrintNotes", [] { notAvailableYet("Printing notes"); });
-    onAccepted("?SendTo:2", [] { notAvailableYet("Sending the list contents"); });
+    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes of " + APV.VendorName.str(), false); });
     // window furniture
     onAccepted("?EntryWizard", [this] { if (!acceptingAll()) applyWizard(); });
     onAccepted("?Back", [this] { wizardMove(false); });

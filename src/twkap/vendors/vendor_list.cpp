@@ -5,6 +5,7 @@
 
 #include "rt/ini.h"
 #include "rt/text.h"
+#include "suite/vendor_services/desktop.h"
 #include "suite/vendor_services/email.h"
 #include "suite/vendor_services/envelope.h"
 #include "suite/vendor_services/send_to.h"
@@ -83,55 +84,6 @@ struct VendorView {
   }
   std::function<bool()> byNumber;   // the list shows the number order
 };
-
-// The envelope of a vendor, with the company's name and address as the return address.
-void printVendorEnvelope(const APVendorRecord& v) {
-  auto cityLine = [](const std::string& city, const std::string& state, const std::string& zip) {
-    std::string s = rt::clip(city);
-    if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
-    if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
-    return s;
-  };
-  suite::EnvelopeAddress from, to;
-  db::Buffer<SystemsRecord> sys("Systems");
-  db::Access<SystemsRecord> a(sys);
-  a.SetFile();
-  if (a.TryNext() == db::Level::Benign)
-    from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
-                  cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
-  to.lines = {v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
-              v.Country.str()};
-  suite::BROWSEENVELOPE(from, to);
-}
-
-// The rows of a list for the list-output service: every row of its filter, in its order, as shown.
-suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
-  suite::SendToWindowParametersType p;
-  p.Version = 3;
-  p.Header = header;
-  p.ForceNoGreenBar = noGreenBar;
-  std::vector<const ui::Column*> cols;
-  for (const auto& c : brw.columns()) {
-    if (c.iconOnly || c.header.empty()) continue;
-    cols.push_back(&c);
-    p.Columns.push_back({c.header, c.width, c.align == ui::Align::Right});
-  }
-  brw.source().reset();
-  brw.source().read(nullptr, true, true, [&](const ui::Pos&) {
-    std::vector<std::string> row;
-    row.reserve(cols.size());
-    for (const ui::Column* c : cols) row.push_back(c->value.get());
-    p.Q.push_back(std::move(row));
-    return true;
-  });
-  return p;
-}
-
-void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
-  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar);
-  brw.reset();
-  suite::SENDTO_WINDOW(p);
-}
 
 // ---- the vendor list ---------------------------------------------------------------------------
 
@@ -338,20 +290,7 @@ class VendorList : public ui::WindowManager {
 
   void email() {
     APVendorRecord r;
-    if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
-    if (APV.Email.str().find('@') == std::string::npos) {
-      ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
-      return;
-    }
-    const std::string contact = rt::clip(APV.Contact.str()), address = rt::clip(APV.Email.str());
-    int program = ui::message("Please select an email program option.", "Select Email Program", ui::Icon::Question,
-                              "&Internal|&MS Outlook");
-    if (program == 1) {
-      ReportFilter = contact.empty() ? "Email to " + address : "Email to " + contact + " <" + address + ">";
-      suite::SENDEMAILMESSAGE(ReportFilter.str(), UserID.str());
-    } else if (program == 2) {
-      suite::CPCSPDFEmailer(2, "", address, contact, "", "");
-    }
+    if (highlighted(r) && loadVendor(APV, r.VendorID)) emailVendor(APV);
   }
 
   VendorView v_{"APVendor", "APV"};
@@ -472,6 +411,78 @@ class VendorSearchWindow : public ui::WindowManager {
 };
 
 }  // namespace
+
+// The rows of a list for the list-output service: every row of its filter, in its order, as shown.
+suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  suite::SendToWindowParametersType p;
+  p.Version = 3;
+  p.Header = header;
+  p.ForceNoGreenBar = noGreenBar;
+  std::vector<const ui::Column*> cols;
+  for (const auto& c : brw.columns()) {
+    if (c.iconOnly || c.header.empty()) continue;
+    cols.push_back(&c);
+    p.Columns.push_back({c.header, c.width, c.align == ui::Align::Right});
+  }
+  brw.source().reset();
+  brw.source().read(nullptr, true, true, [&](const ui::Pos&) {
+    std::vector<std::string> row;
+    row.reserve(cols.size());
+    for (const ui::Column* c : cols) row.push_back(c->value.get());
+    p.Q.push_back(std::move(row));
+    return true;
+  });
+  return p;
+}
+
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar);
+  brw.reset();
+  suite::SENDTO_WINDOW(p);
+}
+
+
+// The envelope of a vendor, with the company's name and address as the return address.
+void printVendorEnvelope(const APVendorRecord& v) {
+  auto cityLine = [](const std::string& city, const std::string& state, const std::string& zip) {
+    std::string s = rt::clip(city);
+    if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
+    if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
+    return s;
+  };
+  suite::EnvelopeAddress from, to;
+  db::Buffer<SystemsRecord> sys("Systems");
+  db::Access<SystemsRecord> a(sys);
+  a.SetFile();
+  if (a.TryNext() == db::Level::Benign)
+    from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
+                  cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
+  to.lines = {v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
+              v.Country.str()};
+  suite::BROWSEENVELOPE(from, to);
+}
+
+// E-mail to a vendor: the user picks the suite's internal mail or the desktop's mail program.
+void emailVendor(const APVendorRecord& v) {
+  if (v.Email.str().find('@') == std::string::npos) {
+    ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
+    return;
+  }
+  const std::string contact = rt::clip(v.Contact.str()), address = rt::clip(v.Email.str());
+  int program = ui::message("Please select an email program option.", "Select Email Program", ui::Icon::Question,
+                            "&Internal|&MS Outlook");
+  if (program == 1) {
+    ReportFilter = contact.empty() ? "Email to " + address : "Email to " + contact + " <" + address + ">";
+    suite::SENDEMAILMESSAGE(ReportFilter.str(), UserID.str());
+  } else if (program == 2) {
+    suite::CPCSPDFEmailer(2, "", address, contact, "", "");
+  }
+}
+
+void showVendorOnMap(const APVendorRecord& v) {
+  suite::OPENMAP(v.Address.str(), v.Address2.str(), v.City.str(), v.State.str(), v.Zip.str(), v.Country.str());
+}
+
 
 void BrowseAPVendor() {
   const int mode = takeRequest();

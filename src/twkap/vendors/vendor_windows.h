@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <string>
 
+namespace ui {
+class Browse;
+}
+
 namespace twkap {
+
+struct APVendorRecord;
 
 // The vendor module's exchange with the vendor search (MOD:SearchShowActive ...), per thread.
 struct VendorModuleVariables {
@@ -26,6 +32,13 @@ void HoldPayment();           // "Placing a Payment Hold": HoldReason / HoldConf
 // The request given to a procedure (taken from GlobalRequest, both globals cleared), and its answer.
 int takeRequest();
 void giveResponse(int response);
+// Services on one vendor, shared by the vendor list and the vendor form.
+void printVendorEnvelope(const APVendorRecord& vendor);  // the envelope, the company as sender
+void emailVendor(const APVendorRecord& vendor);          // internal mail or the desktop's mail program
+void showVendorOnMap(const APVendorRecord& vendor);      // the address in the web browser's map
+// "Send List Contents To...": every row of a list, as shown, to a printer, a PDF, a file or the clipboard.
+void sendListContents(ui::Browse& list, const std::string& header, bool noGreenBar);
+
 // "This function is not available yet." for the services that other parts of the suite provide.
 void notAvailableYet(const std::string& what);
 

@@ -11,6 +11,7 @@
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_tab_lists.h"
 #include "suite/textcase.h"
+#include "suite/vendor_services/desktop.h"
 #include "suite/window_kits.h"
 #include "rt/settings.h"
 #include "twkap/vendors/vendor_windows.h"
@@ -812,6 +813,25 @@ TEST_F(VendorFormWindow, DroppedNamesWithCommasAttachWhole) {
     EXPECT_EQ(s.cell("?ImageList", 1, 1), "Smith, Jones invoice.pdf");
     s.press("?Cancel");
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VendorFormWindow, MapButtonOpensTheAddressInTheBrowser) {
+  std::vector<std::string> opened;
+  suite::setUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  change([](ui::Screen& s) {
+    s.press("?MapAddress");
+    s.press("?Cancel");
+  });
+  suite::setUrlOpener(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("1%20Main%20St"), std::string::npos) << opened[0];
 }
 
 }  // namespace
