@@ -120,7 +120,19 @@ void ModuleShutdown() {
 void INIT(rt::ErrorClass* errors, rt::INIClass* settings) {
   if (g_initDone.exchange(true)) return;
   if (errors) rt::setErrors(errors);
-  if (settings) rt::setSettings(settings);
+  if (settings) {
+    rt::setSettings(settings);
+  } else {
+    // The module keeps its own settings file beside the program as the host runs it: the host may
+    // have changed its working folder since the library was loaded.
+    ModuleObjects& m = Module();
+    try {
+      m.settings.Kill();
+      m.settings.Init(".\\twkap.INI", 0, 0);
+    } catch (const std::exception&) {
+    }
+    rt::setSettings(&m.settings);
+  }
   // Every file manager reports its errors through the current error handler, so making the
   // handler current hands it to the file manager of every file of the dictionary.
   for (const Sibling& s : kSiblings) s.init(errors, settings);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "suite/siblings.h"
 #include "twkap/frame/module.h"
 
@@ -41,6 +43,18 @@ TEST_F(ModuleEntryTest, InitWithNullsKeepsModuleObjects) {
     EXPECT_EQ(suite::Sibling(m).errors, nullptr);
     EXPECT_EQ(suite::Sibling(m).settings, nullptr);
   }
+}
+
+TEST_F(ModuleEntryTest, InitKeepsTheModulesSettingsInTheHostsWorkingFolder) {
+  // The test runs in a scratch folder; the module's settings file follows it there at INIT.
+  INIT(nullptr, nullptr);
+  rt::WindowPlace place;
+  place.x = 12;
+  place.y = 34;
+  place.width = 300;
+  place.height = 200;
+  Module().settings.Update("SomeWindow", place);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "twkap.INI"));
 }
 
 TEST_F(ModuleEntryTest, InitAdoptsHostObjectsOnce) {
