@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     const QString companyName = QString::fromStdString(company.name());
     std::string user = options->user;
     if (scripted) {
+      if (user.empty()) return fail("Give the user id with --user when the password comes from a file.", false);
       if (!company.checkLogin(user, password)) return fail("The user id or password is not correct.", false);
     } else {
       host::LoginDialog login(

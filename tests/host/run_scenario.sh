@@ -14,7 +14,7 @@ if [ "$2" = "--wrong-password" ]; then
   "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/main.png"
   [ -s "$dir/main.png" ]
   printf 'another-password\n' > "$dir/password"
-  if "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/again.png"; then
+  if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --screenshot "$dir/again.png"; then
     echo "a wrong password was accepted" >&2
     exit 1
   fi
