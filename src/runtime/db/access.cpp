@@ -194,17 +194,7 @@ Level AccessBase::fetch(Key key, bool loud) {
   sqlite3_stmt* s = t->fetchStmt(k);
   if (!s) return fail(loud, "Fetch");
   t->bindKey(s, k, int(def().keys[k].parts.size()), buffer_.record());
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    t->readRecord(s, 2, buffer_.record());
-    buffer_.setRow(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
-    sqlite3_reset(s);
-    return Level::Benign;
-  }
-  if (rc == SQLITE_DONE) setError(RecordNotFound, name());
-  else engineError(t->handle(), rc, name());
-  sqlite3_reset(s);
-  return fail(loud, "Fetch");
+  return readOne(*t, s, loud, "Fetch");
 }
 
 Level AccessBase::insert(bool loud) {
@@ -304,17 +294,22 @@ Level AccessBase::Reget(Position p) {
   sqlite3_stmt* s = t->regetStmt();
   if (!s) return fail(true, "Reget");
   sqlite3_bind_int64(s, 1, p.rowId);
+  return readOne(*t, s, true, "Reget");
+}
+
+// Steps a bound query for one row into the buffer: the row, or "Record Not Found", or the engine's error.
+Level AccessBase::readOne(Table& t, sqlite3_stmt* s, bool loud, const char* op) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    t->readRecord(s, 2, buffer_.record());
+    t.readRecord(s, 2, buffer_.record());
     buffer_.setRow(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
     sqlite3_reset(s);
     return Level::Benign;
   }
   if (rc == SQLITE_DONE) setError(RecordNotFound, name());
-  else engineError(t->handle(), rc, name());
+  else engineError(t.handle(), rc, name());
   sqlite3_reset(s);
-  return fail(true, "Reget");
+  return fail(loud, op);
 }
 
 // ---- auto-numbering -----------------------------------------------------------------------------

@@ -27,6 +27,8 @@
 
 #include "db/dictionary.h"
 
+struct sqlite3_stmt;  // the engine's prepared statement (internal to the store)
+
 namespace db {
 
 // The answer of a file operation, as the class library grades it.
@@ -242,6 +244,7 @@ class AccessBase {
  protected:
   Table* table(bool report);
   Level fail(bool loud, const char* op);
+  Level readOne(Table& t, ::sqlite3_stmt* s, bool loud, const char* op);
   Level fetch(Key key, bool loud);
   Level insert(bool loud);
   Level update(bool loud);
