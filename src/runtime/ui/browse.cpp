@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <map>
 
 #include "ui/manager.h"
+#include "ui/services.h"
 #include "ui/window_p.h"
 
 namespace ui {
@@ -170,9 +172,67 @@ struct Browse::Private : QObject {
   Model* model = nullptr;
   GroupHeader* header = nullptr;
   bool quiet = false;
+  // the open cell editor
+  QPointer<QWidget> editor;
+  QAbstractItemDelegate* delegate = nullptr;
+  int editRow = 0, editCol = 0;
+  bool closing = false;    // the list closes the editor itself
+  bool committed = false;  // the value was taken when the focus left the editor
   explicit Private(Browse& br) : b(br) {}
   bool eventFilter(QObject* o, QEvent* e) override;
+  bool finish(EditEnd how);
+  void opened(QWidget* e, int row, int column);
+  void gone(QWidget* e);
+  void report(int row, int column, EditEnd how);
 };
+
+namespace {
+
+EditEnd editEndOf(const QKeyEvent& k) {
+  const auto mods = k.modifiers() & ~Qt::KeypadModifier;
+  switch (k.key()) {
+    case Qt::Key_Tab: return mods == Qt::NoModifier ? EditEnd::Forward : mods == Qt::ShiftModifier ? EditEnd::Backward : EditEnd::None;
+    case Qt::Key_Backtab: return EditEnd::Backward;
+    case Qt::Key_Return: case Qt::Key_Enter: return mods == Qt::NoModifier ? EditEnd::Complete : EditEnd::None;
+    case Qt::Key_Escape: return EditEnd::Cancel;
+    case Qt::Key_Down: return mods == Qt::NoModifier ? EditEnd::Next : EditEnd::None;
+    case Qt::Key_Up: return mods == Qt::NoModifier ? EditEnd::Previous : EditEnd::None;
+    default: return EditEnd::None;
+  }
+}
+
+// The cell editors of a browse: their start, the keys that end them, and their going.
+class EditDelegate : public Delegate {
+ public:
+  using Delegate::Delegate;
+  std::function<void(QWidget*, const QModelIndex&)> opened;
+  std::function<void(QWidget*)> committing, gone;
+  std::function<bool(QObject*, EditEnd)> ending;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* e = Delegate::createEditor(parent, o, i);
+    if (e) opened(e, i);
+    return e;
+  }
+  void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override {
+    committing(e);
+    Delegate::setModelData(e, m, i);
+  }
+  void destroyEditor(QWidget* e, const QModelIndex& i) const override {
+    gone(e);
+    Delegate::destroyEditor(e, i);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const EditEnd how = editEndOf(*static_cast<QKeyEvent*>(e));
+      if (how != EditEnd::None && ending(o, how)) return true;
+    }
+    return Delegate::eventFilter(o, e);
+  }
+};
+
+}  // namespace
 
 Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
     : mgr_(mgr), list_(list), src_(source), d_(std::make_unique<Private>(*this)) {
@@ -183,7 +243,13 @@ Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
   d_->table->setHorizontalHeader(d_->header);
   d_->header->setSectionsClickable(true);
   d_->table->setModel(d_->model);
-  d_->table->setItemDelegate(new Delegate(d_->table));
+  auto* editors = new EditDelegate(d_->table);
+  editors->opened = [this](QWidget* e, const QModelIndex& i) { d_->opened(e, i.row() + 1, i.column() - d_->model->tagCol() + 1); };
+  editors->committing = [this](QWidget* e) { if (e == d_->editor) d_->committed = true; };
+  editors->gone = [this](QWidget* e) { d_->gone(e); };
+  editors->ending = [this](QObject* e, EditEnd how) { return e == d_->editor && (d_->finish(how), true); };
+  d_->delegate = editors;
+  d_->table->setItemDelegate(editors);
   d_->table->verticalHeader()->setDefaultSectionSize(QFontMetrics(d_->table->font()).height() + 4);
   d_->table->installEventFilter(d_.get());
   d_->table->viewport()->installEventFilter(d_.get());
@@ -226,8 +292,17 @@ Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
 }
 
 Browse::~Browse() {
-  // The model belongs to the browse: take it off the list (when the list is still there) first.
-  if (d_->table) d_->table->setModel(nullptr);
+  // The model and the editors' delegate belong to the browse: take them off the list (when the
+  // list is still there) first.
+  if (d_->table) {
+    if (d_->editor) {
+      d_->closing = true;
+      emit d_->delegate->closeEditor(d_->editor, QAbstractItemDelegate::NoHint);
+    }
+    d_->table->setItemDelegate(nullptr);
+    delete d_->delegate;
+    d_->table->setModel(nullptr);
+  }
   delete d_->model;
 }
 
@@ -791,5 +866,110 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
   }
   return false;
 }
+
+// --- cell editors ----------------------------------------------------------------------------
+
+void Browse::Private::opened(QWidget* e, int row, int column) {
+  editor = e;
+  editRow = row;
+  editCol = column;
+  committed = false;
+  if (b.editStartFn_) b.editStartFn_(row, column);
+}
+
+// An editor the view closed on its own (the focus left it, the rows were loaded again): told once
+// the view is done with it.
+void Browse::Private::gone(QWidget* e) {
+  if (e != editor || closing) return;
+  const int row = editRow, column = editCol;
+  const EditEnd how = committed ? EditEnd::Complete : EditEnd::Cancel;
+  editor = nullptr;
+  editRow = editCol = 0;
+  QMetaObject::invokeMethod(this, [this, row, column, how] {
+    report(how == EditEnd::Complete && b.selected() > 0 ? b.selected() : row, column, how);
+  }, Qt::QueuedConnection);
+}
+
+void Browse::Private::report(int row, int column, EditEnd how) {
+  if (b.editEndFn_ && b.editEndFn_(row, column, how)) return;
+  b.nextCell(row, column, how);
+}
+
+// The editor closes first, so that taking its value (which reloads the rows) finds no editor open.
+bool Browse::Private::finish(EditEnd how) {
+  if (!editor || closing || how == EditEnd::None) return false;
+  const int row = editRow, column = editCol;
+  const std::string text = b.editorText();
+  closing = true;
+  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  closing = false;
+  editor = nullptr;
+  editRow = editCol = 0;
+  int at = row;
+  if (how != EditEnd::Cancel) {
+    if (!b.takeEdit(row, column, text)) {
+      // refused: the editor opens again on what was typed
+      beep();
+      if (b.editCell(b.selected() > 0 ? b.selected() : row, column)) b.setEditorText(text);
+      return false;
+    }
+    if (b.selected() > 0) at = b.selected();
+  }
+  report(at, column, how);
+  return true;
+}
+
+bool Browse::nextCell(int row, int column, EditEnd how) {
+  const int rows = int(rows_.size()), cols = int(cols_.size());
+  auto editable = [&](int c) { return cols_[size_t(c - 1)].editable; };
+  switch (how) {
+    case EditEnd::Forward:
+      for (int r = row, c = column + 1; r <= rows; ++r, c = 1)
+        for (; c <= cols; ++c)
+          if (editable(c)) return editCell(r, c);
+      return false;
+    case EditEnd::Backward:
+      for (int r = row, c = column - 1; r >= 1; --r, c = cols)
+        for (; c >= 1; --c)
+          if (editable(c)) return editCell(r, c);
+      return false;
+    case EditEnd::Next: return row < rows && editCell(row + 1, column);
+    case EditEnd::Previous: return row > 1 && editCell(row - 1, column);
+    default: return false;
+  }
+}
+
+bool Browse::editCell(int row, int column) {
+  if (!d_->table || view_ || row < 1 || row > int(rows_.size()) || column < 1 || column > int(cols_.size()) ||
+      !cols_[size_t(column - 1)].editable)
+    return false;
+  if (d_->editor) return d_->editRow == row && d_->editCol == column;
+  if (sel_ != row - 1) show(row - 1);
+  const QModelIndex i = d_->model->index(row - 1, column - 1 + d_->model->tagCol());
+  d_->quiet = true;
+  d_->table->setCurrentIndex(i);
+  d_->quiet = false;
+  d_->table->edit(i);
+  return d_->editor && d_->editRow == row && d_->editCol == column;
+}
+
+bool Browse::editing() const { return d_->editor != nullptr; }
+int Browse::editRow() const { return d_->editor ? d_->editRow : 0; }
+int Browse::editColumn() const { return d_->editor ? d_->editCol : 0; }
+QWidget* Browse::cellEditor() const { return d_->editor.data(); }
+
+std::string Browse::editorText() const {
+  if (!d_->editor) return "";
+  const QMetaProperty p = d_->editor->metaObject()->userProperty();
+  return p.isValid() ? ss(p.read(d_->editor).toString()) : "";
+}
+
+bool Browse::setEditorText(const std::string& text) {
+  if (!d_->editor) return false;
+  const QMetaProperty p = d_->editor->metaObject()->userProperty();
+  return p.isValid() && p.write(d_->editor, qs(text));
+}
+
+bool Browse::endEdit(EditEnd how) { return d_->finish(how); }
 
 }  // namespace ui

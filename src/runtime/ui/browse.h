@@ -16,6 +16,8 @@
 #include "ui/bind.h"
 #include "ui/keys.h"
 
+class QWidget;
+
 namespace ui {
 
 class Control;
@@ -283,6 +285,10 @@ struct Row {
 
 enum class Align { Left, Right, Center };
 
+// How the editor of a cell ended: Tab, Shift+Tab, Enter (or the focus left the cell), Esc, Down
+// arrow, Up arrow.  Every end but Cancel takes the value typed.
+enum class EditEnd { None = 0, Forward = 1, Backward = 2, Complete = 3, Cancel = 4, Next = 5, Previous = 6 };
+
 struct Column {
   std::string field;   // "APV:VendorName": used for header sorting
   std::string header;
@@ -318,6 +324,16 @@ class Browse {
   Browse& onEdit(std::function<bool(int column, const std::string& text)> fn);  // edit in place
   Browse& onRow(std::function<void(Row&)> fn);  // colours and icons, as SetQueueRecord
   Browse& onPage(std::function<void(std::vector<Row>&)> fn) { pageFn_ = std::move(fn); return *this; }
+  // Cell editors (edit in place; rows of the loaded rows and columns from 1).  onEditStart: an
+  // editor opened on a cell (do not reload the list in it).  onEditEnd: it closed, and how, at the
+  // row where the record now stands; the value went through the column's binding and
+  // source().update() (or onEdit) unless cancelled.  Answer true when the window decides what
+  // comes next (it may call editCell); false leaves it to the list: Tab and Shift+Tab open the
+  // next and previous editable cell (on to the next or previous row), Down and Up the same column
+  // of the next and previous row; Enter and Esc end the editing.  A value the binding, the
+  // record's validation or the write refuses keeps its editor open.
+  Browse& onEditStart(std::function<void(int row, int column)> fn) { editStartFn_ = std::move(fn); return *this; }
+  Browse& onEditEnd(std::function<bool(int row, int column, EditEnd how)> fn) { editEndFn_ = std::move(fn); return *this; }
 
   // hooks the windows override
   virtual void SetQueueRecord(Row& row);   // colours and icons of a row just built
@@ -379,6 +395,16 @@ class Browse {
   int mouseColumn() const { return mouseCol_; }     // from 1; 0 none or the tag column
   int mouseRow() const { return mouseRow_; }        // loaded row from 1; 0 on the header or below the rows
   bool mouseOnBorder() const { return mouseBorder_; }  // on a column's right border in the header
+  // Cell editors.  editCell opens the editor of an editable cell (the row highlighted); false when
+  // the cell cannot be edited or another cell's editor is open.
+  bool editCell(int row, int column);
+  bool editing() const;
+  int editRow() const;                       // the cell being edited; 0 when none
+  int editColumn() const;
+  std::string editorText() const;
+  bool setEditorText(const std::string& text);
+  bool endEdit(EditEnd how);                 // as the key of that end; false when refused or none open
+  QWidget* cellEditor() const;               // for the layer's own code and tests
   // called by the list: keys, clicks, edits
   bool takeKey(int key, const std::string& typed);
   void takeClick(int column, int key);
@@ -391,6 +417,7 @@ class Browse {
   void show(int selRow);
   void updateBar();
   void setup();
+  bool nextCell(int row, int column, EditEnd how);
   void noteMouse(int column, int row, bool border) { mouseCol_ = column; mouseRow_ = row; mouseBorder_ = border; }
   int sel_ = -1;
   int mouseCol_ = 0, mouseRow_ = 0;
@@ -407,6 +434,8 @@ class Browse {
   std::function<bool(int, const std::string&)> edit_;
   std::function<void(Row&)> rowFn_;
   std::function<void(std::vector<Row>&)> pageFn_;
+  std::function<void(int, int)> editStartFn_;
+  std::function<bool(int, int, EditEnd)> editEndFn_;
   Control* locEntry_ = nullptr;
   Control* selectBtn_ = nullptr;
   Control *ins_ = nullptr, *chg_ = nullptr, *del_ = nullptr;

@@ -136,8 +136,43 @@ Screen& Screen::check(const std::string& eq, bool on) {
   return *this;
 }
 
+// A key code as Qt's key and modifiers, for keys pressed in a cell editor.
+static QKeyEvent qtKey(int k) {
+  Qt::KeyboardModifiers mods;
+  if (k & ShiftKey) mods |= Qt::ShiftModifier;
+  if (k & CtrlKey) mods |= Qt::ControlModifier;
+  if (k & AltKey) mods |= Qt::AltModifier;
+  const int plain = k & 0xFF;
+  int q = 0;
+  switch (plain) {
+    case TabKey: q = (k & ShiftKey) ? Qt::Key_Backtab : Qt::Key_Tab; break;
+    case EnterKey: q = Qt::Key_Return; break;
+    case EscKey: q = Qt::Key_Escape; break;
+    case UpKey: q = Qt::Key_Up; break;
+    case DownKey: q = Qt::Key_Down; break;
+    case LeftKey: q = Qt::Key_Left; break;
+    case RightKey: q = Qt::Key_Right; break;
+    case HomeKey: q = Qt::Key_Home; break;
+    case EndKey: q = Qt::Key_End; break;
+    case BSKey: q = Qt::Key_Backspace; break;
+    case DeleteKey: q = Qt::Key_Delete; break;
+    default:
+      if (plain >= F1Key && plain <= F12Key) q = Qt::Key_F1 + (plain - F1Key);
+      else if ((plain >= 'A' && plain <= 'Z') || (plain >= '0' && plain <= '9')) q = plain;
+  }
+  return QKeyEvent(QEvent::KeyPress, q, mods);
+}
+
 Screen& Screen::key(const std::string& eq, int k) {
   Control* c = eq.empty() ? nullptr : &control(eq);
+  if (c && c->kind() == Kind::List)
+    for (Browse* b : m_.browses())
+      if (&b->list() == c && b->cellEditor()) {
+        QKeyEvent e = qtKey(k);
+        QApplication::sendEvent(b->cellEditor(), &e);
+        settle();
+        return *this;
+      }
   if ((c && c->alerted(k)) || m_.win.alerted(k)) {
     m_.dispatch(Event::AlertKey, c ? c->equate() : "", k);
     settle();
@@ -289,6 +324,12 @@ Screen& Screen::typeAhead(const std::string& eq, const std::string& text) {
 
 Screen& Screen::edit(const std::string& list, int row, int column, const std::string& t) {
   if (!browse(list).takeEdit(row, column, t)) throw std::runtime_error("edit of " + list + " refused");
+  settle();
+  return *this;
+}
+
+Screen& Screen::typeCell(const std::string& list, const std::string& t) {
+  if (!browse(list).setEditorText(t)) throw std::runtime_error(list + " has no cell editor open");
   settle();
   return *this;
 }

@@ -39,6 +39,9 @@ class Screen {
   // keys typed ahead on a control: queued, delivered when the window next handles its events
   Screen& typeAhead(const std::string& eq, const std::string& text);
   Screen& edit(const std::string& list, int row, int column, const std::string& text);
+  // The open cell editor of a list: its text replaced as typed.  key() on a list whose cell
+  // editor is open presses the key in the editor (Tab, Shift+Tab, Enter, Esc, Up, Down ...).
+  Screen& typeCell(const std::string& list, const std::string& text);
   Screen& post(Event e, const std::string& eq = "", int key = 0);
   Screen& close();                                              // as the window's close box
   Screen& drop(const std::vector<std::string>& files);
@@ -85,6 +88,7 @@ class Driver {
   std::vector<std::string> opened() const { return opened_; }
   int pendingHandlers() const { return int(handlers_.size()); }
   std::vector<std::string> openedDocuments() const { return docs_; }
+  std::vector<std::string> openedUrls() const { return urls_; }  // URLs handed to openUrl
   // a window left open by a test is closed after this many milliseconds (a failure)
   int timeoutMs = 20000;
   int beeps = 0;  // beeps sounded while driving
@@ -94,12 +98,13 @@ class Driver {
   bool take(const std::string& kind, Answer& a, const std::string& what);
   void windowOpened(WindowManager& m);
   void documentOpened(const std::string& p) { docs_.push_back(p); }
+  void urlOpened(const std::string& u) { urls_.push_back(u); }
 
  private:
   struct Handler { std::string title; bool any; std::function<void(Screen&)> fn; };
   std::deque<Handler> handlers_;
   std::deque<Answer> answers_;
-  std::vector<std::string> shown_, failures_, opened_, docs_;
+  std::vector<std::string> shown_, failures_, opened_, docs_, urls_;
   Driver* prev_;
 };
 

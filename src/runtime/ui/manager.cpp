@@ -123,13 +123,18 @@ void WindowManager::Open() {
   }
   if (!win.d_->sized) w->adjustSize();
   else w->resize(w->size().expandedTo(w->minimumSizeHint()));
-  if (!restorePosition(proc_, w)) {
+  win.settleSize();
+  if (!win.d_->restore || !restorePosition(proc_, w)) {
     if (win.d_->startX >= 0) w->move(win.d_->startX, win.d_->startY);
   }
   if (win.d_->fullHeight)
     if (QScreen* s = QGuiApplication::primaryScreen()) {
-      QRect a = s->availableGeometry();
-      w->setGeometry(w->x(), a.y(), w->width(), a.height());
+      const QRect a = s->availableGeometry();
+      int h = win.d_->fullMax > 0 ? std::min(a.height(), win.duY(win.d_->fullMax)) : a.height();
+      h = std::clamp(h, w->minimumHeight(), std::max(w->minimumHeight(), w->maximumHeight()));
+      // the whole height from the top; a height of its own keeps the window where it is, on the screen
+      const int y = win.d_->fullMax > 0 ? std::max(a.y(), std::min(w->y(), a.y() + a.height() - h)) : a.y();
+      w->setGeometry(w->x(), y, w->width(), h);
     }
   w->setWindowModality(Qt::ApplicationModal);
   w->show();

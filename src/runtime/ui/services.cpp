@@ -16,8 +16,11 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <mutex>
 
 #include "rt/datetime.h"
 #include "rt/errors.h"
@@ -442,6 +445,50 @@ bool openDocument(const std::string& path) {
   }
   ensureApp();
   return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+}
+
+namespace {
+std::mutex urlLock;
+std::function<bool(const std::string&)> urlOpener;
+bool startsNoCase(const std::string& s, const char* head) {
+  size_t n = std::strlen(head);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != head[i]) return false;
+  return true;
+}
+}  // namespace
+
+bool isOpenableUrl(const std::string& url) {
+  const bool web = startsNoCase(url, "http://") || startsNoCase(url, "https://");
+  if (!web && !startsNoCase(url, "mailto:")) return false;
+  for (unsigned char c : url)
+    if (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`') return false;
+  const QUrl u = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
+  if (!u.isValid()) return false;
+  if (web) return !u.host().isEmpty();
+  return url.size() > 7;
+}
+
+bool openUrl(const std::string& url) {
+  if (!isOpenableUrl(url)) return false;
+  std::function<bool(const std::string&)> fn;
+  {
+    std::lock_guard<std::mutex> l(urlLock);
+    fn = urlOpener;
+  }
+  if (fn) return fn(url);
+  if (Driver* d = Driver::current()) {
+    d->urlOpened(url);
+    return true;
+  }
+  ensureApp();
+  return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode));
+}
+
+void setUrlOpener(std::function<bool(const std::string&)> fn) {
+  std::lock_guard<std::mutex> l(urlLock);
+  urlOpener = std::move(fn);
 }
 
 // Window places go to the settings manager under the procedure's name; while it has no file open

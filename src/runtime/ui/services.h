@@ -1,6 +1,7 @@
 // Services of the window layer: message boxes, pop-up menus, file dialogs, calendar, calculator,
 // clipboard, opening a document with its program, the beep.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,16 @@ void installMessagePresenter();
 
 // Opens a file with its associated program (no shell; what may be opened is the caller's decision).
 bool openDocument(const std::string& path);
+
+// Opens an http, https or mailto URL with the desktop's web browser or mail program (no shell).
+// Only an encoded URL is taken: another scheme, an http address without a host, or text with
+// spaces, control characters, quotes, angle brackets, backslashes or unencoded non-ASCII
+// characters is refused.  Answers false when refused or when the desktop could not take it.
+bool openUrl(const std::string& url);
+bool isOpenableUrl(const std::string& url);  // the check openUrl makes
+// Takes over the opening of accepted URLs (tests, hosts): fn answers in the desktop's place; an
+// empty function gives the opening back to the desktop.  Under the test driver, URLs that no
+// opener takes are recorded (Driver::openedUrls) instead of opened.
+void setUrlOpener(std::function<bool(const std::string&)> fn);
 
 }  // namespace ui

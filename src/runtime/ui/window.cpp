@@ -302,13 +302,83 @@ Window& Window::size(int w, int h) {
   d_->sized = true;
   return *this;
 }
+namespace {
+int toDu(int px, int unit, int scale) { return px <= 0 ? 0 : (px * scale + unit - 1) / unit; }
+}  // namespace
+
+Rect Window::size() const {
+  const QSize s = d_->dlg->size();
+  const QFontMetrics m(d_->dlg->font());
+  return {0, 0, toDu(s.width(), m.averageCharWidth(), 4), toDu(s.height(), m.height(), 8)};
+}
+
+// Limits given in dialog units hold at once; those that stand for the designed size are settled
+// when the window opens.
 Window& Window::limits(int minW, int minH, int maxW, int maxH) {
-  d_->dlg->setMinimumSize(duX(minW), duY(minH));
-  if (maxW || maxH) d_->dlg->setMaximumSize(maxW ? duX(maxW) : QWIDGETSIZE_MAX, maxH ? duY(maxH) : QWIDGETSIZE_MAX);
+  const int asked[4] = {minW, minH, maxW, maxH};
+  for (int i = 0; i < 4; ++i) d_->limit[i] = asked[i] == Designed ? Designed : std::max(0, asked[i]);
+  auto px = [&](int i, int none) {
+    const int v = d_->limit[i];
+    if (v == Designed && d_->designed.isValid()) return i % 2 ? d_->designed.height() : d_->designed.width();
+    return v > 0 ? (i % 2 ? duY(v) : duX(v)) : none;
+  };
+  if (!d_->fixed) {
+    d_->dlg->setMinimumSize(px(0, 0), px(1, 0));
+    d_->dlg->setMaximumSize(px(2, QWIDGETSIZE_MAX), px(3, QWIDGETSIZE_MAX));
+  }
   return *this;
 }
+
+Rect Window::minimumSize() const {
+  const QSize s = d_->dlg->minimumSize();
+  const QFontMetrics m(d_->dlg->font());
+  return {0, 0, toDu(s.width(), m.averageCharWidth(), 4), toDu(s.height(), m.height(), 8)};
+}
+
+Rect Window::maximumSize() const {
+  const QSize s = d_->dlg->maximumSize();
+  const QFontMetrics m(d_->dlg->font());
+  auto du = [](int px, int unit, int scale) { return px >= QWIDGETSIZE_MAX ? 0 : toDu(px, unit, scale); };
+  return {0, 0, du(s.width(), m.averageCharWidth(), 4), du(s.height(), m.height(), 8)};
+}
+
+Rect Window::designedSize() const {
+  QSize s = d_->designed;
+  if (!s.isValid()) {
+    if (QLayout* l = d_->dlg->layout()) l->activate();
+    s = d_->sized ? d_->dlg->size().expandedTo(d_->dlg->minimumSizeHint()) : d_->dlg->sizeHint();
+    s = s.expandedTo(d_->dlg->minimumSize()).boundedTo(d_->dlg->maximumSize());
+  }
+  const QFontMetrics m(d_->dlg->font());
+  return {0, 0, toDu(s.width(), m.averageCharWidth(), 4), toDu(s.height(), m.height(), 8)};
+}
+
+Window& Window::fixedSize(bool on) {
+  d_->fixed = on;
+  if (on && d_->designed.isValid()) d_->dlg->setFixedSize(d_->designed);
+  if (!on) {
+    d_->dlg->setMinimumSize(0, 0);
+    d_->dlg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    limits(d_->limit[0], d_->limit[1], d_->limit[2], d_->limit[3]);
+  }
+  return *this;
+}
+bool Window::isFixedSize() const { return d_->fixed; }
+
+void Window::settleSize() {
+  d_->designed = d_->dlg->size();
+  if (d_->fixed) d_->dlg->setFixedSize(d_->designed);
+  else limits(d_->limit[0], d_->limit[1], d_->limit[2], d_->limit[3]);
+}
+
+Window& Window::restorePlace(bool on) { d_->restore = on; return *this; }
+bool Window::restoresPlace() const { return d_->restore; }
 Window& Window::at(int x, int y) { d_->startX = x; d_->startY = y; return *this; }
-Window& Window::fullHeight(bool on) { d_->fullHeight = on; return *this; }
+Window& Window::fullHeight(bool on, int maxHeight) {
+  d_->fullHeight = on;
+  d_->fullMax = std::max(0, maxHeight);
+  return *this;
+}
 Window& Window::timer(int h) {
   d_->timerHundredths = h;
   if (h > 0) d_->timer->start(h * 10);

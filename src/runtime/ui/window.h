@@ -20,6 +20,9 @@ enum class Kind {
 
 struct Rect { int x = 0, y = 0, w = 0, h = 0; };
 
+// In a window's size limits: the size the window takes after its layout (its designed size).
+inline constexpr int Designed = -1;
+
 class Window;
 class WindowManager;
 
@@ -135,9 +138,25 @@ class Window {
   std::string title() const;
   Window& icon(const std::string& file);
   Window& size(int w, int h);                // dialog units
+  Rect size() const;                         // the size now (w, h), dialog units rounded up
+  // Size limits in dialog units, 0 = none; Designed (in any place) = the designed size, settled
+  // when the window opens.
   Window& limits(int minW, int minH, int maxW = 0, int maxH = 0);
+  Rect minimumSize() const;                  // the limits in force (w, h), 0 = none
+  Rect maximumSize() const;
+  // The window's size after its layout, or after size() when one was set (w, h in dialog units,
+  // rounded up): settled when it opens; before that, what the layout asks for now.
+  Rect designedSize() const;
+  Window& fixedSize(bool on = true);         // the window keeps its designed size
+  bool isFixedSize() const;
+  // Off: the place saved under the procedure's name is not restored when the window opens (it
+  // is still saved when it closes).  On by default.
+  Window& restorePlace(bool on);
+  bool restoresPlace() const;
   Window& at(int x, int y);                  // StartX/StartY, in pixels of the screen
-  Window& fullHeight(bool on = true);
+  // Opens the window as tall as the screen allows, or maxHeight dialog units (0: the screen's
+  // height), within its size limits.
+  Window& fullHeight(bool on = true, int maxHeight = 0);
   Window& timer(int hundredths);             // 0 stops it
   int timer() const;
   Window& status(const std::vector<int>& zoneWidths);
@@ -201,6 +220,7 @@ class Window {
   friend class WindowManager;
   friend struct WindowPrivate;
   Control& add(Kind k, const std::string& eq, const std::string& prompt = "");
+  void settleSize();  // on opening: the designed size and the limits that stand for it
   Control& make(Control& c, Kind k, const std::string& eq, const std::string& prompt);
   std::unique_ptr<struct WindowPrivate> d_;
   std::vector<std::unique_ptr<Control>> controls_;

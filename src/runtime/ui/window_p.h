@@ -61,7 +61,12 @@ struct WindowPrivate {
   std::map<QWidget*, Box> boxes;
   Control* lastOption = nullptr;
   bool fullHeight = false;
+  int fullMax = 0;              // dialog units; 0 the screen's height
   bool sized = false;
+  bool fixed = false;
+  bool restore = true;
+  int limit[4] = {0, 0, 0, 0};  // minW, minH, maxW, maxH as asked (Designed = the designed size)
+  QSize designed;               // settled on opening
   int startX = -1, startY = -1;
   int maxW = 0, maxH = 0;
   explicit WindowPrivate(Window& w) : win(w) {}

@@ -1,54 +1,9 @@
 #include "suite/vendor_services/desktop.h"
 
-#include <fstream>
-#include <mutex>
-
-#include "rt/tempfiles.h"
 #include "rt/text.h"
 #include "ui/services.h"
 
 namespace suite {
-
-namespace {
-
-std::mutex openerLock;
-std::function<bool(const std::string&)>& opener() {
-  static std::function<bool(const std::string&)> f;
-  return f;
-}
-
-std::string htmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-// The window layer opens files with their program; a URL goes through a small page that forwards
-// the browser to it.
-bool openThroughPage(const std::string& url) {
-  try {
-    std::string path = rt::makeTempFile("html", "link");
-    std::ofstream f(path, std::ios::trunc);
-    const std::string u = htmlEscape(url);
-    f << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"0; url=" << u
-      << "\"></head><body><a href=\"" << u << "\">" << u << "</a></body></html>\n";
-    f.close();
-    return f && ui::openDocument(path);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
 
 std::string percentEncode(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
@@ -89,23 +44,10 @@ std::string mailtoUrl(const std::string& toAddress, const std::string& subject, 
   return url;
 }
 
-bool openUrl(const std::string& url) {
-  const std::string u = rt::upper(url);
-  if (u.rfind("HTTPS://", 0) != 0 && u.rfind("HTTP://", 0) != 0 && u.rfind("MAILTO:", 0) != 0) return false;
-  for (unsigned char c : url)
-    if (c <= ' ' || c == '"' || c == '<' || c == '>' || c >= 0x7F) return false;   // only encoded URLs
-  std::function<bool(const std::string&)> f;
-  {
-    std::lock_guard<std::mutex> l(openerLock);
-    f = opener();
-  }
-  return f ? f(url) : openThroughPage(url);
-}
+// The window layer checks the URL and hands it to the desktop (or to the opener taken over).
+bool openUrl(const std::string& url) { return ui::openUrl(url); }
 
-void setUrlOpener(std::function<bool(const std::string&)> f) {
-  std::lock_guard<std::mutex> l(openerLock);
-  opener() = std::move(f);
-}
+void setUrlOpener(std::function<bool(const std::string&)> f) { ui::setUrlOpener(std::move(f)); }
 
 bool OPENMAP(const std::string& address, const std::string& address2, const std::string& city,
              const std::string& state, const std::string& zip, const std::string& country) {

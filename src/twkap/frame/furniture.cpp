@@ -189,10 +189,21 @@ void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
   if (!furniture_) return;
   ui::Window& w = win_.win;
   if (furniture_->placedAtStart) w.at(StartX, StartY);
+  // The saved place comes back when the suite keeps window places, and always in the few windows
+  // that restore theirs whatever the setting; it is saved on closing either way.
+  w.restorePlace(PreserveWindowLocations != 0 || furniture_->alwaysRestores);
   const WindowSizing z = SizingFor(furniture_, designedWidth, designedHeight);
-  if (z.minWidth || z.minHeight || z.maxWidth || z.maxHeight)
-    w.limits(z.minWidth, z.minHeight, z.maxWidth, z.maxHeight);
-  if (furniture_->fullHeight && suite::OpenMax == 1 && z.resizable) w.fullHeight(true);
+  // A size the caller left to the layout is the window's designed size, settled as it opens.
+  const int width = designedWidth > 0 ? designedWidth : ui::Designed;
+  const int height = designedHeight > 0 ? designedHeight : ui::Designed;
+  if (!z.resizable) {
+    if (width == ui::Designed && height == ui::Designed) w.fixedSize();
+    else w.limits(width, height, width, height);
+    return;
+  }
+  const int maxWidth = furniture_->maxWidth < 0 ? width : z.maxWidth;
+  w.limits(width, height, maxWidth, z.maxHeight);
+  if (furniture_->fullHeight && suite::OpenMax == 1) w.fullHeight(true, suite::MaxHeight);
 }
 
 void WindowFurnitureKit::Open() {

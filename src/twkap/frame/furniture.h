@@ -89,10 +89,12 @@ class WindowFurnitureKit {
   WindowFurnitureKit(ui::WindowManager& window, std::string_view procedure);
   ~WindowFurnitureKit();
 
-  // Before the window opens: its place at StartX, StartY, its size limits and full height, as
-  // the window's furniture asks.
-  // designedWidth and designedHeight (dialog units): the size the window is laid out for, when
-  // it sets one; the window's sizing (SizingFor) then limits it.
+  // Before the window opens: its place at StartX, StartY, whether its saved place is restored
+  // (PreserveWindowLocations, or always in the windows that ask for it), its size limits and
+  // full height (OpenMax = 1: MaxHeight tall), as the window's furniture asks.  Without the
+  // resizer the window keeps its designed size; with it, it cannot be made smaller than that.
+  // designedWidth and designedHeight (dialog units, 0 = the size the layout gives the window):
+  // the size the window is laid out for, when it sets one; SizingFor then limits it.
   void Prepare(int designedWidth = 0, int designedHeight = 0);
   // After the window opened: remembered entries, the user's font, stored text cases, the date
   // keys, the calculator, field history and spell check keys, help topic and the field

@@ -125,3 +125,54 @@ TEST(ModuleLists, OneRequestResponsePairPerThread) {
 }
 
 }  // namespace
+
+#include "twkap/frame/furniture.h"
+
+namespace {
+
+// The frame's furniture sizes a window by the size its layout gives it.
+struct Furnished : ui::WindowManager {
+  std::string name;
+  twkap::WindowFurnitureKit kit;
+  explicit Furnished(const char* procedure) : WindowManager("Furnished", procedure), kit(*this, procedure) {
+    win.entry("?Name", "Name:", ui::use(name, "@s30"));
+    win.button("?OK", "&OK");
+    kit.Prepare();
+  }
+};
+
+TEST(ModuleWindows, FurnitureSizesByTheDesignedSize) {
+  struct Case { const char* procedure; bool fixed, restores; };
+  const Case cases[] = {
+      {"AttachCheckPDFs", true, false}, // no resizer: its designed size
+      {"BrowseAPVendor", false, false}, // resizer, no wider than designed
+      {"BrowseErrQue", true, true},     // restores its place whatever the setting
+  };
+  twkap::PreserveWindowLocations = 0;
+  for (const auto& c : cases) {
+    ui::Driver d;
+    Furnished w(c.procedure);
+    ui::Rect designed, least, most;
+    d.onOpen("Furnished", [&](ui::Screen& s) {
+      designed = w.win.designedSize();
+      least = w.win.minimumSize();
+      most = w.win.maximumSize();
+      s.close();
+    });
+    w.Run();
+    EXPECT_EQ(w.win.isFixedSize(), c.fixed) << c.procedure;
+    EXPECT_EQ(w.win.restoresPlace(), c.restores) << c.procedure;
+    EXPECT_EQ(least.w, designed.w) << c.procedure;
+    EXPECT_EQ(least.h, designed.h) << c.procedure;
+    EXPECT_EQ(most.w, designed.w) << c.procedure;
+    if (!c.fixed) {
+      EXPECT_NEAR(most.h, twkap::kFurnitureMaxHeight, 1) << c.procedure;
+    }
+  }
+  twkap::PreserveWindowLocations = 1;
+  Furnished w("BrowseAPVendor");
+  EXPECT_TRUE(w.win.restoresPlace());
+  twkap::PreserveWindowLocations = 0;
+}
+
+}  // namespace

@@ -310,14 +310,10 @@ TEST(Map, AddressIsEncodedIntoOneQuery) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "https://www.openstreetmap.org/search?query=1%20Main%20St%2C%20Suite%20%234%2C%20Ashford%2C%20VT%2005001");
 
-  // without an opener of its own, the URL goes to the browser through a forwarding page
+  // without an opener of its own, the URL goes to the desktop (the test driver records it)
   ui::Driver d;
   EXPECT_TRUE(suite::openUrl("https://example.com/?q=%3Cb%3E"));
-  ASSERT_EQ(d.openedDocuments().size(), 1u);
-  std::ifstream page(d.openedDocuments()[0]);
-  std::stringstream all;
-  all << page.rdbuf();
-  EXPECT_NE(all.str().find("url=https://example.com/?q=%3Cb%3E\""), std::string::npos);
+  EXPECT_EQ(d.openedUrls(), std::vector<std::string>{"https://example.com/?q=%3Cb%3E"});
 }
 
 }  // namespace
