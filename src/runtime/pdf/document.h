@@ -14,6 +14,9 @@
 
 namespace pdf {
 
+class Signer;
+struct Signature;
+
 class Error : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -228,6 +231,10 @@ public:
 
   void write(const std::string& path, const WriteOptions& opts = {}) const;
   std::string writeToMemory(const WriteOptions& opts = {}) const;
+  // Adds a signature field for `sig` (pdf/sign.h) and writes the document signed by `signer`.  The
+  // signature covers the whole file as written, encryption included, so it is the last change.
+  void writeSigned(const std::string& path, const Signer& signer, const Signature& sig,
+                   const WriteOptions& opts = {});
 
 private:
   struct Impl;

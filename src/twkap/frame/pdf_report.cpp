@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
+#include "pdf/sign.h"
 #include "report/output.h"
 #include "rt/tempfiles.h"
 #include "twkap/frame/edit_menu.h"
@@ -500,7 +502,18 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   // Written beside the target and renamed, so that a failed run leaves no half-written file and
   // an older file of the same name is never taken for the new one.
   const std::string& partial = out.add(target + ".part");
-  doc.write(partial, opts);
+  // The signature covers the file as written (secured included), so it is made last.
+  if (DSG.SOURCE == 1)
+    throw std::runtime_error("Signing with a certificate of the system's certificate store is not "
+                             "available; sign with a PFX file");
+  if (DSG.SOURCE == 2) {
+    const pdf::Signer signer = pdf::Signer::fromPfx(DSG.PFXFILE, DSG.PFXPASSWORD);
+    const pdf::Signature sig{int(DSG.PAGEINDEX), {DSG.LEFT, DSG.BOTTOM, DSG.RIGHT, DSG.TOP},
+                             DSG.REASON, DSG.LOCATION, DSG.CONTACTINFO};
+    doc.writeSigned(partial, signer, sig, opts);
+  } else {
+    doc.write(partial, opts);
+  }
   fs::rename(partial, target);
   out.paths.clear();
   return true;

@@ -121,6 +121,19 @@ struct PaperSize {
 // The paper table, by code (1 to 41); null for a code not in it.
 const PaperSize* FindPaper(int code);
 
+// The digital signature of the finished PDF.  The password opens the key file only; it is kept in
+// memory and never written or logged.
+struct PdfSignatureSettings {
+  long SOURCE = 0;  // 0 none, 1 a certificate of the system's store, 2 a PFX (PKCS#12) file
+  long PCERT = 0;   // certificate handle of source 1
+  std::string PFXFILE, PFXPASSWORD;
+  long PAGEINDEX = 0;  // 1-based page; -1 = the last page
+  double LEFT = 0, TOP = 0, RIGHT = 0, BOTTOM = 0;  // the signature's rectangle, points from the
+                                                    // page's bottom-left corner
+  std::string REASON, LOCATION, CONTACTINFO, IMAGEFILE;
+  long DWFLAGS = 0;
+};
+
 class PdfReportGenerator {
  public:
   static constexpr int kMillimetres = 0x7C1C, kThousandths = 0x7C1D, kPoints = 0x7C1E;
@@ -189,6 +202,9 @@ class PdfReportGenerator {
   PdfBookmarks* BOOKMARKS = nullptr;
   PdfWatermarks* WATERMARKS = nullptr;
   PdfAnnotations* ANNOTATIONS = nullptr;
+  // Signs each file written when SOURCE asks for it; a signature that cannot be made leaves the
+  // file unwritten.  Reset keeps it.
+  PdfSignatureSettings DSG;
   // The page markers of the run: fill WPAR.WMFMARKQ (AddMarker) before GeneratePdf.
   WmfMarkerParser WPAR;
   // 1: the pages name their own output files with an output-file-name marker ("I" and a number

@@ -263,4 +263,14 @@ TEST_F(PdfTools, OptimisedWriteUsesObjectStreams) {
   EXPECT_EQ(pdf::Document::fromMemory(bytes).pageCount(), 20);
 }
 
+TEST_F(PdfTools, RepairedFileIsWrittenWithACompleteTrailer) {
+  // No cross-reference table and no /Size: read by reconstruction.
+  auto doc = pdf::Document::fromMemory(
+      "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+      "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+      "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+  const std::string bytes = doc.writeToMemory({.objectStreams = false});
+  EXPECT_NE(bytes.find("/Size 4"), std::string::npos);
+}
+
 }  // namespace

@@ -70,6 +70,18 @@ class PdfReportTest : public ::testing::Test {
     return out;
   }
 
+  // What a shell command prints (standard error included).
+  static std::string Run(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = ::popen((cmd + " 2>&1").c_str(), "r")) {
+      char buf[512];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+      ::pclose(f);
+    }
+    return out;
+  }
+
   fs::path dir;
   int made_ = 0;
 };
@@ -231,6 +243,42 @@ TEST_F(PdfReportTest, SecuredPdfNeedsItsPassword) {
   ASSERT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
   EXPECT_THROW(pdf::Document::open(g.FILENAME), pdf::PasswordError);
   EXPECT_EQ(pdf::Document::open(g.FILENAME, "user-pw").pageCount(), 1);
+}
+
+TEST_F(PdfReportTest, SignsTheFileWhenAsked) {
+  // A self-signed certificate and its key in a PFX file, made with the openssl tool.
+  const std::string pfx = (dir / "signer.pfx").string();
+  const std::string made = Run(
+      "cd '" + dir.string() + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout k.pem "
+      "-out c.pem -days 2 -subj /CN=Payables\\ Signer && openssl pkcs12 -export -inkey k.pem "
+      "-in c.pem -out signer.pfx -passout pass:pfx-pw && rm k.pem c.pem && echo made");
+  if (made.find("made") == std::string::npos) GTEST_SKIP() << "openssl tool not available";
+
+  PdfReportGenerator g;
+  g.Init((dir / "Signed.pdf").string());
+  g.SetSecurity(3, 0, "owner-pw", "");
+  g.DSG.SOURCE = 2;
+  g.DSG.PFXFILE = pfx;
+  g.DSG.PFXPASSWORD = "pfx-pw";
+  g.DSG.PAGEINDEX = -1;
+  g.DSG.LEFT = 360, g.DSG.BOTTOM = 40, g.DSG.RIGHT = 560, g.DSG.TOP = 100;
+  g.DSG.REASON = "Approved";
+  ASSERT_TRUE(g.GeneratePdf(Pages(2), false, 0, 0));
+  const std::string report = Run("pdfsig '" + g.FILENAME + "'");
+  EXPECT_NE(report.find("Common Name: Payables Signer"), std::string::npos) << report;
+  EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
+  EXPECT_EQ(pdf::Document::open(g.FILENAME).annotationKinds(2), std::vector<std::string>{"Widget"});
+
+  // A signature that cannot be made writes nothing.
+  for (long source : {1L, 2L}) {
+    PdfReportGenerator bad;
+    bad.Init((dir / "Unsigned.pdf").string());
+    bad.DSG = g.DSG;
+    bad.DSG.SOURCE = source;
+    bad.DSG.PFXPASSWORD = "not-the-password";
+    EXPECT_FALSE(bad.GeneratePdf(Pages(1), false, 0, 0)) << source;
+    EXPECT_FALSE(fs::exists(dir / "Unsigned.pdf")) << source;
+  }
 }
 
 TEST(PdfReportGenerator, FileNamesAndPaper) {
