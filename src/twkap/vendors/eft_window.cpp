@@ -28,7 +28,9 @@ class EftWindow : public ui::WindowManager {
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    cancelButton("?Cancel");
+    onAccepted("?Cancel", [this] {
+      if (mayAbandon()) close(ui::RequestCancelled);
+    });
     onAccepted("?PRDD:Routing", [this] { checkRouting(); });
     onAccepted("?OK", [this] { ok(); });
   }
@@ -45,7 +47,15 @@ class EftWindow : public ui::WindowManager {
     win["?PRDD:Type"].disable(request == ui::ViewRecord);
     win["?PreNote"].disable(request == ui::ViewRecord);
     win.displayAll();
+    opened_ = PRDD.rec();
+    openedPreNote_ = preNote_;
     return WindowManager::Init();
+  }
+
+  // Closing the window (its close box or Escape) is a cancel too.
+  ui::Level TakeCloseEvent() override {
+    if (event() == ui::Event::CloseWindow && !mayAbandon()) cantCloseNow();
+    return WindowManager::TakeCloseEvent();
   }
 
  private:
@@ -74,7 +84,24 @@ class EftWindow : public ui::WindowManager {
     }
   }
 
-  uint8_t preNote_ = 1;
+  // A cancel with changes made asks first; answers whether the window may close.
+  bool mayAbandon() {
+    if (request == ui::ViewRecord || answered_ || closing()) return true;
+    for (auto& c : win.controls())
+      if (c->binding()) c->update();
+    const PRDDepRecord now = PRDD.rec();
+    const bool changed = now.BankName != opened_.BankName || now.Routing != opened_.Routing ||
+                         now.Account != opened_.Account || now.Type != opened_.Type ||
+                         preNote_ != openedPreNote_;
+    if (!changed) return true;
+    answered_ = ui::message("The EFT settings have been changed.|Do you want to cancel without saving the changes?",
+                            "Cancel Changes", ui::Icon::Question, "&Yes|&No") == 1;
+    return answered_;
+  }
+
+  uint8_t preNote_ = 1, openedPreNote_ = 1;
+  PRDDepRecord opened_;
+  bool answered_ = false;   // the cancel was confirmed: the closing that follows asks no more
 };
 
 }  // namespace

@@ -11,32 +11,16 @@
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/form.h"
+#include "twkap/vendors/vendor_ui.h"
 #include "ui/services.h"
 
 namespace twkap {
 namespace {
 
-template <std::size_t N>
-ui::Use text(rt::String<N>& f) {
-  return ui::use([&f] { return f.str(); }, [&f](const std::string& t) { f = t; return true; });
-}
+using vendor_ui::decimal;
+using vendor_ui::shown;
+using vendor_ui::text;
 
-template <int D, int P>
-ui::Use decimal(rt::Dec<D, P>& f, std::string picture) {
-  return ui::use([&f, picture] { return ui::formatPicture(f.value().toString(), picture); },
-                 [&f, picture](const std::string& t) {
-                   std::string plain;
-                   if (!ui::deformatPicture(t, picture, plain)) return false;
-                   auto d = rt::Decimal::parse(plain.empty() ? "0" : plain);
-                   if (!d) return false;
-                   try {
-                     f = *d;
-                   } catch (const rt::DecimalOverflow&) {
-                     return false;
-                   }
-                   return true;
-                 });
-}
 
 // ---- payment hold ------------------------------------------------------------------------------
 

@@ -20,37 +20,19 @@
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/form.h"
+#include "twkap/vendors/vendor_ui.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
 
 namespace twkap {
 namespace {
 
-template <std::size_t N>
-ui::Use text(rt::String<N>& f) {
-  return ui::use([&f] { return f.str(); }, [&f](const std::string& t) { f = t; return true; });
-}
+using vendor_ui::decimal;
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+using vendor_ui::text;
 
-template <int D, int P>
-ui::Use decimal(rt::Dec<D, P>& f, std::string picture) {
-  return ui::use([&f, picture] { return ui::formatPicture(f.value().toString(), picture); },
-                 [&f, picture](const std::string& t) {
-                   std::string plain;
-                   if (!ui::deformatPicture(t, picture, plain)) return false;
-                   auto d = rt::Decimal::parse(plain.empty() ? "0" : plain);
-                   if (!d) return false;
-                   try {
-                     f = *d;
-                   } catch (...) {
-                     return false;
-                   }
-                   return true;
-                 });
-}
 
-ui::Use shown(std::function<std::string()> get) {
-  return ui::use(std::move(get), [](const std::string&) { return true; });
-}
 std::string money(const rt::Decimal& v, bool blankZero = false) {
   return ui::formatPicture(v.toString(), blankZero ? "@n-21.2b" : "@n-21.2");
 }
@@ -388,7 +370,9 @@ class VendorForm : public ui::Form {
     searchFields();
     poSearchFields();
     TagQue2.free();
-    for (int key : {ui::InsertKey, ui::F3Key, ui::F7Key}) win.alert(key);
+    for (int key : {int(ui::InsertKey), int(ui::F3Key), int(ui::F7Key), suite::GCalc.HotKey}) win.alert(key);
+    for (const auto& c : win.controls())  // the edit menu on the right mouse button
+      if (isEditable(*c)) c->alert(ui::MouseRight);
     setUpChildLists();
     setUpCases();
     for (const auto& [eq, date] : dateFields()) {
@@ -487,6 +471,9 @@ class VendorForm : public ui::Form {
   }
 
   ui::Level TakeEvent() override {
+    // Once the classification list has dropped down, Enter in it moves on as Tab does.
+    if (event() == ui::Event::DroppedDown && field("?APV:Category")) win["?APV:Category"].alert(ui::EnterKey);
+    if (event() == ui::Event::AlertKey && furnitureKey()) return ui::Level::Notify;
     if (event() == ui::Event::HeaderPressed && field("?Browse:2")) {
       const int col = keyCode() & 0xFFFF;
       if (col == sortColumn_) sortDescending_ = !sortDescending_;
@@ -616,7 +603,7 @@ class VendorForm : public ui::Form {
       r.cells[1].icon = v.attachIcon;
       rowInvoice_[r.pos.id] = API1.InvoiceID;
     });
-    ib.onPage(band);
+    ib.onPage(greenBar);
 
     orders_ = std::make_unique<ChildList>(Access_POMaster, POMasterRecord::KeyVendorID, 1,
                                           std::vector<std::string>{"-POM:IssueDate", "POM:POID"},
@@ -633,7 +620,7 @@ class VendorForm : public ui::Form {
         ui::Align::Right);
     pb.icons({"~attach.ico", "~checkoff.ico"}).headerSort();
     pb.onRow([](ui::Row& r) { r.cells[0].icon = POM.Attachments == 1 ? 1 : 2; });
-    pb.onPage(band);
+    pb.onPage(greenBar);
 
     remits_ = std::make_unique<ChildList>(Access_ARShipTo, ARShipToRecord::KeyVendorID, 1,
                                           std::vector<std::string>{"UPPER(ARS:Name)", "ARS:RecordID"},
@@ -648,7 +635,7 @@ class VendorForm : public ui::Form {
     rb.icons({"~FULL.ICO", "~checkoff.ico"}).headerSort();
     rb.updateButtons(&win["?Insert:5"], &win["?Change:5"], &win["?Delete:5"], 11);
     rb.onRow([](ui::Row& r) { r.cells[0].icon = isDefaultRemit(ARS.RecordID) ? 1 : 2; });
-    rb.onPage(band);
+    rb.onPage(greenBar);
 
     images_ = std::make_unique<ChildList>(Access_Images, ImagesRecord::KeyTypeNumericID, 2,
                                           std::vector<std::string>{"IMG:Type", "IMG:NumericID", "IMG:RecordID"},
@@ -660,7 +647,7 @@ class VendorForm : public ui::Form {
     col(gb, "IMG:Caption", "Caption", [] { return IMG.Caption.str(); }, 137);
     col(gb, "IMG:FileDate", "Date", [] { return shortDate(IMG.FileDate); }, 35, ui::Align::Right);
     col(gb, "IMG:ImageType", "Type", [] { return IMG.ImageType.str(); }, 40);
-    gb.headerSort().onPage(band);
+    gb.headerSort().onPage(greenBar);
 
     notes_ = std::make_unique<ChildList>(Access_Notes, NotesRecord::KeyVendorID, 1,
                                          std::vector<std::string>{"-NOTE:Date", "NOTE:RecordID"},
@@ -677,14 +664,14 @@ class VendorForm : public ui::Form {
       r.cells[0].icon = noteTagged(NOTE.RecordID) ? 2 : 1;
       r.cells[1].icon = NOTE.RemindType ? 3 : 4;
     });
-    nb.onPage(band);
+    nb.onPage(greenBar);
 
     phones_ = std::make_unique<ChildList>(Access_Phone, PhoneRecord::KeyVendorID, 1, std::vector<std::string>{"PHO:RecordID"},
                                           [] { PHO.VendorID = APV.VendorID; });
     auto& hb = *(phones_->browse = std::make_unique<ui::Browse>(*this, win["?List:2"], phones_->rows));
     col(hb, "PHO:Type", "Type", [] { return PHO.Type.str(); }, 40);
     col(hb, "PHO:Number", "Number", [] { return rt::cutChars(PHO.Number.str(), 14); }, 56, ui::Align::Right);
-    hb.updateButtons(&win["?Insert:2"], &win["?Change:2"], &win["?Delete:2"], kPhoneProcedure).headerSort().onPage(band);
+    hb.updateButtons(&win["?Insert:2"], &win["?Change:2"], &win["?Delete:2"], kPhoneProcedure).headerSort().onPage(greenBar);
 
     contacts_ = std::make_unique<ChildList>(Access_Contact, ContactRecord::KeyVendorID, 1,
                                             std::vector<std::string>{"CON:LastName", "CON:RecordID"},
@@ -693,7 +680,7 @@ class VendorForm : public ui::Form {
     col(cb, "", "Full Name", [] { return contactFullName(CON.FirstName.str(), CON.MiddleInitial.str(), CON.LastName.str()); },
         70);
     col(cb, "CON:Phone", "Phone", [] { return rt::cutChars(CON.Phone.str(), 14); }, 56);
-    cb.updateButtons(&win["?Insert"], &win["?Change"], &win["?Delete"], kContactProcedure).headerSort().onPage(band);
+    cb.updateButtons(&win["?Insert"], &win["?Change"], &win["?Delete"], kContactProcedure).headerSort().onPage(greenBar);
 
     expires_ = std::make_unique<ChildList>(Access_Expire, ExpireRecord::KeyVendorID, 1, std::vector<std::string>{"EXP:RecordID"},
                                            [] { EXP.VendorID = APV.VendorID; });
@@ -708,7 +695,7 @@ class VendorForm : public ui::Form {
     col(eb, "EXP:ExpireDate", "Expires", [] { return shortDate(EXP.ExpireDate); }, 35, ui::Align::Right);
     col(eb, "EXP:Coverage", "Coverage", [] { return money(EXP.Coverage.value()); }, 54, ui::Align::Right);
     col(eb, "EXP:Surcharge", "Surcharge", [] { return surchargeText(EXP.Surcharge.value()); }, 41, ui::Align::Right);
-    eb.icons({"~checkoff.ico", "~checkon.ico"}).headerSort().onPage(band);
+    eb.icons({"~checkoff.ico", "~checkon.ico"}).headerSort().onPage(greenBar);
     eb.updateButtons(&win["?Insert:3"], &win["?Change:3"], &win["?Delete:3"], kExpireProcedure);
     eb.onRow([](ui::Row& r) {
       r.cells[1].icon = EXP.Certificate == 1 ? 2 : 1;
@@ -723,14 +710,10 @@ class VendorForm : public ui::Form {
     auto& yb = *(paid_->browse = std::make_unique<ui::Browse>(*this, win["?List:6"], paid_->rows));
     col(yb, "APH:Year", "Year", [] { return std::to_string(APH.Year); }, 29, ui::Align::Right).editable = true;
     col(yb, "APH:Amount", "Amount Paid", [] { return money(APH.Amount.value()); }, 88, ui::Align::Right).editable = true;
-    yb.holdAll().onPage(band);
+    yb.holdAll().onPage(greenBar);
     yb.onEdit([](int column, const std::string& typed) { return editPaidYear(APH.RecordID, column, typed); });
   }
 
-  static void band(std::vector<ui::Row>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      for (auto& c : rows[i].cells) c.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
-  }
   static bool isDefaultRemit(uint32_t recordId) {
     const std::string d = APV.DefaultRemitTo.str();
     return !d.empty() && std::strtoul(d.c_str(), nullptr, 10) == recordId;
@@ -792,7 +775,12 @@ class VendorForm : public ui::Form {
     onAccepted("?Recalc", [this] { recalcPaid(); });
     onAccepted("?Insert:7", [this] { addPaidYearRow(); });
     onAccepted("?Change:8", [this] {
-      if (paid_->browse->fetchSelected()) select("?List:6");  // the row's year and amount are edited in the list
+      // the row's year and amount are edited in the list: open the year's editor
+      ui::Browse& b = *paid_->browse;
+      if (b.fetchSelected()) {
+        select("?List:6");
+        b.editCell(b.selected(), 1);
+      }
     });
     onAccepted("?Delete:7", [this] { deletePaidYearRow(); });
     onAccepted("?Change:APHist", [this] { preview1099(); });
@@ -885,7 +873,7 @@ class VendorForm : public ui::Form {
       untagAllNotes();
       notes_->browse->reset();
     });
-    onAccepted("?PrintNotes", [] { notAvailableYet("Printing notes"); });
+    onAccepted("?PrintNotes", [this] { printNotes(); });
     onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes of " + APV.VendorName.str(), false); });
     // window furniture
     onAccepted("?EntryWizard", [this] { if (!acceptingAll()) applyWizard(); });
@@ -1054,6 +1042,60 @@ class VendorForm : public ui::Form {
     }
     Reset(false);
     select(editPrompts_ ? "?USD:U1" : "?APV:UD1");
+  }
+
+  // ---- furniture keys ------------------------------------------------------------------------
+
+  static bool isEditable(const ui::Control& c) {
+    return c.kind() == ui::Kind::Entry || c.kind() == ui::Kind::Text || c.kind() == ui::Kind::DropCombo ||
+           c.kind() == ui::Kind::Spin;
+  }
+
+  // The calculator key, the edit menu and Enter in the classification list; true when handled.
+  bool furnitureKey() {
+    const int key = keyCode();
+    if (key == ui::EnterKey && field("?APV:Category")) {
+      if (win["?APV:Category"].update()) post(ui::Event::Accepted, "?APV:Category");
+      if (const ui::Control* next = tabStopAfter("?APV:Category")) select(next->equate());
+      return true;
+    }
+    if (key == ui::MouseRight) return EditContextMenu(*this) >= 0;
+    if (key == suite::GCalc.HotKey) {
+      calculator();
+      return true;
+    }
+    return false;
+  }
+
+  // The next control the Tab key reaches after `eq` on the same tab.
+  const ui::Control* tabStopAfter(const std::string& eq) const {
+    const auto& controls = win.controls();
+    bool past = false;
+    for (const auto& c : controls) {
+      if (!past) {
+        past = c->equate() == eq;
+        continue;
+      }
+      if (c->kind() == ui::Kind::Tab) return nullptr;
+      const bool stop = isEditable(*c) || c->kind() == ui::Kind::Check || c->kind() == ui::Kind::DropList ||
+                        c->kind() == ui::Kind::Button || c->kind() == ui::Kind::List;
+      if (stop && !c->hidden() && !c->disabled()) return c.get();
+    }
+    return nullptr;
+  }
+
+  // The calculator on the focused entry: its result replaces the entry's value as if typed.
+  void calculator() {
+    ui::Control* c = win.focused();
+    if (!c || c->kind() != ui::Kind::Entry || c->isReadOnly() || viewOnly()) return;
+    c->update();
+    std::string result = suite::GCalc.ShowCalculator(c->text());
+    while (!result.empty() && result.back() == ' ') result.pop_back();
+    if (result.empty()) return;
+    c->text(result);
+    if (!c->update()) return;
+    suite::GCALCReturnField = result.substr(0, 1000);
+    post(ui::Event::Accepted, c->equate());
   }
 
   void spellCheck() {
@@ -1420,6 +1462,22 @@ class VendorForm : public ui::Form {
     GlobalRequest = GlobalResponse = 0;
   }
 
+  // ---- notes ---------------------------------------------------------------------------------
+
+  // The report is told the vendor through JobField and ReportFilter; both are given back as they
+  // were, since the form reads ReportFilter to know where it was opened from.
+  void printNotes() {
+    for (auto& c : win.controls())
+      if (c->binding() && !c->isReadOnly()) c->update();
+    const std::string filter = ReportFilter.str(), job = JobField.str();
+    JobField = "Vendor";
+    ReportFilter = std::to_string(APV.VendorID);
+    LIMITPRINTNOTES();
+    ReportFilter = filter;
+    JobField = job;
+    GlobalRequest = GlobalResponse = 0;
+  }
+
   // ---- EFT -----------------------------------------------------------------------------------
 
   void eft() {
@@ -1670,7 +1728,27 @@ class VendorForm : public ui::Form {
     std::string picture = attachmentIcon(IMG.ImageType.str());
     if (picture.empty()) picture = IMG.FileName.str();  // the stored copy, never the original path
     win["?Image"].image(picture).unhide();
+    fitPreview();
+    win["?Image"].image(picture);  // drawn again at the fitted size
     win["?AttachmentClickRegion"].unhide();
+  }
+
+  // The picture fitted into the preview box; the box grows and shrinks with the window's height.
+  void fitPreview() {
+    if (!previewBox_)
+      previewBox_ = PreviewBox{GLO.ImageX, GLO.ImageY, GLO.ImageWidth > 0 ? GLO.ImageWidth : kPreviewWidth,
+                               GLO.ImageHeight > 0 ? GLO.ImageHeight : kPreviewHeight};
+    PreviewBox box = *previewBox_;
+    if (isOpen()) {  // the tabs' height is known once the window is shown
+      const int sheetHeight = win["?CurrentTab"].pos().h;
+      if (!sheetHeight_) sheetHeight_ = sheetHeight;
+      box.h = std::max(1, box.h + sheetHeight - sheetHeight_);
+    }
+    const ui::Rect own = win["?Image"].imageSize();
+    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, box);
+    if (fit.w <= 0 || fit.h <= 0) return;
+    win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
+    win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
   }
 
   // ---- save ----------------------------------------------------------------------------------
@@ -1779,6 +1857,10 @@ class VendorForm : public ui::Form {
   // lists
   uint32_t listVendor_ = 0xFFFFFFFF;
   std::unique_ptr<ChildList> invoices_, orders_, remits_, images_, notes_, phones_, contacts_, expires_, paid_;
+  // attachment preview: the box as taken at the first preview, and the sheet's height then
+  static constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
+  std::optional<PreviewBox> previewBox_;
+  int sheetHeight_ = 0;
 };
 
 }  // namespace

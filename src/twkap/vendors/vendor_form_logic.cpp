@@ -268,6 +268,73 @@ void tagAllNotes(uint32_t vendorId) {
 
 void untagAllNotes() { TagQue2.free(); }
 
+std::vector<NotesRecord> notesToPrint(uint32_t vendorId) {
+  std::vector<NotesRecord> all, tagged;
+  Local<NotesRecord> n("Notes");
+  n.buf.VendorID = vendorId;
+  if (n.acc.SetRange(NotesRecord::KeyVendorID, 1) == db::Level::Benign)
+    while (n.acc.TryNext() == db::Level::Benign) {
+      all.push_back(n.buf.rec());
+      if (noteTagged(n.buf.RecordID)) tagged.push_back(n.buf.rec());
+    }
+  std::vector<NotesRecord>& out = tagged.empty() ? all : tagged;
+  std::stable_sort(out.begin(), out.end(), [](const NotesRecord& a, const NotesRecord& b) {
+    return a.Date != b.Date ? a.Date > b.Date : a.RecordID < b.RecordID;
+  });
+  return std::move(out);
+}
+
+std::vector<std::string> wrapNoteText(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  if (width == 0) width = 1;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("|\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view para = text.substr(start, end - start);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+    while (!para.empty() && para.back() == ' ') para.remove_suffix(1);
+    if (para.empty()) lines.emplace_back();
+    while (!para.empty()) {
+      std::size_t cut = para.size();
+      if (cut > width) {
+        cut = para.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0) cut = width;   // a word longer than a line
+      }
+      std::string_view line = para.substr(0, cut);
+      while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+      lines.emplace_back(line);
+      para.remove_prefix(cut);
+      while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
+    }
+    start = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// ---- attachment preview --------------------------------------------------------------------------
+
+PreviewBox fitAttachmentPreview(int pictureWidth, int pictureHeight, const PreviewBox& box) {
+  if (pictureWidth <= 0 || pictureHeight <= 0) return {box.x, box.y, 0, 0};
+  const double ratio = double(pictureWidth) / double(pictureHeight);
+  double w = pictureWidth, h = pictureHeight;
+  if (h > box.h) {
+    h = box.h;
+    w = h * ratio;
+  }
+  if (w > box.w) {
+    w = box.w;
+    h = w / ratio;
+  }
+  PreviewBox fit;
+  fit.w = int(w + 0.5);
+  fit.h = int(h + 0.5);
+  fit.x = fit.w < box.w ? box.x + (box.w - fit.w) / 2 : box.x;
+  fit.y = fit.h < box.h ? box.y + (box.h - fit.h) / 2 : box.y;
+  return fit;
+}
+
 // ---- invoice history -----------------------------------------------------------------------------
 
 InvoiceRowValues invoiceRowValues(const APInvRecord& inv) {

@@ -74,6 +74,21 @@ bool noteTagged(uint32_t recordId);
 bool toggleNoteTag(uint32_t recordId);   // answers whether the note is tagged now
 void tagAllNotes(uint32_t vendorId);
 void untagAllNotes();
+// The notes "Print" prints: the vendor's tagged notes, or all its notes when none is tagged; newest
+// first.
+std::vector<NotesRecord> notesToPrint(uint32_t vendorId);
+// A note's text cut into printed lines of at most `width` characters: at its line breaks ('|' or a
+// new line), then between words where it can.
+std::vector<std::string> wrapNoteText(std::string_view text, std::size_t width);
+
+// ---- attachment preview --------------------------------------------------------------------------
+
+struct PreviewBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// The picture fitted into the box keeping its proportions, never enlarged, and centred where it is
+// smaller than the box.  A picture without a size is placed at the box's corner with no size.
+PreviewBox fitAttachmentPreview(int pictureWidth, int pictureHeight, const PreviewBox& box);
 
 // ---- invoice history -----------------------------------------------------------------------------
 

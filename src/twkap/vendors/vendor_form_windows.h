@@ -20,5 +20,8 @@ void UPDATECONTACT();        // one additional contact of a vendor (CON buffer)
 void UPDATEEXPIRE();         // one additional expiration of a vendor (EXP buffer)
 void OVVIEWAPINV();          // the invoice in the API buffer, read-only
 void OVVIEWPO();             // the purchase order in the POM buffer, read-only
+// "Vendor Notes": prints the notes of the vendor named by JobField ("Vendor") and ReportFilter (its
+// number): the tagged ones, or all when none is tagged.
+void LIMITPRINTNOTES();
 
 }  // namespace twkap

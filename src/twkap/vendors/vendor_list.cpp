@@ -16,6 +16,7 @@
 #include "twkap/vendors/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
+#include "twkap/vendors/vendor_ui.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
 
@@ -41,20 +42,14 @@ void notAvailableYet(const std::string& what) {
 
 namespace {
 
-ui::Use shown(std::function<std::string()> get) {
-  return ui::use(std::move(get), [](const std::string&) { return true; });
-}
+using vendor_ui::greenBar;
+using vendor_ui::shown;
 
 std::string iniFile() { return rt::iniPath("Tarnwick.ini", IniPath.str()).string(); }
 
 // Active vendors in the list's own colours, inactive ones green (bright green when selected).
 void vendorRowColors(ui::Row& row, bool active) {
   if (!active) row.colors(kInactiveColor, ui::NoColor, kInactiveSelectedColor, ui::NoColor);
-}
-
-void greenBar(std::vector<ui::Row>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (auto& c : rows[i].cells) c.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
 }
 
 // Loads a vendor into a record buffer with the row it came from.

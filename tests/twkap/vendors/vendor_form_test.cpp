@@ -666,6 +666,11 @@ TEST_F(VendorFormWindow, AmountsPaidAreEditedInTheList) {
     EXPECT_EQ(s.browse("?List:6").selected(), 1);
     s.edit("?List:6", 1, 2, "1,500.00");
     EXPECT_EQ(s.cell("?List:6", 1, 2), "1,500.00");
+    s.select("?List:6", 1).press("?Change:8");  // "Change" opens the year's editor
+    EXPECT_TRUE(s.browse("?List:6").editing());
+    EXPECT_EQ(s.browse("?List:6").editColumn(), 1);
+    s.key("?List:6", ui::EscKey);
+    EXPECT_FALSE(s.browse("?List:6").editing());
     d.answer(ui::ButtonOk);
     EXPECT_THROW(s.edit("?List:6", 1, 1, "2020"), std::runtime_error) << "the vendor has 2020 already";
     d.answer(ui::ButtonOk);
