@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fixture.h"
+#include "form_fixture.h"
 #include "suite/window_kits.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -110,42 +110,14 @@ TEST_F(NotesStore, TaggedNotesOrAllOfTheVendorNewestFirst) {
 
 // ---- windows -------------------------------------------------------------------------------------
 
-class VendorFormAids : public vendors_test::Company {
+class VendorFormAids : public vendors_test::FormWindow {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::Form::clearHistory();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    dir_ = fs::temp_directory_path() / ("twk-vform-aids-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    IniPath = dir_.string();
-    DataPath = dir_.string();
+    FormWindow::SetUp();
     CompanyName = "Harbour Builders Ltd";
     GLO.PrintPreview = 1;
     GLO.PreviewZoom = 0;
-    GENERIC = 0;
-    UserFileRecord u;
-    u.UserID = "ABC";
-    u.ChangeVendors = 1;
-    u.TabRights = "1111111111";
-    put("UserFile", u);
-    UserID = "ABC";
-    put("Systems", SystemsRecord{});
     put("APVendor", vendor(1, "Acme Supply", 1, "1 Main St"));
-  }
-  void TearDown() override {
-    for (auto& f : d.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(d.pendingHandlers(), 0) << "a window of the test never opened";
-    fs::remove_all(dir_);
-    Company::TearDown();
-  }
-  void change(const std::function<void(ui::Screen&)>& drive) {
-    APV.VendorID = 1;
-    ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    GlobalRequest = ChangeRecord;
-    d.onOpen("Changing a Vendor", drive);
-    UpdateAPVendor();
   }
   // The report's pages written to a PDF through the preview's button.
   void pdfFromPreview(const fs::path& pdf) {
@@ -155,8 +127,6 @@ class VendorFormAids : public vendors_test::Company {
     d.onOpen("Please Wait...", [](ui::Screen&) {});
     d.answer(std::string("&No"));  // "View PDF?"
   }
-  ui::Driver d;
-  fs::path dir_;
 };
 
 TEST_F(VendorFormAids, PrintShowsTheTaggedNotesAndLeavesTheFiltersAsTheyWere) {

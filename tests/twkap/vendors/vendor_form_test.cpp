@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "fixture.h"
+#include "form_fixture.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "twkap/shared/globals.h"
@@ -240,47 +240,16 @@ TEST_F(VendorFormStore, NoteTags) {
 
 // ---- the form ------------------------------------------------------------------------------------
 
-class VendorFormWindow : public vendors_test::Company {
+class VendorFormWindow : public vendors_test::FormWindow {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::Form::clearHistory();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    dir_ = fs::temp_directory_path() / ("twk-vform-ui-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    IniPath = dir_.string();
-    DataPath = dir_.string();
-    GENERIC = 0;
-    UserFileRecord u;
-    u.UserID = "ABC";
-    u.ChangeVendors = 1;
-    u.TabRights = "1111111111";
-    put("UserFile", u);
-    UserID = "ABC";
-    put("Systems", SystemsRecord{});
+    FormWindow::SetUp();
     APVendorRecord v = vendor(1, "Acme Supply", 1, "1 Main St");
     v.LiabCompliance = "X";
     put("APVendor", v);
     put("APVendor", vendor(2, "Baker Bros", 1, "9 Elm Rd"));
   }
-  void TearDown() override {
-    for (auto& f : d.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(d.pendingHandlers(), 0) << "a window of the test never opened";
-    fs::remove_all(dir_);
-    Company::TearDown();
-  }
-  // Opens vendor 1 for a change and drives it.
-  void change(const std::function<void(ui::Screen&)>& drive) {
-    APV.VendorID = 1;
-    ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    GlobalRequest = ChangeRecord;
-    d.onOpen("Changing a Vendor", drive);
-    UpdateAPVendor();
-  }
   std::string ini(const char* name) { return (dir_ / name).string(); }
-  ui::Driver d;
-  fs::path dir_;
 };
 
 TEST_F(VendorFormWindow, UserDefinedLabelsAndFieldsAreSaved) {
