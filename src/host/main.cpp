@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   try {
     host::Company company(folder);
 
+    bool justCreated = false;  // the administrator chosen a moment ago needs no second login
     if (!company.hasUsers()) {
       std::string user = options->user.empty() ? "ADM" : options->user;
       if (!scripted) {
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
         password = dialog.password();
       }
       company.addUser(user, password, "Administrator", "");
-      if (options->user.empty()) options->user = user;
+      options->user = user;
+      justCreated = !scripted;
     }
     if (options->demo && company.isNew()) {
       host::DemoSize size;
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     if (scripted) {
       if (user.empty()) return fail("Give the user id with --user when the password comes from a file.", false);
       if (!company.checkLogin(user, password)) return fail("The user id or password is not correct.", false);
-    } else {
+    } else if (!justCreated) {
       host::LoginDialog login(
           companyName, [&](const std::string& u, const std::string& p) { return company.checkLogin(u, p); }, 3);
       if (login.exec() != QDialog::Accepted) return login.exhausted() ? 3 : 0;
