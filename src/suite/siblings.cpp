@@ -49,15 +49,7 @@ void ResetSiblings() {
     Init(#mod, errors, settings);                                     \
   }                                                                   \
   void mod::KILL() { Kill(#mod); }
-TWK_SUITE_SIBLING(twkdata)
-TWK_SUITE_SIBLING(twkmisc)
-TWK_SUITE_SIBLING(twkar)
-TWK_SUITE_SIBLING(twkeq)
-TWK_SUITE_SIBLING(twkgl)
-TWK_SUITE_SIBLING(twkjc)
-TWK_SUITE_SIBLING(twkin)
-TWK_SUITE_SIBLING(twkm2)
-TWK_SUITE_SIBLING(twkpr)
+TWK_SUITE_SIBLINGS(TWK_SUITE_SIBLING)
 #undef TWK_SUITE_SIBLING
 
 }  // namespace suite

@@ -12,9 +12,12 @@ class INIClass;
 
 namespace suite {
 
-// The siblings in the order they are started and closed.
-inline constexpr std::array<std::string_view, 9> kSiblingModules{
-    "twkdata", "twkmisc", "twkar", "twkeq", "twkgl", "twkjc", "twkin", "twkm2", "twkpr"};
+// The nine sibling modules, in the order they are started and closed.
+#define TWK_SUITE_SIBLINGS(X) X(twkdata) X(twkmisc) X(twkar) X(twkeq) X(twkgl) X(twkjc) X(twkin) X(twkm2) X(twkpr)
+
+#define TWK_SUITE_SIBLING_NAME(mod) #mod,
+inline constexpr std::array<std::string_view, 9> kSiblingModules{TWK_SUITE_SIBLINGS(TWK_SUITE_SIBLING_NAME)};
+#undef TWK_SUITE_SIBLING_NAME
 
 // What one sibling holds after its entries were called.
 struct SiblingState {
@@ -29,20 +32,12 @@ SiblingState Sibling(std::string_view module);
 std::vector<std::string> SiblingCalls();
 void ResetSiblings();  // for tests
 
-#define TWK_SUITE_SIBLING(mod)                            \
-  namespace mod {                                         \
+#define TWK_SUITE_SIBLING(mod)                               \
+  namespace mod {                                            \
   void INIT(rt::ErrorClass* errors, rt::INIClass* settings); \
-  void KILL();                                            \
+  void KILL();                                               \
   }
-TWK_SUITE_SIBLING(twkdata)
-TWK_SUITE_SIBLING(twkmisc)
-TWK_SUITE_SIBLING(twkar)
-TWK_SUITE_SIBLING(twkeq)
-TWK_SUITE_SIBLING(twkgl)
-TWK_SUITE_SIBLING(twkjc)
-TWK_SUITE_SIBLING(twkin)
-TWK_SUITE_SIBLING(twkm2)
-TWK_SUITE_SIBLING(twkpr)
+TWK_SUITE_SIBLINGS(TWK_SUITE_SIBLING)
 #undef TWK_SUITE_SIBLING
 
 }  // namespace suite

@@ -26,13 +26,9 @@ struct Sibling {
   SiblingClose kill;
 };
 // In the order they are started and closed.
-const Sibling kSiblings[] = {
-    {suite::twkdata::INIT, suite::twkdata::KILL}, {suite::twkmisc::INIT, suite::twkmisc::KILL},
-    {suite::twkar::INIT, suite::twkar::KILL},     {suite::twkeq::INIT, suite::twkeq::KILL},
-    {suite::twkgl::INIT, suite::twkgl::KILL},     {suite::twkjc::INIT, suite::twkjc::KILL},
-    {suite::twkin::INIT, suite::twkin::KILL},     {suite::twkm2::INIT, suite::twkm2::KILL},
-    {suite::twkpr::INIT, suite::twkpr::KILL},
-};
+#define TWK_SIBLING_ENTRIES(mod) {suite::mod::INIT, suite::mod::KILL},
+const Sibling kSiblings[] = {TWK_SUITE_SIBLINGS(TWK_SIBLING_ENTRIES)};
+#undef TWK_SIBLING_ENTRIES
 
 void WriteTrace(bool closing) {
   if (!NetTraceSwitch(CommandLineArgs())) return;
