@@ -126,4 +126,14 @@ void REPORTEXPORT(const std::string& fileName) {
   suite::REPORTEXPORT(lines, fileName, ds.AsciiOutTitle, ds.AsciiOutMasks);
 }
 
+void AddStandardFooter(report::Layout& layout, const report::Font& font, int height) {
+  auto& f = layout.footer;
+  f.height = height;
+  f.add(report::lineControl("?FooterLine", 0, 0, 8000, 0));
+  f.add(report::textControl("?FooterMessage", ReportFooterMessage.str(), 0, 50, 5500, 200, font));
+  auto& page = f.add(report::textControl("?PageOfPages", "Page {page} of {pages}", 5500, 50, 2500, 200, font,
+                                         report::Align::Right));
+  page.pageText = report::PageText::Numbered;
+}
+
 }  // namespace twkap

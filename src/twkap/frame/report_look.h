@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace report {
+struct Font;
 struct Layout;
 }
 
@@ -38,6 +39,9 @@ void ApplyReportLook(report::Layout& layout, const ReportLookNames& names,
 // The saved report format's footer: empties RptLimitQ, adds the row "APLimits", lets
 // BUILDAPLIMITFOOTER describe the format in the APLimits buffer and answers rows 1 to 12
 // (LIMIT1 to LIMIT12; missing rows blank).
+// The footer most reports carry: a rule, the suite's footer message and "Page n of m" at the right.
+void AddStandardFooter(report::Layout& layout, const report::Font& font, int height);
+
 std::vector<std::string> SavedFormatFooter();
 
 // twkmisc: appends the description of the saved format in the APLimits buffer to RptLimitQ.

@@ -50,13 +50,7 @@ report::Layout ListingLayout() {
   t.add(report::lineControl("?TotalLine", 0, 50, 8000, 0));
   t.add(report::textControl("?TotalText", "", 900, 120, 4000, 220, head));
 
-  auto& f = l.footer;
-  f.height = 500;
-  f.add(report::lineControl("?FooterLine", 0, 0, 8000, 0));
-  f.add(report::textControl("?FooterMessage", ReportFooterMessage.str(), 0, 50, 5500, 200, body));
-  auto& page = f.add(report::textControl("?PageOfPages", "Page {page} of {pages}", 5500, 50, 2500,
-                                         200, body, Align::Right));
-  page.pageText = report::PageText::Numbered;
+  AddStandardFooter(l, body, 500);
   return l;
 }
 

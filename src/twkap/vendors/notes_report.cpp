@@ -51,13 +51,7 @@ report::Layout NotesLayout(const std::string& vendorLine) {
   auto& g = l.addDetail("gap", 120);
   g.add(report::lineControl("?NoteEnd", 1000, 60, 7000, 0, 5, 0xC0C0C0));
 
-  auto& f = l.footer;
-  f.height = 300;
-  f.add(report::lineControl("?FooterLine", 0, 0, 8000, 0));
-  f.add(report::textControl("?FooterMessage", ReportFooterMessage.str(), 0, 50, 5500, 200, body));
-  auto& page = f.add(report::textControl("?PageOfPages", "Page {page} of {pages}", 5500, 50, 2500,
-                                         200, body, Align::Right));
-  page.pageText = report::PageText::Numbered;
+  AddStandardFooter(l, body, 300);
   return l;
 }
 
