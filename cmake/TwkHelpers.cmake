@@ -5,6 +5,7 @@ function(twk_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set(props TIMEOUT 300)
   if(T_GUI)
     list(APPEND props ENVIRONMENT QT_QPA_PLATFORM=offscreen)  # GUI tests run without a display

@@ -1,3 +1,4 @@
+#include "command.h"
 #include "pdf/document.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,9 @@ protected:
   }
 };
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(popen((cmd + " 2>/dev/null").c_str(), "r"), pclose);
-  std::array<char, 4096> buf;
-  size_t n;
-  while (f && (n = fread(buf.data(), 1, buf.size(), f.get())) > 0) out.append(buf.data(), n);
-  return out;
-}
-
 std::string textOf(const std::string& file, int page = 0) {
   std::string range = page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-  return run("pdftotext -layout" + range + " '" + file + "' -");
+  return twk_test::commandOutput("pdftotext -layout" + range + " '" + file + "' -");
 }
 
 // The page's text without any white space (rotated text comes out in fragments).
@@ -131,10 +123,10 @@ TEST_F(PdfTools, DocumentSettingsAreWritten) {
   auto back = pdf::Document::open(out);
   EXPECT_EQ(back.info().title, "Sales Tax Report");
   EXPECT_EQ(back.info().creator, "Kelvro Tarnwick");
-  auto info = run("pdfinfo '" + out + "'");
+  auto info = twk_test::commandOutput("pdfinfo '" + out + "'");
   EXPECT_NE(info.find("Author:          AP Clerk"), std::string::npos) << info;
   EXPECT_NE(info.find("PDF version:     1.7"), std::string::npos) << info;
-  auto raw = run("qpdf --qdf --object-streams=disable '" + out + "' -");
+  auto raw = twk_test::commandOutput("qpdf --qdf --object-streams=disable '" + out + "' -");
   EXPECT_NE(raw.find("/PageLayout /OneColumn"), std::string::npos);
   EXPECT_NE(raw.find("/HideToolbar true"), std::string::npos);
 }
@@ -192,7 +184,7 @@ TEST_F(PdfTools, TextWatermarkOnChosenPages) {
   EXPECT_NE(lettersOf(path("wm.pdf"), 3).find("PAID"), std::string::npos);
   EXPECT_NE(textOf(path("wm.pdf"), 1).find("COPY"), std::string::npos);
   EXPECT_NE(textOf(path("wm.pdf"), 1).find("A page 1"), std::string::npos);  // page text still there
-  EXPECT_NE(run("pdffonts '" + path("wm.pdf") + "'").find("Helvetica-Bold"), std::string::npos);
+  EXPECT_NE(twk_test::commandOutput("pdffonts '" + path("wm.pdf") + "'").find("Helvetica-Bold"), std::string::npos);
   EXPECT_THROW(doc.addWatermark(pdf::TextWatermark{.text = ""}), pdf::Error);
   EXPECT_THROW(doc.addWatermark(pdf::TextWatermark{.text = "X", .place = {.pages = {7}}}), pdf::Error);
 }
@@ -246,7 +238,7 @@ TEST_F(PdfTools, EncryptedFileOpensOnlyWithPassword) {
     EXPECT_THROW(pdf::Document::open(out, "wrong"), pdf::PasswordError);
     auto back = pdf::Document::open(out, "open sesame");
     EXPECT_EQ(back.pageCount(), 2);
-    auto show = run("qpdf --show-encryption --password='open sesame' '" + out + "'");
+    auto show = twk_test::commandOutput("qpdf --show-encryption --password='open sesame' '" + out + "'");
     EXPECT_NE(show.find("print low resolution: not allowed"), std::string::npos) << show;
     EXPECT_NE(show.find("extract for any purpose: not allowed"), std::string::npos) << show;
     EXPECT_NE(show.find(enc == pdf::Encryption::Aes256 ? "R = 6" : "R = 4"), std::string::npos) << show;

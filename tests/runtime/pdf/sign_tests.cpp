@@ -1,3 +1,4 @@
+#include "command.h"
 #include "pdf/sign.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,6 @@ namespace {
 
 const char* const kSigner = "Tarnwick Test Signer";
 const char* const kPassword = "pfx-secret-7";
-
-std::string run(const std::string& cmd) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(popen((cmd + " 2>&1").c_str(), "r"), pclose);
-  std::array<char, 4096> buf;
-  size_t n;
-  while (f && (n = fread(buf.data(), 1, buf.size(), f.get())) > 0) out.append(buf.data(), n);
-  return out;
-}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,7 +99,7 @@ TEST_F(PdfSigning, SignedFileVerifiesWithItsSigner) {
     pdf::Signature sig{c.page, c.rect, "Approved for payment", "Toronto", "ap@example.com"};
     doc.writeSigned(path(c.name), signer, sig, opts);
 
-    const std::string report = run("pdfsig '" + path(c.name) + "'");
+    const std::string report = twk_test::commandOutput("pdfsig '" + path(c.name) + "'", true);
     EXPECT_NE(report.find("Signature #1"), std::string::npos) << report;
     EXPECT_EQ(report.find("Signature #2"), std::string::npos) << report;
     EXPECT_NE(report.find(std::string("Common Name: ") + kSigner), std::string::npos) << report;
@@ -132,7 +124,7 @@ TEST_F(PdfSigning, TamperedFileNoLongerVerifies) {
   ASSERT_NE(at, std::string::npos);
   bytes[at + 1] = 'm';
   std::ofstream(path("t.pdf"), std::ios::binary | std::ios::trunc) << bytes;
-  EXPECT_EQ(run("pdfsig '" + path("t.pdf") + "'").find("Signature is Valid"), std::string::npos);
+  EXPECT_EQ(twk_test::commandOutput("pdfsig '" + path("t.pdf") + "'", true).find("Signature is Valid"), std::string::npos);
 }
 
 TEST_F(PdfSigning, UnusableKeyFilesAreRefused) {

@@ -1,3 +1,4 @@
+#include "command.h"
 #include "report/mail.h"
 #include "report/micr.h"
 #include "report/output.h"
@@ -40,15 +41,6 @@ namespace {
 // The tests never need a display.
 const bool offscreen = (::setenv("QT_QPA_PLATFORM", "offscreen", 0), true);
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(popen((cmd + " 2>/dev/null").c_str(), "r"), pclose);
-  std::array<char, 4096> buf;
-  size_t n;
-  while (f && (n = fread(buf.data(), 1, buf.size(), f.get())) > 0) out.append(buf.data(), n);
-  return out;
-}
-
 class Scratch : public ::testing::Test {
 protected:
   fs::path dir;
@@ -70,7 +62,7 @@ std::vector<std::string> textsOf(const report::Page& p) {
 
 // Words of a PDF page with their left and top positions in points.
 std::multimap<std::string, std::pair<double, double>> wordsOf(const std::string& pdf, int page) {
-  std::string html = run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+  std::string html = twk_test::commandOutput("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
   std::multimap<std::string, std::pair<double, double>> out;
   auto attr = [&](size_t from, const char* name) { return std::stod(html.substr(html.find(name, from) + std::strlen(name))); };
   for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
@@ -236,10 +228,10 @@ TEST_F(ReportOutput, PdfHasPagesSizesTextsAtPlacesAndEmbeddedFonts) {
   sample::run(r, sample::rows(120));
   const std::string pdf = path("listing.pdf");
   report::writePdf(r.pages(), pdf, {.title = "Vendor Listing"});
-  auto info = run("pdfinfo '" + pdf + "'");
+  auto info = twk_test::commandOutput("pdfinfo '" + pdf + "'");
   EXPECT_THAT(info, HasSubstr("Pages:           " + std::to_string(r.pageCount())));
   EXPECT_THAT(info, HasSubstr("612 x 792 pts (letter)"));
-  auto fonts = run("pdffonts '" + pdf + "'");
+  auto fonts = twk_test::commandOutput("pdffonts '" + pdf + "'");
   EXPECT_THAT(fonts, HasSubstr("LiberationSans"));
   EXPECT_THAT(fonts, HasSubstr("LiberationSansNarrow"));
   std::istringstream lines(fonts);
@@ -257,10 +249,10 @@ TEST_F(ReportOutput, PdfHasPagesSizesTextsAtPlacesAndEmbeddedFonts) {
   ASSERT_NE(title, words.end());
   EXPECT_NEAR(title->second.first, 0.35 * 72, 1.5);
   EXPECT_NEAR(title->second.second, 0.33 * 72, 4);
-  auto text = run("pdftotext -layout -f 2 -l 2 '" + pdf + "' -");
+  auto text = twk_test::commandOutput("pdftotext -layout -f 2 -l 2 '" + pdf + "' -");
   EXPECT_THAT(text, HasSubstr("Page 2 of " + std::to_string(r.pageCount())));
   EXPECT_THAT(text, ::testing::ContainsRegex("Vendor number [0-9]+ +[0-9,]+\\.[0-9]{2}"));
-  EXPECT_THAT(run("pdftotext -layout '" + pdf + "' -"), HasSubstr("Total Electrical"));
+  EXPECT_THAT(twk_test::commandOutput("pdftotext -layout '" + pdf + "' -"), HasSubstr("Total Electrical"));
 }
 
 TEST_F(ReportOutput, EachPdfPageTakesItsPagesSize) {
@@ -268,11 +260,11 @@ TEST_F(ReportOutput, EachPdfPageTakesItsPagesSize) {
   sample::run(wide, sample::rows(10));
   sample::run(tall, sample::rows(10));
   report::writePdf({wide.pages()[0], tall.pages()[0]}, path("mixed.pdf"));
-  auto info = run("pdfinfo -f 1 -l 2 '" + path("mixed.pdf") + "'");
+  auto info = twk_test::commandOutput("pdfinfo -f 1 -l 2 '" + path("mixed.pdf") + "'");
   EXPECT_THAT(info, HasSubstr("Page    1 size:  792 x 612 pts"));
   EXPECT_THAT(info, HasSubstr("Page    2 size:  612 x 792 pts"));
   report::writePdf(tall.pages(), path("legal.pdf"), {.paperWidth = 612, .paperHeight = 1008});
-  EXPECT_THAT(run("pdfinfo '" + path("legal.pdf") + "'"), HasSubstr("612 x 1008 pts"));
+  EXPECT_THAT(twk_test::commandOutput("pdfinfo '" + path("legal.pdf") + "'"), HasSubstr("612 x 1008 pts"));
 }
 
 TEST_F(ReportOutput, ImagesAndShadingAreDrawn) {
@@ -333,9 +325,9 @@ TEST_F(ReportOutput, PrinterJobToFileMakesEveryCopy) {
   report::Report r(sample::listing());
   sample::run(r, sample::rows(60));
   report::printPages(r.pages(), {.outputFile = path("printed.pdf"), .copies = 2});
-  EXPECT_THAT(run("pdfinfo '" + path("printed.pdf") + "'"),
+  EXPECT_THAT(twk_test::commandOutput("pdfinfo '" + path("printed.pdf") + "'"),
               HasSubstr("Pages:           " + std::to_string(2 * r.pageCount())));
-  EXPECT_THAT(run("pdftotext -layout '" + path("printed.pdf") + "' -"), HasSubstr("Vendor Listing"));
+  EXPECT_THAT(twk_test::commandOutput("pdftotext -layout '" + path("printed.pdf") + "' -"), HasSubstr("Vendor Listing"));
 }
 
 TEST_F(ReportOutput, ExportLinesAreWrittenTabDelimited) {
@@ -418,7 +410,7 @@ TEST_F(ReportOutput, MicrLineIsDrawnAtEightCharactersPerInch) {
   EXPECT_TRUE(report::micr::glyph(U'?').empty());
   // in PDF the characters are outlines, not text
   report::writePdf(r.pages(), path("micr.pdf"));
-  EXPECT_THAT(run("pdftotext '" + path("micr.pdf") + "' -"), Not(HasSubstr("8888")));
+  EXPECT_THAT(twk_test::commandOutput("pdftotext '" + path("micr.pdf") + "' -"), Not(HasSubstr("8888")));
 }
 
 // ---------------------------------------------------------------------------------------------

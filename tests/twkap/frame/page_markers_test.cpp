@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "command.h"
 #include "pdf/document.h"
 #include "report/pagefile.h"
 #include "twkap/frame/page_markers.h"
@@ -155,12 +156,7 @@ TEST_F(PageMarkersTest, BookmarkMarkersPlaceTheOutlineOfTheWrittenPdf) {
   EXPECT_EQ(outline[2].title, "Birch Electric");
   EXPECT_EQ(outline[2].page, 3);
   EXPECT_EQ(outline[2].level, 2);
-  std::string text;
-  if (FILE* f = ::popen(("pdftotext -q '" + (dir / "Marked.pdf").string() + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    ::pclose(f);
-  }
+  const std::string text = twk_test::commandOutput("pdftotext -q '" + (dir / "Marked.pdf").string() + "' -");
   EXPECT_NE(text.find("Birch Electric"), std::string::npos);
   EXPECT_EQ(text.find("#BM"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "command.h"
 #include "report/pagefile.h"
 #include "twkap/frame/pdf_report.h"
 #include "twkap/frame/report_strings.h"
@@ -58,29 +59,12 @@ class PdfReportTest : public ::testing::Test {
 
   // The text of one page, through poppler's pdftotext (blank when it is not installed).
   static std::string PageText(const std::string& pdf, int page) {
-    const std::string cmd = "pdftotext -q -f " + std::to_string(page) + " -l " +
-                            std::to_string(page) + " '" + pdf + "' - 2>/dev/null";
-    std::string out;
-    if (FILE* f = ::popen(cmd.c_str(), "r")) {
-      char buf[512];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-      ::pclose(f);
-    }
-    return out;
+    return twk_test::commandOutput("pdftotext -q -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                   pdf + "' -");
   }
 
   // What a shell command prints (standard error included).
-  static std::string Run(const std::string& cmd) {
-    std::string out;
-    if (FILE* f = ::popen((cmd + " 2>&1").c_str(), "r")) {
-      char buf[512];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-      ::pclose(f);
-    }
-    return out;
-  }
+  static std::string Run(const std::string& cmd) { return twk_test::commandOutput(cmd, true); }
 
   fs::path dir;
   int made_ = 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command.h"
 #include "db/file.h"
 #include "twkap/exports.h"
 #include "twkap/frame/report_strings.h"
@@ -19,16 +20,6 @@ namespace twkap {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string PdfText(const fs::path& pdf) {
-  std::string text;
-  if (FILE* p = ::popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    ::pclose(p);
-  }
-  return text;
-}
 
 class SampleReportTest : public ::testing::Test {
  protected:
@@ -91,7 +82,7 @@ TEST_F(SampleReportTest, PreviewThenPdfHoldsTheVendorsInNameOrder) {
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
   EXPECT_EQ(GlobalResponse, 1);
   ASSERT_TRUE(fs::exists(dir / "Listing.pdf"));
-  const std::string text = PdfText(dir / "Listing.pdf");
+  const std::string text = twk_test::pdfText((dir / "Listing.pdf").string());
   for (const char* want : {"Harbour Builders Ltd", "Vendor Listing", "Acme Lumber", "Truro, NS",
                            "Total vendors: 3", "Page 1 of 1", "Format: Nova Scotia vendors",
                            "Vendors from 1 to 99"})
@@ -112,7 +103,7 @@ TEST_F(SampleReportTest, ManyVendorsRunOntoNumberedPages) {
   driver.onOpen("Please Wait...", [](ui::Screen&) {});
   driver.answer(std::string("&No"));
   SampleVendorListing();
-  const std::string text = PdfText(dir / "Long.pdf");
+  const std::string text = twk_test::pdfText((dir / "Long.pdf").string());
   EXPECT_NE(text.find("Page 1 of 4"), std::string::npos) << text.substr(0, 2000);
   EXPECT_NE(text.find("Page 4 of 4"), std::string::npos);
   EXPECT_NE(text.find("Total vendors: 120"), std::string::npos);

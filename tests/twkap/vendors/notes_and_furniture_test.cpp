@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "command.h"
 #include "form_fixture.h"
 #include "suite/window_kits.h"
 #include "twkap/shared/globals.h"
@@ -19,16 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-std::string pdfText(const fs::path& pdf) {
-  std::string text;
-  if (FILE* p = ::popen(("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    ::pclose(p);
-  }
-  return text;
-}
 
 NotesRecord note(uint32_t id, uint32_t vendor, int32_t date, const char* heading, const char* text) {
   NotesRecord n;
@@ -142,7 +133,7 @@ TEST_F(VendorFormAids, PrintShowsTheTaggedNotesAndLeavesTheFiltersAsTheyWere) {
     ASSERT_TRUE(noteTagged(1));
     pdfFromPreview(pdf);
     s.press("?PrintNotes");
-    const std::string text = pdfText(pdf);
+    const std::string text = twk_test::pdfText(pdf.string());
     for (const char* want : {"Harbour Builders Ltd", "Vendor Notes", "Acme Supply", "Page 1 of 1",
                              "Insurance", "Certificate renewed for another year."})
       EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
@@ -164,7 +155,7 @@ TEST_F(VendorFormAids, PrintWithoutTagsShowsEveryNote) {
   ReportFilter = "1";
   LIMITPRINTNOTES();
   ReportFilter = "";
-  const std::string text = pdfText(pdf);
+  const std::string text = twk_test::pdfText(pdf.string());
   EXPECT_LT(text.find("Pricing"), text.find("Insurance")) << "newest first\n" << text;
   EXPECT_NE(text.find("new price list"), std::string::npos) << "a line break starts a new line";
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command.h"
 #include "fixture.h"
 #include "rt/ini.h"
 #include "suite/vendor_services/desktop.h"
@@ -23,17 +24,6 @@ using namespace twkap;
 namespace {
 
 const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-std::string pdfText(const std::string& pdf) {
-  std::string out;
-  if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 std::vector<std::string> fileLines(const std::string& path) {
   std::ifstream f(path);
@@ -196,7 +186,7 @@ TEST_F(VendorListStore, SendToWritesTextPdfAndClipboard) {
   EXPECT_EQ(lines[0], "ID\tVendor Name\tAddress\tExternal ID\tBalance\tPhone\tContact\tEmail");
   EXPECT_EQ(lines[1], "3\tAcme Supply\t1 Main St\t\t\t\tPat O'Neil\tpat@example.com");
   EXPECT_EQ(ui::clipboard().substr(0, lines[0].size() + 1), lines[0] + "\n");
-  std::string shown = pdfText(pdf);
+  std::string shown = twk_test::pdfText(pdf);
   EXPECT_NE(shown.find("Accounts Payable Vendors"), std::string::npos);
   EXPECT_NE(shown.find("Cobalt Concrete"), std::string::npos);
   EXPECT_EQ(shown.find("baker Bros"), std::string::npos) << "inactive vendors were not shown";
@@ -216,7 +206,7 @@ TEST(SendTo, TextFieldsStayOneLineAndPagesAreNumbered) {
   p.FileName = pdf;
   p.SendToWhat = suite::SendToPdf;
   EXPECT_EQ(suite::SENDTO_WINDOW(p), suite::SendToPdf);
-  std::string shown = pdfText(pdf);
+  std::string shown = twk_test::pdfText(pdf);
   EXPECT_NE(shown.find("Page 1 of " + std::to_string(pages.size())), std::string::npos);
   EXPECT_NE(shown.find("and line 119"), std::string::npos);
   std::filesystem::remove(pdf);
@@ -226,7 +216,7 @@ TEST_F(VendorListStore, EnvelopeCarriesBothAddresses) {
   const std::string pdf = (folder_ / "envelope.pdf").string();
   ASSERT_TRUE(suite::BROWSEENVELOPE({{"Tarnwick Builders", "40 Quarry Lane", "", "Ashford, VT 05001"}},
                                     {{"Cobalt Concrete", "1 Main St", "Ashford"}}, pdf));
-  std::string shown = pdfText(pdf);
+  std::string shown = twk_test::pdfText(pdf);
   for (const char* s : {"Tarnwick Builders", "40 Quarry Lane", "Ashford, VT 05001", "Cobalt Concrete", "1 Main St"})
     EXPECT_NE(shown.find(s), std::string::npos) << s;
 
