@@ -16,6 +16,11 @@ namespace ui {
 std::string formatPicture(const std::string& plain, const std::string& picture);
 bool deformatPicture(const std::string& shown, const std::string& picture, std::string& plain);
 
+// How many characters wide an entry of that picture is made: the picture's width, at least 3 and
+// at most 60 (a long text scrolls within its box); 0 without a picture or with one that cannot be
+// read.  digits: the picture shows numbers, dates or times, whose characters are drawn wider.
+int entryChars(const std::string& picture, bool* digits = nullptr);
+
 // A binding: the text to show, and a setter that answers false when the text is refused.
 struct Use {
   std::function<std::string()> get;

@@ -387,8 +387,7 @@ void Browse::setup() {
   if (editable) d_->table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   for (size_t i = 0; i < cols_.size(); ++i) {
     int s = int(i) + d_->model->tagCol();
-    if (cols_[i].width > 0) d_->table->setColumnWidth(s, list_.window().duX(cols_[i].width));
-    else d_->table->resizeColumnToContents(s);
+    d_->table->setColumnWidth(s, list_.window().duX(startWidth(int(i) + 1)));
     if (!cols_[i].resizable) d_->header->setSectionResizeMode(s, QHeaderView::Fixed);
   }
   if (tagging_) d_->table->setColumnWidth(0, 22);
@@ -431,6 +430,29 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
   rows_ = std::move(got);
   PageLoaded();
   show(selRow);
+  if (!fitted_ && !rows_.empty()) {  // columns the window left to the list fit the first page
+    fitted_ = true;
+    for (size_t i = 0; i < cols_.size(); ++i) {
+      if (cols_[i].width > 0 || cols_[i].iconOnly) continue;
+      int w = startWidth(int(i) + 1);
+      for (const Row& r : rows_)
+        if (i < r.cells.size()) w = std::max(w, textWidth(r.cells[i].text) + 2 * cellPadding());
+      w = std::min(w + iconWidth(int(i) + 1), MaxAutoWidth);
+      d_->table->setColumnWidth(int(i) + d_->model->tagCol(), list_.window().duX(w));
+    }
+  }
+}
+
+// A column's width before any row is in: the window's width, or the width its picture shows;
+// either way at least its header's.
+int Browse::startWidth(int column) const {
+  const Column& c = cols_[size_t(column - 1)];
+  const int header = c.header.empty() ? 0 : textWidth(c.header) + 2 * headerPadding() + 2;
+  if (c.width > 0) return std::max(c.width, header);
+  bool digits = false;
+  const int chars = entryChars(c.value.picture, &digits);
+  const int shown = chars > 0 ? (digits ? std::max(textWidth(std::string(size_t(chars), '0')), chars * 4) : chars * 4) + 2 * cellPadding() : 0;
+  return std::min(std::max({shown, header, 16}), MaxAutoWidth);
 }
 
 void Browse::show(int selRow) {

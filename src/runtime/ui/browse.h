@@ -417,12 +417,15 @@ class Browse {
   void show(int selRow);
   void updateBar();
   void setup();
+  int startWidth(int column) const;  // dialog units
+  static constexpr int MaxAutoWidth = 240;  // dialog units: sixty characters
   bool nextCell(int row, int column, EditEnd how);
   void noteMouse(int column, int row, bool border) { mouseCol_ = column; mouseRow_ = row; mouseBorder_ = border; }
   int sel_ = -1;
   int mouseCol_ = 0, mouseRow_ = 0;
   bool mouseBorder_ = false;
   bool setUp_ = false;
+  bool fitted_ = false;
   WindowManager& mgr_;
   Control& list_;
   RowSource& src_;

@@ -110,8 +110,7 @@ int keyCodeOf(int k, Qt::KeyboardModifiers m) {
 
 // Pictures: a file, or a linked resource "~name.ico" looked up beside the program; a missing one
 // is drawn as a small mark so that the window still shows where it belongs.
-QPixmap loadPicture(const std::string& file, QSize fallback) {
-  std::string name = !file.empty() && file[0] == '~' ? file.substr(1) : file;
+static QPixmap findPicture(const std::string& name) {
   QStringList tries{qs(name), QApplication::applicationDirPath() + "/images/" + qs(name),
                     QApplication::applicationDirPath() + "/../share/twk/images/" + qs(name)};
   for (auto& t : tries)
@@ -119,6 +118,12 @@ QPixmap loadPicture(const std::string& file, QSize fallback) {
       QPixmap p(t);
       if (!p.isNull()) return p;
     }
+  return {};
+}
+
+QPixmap loadPicture(const std::string& file, QSize fallback) {
+  std::string name = !file.empty() && file[0] == '~' ? file.substr(1) : file;
+  if (QPixmap found = findPicture(name); !found.isNull()) return found;
   QPixmap p(fallback);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -130,6 +135,17 @@ QPixmap loadPicture(const std::string& file, QSize fallback) {
   g.drawText(p.rect(), Qt::AlignCenter, letter);
   return p;
 }
+
+// A button with neither a caption nor a picture to show would be a blank box: it shows the first
+// word of its tip instead, or "...".  That stand-in is not the button's text.
+static void labelBlankButton(QAbstractButton* b) {
+  const bool filler = b->property("twkFiller").toBool();
+  if (!b->icon().isNull() || (!b->text().isEmpty() && !filler)) return;
+  const QString word = b->toolTip().simplified().section(' ', 0, 0);
+  b->setText(word.isEmpty() ? QStringLiteral("...") : word);
+  b->setProperty("twkFiller", true);
+}
+static bool hasFillerText(const QWidget* w) { return w->property("twkFiller").toBool(); }
 
 void TwkDialog::closeEvent(QCloseEvent* e) {
   if (onClose) { e->ignore(); onClose(); } else QDialog::closeEvent(e);
@@ -193,9 +209,57 @@ class DropBox : public QComboBox {
   Control& c_;
 };
 
+// An entry as wide as its picture shows (when the window gives it no width of its own).
+class Edit : public QLineEdit {
+ public:
+  void fit(int chars, bool digits) {
+    chars_ = chars;
+    digits_ = digits;
+    setSizePolicy(chars > 0 && chars < 20 ? QSizePolicy::Preferred : QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    QSize s = QLineEdit::sizeHint();
+    if (chars_ <= 0) return s;
+    const QFontMetrics& fm = fontMetrics();
+    const int unit = digits_ ? std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))) : fm.averageCharWidth();
+    s.rwidth() += chars_ * unit - 17 * fm.horizontalAdvance(QLatin1Char('x'));  // the box's own hint is 17 x's
+    return s;
+  }
+
+ private:
+  int chars_ = 0;
+  bool digits_ = false;
+};
+
+// A sheet asks for room for its whole tab row (up to the screen's width); made narrower, its tab
+// row scrolls.
 class Sheet : public QTabWidget {
  public:
   Sheet() { setTabBar(new WeightTabBar(this)); }
+  QSize sizeHint() const override {
+    QSize s = QTabWidget::sizeHint();
+    if (tabBar()->isVisibleTo(this) && !tabBar()->isHidden()) {
+      int need = tabBar()->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4;
+      if (const QScreen* sc = screen()) need = std::min(need, sc->availableGeometry().width() * 9 / 10);
+      s.setWidth(std::max(s.width(), need));
+    }
+    return s;
+  }
+};
+
+// A list asks for the height of a few rows under its header; a window that gives it more room
+// still has it grow.
+class ListView : public QTableView {
+ public:
+  static constexpr int PreferredRows = 8;
+  QSize sizeHint() const override {
+    QSize s = QTableView::sizeHint();
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    s.setHeight(header + PreferredRows * verticalHeader()->defaultSectionSize() + 2 * frameWidth() +
+                (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height()));
+    return s;
+  }
 };
 
 Control* WindowPrivate::controlOf(QObject* o) {
@@ -601,7 +665,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
       break;
     }
     case Kind::List: {
-      auto* t = new QTableView;
+      auto* t = new ListView;
       t->setSelectionBehavior(QAbstractItemView::SelectRows);
       t->setSelectionMode(QAbstractItemView::SingleSelection);
       t->verticalHeader()->hide();
@@ -631,7 +695,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
       return c;
     }
     case Kind::Entry: {
-      auto* e = new QLineEdit;
+      auto* e = new Edit;
       QObject::connect(e, &QLineEdit::editingFinished, [e, &c] {
         if (e->isModified()) { e->setModified(false); acceptControl(c); }
       });
@@ -770,6 +834,7 @@ Control& Window::dropCombo(const std::string& eq, const std::string& p, Use u) {
 Control& Window::button(const std::string& eq, const std::string& cap, const std::string& tip) {
   Control& b = add(Kind::Button, eq, cap);
   if (!tip.empty()) b.tip(tip);
+  labelBlankButton(static_cast<QAbstractButton*>(b.widget()));
   return b;
 }
 Control& Window::prompt(const std::string& eq, const std::string& cap) { return add(Kind::Prompt, eq, cap); }
@@ -813,8 +878,11 @@ Control& Control::text(const std::string& t) {
   QString q = qs(t);
   if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setText(q);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setPlainText(q);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w_)) b->setText(q);
-  else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(q);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
+    b->setText(q);
+    b->setProperty("twkFiller", QVariant());
+    if (kind_ == Kind::Button) labelBlankButton(b);
+  } else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(q);
   else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q);
   else if (auto* c = qobject_cast<QComboBox*>(w_)) {
     int i = c->findText(q);
@@ -832,7 +900,7 @@ std::string Control::text() const {
   QString q;
   if (auto* e = qobject_cast<QLineEdit*>(w_)) q = e->text();
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) q = p->toPlainText();
-  else if (auto* b = qobject_cast<QAbstractButton*>(w_)) q = b->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w_)) q = hasFillerText(b) ? QString() : b->text();
   else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text();
   else if (auto* g = qobject_cast<QGroupBox*>(w_)) q = g->title();
   else if (auto* c = qobject_cast<QComboBox*>(w_)) q = c->currentText();
@@ -844,7 +912,11 @@ std::string Control::text() const {
   else q = w_->windowTitle();
   return ss(q);
 }
-Control& Control::tip(const std::string& t) { w_->setToolTip(qs(t)); return *this; }
+Control& Control::tip(const std::string& t) {
+  w_->setToolTip(qs(t));
+  if (kind_ == Kind::Button && hasFillerText(w_)) labelBlankButton(static_cast<QAbstractButton*>(w_));
+  return *this;
+}
 std::string Control::tip() const { return ss(w_->toolTip()); }
 
 Control& Control::color(int32_t fg, int32_t bg) {
@@ -1006,8 +1078,16 @@ Control& Control::choose(int n) {
 }
 Control& Control::icon(const std::string& f) {
   if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
-    b->setIcon(QIcon(loadPicture(f)));
-    if (b->text().isEmpty()) b->setFixedWidth(win_.duX(18));
+    // a picture that cannot be found is left out: the button shows its caption instead
+    const QPixmap p = findPicture(!f.empty() && f[0] == '~' ? f.substr(1) : f);
+    b->setIcon(p.isNull() ? QIcon() : QIcon(p));
+    if (p.isNull()) {
+      labelBlankButton(b);
+    } else if (b->text().isEmpty() || hasFillerText(b)) {
+      b->setText(QString());
+      b->setProperty("twkFiller", QVariant());
+      b->setFixedWidth(win_.duX(18));
+    }
   }
   return *this;
 }
@@ -1069,6 +1149,11 @@ Control& Control::use(Use u) {
   if (!pic.empty() && pic[0] == '@') pic.erase(0, 1);
   if (kind_ == Kind::Entry && !pic.empty() && (pic[0] == 'n' || pic[0] == 'e'))
     static_cast<QLineEdit*>(w_)->setAlignment(Qt::AlignRight);
+  if (kind_ == Kind::Entry) {
+    bool digits = false;
+    const int chars = entryChars(use_.picture, &digits);
+    static_cast<Edit*>(w_)->fit(chars, digits);
+  }
   if (use_) display();
   return *this;
 }

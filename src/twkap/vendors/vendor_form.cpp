@@ -32,7 +32,6 @@ using vendor_ui::greenBar;
 using vendor_ui::shown;
 using vendor_ui::text;
 
-
 std::string money(const rt::Decimal& v, bool blankZero = false) {
   return ui::formatPicture(v.toString(), blankZero ? "@n-21.2b" : "@n-21.2");
 }
@@ -110,11 +109,12 @@ class VendorForm : public ui::Form {
     win.sheet("?CurrentTab");
     // ---- 1 General
     win.tab("?Tab:1", kTabCaptions[0]);
-    win.row("", "Available");
-    win.dropList("?VendorPickList", "", ui::use(pick_, "@s8"));
+    // a new vendor picks its number from the free ones, in the place of the number itself
+    win.row("", "Vendor ID");
+    win.entry("?APV:VendorID", "", ui::use(a.VendorID, "@n8b"));
+    win.dropList("?VendorPickList", "Available", ui::use(pick_, "@s8"));
     win.button("?CopyFrom", "Copy From...");
     win.end();
-    win.entry("?APV:VendorID", "Vendor ID", ui::use(a.VendorID, "@n8b"));
     win.entry("?APV:ExternalID", "External ID", text(a.ExternalID));
     win.row("", "Vendor Name");
     win.entry("?APV:VendorName", "", text(a.VendorName)).required();

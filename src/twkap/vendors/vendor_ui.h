@@ -14,10 +14,12 @@
 
 namespace twkap::vendor_ui {
 
-// A fixed text shown and taken as it is (no picture).
+// A fixed text shown and taken as it is; its entry is made as wide as the field.
 template <std::size_t N>
 ui::Use text(rt::String<N>& f) {
-  return ui::use([&f] { return f.str(); }, [&f](const std::string& t) { f = t; return true; });
+  ui::Use u = ui::use([&f] { return f.str(); }, [&f](const std::string& t) { f = t; return true; });
+  u.picture = "@s" + std::to_string(N);
+  return u;
 }
 
 // A decimal field through a picture; a value the field cannot hold is refused.
