@@ -122,7 +122,7 @@ class VendorList : public ui::WindowManager {
     col("APV:ExternalID", "External ID", [&r] { return r.ExternalID.str(); }, 38);
     col("APV:CurrentBalance", "Balance",
         [&r] { return ui::formatPicture(r.CurrentBalance.value().toString(), "@n-21.2b"); }, 53, ui::Align::Right);
-    col("APV:Phone", "Phone", [&r] { return rt::cutChars(r.Phone.str(), 14); }, 55);
+    col("APV:Phone", "Phone", [&r] { return rt::cutChars(r.Phone.str(), 14); }, 70);
     col("APV:Contact", "Contact", [&r] { return r.Contact.str(); }, 60);
     col("APV:Email", "Email", [&r] { return r.Email.str(); }, 240);
     brw_->icons({"~attach.ico", "~checkoff.ico"});
