@@ -214,7 +214,13 @@ class VendorForm : public ui::Form {
     win.entry("?APV:DiscountCutoff", "Cutoff Date", ui::use(a.DiscountCutoff, "@n2"));
     // ---- 4 Expirations
     win.tab("?Tab:4", kTabCaptions[3]);
-    for (Insurance& i : insurance_) insuranceBlock(i);
+    // the insurance blocks two by two, so the tab stays about as tall as the others
+    for (std::size_t n = 0; n < std::size(insurance_); n += 2) {
+      win.row();
+      insuranceBlock(insurance_[n]);
+      insuranceBlock(insurance_[n + 1]);
+      win.end();
+    }
     childListGroup("?AdditionalExpirations", "Additional Expirations", "?List:3", "?Insert:3", "?Change:3", "?Delete:3",
                    "&Add", "&Change", "&Delete");
     win.group("?ExpirationWarnings", "Expiration Warnings");
