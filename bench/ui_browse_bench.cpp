@@ -106,23 +106,28 @@ void BM_PageUpFromTheEnd(benchmark::State& st) {
 }
 BENCHMARK(BM_PageUpFromTheEnd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// End to end: 40,000 pages of 25 rows; the resident size may not grow with the pages read.
-void BM_PageEndToEnd(benchmark::State& st) {
-  List w;
-  w.Open();
+// Pages from the first row to the last, counting the pages and how much the resident size grew.
+void pageEndToEnd(ui::Browse& brw, benchmark::State& st) {
   for (auto _ : st) {
-    w.brw.home();
+    brw.home();
     long before = rssKb();
     long pages = 0;
     for (;;) {
-      int64_t last = w.brw.rows().back().pos.id;
-      w.brw.pageDown();
+      int64_t last = brw.rows().back().pos.id;
+      brw.pageDown();
       ++pages;
-      if (w.brw.rows().back().pos.id == last) break;
+      if (brw.rows().back().pos.id == last) break;
     }
     st.counters["pages"] = double(pages);
     st.counters["rss_growth_kb"] = double(rssKb() - before);
   }
+}
+
+// End to end: 40,000 pages of 25 rows; the resident size may not grow with the pages read.
+void BM_PageEndToEnd(benchmark::State& st) {
+  List w;
+  w.Open();
+  pageEndToEnd(w.brw, st);
   w.Kill();
 }
 BENCHMARK(BM_PageEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -213,19 +218,7 @@ void BM_ViewPageEndToEnd(benchmark::State& st) {
   benchCompany();
   ViewList w;
   w.Open();
-  for (auto _ : st) {
-    w.brw.home();
-    long before = rssKb();
-    long pages = 0;
-    for (;;) {
-      int64_t last = w.brw.rows().back().pos.id;
-      w.brw.pageDown();
-      ++pages;
-      if (w.brw.rows().back().pos.id == last) break;
-    }
-    st.counters["pages"] = double(pages);
-    st.counters["rss_growth_kb"] = double(rssKb() - before);
-  }
+  pageEndToEnd(w.brw, st);
   w.Kill();
 }
 BENCHMARK(BM_ViewPageEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
