@@ -262,14 +262,7 @@ class VendorForm : public ui::Form {
     win.string("?PaidTotal", shown([this] { return money(totals_.paid, true); }));
     win.string("?RemainingTotal", shown([this] { return money(totals_.remaining, true); }));
     win.end();
-    win.row("", "Search for");
-    win.dropList("?SearchType", "", ui::use(searchType_, "@s20")).items(kInvoiceSearchTypes);
-    win.entry("?SearchText", "", ui::use(searchText_, "@s20"));
-    win.entry("?SearchDate", "", ui::use(searchDate_, "@d2b")).hide();
-    win.button("?PopCalendar:SearchDate", "...").hide();
-    win.entry("?SearchAmount", "", ui::use(searchAmount_, "@n-21.2")).hide();
-    win.button("?Search", "Search");
-    win.end();
+    searchRow(kInvoiceSearch, searchType_, kInvoiceSearchTypes, searchText_, searchDate_, searchAmount_);
     win.prompt("?FlagsLegend", "");
     win.row();
     win.button("?ViewInvoice", "&View Highlighted Invoice");
@@ -283,14 +276,7 @@ class VendorForm : public ui::Form {
     // ---- 7 Purchase Order History
     win.tab("?Tab:7", kTabCaptions[6]);
     win.list("?POList");
-    win.row("", "Search for");
-    win.dropList("?LOC:POSearchType", "", ui::use(poSearchType_, "@s20")).items(kPOSearchTypes);
-    win.entry("?LOC:POSearchString", "", ui::use(poSearchText_, "@s20"));
-    win.entry("?LOC:POSearchDate", "", ui::use(poSearchDate_, "@d2b")).hide();
-    win.button("?PopCalendar:POSearchDate", "...").hide();
-    win.entry("?LOC:POSearchAmount", "", ui::use(poSearchAmount_, "@n-21.2")).hide();
-    win.button("?POSearchButton", "Search");
-    win.end();
+    searchRow(kPOSearch, poSearchType_, kPOSearchTypes, poSearchText_, poSearchDate_, poSearchAmount_);
     win.button("?ViewPO", "View Highlighted PO");
     // ---- 8 Remit To
     win.tab("?Tab:8", kTabCaptions[7]);
@@ -1545,13 +1531,36 @@ class VendorForm : public ui::Form {
     return nullptr;
   }
 
-  void searchFields() {
-    const std::string value = searchValueField() ? searchValueField() : "";
-    win["?SearchText"].hide(value != "?SearchText");
-    win["?SearchDate"].hide(value != "?SearchDate");
-    win["?PopCalendar:SearchDate"].hide(value != "?SearchDate");
-    win["?SearchAmount"].hide(value != "?SearchAmount");
+  // The search row of a history list: what to search by, and the one value entry that kind asks for.
+  struct SearchControls {
+    const char *type, *text, *date, *calendar, *amount, *button;
+  };
+  static constexpr SearchControls kInvoiceSearch{"?SearchType", "?SearchText", "?SearchDate",
+                                                 "?PopCalendar:SearchDate", "?SearchAmount", "?Search"};
+  static constexpr SearchControls kPOSearch{"?LOC:POSearchType", "?LOC:POSearchString", "?LOC:POSearchDate",
+                                            "?PopCalendar:POSearchDate", "?LOC:POSearchAmount", "?POSearchButton"};
+
+  void searchRow(const SearchControls& c, std::string& by, const std::vector<std::string>& kinds, std::string& text,
+                 int32_t& date, rt::Decimal& amount) {
+    win.row("", "Search for");
+    win.dropList(c.type, "", ui::use(by, "@s20")).items(kinds);
+    win.entry(c.text, "", ui::use(text, "@s20"));
+    win.entry(c.date, "", ui::use(date, "@d2b")).hide();
+    win.button(c.calendar, "...").hide();
+    win.entry(c.amount, "", ui::use(amount, "@n-21.2")).hide();
+    win.button(c.button, "Search");
+    win.end();
   }
+
+  // Shows the value entry (equate `value`) of the search row and hides the others.
+  void showSearchValue(const SearchControls& c, const std::string& value) {
+    win[c.text].hide(value != c.text);
+    win[c.date].hide(value != c.date);
+    win[c.calendar].hide(value != c.date);
+    win[c.amount].hide(value != c.amount);
+  }
+
+  void searchFields() { showSearchValue(kInvoiceSearch, searchValueField() ? searchValueField() : ""); }
 
   void searchFocus() {
     if (const char* eq = searchValueField()) select(eq);
@@ -1621,13 +1630,7 @@ class VendorForm : public ui::Form {
     return "?LOC:POSearchAmount";
   }
 
-  void poSearchFields() {
-    const std::string value = poValueField();
-    win["?LOC:POSearchString"].hide(value != "?LOC:POSearchString");
-    win["?LOC:POSearchDate"].hide(value != "?LOC:POSearchDate");
-    win["?PopCalendar:POSearchDate"].hide(value != "?LOC:POSearchDate");
-    win["?LOC:POSearchAmount"].hide(value != "?LOC:POSearchAmount");
-  }
+  void poSearchFields() { showSearchValue(kPOSearch, poValueField()); }
 
   void searchPOs() {
     ui::Browse& b = *orders_->browse;
