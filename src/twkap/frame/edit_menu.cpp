@@ -11,18 +11,10 @@
 #include <fstream>
 #include <mutex>
 
+#include "rt/text.h"
+
 namespace twkap {
 namespace {
-
-std::string Clip(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::mutex g_mutex;
 DocumentOpener g_open;
@@ -50,7 +42,7 @@ std::string OpenResultText(OpenResult r) {
 }
 
 bool IsProgramOrScript(const std::string& path) {
-  const std::string ext = Lower(std::filesystem::path(path).extension().string());
+  const std::string ext = rt::lower(std::filesystem::path(path).extension().string());
   if (std::find_if(kRunnable.begin(), kRunnable.end(), [&](const char* e) { return ext == e; }) !=
       kRunnable.end())
     return true;
@@ -78,7 +70,7 @@ OpenResult OpenWithAssociatedProgram(std::string_view fileName, const DocumentOp
     if (!open) open = g_open;
     if (!notify) notify = g_notify;
   }
-  const std::string name = Clip(fileName).substr(0, 255);
+  const std::string name = rt::clip(fileName).substr(0, 255);
   namespace fs = std::filesystem;
   std::error_code ec;
   OpenResult r = OpenResult::Opened;
@@ -106,8 +98,8 @@ OpenResult OpenWithAssociatedProgram(std::string_view fileName, const DocumentOp
 std::string EditMenuText(const EditControlState& s, std::string_view clipboard,
                          std::string_view extraItems) {
   const bool sel = s.selEnd != 0;
-  const bool clip = !Clip(clipboard).empty();
-  const std::string extra = Clip(extraItems);
+  const bool clip = !rt::clip(clipboard).empty();
+  const std::string extra = rt::clip(extraItems);
   std::string menu;
   if (sel && clip) menu = "&Copy|Cu&t|&Paste";
   else if (sel) menu = "&Copy|Cu&t|~&Paste";
@@ -120,7 +112,7 @@ std::string EditMenuText(const EditControlState& s, std::string_view clipboard,
 
 EditMenuOutcome ApplyEditChoice(const EditControlState& s, std::string_view clipboardIn, int choice) {
   EditMenuOutcome o;
-  std::string clip = Clip(clipboardIn);
+  std::string clip = rt::clip(clipboardIn);
   if (s.upper)
     for (auto& c : clip) c = char(std::toupper(static_cast<unsigned char>(c)));
   const std::string& t = s.text;
@@ -133,15 +125,15 @@ EditMenuOutcome ApplyEditChoice(const EditControlState& s, std::string_view clip
   switch (choice) {
     case 1:
       o.clipboardChanged = true;
-      o.clipboard = Clip(selected);
+      o.clipboard = rt::clip(selected);
       o.result = 0;
       break;
     case 2: {
       o.clipboardChanged = true;
-      o.clipboard = Clip(selected);
+      o.clipboard = rt::clip(selected);
       const std::string rest = S <= 1 ? from(E + 1) : before(S) + from(E + 1);
       o.textChanged = true;
-      o.text = Clip(rest);
+      o.text = rt::clip(rest);
       o.selStart = S;
       o.result = 0;
       break;
@@ -150,7 +142,7 @@ EditMenuOutcome ApplyEditChoice(const EditControlState& s, std::string_view clip
       const std::string tail = E == 0 ? (S <= 1 ? t : from(S)) : from(E + 1);
       const std::string head = S <= 1 ? std::string() : before(S);
       o.textChanged = true;
-      o.text = Clip(head + clip + tail);
+      o.text = rt::clip(head + clip + tail);
       o.selStart = S + int(clip.size());
       o.result = 0;
       break;

@@ -4,21 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "rt/text.h"
+
 namespace twkap {
-namespace {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string Clip(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-}  // namespace
 
 void ListSortHeader::Init(std::vector<Column> columns, bool hasView,
                           std::vector<std::string> viewFields) {
@@ -30,7 +18,7 @@ void ListSortHeader::Init(std::vector<Column> columns, bool hasView,
   QUEUELISTSORT.clear();
   hasView_ = hasView;
   viewFields_.clear();
-  for (const auto& f : viewFields) viewFields_.push_back(Upper(Clip(f)));
+  for (const auto& f : viewFields) viewFields_.push_back(rt::upper(rt::clip(f)));
   USESORTCOLORS = true;
   HDRSORTBACKCOLORASC = HDRSORTBACKCOLORDEC = 0xA09E5F;
   COLSORTBACKCOLORASC = COLSORTBACKCOLORDEC = 0xE6D8AD;
@@ -125,12 +113,12 @@ void ListSortHeader::BuildOrder() {
     const char sign = e.signedColumn < 0 ? '-' : '+';
     const Column* c = ColumnAt(e.column);
     if (!c) continue;
-    std::string mark = Clip(c->header) + "[" + sign + (numbered ? std::to_string(n + 1) : "") + "]";
+    std::string mark = rt::clip(c->header) + "[" + sign + (numbered ? std::to_string(n + 1) : "") + "]";
     shownHeaders_[size_t(e.column - 1)] = mark;
     SetHeaderText(e.column, mark);
-    order = Clip(order);
+    order = rt::clip(order);
     if (!order.empty()) order += ",";
-    order += SortFieldExpression(std::string_view(c->picture).substr(0, 10), Upper(c->field), sign);
+    order += SortFieldExpression(std::string_view(c->picture).substr(0, 10), rt::upper(c->field), sign);
   }
   if (!QUEUELISTSORT.empty() && QUEUELISTSORT.back().signedColumn != 0)
     ShowSortColors(QUEUELISTSORT.back().signedColumn);
@@ -150,7 +138,7 @@ std::string ListSortHeader::SortFieldExpression(std::string_view picture, std::s
 }
 
 bool ListSortHeader::IsSortableField(std::string_view field) {
-  const std::string f = Upper(Clip(field));
+  const std::string f = rt::upper(rt::clip(field));
   if (f.empty()) return false;
   if (DISABLENONVIEWCOLUMNS && hasView_)
     return std::find(viewFields_.begin(), viewFields_.end(), f) != viewFields_.end();
@@ -187,12 +175,12 @@ void ListSortHeader::ResetToDefault() {
 
 std::string ListSortHeader::ColumnFieldName(int column) const {
   const Column* c = ColumnAt(column);
-  return c ? Upper(c->field) : std::string();
+  return c ? rt::upper(c->field) : std::string();
 }
 
 std::string ListSortHeader::ColumnHeaderText(int column) const {
   const Column* c = ColumnAt(column);
-  return c ? Clip(c->header) : std::string();
+  return c ? rt::clip(c->header) : std::string();
 }
 
 int ListSortHeader::GetSortColumn() const {
@@ -215,14 +203,14 @@ void ListSortHeader::SetSortState(std::string_view state) {
   size_t pos = 0;
   while (pos <= state.size() && !state.empty()) {
     size_t comma = state.find(',', pos);
-    std::string name = Upper(Clip(state.substr(pos, comma == std::string_view::npos ? state.npos : comma - pos)));
+    std::string name = rt::upper(rt::clip(state.substr(pos, comma == std::string_view::npos ? state.npos : comma - pos)));
     bool desc = false;
     if (!name.empty() && (name[0] == '+' || name[0] == '-')) {
       desc = name[0] == '-';
       name.erase(0, 1);
     }
     for (size_t i = 0; i < QUEUELISTHEADER.size(); ++i) {
-      if (QUEUELISTHEADER[i].width > 0 && Upper(QUEUELISTHEADER[i].field) == name) {
+      if (QUEUELISTHEADER[i].width > 0 && rt::upper(QUEUELISTHEADER[i].field) == name) {
         const int c = int(i + 1);
         QUEUELISTSORT.push_back({c, desc ? -c : c});
         break;

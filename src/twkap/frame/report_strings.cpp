@@ -7,6 +7,7 @@
 
 #include "rt/ini.h"
 #include "rt/tempfiles.h"
+#include "rt/text.h"
 
 namespace twkap {
 namespace {
@@ -55,11 +56,6 @@ const std::array<Key, 28> kKeys{{
     {"ButtonOk", &S::ButtonOk, "&Ok", 63},
 }};
 
-std::string Clip(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 ReportDisplayStringSet MakeDefaults() {
   ReportDisplayStringSet s;
   for (const auto& k : kKeys) s.*k.member = k.dflt ? k.dflt : "";
@@ -93,7 +89,7 @@ ReportDisplayStringSet& DisplayStrings() {
 void ReportDisplayStrings(std::string_view settingsFile, std::string_view userText,
                           std::string_view askTitle, std::string_view askText,
                           const IniLookup& lookup) {
-  std::string file = Clip(settingsFile).substr(0, 62);
+  std::string file = rt::clip(settingsFile).substr(0, 62);
   if (file.empty()) file = "WIN.INI";
   const IniLookup& read = lookup ? lookup : IniLookup(ReadIniKey);
   ReportDisplayStringSet& s = DisplayStrings();

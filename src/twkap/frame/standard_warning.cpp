@@ -4,19 +4,10 @@
 #include <cctype>
 #include <mutex>
 
+#include "rt/text.h"
+
 namespace twkap {
 namespace {
-
-std::string Clip(std::string_view s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
 
 std::mutex g_mutex;
 WarningPresenter g_presenter;
@@ -26,15 +17,15 @@ std::string g_lastClosing;
 }  // namespace
 
 std::string ErrorDescription(const FileErrorState& err) {
-  std::string d = err.code == 90 ? Clip(err.driverText) + " (" + Clip(err.driverCode) + ")"
-                                 : Clip(err.text) + " (" + std::to_string(err.code) + ")";
+  std::string d = err.code == 90 ? rt::clip(err.driverText) + " (" + rt::clip(err.driverCode) + ")"
+                                 : rt::clip(err.text) + " (" + std::to_string(err.code) + ")";
   return d.substr(0, 150);
 }
 
 std::optional<WarningMessage> ComposeStandardWarning(int n, std::string_view text1,
                                                      std::string_view text2,
                                                      const FileErrorState& err) {
-  const std::string t1 = Clip(text1), t2 = Clip(text2), e = Clip(ErrorDescription(err));
+  const std::string t1 = rt::clip(text1), t2 = rt::clip(text2), e = rt::clip(ErrorDescription(err));
   const auto X = WarningIcon::Exclamation, Q = WarningIcon::Question;
   WarningMessage m;
   m.number = n;
@@ -109,7 +100,7 @@ std::optional<WarningMessage> ComposeStandardWarning(int n, std::string_view tex
       break;
     case 32: set("Confirm Delete", "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.", Q, OkCancel, kButtonCancel); break;
     case 33: set("Update Cancelled", "Do you want to save the changes to this record?", Q, YesNoCancel, kButtonNo); break;
-    case 34: set("Transaction Framing Error", "Error: (" + e + ") attempting to frame the " + Lower(t1) + " transaction on " + t2 + ".  " + t1 + " transaction cancelled."); break;
+    case 34: set("Transaction Framing Error", "Error: (" + e + ") attempting to frame the " + rt::lower(t1) + " transaction on " + t2 + ".  " + t1 + " transaction cancelled."); break;
     case 35: set("Record Retrieval Error", "Error: (" + e + ") attempting to access a record from the " + t1 + " file.  Returning to previous window."); break;
     case 36: set("View Open Error", "Error: (" + e + ") attempting to open the current VIEW. Filter and Range Limits ignored."); break;
     case 37: set("Record Added", "This record has been added to the file. Do you want to add another record?", Q, YesNo, kButtonYes); break;

@@ -8,6 +8,7 @@
 
 #include "db/view.h"
 #include "rt/ini.h"
+#include "rt/text.h"
 #include "suite/vendor_services/images.h"
 #include "twkap/vendors/vendor_store.h"
 
@@ -18,17 +19,8 @@ using vendors_detail::notify;
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-std::string clip(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return upper(text).rfind(upper(prefix), 0) == 0;
+  return rt::upper(text).rfind(rt::upper(prefix), 0) == 0;
 }
 constexpr const char* kSection = "Kelvro Tarnwick";
 std::filesystem::path settingsFile(const char* name) { return rt::iniPath(name, IniPath.str()); }
@@ -147,7 +139,7 @@ std::string fileNamePart(std::string_view path) {
 std::string attachmentTypeCode(std::string_view path) {
   const std::string name = fileNamePart(path);  // a dot in a folder name is no extension
   std::size_t dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : upper(name.substr(dot + 1)).substr(0, 10);
+  std::string ext = dot == std::string::npos ? "" : rt::upper(name.substr(dot + 1)).substr(0, 10);
   const std::string two = ext.substr(0, 2);
   if (two == "PD") return "PDF";
   if (two == "TI" || two == "BM" || two == "JP" || two == "GI") return "Bitmap";
@@ -165,7 +157,7 @@ std::string attachmentCaption(std::string_view path, uint32_t vendorId, std::str
 }
 
 std::string attachmentIcon(std::string_view type) {
-  const std::string t = clip(type);
+  const std::string t = rt::clip(type);
   if (t == "PDF") return "~pdf.png";
   if (t == "DOC") return "~worddoc.png";
   if (t == "XL") return "~xldoc.png";
@@ -352,8 +344,8 @@ InvoiceRowValues invoiceRowValues(const APInvRecord& inv) {
 }
 
 bool invoiceInTab(const APInvRecord& inv, HistoryTab tab, std::string_view jobLimit) {
-  const std::string limit = upper(clip(jobLimit));
-  if (!limit.empty() && upper(inv.JobID.str()) != limit) return false;
+  const std::string limit = rt::upper(rt::clip(jobLimit));
+  if (!limit.empty() && rt::upper(inv.JobID.str()) != limit) return false;
   const std::string s = inv.PayStatusFlag.str();
   switch (tab) {
     case HistoryTab::Open: return s == "O" || s == "R" || s == "U";
@@ -387,7 +379,7 @@ const std::vector<std::string> kInvoiceSearchTypes = {"Invoice #", "Description"
 
 InvoiceSearchType invoiceSearchType(std::string_view text) {
   for (std::size_t i = 0; i < kInvoiceSearchTypes.size(); ++i)
-    if (clip(text) == kInvoiceSearchTypes[i]) return InvoiceSearchType(i + 1);
+    if (rt::clip(text) == kInvoiceSearchTypes[i]) return InvoiceSearchType(i + 1);
   return InvoiceSearchType::None;
 }
 
@@ -395,7 +387,7 @@ bool InvoiceSearch::present() const {
   switch (type) {
     case InvoiceSearchType::InvoiceNo:
     case InvoiceSearchType::Description:
-    case InvoiceSearchType::CheckNo: return !clip(text).empty();
+    case InvoiceSearchType::CheckNo: return !rt::clip(text).empty();
     case InvoiceSearchType::InvoiceDate:
     case InvoiceSearchType::PaidDate: return date != 0;
     case InvoiceSearchType::Amount:
@@ -407,14 +399,14 @@ bool InvoiceSearch::present() const {
 }
 
 bool matchesFileSearch(const APInvRecord& inv, const InvoiceSearch& s) {
-  const std::string t = upper(clip(s.text));
+  const std::string t = rt::upper(rt::clip(s.text));
   switch (s.type) {
-    case InvoiceSearchType::InvoiceNo: return upper(inv.InvoiceNo.str()) == t;
-    case InvoiceSearchType::Description: return upper(inv.Description.str()).find(t) != std::string::npos;
+    case InvoiceSearchType::InvoiceNo: return rt::upper(inv.InvoiceNo.str()) == t;
+    case InvoiceSearchType::Description: return rt::upper(inv.Description.str()).find(t) != std::string::npos;
     case InvoiceSearchType::InvoiceDate: return inv.InvoiceDate == s.date;
     case InvoiceSearchType::Amount: return inv.ApprovedAmount.value() == s.amount;
     case InvoiceSearchType::PaidDate: return inv.PaidDate == s.date;
-    case InvoiceSearchType::CheckNo: return upper(inv.CheckNo.str()) == t;
+    case InvoiceSearchType::CheckNo: return rt::upper(inv.CheckNo.str()) == t;
     case InvoiceSearchType::AmountPaid: return inv.Payments.value() == s.amount;
     case InvoiceSearchType::AmountRemaining: return invoiceRowValues(inv).openAmount == s.amount;
     case InvoiceSearchType::None: break;
@@ -423,10 +415,10 @@ bool matchesFileSearch(const APInvRecord& inv, const InvoiceSearch& s) {
 }
 
 bool matchesListSearch(const APInvRecord& inv, const InvoiceSearch& s) {
-  const std::string t = clip(s.text);
+  const std::string t = rt::clip(s.text);
   switch (s.type) {
     case InvoiceSearchType::InvoiceNo: return !t.empty() && startsWithNoCase(inv.InvoiceNo.str(), t);
-    case InvoiceSearchType::Description: return !t.empty() && upper(inv.Description.str()).find(upper(t)) != std::string::npos;
+    case InvoiceSearchType::Description: return !t.empty() && rt::upper(inv.Description.str()).find(rt::upper(t)) != std::string::npos;
     case InvoiceSearchType::CheckNo: return !t.empty() && startsWithNoCase(inv.CheckNo.str(), t);
     case InvoiceSearchType::InvoiceDate: return s.date != 0 && inv.InvoiceDate == s.date;
     case InvoiceSearchType::PaidDate: return s.date != 0 && inv.PaidDate == s.date;
@@ -470,11 +462,11 @@ void sortInvoiceHits(std::vector<InvoiceHit>& hits, int column, bool descending)
     });
   };
   switch (column) {
-    case 3: by([](const InvoiceHit& h) { return upper(h.invoiceNo); }); break;
-    case 4: by([](const InvoiceHit& h) { return upper(h.description); }); break;
+    case 3: by([](const InvoiceHit& h) { return rt::upper(h.invoiceNo); }); break;
+    case 4: by([](const InvoiceHit& h) { return rt::upper(h.description); }); break;
     case 5: by([](const InvoiceHit& h) { return h.invoiceDate; }); break;
     case 8: by([](const InvoiceHit& h) { return h.paidDate; }); break;
-    case 9: by([](const InvoiceHit& h) { return upper(h.checkNo); }); break;
+    case 9: by([](const InvoiceHit& h) { return rt::upper(h.checkNo); }); break;
     case 10: by([](const InvoiceHit& h) { return h.amount; }); break;
     case 11: by([](const InvoiceHit& h) { return h.amountPaid; }); break;
     case 13: by([](const InvoiceHit& h) { return h.invoiceId; }); break;
@@ -491,7 +483,7 @@ const std::vector<std::string> kPOSearchTypes = {"PO Number",       "Issue Date"
 
 bool matchesPOSearch(const POMasterRecord& po, std::string_view type, std::string_view text, int32_t date,
                      const rt::Decimal& amount) {
-  const std::string t = clip(type), s = clip(text);
+  const std::string t = rt::clip(type), s = rt::clip(text);
   if (t == "PO Number") return startsWithNoCase(po.PONumber.str(), s);
   if (t == "Job ID") return startsWithNoCase(po.DefaultJob.str(), s);
   if (t == "Issue Date") return po.IssueDate == date;
@@ -505,19 +497,19 @@ bool matchesPOSearch(const POMasterRecord& po, std::string_view type, std::strin
 
 std::string employeeVendorName(std::string_view last, std::string_view suffix, std::string_view first,
                                std::string_view middle) {
-  std::string n = clip(last.substr(0, 20));
-  if (!clip(suffix).empty()) n += ", " + clip(suffix.substr(0, 8));
-  return n + "; " + clip(first) + " " + clip(middle);
+  std::string n = rt::clip(last.substr(0, 20));
+  if (!rt::clip(suffix).empty()) n += ", " + rt::clip(suffix.substr(0, 8));
+  return n + "; " + rt::clip(first) + " " + rt::clip(middle);
 }
 
 std::string emailRecipient(std::string_view contact, std::string_view email) {
   if (email.find('@') == std::string_view::npos) return "";
-  if (clip(contact).empty()) return "Email to " + clip(email);
-  return "Email to " + clip(contact) + " <" + clip(email) + ">";
+  if (rt::clip(contact).empty()) return "Email to " + rt::clip(email);
+  return "Email to " + rt::clip(contact) + " <" + rt::clip(email) + ">";
 }
 
 std::string editZipCode(std::string_view zip) {
-  const std::string z = clip(zip);
+  const std::string z = rt::clip(zip);
   if (z.size() == 9 && std::all_of(z.begin(), z.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     return z.substr(0, 5) + "-" + z.substr(5);
   return z;   // anything else (a foreign postal code ...) stays as typed
@@ -533,7 +525,7 @@ std::string editPhoneNumber(std::string_view phone) {
   if (onlyNumberChars && digits.size() == 10)
     return "(" + digits.substr(0, 3) + ") " + digits.substr(3, 3) + "-" + digits.substr(6);
   if (onlyNumberChars && digits.size() == 7) return digits.substr(0, 3) + "-" + digits.substr(3);
-  return clip(phone);
+  return rt::clip(phone);
 }
 
 // ---- settings --------------------------------------------------------------------------------------

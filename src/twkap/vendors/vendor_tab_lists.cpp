@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "rt/datetime.h"
+#include "rt/text.h"
 #include "twkap/vendors/vendor_store.h"
 #include "ui/bind.h"
 
@@ -14,16 +15,6 @@ using vendors_detail::Local;
 using vendors_detail::notify;
 
 namespace {
-
-std::string clip(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-std::string upper(std::string_view s) {
-  std::string u = clip(s);
-  for (auto& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 // Each row of the vendor's amounts paid by year, read in the vendor-year order.
 template <class Fn>
@@ -43,8 +34,8 @@ bool yearTaken(uint32_t vendorId, int16_t year, uint32_t exceptRecord) {
 }  // namespace
 
 std::string contactFullName(std::string_view first, std::string_view middle, std::string_view last) {
-  const std::string m = clip(middle);
-  return clip(first) + " " + (m.empty() ? "" : m + ". ") + clip(last);
+  const std::string m = rt::clip(middle);
+  return rt::clip(first) + " " + (m.empty() ? "" : m + ". ") + rt::clip(last);
 }
 
 std::string surchargeText(const rt::Decimal& rate) { return ui::formatPicture(rate.toString(), "@n-7.2") + "%"; }
@@ -126,14 +117,14 @@ std::vector<std::string> classifications() {
   Local<DropListRecord> d("DropList");
   d.buf.FieldName = std::string(kClassificationList);
   if (d.acc.SetRange(DropListRecord::KeyFieldValue, 1) != db::Level::Benign) return out;
-  while (d.acc.TryNext() == db::Level::Benign) out.push_back(clip(d.buf.StringVal.str()));
+  while (d.acc.TryNext() == db::Level::Benign) out.push_back(rt::clip(d.buf.StringVal.str()));
   return out;
 }
 
 bool isClassification(std::string_view value) {
-  const std::string want = upper(value);
+  const std::string want = rt::upper(rt::clip(value));
   for (const auto& c : classifications())
-    if (upper(c) == want) return true;
+    if (rt::upper(rt::clip(c)) == want) return true;
   return false;
 }
 
@@ -144,7 +135,7 @@ bool addClassification(std::string_view value, std::string_view userId, int32_t 
     return false;
   }
   d.buf.FieldName = std::string(kClassificationList);
-  d.buf.StringVal = clip(value);
+  d.buf.StringVal = rt::clip(value);
   d.buf.UserID = std::string(userId);
   d.buf.Date = today;
   if (d.acc.TryInsert() != db::Level::Benign) {
