@@ -134,6 +134,10 @@ std::string lower(std::string_view s) {
   });
 }
 
+bool sameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a == b || upper(a) == upper(b));
+}
+
 std::string sub(std::string_view s, long start, long length) {
   if (length <= 0 || start == 0) return {};
   if (isAscii(s)) {

@@ -76,6 +76,7 @@ long len(const String<N>&) {
 std::string clip(std::string_view);                 // trailing blanks removed
 std::string upper(std::string_view);                // ASCII and Latin-1 letters
 std::string lower(std::string_view);
+bool sameNoCase(std::string_view a, std::string_view b);  // equal but for case (ASCII and Latin-1 letters)
 // SUB: `length` characters from `start`; a negative start counts from the end (-1 = the last one).
 std::string sub(std::string_view, long start, long length);
 // INSTRING: looks for `needle` at positions start, start + step, ... and answers the step number of

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/window_p.h"
@@ -24,10 +25,6 @@ static std::vector<WindowManager*>& openList() {
 }
 const std::vector<WindowManager*>& WindowManager::openWindows() { return openList(); }
 
-static std::string lower(std::string s) {
-  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct WindowManager::Handlers {
   std::map<std::string, std::vector<std::function<void()>>> accepted, newSel;
@@ -51,24 +48,24 @@ WindowManager::~WindowManager() {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-bool WindowManager::field(const std::string& eq) const { return lower(ev_.field) == lower(eq); }
+bool WindowManager::field(const std::string& eq) const { return rt::lower(ev_.field) == rt::lower(eq); }
 
 WindowManager& WindowManager::onAccepted(const std::string& eq, std::function<void()> fn) {
-  h_->accepted[lower(eq)].push_back(std::move(fn));
+  h_->accepted[rt::lower(eq)].push_back(std::move(fn));
   return *this;
 }
 WindowManager& WindowManager::onNewSelection(const std::string& eq, std::function<void()> fn) {
-  h_->newSel[lower(eq)].push_back(std::move(fn));
+  h_->newSel[rt::lower(eq)].push_back(std::move(fn));
   return *this;
 }
 WindowManager& WindowManager::onKey(const std::string& eq, int key, std::function<void()> fn) {
   if (eq.empty()) win.alert(key);
   else win[eq].alert(key);
-  h_->keys[{lower(eq), key}] = std::move(fn);
+  h_->keys[{rt::lower(eq), key}] = std::move(fn);
   return *this;
 }
 WindowManager& WindowManager::cancelButton(const std::string& eq, int answer) {
-  cancels_[lower(eq)] = answer;
+  cancels_[rt::lower(eq)] = answer;
   return *this;
 }
 WindowManager& WindowManager::runProcedure(int number, std::function<void()> fn) {
@@ -255,7 +252,7 @@ Level WindowManager::TakeFieldEvent() {
     case Event::Selected: return TakeSelected();
     case Event::NewSelection: return TakeNewSelection();
     case Event::AlertKey: {
-      auto it = h_->keys.find({lower(field()), keyCode()});
+      auto it = h_->keys.find({rt::lower(field()), keyCode()});
       if (it == h_->keys.end()) it = h_->keys.find({"", keyCode()});
       if (it != h_->keys.end()) it->second();
       return Level::Benign;
@@ -268,10 +265,10 @@ Level WindowManager::TakeFieldEvent() {
 
 Level WindowManager::TakeAccepted() {
   if (browsesTake(browses_)) return Level::Benign;
-  std::string f = lower(field());
+  std::string f = rt::lower(field());
   if (auto it = h_->accepted.find(f); it != h_->accepted.end())
     for (auto& fn : it->second) fn();
-  if (!ok_.empty() && f == lower(ok_) && !acceptAll_) return TakeCompleted();
+  if (!ok_.empty() && f == rt::lower(ok_) && !acceptAll_) return TakeCompleted();
   if (auto it = cancels_.find(f); it != cancels_.end()) {
     response = it->second;
     close();
@@ -283,7 +280,7 @@ Level WindowManager::TakeSelected() { return Level::Benign; }
 
 Level WindowManager::TakeNewSelection() {
   browsesTake(browses_);
-  if (auto it = h_->newSel.find(lower(field())); it != h_->newSel.end())
+  if (auto it = h_->newSel.find(rt::lower(field())); it != h_->newSel.end())
     for (auto& fn : it->second) fn();
   return Level::Benign;
 }
@@ -329,9 +326,9 @@ static std::map<std::string, std::function<void()>>& procs() {
   static std::map<std::string, std::function<void()>> m;
   return m;
 }
-void registerProcedure(const std::string& name, std::function<void()> fn) { procs()[lower(name)] = std::move(fn); }
+void registerProcedure(const std::string& name, std::function<void()> fn) { procs()[rt::lower(name)] = std::move(fn); }
 bool callProcedure(const std::string& name) {
-  auto it = procs().find(lower(name));
+  auto it = procs().find(rt::lower(name));
   if (it == procs().end()) return false;
   it->second();
   return true;

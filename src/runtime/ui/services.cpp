@@ -25,6 +25,7 @@
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "ui/driver.h"
 #include "ui/window_p.h"
 
@@ -98,13 +99,7 @@ static std::string plain(const std::string& caption) {
   return r;
 }
 
-static bool sameCaption(const std::string& a, const std::string& b) {
-  std::string x = plain(a), y = plain(b);
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
-  return true;
-}
+static bool sameCaption(const std::string& a, const std::string& b) { return rt::sameNoCase(plain(a), plain(b)); }
 
 int message(const std::string& text, const std::string& title, Icon icon, int buttons, int defaultButton) {
   static const std::pair<int, const char*> all[] = {{ButtonOk, "&OK"}, {ButtonYes, "&Yes"}, {ButtonNo, "&No"},

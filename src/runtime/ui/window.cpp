@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "rt/text.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -60,11 +61,6 @@ void ensureApp() {
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 QColor qcolor(int32_t c) { return c < 0 ? QColor() : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-static std::string lowerCase(std::string s) {
-  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 int keyCodeOf(int k, Qt::KeyboardModifiers m) {
   int code = 0;
@@ -512,9 +508,8 @@ int Window::duX(int du) const { return (du * QFontMetrics(d_->dlg->font()).avera
 int Window::duY(int du) const { return (du * QFontMetrics(d_->dlg->font()).height() + 4) / 8; }
 
 Control* Window::find(const std::string& eq) const {
-  std::string k = lowerCase(eq);
   for (auto& c : controls_)
-    if (lowerCase(c->equate()) == k) return c.get();
+    if (rt::sameNoCase(c->equate(), eq)) return c.get();
   return nullptr;
 }
 Control& Window::operator[](const std::string& eq) const {
@@ -1145,7 +1140,7 @@ Control& Control::tabHidden(bool on) {
 
 Control& Control::use(Use u) {
   use_ = std::move(u);
-  std::string pic = lowerCase(use_.picture);
+  std::string pic = rt::lower(use_.picture);
   if (!pic.empty() && pic[0] == '@') pic.erase(0, 1);
   if (kind_ == Kind::Entry && !pic.empty() && (pic[0] == 'n' || pic[0] == 'e'))
     static_cast<QLineEdit*>(w_)->setAlignment(Qt::AlignRight);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "rt/datetime.h"
+#include "rt/text.h"
 #include "suite/textcase.h"
 #include "suite/window_kits.h"
 #include "twkap/frame/edit_menu.h"
@@ -20,9 +21,7 @@ namespace {
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   if (tail.size() > s.size()) return false;
-  return std::equal(tail.begin(), tail.end(), s.end() - long(tail.size()), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return rt::sameNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
 // The entry of a text-case key: "?" + key, else the entry whose equate ends in ":" + key.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "rt/text.h"
 #include "suite/siblings.h"
 
 namespace twkap {
@@ -14,10 +15,6 @@ namespace {
 std::atomic<bool> g_initDone{false};
 std::atomic<bool> g_killDone{false};
 
-std::string Lower(std::string s) {
-  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 using SiblingEntry = void (*)(rt::ErrorClass*, rt::INIClass*);
 using SiblingClose = void (*)();
@@ -62,7 +59,7 @@ std::vector<std::string> CommandLineArgs() {
 
 bool NetTraceSwitch(const std::vector<std::string>& args) {
   auto has = [&](const char* s) {
-    return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return Lower(a) == s; });
+    return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return rt::lower(a) == s; });
   };
   if (has("/netnolog")) return false;
   for (const char* s : {"/nettalklog", "/nettalklogerrors", "/neterrors", "/netall"})

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rt/text.h"
+
 namespace twkap {
 namespace {
 
@@ -353,13 +355,7 @@ const std::vector<WindowFurniture>& Table() {
 const std::vector<WindowFurniture>& AllWindowFurniture() { return Table(); }
 
 const WindowFurniture* FurnitureFor(std::string_view procedure) {
-  auto same = [&](std::string_view a) {
-    return a.size() == procedure.size() &&
-           std::equal(a.begin(), a.end(), procedure.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
-  };
+  auto same = [&](std::string_view a) { return rt::sameNoCase(a, procedure); };
   for (const auto& w : Table())
     if (same(w.procedure)) return &w;
   return nullptr;

@@ -84,6 +84,10 @@ TEST(TextFunctions, Justification) {
   EXPECT_EQ(rt::all("-", 3), "---");
   EXPECT_EQ(rt::all("", 3), "");
   EXPECT_EQ(rt::all("é", 3), "ééé");
+  EXPECT_TRUE(rt::sameNoCase("?APV:VendorName", "?apv:VENDORNAME"));
+  EXPECT_TRUE(rt::sameNoCase("Café", "CAFÉ"));
+  EXPECT_FALSE(rt::sameNoCase("?List:1", "?List:2"));
+  EXPECT_FALSE(rt::sameNoCase("abc", "abcd"));
   EXPECT_EQ(rt::all("ab", 2'000'000).size(), 2'000'000u);  // linear, not one pass per character
 }
 
