@@ -6,6 +6,7 @@
 #include "command.h"
 #include "pdf/document.h"
 #include "report/pagefile.h"
+#include "text_page.h"
 #include "twkap/frame/page_markers.h"
 #include "twkap/frame/pdf_report.h"
 #include "twkap/frame/report_strings.h"
@@ -27,19 +28,8 @@ class PageMarkersTest : public ::testing::Test {
 
   // A page holding the texts, one under the other from one inch down.
   std::string Page(int number, const std::vector<std::string>& texts) {
-    report::PageWriter w(8500, 11000, number);
-    int y = 1000;
-    for (const auto& t : texts) {
-      report::Record r;
-      r.kind = report::RecordKind::Text;
-      r.x = 1000, r.y = y, r.w = 5000, r.h = 300;
-      r.font = w.font({"Liberation Sans", 1000, 0});
-      r.text = t;
-      w.add(r);
-      y += 500;
-    }
     const std::string p = (dir / ("page" + std::to_string(++made_) + ".page")).string();
-    w.save(p);
+    frame_test::writeTextPage(p, number, texts);
     return p;
   }
   static std::vector<std::string> Texts(const std::string& page) {

@@ -17,6 +17,7 @@
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
 #include "ui/driver.h"
+#include "text_page.h"
 
 namespace twkap {
 namespace {
@@ -116,15 +117,8 @@ class MailedReport : public StandardReportHost {
   void OpenReport() override {}
   void PrintRecord() override {
     const int n = int(pages_.size()) + 1;
-    report::PageWriter w(8500, 11000, n);
-    report::Record r;
-    r.kind = report::RecordKind::Text;
-    r.x = 1000, r.y = 1000, r.w = 4000, r.h = 300;
-    r.font = w.font({"Liberation Sans", 1000, 0});
-    r.text = "Mailed page " + std::to_string(n);
-    w.add(r);
     pages_.push_back((dir_ / ("m" + std::to_string(n) + ".page")).string());
-    w.save(pages_.back());
+    frame_test::writeTextPage(pages_.back(), n, {"Mailed page " + std::to_string(n)});
   }
   void EndReport() override {}
   std::vector<std::string> Pages() override { return pages_; }

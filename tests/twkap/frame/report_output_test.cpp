@@ -9,6 +9,7 @@
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
 #include "ui/driver.h"
+#include "text_page.h"
 
 namespace twkap {
 namespace {
@@ -31,15 +32,8 @@ class PageReport : public StandardReportHost {
   void PrintRecord() override {
     if (printed_++ % 5 != 0) return;
     const int n = int(pages_.size()) + 1;
-    report::PageWriter w(8500, 11000, n);
-    report::Record r;
-    r.kind = report::RecordKind::Text;
-    r.x = 1000, r.y = 1000, r.w = 4000, r.h = 300;
-    r.font = w.font({"Liberation Sans", 1000, 0});
-    r.text = "Test page " + std::to_string(n);
-    w.add(r);
     pages_.push_back((dir_ / ("p" + std::to_string(n) + ".page")).string());
-    w.save(pages_.back());
+    frame_test::writeTextPage(pages_.back(), n, {"Test page " + std::to_string(n)});
   }
   void EndReport() override {}
   std::vector<std::string> Pages() override { return pages_; }
