@@ -1,0 +1,48 @@
+// The lock-and-notification sequence that every posting of the module goes through: invoice
+// batches, the check run, check voiding and invoice voiding. The caller adds its own checks
+// before begin() and its own work after a successful handOff(); end() (or the destructor) clears
+// the user's activity whatever happened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace twkap {
+
+enum class PostOperation : uint8_t { CheckRun = 6, InvoiceBatches = 9, CheckVoid = 10, InvoiceVoid = 14 };
+
+// What the protocol needs of the window that runs it.
+class PostingPrompts {
+public:
+  virtual ~PostingPrompts() = default;
+  // A message with an OK button only.
+  virtual void message(const std::string& text, const std::string& title) = 0;
+  virtual void beep() {}
+};
+
+class PostingProtocol {
+public:
+  PostingProtocol(PostOperation op, PostingPrompts& prompts);
+  ~PostingProtocol();
+  PostingProtocol(const PostingProtocol&) = delete;
+  PostingProtocol& operator=(const PostingProtocol&) = delete;
+
+  // The current user's right to post, for the operations that require one; false after "Access Denied".
+  bool checkRight();
+  // Takes the company's posting lock together with the user's own activity, and turns the posting
+  // alert off; false (nothing written) after the "Please Wait ..." message.
+  bool begin();
+  // The pre-posting backup, when the user asks for one.
+  void backup();
+  // Hands the data to the posting controller; true exactly when it posted.
+  bool handOff();
+  // Clears the user's activity and posting status. Safe to call more than once.
+  void end();
+
+private:
+  PostOperation op_;
+  PostingPrompts& prompts_;
+  bool begun_ = false;
+};
+
+}  // namespace twkap
