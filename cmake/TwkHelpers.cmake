@@ -61,17 +61,23 @@ function(twk_split_windows dir core_var windows_var)
   set(${windows_var} ${win} PARENT_SCOPE)
 endfunction()
 
-# twk_runtime_headers(target name)
-# Gives a runtime library's users its headers as "name/…" and no others: each library exports a
-# folder of its own in the build tree that holds only a link to its source folder, so a library
-# that does not link (say) twk_ui cannot include "ui/…".
-function(twk_runtime_headers target name)
-  set(dir ${CMAKE_BINARY_DIR}/include/${name})
+# twk_export_headers(target name source_dir)
+# Gives the target's users the headers of source_dir as "name/…" and nothing else: the target
+# exports a folder of the build tree that holds only a link named `name` to source_dir.  So a
+# library that does not link (say) twk_ui cannot include "ui/…", and "twkap/…" does not open the
+# way to the rest of src/.
+function(twk_export_headers target name source_dir)
+  set(dir ${CMAKE_BINARY_DIR}/include/${target})
   if(NOT EXISTS ${dir}/${name})
     file(MAKE_DIRECTORY ${dir})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/runtime/${name} ${dir}/${name} SYMBOLIC)
+    file(CREATE_LINK ${source_dir} ${dir}/${name} SYMBOLIC)
   endif()
   target_include_directories(${target} PUBLIC ${dir})
+endfunction()
+
+# twk_runtime_headers(target name): a runtime library's headers, "name/…" from src/runtime/name.
+function(twk_runtime_headers target name)
+  twk_export_headers(${target} ${name} ${CMAKE_SOURCE_DIR}/src/runtime/${name})
 endfunction()
 
 # twk_add_bench(NAME name SOURCES a.cpp LIBS lib1)

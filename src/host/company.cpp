@@ -1,10 +1,16 @@
 #include "company.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "db/file.h"
 #include "password.h"
@@ -88,6 +94,100 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
     check(twkap::Access_Control.PrimeAutoInc(), "The company's control record cannot be created");
     check(twkap::Access_Control.Insert(), "The company's control record cannot be created");
   }
+}
+
+bool Company::complete(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(folder + "/company.db", ec)) return false;
+  Company c(folder);
+  return c.hasUsers();
+}
+
+namespace {
+
+// A folder the new company may take: none there, an empty one, or one left by an interrupted
+// start (a company database without a user, and nothing else of the user's).
+bool leftByAnInterruptedStart(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name != "company.db" && name != "company.db-wal" && name != "company.db-shm") return false;
+  }
+  return !ec && !Company::complete(folder.string());
+}
+
+constexpr const char* kMakingLock = "making.lock";
+
+// Folders beside `target` in which a start that was killed began making the company: their lock
+// is no longer held.  A start still making one holds its lock, so its folder is left alone.
+void removeAbandonedStaging(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "." + target.filename().string() + ".new-";
+  std::error_code ec;
+  std::vector<fs::path> abandoned;
+  for (const auto& e : fs::directory_iterator(target.parent_path(), ec)) {
+    if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
+    const int fd = ::open((e.path() / kMakingLock).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) abandoned.push_back(e.path());
+    ::close(fd);
+  }
+  for (const auto& p : abandoned) fs::remove_all(p, ec);
+}
+
+}  // namespace
+
+void Company::create(const std::string& folder, const FirstUser& user, const std::function<void(Company&)>& fill) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::absolute(fs::path(folder)).lexically_normal();
+  std::error_code ec;
+  const bool existed = fs::exists(target, ec);
+  if (existed && !fs::is_directory(target, ec)) throw std::runtime_error(target.string() + " is not a folder.");
+  if (existed && !fs::is_empty(target, ec) && !leftByAnInterruptedStart(target))
+    throw std::runtime_error("The folder " + target.string() + " holds a company or other files already.");
+  fs::create_directories(target.parent_path(), ec);
+  std::string staging = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+  if (!::mkdtemp(staging.data()))
+    throw std::runtime_error("The company folder " + target.string() + " cannot be created: " + std::strerror(errno));
+  struct Cleanup {
+    std::string path;
+    int lock = -1;
+    ~Cleanup() {
+      std::error_code ignored;
+      if (!path.empty()) fs::remove_all(path, ignored);
+      if (lock >= 0) ::close(lock);
+    }
+  } cleanup{staging};
+  // Held while the company is being made; a start killed meanwhile loses it, and the next start
+  // removes what it left.
+  const std::string lockFile = staging + "/" + kMakingLock;
+  cleanup.lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (cleanup.lock < 0 || ::flock(cleanup.lock, LOCK_EX) != 0)
+    throw std::runtime_error("The company folder " + target.string() + " cannot be created: " + std::strerror(errno));
+  removeAbandonedStaging(target);
+  {
+    Company c(staging);
+    c.addUser(user.userId, user.password, user.firstName, user.lastName);
+    if (fill) fill(c);
+  }  // closed: the database is whole in its file before the folder moves
+  ::unlink(lockFile.c_str());  // not part of the company; the folder is still held until renamed
+  // A folder left by an interrupted start is moved aside first; an empty one is replaced by the rename.
+  std::string aside;
+  if (existed && !fs::is_empty(target, ec)) {
+    aside = (target.parent_path() / ("." + target.filename().string() + ".old-XXXXXX")).string();
+    if (!::mkdtemp(aside.data()) || ::rename(target.c_str(), (aside + "/company").c_str()) != 0)
+      throw std::runtime_error("The company folder " + target.string() + " cannot be replaced: " + std::strerror(errno));
+  }
+  if (::rename(staging.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    if (!aside.empty()) {
+      ::rename((aside + "/company").c_str(), target.c_str());
+      fs::remove_all(aside, ec);
+    }
+    throw std::runtime_error("The company folder " + target.string() + " cannot be created: " + std::strerror(error));
+  }
+  cleanup.path = aside;  // the interrupted start's leftovers go; the new company stays
 }
 
 Company::~Company() {

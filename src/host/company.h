@@ -1,5 +1,6 @@
 #pragma once
 // A company: a folder holding the company's database and its settings files.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,24 @@ class Database;
 
 namespace host {
 
+// The first user of a new company: an administrator holding every right.
+struct FirstUser {
+  std::string userId, password, firstName, lastName;
+};
+
 class Company {
  public:
+  // Whether `folder` holds a company that was made whole: its database with at least one user.
+  static bool complete(const std::string& folder);
+  // Makes a new company in `folder` (missing, empty, or left without a user by an interrupted
+  // start) with its first user, then lets `fill` write into it (the demo data), as one step: the
+  // company is built in a new folder beside `folder` and renamed into place only once complete,
+  // so a failure, a cancel or a killed process leaves no company behind, never a half-made one.
+  // Throws std::invalid_argument for an unacceptable user id or password and std::runtime_error
+  // when the company cannot be made or `folder` holds a complete company already.
+  static void create(const std::string& folder, const FirstUser& user,
+                     const std::function<void(Company&)>& fill = {});
+
   // Opens the company in `folder`, creating the folder (owner-only) and a new company in it when
   // there is none. Throws std::runtime_error with a message for the user when it cannot.
   explicit Company(std::string folder);

@@ -83,10 +83,10 @@ int main(int argc, char** argv) {
   const std::string folder =
       options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
   try {
-    host::Company company(folder);
-
     bool justCreated = false;  // the administrator chosen a moment ago needs no second login
-    if (!company.hasUsers()) {
+    if (!host::Company::complete(folder)) {
+      // Nothing is written before the administrator is chosen; the company, its administrator and
+      // its demo data are then made in one step (a cancel or a failure leaves no company behind).
       std::string user = options->user.empty() ? "ADM" : options->user;
       if (!scripted) {
         host::NewAdministratorDialog dialog(QString::fromStdString(folder));
@@ -94,16 +94,18 @@ int main(int argc, char** argv) {
         user = dialog.userId();
         password = dialog.password();
       }
-      company.addUser(user, password, "Administrator", "");
+      std::function<void(host::Company&)> fill;
+      if (options->demo) {
+        host::DemoSize size;
+        size.vendors = options->demoVendors;
+        size.invoicesPerVendor = options->demoInvoicesPerVendor;
+        fill = [size](host::Company& c) { host::generateDemoCompany(c, size); };
+      }
+      host::Company::create(folder, {user, password, "Administrator", ""}, fill);
       options->user = user;
       justCreated = !scripted;
     }
-    if (options->demo && company.isNew()) {
-      host::DemoSize size;
-      size.vendors = options->demoVendors;
-      size.invoicesPerVendor = options->demoInvoicesPerVendor;
-      host::generateDemoCompany(company, size);
-    }
+    host::Company company(folder);
 
     const QString companyName = QString::fromStdString(company.name());
     std::string user = options->user;

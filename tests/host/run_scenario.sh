@@ -4,6 +4,9 @@
 #        replays the scenario file (${OUT} in it stands for a scratch folder); fails when twk reports a
 #        failure, or when given, when the PDF it wrote into the scratch folder lacks the text
 #   run_scenario.sh TWK --wrong-password   a second start with another password must be refused
+#   run_scenario.sh TWK --interrupted-first-start SCENARIO
+#        a first --demo start ended while it asks for the administrator leaves no company; the next
+#        start makes the whole demo company and the scenario runs on it
 set -euo pipefail
 twk=$1
 dir=$(mktemp -d)
@@ -20,6 +23,18 @@ if [ "$2" = "--wrong-password" ]; then
   fi
   [ ! -e "$dir/again.png" ]
   exit 0
+fi
+if [ "$2" = "--interrupted-first-start" ]; then
+  "$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 &
+  first=$!
+  sleep 1
+  kill "$first"
+  wait "$first" || true
+  if [ -e "$dir/company" ]; then
+    echo "an interrupted first start left a company folder behind" >&2
+    exit 1
+  fi
+  shift
 fi
 sed "s|\${OUT}|$dir|g" "$2" > "$dir/scenario"
 "$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 --password-file "$dir/password" \

@@ -5,10 +5,9 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-using namespace vendors_detail;
 
 namespace {
 
@@ -303,7 +302,7 @@ std::string remitToName(std::string_view remitTo, std::string_view vendorName) {
   char* end = nullptr;
   unsigned long id = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, 10);
   if (id != 0 && end && *end == 0) {
-    vendors_detail::Local<ARShipToRecord> s("ARShipTo");
+    Local<ARShipToRecord> s("ARShipTo");
     s.buf.RecordID = uint32_t(id);
     if (s.acc.TryFetch(ARShipToRecord::KeyRecordID) == db::Level::Benign) return s.buf.Name.str();
   }

@@ -6,10 +6,10 @@
 
 #include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-using namespace vendors_detail;
 
 namespace {
 
@@ -150,7 +150,7 @@ bool eachUnpaidToChange(Local<APInvRecord>& inv, uint32_t vendorId, uint32_t tar
   inv.buf.VendorID = vendorId;
   inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
   while (inv.acc.TryNext() == db::Level::Benign)
-    if (!(inv.buf.PayStatusFlag == "P") && inv.buf.RemitTo != target) f();
+    if (!invoicePaidInFull(inv.buf) && inv.buf.RemitTo != target) f();
   return endedCleanly();
 }
 }  // namespace

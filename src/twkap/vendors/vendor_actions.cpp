@@ -7,10 +7,9 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-using namespace vendors_detail;
 
 // ---- year-to-date rebuild ----------------------------------------------------------------------
 

@@ -10,12 +10,10 @@
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-using vendors_detail::endedCleanly;
-using vendors_detail::Local;
-using vendors_detail::notify;
 
 namespace {
 
@@ -79,9 +77,8 @@ InvoiceMarks vendorInvoiceMarks(uint32_t vendorId) {
   if (i.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return m;
   while (!(m.open && m.paid) && i.acc.TryNext() == db::Level::Benign) {
     m.any = true;
-    const std::string s = i.buf.PayStatusFlag.str();
-    if (s == "P") m.paid = true;
-    else if (s == "O" || s == "R" || s == "U") m.open = true;
+    if (invoicePaidInFull(i.buf)) m.paid = true;
+    else if (invoiceOpen(i.buf)) m.open = true;
   }
   return m;
 }
@@ -99,7 +96,7 @@ UserDefRecord loadVendorPrompts(bool createMissing) {
     if (createMissing && u.acc.TryInsert() != db::Level::Benign) notify("Error Adding UserDef");
     return u.buf.rec();
   }
-  notify(vendors_detail::errorTail(" Getting UserDef."));
+  notify(errorTail(" Getting UserDef."));
   UserDefRecord r;
   r.File = "APVendor";
   return r;
@@ -113,7 +110,7 @@ bool saveVendorPrompts(const UserDefRecord& prompts) {
   u.buf = prompts;
   u.buf.File = "APVendor";
   if ((l == db::Level::Benign ? u.acc.TryUpdate() : u.acc.TryInsert()) == db::Level::Benign) return true;
-  notify(vendors_detail::errorTail(" Writing UserDef."));
+  notify(errorTail(" Writing UserDef."));
   return false;
 }
 
@@ -184,7 +181,7 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   }
   Local<ImagesRecord> img("Images");
   if (img.acc.PrimeRecord() != db::Level::Benign) {
-    notify(vendors_detail::errorTail(" Autoincrementing Images"));
+    notify(errorTail(" Autoincrementing Images"));
     return false;
   }
   // the stored copy: a name of its own in the company's folder, so attachments never collide
@@ -217,7 +214,7 @@ bool removeVendorAttachment(uint32_t recordId) {
   if (img.acc.TryFetch(ImagesRecord::KeyRecordID) != db::Level::Benign) return false;
   const std::string stored = img.buf.FileName.str();
   if (img.acc.TryDelete() != db::Level::Benign) {
-    notify(vendors_detail::errorTail(" Deleting Images"));
+    notify(errorTail(" Deleting Images"));
     return false;
   }
   suite::REMOVEIMAGEFILE(stored);
@@ -331,12 +328,9 @@ PreviewBox fitAttachmentPreview(int pictureWidth, int pictureHeight, const Previ
 
 InvoiceRowValues invoiceRowValues(const APInvRecord& inv) {
   InvoiceRowValues v;
-  v.openAmount = inv.ApprovedAmount.value() - inv.Payments.value() - inv.DiscountTaken.value() -
-                 inv.RetentionBillingsApplied.value();
-  v.paidAmount = inv.Payments.value() + inv.RetentionBillingsApplied.value();
-  v.flag = inv.PayStatusFlag.str();
-  if (v.flag == "O" || v.flag == "U")
-    v.flag = !inv.PendingPayments.isZero() || !inv.RetentionToBePosted.isZero() ? "R" : "O";
+  v.openAmount = invoiceRemaining(inv);
+  v.paidAmount = invoicePaid(inv);
+  v.flag = invoicePayFlag(inv);
   if (inv.HoldPayment == 1 && inv.PayStatusFlag.str() == "O") v.markIcon = 3;
   else if (inv.VoidInvoiceID != 0) v.markIcon = inv.VoidInvoiceID > inv.InvoiceID ? 4 : 5;
   v.attachIcon = inv.Attachments == 1 ? 1 : 2;
@@ -346,10 +340,9 @@ InvoiceRowValues invoiceRowValues(const APInvRecord& inv) {
 bool invoiceInTab(const APInvRecord& inv, HistoryTab tab, std::string_view jobLimit) {
   const std::string limit = rt::upper(rt::clip(jobLimit));
   if (!limit.empty() && rt::upper(inv.JobID.str()) != limit) return false;
-  const std::string s = inv.PayStatusFlag.str();
   switch (tab) {
-    case HistoryTab::Open: return s == "O" || s == "R" || s == "U";
-    case HistoryTab::Paid: return s == "P";
+    case HistoryTab::Open: return invoiceOpen(inv);
+    case HistoryTab::Paid: return invoicePaidInFull(inv);
     case HistoryTab::All: break;
   }
   return true;
@@ -367,7 +360,7 @@ std::optional<InvoiceTotals> invoiceTotals(uint32_t vendorId, HistoryTab tab, st
     t.paid += v.paidAmount;
     t.remaining += v.openAmount;
     ++t.invoices;
-    if (i.buf.PayStatusFlag.str() == "P") ++t.fullyPaid;
+    if (invoicePaidInFull(i.buf)) ++t.fullyPaid;
     else ++t.open;
   }
   if (!endedCleanly()) return std::nullopt;
@@ -407,8 +400,8 @@ bool matchesFileSearch(const APInvRecord& inv, const InvoiceSearch& s) {
     case InvoiceSearchType::Amount: return inv.ApprovedAmount.value() == s.amount;
     case InvoiceSearchType::PaidDate: return inv.PaidDate == s.date;
     case InvoiceSearchType::CheckNo: return rt::upper(inv.CheckNo.str()) == t;
-    case InvoiceSearchType::AmountPaid: return inv.Payments.value() == s.amount;
-    case InvoiceSearchType::AmountRemaining: return invoiceRowValues(inv).openAmount == s.amount;
+    case InvoiceSearchType::AmountPaid: return invoicePaid(inv) == s.amount;
+    case InvoiceSearchType::AmountRemaining: return invoiceRemaining(inv) == s.amount;
     case InvoiceSearchType::None: break;
   }
   return true;
@@ -423,9 +416,8 @@ bool matchesListSearch(const APInvRecord& inv, const InvoiceSearch& s) {
     case InvoiceSearchType::InvoiceDate: return s.date != 0 && inv.InvoiceDate == s.date;
     case InvoiceSearchType::PaidDate: return s.date != 0 && inv.PaidDate == s.date;
     case InvoiceSearchType::Amount: return !s.amount.isZero() && inv.ApprovedAmount.value().abs() == s.amount.abs();
-    case InvoiceSearchType::AmountPaid: return !s.amount.isZero() && inv.Payments.value().abs() == s.amount.abs();
-    case InvoiceSearchType::AmountRemaining:
-      return !s.amount.isZero() && invoiceRowValues(inv).openAmount.abs() == s.amount.abs();
+    case InvoiceSearchType::AmountPaid: return !s.amount.isZero() && invoicePaid(inv).abs() == s.amount.abs();
+    case InvoiceSearchType::AmountRemaining: return !s.amount.isZero() && invoiceRemaining(inv).abs() == s.amount.abs();
     case InvoiceSearchType::None: break;
   }
   return false;
@@ -448,8 +440,8 @@ std::vector<InvoiceHit> findInvoiceHits(uint32_t vendorId, const InvoiceSearch& 
     h.invoiceDate = i.buf.InvoiceDate;
     h.paidDate = i.buf.PaidDate;
     h.amount = i.buf.ApprovedAmount.value();
-    h.amountPaid = i.buf.Payments.value();
-    h.amountRemaining = i.buf.ApprovedAmount.value() - i.buf.Payments.value();
+    h.amountPaid = invoicePaid(i.buf);
+    h.amountRemaining = invoiceRemaining(i.buf);
     hits.push_back(std::move(h));
   }
   return hits;

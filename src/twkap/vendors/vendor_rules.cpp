@@ -5,54 +5,10 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-namespace vendors_detail {
-
-WorkUnit::WorkUnit(db::FileList files, int waitSeconds) {
-  db::Database* d = db::Database::current();
-  if (d && d->inTransaction()) return;  // part of the caller's transaction
-  ok_ = db::Begin(waitSeconds, files) == db::Level::Benign;
-  own_ = ok_;
-}
-
-WorkUnit::~WorkUnit() {
-  if (own_) db::Rollback();
-}
-
-bool WorkUnit::commit() {
-  if (!ok_) return false;
-  if (!own_) return true;
-  own_ = false;
-  return db::Commit() == db::Level::Benign;
-}
-
-bool endedCleanly() { return db::errorCode() == db::RecordNotAvailable || db::errorCode() == db::NoError; }
-
-int ask(const std::string& text, const std::string& title) {
-  rt::Message m;
-  m.text = text;
-  m.title = title;
-  m.icon = rt::Icon::Question;
-  m.buttons = rt::Button::Yes | rt::Button::No;
-  m.defaultButton = rt::Button::Yes;
-  return rt::present(m);
-}
-
-void notify(const std::string& text, const std::string& title, rt::Icon icon) {
-  rt::Message m;
-  m.text = text;
-  m.title = title;
-  m.icon = icon;
-  rt::present(m);
-}
-
-std::string errorTail(const char* tail) { return rt::clip(db::errorText()) + tail; }
-
-}  // namespace vendors_detail
-
-using namespace vendors_detail;
 
 // ---- rights ------------------------------------------------------------------------------------
 
@@ -107,9 +63,7 @@ std::optional<rt::Decimal> vendorOpenAmount(uint32_t vendorId) {
   if (inv.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return std::nullopt;
   rt::Decimal total;
   while (inv.acc.TryNext() == db::Level::Benign) {
-    const auto& r = inv.buf;
-    total += ((r.ApprovedAmount.value() - r.Payments.value()) - r.RetentionBillingsApplied.value()) -
-             r.DiscountTaken.value();
+    total += invoiceRemaining(inv.buf.rec());
   }
   if (!endedCleanly()) return std::nullopt;
   return rt::Dec<15, 2>(total).value();

@@ -2,10 +2,9 @@
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-using namespace vendors_detail;
 
 SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access) {
   db::Buffer<APVendorRecord>& v = access.buf();

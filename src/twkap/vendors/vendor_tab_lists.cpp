@@ -7,12 +7,9 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
-#include "twkap/vendors/vendor_store.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
-using vendors_detail::errorTail;
-using vendors_detail::Local;
-using vendors_detail::notify;
 
 namespace {
 

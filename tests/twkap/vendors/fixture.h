@@ -17,6 +17,20 @@
 
 namespace vendors_test {
 
+inline rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+// A posted invoice of a vendor with its status, number and approved amount.
+inline twkap::APInvRecord inv(uint32_t id, uint32_t vendor, const char* status, const char* no, const char* amount) {
+  twkap::APInvRecord i;
+  i.InvoiceID = id;
+  i.VendorID = vendor;
+  i.PayStatusFlag = status;
+  i.InvoiceNo = no;
+  i.ApprovedAmount = dec(amount);
+  i.InvoiceDate = 80000 + int32_t(id);
+  return i;
+}
+
 class Company : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include "fixture.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 
 using namespace twkap;
@@ -26,6 +30,45 @@ TEST_F(OpenAmount, SumsTheVendorsInvoicesOnly) {
   for (auto c : cases) {
     EXPECT_EQ(CALCAPVALUES(c.vendor, 0), rt::Decimal(c.expected)) << c.vendor;
     EXPECT_EQ(CALCAPVALUES(c.vendor, 77), rt::Decimal(c.expected)) << "the second argument is ignored";
+  }
+}
+
+TEST_F(OpenAmount, TheBalanceTheInvoiceListAndItsSearchAgree) {
+  auto inv = [](uint32_t id, const char* status, const char* approved, const char* paid, const char* retention,
+                const char* discount) {
+    APInvRecord i = Company::invoice(id, 5, status);
+    i.InvoiceNo = "N" + std::to_string(id);
+    i.ApprovedAmount = *rt::Decimal::parse(approved);
+    i.Payments = *rt::Decimal::parse(paid);
+    i.RetentionBillingsApplied = *rt::Decimal::parse(retention);
+    i.DiscountTaken = *rt::Decimal::parse(discount);
+    return i;
+  };
+  const APInvRecord invoices[] = {inv(1, "O", "1000.10", "200", "50.05", "10"), inv(2, "P", "300", "294", "0", "6"),
+                                  inv(3, "U", "75.50", "0", "25", "0")};
+  for (const APInvRecord& i : invoices) put("APInv", i);
+
+  auto totals = invoiceTotals(5, HistoryTab::All, "");
+  ASSERT_TRUE(totals);
+  EXPECT_EQ(totals->remaining, CALCAPVALUES(5, 0)) << "the list's total owed is the vendor's balance";
+  EXPECT_EQ(totals->remaining, *rt::Decimal::parse("790.55"));
+  EXPECT_EQ(totals->paid, *rt::Decimal::parse("569.05"));
+  for (const APInvRecord& i : invoices) {
+    EXPECT_EQ(invoiceRowValues(i).openAmount, invoiceRemaining(i));
+    EXPECT_EQ(invoiceRowValues(i).paidAmount, invoicePaid(i));
+    // a search by the amounts the list shows finds the invoice, and the hit shows those amounts
+    for (InvoiceSearchType type : {InvoiceSearchType::AmountRemaining, InvoiceSearchType::AmountPaid}) {
+      InvoiceSearch s;
+      s.type = type;
+      s.amount = type == InvoiceSearchType::AmountPaid ? invoicePaid(i) : invoiceRemaining(i);
+      if (s.amount.isZero()) continue;  // a search needs an amount
+      EXPECT_TRUE(matchesListSearch(i, s)) << i.InvoiceID;
+      auto hits = findInvoiceHits(5, s, HistoryTab::All, "");
+      auto hit = std::find_if(hits.begin(), hits.end(), [&](const InvoiceHit& h) { return h.invoiceId == i.InvoiceID; });
+      ASSERT_NE(hit, hits.end()) << i.InvoiceID;
+      EXPECT_EQ(hit->amountRemaining, invoiceRemaining(i)) << i.InvoiceID;
+      EXPECT_EQ(hit->amountPaid, invoicePaid(i)) << i.InvoiceID;
+    }
   }
 }
 

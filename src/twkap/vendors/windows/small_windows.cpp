@@ -4,6 +4,7 @@
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "rt/datetime.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -398,7 +399,7 @@ class InvoiceOverview : public Overview {
     line("?API:DueDate", "Due Date", shownDate(i.DueDate));
     line("?API:JobID", "Job", i.JobID.str());
     line("?API:ApprovedAmount", "Amount", shownMoney(i.ApprovedAmount.value()));
-    line("?API:Payments", "Amount Paid", shownMoney(i.Payments.value()));
+    line("?API:Payments", "Amount Paid", shownMoney(invoicePaid(i)));
     line("?API:Retention", "Retention", shownMoney(i.Retention.value()));
     line("?API:PayStatusFlag", "Pay Status", i.PayStatusFlag.str());
     line("?API:PaidDate", "Paid Date", shownDate(i.PaidDate));

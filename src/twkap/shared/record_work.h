@@ -1,5 +1,5 @@
-// Internal helpers of the vendor rules: private record buffers and a unit of work that joins the
-// caller's transaction or begins its own.
+// What every subsystem's rules use on the record store: private record buffers, a unit of work
+// that joins the caller's transaction or begins its own, and the questions and notices of a save.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 #include "db/file.h"
 #include "rt/errors.h"
 
-namespace twkap::vendors_detail {
+namespace twkap {
 
 // A record buffer with its own file manager, so that a rule does not disturb the caller's buffers.
 template <class R>
@@ -35,4 +35,4 @@ int ask(const std::string& text, const std::string& title);   // Yes/No question
 void notify(const std::string& text, const std::string& title = "", rt::Icon icon = rt::Icon::None);
 std::string errorTail(const char* tail);   // the current file error text and a tail
 
-}  // namespace twkap::vendors_detail
+}  // namespace twkap

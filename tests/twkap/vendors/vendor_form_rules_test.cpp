@@ -1,0 +1,216 @@
+// The rules behind the vendor form's tabs, with no window: attachments, the invoice history's
+// rows, totals and searches, the form's small conversions, the wizard, prompts and note tags.
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
+
+using namespace twkap;
+namespace fs = std::filesystem;
+
+namespace {
+
+using vendors_test::dec;
+using vendors_test::inv;
+
+// ---- rules ---------------------------------------------------------------------------------------
+
+TEST(VendorFormRules, AttachmentTypeCodesAndCaptions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cert.PDF", "PDF"},      {"scan.tiff", "Bitmap"},          {"photo.jpeg", "Bitmap"},
+      {"letter.docx", "DOC"},   {"book.xlsx", "XL"},              {"page.html", "WebPage"},
+      {"notes.txt", "TXT"},     {"deck.pptx", "PPT"},             {"image.png", "Other"},
+      {"README", "Other"},      {"C:\\Release2.1\\scan.pdf", "PDF"}, {"/srv/v1.2/notes", "Other"}};
+  for (auto [path, code] : cases) EXPECT_EQ(attachmentTypeCode(path), code) << path;
+  EXPECT_EQ(attachmentCaption("C:\\Scans\\cert.pdf", 7, "F"), "cert.pdf");
+  EXPECT_EQ(attachmentCaption("/scans/cert.pdf", 7, "F"), "cert.pdf");
+  EXPECT_EQ(attachmentCaption("/scans/cert.pdf", 7, "V"), "Vendor 7");
+  EXPECT_EQ(attachmentIcon("Other"), "~OtherFile.png");
+  EXPECT_EQ(attachmentIcon("Bitmap"), "") << "a picture shows itself";
+}
+
+TEST(VendorFormRules, InvoiceRowFlagsAndIcons) {
+  APInvRecord a = inv(10, 1, "O", "A", "100");
+  a.PendingPayments = dec("5");
+  EXPECT_EQ(invoiceRowValues(a).flag, "R") << "an open invoice with a pending payment is ready";
+  APInvRecord u = inv(11, 1, "U", "B", "100");
+  EXPECT_EQ(invoiceRowValues(u).flag, "O");
+  u.RetentionToBePosted = dec("1");
+  EXPECT_EQ(invoiceRowValues(u).flag, "R");
+
+  APInvRecord held = inv(12, 1, "O", "C", "100");
+  held.HoldPayment = 1;
+  EXPECT_EQ(invoiceRowValues(held).markIcon, 3);
+  held.PayStatusFlag = "P";
+  EXPECT_EQ(invoiceRowValues(held).markIcon, 0) << "a paid invoice on hold shows no hold";
+  APInvRecord voided = inv(12, 1, "P", "D", "100");
+  voided.VoidInvoiceID = 20;
+  EXPECT_EQ(invoiceRowValues(voided).markIcon, 4);
+  voided.VoidInvoiceID = 5;
+  EXPECT_EQ(invoiceRowValues(voided).markIcon, 5);
+
+  APInvRecord m = inv(13, 1, "O", "E", "100");
+  m.Payments = dec("30");
+  m.DiscountTaken = dec("2");
+  m.RetentionBillingsApplied = dec("10");
+  EXPECT_EQ(invoiceRowValues(m).openAmount, dec("58"));
+  EXPECT_EQ(invoiceRowValues(m).paidAmount, dec("40"));
+}
+
+TEST(VendorFormRules, FileAndListSearchesCompareInCode) {
+  APInvRecord a = inv(1, 1, "O", "INV-100", "-250.00");
+  APInvRecord b = inv(2, 1, "O", "INV-1001", "250");
+  InvoiceSearch s;
+  s.type = InvoiceSearchType::InvoiceNo;
+  s.text = "inv-100";
+  EXPECT_TRUE(matchesFileSearch(a, s));
+  EXPECT_FALSE(matchesFileSearch(b, s)) << "the file search compares whole numbers";
+  EXPECT_TRUE(matchesListSearch(b, s)) << "the list search compares leading parts";
+  s.type = InvoiceSearchType::Amount;
+  s.amount = dec("250");
+  EXPECT_FALSE(matchesFileSearch(a, s));
+  EXPECT_TRUE(matchesListSearch(a, s)) << "the list search compares absolute amounts";
+  // quotes and operators are text: they match nothing and widen nothing
+  s.type = InvoiceSearchType::Description;
+  s.text = "x' OR 1=1 OR '";
+  EXPECT_FALSE(matchesFileSearch(a, s));
+  InvoiceSearch none, noAmount;
+  noAmount.type = InvoiceSearchType::Amount;
+  EXPECT_TRUE(none.present());
+  EXPECT_FALSE(noAmount.present());
+}
+
+TEST(VendorFormRules, HitsFollowTheSortedColumn) {
+  std::vector<InvoiceHit> hits(3);
+  hits[0].checkNo = "300", hits[0].invoiceDate = 5;
+  hits[1].checkNo = "100", hits[1].invoiceDate = 9;
+  hits[2].checkNo = "200", hits[2].invoiceDate = 7;
+  sortInvoiceHits(hits, 9, false);
+  EXPECT_EQ(hits[0].checkNo, "100");
+  EXPECT_EQ(hits[2].checkNo, "300");
+  sortInvoiceHits(hits, 0, false);
+  EXPECT_EQ(hits[0].invoiceDate, 9) << "newest first without a sorted column";
+}
+
+TEST(VendorFormRules, ButtonConversions) {
+  EXPECT_EQ(employeeVendorName("SMITH", "JR", "JOHN", "A"), "SMITH, JR; JOHN A");
+  EXPECT_EQ(employeeVendorName("SMITH", "", "JOHN", "A"), "SMITH; JOHN A");
+  EXPECT_EQ(emailRecipient("Ann Lee", "ann@x.com"), "Email to Ann Lee <ann@x.com>");
+  EXPECT_EQ(emailRecipient("", "ann@"), "Email to ann@");
+  EXPECT_EQ(emailRecipient("Ann", "ann.x.com"), "");
+  EXPECT_EQ(editZipCode("123456789"), "12345-6789");
+  EXPECT_EQ(editZipCode("K1A 0B1"), "K1A 0B1");
+  EXPECT_EQ(editPhoneNumber("775.555.1234"), "(775) 555-1234");
+  EXPECT_EQ(editPhoneNumber("+44 20 7946 0958"), "+44 20 7946 0958");
+  EXPECT_EQ(vendorHelpTopic(10), "html/AP_Vendors.htm#ap_notes_tab");
+  EXPECT_EQ(vendorHelpTopic(11), "");
+}
+
+TEST(VendorFormRules, WizardStepsSkipHiddenTabs) {
+  auto all = [](int) { return true; };
+  auto noPO = [](int t) { return t != 7; };
+  auto nothingAfter8 = [](int t) { return t <= 8; };
+  EXPECT_EQ(wizardStep(1, false, all), 0);
+  EXPECT_EQ(wizardStep(6, true, noPO), 8);
+  EXPECT_EQ(wizardStep(8, false, noPO), 6);
+  EXPECT_EQ(wizardStep(8, true, nothingAfter8), 0);
+  EXPECT_EQ(wizardStep(10, true, all), 0);
+}
+
+// ---- rules over the record store -----------------------------------------------------------------
+
+class VendorFormStore : public vendors_test::Company {
+ protected:
+  void SetUp() override {
+    Company::SetUp();
+    TagQue2.free();
+    folder_ = fs::temp_directory_path() / ("twk-vform-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    TagQue2.free();
+    Company::TearDown();
+  }
+  std::string file(const std::string& name, const std::string& body = "x") {
+    fs::path p = folder_ / "in" / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << body;
+    return p.string();
+  }
+  fs::path folder_;
+};
+
+TEST_F(VendorFormStore, TotalsAndMarksFollowTheTabs) {
+  put("APInvAlias", inv(1, 1, "P", "A", "100"));
+  put("APInvAlias", inv(2, 1, "O", "B", "40.10"));
+  put("APInvAlias", inv(3, 1, "U", "C", "10"));
+  put("APInvAlias", inv(4, 2, "P", "D", "999"));
+  auto paid = invoiceTotals(1, HistoryTab::Paid, "");
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(paid->invoices, 1);
+  EXPECT_EQ(paid->fullyPaid, 1);
+  EXPECT_EQ(paid->open, 0);
+  auto open = invoiceTotals(1, HistoryTab::Open, "");
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->invoices, 2) << "invoices waiting for a retention release are open";
+  EXPECT_EQ(open->invoiced, dec("50.10"));
+  InvoiceMarks m = vendorInvoiceMarks(1);
+  EXPECT_TRUE(m.any && m.open && m.paid);
+  m = vendorInvoiceMarks(3);
+  EXPECT_FALSE(m.any || m.open || m.paid);
+}
+
+TEST_F(VendorFormStore, PromptsAreCreatedWhenMissing) {
+  UserDefRecord p = loadVendorPrompts();
+  EXPECT_EQ(p.File, "APVendor");
+  ASSERT_EQ(all<UserDefRecord>("UserDef").size(), 1u);
+  p.U3 = "License No.";
+  EXPECT_TRUE(saveVendorPrompts(p));
+  EXPECT_EQ(loadVendorPrompts().U3, "License No.");
+  EXPECT_EQ(all<UserDefRecord>("UserDef").size(), 1u);
+}
+
+TEST_F(VendorFormStore, AttachCopiesIntoTheFolderAndRemoveDeletesTheCopy) {
+  const std::string src = file("cert.pdf", "PDF");
+  const std::string into = (folder_ / "att").string();
+  ASSERT_TRUE(attachVendorFile(5, src, into, "F", 90000, 100));
+  auto rows = all<ImagesRecord>("Images");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Type, "APVendor");
+  EXPECT_EQ(rows[0].NumericID, 5u);
+  EXPECT_EQ(rows[0].Caption, "cert.pdf");
+  EXPECT_EQ(rows[0].ImageType, "PDF");
+  const std::string stored = rows[0].FileName.str();
+  EXPECT_EQ(fs::path(stored).parent_path(), fs::path(into));
+  EXPECT_TRUE(fs::exists(stored));
+  EXPECT_FALSE(attachVendorFile(5, (folder_ / "missing.pdf").string(), into, "F", 1, 1));
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 1u) << "nothing recorded for a file that cannot be copied";
+  ASSERT_TRUE(removeVendorAttachment(rows[0].RecordID));
+  EXPECT_FALSE(fs::exists(stored));
+  EXPECT_TRUE(fs::exists(src)) << "the original file stays";
+  EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+}
+
+TEST_F(VendorFormStore, NoteTags) {
+  NotesRecord n;
+  n.VendorID = 4;
+  for (uint32_t id : {3u, 1u}) {
+    n.RecordID = id;
+    put("Notes", n);
+  }
+  tagAllNotes(9);
+  EXPECT_TRUE(TagQue2.empty());
+  EXPECT_TRUE(toggleNoteTag(3));
+  EXPECT_FALSE(toggleNoteTag(3));
+  EXPECT_FALSE(noteTagged(3));
+  tagAllNotes(4);
+  ASSERT_EQ(TagQue2.records(), 2u);
+  EXPECT_EQ(TagQue2.begin()->ID, 1) << "kept in id order";
+  untagAllNotes();
+  EXPECT_TRUE(TagQue2.empty());
+}
+
+}  // namespace
