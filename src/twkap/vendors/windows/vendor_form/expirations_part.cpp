@@ -132,12 +132,14 @@ class ExpirationsPart : public VendorFormPart {
     win.entry("?APV:" + k + "Policy", "Policy", text(i.policy));
     win.end();
     win.row("", "Expires");
-    win.entry("?APV:" + k + "Expire", "", ui::use(i.expire, "@d2b"));
+    win.entry("?APV:" + k + "Expire", "", ui::use(i.expire, "@d2b")).width(48);
     win.button(i.calendar, "...");
-    win.entry("?APV:" + k + "Coverage", "Coverage", decimal(i.coverage, "@n-15.2"));
+    win.dropList("?LOC:" + k + "Compliance", "Compliance", ui::use(compliance_[k], "@s40")).items(kCompliance).width(110);
+    win.end();
+    win.row("", "Coverage");
+    win.entry("?APV:" + k + "Coverage", "", decimal(i.coverage, "@n-15.2"));
     win.entry("?APV:" + k + "Surcharge", "Surcharge", decimal(i.surcharge, "@n-7.2"));
     win.end();
-    win.dropList("?LOC:" + k + "Compliance", "Compliance", ui::use(compliance_[k], "@s40")).items(kCompliance);
     win.end();
   }
 

@@ -24,13 +24,11 @@ class InvoiceHistoryPart : public VendorFormPart {
   using VendorFormPart::VendorFormPart;
 
   void Build() override {
+    // The tabs only choose which invoices the list shows: they hold nothing and take only their row.
     win.sheet("?Sheet2");
     win.tab("?InvoiceHistoryAllInvoicesTab", "All Invoices");
-    win.string("?LOC:TotalInvoices", shown([this] { return count(totals_.invoices); }));
     win.tab("?InvoiceHistoryOpenInvoicesTab", "Open and Ready to Pay Invoices");
-    win.string("?LOC:TotalOpenInvoices", shown([this] { return count(totals_.open); }));
     win.tab("?InvoiceHistoryPaidInvoicesTab", "Fully Paid Invoices");
-    win.string("?LOC:TotalPaidInvoices", shown([this] { return count(totals_.fullyPaid); }));
     win.end();
     win.end();
     win.list("?Browse:2");
@@ -39,6 +37,10 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.button("?CallLookup:2", "...");
     win.check("?CalcTotals", "Totals:", ui::use(calcTotals_, "@n1"));
     win.prompt("?TotalRecordsPrompt", "Total Records:").hide();
+    // the number of invoices of the tab in front
+    win.string("?LOC:TotalInvoices", shown([this] { return count(totals_.invoices); }));
+    win.string("?LOC:TotalOpenInvoices", shown([this] { return count(totals_.open); })).hide();
+    win.string("?LOC:TotalPaidInvoices", shown([this] { return count(totals_.fullyPaid); })).hide();
     win.string("?InvoiceTotal", shown([this] { return money(totals_.invoiced, true); }));
     win.string("?PaidTotal", shown([this] { return money(totals_.paid, true); }));
     win.string("?RemainingTotal", shown([this] { return money(totals_.remaining, true); }));
@@ -216,6 +218,10 @@ class InvoiceHistoryPart : public VendorFormPart {
 
   void refreshInvoices() {
     win["?TotalRecordsPrompt"].hide(!calcTotals_);
+    const HistoryTab tab = historyTab();
+    win["?LOC:TotalInvoices"].hide(tab != HistoryTab(1));
+    win["?LOC:TotalOpenInvoices"].hide(tab != HistoryTab(2));
+    win["?LOC:TotalPaidInvoices"].hide(tab != HistoryTab(3));
     if (calcTotals_) computeTotals();
     invoices_->browse->resetFromStart();
     for (const char* eq : {"?LOC:TotalInvoices", "?LOC:TotalOpenInvoices", "?LOC:TotalPaidInvoices", "?InvoiceTotal",
