@@ -133,6 +133,17 @@ TEST_F(WindowBase, EditMenuCopiesCharactersNotBytes) {
   });
 }
 
+TEST_F(WindowBase, SavedPlaceComesBackOnlyWhenTheSettingSaysSo) {
+  for (int preserve : {0, 1}) {
+    PreserveWindowLocations = preserve;
+    list([&](ui::Screen& s) {
+      EXPECT_EQ(s.manager().win.restoresPlace(), preserve != 0);
+      s.press("?Close");
+    });
+  }
+  PreserveWindowLocations = 0;
+}
+
 TEST_F(WindowBase, WarningBeepsOnlyWhenTheUserWantsThem) {
   for (int audible : {0, 1}) {
     GLO.AudibleBeeps = uint8_t(audible);
