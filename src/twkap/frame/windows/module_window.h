@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "twkap/frame/browse_sort_header.h"
-#include "twkap/frame/column_autofit.h"
-#include "twkap/frame/furniture.h"
+#include "twkap/frame/windows/browse_sort_header.h"
+#include "twkap/frame/windows/column_autofit.h"
+#include "twkap/frame/windows/furniture.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 

@@ -3,8 +3,8 @@
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
-#include "twkap/vendors/vendor_ui.h"
-#include "twkap/vendors/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 

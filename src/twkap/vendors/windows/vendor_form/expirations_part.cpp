@@ -1,8 +1,8 @@
 // The vendor form's Expirations tab: the four insurance blocks, further expirations and the
 // expiration warnings.
-#include "suite/window_kits.h"
-#include "twkap/vendors/vendor_form_windows.h"
-#include "twkap/vendors/vendor_ui.h"
+#include "suite/windows/window_kits.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 

@@ -1,8 +1,8 @@
 // The vendor form's General tab: number, name, address, phones, contacts, and Copy From.
 #include "rt/text.h"
-#include "twkap/vendors/vendor_form_windows.h"
-#include "twkap/vendors/vendor_ui.h"
-#include "twkap/vendors/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 

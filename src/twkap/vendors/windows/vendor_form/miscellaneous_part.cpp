@@ -4,9 +4,9 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "suite/kits.h"
-#include "twkap/vendors/vendor_form_windows.h"
-#include "twkap/vendors/vendor_ui.h"
-#include "twkap/vendors/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 

@@ -1,7 +1,7 @@
 // The vendor form's Notes tab: the vendor's notes, tagged for printing.
-#include "twkap/vendors/vendor_form_windows.h"
-#include "twkap/vendors/vendor_ui.h"
-#include "twkap/vendors/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "rt/text.h"
 

@@ -1,6 +1,6 @@
 // The vendor form's Purchase Order History tab: the vendor's purchase orders and their search.
-#include "twkap/vendors/vendor_form_windows.h"
-#include "twkap/vendors/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 

@@ -1,8 +1,8 @@
 // The vendor form's Remit To tab: the vendor's remit-to addresses and which one is the default.
 #include <cstdlib>
 
-#include "twkap/vendors/vendor_ui.h"
-#include "twkap/vendors/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 
 namespace twkap::vendor_form {

@@ -1,5 +1,5 @@
 // The vendor form's Terms tab: due and discount terms.
-#include "twkap/vendors/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 
 namespace twkap::vendor_form {

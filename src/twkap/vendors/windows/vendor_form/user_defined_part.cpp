@@ -1,6 +1,6 @@
 // The vendor form's User Defined tab: fifteen fields under labels the user may edit.
 #include "rt/text.h"
-#include "twkap/vendors/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 
 namespace twkap::vendor_form {

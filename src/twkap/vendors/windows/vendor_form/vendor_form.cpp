@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "rt/text.h"
-#include "twkap/vendors/vendor_windows.h"
-#include "twkap/vendors/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
 #include "ui/services.h"
 
 namespace twkap {
