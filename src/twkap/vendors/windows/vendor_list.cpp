@@ -1,4 +1,5 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
+#include "twkap/frame/windows/module_window.h"
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -82,9 +83,9 @@ struct VendorView {
 
 // ---- the vendor list ---------------------------------------------------------------------------
 
-class VendorList : public ui::WindowManager {
+class VendorList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit VendorList(int mode) : WindowManager("Accounts Payable Vendors", "BrowseAPVendor") {
+  explicit VendorList(int mode) : ModuleWindow("Accounts Payable Vendors", "BrowseAPVendor") {
     request = mode;
     win.row();
     win.entry("?VendorLocator", "", ui::use(locator_, "@s20"));
@@ -170,13 +171,13 @@ class VendorList : public ui::WindowManager {
     if (request == ui::ViewRecord)
       for (const char* b : {"?Insert:2", "?Change:2", "?Delete:2", "?Deactivate", "?Recalc"}) win[b].disable();
     openAt_ = APV.VendorID;
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
 
   // The list opens on the vendor in the record buffer.
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) reload(openAt_);
-    return WindowManager::TakeWindowEvent();
+    return ModuleWindow::TakeWindowEvent();
   }
 
   ui::Level Kill() override {
@@ -185,7 +186,7 @@ class VendorList : public ui::WindowManager {
     if (ReportFilter == "Invoice Entry" && (showActive_ != openedActive_ || showInactive_ != openedInactive_))
       loadVendorColors(showActive_, showInactive_);
     ReportFilter = "";
-    return WindowManager::Kill();
+    return ModuleWindow::Kill();
   }
 
   uint32_t chosen() const { return v_.buf.VendorID; }
@@ -298,9 +299,9 @@ class VendorList : public ui::WindowManager {
 
 // ---- the pick list -----------------------------------------------------------------------------
 
-class VendorPickList : public ui::WindowManager {
+class VendorPickList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit VendorPickList(int mode) : WindowManager("Select a Vendor", "BrowseAPVendorAlias") {
+  explicit VendorPickList(int mode) : ModuleWindow("Select a Vendor", "BrowseAPVendorAlias") {
     request = mode;
     win.list("?Browse:1");
     win.buttons();
@@ -327,11 +328,11 @@ class VendorPickList : public ui::WindowManager {
   }
   ui::Level Init() override {
     openAt_ = APVA.VendorID;
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow && openAt_ && loadVendor(v_.buf, openAt_)) brw_->reposition();
-    return WindowManager::TakeWindowEvent();
+    return ModuleWindow::TakeWindowEvent();
   }
   uint32_t chosen() const { return v_.buf.VendorID; }
 
@@ -343,9 +344,9 @@ class VendorPickList : public ui::WindowManager {
 
 // ---- the search --------------------------------------------------------------------------------
 
-class VendorSearchWindow : public ui::WindowManager {
+class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  VendorSearchWindow() : WindowManager("Search the Vendor File", "SearchAPVendor") {
+  VendorSearchWindow() : ModuleWindow("Search the Vendor File", "SearchAPVendor") {
     win.row();
     win.entry("?SearchText", "Search Text", ui::use(text_, "@s20"));
     win.button("?Search", "Go");
@@ -378,7 +379,7 @@ class VendorSearchWindow : public ui::WindowManager {
     hits_.resize(search_.candidates().size());
     for (uint32_t i = 0; i < hits_.size(); ++i) hits_[i].at = i;
     src_.reset();
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
 
  private:
