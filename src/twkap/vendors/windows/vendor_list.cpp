@@ -502,6 +502,6 @@ void SearchAPVendor() {
   giveResponse(w.Run());
 }
 
-TWKAP_EXPORT("&Vendors", "&Vendors", BrowseAPVendor);
+TWKAP_EXPORT("&Vendors", 10, "&Vendors", BrowseAPVendor);
 
 }  // namespace twkap
