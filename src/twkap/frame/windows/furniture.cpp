@@ -223,6 +223,7 @@ void WindowFurnitureKit::Open() {
       if (suite::IsSensitiveEntry(name)) continue;
       if (ui::Control* c = w.find(std::string(name))) entries_.push_back({number(c), c->equate()});
     }
+    OfferEntries();
   }
   // Stored text cases, and the Ctrl+click menu on case-aware entries.
   if (furniture_) {
@@ -294,16 +295,25 @@ std::vector<std::string> WindowFurnitureKit::Remembered(const std::string& equat
 }
 
 void WindowFurnitureKit::CommitEntries() {
+  for (const auto& [n, eq] : entries_) CommitEntry(eq);
+}
+
+void WindowFurnitureKit::CommitEntry(const std::string& equate) {
   auto store = Module().autoEntry.Store();
-  if (!store || !Module().autoEntry.Status()) return;
-  for (const auto& [n, eq] : entries_) {
-    if (suite::IsSensitiveEntry(eq)) continue;
-    if (ui::Control* c = win_.win.find(eq)) {
-      std::string v = c->text();
-      while (!v.empty() && v.back() == ' ') v.pop_back();
-      if (!v.empty()) store->remember(procedure_, eq, v);
-    }
-  }
+  if (!store || !Module().autoEntry.Status() || suite::IsSensitiveEntry(equate)) return;
+  ui::Control* c = win_.win.find(equate);
+  if (!c) return;
+  std::string v = c->text();
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  if (v.empty()) return;
+  store->remember(procedure_, equate, v);
+  c->suggest(Remembered(equate));
+}
+
+// Each remembered entry offers what was typed in it before, newest first.
+void WindowFurnitureKit::OfferEntries() {
+  for (const auto& [n, eq] : entries_)
+    if (ui::Control* c = win_.win.find(eq)) c->suggest(Remembered(eq));
 }
 
 void WindowFurnitureKit::SetCalendarButton(const std::string& entry, const std::string& button) {
@@ -462,8 +472,13 @@ bool WindowFurnitureKit::TakeEvent() {
   const ui::Event ev = win_.event();
   if (ev == ui::Event::CloseDown) return CloseDown();
   if (ev == ui::Event::Accepted) {
-    const bool commit = furniture_ && furniture_->commitOnOk ? win_.field("?OK") : false;
-    if (commit) CommitEntries();
+    if (furniture_ && furniture_->commitOnOk) {
+      if (win_.field("?OK")) CommitEntries();
+    } else {
+      // Without a commit control an entry is remembered as it is left.
+      for (const auto& [n, eq] : entries_)
+        if (win_.field(eq)) CommitEntry(eq);
+    }
     return false;
   }
   if (ev != ui::Event::AlertKey) return false;

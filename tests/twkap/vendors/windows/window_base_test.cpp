@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "suite/kits.h"
 #include "suite/windows/window_kits.h"
+#include "twkap/frame/module.h"
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -76,6 +77,29 @@ TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
   });
 }
 
+TEST_F(WindowBase, EntriesOfferWhatWasTypedBefore) {
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  list([&](ui::Screen& s) {  // a list remembers its locator as it is left
+    s.type("?VendorLocator", "Acme");
+    s.press("?Close");
+  });
+  list([&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?VendorLocator").suggestions(), std::vector<std::string>{"Acme"});
+    s.press("?Close");
+  });
+  change([&](ui::Screen& s) {  // a form remembers its entries when OK is pressed
+    s.type("?APV:City", "Springfield");
+    s.press("?OK");
+  });
+  change([&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?APV:City").suggestions(), std::vector<std::string>{"Springfield"});
+    EXPECT_TRUE(s.control("?APV:FederalID").suggestions().empty());  // never a tax number
+    s.press("?Cancel");
+  });
+  Module().autoEntry.SetStatus(false);
+}
+
 TEST_F(WindowBase, SortHeadersMarkTheColumnsAndOrderTheList) {
   list([&](ui::Screen& s) {
     ui::Browse& b = s.browse("?Browse:1");
@@ -100,6 +124,18 @@ TEST_F(WindowBase, SortHeadersMarkTheColumnsAndOrderTheList) {
     s.header("?Browse:1", 4);  // a column without a field of the file: nothing changes
     EXPECT_EQ(b.headerText(4), "");
     s.press("?Close");
+  });
+}
+
+TEST_F(WindowBase, ATabOfOrdersEndsTheHeaderSort) {
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    ui::Browse& b = s.browse("?Browse:2");
+    s.header("?Browse:2", 3);
+    EXPECT_EQ(b.headerText(3), "Invoice #[+]");
+    s.choose("?Sheet2", 2);
+    EXPECT_EQ(b.headerText(3), "Invoice #");
+    s.press("?Cancel");
   });
 }
 
