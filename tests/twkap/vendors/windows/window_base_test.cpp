@@ -69,7 +69,7 @@ TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
   helpShown.clear();
   change([&](ui::Screen& s) {
     s.key("?APV:VendorName", ui::F1Key);
-    EXPECT_TRUE(helpNamed("ap_vendors_general_information_tab"));
+    EXPECT_TRUE(helpNamed("ap_insert_or_change_a_vendor_entry_screen")) << "the form's topic as it opens";
     s.choose("?CurrentTab", 3);
     s.press("?Help");
     EXPECT_TRUE(helpNamed("ap_vendors_terms_tab")) << "the form's help follows the tab in front";
