@@ -139,6 +139,21 @@ TEST_F(WindowBase, ATabOfOrdersEndsTheHeaderSort) {
   });
 }
 
+TEST_F(WindowBase, SpaceBarTagsAndMovesOnInATagList) {
+  d.onOpen("Deactivate Vendors", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);  // the active vendors
+    s.select("?List", 1);
+    s.key("?List", ui::SpaceKey);
+    EXPECT_EQ(s.browse("?List").rows()[0].cells[0].icon, 2) << "tagged";
+    EXPECT_EQ(s.browse("?List").selected(), 2) << "the highlight moved on";
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(2).Active, 0);  // Acme Supply, first by name
+  EXPECT_EQ(storedVendor(1).Active, 1);
+}
+
 TEST_F(WindowBase, BorderDoubleClickFitsTheColumn) {
   list([&](ui::Screen& s) {
     ui::Browse& b = s.browse("?Browse:1");
