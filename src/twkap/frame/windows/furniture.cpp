@@ -24,11 +24,14 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return rt::sameNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
-// The entry of a text-case key: "?" + key, else the entry whose equate ends in ":" + key.
+// The entry of a text-case key: "?" + key, else the entry whose equate ends in ":" + key, else the
+// entry named by the key's field alone ("?HoldReason" for "API:HoldReason").
 ui::Control* CaseEntry(ui::Window& w, const std::string& key) {
   if (ui::Control* c = w.find("?" + key)) return c;
   for (const auto& c : w.controls())
     if (c->kind() == ui::Kind::Entry && EndsWithNoCase(c->equate(), ":" + key)) return c.get();
+  if (const auto colon = key.find(':'); colon != std::string::npos)
+    if (ui::Control* c = w.find("?" + key.substr(colon + 1)); c && c->kind() == ui::Kind::Entry) return c;
   return nullptr;
 }
 
@@ -232,7 +235,7 @@ void WindowFurnitureKit::Open() {
       if (!c) continue;
       const TextCase tc = EffectiveCase(suite::GETCASE("000" + std::string(key)),
                                         furniture_->emptyCase, c->isUpper(), c->isCapitalised());
-      ApplyCase(*c, tc);
+      if (furniture_->storedCasesAtOpen) ApplyCase(*c, tc);
       c->alert(ui::CtrlKey | ui::MouseLeft);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "form_fixture.h"
 #include "suite/kits.h"
+#include "suite/textcase.h"
 #include "suite/windows/window_kits.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/windows/furniture.h"
@@ -152,6 +153,18 @@ TEST_F(WindowBase, SpaceBarTagsAndMovesOnInATagList) {
   DeactivateVendors();
   EXPECT_EQ(storedVendor(2).Active, 0);  // Acme Supply, first by name
   EXPECT_EQ(storedVendor(1).Active, 1);
+}
+
+TEST_F(WindowBase, HoldReasonTakesItsCaseFromTheMenu) {
+  d.answerMenu(3);  // ALL CAPS
+  d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.control("?HoldReason").isCapitalised()) << "the setup file's case, CAP when none";
+    s.key("?HoldReason", ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(s.control("?HoldReason").isUpper());
+    s.press("?Cancel");
+  });
+  HoldPayment();
+  EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR");
 }
 
 TEST_F(WindowBase, BorderDoubleClickFitsTheColumn) {
