@@ -13,6 +13,7 @@
 #include "twkap/shared/globals.h"
 #include "ui/bind.h"
 #include "ui/browse.h"
+#include "ui/form.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 
@@ -253,9 +254,20 @@ void WindowFurnitureKit::Open() {
         c->alert(ui::F2Key);
         for (int k : suite::DateShortcutKeys()) c->alert(k);
       }
-  if (const int history = furniture_ ? HistoryKeyCode(furniture_->historyKey) : 0)
-    for (const auto& c : controls)
-      if (c->kind() == ui::Kind::Entry) c->alert(history);
+  if (const int history = furniture_ ? HistoryKeyCode(furniture_->historyKey) : 0) {
+    // A form keeps its record's last save itself and answers only its own history key.
+    const bool form = dynamic_cast<ui::Form*>(&win_) != nullptr;
+    const int keys[] = {ui::HistoryKey, ui::HistoryKey2, ui::CtrlKey | ui::letterKey('H')};
+    for (const auto& c : controls) {
+      bool alerted = !form && c->kind() == ui::Kind::Entry;
+      for (int k : keys)
+        if (form && c->alerted(k)) {
+          alerted = true;
+          c->unalert(k);
+        }
+      if (alerted) c->alert(history);
+    }
+  }
   w.alert(suite::GCalc.HotKey);
   w.alert(ui::F7Key);
   w.alert(ui::F1Key);
@@ -409,6 +421,7 @@ std::string WindowFurnitureKit::InPlaceName(ui::Browse& list, int column) const 
 }
 
 bool WindowFurnitureKit::History(ui::Control& c) {
+  if (dynamic_cast<ui::Form*>(&win_)) return false;  // the form fills the entry from its last save
   const auto proc = savedEntries.find(procedure_);
   if (proc == savedEntries.end() || c.isReadOnly()) return true;
   const auto it = proc->second.find(c.equate());

@@ -167,6 +167,21 @@ TEST_F(WindowBase, HoldReasonTakesItsCaseFromTheMenu) {
   EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR");
 }
 
+TEST_F(WindowBase, TheFormsOwnHistoryKeyCopiesFromTheLastSave) {
+  change([&](ui::Screen& s) {
+    s.type("?APV:City", "Springfield");
+    s.press("?OK");
+  });
+  twkap::GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.control("?APV:City").alerted(ui::HistoryKey)) << "Ctrl+' is not this form's key";
+    s.key("?APV:City", ui::HistoryKey2);  // Ctrl+`
+    EXPECT_EQ(s.text("?APV:City"), "Springfield");
+    s.press("?Cancel");
+  });
+  UpdateAPVendor();
+}
+
 TEST_F(WindowBase, BorderDoubleClickFitsTheColumn) {
   list([&](ui::Screen& s) {
     ui::Browse& b = s.browse("?Browse:1");
