@@ -127,6 +127,7 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName) {
   QMenu* file = menuBar()->addMenu("&File");
   file->addAction("E&xit", QKeySequence::Quit, this, &QWidget::close);
 
+  // The module gives its procedures menu by menu in its own order: menus appear as first met.
   std::map<std::string, QMenu*> groups;
   for (const auto& p : twkap::exportedProcedures()) {
     QMenu*& menu = groups[p.group];

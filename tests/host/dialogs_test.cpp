@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "twkap/windows/exports.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,20 @@ TEST(MainWindow, ShowsCompanyAndUser) {
   host::MainWindow w("Acme Builders", "ADM");
   EXPECT_TRUE(w.windowTitle().contains("Acme Builders"));
   EXPECT_FALSE(w.menuBar()->actions().isEmpty());
+}
+
+// The menus follow the module's own order, whatever order its files were linked in.
+TEST(MainWindow, MenusInTheModulesOrder) {
+  app();
+  twkap::registerProcedure({"&Setup", 5, "&Late Setup Item", "LateSetupItem", [] {}});
+  twkap::registerProcedure({"&Vendors", 5, "&Early Vendor Item", "EarlyVendorItem", [] {}});
+  host::MainWindow w("Acme Builders", "ADM");
+  QStringList menus;
+  for (QAction* a : w.menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Reports", "&Setup", "&Help"}));
+  QStringList vendorItems;
+  for (QAction* a : w.menuBar()->actions().at(1)->menu()->actions()) vendorItems << a->text();
+  EXPECT_EQ(vendorItems, (QStringList{"&Early Vendor Item", "&Vendors"}));
 }
 
 }  // namespace

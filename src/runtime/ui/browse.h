@@ -321,6 +321,7 @@ class Browse {
   Browse& range(std::function<bool()> r);
   Browse& resetOn(Control& c);        // reset the list whenever that control is accepted
   Browse& ordersByTab(Control& sheet); // tab n shows order n
+  Control* orderTabs() const { return tabs_; }  // the sheet of ordersByTab, null when none
   Browse& onEdit(std::function<bool(int column, const std::string& text)> fn);  // edit in place
   Browse& onRow(std::function<void(Row&)> fn);  // colours and icons, as SetQueueRecord
   Browse& onPage(std::function<void(std::vector<Row>&)> fn) { pageFn_ = std::move(fn); return *this; }

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -913,6 +914,28 @@ Control& Control::tip(const std::string& t) {
   return *this;
 }
 std::string Control::tip() const { return ss(w_->toolTip()); }
+Control& Control::suggest(const std::vector<std::string>& values) {
+  auto* e = qobject_cast<QLineEdit*>(w_);
+  if (!e) return *this;
+  QStringList list;
+  for (const auto& v : values) list << qs(v);
+  if (list.isEmpty()) {
+    e->setCompleter(nullptr);
+    return *this;
+  }
+  auto* c = new QCompleter(list, e);
+  c->setCaseSensitivity(Qt::CaseInsensitive);
+  e->setCompleter(c);
+  return *this;
+}
+std::vector<std::string> Control::suggestions() const {
+  std::vector<std::string> out;
+  auto* e = qobject_cast<QLineEdit*>(w_);
+  if (!e || !e->completer() || !e->completer()->model()) return out;
+  const QAbstractItemModel* m = e->completer()->model();
+  for (int r = 0; r < m->rowCount(); ++r) out.push_back(ss(m->data(m->index(r, 0)).toString()));
+  return out;
+}
 
 Control& Control::color(int32_t fg, int32_t bg) {
   fg_ = fg;

@@ -48,6 +48,9 @@ class Control {
   std::string text() const;
   Control& tip(const std::string& t);
   std::string tip() const;
+  // entries: values offered while typing (values typed before); empty: none
+  Control& suggest(const std::vector<std::string>& values);
+  std::vector<std::string> suggestions() const;
   // colours (packed rgb, -1 default) and font
   Control& color(int32_t fg, int32_t bg = NoColor);
   int32_t fontColor() const { return fg_; }

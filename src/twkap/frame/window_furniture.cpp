@@ -105,7 +105,7 @@ const std::vector<WindowFurniture>& Table() {
        .rememberedEntries = {"?HandCheckAccount", "?HandCheckNumber"}, .caseKeys = {"APIB:CheckNo"},
        .emptyCase = C::Entry, .enterNavigation = true, .dateEntries = true},
       {.procedure = "HoldPayment", .remembersEntries = true, .rememberedEntries = {"?HoldReason"},
-       .caseKeys = {"API:HoldReason"}, .emptyCase = C::Entry},
+       .caseKeys = {"API:HoldReason"}, .emptyCase = C::Entry, .storedCasesAtOpen = false},
       {.procedure = "ImportAPInv", .helpTopic = "html/AP_Import_Invoices.htm", .savesPosition = true,
        .placedAtStart = true, .maxWidth = 1000, .resizer = true},
       {.procedure = "ImportPOMaster", .helpTopic = "html/PO_Import_Purchase_Orders.htm", .savesPosition = true,

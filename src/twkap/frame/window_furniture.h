@@ -19,6 +19,7 @@ struct WindowFurniture {
   std::vector<std::string_view> rememberedEntries = {};  // in registration order
   std::vector<std::string_view> caseKeys = {};           // text-case keys
   CaseRule emptyCase = CaseRule::None;  // the case of a text-case key with no stored case
+  bool storedCasesAtOpen = true;        // false: the window sets its entries' case itself at open
   HistoryKey historyKey = HistoryKey::None;
   bool savesPosition = false;           // position saved under the procedure's name when it closes
   bool placedAtStart = false;           // placed at StartX, StartY before the saved position

@@ -13,6 +13,7 @@
 #include "twkap/shared/globals.h"
 #include "ui/bind.h"
 #include "ui/browse.h"
+#include "ui/form.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 
@@ -24,11 +25,14 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return rt::sameNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
-// The entry of a text-case key: "?" + key, else the entry whose equate ends in ":" + key.
+// The entry of a text-case key: "?" + key, else the entry whose equate ends in ":" + key, else the
+// entry named by the key's field alone ("?HoldReason" for "API:HoldReason").
 ui::Control* CaseEntry(ui::Window& w, const std::string& key) {
   if (ui::Control* c = w.find("?" + key)) return c;
   for (const auto& c : w.controls())
     if (c->kind() == ui::Kind::Entry && EndsWithNoCase(c->equate(), ":" + key)) return c.get();
+  if (const auto colon = key.find(':'); colon != std::string::npos)
+    if (ui::Control* c = w.find("?" + key.substr(colon + 1)); c && c->kind() == ui::Kind::Entry) return c;
   return nullptr;
 }
 
@@ -223,6 +227,7 @@ void WindowFurnitureKit::Open() {
       if (suite::IsSensitiveEntry(name)) continue;
       if (ui::Control* c = w.find(std::string(name))) entries_.push_back({number(c), c->equate()});
     }
+    OfferEntries();
   }
   // Stored text cases, and the Ctrl+click menu on case-aware entries.
   if (furniture_) {
@@ -231,7 +236,7 @@ void WindowFurnitureKit::Open() {
       if (!c) continue;
       const TextCase tc = EffectiveCase(suite::GETCASE("000" + std::string(key)),
                                         furniture_->emptyCase, c->isUpper(), c->isCapitalised());
-      ApplyCase(*c, tc);
+      if (furniture_->storedCasesAtOpen) ApplyCase(*c, tc);
       c->alert(ui::CtrlKey | ui::MouseLeft);
     }
   }
@@ -249,9 +254,20 @@ void WindowFurnitureKit::Open() {
         c->alert(ui::F2Key);
         for (int k : suite::DateShortcutKeys()) c->alert(k);
       }
-  if (const int history = furniture_ ? HistoryKeyCode(furniture_->historyKey) : 0)
-    for (const auto& c : controls)
-      if (c->kind() == ui::Kind::Entry) c->alert(history);
+  if (const int history = furniture_ ? HistoryKeyCode(furniture_->historyKey) : 0) {
+    // A form keeps its record's last save itself and answers only its own history key.
+    const bool form = dynamic_cast<ui::Form*>(&win_) != nullptr;
+    const int keys[] = {ui::HistoryKey, ui::HistoryKey2, ui::CtrlKey | ui::letterKey('H')};
+    for (const auto& c : controls) {
+      bool alerted = !form && c->kind() == ui::Kind::Entry;
+      for (int k : keys)
+        if (form && c->alerted(k)) {
+          alerted = true;
+          c->unalert(k);
+        }
+      if (alerted) c->alert(history);
+    }
+  }
   w.alert(suite::GCalc.HotKey);
   w.alert(ui::F7Key);
   w.alert(ui::F1Key);
@@ -294,16 +310,25 @@ std::vector<std::string> WindowFurnitureKit::Remembered(const std::string& equat
 }
 
 void WindowFurnitureKit::CommitEntries() {
+  for (const auto& [n, eq] : entries_) CommitEntry(eq);
+}
+
+void WindowFurnitureKit::CommitEntry(const std::string& equate) {
   auto store = Module().autoEntry.Store();
-  if (!store || !Module().autoEntry.Status()) return;
-  for (const auto& [n, eq] : entries_) {
-    if (suite::IsSensitiveEntry(eq)) continue;
-    if (ui::Control* c = win_.win.find(eq)) {
-      std::string v = c->text();
-      while (!v.empty() && v.back() == ' ') v.pop_back();
-      if (!v.empty()) store->remember(procedure_, eq, v);
-    }
-  }
+  if (!store || !Module().autoEntry.Status() || suite::IsSensitiveEntry(equate)) return;
+  ui::Control* c = win_.win.find(equate);
+  if (!c) return;
+  std::string v = c->text();
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  if (v.empty()) return;
+  store->remember(procedure_, equate, v);
+  c->suggest(Remembered(equate));
+}
+
+// Each remembered entry offers what was typed in it before, newest first.
+void WindowFurnitureKit::OfferEntries() {
+  for (const auto& [n, eq] : entries_)
+    if (ui::Control* c = win_.win.find(eq)) c->suggest(Remembered(eq));
 }
 
 void WindowFurnitureKit::SetCalendarButton(const std::string& entry, const std::string& button) {
@@ -396,6 +421,7 @@ std::string WindowFurnitureKit::InPlaceName(ui::Browse& list, int column) const 
 }
 
 bool WindowFurnitureKit::History(ui::Control& c) {
+  if (dynamic_cast<ui::Form*>(&win_)) return false;  // the form fills the entry from its last save
   const auto proc = savedEntries.find(procedure_);
   if (proc == savedEntries.end() || c.isReadOnly()) return true;
   const auto it = proc->second.find(c.equate());
@@ -462,8 +488,13 @@ bool WindowFurnitureKit::TakeEvent() {
   const ui::Event ev = win_.event();
   if (ev == ui::Event::CloseDown) return CloseDown();
   if (ev == ui::Event::Accepted) {
-    const bool commit = furniture_ && furniture_->commitOnOk ? win_.field("?OK") : false;
-    if (commit) CommitEntries();
+    if (furniture_ && furniture_->commitOnOk) {
+      if (win_.field("?OK")) CommitEntries();
+    } else {
+      // Without a commit control an entry is remembered as it is left.
+      for (const auto& [n, eq] : entries_)
+        if (win_.field(eq)) CommitEntry(eq);
+    }
     return false;
   }
   if (ev != ui::Event::AlertKey) return false;

@@ -111,6 +111,8 @@ class WindowFurnitureKit {
   std::vector<std::string> Remembered(const std::string& equate) const;
   // Commits the remembered entries (the commit control was accepted).
   void CommitEntries();
+  // Remembers one entry's value and offers it in the entry from now on.
+  void CommitEntry(const std::string& equate);
   // The calendar button of a date entry: F2 on the entry presses it.  Without one, F2 shows the
   // calendar for the entry itself.
   void SetCalendarButton(const std::string& entry, const std::string& button);
@@ -138,6 +140,7 @@ class WindowFurnitureKit {
 
  private:
   void ApplyCase(ui::Control& c, TextCase tc);
+  void OfferEntries();
   bool DateKey(ui::Control& c, int key);
   bool Calculator(ui::Control& c);
   bool History(ui::Control& c);

@@ -55,8 +55,12 @@ class ModuleWindow : public Base {
   }
 
   ui::Level TakeEvent() override {
-    for (auto& s : sorts_)
+    for (auto& s : sorts_) {
       if (s->TakeEvents(*this)) return ui::Level::Notify;
+      // Another of the list's own orders (a tab of orders): the header sort ends.
+      const ui::Control* tabs = s->browse().orderTabs();
+      if (tabs && this->event() == ui::Event::NewSelection && this->field(tabs->equate())) s->ClearSort();
+    }
     if (kit_.TakeEvent()) return ui::Level::Notify;
     if (fit_.TakeEvents(*this)) return ui::Level::Notify;
     if (this->event() == ui::Event::Accepted && this->field("?Help")) {

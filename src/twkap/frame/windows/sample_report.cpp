@@ -141,6 +141,6 @@ void SampleVendorListing() {
   RunReport(listing);
 }
 
-TWKAP_EXPORT("&Reports", "&Vendor Listing (sample)", SampleVendorListing);
+TWKAP_EXPORT("&Reports", 900, "&Vendor Listing (sample)", SampleVendorListing);
 
 }  // namespace twkap

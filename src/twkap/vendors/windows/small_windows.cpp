@@ -92,10 +92,7 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     brw_->column("", "Last Activity", shown([this] { return cur_.c.display(); }), 50);
     brw_->icons({"~Checkoff.ico", "~Checkon.ico"});
     brw_->onRow([this](ui::Row& row) { row.cells[0].icon = cur_.tag + 1; });
-    brw_->onPage([](std::vector<ui::Row>& rows) {
-      for (std::size_t i = 0; i < rows.size(); ++i)
-        for (auto& c : rows[i].cells) c.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
-    });
+    brw_->onPage(ShadeRows);
     onAccepted("?LOC:Date", [this] { fill(); });
     onAccepted("?Calendar", [this] {
       if (int d = ui::calendar(date_)) {
@@ -112,6 +109,9 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level Init() override {
     fill();
+    // the space bar and a click in the tag column act as Tag/Untag; F2 on the date opens its calendar
+    furniture().TagByButton(*brw_, "?Tag", 1);
+    furniture().SetCalendarButton("?LOC:Date", "?Calendar");
     return ModuleWindow::Init();
   }
 

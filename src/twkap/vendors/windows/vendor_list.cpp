@@ -88,7 +88,7 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
   explicit VendorList(int mode) : ModuleWindow("Accounts Payable Vendors", "BrowseAPVendor") {
     request = mode;
     win.row();
-    win.entry("?VendorLocator", "", ui::use(locator_, "@s20"));
+    win.entry("?VendorLocator", "Locate", ui::use(locator_, "@s20"));
     win.button("?Search", "", "Search the Vendor File").icon("~search.ico");
     win.end();
     win.list("?Browse:1");
@@ -502,6 +502,6 @@ void SearchAPVendor() {
   giveResponse(w.Run());
 }
 
-TWKAP_EXPORT("&Vendors", "&Vendors", BrowseAPVendor);
+TWKAP_EXPORT("&Vendors", 10, "&Vendors", BrowseAPVendor);
 
 }  // namespace twkap

@@ -10,6 +10,7 @@
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "ui/bind.h"
+#include "twkap/frame/windows/furniture.h"
 #include "ui/browse.h"
 
 namespace twkap::vendor_ui {
@@ -34,9 +35,6 @@ inline ui::Use shown(std::function<std::string()> get) {
 }
 
 // Rows 1, 3, 5 … of a loaded page take the suite's banding colour as their background.
-inline void greenBar(std::vector<ui::Row>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (auto& c : rows[i].cells) c.bg = i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor;
-}
+inline void greenBar(std::vector<ui::Row>& rows) { ShadeRows(rows); }
 
 }  // namespace twkap::vendor_ui

@@ -7,7 +7,9 @@
 
 #include "form_fixture.h"
 #include "suite/kits.h"
+#include "suite/textcase.h"
 #include "suite/windows/window_kits.h"
+#include "twkap/frame/module.h"
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -68,12 +70,35 @@ TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
   helpShown.clear();
   change([&](ui::Screen& s) {
     s.key("?APV:VendorName", ui::F1Key);
-    EXPECT_TRUE(helpNamed("ap_vendors_general_information_tab"));
+    EXPECT_TRUE(helpNamed("ap_insert_or_change_a_vendor_entry_screen")) << "the form's topic as it opens";
     s.choose("?CurrentTab", 3);
     s.press("?Help");
     EXPECT_TRUE(helpNamed("ap_vendors_terms_tab")) << "the form's help follows the tab in front";
     s.press("?Cancel");
   });
+}
+
+TEST_F(WindowBase, EntriesOfferWhatWasTypedBefore) {
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  list([&](ui::Screen& s) {  // a list remembers its locator as it is left
+    s.type("?VendorLocator", "Acme");
+    s.press("?Close");
+  });
+  list([&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?VendorLocator").suggestions(), std::vector<std::string>{"Acme"});
+    s.press("?Close");
+  });
+  change([&](ui::Screen& s) {  // a form remembers its entries when OK is pressed
+    s.type("?APV:City", "Springfield");
+    s.press("?OK");
+  });
+  change([&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?APV:City").suggestions(), std::vector<std::string>{"Springfield"});
+    EXPECT_TRUE(s.control("?APV:FederalID").suggestions().empty());  // never a tax number
+    s.press("?Cancel");
+  });
+  Module().autoEntry.SetStatus(false);
 }
 
 TEST_F(WindowBase, SortHeadersMarkTheColumnsAndOrderTheList) {
@@ -101,6 +126,60 @@ TEST_F(WindowBase, SortHeadersMarkTheColumnsAndOrderTheList) {
     EXPECT_EQ(b.headerText(4), "");
     s.press("?Close");
   });
+}
+
+TEST_F(WindowBase, ATabOfOrdersEndsTheHeaderSort) {
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    ui::Browse& b = s.browse("?Browse:2");
+    s.header("?Browse:2", 3);
+    EXPECT_EQ(b.headerText(3), "Invoice #[+]");
+    s.choose("?Sheet2", 2);
+    EXPECT_EQ(b.headerText(3), "Invoice #");
+    s.press("?Cancel");
+  });
+}
+
+TEST_F(WindowBase, SpaceBarTagsAndMovesOnInATagList) {
+  d.onOpen("Deactivate Vendors", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);  // the active vendors
+    s.select("?List", 1);
+    s.key("?List", ui::SpaceKey);
+    EXPECT_EQ(s.browse("?List").rows()[0].cells[0].icon, 2) << "tagged";
+    EXPECT_EQ(s.browse("?List").selected(), 2) << "the highlight moved on";
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(2).Active, 0);  // Acme Supply, first by name
+  EXPECT_EQ(storedVendor(1).Active, 1);
+}
+
+TEST_F(WindowBase, HoldReasonTakesItsCaseFromTheMenu) {
+  d.answerMenu(3);  // ALL CAPS
+  d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.control("?HoldReason").isCapitalised()) << "the setup file's case, CAP when none";
+    s.key("?HoldReason", ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(s.control("?HoldReason").isUpper());
+    s.press("?Cancel");
+  });
+  HoldPayment();
+  EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR");
+}
+
+TEST_F(WindowBase, TheFormsOwnHistoryKeyCopiesFromTheLastSave) {
+  change([&](ui::Screen& s) {
+    s.type("?APV:City", "Springfield");
+    s.press("?OK");
+  });
+  twkap::GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.control("?APV:City").alerted(ui::HistoryKey)) << "Ctrl+' is not this form's key";
+    s.key("?APV:City", ui::HistoryKey2);  // Ctrl+`
+    EXPECT_EQ(s.text("?APV:City"), "Springfield");
+    s.press("?Cancel");
+  });
+  UpdateAPVendor();
 }
 
 TEST_F(WindowBase, BorderDoubleClickFitsTheColumn) {

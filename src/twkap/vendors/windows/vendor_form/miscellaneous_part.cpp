@@ -180,7 +180,7 @@ class MiscellaneousPart : public VendorFormPart {
           return true;
         }
     }
-    if (field("?List:6") && key != ui::DeleteKey) {  // a key the amounts-paid list alerts previews the year's 1099
+    if (field("?List:6") && key == ui::MouseLeft2) {  // a double-click on a year previews its 1099
       press("?Change:APHist");
       return true;
     }

@@ -240,7 +240,8 @@ void VendorForm::wire() {
   onAccepted("?Next", [this] { wizardMove(true); });
 }
 
-// The help of the tab in front, or of the form when the tab has none.
+// The help of the tab in front (the window's own topic, from the furniture, until a tab is chosen),
+// or of the form when the tab has none.
 void VendorForm::tabHelp() {
   const std::string topic = vendorHelpTopic(currentTab());
   helpTopic(topic.empty() ? "html/AP_Vendors.htm#ap_insert_or_change_a_vendor_entry_screen" : topic);
@@ -298,7 +299,6 @@ void VendorForm::applyWizard() {
   win["?Back"].disable(true);
   win["?Next"].enable();
   win["?CurrentTab"].choose(1);
-  tabHelp();
 }
 
 void VendorForm::goToTab(int t) {
