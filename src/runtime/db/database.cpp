@@ -88,6 +88,40 @@ void Database::setBusyTimeout(int ms) {
   if (impl_->h) sqlite3_busy_timeout(impl_->h, ms);
 }
 
+void Database::setDurableCommits(bool on) {
+  if (impl_->h) impl_->exec(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", impl_->path);
+}
+
+Level Database::BackupTo(const std::string& path) {
+  clearError();
+  if (!impl_->h) {
+    setError(FileNotOpen, impl_->path);
+    return Level::Notify;
+  }
+  sqlite3* to = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", impl_->h, "main");
+    if (!b) {
+      rc = sqlite3_errcode(to);
+    } else {
+      do {
+        rc = sqlite3_backup_step(b, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+      } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+      int fin = sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? fin : rc;
+    }
+  }
+  if (rc != SQLITE_OK) {
+    engineError(to, rc, path);
+    sqlite3_close(to);
+    return Level::Notify;
+  }
+  sqlite3_close(to);
+  return Level::Benign;
+}
+
 Database* Database::current() { return currentDb; }
 void Database::setCurrent(Database* d) { currentDb = d; }
 

@@ -109,6 +109,12 @@ class Database {
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
 
+  // Commits that have reached the disk when Commit returns (full sync), for postings; off by default.
+  void setDurableCommits(bool on);
+  // A consistent copy of the whole database at `path` (replaced), taken while others go on working.
+  // Error 90 with the engine's text when it cannot be written.
+  Level BackupTo(const std::string& path);
+
   static Database* current();
   static void setCurrent(Database* d);
 
