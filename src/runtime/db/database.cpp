@@ -17,6 +17,7 @@ std::atomic<uint64_t> generations{0};
 uint64_t Database::Impl::nextGeneration() { return ++generations; }
 
 void Database::Impl::close() {
+  openedInTx.clear();
   tables.clear();
   autoGet.finalize();
   autoPut.finalize();
@@ -122,6 +123,14 @@ Level Database::BackupTo(const std::string& path) {
   return Level::Benign;
 }
 
+// Tables first made inside a transaction that was rolled back are gone again; they are made anew
+// (outside any transaction) so that the store's tables stay true to the database.
+void Database::Impl::remakeTablesOfRolledBack() {
+  std::vector<Table*> made;
+  made.swap(openedInTx);
+  for (Table* t : made) t->open();
+}
+
 Database* Database::current() { return currentDb; }
 void Database::setCurrent(Database* d) { currentDb = d; }
 
@@ -135,7 +144,9 @@ Table* Database::table(const FileDef& def) {
   const FileDef* base = dictionary().find(def.table);
   auto t = std::make_unique<Table>(*impl_, base ? *base : def);
   if (t->open() != 0) return nullptr;
-  return impl_->tables.emplace(def.table, std::move(t)).first->second.get();
+  Table* made = impl_->tables.emplace(def.table, std::move(t)).first->second.get();
+  if (impl_->txOpen) impl_->openedInTx.push_back(made);
+  return made;
 }
 
 Level Database::CreateAll() {
@@ -204,6 +215,7 @@ Level Database::Commit() {
   if (impl_->txFailed) {
     if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
     for (auto& t : impl_->tables) ++t.second->writes;
+    impl_->remakeTablesOfRolledBack();
     setError(impl_->txFailCode, impl_->path);
     reportError("Commit");
     return Level::Notify;
@@ -212,9 +224,11 @@ Level Database::Commit() {
     if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
     for (auto& t : impl_->tables) ++t.second->writes;
     (void)e;
+    impl_->remakeTablesOfRolledBack();
     reportError("Commit");
     return Level::Notify;
   }
+  impl_->openedInTx.clear();
   return Level::Benign;
 }
 
@@ -225,6 +239,7 @@ Level Database::Rollback() {
   if (!was || !impl_->h) return Level::Benign;
   if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
   for (auto& t : impl_->tables) ++t.second->writes;
+  impl_->remakeTablesOfRolledBack();
   return Level::Benign;
 }
 

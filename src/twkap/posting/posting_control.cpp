@@ -365,9 +365,14 @@ bool Posting::postBatches() {
     while (invBFile_.TryNext() == db::Level::Benign) ids.push_back(invB_.InvoiceID);
     for (uint32_t id : ids)
       if (!postInvoice(id, batch)) return false;
+    batch_.clear();
+    batch_.BatchID = uint16_t(batchId);
+    if (batchFile_.TryFetch(APBatchRecord::KeyBatchID) != db::Level::Benign) return refuse(db::errorText() + " Getting APBatch");
+    if (ids.empty()) continue;
     batch_.DateLastPosting = rt::today();
     if (batchFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APBatch");
   }
+  if (count_ == 0) return refuse("The tagged batches hold no invoices; nothing was posted.");
   return true;
 }
 

@@ -1,0 +1,220 @@
+// What each kind of posting leaves in the ledgers, and what a refused posting leaves (nothing).
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+#include "fixture.h"
+
+namespace posting_test {
+namespace {
+
+APInvRecord postedInvoice(const std::string& invoiceNo) {
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceNo == invoiceNo) return i;
+  ADD_FAILURE() << "no posted invoice " << invoiceNo;
+  return {};
+}
+APVendorRecord vendorNow(uint32_t id) {
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == id) return v;
+  return {};
+}
+long long costToDate() { return (long long)all<JCCostRecord>("JCCost").front().CostToDate.raw(); }
+
+TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
+  batch(1);
+  batch(2, /*repeating*/ 1);
+  uint32_t a = invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  uint32_t b = invoice(1, 2, {{"Job", "", 25000, "J1", "100M"}, {"G/L Account", "5100", 5000}}, 0, 1500);
+  uint32_t c = invoice(1, 3, {{"G/L Account", "5100", 40000}});
+  changeInvoice(c, [](APInvRecord& i) {
+    i.Retention = cents(4000);
+    i.BackCharged = cents(1000);
+    i.BackChargeAccount = "6000";
+  });
+  uint32_t d = invoice(1, 1, {{"G/L Account", "5100", 8000}});
+  prepaid(d, 8000, "1001", "1000");
+  invoice(2, 2, {{"G/L Account", "5100", 6000}});
+  (void)a;
+  (void)b;
+
+  struct Step {
+    const char* name;
+    std::function<void()> prepare;
+    uint8_t type;
+    long postedInvoices;   // posted invoices afterwards
+    long batchInvoices;    // invoices left in batches afterwards
+    std::function<void()> check;
+  };
+  std::string achFile;
+  const Step steps[] = {
+      {"invoice batches", [&] { tag(1); tag(2); }, PostInvoiceBatches, 5, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
+         EXPECT_EQ(postedInvoice("INV-4").PayStatusFlag.str(), "P");   // prepaid
+         EXPECT_EQ(costToDate(), 25000);
+         EXPECT_EQ((long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw(), 50000);
+         EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
+         EXPECT_EQ((long long)vendorNow(1).PaidThisYear.raw(), 8000);
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 35000);   // retention and backcharge held back
+         EXPECT_EQ(all<SystemsRecord>("Systems").front().NextJournalNo, 101);
+       }},
+      {"check run", [&] {
+         payment(postedInvoice("INV-1").InvoiceID, 9800, 200, "2001");
+         payment(postedInvoice("INV-3").InvoiceID, 15000, 0, "EFT3001");
+         payment(postedInvoice("INV-3").InvoiceID, 500, 0, "2999", /*not printed*/ 0);
+         GlobalDate = kToday;
+       }, PostCheckRun, 5, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "P");
+         EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 0);
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 20000);
+         achFile = lastPosting().achFile;
+       }},
+      {"check void, reissue", [&] {
+         APVoidRecord v;
+         v.RecordID = 1;
+         v.VendorID = 1;
+         v.CheckNumber = "2001";
+         v.VoidMethod = "R";
+         put("APVoid", v);
+       }, PostCheckVoids, 5, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
+         EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
+         EXPECT_EQ(all<APVoidRecord>("APVoid").front().Posted, 1);
+       }},
+      {"invoice void", [&] {
+         TagQue.free();
+         tag(postedInvoice("INV-2").InvoiceID);
+         GLTransDesc = "Entered twice";
+       }, PostInvoiceVoids, 6, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-2").Voided, 1);
+         EXPECT_EQ(postedInvoice("INV-2-VOID").Description.str(), "Entered twice");
+         EXPECT_EQ(costToDate(), 0);
+         EXPECT_EQ((long long)vendorNow(2).CurrentBalance.raw(), 6000);   // the repeating batch's invoice
+       }},
+  };
+  long posted = 0, waiting = count<APInvRecord>("APInvB");
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.prepare();
+    long repeating = s.type == PostInvoiceBatches ? 1 : 0;
+    PostingResult r = post(s.type);
+    ASSERT_TRUE(r.posted) << r.problem;
+    EXPECT_EQ(r.debitCents, r.creditCents);
+    EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+    EXPECT_EQ(count<APInvRecord>("APInv"), s.postedInvoices);
+    EXPECT_EQ(count<APInvRecord>("APInvB"), s.batchInvoices);
+    if (s.type == PostInvoiceBatches)   // every invoice went from the batches to the posted file, the repeating one copied
+      EXPECT_EQ(posted + waiting + repeating, s.postedInvoices + s.batchInvoices);
+    posted = s.postedInvoices;
+    waiting = s.batchInvoices;
+    s.check();
+    TagQue.free();
+  }
+  ASSERT_FALSE(achFile.empty());
+  struct stat st{};
+  ASSERT_EQ(::stat(achFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(uint16_t)> bad;   // adds the faulty invoice to the batch
+    const char* says;
+  };
+  const Case cases[] = {
+      {"closed period", [&](uint16_t b) { invoice(b, 1, {{"G/L Account", "5100", 100}}, rt::date(5, 1, 2025)); }, "is closed"},
+      {"no period", [&](uint16_t b) { invoice(b, 1, {{"G/L Account", "5100", 100}}, rt::date(5, 1, 2031)); }, "No fiscal period"},
+      {"missing account", [&](uint16_t b) { invoice(b, 1, {{"G/L Account", "9999", 100}}); }, "9999"},
+      {"missing vendor", [&](uint16_t b) { invoice(b, 77, {{"G/L Account", "5100", 100}}); }, "vendor 77"},
+      {"out of balance", [&](uint16_t b) {
+         uint32_t id = invoice(b, 1, {{"G/L Account", "5100", 100}});
+         changeInvoice(id, [](APInvRecord& i) { i.ApprovedAmount = cents(101); });
+       }, "out of balance"},
+      {"unknown cost code", [&](uint16_t b) { invoice(b, 1, {{"Job", "", 100, "J1", "999X"}}); }, "no cost code 999X"},
+      {"no right", [&](uint16_t) { UserID = "NOP"; }, "not allowed to post"},
+      {"nothing tagged", [&](uint16_t) { TagQue.free(); }, "No batch is tagged"},
+  };
+  uint16_t id = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    batch(++id);
+    invoice(id, 2, {{"Job", "", 700, "J1", "100M"}});   // a good invoice before the faulty one
+    c.bad(id);
+    invoice(id, 3, {{"G/L Account", "5100", 300}});
+    if (!std::string(c.name).starts_with("nothing")) tag(id);
+    Counts before = Counts::now();
+    shown.clear();
+    PostType = PostInvoiceBatches;
+    postingControl();
+    EXPECT_NE(PostType, PostDone);
+    EXPECT_TRUE(Counts::now() == before);
+    EXPECT_EQ(costToDate(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(c.says), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].title, "Posting Not Done");
+    UserID = "ANN";
+    TagQue.free();
+  }
+}
+
+TEST_F(PostingCompany, RepeatingBatchPostsAgainUnderNewIds) {
+  batch(1, 1);
+  invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  PostingResult again = post(PostInvoiceBatches);
+  ASSERT_TRUE(again.posted) << again.problem;
+  auto posted = all<APInvRecord>("APInv");
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_NE(posted[0].InvoiceID, posted[1].InvoiceID);
+  EXPECT_EQ(count<APInvRecord>("APInvB"), 1);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
+TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
+  payment(id, 400, 0, "3001");
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  TagQue.free();
+  tag(id);
+  Counts before = Counts::now();
+  EXPECT_NE(post(PostInvoiceVoids).problem.find("has payments"), std::string::npos);
+  BadType = "!";
+  EXPECT_NE(post(PostCheckVoids).problem.find("not open"), std::string::npos);
+  BadType = "";
+  EXPECT_NE(post(PostCheckVoids).problem.find("no check voids"), std::string::npos);
+  EXPECT_TRUE(Counts::now() == before);
+  // A check voided once is not voided a second time.
+  APVoidRecord v;
+  v.RecordID = 1;
+  v.CheckNumber = "3001";
+  v.VoidMethod = "V";   // the check and its invoice
+  put("APVoid", v);
+  PostingResult r = post(PostCheckVoids);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  v.RecordID = 2;
+  put("APVoid", v);
+  EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
+}
+
+TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
+  Counts before = Counts::now();
+  PostingResult r = post(PostCheckRun);
+  EXPECT_FALSE(r.posted);
+  EXPECT_NE(r.problem.find("no printed checks"), std::string::npos);
+  EXPECT_TRUE(Counts::now() == before);
+}
+
+}  // namespace
+}  // namespace posting_test
