@@ -925,7 +925,7 @@ PostingResult Posting::run(uint8_t type) {
   bool ownTransaction = !db_.inTransaction();
   auto fail = [&] {
     db_.Rollback();
-    db_.setDurableCommits(false);
+    if (ownTransaction) db_.setDurableCommits(false);
     r.problem = problem_;
     return r;
   };
@@ -940,11 +940,14 @@ PostingResult Posting::run(uint8_t type) {
       return r;
     }
   }
+  // Durable commits: the posting has reached the disk when it is reported as posted. (A caller's
+  // open transaction, the check run's, keeps the setting it was begun with.)
+  if (ownTransaction) db_.setDurableCommits(true);
   if (ownTransaction && db_.Begin(30) != db::Level::Benign) {
+    db_.setDurableCommits(false);
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
-  db_.setDurableCommits(true);
   if (!load()) return fail();
   bool ok = false;
   switch (type) {
@@ -970,7 +973,7 @@ PostingResult Posting::run(uint8_t type) {
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();
   }
-  db_.setDurableCommits(false);
+  if (ownTransaction) db_.setDurableCommits(false);
   r.posted = true;
   r.journalNo = journalNo_;
   r.invoices = count_;

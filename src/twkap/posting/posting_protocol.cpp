@@ -159,8 +159,8 @@ bool PostingProtocol::begin() {
   }
   begun_ = true;
   // The posting alert of the company: off while this posting runs.
-  std::filesystem::path notify = std::filesystem::path(ControlPath.str()) / "NetNotify.ini";
-  rt::putIni(notify, CompanyID.str(), "Posting Alert", "0");
+  if (!ControlPath.empty())
+    rt::putIni(std::filesystem::path(ControlPath.str()) / "NetNotify.ini", CompanyID.str(), "Posting Alert", "0");
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "suite/posting_services.h"
 
 namespace posting_test {
 namespace {
@@ -214,6 +215,69 @@ TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
   EXPECT_FALSE(r.posted);
   EXPECT_NE(r.problem.find("no printed checks"), std::string::npos);
   EXPECT_TRUE(Counts::now() == before);
+}
+
+}  // namespace
+}  // namespace posting_test
+
+namespace posting_test {
+namespace {
+
+TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
+  batch(1);
+  invoice(1, 2, {{"G/L Account", "5100", 5000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
+  ASSERT_EQ(db_.Begin(5), db::Level::Benign);   // the check run's own transaction
+  payment(id, 5000, 0, "EFT4001");
+  payment(id, 0, 0, "PreNote");
+  GlobalDate = kToday;
+  PostType = PostCheckRun;
+  postingControl();
+  EXPECT_EQ(PostType, PostDone);
+  EXPECT_FALSE(db_.inTransaction());
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_EQ(p.Posted, 1);
+  // 1099 vendor: the payment counts for this year.
+  auto hist = all<APHistRecord>("APHist");
+  ASSERT_EQ(hist.size(), 1u);
+  EXPECT_EQ(hist[0].Year, 2026);
+  EXPECT_EQ((long long)hist[0].Amount.raw(), 5000);
+  // The bank file: one credit and one pre-notification from the vendor's bank settings.
+  std::ifstream f(lastPosting().achFile);
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_NE(text.find("622011000015987654321        0000005000"), std::string::npos) << text;
+  EXPECT_NE(text.find("623011000015987654321        0000000000"), std::string::npos);
+}
+
+TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagreement) {
+  {
+    NetUserRecord n;
+    n.UserID = "BOB";
+    n.CompanyID = "C1";
+    put("NetUser", n);
+  }
+  PermissionGranted = 7;
+  suite::twkmisc::GETPOSTINGCLEARANCE();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Posting Clearance");
+  EXPECT_NE(shown[0].text.find("BOB"), std::string::npos);
+  EXPECT_EQ(PermissionGranted, 0);   // No is the default answer
+
+  CloseAll = 0;
+  suite::twkmisc::DATAINTEGRITYPROGRESS();
+  EXPECT_EQ(CloseAll, 0);
+  db::Buffer<APVendorRecord> v("APVendor");
+  db::Access<APVendorRecord> a(v);
+  v.VendorID = 1;
+  ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  v.CurrentBalance = cents(100);
+  ASSERT_EQ(a.Update(), db::Level::Benign);
+  suite::twkmisc::DATAINTEGRITYPROGRESS();
+  EXPECT_EQ(CloseAll, 9);
+  EXPECT_NE(shown.back().text.find("Vendor 1 has a balance of 1.00 but open invoices of 0.00."), std::string::npos)
+      << shown.back().text;
 }
 
 }  // namespace
