@@ -137,6 +137,9 @@ class Posting {
   bool postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch);
   bool postCheckRun();
   bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date);
+  bool payLines(uint32_t paymentId, int sign);
+  // The day and open period of a void posting (the caller's finding in BadType first).
+  const Period* voidPeriod(int32_t& date, const std::string& what);
   bool postCheckVoids();
   bool voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int32_t date);
   bool postInvoiceVoids();
@@ -565,20 +568,7 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   v->paid += paid + ret;
   v->paidByYear[int16_t(rt::year(date))] += paid + ret;
 
-  // The lines the payment paid.
-  detPay_.clear();
-  detPay_.APIPID = pay.rec.RecordID;
-  detPayFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
-  std::vector<APDetPmtRecord> parts;
-  while (detPayFile_.TryNext() == db::Level::Benign) parts.push_back(detPay_.rec());
-  for (const auto& part : parts) {
-    det_.clear();
-    det_.DetailID = part.DetailID;
-    if (detFile_.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
-    det_.Payments = money<15>(cents(det_.Payments) + cents(part.AmountPaid));
-    det_.PendingPayments = money<15>(std::max<Cents>(0, cents(det_.PendingPayments) - cents(part.AmountPaid)));
-    if (detFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APDetail");
-  }
+  if (!payLines(pay.rec.RecordID, 1)) return false;
 
   restore(pay_, pay);
   pay_.Posted = 1;
@@ -605,13 +595,41 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   return true;
 }
 
+// The lines a payment paid (its APDetPmt rows): paid (sign 1) or paid no more (-1).
+bool Posting::payLines(uint32_t paymentId, int sign) {
+  detPay_.clear();
+  detPay_.APIPID = paymentId;
+  detPayFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+  std::vector<APDetPmtRecord> parts;
+  while (detPayFile_.TryNext() == db::Level::Benign) parts.push_back(detPay_.rec());
+  for (const auto& part : parts) {
+    det_.clear();
+    det_.DetailID = part.DetailID;
+    if (detFile_.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+    Cents c = sign * cents(part.AmountPaid);
+    det_.Payments = money<15>(cents(det_.Payments) + c);
+    if (sign > 0) det_.PendingPayments = money<15>(std::max<Cents>(0, cents(det_.PendingPayments) - c));
+    if (detFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APDetail");
+  }
+  return true;
+}
+
 // ---- check voids (10) -----------------------------------------------------------------------------
 
-bool Posting::postCheckVoids() {
-  if (BadType == "!") return refuse("A fiscal period of the checks to void is not open; nothing was voided.");
-  int32_t date = GlobalDate ? GlobalDate : rt::today();
+const Period* Posting::voidPeriod(int32_t& date, const std::string& what) {
+  if (BadType == "!") {
+    refuse("A fiscal period of the " + what + " is not open; nothing was voided.");
+    return nullptr;
+  }
+  date = GlobalDate ? GlobalDate : rt::today();
   const Period* p = periodOn(date);
-  if (!openPeriod(p, date, "the check voids")) return false;
+  return openPeriod(p, date, "the " + what) ? p : nullptr;
+}
+
+bool Posting::postCheckVoids() {
+  int32_t date = 0;
+  const Period* p = voidPeriod(date, "checks to void");
+  if (!p) return false;
   db::Buffer<APVoidRecord> v("APVoid");
   db::Access<APVoidRecord> vFile(v);
   std::vector<Held<APVoidRecord>> voids;
@@ -704,29 +722,15 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   v->balance += after - before;
   v->paid -= paid + ret;
   v->paidByYear[int16_t(rt::year(date))] -= paid + ret;
-
-  detPay_.clear();
-  detPay_.APIPID = pay.rec.RecordID;
-  detPayFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
-  std::vector<APDetPmtRecord> parts;
-  while (detPayFile_.TryNext() == db::Level::Benign) parts.push_back(detPay_.rec());
-  for (const auto& part : parts) {
-    det_.clear();
-    det_.DetailID = part.DetailID;
-    if (detFile_.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
-    det_.Payments = money<15>(cents(det_.Payments) - cents(part.AmountPaid));
-    if (detFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APDetail");
-  }
-  return true;
+  return payLines(pay.rec.RecordID, -1);
 }
 
 // ---- invoice voids (14) ---------------------------------------------------------------------------
 
 bool Posting::postInvoiceVoids() {
-  if (BadType == "!") return refuse("A fiscal period of the invoices to void is not open; nothing was voided.");
-  int32_t date = GlobalDate ? GlobalDate : rt::today();
-  const Period* p = periodOn(date);
-  if (!openPeriod(p, date, "the invoice voids")) return false;
+  int32_t date = 0;
+  const Period* p = voidPeriod(date, "invoices to void");
+  if (!p) return false;
   if (TagQue.records() == 0) return refuse("No invoice is tagged for voiding.");
   uint16_t batch = uint16_t(DecimalVariable.raw() / 100);
   for (const TagQueRecord& tag : TagQue) {

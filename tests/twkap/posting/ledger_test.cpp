@@ -232,6 +232,12 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
   ASSERT_EQ(db_.Begin(5), db::Level::Benign);   // the check run's own transaction
   payment(id, 5000, 0, "EFT4001");
   payment(id, 0, 0, "PreNote");
+  APDetPmtRecord part;   // the line the payment pays, as payment selection leaves it
+  part.RecordID = 1;
+  part.DetailID = all<APDetailRecord>("APDetail").front().DetailID;
+  part.APIPID = all<APInvPmtRecord>("APInvPmt").front().RecordID;
+  part.AmountPaid = cents(5000);
+  put("APDetPmt", part);
   GlobalDate = kToday;
   PostType = PostCheckRun;
   postingControl();
@@ -239,6 +245,7 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
   EXPECT_FALSE(db_.inTransaction());
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_EQ(p.Posted, 1);
+  EXPECT_EQ((long long)all<APDetailRecord>("APDetail").front().Payments.raw(), 5000);
   // 1099 vendor: the payment counts for this year.
   auto hist = all<APHistRecord>("APHist");
   ASSERT_EQ(hist.size(), 1u);
