@@ -289,3 +289,38 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
 
 }  // namespace
 }  // namespace posting_test
+
+namespace posting_test {
+namespace {
+
+TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
+  PODetailRecord line;
+  line.DetailID = 70;
+  line.POID = 7;
+  line.JobID = "J1";
+  line.CostCode = "100M";
+  line.QtyOrdered = 10;
+  put("PODetail", line);
+  batch(1);
+  uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});
+  changeInvoice(id, [](APInvRecord& i) { i.POID = 7; });
+  PORecRecord rec;
+  rec.RecordID = 1;
+  rec.DetailID = 70;
+  rec.InvoiceID = id;
+  rec.RecType = "I";
+  rec.QtyReconciled = 4;
+  rec.TotalAmount = cents(12000);
+  put("PORec", rec);
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  auto cost = all<JCCostRecord>("JCCost").front();
+  EXPECT_EQ((long long)cost.CommittedCost.raw(), 50000 - 12000);
+  EXPECT_EQ((long long)cost.CostToDate.raw(), 12000);
+  auto po = all<PODetailRecord>("PODetail").front();
+  EXPECT_EQ(po.QtyInvoiced.value(), rt::Decimal(4));
+  EXPECT_EQ((long long)po.AmountInvoiced.raw(), 12000);
+}
+
+}  // namespace
+}  // namespace posting_test
