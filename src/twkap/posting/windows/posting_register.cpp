@@ -7,9 +7,9 @@
 #include "report/report.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
-#include "twkap/exports.h"
-#include "twkap/frame/report_look.h"
-#include "twkap/frame/report_output.h"
+#include "twkap/windows/exports.h"
+#include "twkap/frame/windows/report_look.h"
+#include "twkap/frame/windows/report_output.h"
 #include "twkap/posting/posting_register_rows.h"
 #include "twkap/shared/files.h"
 

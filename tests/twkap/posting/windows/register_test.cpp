@@ -1,7 +1,7 @@
 // The posting register after a posting: reached from the host's menu, previewed to PDF.
 #include "command.h"
 #include "fixture.h"
-#include "twkap/exports.h"
+#include "twkap/windows/exports.h"
 #include "twkap/posting/windows/posting_register.h"
 #include "ui/driver.h"
 
