@@ -8,6 +8,10 @@ namespace db {
 
 // ---- buffers ------------------------------------------------------------------------------------
 
+BufferBase::~BufferBase() {
+  if (journaled_) Database::Impl::bufferGone(this);
+}
+
 const FileDef& BufferBase::def() const {
   if (!def_) def_ = &dictionary().get(fileName_);
   return *def_;
@@ -64,15 +68,23 @@ int Cursor::fill(bool back, From from) {
   sqlite3_bind_int64(s, n + 2, int64_t(limit_));
   count_ = next_ = 0;
   int rc;
+  std::size_t stepped = 0;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    ++stepped;
     if (rows_.size() <= count_) {
       rows_.push_back(ops_.create());
       ids_.push_back(0);
       revs_.push_back(0);
     }
-    t_.readRecord(s, 2, rows_[count_]);
-    ids_[count_] = sqlite3_column_int64(s, 0);
-    revs_[count_] = sqlite3_column_int64(s, 1);
+    if (t_.readRow(s, 0, rows_[count_], ids_[count_], revs_[count_])) {
+      // A damaged row is reported and passed over; the rows after it are still read.
+      reportError("Next");
+      clearError();
+      ops_.copy(anchor_, rows_[count_]);   // the next batch starts after it
+      anchorIsRow_ = true;
+      anchorRow_ = ids_[count_];
+      continue;
+    }
     ++count_;
   }
   if (rc != SQLITE_DONE) {
@@ -82,7 +94,7 @@ int Cursor::fill(bool back, From from) {
     return e;
   }
   sqlite3_reset(s);
-  exhausted_ = count_ < limit_;
+  exhausted_ = stepped < limit_;
   filled_ = true;
   backwards_ = back;
   stamp_ = t_.writes;
@@ -103,6 +115,8 @@ int Cursor::read(bool back, void* rec, int64_t& id, int64_t& rv) {
     else from = From::After;
     if (filled_ && back != backwards_) limit_ = 16;
     if (int e = fill(back, from)) return e;
+    while (count_ == 0 && !exhausted_)   // a whole batch of damaged rows: go on after them
+      if (int e = fill(back, From::After)) return e;
     if (count_ == 0) {
       atEnd_ = true;
       return RecordNotAvailable;
@@ -183,6 +197,11 @@ bool AccessBase::writeRefused(bool loud, const char* op) {
     if (loud) reportError(op);
     return true;
   }
+  // Inside a transaction the file was checked at Begin and is checked again at Commit.
+  if (!im.txOpen && im.fileReplaced()) {
+    if (loud) reportError(op);
+    return true;
+  }
   return false;
 }
 
@@ -210,6 +229,7 @@ Level AccessBase::insert(bool loud) {
     database().impl().writeFailed(engineError(t->handle(), rc, name()));
     return fail(loud, "Insert");
   }
+  database().impl().journal(buffer_, 0, 0);
   buffer_.setRow(sqlite3_last_insert_rowid(t->handle()), 0);
   ++t->writes;
   reserved_ = 0;
@@ -226,7 +246,7 @@ Level AccessBase::update(bool loud) {
   }
   sqlite3_stmt* s = t->updateStmt();
   if (!s) return fail(loud, "Update");
-  int n = t->columnCount() - 2;
+  int n = t->writeColumns();
   t->bindRecord(s, 1, buffer_.record());
   sqlite3_bind_int64(s, n + 1, buffer_.rowId());
   sqlite3_bind_int64(s, n + 2, buffer_.revision());
@@ -241,6 +261,7 @@ Level AccessBase::update(bool loud) {
     database().impl().writeFailed(RecordChanged);
     return fail(loud, "Update");
   }
+  database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
   buffer_.setRow(buffer_.rowId(), buffer_.revision() + 1);
   ++t->writes;
   return Level::Benign;
@@ -269,6 +290,7 @@ Level AccessBase::remove(bool loud) {
     database().impl().writeFailed(RecordChanged);
     return fail(loud, "Delete");
   }
+  database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
   buffer_.forgetRow();
   ++t->writes;
   return Level::Benign;
@@ -301,9 +323,14 @@ Level AccessBase::Reget(Position p) {
 Level AccessBase::readOne(Table& t, sqlite3_stmt* s, bool loud, const char* op) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    t.readRecord(s, 2, buffer_.record());
-    buffer_.setRow(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+    int64_t id = 0, rev = 0;
+    int damaged = t.readRow(s, 0, buffer_.record(), id, rev);
     sqlite3_reset(s);
+    if (damaged) {
+      buffer_.forgetRow();   // never written back over the stored value
+      return fail(loud, op);
+    }
+    buffer_.setRow(id, rev);
     return Level::Benign;
   }
   if (rc == SQLITE_DONE) setError(RecordNotFound, name());
@@ -580,6 +607,7 @@ Level RelateBase::Delete(bool loud) {
     engineError(h, rc, f.name());
     return f.fail(loud, "Delete");
   }
+  int64_t wasRow = f.buffer_.rowId(), wasRev = f.buffer_.revision();
   int err = deleteChildren(d, f.def(), f.buffer_.record(), 0);
   if (!err && f.TryDelete() != Level::Benign) err = errorCode();
   if (err) {
@@ -595,7 +623,10 @@ Level RelateBase::Delete(bool loud) {
   rc = sqlite3_exec(h, ownTx ? "COMMIT" : "RELEASE twk_delete", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     engineError(h, rc, f.name());
-    if (ownTx) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ownTx) {
+      sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+      f.buffer_.setRow(wasRow, wasRev);   // the row is still there, as it was
+    }
     return f.fail(loud, "Delete");
   }
   return Level::Benign;
@@ -610,7 +641,7 @@ Database* databaseOf(FileList files) {
 }
 }  // namespace
 
-Level Begin(int waitSeconds, FileList files) {
+Level Begin(int waitSeconds, FileList files, Durability durability) {
   Database* d = databaseOf(files);
   if (!d) {
     setError(FileNotOpen);
@@ -619,7 +650,7 @@ Level Begin(int waitSeconds, FileList files) {
   for (AccessBase& f : files)
     if (f.Open() == Level::Notify) return Level::Notify;
   clearError();
-  Level l = d->Begin(waitSeconds);
+  Level l = d->Begin(waitSeconds, durability);
   if (l == Level::Benign) txDb = d;
   return l;
 }
@@ -636,9 +667,9 @@ Level Rollback() {
   return d ? d->Rollback() : Level::Benign;
 }
 
-Transaction::Transaction(int waitSeconds, FileList files) {
+Transaction::Transaction(int waitSeconds, FileList files, Durability durability) {
   db_ = databaseOf(files);
-  begun_ = Begin(waitSeconds, files);
+  begun_ = Begin(waitSeconds, files, durability);
   open_ = begun_ == Level::Benign;
 }
 

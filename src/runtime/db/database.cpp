@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include "db/store.h"
+#include "rt/text.h"
 
 namespace db {
 
@@ -16,6 +19,75 @@ std::atomic<uint64_t> generations{0};
 
 uint64_t Database::Impl::nextGeneration() { return ++generations; }
 
+namespace {
+std::mutex liveMutex;
+std::vector<Database::Impl*>& live() {
+  static std::vector<Database::Impl*> v;
+  return v;
+}
+
+// twk_fold(text): the case-blind sort key of the runtime (rt::foldKey), for orders on text columns
+// that have no folded column of their own, and for bringing older tables up to date.
+void foldFunction(sqlite3_context* c, int, sqlite3_value** v) {
+  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+  std::string k = rt::foldKey(t ? std::string_view(t, sqlite3_value_bytes(v[0])) : std::string_view());
+  sqlite3_result_text(c, k.data(), int(k.size()), SQLITE_TRANSIENT);
+}
+}  // namespace
+
+Database::Impl::Impl() {
+  std::lock_guard lock(liveMutex);
+  live().push_back(this);
+}
+
+Database::Impl::~Impl() {
+  close();
+  std::lock_guard lock(liveMutex);
+  live().erase(std::find(live().begin(), live().end(), this));
+}
+
+void Database::Impl::journal(BufferBase& b, int64_t rowId, int64_t rev) {
+  if (!txOpen) return;
+  for (const Undo& u : undo)
+    if (u.buffer == &b) return;   // the state before the first write is the one to restore
+  undo.push_back({&b, rowId, rev});
+  b.journaled_ = true;
+}
+
+void Database::Impl::undoBuffers() {
+  for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+    it->buffer->setRow(it->rowId, it->rev);
+    it->buffer->journaled_ = false;
+  }
+  undo.clear();
+}
+
+void Database::Impl::endJournal() {
+  for (const Undo& u : undo) u.buffer->journaled_ = false;
+  undo.clear();
+}
+
+void Database::Impl::bufferGone(BufferBase* b) {
+  std::lock_guard lock(liveMutex);
+  for (Impl* d : live())
+    std::erase_if(d->undo, [b](const Undo& u) { return u.buffer == b; });
+}
+
+bool Database::Impl::fileReplaced() {
+  if (!h || (fileDev == 0 && fileIno == 0)) return false;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && st.st_dev == fileDev && st.st_ino == fileIno) return false;
+  setDriverError(DriverError, path, 0,
+                 "The company database " + path + " was deleted or replaced by another file while in use; "
+                 "nothing was saved. Close the program and open the company again.");
+  return true;
+}
+
+void Database::Impl::endTransaction() {
+  if (durable && h) sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  durable = false;
+}
+
 void Database::Impl::close() {
   openedInTx.clear();
   tables.clear();
@@ -23,7 +95,10 @@ void Database::Impl::close() {
   autoPut.finalize();
   if (h) sqlite3_close_v2(h);
   h = nullptr;
-  txOpen = txFailed = false;
+  txOpen = txFailed = durable = false;
+  endJournal();
+  fileDev = 0;
+  fileIno = 0;
   generation = nextGeneration();
 }
 
@@ -68,6 +143,8 @@ Level Database::Open(const std::string& path, bool create) {
   if (rc != SQLITE_OK) return failed(engineError(impl_->h, rc, path));
   impl_->path = path;
   sqlite3_extended_result_codes(impl_->h, 1);
+  sqlite3_create_function_v2(impl_->h, "twk_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                             nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(impl_->h, impl_->busyMs);
   // Reading the schema first tells a damaged or foreign file from a database.
   if (int e = impl_->exec("SELECT count(*) FROM sqlite_master", path)) return failed(e);
@@ -77,6 +154,10 @@ Level Database::Open(const std::string& path, bool create) {
                           "last INTEGER NOT NULL, PRIMARY KEY (file, scope)) WITHOUT ROWID",
                           path))
     return failed(e);
+  if (::stat(path.c_str(), &st) == 0) {
+    impl_->fileDev = st.st_dev;
+    impl_->fileIno = st.st_ino;
+  }
   return Level::Benign;
 }
 
@@ -87,10 +168,6 @@ const std::string& Database::path() const { return impl_->path; }
 void Database::setBusyTimeout(int ms) {
   impl_->busyMs = ms;
   if (impl_->h) sqlite3_busy_timeout(impl_->h, ms);
-}
-
-void Database::setDurableCommits(bool on) {
-  if (impl_->h) impl_->exec(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", impl_->path);
 }
 
 Level Database::BackupTo(const std::string& path) {
@@ -188,7 +265,7 @@ Level Database::RemoveFile(std::string_view fileName) {
   return Level::Benign;
 }
 
-Level Database::Begin(int waitSeconds) {
+Level Database::Begin(int waitSeconds, Durability durability) {
   clearError();
   if (!impl_->h) {
     setError(FileNotOpen, impl_->path);
@@ -198,10 +275,19 @@ Level Database::Begin(int waitSeconds) {
     setError(TransactionActive, impl_->path);
     return Level::Notify;
   }
+  if (impl_->fileReplaced()) return Level::Notify;
+  // Full synchronisation: the commit waits until the log is on the disk (set outside the transaction).
+  if (durability == Durability::Full) {
+    if (impl_->exec("PRAGMA synchronous=FULL", impl_->path)) return Level::Notify;
+    impl_->durable = true;
+  }
   sqlite3_busy_timeout(impl_->h, waitSeconds * 1000);
   int e = impl_->exec("BEGIN IMMEDIATE", impl_->path);
   sqlite3_busy_timeout(impl_->h, impl_->busyMs);
-  if (e) return Level::Notify;
+  if (e) {
+    impl_->endTransaction();
+    return Level::Notify;
+  }
   impl_->txOpen = true;
   impl_->txFailed = false;
   impl_->txFailCode = 0;
@@ -212,22 +298,23 @@ Level Database::Commit() {
   clearError();
   if (!impl_->txOpen) return Level::Benign;
   impl_->txOpen = false;
+  auto rolledBack = [&] {
+    if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto& t : impl_->tables) ++t.second->writes;
+    impl_->undoBuffers();
+    impl_->endTransaction();
+    reportError("Commit");
+    impl_->remakeTablesOfRolledBack();
+    return Level::Notify;
+  };
   if (impl_->txFailed) {
-    if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
-    for (auto& t : impl_->tables) ++t.second->writes;
-    impl_->remakeTablesOfRolledBack();
     setError(impl_->txFailCode, impl_->path);
-    reportError("Commit");
-    return Level::Notify;
+    return rolledBack();
   }
-  if (int e = impl_->exec("COMMIT", impl_->path)) {
-    if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
-    for (auto& t : impl_->tables) ++t.second->writes;
-    (void)e;
-    impl_->remakeTablesOfRolledBack();
-    reportError("Commit");
-    return Level::Notify;
-  }
+  if (impl_->fileReplaced()) return rolledBack();
+  if (impl_->exec("COMMIT", impl_->path)) return rolledBack();
+  impl_->endJournal();
+  impl_->endTransaction();
   impl_->openedInTx.clear();
   return Level::Benign;
 }
@@ -240,6 +327,8 @@ Level Database::Rollback() {
   if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
   for (auto& t : impl_->tables) ++t.second->writes;
   impl_->remakeTablesOfRolledBack();
+  impl_->undoBuffers();
+  impl_->endTransaction();
   return Level::Benign;
 }
 

@@ -75,6 +75,11 @@ ErrorReporter setErrorReporter(ErrorReporter r);  // returns the previous one
 
 class Table;  // the store's side of one table (internal)
 
+// How a transaction's commit reaches the disk.  Normal survives a crash of the program; Full also
+// survives a power cut or a crash of the machine (each commit waits for the disk): commits that post
+// money ask for it.
+enum class Durability { Normal, Full };
+
 // One company database.
 class Database {
  public:
@@ -85,6 +90,7 @@ class Database {
 
   // Opens (and with create, creates) the database at path.  Errors: 2 missing (without create),
   // 5 access denied, 32 locked by another process, 90 damaged/not a database (with the engine's text).
+  // Writes fail with error 90 once the file at path is deleted or replaced by another file.
   Level Open(const std::string& path, bool create = true);
   void Close();
   bool isOpen() const;
@@ -98,10 +104,10 @@ class Database {
   Level RemoveFile(std::string_view fileName);
   bool fileExists(std::string_view fileName);
 
-  // Transactions over the whole database.  Begin waits up to waitSeconds for the other users' writes
+  // Transactions over the whole database (Durability: see above).  Begin waits up to waitSeconds for the other users' writes
   // (error 32 when it cannot begin in time).  A write that fails inside the transaction (other than a
   // duplicate key, which the caller can answer) marks it failed: Commit then rolls back and reports.
-  Level Begin(int waitSeconds);
+  Level Begin(int waitSeconds, Durability durability = Durability::Normal);
   Level Commit();
   Level Rollback();
   bool inTransaction() const;
@@ -109,8 +115,6 @@ class Database {
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
 
-  // Commits that have reached the disk when Commit returns (full sync), for postings; off by default.
-  void setDurableCommits(bool on);
   // A consistent copy of the whole database at `path` (replaced), taken while others go on working.
   // Error 90 with the engine's text when it cannot be written.
   Level BackupTo(const std::string& path);
@@ -145,9 +149,10 @@ class BufferBase {
 
   // Internal: set by the store.
   void setRow(int64_t rowId, int64_t rev) { rowId_ = rowId; rev_ = rev; }
+  bool journaled_ = false;   // named in an open transaction's journal (restored on rollback)
 
  protected:
-  ~BufferBase() = default;
+  ~BufferBase();
   void copyState(const BufferBase& o) { rowId_ = o.rowId_; rev_ = o.rev_; }
 
  private:
@@ -305,14 +310,14 @@ class Relate : public RelateBase {
 using FileList = std::initializer_list<std::reference_wrapper<AccessBase>>;
 
 // LOGOUT(seconds, files...): begins a transaction on the files' database.
-Level Begin(int waitSeconds, FileList files);
+Level Begin(int waitSeconds, FileList files, Durability durability = Durability::Normal);
 Level Commit();     // on the database of the transaction begun last
 Level Rollback();
 
 // A scope that rolls back unless committed.
 class Transaction {
  public:
-  Transaction(int waitSeconds, FileList files);
+  Transaction(int waitSeconds, FileList files, Durability durability = Durability::Normal);
   ~Transaction();
   Level begun() const { return begun_; }
   Level Commit();

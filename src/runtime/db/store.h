@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <map>
 #include <memory>
@@ -44,7 +45,7 @@ std::string positionCondition(const std::vector<OrderComp>& comps, bool strict);
 
 class Table {
  public:
-  Table(Database::Impl& db, const FileDef& def) : db_(db), def_(def) {}
+  Table(Database::Impl& db, const FileDef& def);
   // Makes the table and its indexes when missing; checks the columns of an existing one.
   int open();
 
@@ -52,9 +53,20 @@ class Table {
   const std::string& name() const { return def_.table; }
   sqlite3* handle() const;
 
-  // Columns: twk_id, twk_rev, then the fields' columns in declaration order.
-  void bindRecord(sqlite3_stmt* s, int firstParam, const void* rec) const;
-  void readRecord(sqlite3_stmt* s, int firstCol, void* rec) const;
+  // Columns: twk_id, twk_rev, then the fields' columns in declaration order, then the folded keys of
+  // the text components of case-blind keys (written by the store, never read back).
+  // bindRecord binds the fields and the folded keys from firstParam on; returns the next parameter.
+  int bindRecord(sqlite3_stmt* s, int firstParam, const void* rec) const;
+  // Reads the fields; the name of the first field whose stored value does not fit (left zero), or "".
+  std::string readRecord(sqlite3_stmt* s, int firstCol, void* rec) const;
+  // twk_id, twk_rev and the fields from firstCol; a damaged value sets error 90 naming the record and
+  // the field and returns it (the rest of the record is read).
+  int readRow(sqlite3_stmt* s, int firstCol, void* rec, int64_t& id, int64_t& rev) const;
+  int writeColumns() const { return int(storedNames().size()) - 2; }
+  // The folded column of a text field in a case-blind key ("" when it has none), or an expression
+  // folding any text column the same way.
+  std::string foldColumn(int field, int element, const std::string& qualifier = {}) const;
+  std::string foldExpr(int field, int element, const std::string& qualifier = {}) const;
   // Binds the values of the key's first `parts` components as ?1..?parts.
   void bindKey(sqlite3_stmt* s, int key, int parts, const void* rec) const;
 
@@ -81,13 +93,22 @@ class Table {
   static void setInt(const FieldDef& f, int element, void* rec, int64_t v);
   static int64_t maxInt(const FieldDef& f);   // the largest value the numeric field holds
   static void bindField(sqlite3_stmt* s, int param, const FieldDef& f, int element, const void* rec);
+  static void bindFieldFolded(sqlite3_stmt* s, int param, const FieldDef& f, int element, const void* rec, bool fold);
   static std::string fieldText(const FieldDef& f, int element, const void* rec);   // for auto-number scopes
   static std::string column(const FieldDef& f, int element);                       // quoted column name
 
  private:
   sqlite3_stmt* prepare(Stmt& slot, const std::string& sql);
-  std::string createSql() const;
+  std::string createSql(const std::string& table) const;
   std::vector<std::string> columnNames() const;
+  std::vector<std::string> storedNames() const;   // columnNames() and the folded key columns
+  bool neverReusesIds() const;
+  int migrate();
+  static std::string foldName(const FieldDef& f, int element);
+  struct FoldCol {
+    int field, element;
+  };
+  std::vector<FoldCol> folds_;
   Database::Impl& db_;
   const FileDef& def_;
   int columns_ = 0;
@@ -110,7 +131,28 @@ struct Database::Impl {
   uint64_t generation = nextGeneration();   // renewed when tables are dropped or the database closes
   static uint64_t nextGeneration();
 
-  ~Impl() { close(); }
+  bool durable = false;                     // the open transaction commits with full synchronisation
+  dev_t fileDev = 0;                        // the identity of the file opened at path
+  ino_t fileIno = 0;
+
+  // The record buffers written in the open transaction, with the row and change counter each held
+  // before its first write: a rollback puts them back.
+  struct Undo {
+    BufferBase* buffer;
+    int64_t rowId, rev;
+  };
+  std::vector<Undo> undo;
+  void journal(BufferBase& b, int64_t rowId, int64_t rev);
+  void undoBuffers();     // after a rollback
+  void endJournal();      // after a commit
+  static void bufferGone(BufferBase* b);
+
+  // True (with error 90 set) when the file at path is no longer the one opened: deleted or replaced.
+  bool fileReplaced();
+  void endTransaction();  // back to the normal synchronisation after a durable one
+
+  Impl();
+  ~Impl();
   void close();
   int exec(const char* sql, std::string_view file = {});
   // Called after every failed write: inside a transaction it marks the transaction failed.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/store.h"
+#include "rt/text.h"
 
 namespace db {
 
@@ -71,6 +72,12 @@ __int128 decodeWide(std::string_view s) {
   return m - t;
 }
 
+bool decimalFits(const FieldDef& f, __int128 v) {
+  __int128 limit = 1;
+  for (uint32_t i = 0; i < f.size && i < 38; ++i) limit *= 10;
+  return v < limit && v > -limit;
+}
+
 inline char* elementPtr(const FieldDef& f, int e, void* rec) {
   return static_cast<char*>(rec) + f.offset + std::size_t(e) * f.stride;
 }
@@ -107,7 +114,9 @@ void bindValue(sqlite3_stmt* s, int i, const FieldDef& f, const char* p) {
   }
 }
 
-void readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
+// Reads one column into its field; false when the stored value does not fit the field (the field is
+// then left zero).
+bool readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
   switch (f.kind) {
     case Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(sqlite3_column_int(s, c)); break;
     case Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(sqlite3_column_int(s, c)); break;
@@ -117,14 +126,21 @@ void readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
       break;
     case Kind::ULong: *reinterpret_cast<uint32_t*>(p) = uint32_t(sqlite3_column_int64(s, c)); break;
     case Kind::Real: *reinterpret_cast<double*>(p) = sqlite3_column_double(s, c); break;
-    case Kind::Decimal:
+    case Kind::Decimal: {
+      __int128 v;
       if (wideDecimal(f)) {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        f.setDec(p, decodeWide(t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view()));
+        v = decodeWide(t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
       } else {
-        f.setDec(p, sqlite3_column_int64(s, c));
+        v = sqlite3_column_int64(s, c);
       }
+      if (!decimalFits(f, v)) {
+        f.setDec(p, 0);
+        return false;
+      }
+      f.setDec(p, v);
       break;
+    }
     case Kind::String: {
       const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
       f.setText(p, t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
@@ -138,6 +154,7 @@ void readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
       break;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -215,6 +232,39 @@ std::string Table::column(const FieldDef& f, int e) {
   return quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1));
 }
 
+std::string Table::foldName(const FieldDef& f, int e) {
+  return "twk_fold_" + (f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1));
+}
+
+Table::Table(Database::Impl& db, const FileDef& def) : db_(db), def_(def) {
+  for (const KeyDef& k : def_.keys) {
+    if (!k.noCase()) continue;
+    for (const KeyPart& p : k.parts) {
+      if (def_.fields[p.field].kind != Kind::String) continue;
+      bool known = false;
+      for (const FoldCol& c : folds_) known |= c.field == p.field && c.element == p.element;
+      if (!known) folds_.push_back({p.field, p.element});
+    }
+  }
+}
+
+std::string Table::foldColumn(int field, int element, const std::string& q) const {
+  for (const FoldCol& c : folds_)
+    if (c.field == field && c.element == element) return q + quote(foldName(def_.fields[field], element));
+  return {};
+}
+
+std::string Table::foldExpr(int field, int element, const std::string& q) const {
+  std::string c = foldColumn(field, element, q);
+  return c.empty() ? "twk_fold(" + q + column(def_.fields[field], element) + ")" : c;
+}
+
+std::vector<std::string> Table::storedNames() const {
+  std::vector<std::string> names = columnNames();
+  for (const FoldCol& c : folds_) names.push_back(foldName(def_.fields[c.field], c.element));
+  return names;
+}
+
 std::vector<std::string> Table::columnNames() const {
   std::vector<std::string> names{"twk_id", "twk_rev"};
   for (const FieldDef& f : def_.fields) {
@@ -234,14 +284,17 @@ std::string Table::columnList(const std::string& q) const {
   return s;
 }
 
-std::string Table::createSql() const {
-  std::string s = "CREATE TABLE " + quote(def_.table) +
-                  " (twk_id INTEGER PRIMARY KEY, twk_rev INTEGER NOT NULL DEFAULT 0";
+std::string Table::createSql(const std::string& table) const {
+  // AUTOINCREMENT: a deleted row's identity is never handed to a new row, so a buffer read before a
+  // delete can never match (identity and change counter) a row added after it.
+  std::string s = "CREATE TABLE " + quote(table) +
+                  " (twk_id INTEGER PRIMARY KEY AUTOINCREMENT, twk_rev INTEGER NOT NULL DEFAULT 0";
   for (const FieldDef& f : def_.fields) {
     for (uint32_t e = 1; e <= f.count; ++e) {
       s += ", " + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(e)) + " " + columnType(f);
     }
   }
+  for (const FoldCol& c : folds_) s += ", " + quote(foldName(def_.fields[c.field], c.element)) + " TEXT NOT NULL DEFAULT ''";
   return s + ")";
 }
 
@@ -249,9 +302,8 @@ std::string Table::keyColumn(int key, int part, const std::string& q) const {
   const KeyDef& k = def_.keys[key];
   const KeyPart& p = k.parts[part];
   const FieldDef& f = def_.fields[p.field];
-  std::string c = q + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(p.element + 1));
-  if (k.noCase() && f.kind == Kind::String) c += " COLLATE NOCASE";
-  return c;
+  if (k.noCase() && f.kind == Kind::String) return foldColumn(p.field, p.element, q);
+  return q + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(p.element + 1));
 }
 
 std::string Table::optionalCondition(int key, const std::string& q) const {
@@ -279,10 +331,12 @@ int Table::open() {
     existing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)));
   if (rc != SQLITE_DONE) return engineError(h, rc, def_.name);
   if (existing.empty()) {
-    if (int e = db_.exec(createSql().c_str(), def_.name)) return e;
-  } else if (existing != columnNames()) {
+    if (int e = db_.exec(createSql(def_.table).c_str(), def_.name)) return e;
+  } else if (existing != storedNames() && existing != columnNames()) {
     setError(BadRecordDeclaration, def_.name);
     return BadRecordDeclaration;
+  } else if (existing != storedNames() || !neverReusesIds()) {
+    if (int e = migrate()) return e;
   }
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     const KeyDef& key = def_.keys[k];
@@ -300,22 +354,82 @@ int Table::open() {
   return 0;
 }
 
-void Table::bindRecord(sqlite3_stmt* s, int i, const void* rec) const {
-  for (const FieldDef& f : def_.fields)
-    for (uint32_t e = 0; e < f.count; ++e) bindValue(s, i++, f, elementPtr(f, int(e), rec));
+bool Table::neverReusesIds() const {
+  Stmt q;
+  if (sqlite3_prepare_v2(db_.h, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1", -1, &q.s, nullptr))
+    return false;
+  sqlite3_bind_text(q.s, 1, def_.table.c_str(), -1, SQLITE_STATIC);
+  if (sqlite3_step(q.s) != SQLITE_ROW) return false;
+  const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
+  return sql && std::strstr(sql, "AUTOINCREMENT");
 }
 
-void Table::readRecord(sqlite3_stmt* s, int c, void* rec) const {
+// Brings a table of an earlier layout (ids that could be reused, no folded key columns) to the
+// current one, rows, identities and change counters kept; all or nothing.
+int Table::migrate() {
+  std::string old = "twk_old_" + def_.table;
+  std::string cols = columnList(), folds;
+  for (const FoldCol& c : folds_) {
+    cols += "," + quote(foldName(def_.fields[c.field], c.element));
+    folds += ",twk_fold(" + column(def_.fields[c.field], c.element) + ")";
+  }
+  std::string sql = "SAVEPOINT twk_migrate;";
+  for (const KeyDef& k : def_.keys) sql += "DROP INDEX IF EXISTS " + quote(def_.table + "_" + k.name) + ";";
+  sql += "ALTER TABLE " + quote(def_.table) + " RENAME TO " + quote(old) + ";" + createSql(def_.table) + ";" +
+         "INSERT INTO " + quote(def_.table) + " (" + cols + ") SELECT " + columnList() + folds + " FROM " + quote(old) +
+         ";DROP TABLE " + quote(old) + ";RELEASE twk_migrate;";
+  if (int e = db_.exec(sql.c_str(), def_.name)) {
+    sqlite3_exec(db_.h, "ROLLBACK TO twk_migrate; RELEASE twk_migrate", nullptr, nullptr, nullptr);
+    return e;
+  }
+  return 0;
+}
+
+int Table::bindRecord(sqlite3_stmt* s, int i, const void* rec) const {
   for (const FieldDef& f : def_.fields)
-    for (uint32_t e = 0; e < f.count; ++e) readValue(s, c++, f, elementPtr(f, int(e), rec));
+    for (uint32_t e = 0; e < f.count; ++e) bindValue(s, i++, f, elementPtr(f, int(e), rec));
+  for (const FoldCol& c : folds_) {
+    const FieldDef& f = def_.fields[c.field];
+    std::string k = rt::foldKey(f.getText(elementPtr(f, c.element, rec)));
+    sqlite3_bind_text(s, i++, k.data(), int(k.size()), SQLITE_TRANSIENT);
+  }
+  return i;
+}
+
+std::string Table::readRecord(sqlite3_stmt* s, int c, void* rec) const {
+  std::string bad;
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e)
+      if (!readValue(s, c++, f, elementPtr(f, int(e), rec)) && bad.empty())
+        bad = f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1);
+  return bad;
+}
+
+int Table::readRow(sqlite3_stmt* s, int c, void* rec, int64_t& id, int64_t& rev) const {
+  id = sqlite3_column_int64(s, c);
+  rev = sqlite3_column_int64(s, c + 1);
+  std::string bad = readRecord(s, c + 2, rec);
+  if (bad.empty()) return 0;
+  std::string text = def_.name + " record " + std::to_string(id) + ": the stored value of " + bad +
+                     " is wider than the field";
+  setDriverError(DriverError, def_.name, 0, text);
+  return DriverError;
+}
+
+void Table::bindFieldFolded(sqlite3_stmt* s, int param, const FieldDef& f, int e, const void* rec, bool fold) {
+  const char* p = elementPtr(f, e, rec);
+  if (fold && f.kind == Kind::String) {
+    std::string k = rt::foldKey(f.getText(p));
+    sqlite3_bind_text(s, param, k.data(), int(k.size()), SQLITE_TRANSIENT);
+  } else {
+    bindValue(s, param, f, p);
+  }
 }
 
 void Table::bindKey(sqlite3_stmt* s, int key, int parts, const void* rec) const {
   const KeyDef& k = def_.keys[key];
-  for (int i = 0; i < parts; ++i) {
-    const FieldDef& f = def_.fields[k.parts[i].field];
-    bindValue(s, i + 1, f, elementPtr(f, k.parts[i].element, rec));
-  }
+  for (int i = 0; i < parts; ++i)
+    bindFieldFolded(s, i + 1, def_.fields[k.parts[i].field], k.parts[i].element, rec, k.noCase());
 }
 
 sqlite3_stmt* Table::prepare(Stmt& slot, const std::string& sql) {
@@ -423,7 +537,7 @@ sqlite3_stmt* Table::cursorStmt(int key, int range, bool backwards, From from) {
 sqlite3_stmt* Table::insertStmt() {
   if (!insert_.s) {
     std::string cols, params;
-    auto names = columnNames();
+    auto names = storedNames();
     for (std::size_t i = 2; i < names.size(); ++i) {
       cols += (i > 2 ? "," : "") + quote(names[i]);
       params += (i > 2 ? ",?" : "?") + std::to_string(i - 1);
@@ -436,7 +550,7 @@ sqlite3_stmt* Table::insertStmt() {
 sqlite3_stmt* Table::updateStmt() {
   if (!update_.s) {
     std::string set;
-    auto names = columnNames();
+    auto names = storedNames();
     for (std::size_t i = 2; i < names.size(); ++i) set += quote(names[i]) + "=?" + std::to_string(i - 1) + ",";
     int n = int(names.size()) - 2;
     return prepare(update_, "UPDATE " + quote(def_.table) + " SET " + set + "twk_rev=twk_rev+1 WHERE twk_id=?" +

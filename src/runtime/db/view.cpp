@@ -112,9 +112,12 @@ struct View::Impl {
   }
 
   std::string alias(int m) const { return "t" + std::to_string(m) + "."; }
+  // A case-blind component orders by the folded key (the field's folded column when a case-blind key
+  // has one), exactly as the case-blind keys and the runtime's queues order.
   std::string compExpr(const Comp& c) const {
     const FieldDef& f = members[c.member].file->def().fields[c.field];
-    return alias(c.member) + Table::column(f, c.element) + (c.noCase && f.kind == Kind::String ? " COLLATE NOCASE" : "");
+    if (c.noCase && f.kind == Kind::String) return members[c.member].table->foldExpr(c.field, c.element, alias(c.member));
+    return alias(c.member) + Table::column(f, c.element);
   }
   std::string idExpr(int m) const { return m == 0 ? "t0.twk_id" : "IFNULL(" + alias(m) + "twk_id,0)"; }
 
@@ -125,10 +128,13 @@ struct View::Impl {
       const Member& j = members[m];
       const FileDef& d = j.file->def();
       s += std::string(j.kind == JoinKind::Inner ? " JOIN \"" : " LEFT JOIN \"") + d.table + "\" " + alias(m).substr(0, alias(m).size() - 1) + " ON ";
+      const KeyDef& jk = d.keys[j.key];
       for (std::size_t i = 0; i < j.links.size(); ++i) {
         auto [lm, lf, le] = j.links[i];
-        s += (i ? " AND " : "") + j.table->keyColumn(j.key, int(i), alias(m)) + "=" + alias(lm) +
-             Table::column(members[lm].file->def().fields[lf], le);
+        bool folded = jk.noCase() && d.fields[jk.parts[i].field].kind == Kind::String;
+        s += (i ? " AND " : "") + j.table->keyColumn(j.key, int(i), alias(m)) + "=" +
+             (folded ? members[lm].table->foldExpr(lf, le, alias(lm))
+                     : alias(lm) + Table::column(members[lm].file->def().fields[lf], le));
       }
       std::string opt = j.table->optionalCondition(j.key, alias(m));
       if (!opt.empty()) s += " AND " + opt;
@@ -155,7 +161,7 @@ struct View::Impl {
     }
     slot = std::make_unique<Stmt>();
     std::string sql = "SELECT ";
-    for (const Comp& c : order) sql += alias(c.member) + Table::column(members[c.member].file->def().fields[c.field], c.element) + ",";
+    for (const Comp& c : order) sql += compExpr(c) + ",";
     for (int m = 0; m < M(); ++m)
       sql += members[m].table->columnList(alias(m)) + (m + 1 < M() ? "," : "");   // twk_id, twk_rev, fields
     sql += fromClause();
@@ -205,8 +211,8 @@ struct View::Impl {
     if (from == From::AtKey) {
       for (int i = 0; i < k(); ++i) {
         const Comp& c = order[i];
-        Table::bindField(s, i + 1, members[c.member].file->def().fields[c.field], c.element,
-                         members[c.member].file->buffer().record());
+        Table::bindFieldFolded(s, i + 1, members[c.member].file->def().fields[c.field], c.element,
+                               members[c.member].file->buffer().record(), c.noCase);
       }
     } else if (from != From::Start && pos) {
       for (int i = 0; i < k(); ++i) sqlite3_bind_value(s, i + 1, pos->values[i]);
@@ -215,7 +221,9 @@ struct View::Impl {
     sqlite3_bind_int64(s, k() + M() + rangeLeading + 1, int64_t(std::max(limit, minLimit)));
     count = next = 0;
     int rc;
+    std::size_t stepped = 0;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      ++stepped;
       if (rows.size() <= count) {
         Row r;
         for (const Member& m : members) r.recs.push_back(m.file->def().ops.create());
@@ -228,17 +236,26 @@ struct View::Impl {
       r.pos.clear();
       for (int i = 0; i < k(); ++i) r.pos.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
       int col = k();
+      bool damaged = false;
       for (int m = 0; m < M(); ++m) {
         const Table& t = *members[m].table;
         if (sqlite3_column_type(s, col) == SQLITE_NULL) {
           members[m].file->def().ops.clear(r.recs[m]);
           r.ids[m] = r.revs[m] = 0;
-        } else {
-          r.ids[m] = sqlite3_column_int64(s, col);
-          r.revs[m] = sqlite3_column_int64(s, col + 1);
-          t.readRecord(s, col + 2, r.recs[m]);
+        } else if (t.readRow(s, col, r.recs[m], r.ids[m], r.revs[m]) && !damaged) {
+          damaged = true;
         }
         col += t.columnCount();
+      }
+      if (damaged) {
+        // A damaged row is reported and passed over; the view goes on after it.
+        reportError("View");
+        clearError();
+        auto p = std::make_shared<SavedPosition>();   // the next batch starts after it
+        p->values.swap(r.pos);
+        p->ids = r.ids;
+        pos = std::move(p);
+        continue;
       }
       ++count;
     }
@@ -249,7 +266,7 @@ struct View::Impl {
       return e;
     }
     sqlite3_reset(s);
-    exhausted = count < std::max(limit, minLimit);
+    exhausted = stepped < std::max(limit, minLimit);
     filled = true;
     backwards = back;
     stamp = writes();
@@ -271,6 +288,8 @@ struct View::Impl {
       else from = From::After;
       if (filled && back != backwards) limit = 16;
       if (int e = fill(back, from)) return e;
+      while (count == 0 && !exhausted)   // a whole batch of damaged rows: go on after them
+        if (int e = fill(back, From::After)) return e;
       if (count == 0) {
         atEnd = true;
         return RecordNotAvailable;
@@ -466,7 +485,15 @@ static Level readView(View::Impl& im, bool back) {
       reportError("View");
       return Level::Notify;
     }
-    if (im.passes()) return Level::Benign;
+    // A filter that fails on a row (a type error, a division by zero in a user's filter) ends the
+    // reading with an error, never with an exception through the caller.
+    try {
+      if (im.passes()) return Level::Benign;
+    } catch (const std::exception& ex) {
+      setDriverError(DriverError, im.members[0].file->name(), 0, std::string("The filter failed: ") + ex.what());
+      reportError("View");
+      return Level::Notify;
+    }
   }
 }
 

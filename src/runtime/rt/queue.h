@@ -52,7 +52,8 @@ struct IsDec<Dec<D, P>> : std::true_type {};
 inline int sign(std::strong_ordering o) { return o < 0 ? -1 : o > 0 ? 1 : 0; }
 
 inline int compareText(std::string_view a, std::string_view b, bool nocase) {
-  return nocase ? sign(rt::compareText(upper(a), upper(b))) : sign(rt::compareText(a, b));
+  // Case-blind: the folded keys compare byte by byte, as the store's case-blind keys do.
+  return nocase ? sign(foldKey(a).compare(foldKey(b)) <=> 0) : sign(rt::compareText(a, b));
 }
 
 template <class T>

@@ -138,6 +138,33 @@ bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a == b || upper(a) == upper(b));
 }
 
+std::string foldKey(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  std::string u = upper(s);
+  // Base letters of U+00C0..U+00DE (upper case after upper()); U+00D7 is the multiplication sign.
+  static const char* const base[] = {"A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+                                     "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH"};
+  std::string primary;
+  bool plain = true;
+  for (std::size_t i = 0; i < u.size();) {
+    std::size_t n = charLen(u, i);
+    char32_t c = n == 1 ? char32_t(static_cast<unsigned char>(u[i])) : decode(u, i, n);
+    const char* b = nullptr;
+    if (n > 1 && c >= 0xC0 && c <= 0xDE) b = base[c - 0xC0];
+    else if (n > 1 && c == 0xDF) b = "SS";
+    else if (n > 1 && c == 0xFF) b = "Y";
+    if (b) {
+      primary += b;
+      plain = false;
+    } else {
+      primary.append(u, i, n);
+    }
+    i += n;
+  }
+  if (plain) return u;
+  return primary + '\x01' + u;   // the base letters order; the accents break ties
+}
+
 std::string sub(std::string_view s, long start, long length) {
   if (length <= 0 || start == 0) return {};
   if (isAscii(s)) {

@@ -77,6 +77,11 @@ std::string clip(std::string_view);                 // trailing blanks removed
 std::string upper(std::string_view);                // ASCII and Latin-1 letters
 std::string lower(std::string_view);
 bool sameNoCase(std::string_view a, std::string_view b);  // equal but for case (ASCII and Latin-1 letters)
+// The sort key of case-blind order, shared by queues, views and the store's case-blind keys: equal
+// keys exactly when upper() of the clipped texts is equal; accented letters sort with their base
+// letter ("École" between "Eagle" and "Edgar"), the accented form after the plain one.
+// Keys compare byte by byte (std::string::compare), never blank-padded.
+std::string foldKey(std::string_view);
 // SUB: `length` characters from `start`; a negative start counts from the end (-1 = the last one).
 std::string sub(std::string_view, long start, long length);
 // INSTRING: looks for `needle` at positions start, start + step, ... and answers the step number of

@@ -929,7 +929,6 @@ PostingResult Posting::run(uint8_t type) {
   bool ownTransaction = !db_.inTransaction();
   auto fail = [&] {
     db_.Rollback();
-    if (ownTransaction) db_.setDurableCommits(false);
     r.problem = problem_;
     return r;
   };
@@ -944,11 +943,9 @@ PostingResult Posting::run(uint8_t type) {
       return r;
     }
   }
-  // Durable commits: the posting has reached the disk when it is reported as posted. (A caller's
-  // open transaction, the check run's, keeps the setting it was begun with.)
-  if (ownTransaction) db_.setDurableCommits(true);
-  if (ownTransaction && db_.Begin(30) != db::Level::Benign) {
-    db_.setDurableCommits(false);
+  // A durable transaction: the posting has reached the disk when it is reported as posted. (A
+  // caller's open transaction, the check run's, keeps the durability it was begun with.)
+  if (ownTransaction && db_.Begin(30, db::Durability::Full) != db::Level::Benign) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
@@ -977,7 +974,6 @@ PostingResult Posting::run(uint8_t type) {
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();
   }
-  if (ownTransaction) db_.setDurableCommits(false);
   r.posted = true;
   r.journalNo = journalNo_;
   r.invoices = count_;
