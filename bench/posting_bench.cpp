@@ -219,6 +219,12 @@ double postPlain(const fs::path& file) {
       "Amount, VendorID, JournalNo) VALUES (?1,?2,1,'2026','AP',?3,?4,?5,?6,?7,1)");
   sqlite3_stmt* delInv = r.prepare("DELETE FROM APInvB WHERE twk_id=?1");
   sqlite3_stmt* delLine = r.prepare("DELETE FROM APDetB WHERE twk_id=?1");
+  // Column positions, found once.
+  const int cVendor = columnIndex(inv, "VendorID"), cDate = columnIndex(inv, "InvoiceDate"),
+            cApproved = columnIndex(inv, "ApprovedAmount"), cNumber = columnIndex(inv, "InvoiceNo"),
+            cAccount = columnIndex(lines, "ControlAccount"), cType = columnIndex(lines, "DetailType"),
+            cTotal = columnIndex(lines, "TotalAmount"), cJob = columnIndex(lines, "JobID"),
+            cCost = columnIndex(lines, "CostCode");
   std::map<int64_t, int64_t> vendorBalance;
   std::map<std::pair<std::string, std::string>, int64_t> jobCost;
   std::map<std::string, bool> accounts;
@@ -235,10 +241,10 @@ double postPlain(const fs::path& file) {
     sqlite3_bind_int64(inv, 1, id);
     if (sqlite3_step(inv) != SQLITE_ROW) throw std::runtime_error("invoice");
     int64_t rowId = sqlite3_column_int64(inv, 0);
-    int64_t vendorId = sqlite3_column_int64(inv, columnIndex(inv, "VendorID"));
-    int64_t date = sqlite3_column_int64(inv, columnIndex(inv, "InvoiceDate"));
-    int64_t approved = sqlite3_column_int64(inv, columnIndex(inv, "ApprovedAmount"));
-    std::string what = std::string("A/P invoice ") + reinterpret_cast<const char*>(sqlite3_column_text(inv, columnIndex(inv, "InvoiceNo")));
+    int64_t vendorId = sqlite3_column_int64(inv, cVendor);
+    int64_t date = sqlite3_column_int64(inv, cDate);
+    int64_t approved = sqlite3_column_int64(inv, cApproved);
+    std::string what = std::string("A/P invoice ") + reinterpret_cast<const char*>(sqlite3_column_text(inv, cNumber));
     sqlite3_bind_int64(vendor, 1, vendorId);
     if (sqlite3_step(vendor) != SQLITE_ROW) throw std::runtime_error("vendor");
     sqlite3_reset(vendor);
@@ -252,14 +258,14 @@ double postPlain(const fs::path& file) {
     std::vector<int64_t> lineRows;
     while (sqlite3_step(lines) == SQLITE_ROW) {
       lineRows.push_back(sqlite3_column_int64(lines, 0));
-      std::string acct = reinterpret_cast<const char*>(sqlite3_column_text(lines, columnIndex(lines, "ControlAccount")));
-      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(lines, columnIndex(lines, "DetailType")));
-      int64_t total = sqlite3_column_int64(lines, columnIndex(lines, "TotalAmount"));
+      std::string acct = reinterpret_cast<const char*>(sqlite3_column_text(lines, cAccount));
+      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(lines, cType));
+      int64_t total = sqlite3_column_int64(lines, cTotal);
       if (acct.empty()) acct = "5000";
       if (!accountExists(acct)) throw std::runtime_error("account");
       if (type == "Job")
-        jobCost[{reinterpret_cast<const char*>(sqlite3_column_text(lines, columnIndex(lines, "JobID"))),
-                 reinterpret_cast<const char*>(sqlite3_column_text(lines, columnIndex(lines, "CostCode")))}] += total;
+        jobCost[{reinterpret_cast<const char*>(sqlite3_column_text(lines, cJob)),
+                 reinterpret_cast<const char*>(sqlite3_column_text(lines, cCost))}] += total;
       copyRow(lines, addLine);
       sqlite3_bind_int64(addGL, 1, ++glId);
       sqlite3_bind_text(addGL, 2, acct.c_str(), -1, SQLITE_TRANSIENT);
