@@ -168,6 +168,8 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
                 rt::day(h.date), rt::hours(h.time), rt::minutes(h.time), rt::seconds(h.time));
   for (int n = 0; n < 100; ++n) {
     std::filesystem::path file = folder / ("ACH-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "") + ".txt");
+    if (std::filesystem::exists(file)) continue;
+    file += ".part";
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;

@@ -46,8 +46,9 @@ struct AchHeader {
 bool validRouting(const std::string& routing);
 // The file's text, records ending in "\n"; `why` says what is missing when it cannot be made.
 std::string achText(const AchHeader& header, const std::vector<AchBatch>& batches, std::string& why);
-// Reads the vendors' and banks' settings and writes the file, owner-only, into the company's folder;
-// returns its path, or blank with `why` set. Account numbers are never logged.
+// Reads the vendors' and banks' settings and writes the file, owner-only, into the company's folder
+// as "ACH-<date>-<time>.txt.part"; returns that path, or blank with `why` set. The caller renames
+// it without ".part" once the payments are posted. Account numbers are never logged.
 std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why);
 
 }  // namespace twkap

@@ -1,6 +1,7 @@
 #include "twkap/posting/posting_control.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -960,7 +961,8 @@ PostingResult Posting::run(uint8_t type) {
   }
   if (!ok || !finish(type)) return fail();
   // The bank file is made before the commit so that a file that cannot be written stops the run;
-  // it is removed again when the commit fails.
+  // it is removed again when the commit fails, and takes its final name only after the commit (a
+  // file still ending in ".part" never belonged to a posted run).
   if (!ach_.empty()) {
     std::string why;
     r.achFile = writeAchFile(ach_, sys_, why);
@@ -973,6 +975,10 @@ PostingResult Posting::run(uint8_t type) {
     if (!r.achFile.empty()) std::remove(r.achFile.c_str());
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();
+  }
+  if (!r.achFile.empty()) {
+    std::string final = r.achFile.substr(0, r.achFile.size() - 5);
+    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
   }
   r.posted = true;
   r.journalNo = journalNo_;

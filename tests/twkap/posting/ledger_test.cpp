@@ -117,6 +117,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
     TagQue.free();
   }
   ASSERT_FALSE(achFile.empty());
+  EXPECT_TRUE(achFile.ends_with(".txt")) << achFile;
   struct stat st{};
   ASSERT_EQ(::stat(achFile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
