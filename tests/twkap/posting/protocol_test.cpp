@@ -62,6 +62,8 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       {"a blank activity", [&] { netUser("BOB", "C1", "", me.host, me.pid, me.start); }, PostOperation::InvoiceBatches, ""},
       {"a process that has ended", [&] { netUser("BOB", "C1", "posting A/P Invoices", me.host, endedProcess(), "1"); },
        PostOperation::InvoiceBatches, ""},
+      {"a process id taken over by another process",
+       [&] { netUser("BOB", "C1", "posting A/P Invoices", me.host, me.pid, me.start + "0"); }, PostOperation::InvoiceBatches, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +91,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
       EXPECT_EQ(netUserOf("ANN").Status, 0);
     }
-    if (std::string(c.name) == "a process that has ended") EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
+    if (std::string(c.name).starts_with("a process")) EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
   }
 }
 
