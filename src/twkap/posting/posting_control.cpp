@@ -650,8 +650,10 @@ bool Posting::postCheckVoids() {
     pay_.clear();
     pay_.CheckNo = check;
     payFile_.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    const std::string account = vd.rec.CheckingAccount.str();   // the void names its account (10 characters)
     while (payFile_.TryNext() == db::Level::Benign) {
       if (pay_.Posted != 1) continue;
+      if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
       if (cents(pay_.AmountPaid) < 0)
         reversals.push_back(hold(pay_));
       else if (vd.rec.CheckNumber != "Card")

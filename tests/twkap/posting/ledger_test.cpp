@@ -196,8 +196,17 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   BadType = "";
   EXPECT_NE(post(PostCheckVoids).problem.find("no check voids"), std::string::npos);
   EXPECT_TRUE(Counts::now() == before);
-  // A check voided once is not voided a second time.
+  // The same number of another checking account is another check.
   APVoidRecord v;
+  v.RecordID = 9;
+  v.CheckNumber = "3001";
+  v.CheckingAccount = "1010";
+  v.VoidMethod = "R";
+  put("APVoid", v);
+  EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
+  db_.RemoveFile("APVoid");
+  // A check voided once is not voided a second time.
+  v.CheckingAccount = "1000";
   v.RecordID = 1;
   v.CheckNumber = "3001";
   v.VoidMethod = "V";   // the check and its invoice
