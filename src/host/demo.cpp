@@ -1,6 +1,7 @@
 #include "demo.h"
 
 #include <array>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/gl_files.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/shared/sys_files.h"
 
 namespace host {
 
@@ -66,10 +68,11 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   Batcher batch(company.database());
 
   // Chart of accounts and two checking accounts.
-  const std::array<std::pair<const char*, const char*>, 8> accounts{{
+  const std::array<std::pair<const char*, const char*>, 12> accounts{{
       {"1010", "Operating Checking"}, {"1020", "Payroll Checking"},  {"2000", "Accounts Payable"},
       {"2010", "Subcontract Payable"}, {"5000", "Job Materials"},    {"5100", "Subcontract Costs"},
-      {"6100", "Office Supplies"},     {"6200", "Equipment Repairs"}}};
+      {"6100", "Office Supplies"},     {"6200", "Equipment Repairs"}, {"2100", "Retention Payable"},
+      {"2200", "Sales Tax Payable"},   {"3000", "Opening Balances"},  {"4900", "Discounts Taken"}}};
   for (const auto& [account, description] : accounts) {
     GLM.clear();
     GLM.Account = account;
@@ -85,7 +88,45 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
     batch.tick();
   }
 
+  // The posting settings, the fiscal periods (the months of last year, this year and next year, all
+  // open) and the journal of the opening balances (written below, with the invoices).
+  check(Access_Systems.Set(SYS.KeyRecordID), "settings");
+  check(Access_Systems.Next(), "settings");
+  SYS.APAccount = "2000";
+  SYS.DefaultJobAccount = "5000";
+  SYS.DefaultEquipmentAccount = "6200";
+  SYS.RetentionPayableAccount = "2100";
+  SYS.VATaxAccount = "2200";
+  SYS.DiscountsTakenAccount = "4900";
+  SYS.DefaultCheckingAccount = "1010";
+  SYS.NextJournalNo = 2;
+  check(Access_Systems.Update(), "settings");
+  const long thisYear = rt::year(rt::today());
+  for (int m = 0; m < 36; ++m) {
+    const long year = thisYear - 1 + m / 12, month = 1 + m % 12;
+    GLF.clear();
+    GLF.FiscalPeriod = m + 1;
+    char label[8];
+    std::snprintf(label, sizeof label, "%02ld/%02ld", month, year % 100);
+    GLF.Label = label;
+    GLF.Description = label;
+    GLF.Status = "O";
+    GLF.StartDate = rt::date(month, 1, year);
+    GLF.EndDate = rt::date(month + 1, 1, year) - 1;
+    check(Access_GLFiscal.Insert(), "fiscal period");
+    batch.tick();
+  }
+
   for (int j = 1; j <= size.jobs; ++j) {
+    for (const char* code : {"01000M", "01000L", "02000S"}) {
+      JCC.clear();
+      JCC.JobID = "J" + std::to_string(1000 + j);
+      JCC.EntryMask = code;
+      JCC.CostCode = code;
+      JCC.RecordID = JCC.JobID.str() + "-" + code;
+      check(Access_JCCost.Insert(), "job cost code");
+      batch.tick();
+    }
     JCH.clear();
     JCH.JobID = "J" + std::to_string(1000 + j);
     JCH.JobName = std::string(pick(kFirst)) + " " + pick(kCity) + " Building";
@@ -99,6 +140,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
 
   const rt::Date today = rt::today();
   uint32_t invoiceId = 0;
+  rt::Decimal openTotal;
   for (int v = 1; v <= size.vendors; ++v) {
     APV.clear();
     APV.VendorID = static_cast<uint32_t>(v);
@@ -135,10 +177,33 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
         API.PaidDate = API.DueDate;
       }
       API.Posted = 1;
+      API.APAccount = "2000";
+      API.PostedJournalNo = 1;
       API.Description = "Materials and services";
       check(Access_APInv.Insert(), "invoice");
       batch.tick();
+      if (!paid) APV.CurrentBalance = APV.CurrentBalance.value() + API.ApprovedAmount.value();
     }
+    if (!APV.CurrentBalance.isZero()) {
+      check(Access_APVendor.Update(), "vendor balance");
+      openTotal = openTotal + APV.CurrentBalance.value();
+    }
+  }
+  // The opening balances: what the vendors are owed, against the opening balance account.
+  for (const char* account : {"2000", "3000"}) {
+    if (openTotal.isZero()) break;
+    GLT.clear();
+    check(Access_GLTrans.PrimeAutoInc(), "opening balance");
+    GLT.Account = account;
+    GLT.FiscalPeriod = 13;
+    GLT.FPLabel = "01/" + std::to_string(thisYear % 100);
+    GLT.SourceCode = "OB";
+    GLT.TransDate = rt::date(1, 1, thisYear);
+    GLT.Description = "Opening balances";
+    GLT.DebitCredit = std::string(account) == "2000" ? "C" : "D";
+    GLT.Amount = openTotal;
+    GLT.JournalNo = 1;
+    check(Access_GLTrans.Insert(), "opening balance");
   }
   batch.finish();
 }

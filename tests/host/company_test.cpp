@@ -16,8 +16,11 @@
 
 #include "db/file.h"
 #include "demo.h"
+#include "twkap/posting/posting_control.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
+#include "rt/datetime.h"
 
 namespace {
 
@@ -103,6 +106,36 @@ TEST_F(CompanyTest, DemoCompanyHasVendorsAndInvoices) {
   EXPECT_EQ(c.name(), "Demo Construction Co.");
   EXPECT_EQ(twkap::Access_APVendor.Records(), 30);
   EXPECT_EQ(twkap::Access_APInv.Records(), 120);
+  // Its ledgers agree with its invoices, so that the first posting starts from a sound company.
+  EXPECT_EQ(twkap::ledgerProblems(), std::vector<std::string>{});
+
+  // A batch of job invoices entered in it posts.
+  c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  c.setGlobals("ADM", folder_);
+  twkap::APB.clear();
+  twkap::APB.BatchID = 1;
+  ASSERT_EQ(twkap::Access_APBatch.Insert(), db::Level::Benign);
+  twkap::APIB.clear();
+  twkap::APIB.InvoiceID = 1;
+  twkap::APIB.BatchNo = "1";
+  twkap::APIB.VendorID = 3;
+  twkap::APIB.InvoiceNo = "B-1";
+  twkap::APIB.InvoiceDate = rt::today();
+  twkap::APIB.ApprovedAmount = rt::Decimal(250);
+  ASSERT_EQ(twkap::Access_APInvB.Insert(), db::Level::Benign);
+  twkap::APDB.clear();
+  twkap::APDB.DetailID = 1;
+  twkap::APDB.InvoiceID = 1;
+  twkap::APDB.DetailType = "Job";
+  twkap::APDB.JobID = "J1001";
+  twkap::APDB.CostCode = "01000M";
+  twkap::APDB.TotalAmount = rt::Decimal(250);
+  ASSERT_EQ(twkap::Access_APDetB.Insert(), db::Level::Benign);
+  twkap::TagQue.free();
+  twkap::tagId(twkap::TagQue, 1);
+  twkap::PostingResult r = twkap::postNow(twkap::PostInvoiceBatches);
+  EXPECT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(twkap::ledgerProblems(), std::vector<std::string>{});
 }
 
 TEST_F(CompanyTest, FolderThatIsAFileIsRefused) {

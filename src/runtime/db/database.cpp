@@ -89,6 +89,7 @@ void Database::Impl::endTransaction() {
 }
 
 void Database::Impl::close() {
+  openedInTx.clear();
   tables.clear();
   autoGet.finalize();
   autoPut.finalize();
@@ -169,6 +170,44 @@ void Database::setBusyTimeout(int ms) {
   if (impl_->h) sqlite3_busy_timeout(impl_->h, ms);
 }
 
+Level Database::BackupTo(const std::string& path) {
+  clearError();
+  if (!impl_->h) {
+    setError(FileNotOpen, impl_->path);
+    return Level::Notify;
+  }
+  sqlite3* to = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", impl_->h, "main");
+    if (!b) {
+      rc = sqlite3_errcode(to);
+    } else {
+      do {
+        rc = sqlite3_backup_step(b, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+      } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+      int fin = sqlite3_backup_finish(b);
+      rc = rc == SQLITE_DONE ? fin : rc;
+    }
+  }
+  if (rc != SQLITE_OK) {
+    engineError(to, rc, path);
+    sqlite3_close(to);
+    return Level::Notify;
+  }
+  sqlite3_close(to);
+  return Level::Benign;
+}
+
+// Tables first made inside a transaction that was rolled back are gone again; they are made anew
+// (outside any transaction) so that the store's tables stay true to the database.
+void Database::Impl::remakeTablesOfRolledBack() {
+  std::vector<Table*> made;
+  made.swap(openedInTx);
+  for (Table* t : made) t->open();
+}
+
 Database* Database::current() { return currentDb; }
 void Database::setCurrent(Database* d) { currentDb = d; }
 
@@ -182,7 +221,9 @@ Table* Database::table(const FileDef& def) {
   const FileDef* base = dictionary().find(def.table);
   auto t = std::make_unique<Table>(*impl_, base ? *base : def);
   if (t->open() != 0) return nullptr;
-  return impl_->tables.emplace(def.table, std::move(t)).first->second.get();
+  Table* made = impl_->tables.emplace(def.table, std::move(t)).first->second.get();
+  if (impl_->txOpen) impl_->openedInTx.push_back(made);
+  return made;
 }
 
 Level Database::CreateAll() {
@@ -263,6 +304,7 @@ Level Database::Commit() {
     impl_->undoBuffers();
     impl_->endTransaction();
     reportError("Commit");
+    impl_->remakeTablesOfRolledBack();
     return Level::Notify;
   };
   if (impl_->txFailed) {
@@ -273,6 +315,7 @@ Level Database::Commit() {
   if (impl_->exec("COMMIT", impl_->path)) return rolledBack();
   impl_->endJournal();
   impl_->endTransaction();
+  impl_->openedInTx.clear();
   return Level::Benign;
 }
 
@@ -283,6 +326,7 @@ Level Database::Rollback() {
   if (!was || !impl_->h) return Level::Benign;
   if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
   for (auto& t : impl_->tables) ++t.second->writes;
+  impl_->remakeTablesOfRolledBack();
   impl_->undoBuffers();
   impl_->endTransaction();
   return Level::Benign;

@@ -115,6 +115,10 @@ class Database {
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
 
+  // A consistent copy of the whole database at `path` (replaced), taken while others go on working.
+  // Error 90 with the engine's text when it cannot be written.
+  Level BackupTo(const std::string& path);
+
   static Database* current();
   static void setCurrent(Database* d);
 

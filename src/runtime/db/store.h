@@ -125,6 +125,8 @@ struct Database::Impl {
   bool txOpen = false;
   bool txFailed = false;
   int txFailCode = 0;
+  std::vector<Table*> openedInTx;   // tables made inside the open transaction
+  void remakeTablesOfRolledBack();
   Stmt autoGet, autoPut;
   uint64_t generation = nextGeneration();   // renewed when tables are dropped or the database closes
   static uint64_t nextGeneration();

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "twkap/shared/sys_files.h"
 
 namespace twkap {
 
@@ -38,6 +41,16 @@ public:
   bool handOff();
   // Clears the user's activity and posting status. Safe to call more than once.
   void end();
+
+  bool begun() const { return begun_; }
+  // The texts of the operation: its activity in NetUser and the closing line of the lock message.
+  static const char* activity(PostOperation op);
+  static const char* closingLine(PostOperation op);
+  // The row of another user (or of this user in another process) that holds the company's posting
+  // lock now, read without claiming anything; rows of processes that are gone do not count.
+  static std::optional<NetUserRecord> lockHolder();
+  // "Right now Ann B. is posting A/P Invoices.|You may post when they are finished."
+  static std::string lockMessage(const NetUserRecord& holder, PostOperation op);
 
 private:
   PostOperation op_;

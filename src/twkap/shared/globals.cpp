@@ -5,6 +5,9 @@
 namespace twkap {
 
 thread_local uint8_t PostType = 0;
+thread_local rt::String<60> GLTransDesc;
+thread_local uint16_t SelectedFiscalPeriod = 0;
+thread_local rt::String<5> SelectedFPLabel;
 thread_local rt::String<1> BadType;
 
 thread_local rt::String<3000> ReportFilter;

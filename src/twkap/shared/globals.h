@@ -29,6 +29,9 @@ using rt::GlobalResponse;   // a Response
 enum PostKind : uint8_t { PostCheckRun = 6, PostInvoiceBatches = 9, PostCheckVoids = 10, PostInvoiceVoids = 14, PostDone = 99 };
 extern thread_local uint8_t PostType;         // a PostKind; PostDone on return when posted
 extern thread_local rt::String<1> BadType;    // "!": a fiscal period involved is not open
+extern thread_local rt::String<60> GLTransDesc;        // the ledger description of a void posting
+extern thread_local uint16_t SelectedFiscalPeriod;     // the period a check run posts to (0: by date)
+extern thread_local rt::String<5> SelectedFPLabel;
 
 // ---- parameters handed to procedures (per thread) -------------------------------------------------
 

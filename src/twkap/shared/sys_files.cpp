@@ -114,7 +114,14 @@ db::FileDecl<SystemsRecord> withSystemsRecordFields(db::FileDecl<SystemsRecord> 
       .field("PhoneOnForms", &R::PhoneOnForms)
       .field("POFormat", &R::POFormat)
       .field("POFormFile", &R::POFormFile)
-      .field("UniversalLogo", &R::UniversalLogo);
+      .field("UniversalLogo", &R::UniversalLogo)
+      .field("NextJournalNo", &R::NextJournalNo)
+      .field("PostingBackupsKept", &R::PostingBackupsKept)
+      .field("VATaxAccount", &R::VATaxAccount)
+      .field("DiscountsTakenAccount", &R::DiscountsTakenAccount)
+      .field("ACHOriginRouting", &R::ACHOriginRouting)
+      .field("ACHCompanyID", &R::ACHCompanyID)
+      .field("ACHOriginName", &R::ACHOriginName);
   return d;
 }
 
@@ -181,7 +188,10 @@ db::FileDecl<NetUserRecord> withNetUserRecordFields(db::FileDecl<NetUserRecord> 
       .field("UserID", &R::UserID)
       .field("CompanyID", &R::CompanyID)
       .field("Activity", &R::Activity)
-      .field("Status", &R::Status);
+      .field("Status", &R::Status)
+      .field("Host", &R::Host)
+      .field("ProcessID", &R::ProcessID)
+      .field("ProcessStart", &R::ProcessStart);
   return d;
 }
 

@@ -95,6 +95,13 @@ struct SystemsRecord {
   rt::String<10> POFormat;
   rt::String<250> POFormFile;
   uint8_t UniversalLogo = 0;
+  int32_t NextJournalNo = 0;
+  uint8_t PostingBackupsKept = 0;
+  rt::String<12> VATaxAccount;
+  rt::String<12> DiscountsTakenAccount;
+  rt::String<10> ACHOriginRouting;
+  rt::String<10> ACHCompanyID;
+  rt::String<23> ACHOriginName;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
   uint8_t& AutoPONumber() { return AutoNumberPOs; }  // also spelled AutoPONumber
   const uint8_t& AutoPONumber() const { return AutoNumberPOs; }
@@ -154,6 +161,9 @@ struct NetUserRecord {
   rt::String<5> CompanyID;
   rt::String<30> Activity;
   uint8_t Status = 0;
+  rt::String<64> Host;
+  int32_t ProcessID = 0;
+  rt::String<20> ProcessStart;
   static inline const db::Key KeyUserCompany{"KeyUserCompany"};
 };
 

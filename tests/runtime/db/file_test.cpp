@@ -555,3 +555,38 @@ TEST_F(DbTest, TwoProcessesWritingTheSameCompanyLoseNoUpdate) {
   EXPECT_TRUE(TV.Balance.raw() == 2 * kEach);
   EXPECT_EQ(Access_TInvoice.Records(), 2 * kEach);
 }
+
+TEST_F(DbTest, AFileFirstUsedInARolledBackTransactionStaysUsableAndBackupCopiesTheDatabase) {
+  for (bool viaCommitFailure : {false, true}) {
+    SCOPED_TRACE(viaCommitFailure);
+    ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+    TB.clear();
+    TB.BatchNo = 7;
+    ASSERT_EQ(Access_TBatch.Insert(), Level::Benign);   // the table is made inside the transaction
+    if (viaCommitFailure) {
+      TV.clear();
+      TV.VendorID = 1;
+      addVendor(1, "One");
+      TV.setRow(TV.rowId(), TV.revision() + 3);
+      EXPECT_EQ(Access_TVendor.TryUpdate(), Level::Notify);
+      EXPECT_EQ(db::Commit(), Level::Notify);
+    } else {
+      EXPECT_EQ(db::Rollback(), Level::Benign);
+    }
+    EXPECT_EQ(Access_TBatch.Records(), 0);
+    TB.clear();
+    TB.BatchNo = 8;
+    EXPECT_EQ(Access_TBatch.Insert(), Level::Benign) << db::errorText();
+    EXPECT_EQ(Access_TBatch.Records(), 1);
+    Access_TBatch.Delete();
+  }
+  addVendor(2, "Copied");
+  std::string copy = dir + "/copy.db";
+  ASSERT_EQ(company.BackupTo(copy), Level::Benign) << db::errorText();
+  db::Database other;
+  ASSERT_EQ(other.Open(copy, false), Level::Benign);
+  db::Buffer<VendorRec> v("TVendor");
+  db::Access<VendorRec> a(v, &other);
+  EXPECT_EQ(a.Records(), 1);
+  EXPECT_EQ(company.BackupTo(dir + "/no-such-folder/copy.db"), Level::Notify);
+}

@@ -1,0 +1,348 @@
+// Posting one batch of 10,000 invoices with 5 lines each (three ledger lines and two job lines)
+// through the posting controller, against a plain sqlite3 program that reads and writes the same
+// rows in one transaction with the same durability, each on a fresh copy of one generated company.
+// Prints the speed ratio (goal >= 0.5) and how much the process's memory grew while posting.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "twkap/posting/posting_control.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+
+namespace {
+
+using namespace twkap;
+namespace fs = std::filesystem;
+
+constexpr int kInvoices = 10'000;
+constexpr int kLines = 5;
+constexpr int kVendors = 200;
+const fs::path kFolder = fs::temp_directory_path() / "twk-posting-bench";
+
+void must(db::Level l, const char* what) {
+  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
+}
+template <class R>
+void put(const char* file, const R& rec) {
+  db::Buffer<R> b(file);
+  db::Access<R> a(b);
+  b = rec;
+  must(a.Insert(), file);
+}
+
+long residentKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// The generated company: settings, accounts, one open year, a user, vendors, job cost codes and
+// batch 1 with the invoices.
+void generate(const fs::path& file) {
+  db::Database d;
+  must(d.Open(file.string()), "open");
+  db::Database::setCurrent(&d);
+  must(d.Begin(10), "begin");
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.APAccount = "2000";
+  sys.DefaultJobAccount = "5000";
+  sys.NextJournalNo = 1;
+  put("Systems", sys);
+  for (const char* a : {"2000", "5000", "5100", "5200", "5300"}) {
+    GLMasterRecord g;
+    g.Account = a;
+    put("GLMaster", g);
+  }
+  GLFiscalRecord fp;
+  fp.FiscalPeriod = 1;
+  fp.Label = "2026";
+  fp.Status = "O";
+  fp.StartDate = rt::date(1, 1, 2026);
+  fp.EndDate = rt::date(12, 31, 2026);
+  put("GLFiscal", fp);
+  UserFileRecord u;
+  u.UserID = "ADM";
+  u.PostAPInvoices = 1;
+  put("UserFile", u);
+  for (uint32_t v = 1; v <= kVendors; ++v) {
+    APVendorRecord r;
+    r.VendorID = v;
+    r.VendorName = "Vendor " + std::to_string(v);
+    put("APVendor", r);
+  }
+  for (int j = 1; j <= 20; ++j)
+    for (const char* c : {"100M", "200L"}) {
+      JCCostRecord r;
+      r.JobID = "J" + std::to_string(j);
+      r.EntryMask = c;
+      r.RecordID = r.JobID.str() + "-" + c;
+      put("JCCost", r);
+    }
+  APBatchRecord b;
+  b.BatchID = 1;
+  put("APBatch", b);
+  uint32_t line = 1;
+  for (uint32_t i = 1; i <= kInvoices; ++i) {
+    APInvRecord inv;
+    inv.InvoiceID = i;
+    inv.BatchNo = "1";
+    inv.VendorID = 1 + i % kVendors;
+    inv.InvoiceNo = "B-" + std::to_string(i);
+    inv.InvoiceDate = rt::date(3, 1 + int(i % 28), 2026);
+    inv.Type = "T";
+    long long total = 0;
+    for (int l = 0; l < kLines; ++l) {
+      APDetailRecord d;
+      d.DetailID = line++;
+      d.InvoiceID = i;
+      bool job = l >= 3;
+      d.DetailType = job ? "Job" : "G/L Account";
+      d.ControlAccount = job ? "" : (l == 0 ? "5100" : l == 1 ? "5200" : "5300");
+      d.JobID = job ? "J" + std::to_string(1 + i % 20) : "";
+      d.CostCode = job ? (l == 3 ? "100M" : "200L") : "";
+      long long c = 1000 + (i * 7 + l * 13) % 50000;
+      d.Amount = rt::Dec<15, 2>::fromRaw(c);
+      d.TotalAmount = rt::Dec<15, 2>::fromRaw(c);
+      d.Quantity = 1;
+      put("APDetB", d);
+      total += c;
+    }
+    inv.ApprovedAmount = rt::Dec<15, 2>::fromRaw(total);
+    inv.PreTaxAmount = rt::Dec<15, 2>::fromRaw(total);
+    put("APInvB", inv);
+  }
+  // The files the posting writes exist before it.
+  must(d.CreateAll(), "files");
+  must(d.Commit(), "commit");
+  db::Database::setCurrent(nullptr);
+  d.Close();
+}
+
+double postWithController(const fs::path& file, long& grewKb) {
+  db::Database d;
+  must(d.Open(file.string()), "open");
+  db::Database::setCurrent(&d);
+  UserID = "ADM";
+  CompanyID = "BENCH";
+  TagQue.free();
+  tagId(TagQue, 1);
+  long before = residentKb();
+  auto t0 = std::chrono::steady_clock::now();
+  PostingResult r = postNow(PostInvoiceBatches);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  grewKb = residentKb() - before;
+  if (!r.posted) throw std::runtime_error("not posted: " + r.problem);
+  if (r.invoices != kInvoices) throw std::runtime_error("posted " + std::to_string(r.invoices));
+  db::Database::setCurrent(nullptr);
+  d.Close();
+  return s;
+}
+
+// ---- the plain program ------------------------------------------------------------------------
+
+struct Raw {
+  sqlite3* h = nullptr;
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(h));
+    return s;
+  }
+  void exec(const char* sql) {
+    if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(h));
+  }
+  static void done(sqlite3_stmt* s) {
+    if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error("step");
+    sqlite3_reset(s);
+  }
+};
+
+int columnIndex(sqlite3_stmt* s, const char* name) {
+  for (int i = 0; i < sqlite3_column_count(s); ++i)
+    if (std::strcmp(sqlite3_column_name(s, i), name) == 0) return i;
+  throw std::runtime_error(name);
+}
+
+// Copies the row under `from` into `insert` (all columns but the row id), changing nothing.
+void copyRow(sqlite3_stmt* from, sqlite3_stmt* insert) {
+  int n = sqlite3_column_count(from);
+  for (int i = 1; i < n; ++i) sqlite3_bind_value(insert, i, sqlite3_column_value(from, i));
+  Raw::done(insert);
+}
+
+std::string insertSql(sqlite3* h, const char* table) {
+  sqlite3_stmt* s = nullptr;
+  std::string q = std::string("SELECT * FROM \"") + table + "\" LIMIT 0";
+  sqlite3_prepare_v2(h, q.c_str(), -1, &s, nullptr);
+  std::string cols, params;
+  for (int i = 1; i < sqlite3_column_count(s); ++i) {
+    cols += std::string(i > 1 ? "," : "") + "\"" + sqlite3_column_name(s, i) + "\"";
+    params += std::string(i > 1 ? "," : "") + "?" + std::to_string(i);
+  }
+  sqlite3_finalize(s);
+  return std::string("INSERT INTO \"") + table + "\" (" + cols + ") VALUES (" + params + ")";
+}
+
+double postPlain(const fs::path& file) {
+  Raw r;
+  if (sqlite3_open(file.string().c_str(), &r.h) != SQLITE_OK) throw std::runtime_error("open");
+  r.exec("PRAGMA journal_mode=WAL");
+  r.exec("PRAGMA synchronous=FULL");
+  auto t0 = std::chrono::steady_clock::now();
+  r.exec("BEGIN IMMEDIATE");
+  sqlite3_stmt* ids = r.prepare("SELECT InvoiceID FROM APInvB WHERE BatchNo='1' ORDER BY InvoiceID");
+  std::vector<int64_t> invoiceIds;
+  while (sqlite3_step(ids) == SQLITE_ROW) invoiceIds.push_back(sqlite3_column_int64(ids, 0));
+  sqlite3_finalize(ids);
+  sqlite3_stmt* inv = r.prepare("SELECT * FROM APInvB WHERE InvoiceID=?1");
+  sqlite3_stmt* lines = r.prepare("SELECT * FROM APDetB WHERE InvoiceID=?1 ORDER BY InvoiceID");
+  sqlite3_stmt* pays = r.prepare("SELECT * FROM APInvPmB WHERE InvoiceID=?1");
+  sqlite3_stmt* vendor = r.prepare("SELECT APAccount FROM APVendor WHERE VendorID=?1");
+  sqlite3_stmt* account = r.prepare("SELECT 1 FROM GLMaster WHERE Account=?1");
+  sqlite3_stmt* addInv = r.prepare(insertSql(r.h, "APInv").c_str());
+  sqlite3_stmt* addLine = r.prepare(insertSql(r.h, "APDetail").c_str());
+  sqlite3_stmt* addGL = r.prepare(
+      "INSERT INTO GLTrans (RecordID, Account, FiscalPeriod, FPLabel, SourceCode, TransDate, Description, DebitCredit, "
+      "Amount, VendorID, JournalNo) VALUES (?1,?2,1,'2026','AP',?3,?4,?5,?6,?7,1)");
+  sqlite3_stmt* delInv = r.prepare("DELETE FROM APInvB WHERE twk_id=?1");
+  sqlite3_stmt* delLine = r.prepare("DELETE FROM APDetB WHERE twk_id=?1");
+  // Column positions, found once.
+  const int cVendor = columnIndex(inv, "VendorID"), cDate = columnIndex(inv, "InvoiceDate"),
+            cApproved = columnIndex(inv, "ApprovedAmount"), cNumber = columnIndex(inv, "InvoiceNo"),
+            cAccount = columnIndex(lines, "ControlAccount"), cType = columnIndex(lines, "DetailType"),
+            cTotal = columnIndex(lines, "TotalAmount"), cJob = columnIndex(lines, "JobID"),
+            cCost = columnIndex(lines, "CostCode");
+  std::map<int64_t, int64_t> vendorBalance;
+  std::map<std::pair<std::string, std::string>, int64_t> jobCost;
+  std::map<std::string, bool> accounts;
+  auto accountExists = [&](const std::string& a) {
+    auto it = accounts.find(a);
+    if (it != accounts.end()) return it->second;
+    sqlite3_bind_text(account, 1, a.c_str(), -1, SQLITE_TRANSIENT);
+    bool found = sqlite3_step(account) == SQLITE_ROW;
+    sqlite3_reset(account);
+    return accounts[a] = found;
+  };
+  int64_t glId = 0;
+  for (int64_t id : invoiceIds) {
+    sqlite3_bind_int64(inv, 1, id);
+    if (sqlite3_step(inv) != SQLITE_ROW) throw std::runtime_error("invoice");
+    int64_t rowId = sqlite3_column_int64(inv, 0);
+    int64_t vendorId = sqlite3_column_int64(inv, cVendor);
+    int64_t date = sqlite3_column_int64(inv, cDate);
+    int64_t approved = sqlite3_column_int64(inv, cApproved);
+    std::string what = std::string("A/P invoice ") + reinterpret_cast<const char*>(sqlite3_column_text(inv, cNumber));
+    sqlite3_bind_int64(vendor, 1, vendorId);
+    if (sqlite3_step(vendor) != SQLITE_ROW) throw std::runtime_error("vendor");
+    sqlite3_reset(vendor);
+    sqlite3_bind_int64(pays, 1, id);
+    while (sqlite3_step(pays) == SQLITE_ROW) {
+    }
+    sqlite3_reset(pays);
+    copyRow(inv, addInv);
+    sqlite3_reset(inv);
+    sqlite3_bind_int64(lines, 1, id);
+    std::vector<int64_t> lineRows;
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      lineRows.push_back(sqlite3_column_int64(lines, 0));
+      std::string acct = reinterpret_cast<const char*>(sqlite3_column_text(lines, cAccount));
+      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(lines, cType));
+      int64_t total = sqlite3_column_int64(lines, cTotal);
+      if (acct.empty()) acct = "5000";
+      if (!accountExists(acct)) throw std::runtime_error("account");
+      if (type == "Job")
+        jobCost[{reinterpret_cast<const char*>(sqlite3_column_text(lines, cJob)),
+                 reinterpret_cast<const char*>(sqlite3_column_text(lines, cCost))}] += total;
+      copyRow(lines, addLine);
+      sqlite3_bind_int64(addGL, 1, ++glId);
+      sqlite3_bind_text(addGL, 2, acct.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(addGL, 3, date);
+      sqlite3_bind_text(addGL, 4, what.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(addGL, 5, "D", -1, SQLITE_STATIC);
+      sqlite3_bind_int64(addGL, 6, total);
+      sqlite3_bind_int64(addGL, 7, vendorId);
+      Raw::done(addGL);
+    }
+    sqlite3_reset(lines);
+    sqlite3_bind_int64(addGL, 1, ++glId);
+    sqlite3_bind_text(addGL, 2, "2000", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(addGL, 3, date);
+    sqlite3_bind_text(addGL, 4, what.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(addGL, 5, "C", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(addGL, 6, approved);
+    sqlite3_bind_int64(addGL, 7, vendorId);
+    Raw::done(addGL);
+    vendorBalance[vendorId] += approved;
+    for (int64_t l : lineRows) {
+      sqlite3_bind_int64(delLine, 1, l);
+      Raw::done(delLine);
+    }
+    sqlite3_bind_int64(delInv, 1, rowId);
+    Raw::done(delInv);
+  }
+  sqlite3_stmt* job = r.prepare("UPDATE JCCost SET CostToDate=CostToDate+?1 WHERE JobID=?2 AND EntryMask=?3");
+  for (auto& [k, c] : jobCost) {
+    sqlite3_bind_int64(job, 1, c);
+    sqlite3_bind_text(job, 2, k.first.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(job, 3, k.second.c_str(), -1, SQLITE_TRANSIENT);
+    Raw::done(job);
+  }
+  sqlite3_stmt* bal = r.prepare("UPDATE APVendor SET CurrentBalance=CurrentBalance+?1 WHERE VendorID=?2");
+  for (auto& [v, c] : vendorBalance) {
+    sqlite3_bind_int64(bal, 1, c);
+    sqlite3_bind_int64(bal, 2, v);
+    Raw::done(bal);
+  }
+  r.exec("COMMIT");
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  for (sqlite3_stmt* st : {inv, lines, pays, vendor, account, addInv, addLine, addGL, delInv, delLine, job, bal})
+    sqlite3_finalize(st);
+  sqlite3_close(r.h);
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  declareDictionary();
+  fs::create_directories(kFolder);
+  fs::path model = kFolder / "model.db";
+  if (!fs::exists(model)) {
+    std::printf("generating the company (%d invoices x %d lines) ...\n", kInvoices, kLines);
+    generate(model);
+  }
+  double best = 1e9, bestPlain = 1e9;
+  long grew = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (bool plain : {true, false}) {
+      fs::path copy = kFolder / (plain ? "plain.db" : "posting.db");
+      for (const char* ext : {"", "-wal", "-shm"}) fs::remove(copy.string() + ext);
+      fs::copy_file(model, copy);
+      if (plain) {
+        bestPlain = std::min(bestPlain, postPlain(copy));
+      } else {
+        long g = 0;
+        best = std::min(best, postWithController(copy, g));
+        grew = std::max(grew, g);
+      }
+    }
+  }
+  std::printf("posting 10,000 invoices x 5 lines, controller: %.3f s\n", best);
+  std::printf("the same reads and writes, plain sqlite3: %.3f s\n", bestPlain);
+  std::printf("controller / plain speed: %.2f  (goal >= 0.5)\n", bestPlain / best);
+  std::printf("memory grown while posting: %ld kB\n", grew);
+  return 0;
+}

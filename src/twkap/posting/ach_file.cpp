@@ -1,0 +1,192 @@
+#include "twkap/posting/ach_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "twkap/shared/files.h"
+
+namespace twkap {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+// Text left-aligned in `n` characters (cut or filled with blanks), in capitals as banks expect.
+std::string alpha(const std::string& s, std::size_t n) {
+  std::string t = upper(s).substr(0, n);
+  for (auto& c : t)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
+  return t + std::string(n - t.size(), ' ');
+}
+// A number right-aligned in `n` digits, filled with zeros (the lowest digits kept).
+std::string num(long long v, std::size_t n) {
+  std::string t = std::to_string(v < 0 ? -v : v);
+  if (t.size() > n) t = t.substr(t.size() - n);
+  return std::string(n - t.size(), '0') + t;
+}
+std::string yymmdd(int32_t d) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02ld%02ld%02ld", rt::year(d) % 100, rt::month(d), rt::day(d));
+  return b;
+}
+std::string hhmm(int32_t t) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02ld%02ld", t ? rt::hours(t) : 0, t ? rt::minutes(t) : 0);
+  return b;
+}
+std::string digits(const std::string& s) {
+  std::string d;
+  for (char c : s)
+    if (std::isdigit(static_cast<unsigned char>(c))) d += c;
+  return d;
+}
+
+}  // namespace
+
+bool validRouting(const std::string& r) {
+  if (r.size() != 9 || digits(r) != r) return false;
+  static const int w[9] = {3, 7, 1, 3, 7, 1, 3, 7, 1};
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += (r[i] - '0') * w[i];
+  return sum % 10 == 0;
+}
+
+std::string achText(const AchHeader& h, const std::vector<AchBatch>& batches, std::string& why) {
+  if (batches.empty()) {
+    why = "there are no electronic payments";
+    return {};
+  }
+  if (h.companyId.empty()) {
+    why = "the company's ACH company id is not set";
+    return {};
+  }
+  std::string out;
+  long records = 0;
+  auto put = [&](const std::string& r) {
+    out += r;
+    out += '\n';
+    ++records;
+  };
+  const std::string& firstOrigin = batches.front().originRouting;
+  if (!validRouting(firstOrigin)) {
+    why = "the bank routing number of the checking account is not valid";
+    return {};
+  }
+  std::string origin = h.immediateOrigin.empty() ? " " + firstOrigin : h.immediateOrigin;
+  put("101 " + firstOrigin + alpha(origin, 10).substr(0, 10) + yymmdd(h.date) + hhmm(h.time) + "A094101" +
+      alpha(batches.front().bankName, 23) + alpha(h.companyName, 23) + alpha("", 8));
+  long long fileHash = 0, fileCredits = 0;
+  long fileEntries = 0;
+  int batchNo = 0;
+  for (const auto& b : batches) {
+    if (!validRouting(b.originRouting)) {
+      why = "the bank routing number of a checking account is not valid";
+      return {};
+    }
+    ++batchNo;
+    std::string odfi = b.originRouting.substr(0, 8);
+    put("5220" + alpha(h.companyName, 16) + alpha("", 20) + alpha(h.companyId, 10) + "CCD" + alpha("VENDOR PAY", 10) +
+        yymmdd(h.date) + yymmdd(h.date) + "   1" + odfi + num(batchNo, 7));
+    long long hash = 0, credits = 0;
+    long count = 0;
+    for (const auto& e : b.entries) {
+      if (!validRouting(e.routing)) {
+        why = "the bank routing number of vendor " + e.id + " is not valid";
+        return {};
+      }
+      if (e.account.empty()) {
+        why = "vendor " + e.id + " has no bank account number";
+        return {};
+      }
+      int code = (e.savings ? 32 : 22) + (e.preNote ? 1 : 0);
+      ++count;
+      put("6" + std::to_string(code) + e.routing + alpha(e.account, 17) + num(e.preNote ? 0 : e.cents, 10) +
+          alpha(e.id, 15) + alpha(e.name, 22) + "  0" + odfi + num(count, 7));
+      hash += std::stoll(e.routing.substr(0, 8));
+      credits += e.preNote ? 0 : e.cents;
+    }
+    put("8220" + num(count, 6) + num(hash % 10000000000LL, 10) + num(0, 12) + num(credits, 12) + alpha(h.companyId, 10) +
+        alpha("", 19) + alpha("", 6) + odfi + num(batchNo, 7));
+    fileHash += hash;
+    fileCredits += credits;
+    fileEntries += count;
+  }
+  long blocks = (records + 1 + 9) / 10;
+  put("9" + num(batchNo, 6) + num(blocks, 6) + num(fileEntries, 8) + num(fileHash % 10000000000LL, 10) + num(0, 12) +
+      num(fileCredits, 12) + alpha("", 39));
+  while (records % 10) put(std::string(94, '9'));
+  return out;
+}
+
+std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why) {
+  db::Buffer<APVendorRecord> vendor("APVendor");
+  db::Access<APVendorRecord> vendorFile(vendor);
+  db::Buffer<GLBankRecord> bank("GLBank");
+  db::Access<GLBankRecord> bankFile(bank);
+  std::map<std::string, AchBatch> byAccount;
+  for (const auto& p : payments) {
+    auto [it, added] = byAccount.try_emplace(p.checking);
+    if (added) {
+      bank.clear();
+      bank.Account = p.checking;
+      if (bankFile.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign) {
+        why = "the checking account " + p.checking + " has no bank settings";
+        return {};
+      }
+      it->second.originRouting = digits(bank.ABARouting.str());
+      it->second.bankName = bank.BankLine1.str();
+    }
+    vendor.clear();
+    vendor.VendorID = p.vendorId;
+    if (vendorFile.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      why = "the vendor " + std::to_string(p.vendorId) + " does not exist";
+      return {};
+    }
+    it->second.entries.push_back({digits(vendor.EFTRouting.str()), vendor.EFTAccount.str(), vendor.EFTType == "S",
+                                  p.cents, p.preNote, std::to_string(p.vendorId), vendor.VendorName.str()});
+  }
+  std::vector<AchBatch> batches;
+  for (auto& [acct, b] : byAccount) batches.push_back(std::move(b));
+  AchHeader h{sys.ACHOriginRouting.str(), sys.ACHCompanyID.str(),
+              sys.ACHOriginName.empty() ? sys.CompanyName.str() : sys.ACHOriginName.str(), rt::today(), rt::clock()};
+  std::string text = achText(h, batches, why);
+  if (text.empty()) return {};
+
+  db::Database* d = db::Database::current();
+  std::filesystem::path folder = std::filesystem::path(d->path()).parent_path();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04ld%02ld%02ld-%02ld%02ld%02ld", rt::year(h.date), rt::month(h.date),
+                rt::day(h.date), rt::hours(h.time), rt::minutes(h.time), rt::seconds(h.time));
+  for (int n = 0; n < 100; ++n) {
+    std::filesystem::path file = folder / ("ACH-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "") + ".txt");
+    if (std::filesystem::exists(file)) continue;
+    file += ".part";
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      why = "the file cannot be created in the company's folder";
+      return {};
+    }
+    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+      std::filesystem::remove(file);
+      why = "the file could not be written";
+      return {};
+    }
+    return file.string();
+  }
+  why = "too many bank files were made this second";
+  return {};
+}
+
+}  // namespace twkap

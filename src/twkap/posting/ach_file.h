@@ -1,0 +1,54 @@
+// The bank file of a check run's electronic payments: a standard ACH file (94-character records:
+// file header, one batch of credits per checking account, entry details, batch and file controls,
+// blocked to ten records) for the run's EFT payments and pre-notifications.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twkap {
+
+struct SystemsRecord;
+
+struct AchPayment {
+  uint32_t vendorId = 0;
+  std::string checkNo;     // "EFT…" or "PreNote"
+  long long cents = 0;     // 0 for a pre-notification
+  bool preNote = false;
+  std::string checking;    // the checking account paid from
+};
+
+// What one entry of the file needs (the vendor's bank settings already read).
+struct AchEntry {
+  std::string routing;     // 9 digits
+  std::string account;     // up to 17 characters
+  bool savings = false;
+  long long cents = 0;
+  bool preNote = false;
+  std::string id;          // the individual id: the vendor number
+  std::string name;
+};
+struct AchBatch {
+  std::string originRouting;   // the bank that sends the file (9 digits; its first 8 are the ODFI)
+  std::string bankName;
+  std::vector<AchEntry> entries;
+};
+struct AchHeader {
+  std::string immediateOrigin;   // 10 characters (" " and 9 digits, or a company number)
+  std::string companyId;         // 10 characters
+  std::string companyName;
+  int32_t date = 0;              // the effective entry date
+  int32_t time = 0;
+};
+
+// True for 9 digits with a correct check digit.
+bool validRouting(const std::string& routing);
+// The file's text, records ending in "\n"; `why` says what is missing when it cannot be made.
+std::string achText(const AchHeader& header, const std::vector<AchBatch>& batches, std::string& why);
+// Reads the vendors' and banks' settings and writes the file, owner-only, into the company's folder
+// as "ACH-<date>-<time>.txt.part"; returns that path, or blank with `why` set. The caller renames
+// it without ".part" once the payments are posted. Account numbers are never logged.
+std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why);
+
+}  // namespace twkap

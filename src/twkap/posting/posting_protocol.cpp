@@ -1,0 +1,199 @@
+#include "twkap/posting/posting_protocol.h"
+
+#include <filesystem>
+
+#include "db/file.h"
+#include "rt/ini.h"
+#include "suite/posting_services.h"
+#include "twkap/posting/process_owner.h"
+#include "twkap/shared/globals.h"
+
+namespace twkap {
+
+namespace {
+
+ProcessOwner ownerOf(const NetUserRecord& r) { return {r.Host.str(), long(r.ProcessID), r.ProcessStart.str()}; }
+
+// Whether a row with an activity holds the lock against this process. Rows of other companies and
+// blank activities never do; a row of this user is this process's own only when this process wrote
+// it (the same user on another workstation locks like anyone else).
+bool holdsLock(const NetUserRecord& r) {
+  if (!(r.CompanyID == CompanyID.str()) || r.Activity.empty()) return false;
+  if (r.UserID == UserID.str()) {
+    if (r.Host.empty() && r.ProcessID == 0) return false;   // written by no posting of ours: our own row at rest
+    if (ownerOf(r).sameAs(ProcessOwner::self())) return false;
+  }
+  return ownerOf(r).running();
+}
+
+bool abandoned(const NetUserRecord& r) {
+  return r.CompanyID == CompanyID.str() && !r.Activity.empty() && !ownerOf(r).running();
+}
+
+// Walks NetUser in file order; clearAbandoned blanks the activities of processes that are gone
+// (only inside the claiming transaction).
+std::optional<NetUserRecord> scan(bool clearAbandoned) {
+  db::Buffer<NetUserRecord> row("NetUser");
+  db::Access<NetUserRecord> file(row);
+  std::vector<NetUserRecord> gone;
+  std::optional<NetUserRecord> holder;
+  if (file.Open() != db::Level::Benign && db::errorCode() != db::FileAlreadyOpen) return std::nullopt;
+  file.SetFile();
+  while (file.TryNext() == db::Level::Benign) {
+    if (holdsLock(row)) {
+      holder = row.rec();
+      break;
+    }
+    if (clearAbandoned && abandoned(row)) gone.push_back(row.rec());
+  }
+  for (const auto& g : gone) {
+    row = g;
+    if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign) continue;
+    row.Activity = "";
+    row.Status = 0;
+    row.Host = "";
+    row.ProcessID = 0;
+    row.ProcessStart = "";
+    file.TryUpdate();
+  }
+  return holder;
+}
+
+bool userRecord(const std::string& userId, UserFileRecord& out) {
+  db::Buffer<UserFileRecord> user("UserFile");
+  db::Access<UserFileRecord> file(user);
+  user.UserID = userId;
+  bool found = file.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign;
+  out = found ? user.rec() : UserFileRecord{};
+  return found;
+}
+
+}  // namespace
+
+const char* PostingProtocol::activity(PostOperation op) {
+  switch (op) {
+    case PostOperation::CheckRun: return "posting A/P Checks";
+    case PostOperation::InvoiceBatches: return "posting A/P Invoices";
+    case PostOperation::CheckVoid:
+    case PostOperation::InvoiceVoid: return "voiding A/P Invoices";
+  }
+  return "";
+}
+
+const char* PostingProtocol::closingLine(PostOperation op) {
+  return op == PostOperation::CheckRun ? "You may print checks when they are finished." : "You may post when they are finished.";
+}
+
+std::optional<NetUserRecord> PostingProtocol::lockHolder() { return scan(false); }
+
+std::string PostingProtocol::lockMessage(const NetUserRecord& holder, PostOperation op) {
+  UserFileRecord who;
+  userRecord(holder.UserID.str(), who);
+  std::string last = who.LastName.str();
+  return "Right now " + who.FirstName.str() + " " + last.substr(0, last.empty() ? 0 : 1) + ". is " +
+         holder.Activity.str() + ".|" + closingLine(op);
+}
+
+PostingProtocol::PostingProtocol(PostOperation op, PostingPrompts& prompts) : op_(op), prompts_(prompts) {}
+
+PostingProtocol::~PostingProtocol() { end(); }
+
+bool PostingProtocol::checkRight() {
+  UserFileRecord user;
+  if (!userRecord(UserID.str(), user)) prompts_.message(db::errorText() + " Getting User Record", "Access Denied");
+  if (user.PostAPInvoices != 0) return true;
+  if (GLO.AudibleBeeps) prompts_.beep();
+  prompts_.message(op_ == PostOperation::InvoiceVoid ? "This user is not allowed to post Accounts Payable Invoices."
+                                                      : "This user is not allowed to post Accounts Payable invoices.",
+                   "Access Denied");
+  return false;
+}
+
+bool PostingProtocol::begin() {
+  if (begun_) return true;
+  db::Database* d = db::Database::current();
+  // A quick look first: a posting under way elsewhere holds the database for its whole length, and
+  // its activity (committed before it began) is visible without waiting for it.
+  if (auto holder = scan(false)) {
+    prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
+    return false;
+  }
+  // The claim: the scan and the own activity in one transaction, so that two workstations cannot
+  // both pass. A caller's open transaction carries it as it is.
+  bool ownTransaction = !d->inTransaction();
+  if (ownTransaction && d->Begin(10) != db::Level::Benign) {
+    prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
+                     "Please Wait ...");
+    return false;
+  }
+  if (auto holder = scan(true)) {
+    if (ownTransaction) d->Rollback();
+    prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
+    return false;
+  }
+  db::Buffer<NetUserRecord> row("NetUser");
+  db::Access<NetUserRecord> file(row);
+  row.UserID = UserID.str();
+  row.CompanyID = CompanyID.str();
+  bool exists = file.TryFetch(NetUserRecord::KeyUserCompany) == db::Level::Benign;
+  if (!exists) {
+    row.clear();
+    row.UserID = UserID.str();
+    row.CompanyID = CompanyID.str();
+  }
+  ProcessOwner me = ProcessOwner::self();
+  row.Activity = activity(op_);
+  row.Host = me.host;
+  row.ProcessID = int32_t(me.pid);
+  row.ProcessStart = me.start;
+  bool written = (exists ? file.TryUpdate() : file.TryInsert()) == db::Level::Benign;
+  if (ownTransaction) {
+    if (!written || d->Commit() != db::Level::Benign) {
+      d->Rollback();
+      prompts_.message(db::errorText() + " Saving NetUser", "Please Wait ...");
+      return false;
+    }
+  } else if (!written) {
+    prompts_.message(db::errorText() + " Saving NetUser", "Please Wait ...");
+    return false;
+  }
+  begun_ = true;
+  // The posting alert of the company: off while this posting runs.
+  if (!ControlPath.empty())
+    rt::putIni(std::filesystem::path(ControlPath.str()) / "NetNotify.ini", CompanyID.str(), "Posting Alert", "0");
+  return true;
+}
+
+void PostingProtocol::backup() {
+  UserFileRecord user;
+  userRecord(UserID.str(), user);
+  if (user.BackupBeforePosting) suite::twkmisc::PREPOSTBACKUP();
+}
+
+bool PostingProtocol::handOff() {
+  if (!begun_) return false;
+  PostType = uint8_t(op_);
+  suite::twkmisc::POSTINGCONTROL();
+  return PostType == PostDone;
+}
+
+void PostingProtocol::end() {
+  if (!begun_) return;
+  begun_ = false;
+  db::Buffer<NetUserRecord> row("NetUser");
+  db::Access<NetUserRecord> file(row);
+  row.UserID = UserID.str();
+  row.CompanyID = CompanyID.str();
+  if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign) {
+    prompts_.message(db::errorText() + " Getting NetUser", "Posting");
+    return;
+  }
+  row.Activity = "";
+  row.Status = 0;
+  row.Host = "";
+  row.ProcessID = 0;
+  row.ProcessStart = "";
+  if (file.TryUpdate() != db::Level::Benign) prompts_.message(db::errorText() + " Saving NetUser", "Posting");
+}
+
+}  // namespace twkap

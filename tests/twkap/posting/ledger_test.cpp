@@ -1,0 +1,336 @@
+// What each kind of posting leaves in the ledgers, and what a refused posting leaves (nothing).
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+#include "fixture.h"
+#include "suite/posting_services.h"
+
+namespace posting_test {
+namespace {
+
+APInvRecord postedInvoice(const std::string& invoiceNo) {
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceNo == invoiceNo) return i;
+  ADD_FAILURE() << "no posted invoice " << invoiceNo;
+  return {};
+}
+APVendorRecord vendorNow(uint32_t id) {
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == id) return v;
+  return {};
+}
+long long costToDate() { return (long long)all<JCCostRecord>("JCCost").front().CostToDate.raw(); }
+
+TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
+  batch(1);
+  batch(2, /*repeating*/ 1);
+  uint32_t a = invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  uint32_t b = invoice(1, 2, {{"Job", "", 25000, "J1", "100M"}, {"G/L Account", "5100", 5000}}, 0, 1500);
+  uint32_t c = invoice(1, 3, {{"G/L Account", "5100", 40000}});
+  changeInvoice(c, [](APInvRecord& i) {
+    i.Retention = cents(4000);
+    i.BackCharged = cents(1000);
+    i.BackChargeAccount = "6000";
+  });
+  uint32_t d = invoice(1, 1, {{"G/L Account", "5100", 8000}});
+  prepaid(d, 8000, "1001", "1000");
+  invoice(2, 2, {{"G/L Account", "5100", 6000}});
+  (void)a;
+  (void)b;
+
+  struct Step {
+    const char* name;
+    std::function<void()> prepare;
+    uint8_t type;
+    long postedInvoices;   // posted invoices afterwards
+    long batchInvoices;    // invoices left in batches afterwards
+    std::function<void()> check;
+  };
+  std::string achFile;
+  const Step steps[] = {
+      {"invoice batches", [&] { tag(1); tag(2); }, PostInvoiceBatches, 5, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
+         EXPECT_EQ(postedInvoice("INV-4").PayStatusFlag.str(), "P");   // prepaid
+         EXPECT_EQ(costToDate(), 25000);
+         EXPECT_EQ((long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw(), 50000);
+         EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
+         EXPECT_EQ((long long)vendorNow(1).PaidThisYear.raw(), 8000);
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 35000);   // retention and backcharge held back
+         EXPECT_EQ(all<SystemsRecord>("Systems").front().NextJournalNo, 101);
+       }},
+      {"check run", [&] {
+         payment(postedInvoice("INV-1").InvoiceID, 9800, 200, "2001");
+         payment(postedInvoice("INV-3").InvoiceID, 15000, 0, "EFT3001");
+         payment(postedInvoice("INV-3").InvoiceID, 500, 0, "2999", /*not printed*/ 0);
+         GlobalDate = kToday;
+       }, PostCheckRun, 5, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "P");
+         EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 0);
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 20000);
+         achFile = lastPosting().achFile;
+       }},
+      {"check void, reissue", [&] {
+         APVoidRecord v;
+         v.RecordID = 1;
+         v.VendorID = 1;
+         v.CheckNumber = "2001";
+         v.VoidMethod = "R";
+         put("APVoid", v);
+       }, PostCheckVoids, 5, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
+         EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
+         EXPECT_EQ(all<APVoidRecord>("APVoid").front().Posted, 1);
+       }},
+      {"invoice void", [&] {
+         TagQue.free();
+         tag(postedInvoice("INV-2").InvoiceID);
+         GLTransDesc = "Entered twice";
+       }, PostInvoiceVoids, 6, 1,
+       [&] {
+         EXPECT_EQ(postedInvoice("INV-2").Voided, 1);
+         EXPECT_EQ(postedInvoice("INV-2-VOID").Description.str(), "Entered twice");
+         EXPECT_EQ(costToDate(), 0);
+         EXPECT_EQ((long long)vendorNow(2).CurrentBalance.raw(), 6000);   // the repeating batch's invoice
+       }},
+  };
+  long posted = 0, waiting = count<APInvRecord>("APInvB");
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.prepare();
+    long repeating = s.type == PostInvoiceBatches ? 1 : 0;
+    PostingResult r = post(s.type);
+    ASSERT_TRUE(r.posted) << r.problem;
+    EXPECT_EQ(r.debitCents, r.creditCents);
+    EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+    EXPECT_EQ(count<APInvRecord>("APInv"), s.postedInvoices);
+    EXPECT_EQ(count<APInvRecord>("APInvB"), s.batchInvoices);
+    if (s.type == PostInvoiceBatches)   // every invoice went from the batches to the posted file, the repeating one copied
+      EXPECT_EQ(posted + waiting + repeating, s.postedInvoices + s.batchInvoices);
+    posted = s.postedInvoices;
+    waiting = s.batchInvoices;
+    s.check();
+    TagQue.free();
+  }
+  ASSERT_FALSE(achFile.empty());
+  EXPECT_TRUE(achFile.ends_with(".txt")) << achFile;
+  struct stat st{};
+  ASSERT_EQ(::stat(achFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(uint16_t)> bad;   // adds the faulty invoice to the batch
+    const char* says;
+  };
+  const Case cases[] = {
+      {"closed period", [&](uint16_t b) { invoice(b, 1, {{"G/L Account", "5100", 100}}, rt::date(5, 1, 2025)); }, "is closed"},
+      {"no period", [&](uint16_t b) { invoice(b, 1, {{"G/L Account", "5100", 100}}, rt::date(5, 1, 2031)); }, "No fiscal period"},
+      {"missing account", [&](uint16_t b) { invoice(b, 1, {{"G/L Account", "9999", 100}}); }, "9999"},
+      {"missing vendor", [&](uint16_t b) { invoice(b, 77, {{"G/L Account", "5100", 100}}); }, "vendor 77"},
+      {"out of balance", [&](uint16_t b) {
+         uint32_t id = invoice(b, 1, {{"G/L Account", "5100", 100}});
+         changeInvoice(id, [](APInvRecord& i) { i.ApprovedAmount = cents(101); });
+       }, "out of balance"},
+      {"unknown cost code", [&](uint16_t b) { invoice(b, 1, {{"Job", "", 100, "J1", "999X"}}); }, "no cost code 999X"},
+      {"no right", [&](uint16_t) { UserID = "NOP"; }, "not allowed to post"},
+      {"nothing tagged", [&](uint16_t) { TagQue.free(); }, "No batch is tagged"},
+  };
+  uint16_t id = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    batch(++id);
+    invoice(id, 2, {{"Job", "", 700, "J1", "100M"}});   // a good invoice before the faulty one
+    c.bad(id);
+    invoice(id, 3, {{"G/L Account", "5100", 300}});
+    if (!std::string(c.name).starts_with("nothing")) tag(id);
+    Counts before = Counts::now();
+    shown.clear();
+    PostType = PostInvoiceBatches;
+    postingControl();
+    EXPECT_NE(PostType, PostDone);
+    EXPECT_TRUE(Counts::now() == before);
+    EXPECT_EQ(costToDate(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(c.says), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].title, "Posting Not Done");
+    UserID = "ANN";
+    TagQue.free();
+  }
+}
+
+TEST_F(PostingCompany, RepeatingBatchPostsAgainUnderNewIds) {
+  batch(1, 1);
+  invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  PostingResult again = post(PostInvoiceBatches);
+  ASSERT_TRUE(again.posted) << again.problem;
+  auto posted = all<APInvRecord>("APInv");
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_NE(posted[0].InvoiceID, posted[1].InvoiceID);
+  EXPECT_EQ(count<APInvRecord>("APInvB"), 1);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
+TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
+  payment(id, 400, 0, "3001");
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  TagQue.free();
+  tag(id);
+  Counts before = Counts::now();
+  EXPECT_NE(post(PostInvoiceVoids).problem.find("has payments"), std::string::npos);
+  BadType = "!";
+  EXPECT_NE(post(PostCheckVoids).problem.find("not open"), std::string::npos);
+  BadType = "";
+  EXPECT_NE(post(PostCheckVoids).problem.find("no check voids"), std::string::npos);
+  EXPECT_TRUE(Counts::now() == before);
+  // The same number of another checking account is another check.
+  APVoidRecord v;
+  v.RecordID = 9;
+  v.CheckNumber = "3001";
+  v.CheckingAccount = "1010";
+  v.VoidMethod = "R";
+  put("APVoid", v);
+  EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
+  db_.RemoveFile("APVoid");
+  // A check voided once is not voided a second time.
+  v.CheckingAccount = "1000";
+  v.RecordID = 1;
+  v.CheckNumber = "3001";
+  v.VoidMethod = "V";   // the check and its invoice
+  put("APVoid", v);
+  PostingResult r = post(PostCheckVoids);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  v.RecordID = 2;
+  put("APVoid", v);
+  EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
+}
+
+TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
+  Counts before = Counts::now();
+  PostingResult r = post(PostCheckRun);
+  EXPECT_FALSE(r.posted);
+  EXPECT_NE(r.problem.find("no printed checks"), std::string::npos);
+  EXPECT_TRUE(Counts::now() == before);
+}
+
+}  // namespace
+}  // namespace posting_test
+
+namespace posting_test {
+namespace {
+
+TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
+  batch(1);
+  invoice(1, 2, {{"G/L Account", "5100", 5000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
+  ASSERT_EQ(db_.Begin(5), db::Level::Benign);   // the check run's own transaction
+  payment(id, 5000, 0, "EFT4001");
+  payment(id, 0, 0, "PreNote");
+  APDetPmtRecord part;   // the line the payment pays, as payment selection leaves it
+  part.RecordID = 1;
+  part.DetailID = all<APDetailRecord>("APDetail").front().DetailID;
+  part.APIPID = all<APInvPmtRecord>("APInvPmt").front().RecordID;
+  part.AmountPaid = cents(5000);
+  put("APDetPmt", part);
+  GlobalDate = kToday;
+  PostType = PostCheckRun;
+  postingControl();
+  EXPECT_EQ(PostType, PostDone);
+  EXPECT_FALSE(db_.inTransaction());
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_EQ(p.Posted, 1);
+  EXPECT_EQ((long long)all<APDetailRecord>("APDetail").front().Payments.raw(), 5000);
+  // 1099 vendor: the payment counts for this year.
+  auto hist = all<APHistRecord>("APHist");
+  ASSERT_EQ(hist.size(), 1u);
+  EXPECT_EQ(hist[0].Year, 2026);
+  EXPECT_EQ((long long)hist[0].Amount.raw(), 5000);
+  // The bank file: one credit and one pre-notification from the vendor's bank settings.
+  std::ifstream f(lastPosting().achFile);
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_NE(text.find("622011000015987654321        0000005000"), std::string::npos) << text;
+  EXPECT_NE(text.find("623011000015987654321        0000000000"), std::string::npos);
+}
+
+TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagreement) {
+  {
+    NetUserRecord n;
+    n.UserID = "BOB";
+    n.CompanyID = "C1";
+    put("NetUser", n);
+  }
+  PermissionGranted = 7;
+  suite::twkmisc::GETPOSTINGCLEARANCE();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Posting Clearance");
+  EXPECT_NE(shown[0].text.find("BOB"), std::string::npos);
+  EXPECT_EQ(PermissionGranted, 0);   // No is the default answer
+
+  CloseAll = 0;
+  suite::twkmisc::DATAINTEGRITYPROGRESS();
+  EXPECT_EQ(CloseAll, 0);
+  db::Buffer<APVendorRecord> v("APVendor");
+  db::Access<APVendorRecord> a(v);
+  v.VendorID = 1;
+  ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  v.CurrentBalance = cents(100);
+  ASSERT_EQ(a.Update(), db::Level::Benign);
+  suite::twkmisc::DATAINTEGRITYPROGRESS();
+  EXPECT_EQ(CloseAll, 9);
+  EXPECT_NE(shown.back().text.find("Vendor 1 has a balance of 1.00 but open invoices of 0.00."), std::string::npos)
+      << shown.back().text;
+}
+
+}  // namespace
+}  // namespace posting_test
+
+namespace posting_test {
+namespace {
+
+TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
+  PODetailRecord line;
+  line.DetailID = 70;
+  line.POID = 7;
+  line.JobID = "J1";
+  line.CostCode = "100M";
+  line.QtyOrdered = 10;
+  put("PODetail", line);
+  batch(1);
+  uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});
+  changeInvoice(id, [](APInvRecord& i) { i.POID = 7; });
+  PORecRecord rec;
+  rec.RecordID = 1;
+  rec.DetailID = 70;
+  rec.InvoiceID = id;
+  rec.RecType = "I";
+  rec.QtyReconciled = 4;
+  rec.TotalAmount = cents(12000);
+  put("PORec", rec);
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  auto cost = all<JCCostRecord>("JCCost").front();
+  EXPECT_EQ((long long)cost.CommittedCost.raw(), 50000 - 12000);
+  EXPECT_EQ((long long)cost.CostToDate.raw(), 12000);
+  auto po = all<PODetailRecord>("PODetail").front();
+  EXPECT_EQ(po.QtyInvoiced.value(), rt::Decimal(4));
+  EXPECT_EQ((long long)po.AmountInvoiced.raw(), 12000);
+}
+
+}  // namespace
+}  // namespace posting_test

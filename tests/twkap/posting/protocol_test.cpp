@@ -1,0 +1,273 @@
+// The posting lock and the hand-off, in one process and between real processes: two workstations
+// posting the same company at once, and postings killed at random moments.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "fixture.h"
+#include "rt/ini.h"
+#include "twkap/posting/process_owner.h"
+
+namespace posting_test {
+namespace {
+
+void netUser(const char* user, const char* company, const char* activity, const std::string& host, long pid,
+             const std::string& start = {}) {
+  NetUserRecord n;
+  n.UserID = user;
+  n.CompanyID = company;
+  n.Activity = activity;
+  n.Host = host;
+  n.ProcessID = int32_t(pid);
+  n.ProcessStart = start;
+  put("NetUser", n);
+}
+NetUserRecord netUserOf(const char* user) {
+  for (const auto& n : all<NetUserRecord>("NetUser"))
+    if (n.UserID == user) return n;
+  return {};
+}
+// The id of a process that has ended (and was collected).
+long endedProcess() {
+  pid_t p = ::fork();
+  if (p == 0) ::_exit(0);
+  ::waitpid(p, nullptr, 0);
+  return p;
+}
+
+TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
+  ProcessOwner me = ProcessOwner::self();
+  struct Case {
+    const char* name;
+    std::function<void()> rows;
+    PostOperation op;
+    const char* message;   // blank: the posting may begin
+  };
+  const Case cases[] = {
+      {"another user posting", [&] { netUser("BOB", "C1", "posting A/P Checks", me.host, me.pid, me.start); },
+       PostOperation::InvoiceBatches, "Right now Bob C. is posting A/P Checks.|You may post when they are finished."},
+      {"any activity locks", [&] { netUser("BOB", "C1", "printing checks", me.host, me.pid, me.start); },
+       PostOperation::CheckRun, "Right now Bob C. is printing checks.|You may print checks when they are finished."},
+      {"the same user on another workstation", [&] { netUser("ANN", "C1", "voiding A/P Invoices", "far-away", 4242); },
+       PostOperation::CheckVoid, "Right now Ann B. is voiding A/P Invoices.|You may post when they are finished."},
+      {"a row written before owners were kept", [&] { netUser("BOB", "C1", "posting A/P Invoices", "", 0); },
+       PostOperation::InvoiceVoid, "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
+      {"another company", [&] { netUser("BOB", "C2", "posting A/P Invoices", me.host, me.pid, me.start); },
+       PostOperation::InvoiceBatches, ""},
+      {"a blank activity", [&] { netUser("BOB", "C1", "", me.host, me.pid, me.start); }, PostOperation::InvoiceBatches, ""},
+      {"a process that has ended", [&] { netUser("BOB", "C1", "posting A/P Invoices", me.host, endedProcess(), "1"); },
+       PostOperation::InvoiceBatches, ""},
+      {"a process id taken over by another process",
+       [&] { netUser("BOB", "C1", "posting A/P Invoices", me.host, me.pid, me.start + "0"); }, PostOperation::InvoiceBatches, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.RemoveFile("NetUser");
+    c.rows();
+    Recorder r;
+    {
+      PostingProtocol p(c.op, r);
+      bool began = p.begin();
+      EXPECT_EQ(began, !*c.message);
+      if (*c.message) {
+        ASSERT_EQ(r.texts.size(), 1u);
+        EXPECT_EQ(r.texts[0], c.message);
+        EXPECT_EQ(r.titles[0], "Please Wait ...");
+        EXPECT_EQ(netUserOf("ANN").Activity.str(), c.name == std::string("the same user on another workstation")
+                                                       ? "voiding A/P Invoices" : "");
+      } else {
+        EXPECT_TRUE(r.texts.empty());
+        EXPECT_EQ(netUserOf("ANN").Activity.str(), PostingProtocol::activity(c.op));
+        EXPECT_EQ(netUserOf("ANN").ProcessID, me.pid);
+        EXPECT_EQ(rt::getIni(dir_ / "NetNotify.ini", "C1", "Posting Alert", "x"), "0");
+      }
+    }
+    if (!*c.message) {
+      EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
+      EXPECT_EQ(netUserOf("ANN").Status, 0);
+    }
+    if (std::string(c.name).starts_with("a process")) EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
+  }
+}
+
+TEST_F(PostingCompany, TheRightToPostIsCheckedByEveryOperation) {
+  UserID = "NOP";
+  for (auto op : {PostOperation::CheckRun, PostOperation::InvoiceBatches, PostOperation::CheckVoid, PostOperation::InvoiceVoid}) {
+    Recorder r;
+    PostingProtocol p(op, r);
+    EXPECT_FALSE(p.checkRight());
+    ASSERT_EQ(r.texts.size(), 1u);
+    EXPECT_EQ(r.titles[0], "Access Denied");
+    EXPECT_EQ(r.texts[0], op == PostOperation::InvoiceVoid ? "This user is not allowed to post Accounts Payable Invoices."
+                                                           : "This user is not allowed to post Accounts Payable invoices.");
+  }
+  UserID = "ANN";
+  Recorder r;
+  EXPECT_TRUE(PostingProtocol(PostOperation::InvoiceBatches, r).checkRight());
+}
+
+TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 1000}});
+  tag(1);
+  {
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = "ANN";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.BackupBeforePosting = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+    db::Buffer<SystemsRecord> s("Systems");
+    db::Access<SystemsRecord> sa(s);
+    sa.SetFile();
+    ASSERT_EQ(sa.Next(), db::Level::Benign);
+    s.PostingBackupsKept = 2;
+    ASSERT_EQ(sa.Update(), db::Level::Benign);
+  }
+  Recorder r;
+  PostingProtocol p(PostOperation::InvoiceBatches, r);
+  ASSERT_TRUE(p.checkRight());
+  ASSERT_TRUE(p.begin());
+  for (int i = 0; i < 3; ++i) {
+    rt::setTestClock(kToday, rt::time(10, 0, i));
+    p.backup();
+  }
+  EXPECT_TRUE(p.handOff());
+  EXPECT_EQ(PostType, PostDone);
+  p.end();
+  std::vector<std::string> copies;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "Backups")) copies.push_back(e.path().filename());
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"company-20260615-10000100.db", "company-20260615-10000200.db"}));
+  EXPECT_EQ(std::filesystem::status(dir_ / "Backups" / copies[0]).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // The copy holds the batch as it was before the posting.
+  db::Database copy;
+  ASSERT_EQ(copy.Open((dir_ / "Backups" / copies[1]).string(), false), db::Level::Benign);
+  db::Buffer<APInvRecord> b("APInvB");
+  db::Access<APInvRecord> a(b, &copy);
+  EXPECT_EQ(a.Records(), 1);
+  EXPECT_EQ(count<APInvRecord>("APInvB"), 0);
+}
+
+// ---- two processes ----------------------------------------------------------------------------------
+
+constexpr int kLargeBatch = 1500;
+
+class PostingProcesses : public PostingCompany {
+ protected:
+  void fill(uint16_t batchId) {
+    ASSERT_EQ(db_.Begin(10), db::Level::Benign);
+    for (int i = 0; i < kLargeBatch; ++i)
+      invoice(batchId, uint32_t(1 + i % 3),
+              {{"G/L Account", "5100", 1000 + i},
+               {"Job", "", 500, "J1", "100M"},
+               {"G/L Account", "5100", 200},
+               {"G/L Account", "5100", 300},
+               {"Job", "", 400, "J1", "100M"}});
+    ASSERT_EQ(db_.Commit(), db::Level::Benign);
+  }
+
+  // Posts the batch through the whole protocol in a child process; the child waits for a byte on
+  // `go` first. Exit 0 posted, 1 not posted, 2 stopped by the lock; its first message goes to a file.
+  pid_t child(const char* user, uint16_t batchId, int go) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    db::Database mine;
+    if (mine.Open(path()) != db::Level::Benign) ::_exit(3);
+    db::Database::setCurrent(&mine);
+    UserID = user;
+    TagQue.free();
+    tagId(TagQue, batchId);
+    char byte;
+    if (go >= 0 && ::read(go, &byte, 1) != 1) ::_exit(4);
+    Recorder r;
+    int code = 1;
+    {
+      PostingProtocol p(PostOperation::InvoiceBatches, r);
+      if (!p.begin())
+        code = 2;
+      else if (p.handOff())
+        code = 0;
+    }
+    std::ofstream((dir_ / (std::string("said-") + user)).string()) << (r.texts.empty() ? "" : r.texts[0]);
+    ::_exit(code);
+  }
+  std::string said(const char* user) {
+    std::ifstream f((dir_ / (std::string("said-") + user)).string());
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  static int exitCode(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(PostingProcesses, TwoWorkstationsPostTheSameBatchAtOnceAndOnlyOnePosts) {
+  batch(1);
+  fill(1);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t ann = child("ANN", 1, pipeFds[0]);
+  pid_t bob = child("BOB", 1, pipeFds[0]);
+  ASSERT_EQ(::write(pipeFds[1], "gg", 2), 2);
+  int a = exitCode(ann), b = exitCode(bob);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  ASSERT_TRUE((a == 0 && b == 2) || (a == 2 && b == 0)) << a << " " << b << " " << said("ANN") << said("BOB");
+  std::string lockMessage = a == 2 ? said("ANN") : said("BOB");
+  EXPECT_EQ(lockMessage, a == 2 ? "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."
+                                : "Right now Ann B. is posting A/P Invoices.|You may post when they are finished.");
+  EXPECT_EQ(count<APInvRecord>("APInv"), kLargeBatch);
+  EXPECT_EQ(count<APInvRecord>("APInvB"), 0);
+  EXPECT_EQ(count<PostLogRecord>("PostLog"), 1);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
+TEST_F(PostingProcesses, APostingKilledAtAnyMomentLeavesAllOrNothing) {
+  batch(1);
+  fill(1);
+  // How long a whole posting takes here, to spread the kills over it.
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(exitCode(child("ANN", 1, -1)), 0);
+  long full = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  long postings = 1;
+  std::mt19937 random(20261215);
+  int killedMidway = 0;
+  for (int round = 0; round < 30; ++round) {
+    if (count<APInvRecord>("APInvB") == 0) fill(1);
+    pid_t pid = child("ANN", 1, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<long>(0, full + full / 4)(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    long waiting = count<APInvRecord>("APInvB");
+    ASSERT_TRUE(waiting == 0 || waiting == kLargeBatch) << waiting;
+    if (waiting == 0) ++postings;
+    else ++killedMidway;
+    ASSERT_EQ(count<APInvRecord>("APInv"), postings * kLargeBatch);
+    ASSERT_EQ(count<APDetailRecord>("APDetail"), postings * kLargeBatch * 5);
+    ASSERT_EQ(count<PostLogRecord>("PostLog"), postings);
+    ASSERT_EQ(ledgerProblems(), std::vector<std::string>{});
+  }
+  EXPECT_GT(killedMidway, 0);
+  // The killed processes' lock does not stand in the way: the batch posts again.
+  if (count<APInvRecord>("APInvB") == 0) fill(1);
+  tag(1);
+  Recorder r;
+  PostingProtocol p(PostOperation::InvoiceBatches, r);
+  ASSERT_TRUE(p.begin()) << (r.texts.empty() ? "" : r.texts[0]);
+  EXPECT_TRUE(p.handOff());
+  p.end();
+  EXPECT_EQ(count<APInvRecord>("APInv"), (postings + 1) * kLargeBatch);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace posting_test
