@@ -109,8 +109,9 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
     EXPECT_EQ(count<APInvRecord>("APInv"), s.postedInvoices);
     EXPECT_EQ(count<APInvRecord>("APInvB"), s.batchInvoices);
-    if (s.type == PostInvoiceBatches)   // every invoice went from the batches to the posted file, the repeating one copied
+    if (s.type == PostInvoiceBatches) {  // every invoice went from the batches to the posted file, the repeating one copied
       EXPECT_EQ(posted + waiting + repeating, s.postedInvoices + s.batchInvoices);
+    }
     posted = s.postedInvoices;
     waiting = s.batchInvoices;
     s.check();

@@ -91,7 +91,9 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
       EXPECT_EQ(netUserOf("ANN").Status, 0);
     }
-    if (std::string(c.name).starts_with("a process")) EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
+    if (std::string(c.name).starts_with("a process")) {
+      EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
+    }
   }
 }
 

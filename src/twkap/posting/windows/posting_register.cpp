@@ -144,6 +144,6 @@ void PrintPostingRegister(int32_t journalNo) {
 
 void PostingRegister() { PrintPostingRegister(0); }
 
-TWKAP_EXPORT("&Reports", "&Posting Register", PostingRegister);
+TWKAP_EXPORT("&Reports", 800, "&Posting Register", PostingRegister);
 
 }  // namespace twkap
