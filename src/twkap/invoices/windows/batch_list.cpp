@@ -296,27 +296,29 @@ class BatchList : public ui::WindowManager {
     iSrc_.reset();
     iBrw_->resetFromStart();
     total_ = current_ ? invoices::batchTotal(current_) : rt::Decimal();
+    win["?DISPLAYTOTAL"].text(money(total_, "@n-21.2b"));
     invoiceChanged();
     win["?SENDTO"].disable(iBrw_->rows().empty());
   }
 
   void invoiceChanged() {
     payDescription_.clear();
-    if (!iBrw_->fetchSelected()) return;
-    if (APIB.PrePaid == 1)
-      payDescription_ = "* Prepaid, Check #" + rt::clip(APIB.CheckNo.str()) + ", Account " + rt::clip(APIB.CheckingAccount.str());
-    else if (APIB.PrePaid == 2) {
-      GLMaster_description(payDescription_);
+    if (iBrw_->fetchSelected()) {
+      if (APIB.PrePaid == 1)
+        payDescription_ = "* Prepaid, Check #" + rt::clip(APIB.CheckNo.str()) + ", Account " + rt::clip(APIB.CheckingAccount.str());
+      else if (APIB.PrePaid == 2)
+        payDescription_ = "* Prepaid, Credit Card Account (" + rt::clip(APIB.CheckingAccount.str()) + ") " +
+                          accountDescription(APIB.CheckingAccount.str());
     }
+    win["?LOC:PayDescription"].text(payDescription_);
   }
 
-  void GLMaster_description(std::string& out) {
+  static std::string accountDescription(const std::string& account) {
     db::Buffer<GLMasterRecord> g("GLMaster");
     db::Access<GLMasterRecord> a(g);
     a.Open();
-    g.Account = APIB.CheckingAccount;
-    const std::string desc = a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.Description.str()) : "";
-    out = "* Prepaid, Credit Card Account (" + rt::clip(APIB.CheckingAccount.str()) + ") " + desc;
+    g.Account = account;
+    return a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.Description.str()) : "";
   }
 
   void showBatchSecurity() {

@@ -94,8 +94,12 @@ class BatchForm : public ui::WindowManager {
       for (const char* c : {"?EnteredPassword", "?Go"}) win[c].unhide();
       select("?EnteredPassword");
     });
-    onAccepted("?EnteredPassword", [this] { press("?Go"); });
-    onAccepted("?Go", [this] { unlock(); });
+    onAccepted("?EnteredPassword", [this] {
+      if (!acceptingAll() && !password_.empty()) press("?Go");
+    });
+    onAccepted("?Go", [this] {
+      if (!acceptingAll()) unlock();
+    });
     onAccepted("?APB:CheckingAccount", [this] { checkAccount("?APB:CheckingAccount", rec_.CheckingAccount.str()); });
     onAccepted("?APB:CreditCardAccount", [this] { checkAccount("?APB:CreditCardAccount", rec_.CreditCardAccount.str()); });
   }
@@ -130,7 +134,7 @@ class BatchForm : public ui::WindowManager {
   }
 
   void unlock() {
-    if (tries_ >= invoices::kPasswordTries) return;
+    if (tries_ >= invoices::kPasswordTries || win["?Go"].hidden() || password_.empty()) return;
     if (!invoices::systemPasswordSet()) {
       ui::message("No system password has been set for this company.", "Incorrect Password", ui::Icon::Exclamation);
       return;
