@@ -10,10 +10,10 @@ struct DemoSize {
   int vendors = 40;
   int invoicesPerVendor = 5;
   int jobs = 12;
+  uint32_t seed = 1801;
   int batches = 6;             // invoice batches, holding the unposted invoices below
   int batchInvoices = 60;      // unposted invoices, spread over the batches
   int linesPerInvoice = 3;
-  uint32_t seed = 1801;
 };
 
 // Fills an empty company with vendors, jobs, accounts, bank accounts, posted invoices and

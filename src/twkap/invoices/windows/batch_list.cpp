@@ -236,9 +236,13 @@ class BatchList : public ui::WindowManager {
     win["?LIST"].alert(ui::MouseRight);
     if (request == ui::ViewRecord)
       for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?INSERT", "?CHANGE", "?DELETE"}) win[b].hide();
-    win.busy(true);
-    invoices::repairInvoiceHeaders();
-    win.busy(false);
+    // the header repair reads every line: once a session, at the first opening
+    static bool repaired = false;
+    if (!repaired) {
+      win.busy(true);
+      repaired = invoices::repairInvoiceHeaders().ran;
+      win.busy(false);
+    }
     InvoiceMOD().LastJobID = "";
     InvoiceMOD().LastJobName = "";
     InvoiceMOD().LastSubJobID = "";
