@@ -109,7 +109,9 @@ TEST_F(Windows, TaggingPostingAndTheInUseMarks) {
     EXPECT_EQ(TagQue.records(), 2u);
     s.press("?DASUNTAGALL");
     EXPECT_EQ(TagQue.records(), 0u);
-    s.press("?DASTAG");
+    s.select("?BROWSE:1", 1);
+    s.key("?BROWSE:1", ui::SpaceKey);   // the space bar tags as "&Tag" does
+    EXPECT_TRUE(isTagged(TagQue, 1));
     s.close();
   });
   BrowseAPBatch();
@@ -229,4 +231,24 @@ TEST_F(Windows, TheSystemPasswordGetsThreeTries) {
   inv::setSystemPasswordVerifier({});
 }
 
+}  // namespace
+
+namespace {
+TEST_F(Windows, Screenshot) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.save("/tmp/g_batchlist.png");
+    drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+      f.save("/tmp/g_batchform.png");
+      f.press("?Cancel");
+    });
+    s.press("?CHANGE:3");
+    drv.onOpen("Invoice Date Change", [&](ui::Screen& f) {
+      f.save("/tmp/g_datechange.png");
+      f.press("?Cancel");
+    });
+    s.press("?CHANGEDATES");
+    s.close();
+  });
+  BrowseAPBatch();
+}
 }  // namespace

@@ -36,6 +36,24 @@ void WindowPrompts::tell(const std::string& text, const std::string& title) {
   ui::message(text, title, ui::Icon::Exclamation);
 }
 void WindowPrompts::beep() { ui::beep(); }
+
+ui::Level FurnishedWindow::Init() {
+  kit_.Prepare();
+  const ui::Level l = WindowManager::Init();
+  if (l == ui::Level::Benign) {
+    Open();
+    kit_.Open();
+  }
+  return l;
+}
+ui::Level FurnishedWindow::TakeEvent() {
+  if (kit_.TakeEvent()) return ui::Level::Notify;
+  return WindowManager::TakeEvent();
+}
+ui::Level FurnishedWindow::Kill() {
+  kit_.Close();
+  return WindowManager::Kill();
+}
 void WindowPrompts::busy(bool on) {
   const auto& open = ui::WindowManager::openWindows();
   if (!open.empty()) open.back()->win.busy(on);
@@ -96,9 +114,9 @@ class BatchInvoices : public ui::ViewSource {
   uint16_t& batch_;
 };
 
-class BatchList : public ui::WindowManager {
+class BatchList : public invoices::FurnishedWindow {
  public:
-  explicit BatchList(int mode) : WindowManager("Accounts Payable Invoices", "BrowseAPBatch") {
+  explicit BatchList(int mode) : FurnishedWindow("Accounts Payable Invoices", "BrowseAPBatch") {
     request = mode;
     win.row();
     win.group("?GROUP1", "Batch Information");
@@ -117,10 +135,10 @@ class BatchList : public ui::WindowManager {
     win.button("?PROOFLIST", "Proof List Tagged Batches");
     win.button("?POST", "&Post Tagged Batches");
     win.row();
-    win.button("?MOVEUP", "", "Move batch up one").icon("moveup.ico");
-    win.button("?MOVEBEGIN", "", "Move batch to the top").icon("movetop.ico");
-    win.button("?MOVEDOWN", "", "Move batch down one").icon("movedown.ico");
-    win.button("?MOVEEND", "", "Move batch to the bottom").icon("movebottom.ico");
+    win.button("?MOVEUP", "\u2191", "Move batch up one");
+    win.button("?MOVEBEGIN", "\u21C8", "Move batch to the top");
+    win.button("?MOVEDOWN", "\u2193", "Move batch down one");
+    win.button("?MOVEEND", "\u21CA", "Move batch to the bottom");
     win.end();
     win.end();
     win.group("?INVOICEGROUP", "Invoices in Highlighted Batch");
@@ -223,7 +241,6 @@ class BatchList : public ui::WindowManager {
     onAccepted("?PASTEITEMS", [this] { paste(); });
     onAccepted("?TRAINING", [this] { training(); });
     onKey("", ui::InsertKey, [this] { press("?INSERT"); });
-    onKey("?BROWSE:1", ui::SpaceKey, [this] { press("?DASTAG"); });
     onKey("?BROWSE:1", ui::MouseRight, [this] { batchMenu(); });
     onKey("?LIST", ui::MouseRight, [this] { invoiceMenu(); });
   }
@@ -231,7 +248,7 @@ class BatchList : public ui::WindowManager {
   ui::Level Init() override {
     invoices::joinCompany();
     win.alert(ui::InsertKey);
-    win["?BROWSE:1"].alert(ui::SpaceKey);
+    kit_.TagByButton(*bBrw_, "?DASTAG", 1);
     win["?BROWSE:1"].alert(ui::MouseRight);
     win["?LIST"].alert(ui::MouseRight);
     if (request == ui::ViewRecord)
@@ -249,7 +266,7 @@ class BatchList : public ui::WindowManager {
     ReportFilter = "Invoice Entry";
     TagQue.free();
     if (!PreserveWindowLocations) win["?RESETINVOICELIST"].hide();
-    return WindowManager::Init();
+    return FurnishedWindow::Init();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -272,7 +289,7 @@ class BatchList : public ui::WindowManager {
     if (PreserveWindowLocations && isOpen()) invoices::saveListFormat(kListFormatName, format());
     TagQue.free();
     ReportFilter = "";
-    return WindowManager::Kill();
+    return FurnishedWindow::Kill();
   }
 
  private:

@@ -38,9 +38,9 @@ const std::vector<std::string> kSecurity = {"Allow access to other users", "Disa
 
 // ---- the batch form ------------------------------------------------------------------------------
 
-class BatchForm : public ui::WindowManager {
+class BatchForm : public invoices::FurnishedWindow {
  public:
-  explicit BatchForm(int req) : WindowManager("Update the APBatch File", "UpdateAPBatch") {
+  explicit BatchForm(int req) : FurnishedWindow("Update the APBatch File", "UpdateAPBatch") {
     request = req;
     auto& b = rec_;
     win.group("?DisableGroup", "");
@@ -122,7 +122,7 @@ class BatchForm : public ui::WindowManager {
       win["?Override"].unhide();
     }
     if (request == ui::ViewRecord) win["?DisableGroup"].disable();
-    return WindowManager::Init();
+    return FurnishedWindow::Init();
   }
 
  private:
@@ -186,9 +186,9 @@ class BatchForm : public ui::WindowManager {
 
 // ---- the batch pick list ---------------------------------------------------------------------------
 
-class BatchPickList : public ui::WindowManager {
+class BatchPickList : public invoices::FurnishedWindow {
  public:
-  explicit BatchPickList(int mode) : WindowManager("Select an Invoice Batch", "LookupAPBatch") {
+  explicit BatchPickList(int mode) : FurnishedWindow("Select an Invoice Batch", "LookupAPBatch") {
     request = mode;
     win.list("?Browse:1");
     win.buttons();
@@ -242,9 +242,9 @@ class BatchPickList : public ui::WindowManager {
 
 // ---- the invoice type chooser ----------------------------------------------------------------------
 
-class TypeChooser : public ui::WindowManager {
+class TypeChooser : public invoices::FurnishedWindow {
  public:
-  TypeChooser() : WindowManager("Invoice Type", "SelectTradeSub") {
+  TypeChooser() : FurnishedWindow("Invoice Type", "SelectTradeSub") {
     win.button("?Trade", "&Trade Invoice");
     win.button("?Subcontract", "&Subcontract Invoice");
     win.button("?Retention", "&Retention Payment Invoice");
@@ -268,7 +268,7 @@ class TypeChooser : public ui::WindowManager {
       win[b].alert(ui::UpKey);
       win[b].alert(ui::DownKey);
     }
-    return WindowManager::Init();
+    return FurnishedWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) {
@@ -293,9 +293,9 @@ invoices::DateChange& lastDateChange() {
   return d;
 }
 
-class DateChangeWindow : public ui::WindowManager {
+class DateChangeWindow : public invoices::FurnishedWindow {
  public:
-  DateChangeWindow() : WindowManager("Invoice Date Change", "DateChangeLimits") {
+  DateChangeWindow() : FurnishedWindow("Invoice Date Change", "DateChangeLimits") {
     auto& d = s_;
     win.check("?SelVend", "Select Vendors", ui::use(selVend_, "@n1"));
     win.group("?VendorGroup", "Vendor ID");
@@ -330,7 +330,7 @@ class DateChangeWindow : public ui::WindowManager {
     selDate_ = s_.selectDates;
     type_ = std::string(1, s_.type);
     display();
-    return WindowManager::Init();
+    return FurnishedWindow::Init();
   }
   ui::Level TakeSelected() override {
     if (field("?LastVendor")) {

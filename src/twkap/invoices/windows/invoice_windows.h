@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "twkap/frame/furniture.h"
 #include "twkap/invoices/batch_rules.h"
+#include "ui/manager.h"
 
 namespace twkap {
 
@@ -14,6 +16,21 @@ void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
 
 namespace invoices {
+
+// A window of the batches with the furniture its procedure carries (help, spell check, calculator,
+// remembered entries, place and size).
+class FurnishedWindow : public ui::WindowManager {
+ public:
+  FurnishedWindow(const std::string& title, const std::string& procedure)
+      : WindowManager(title, procedure), kit_(*this, procedure) {}
+  ui::Level Init() override;
+  ui::Level TakeEvent() override;
+  ui::Level Kill() override;
+
+ protected:
+  WindowFurnitureKit kit_;
+};
+
 // The rules' questions as message boxes of the window layer.
 class WindowPrompts : public Prompts {
  public:
