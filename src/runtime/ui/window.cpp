@@ -955,6 +955,15 @@ int Control::weight() const {
   }
   return w_->font().bold() ? 700 : 400;
 }
+Control& Control::password(bool on) {
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+  return *this;
+}
+bool Control::isPassword() const {
+  auto* e = qobject_cast<QLineEdit*>(w_);
+  return e && e->echoMode() == QLineEdit::Password;
+}
+
 Control& Control::readOnly(bool on) {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setReadOnly(on);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setReadOnly(on);

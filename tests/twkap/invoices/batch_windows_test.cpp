@@ -163,6 +163,34 @@ TEST_F(Windows, DeletingAndMovingInvoicesFromTheList) {
   EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
 }
 
+TEST_F(Windows, DraggingBatchesAndInvoices) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    const auto& rows = s.browse("?BROWSE:1").rows();
+    EXPECT_EQ(rows[0].cells[3].weight, 700) << "a batch holding invoices is bold";
+    EXPECT_EQ(rows[1].cells[3].weight, 0);
+    s.drag("?BROWSE:1", 3, "?BROWSE:1", 1);   // Bob's batch lands below Weekly
+    EXPECT_EQ(s.cell("?BROWSE:1", 2, 4), "Bob's");
+    s.drag("?BROWSE:1", 1, "?BROWSE:1", 3);   // Weekly lands below Rent
+    EXPECT_EQ(s.cell("?BROWSE:1", 3, 4), "Weekly");
+    s.select("?BROWSE:1", 3);
+    ASSERT_EQ(s.rows("?LIST").size(), 3u);
+    s.select("?LIST", 1);
+    s.drag("?LIST", 1, "?BROWSE:1", 2, true);   // Ctrl: a copy into Rent
+    s.select("?BROWSE:1", 3);
+    s.select("?LIST", 2);
+    s.drag("?LIST", 2, "?BROWSE:1", 2);         // a move into Rent
+    s.select("?BROWSE:1", 3);
+    s.drag("?LIST", 1, "?BROWSE:1", 3);         // on its own batch: nothing
+    EXPECT_EQ(s.rows("?LIST").size(), 2u);
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(storedInvoice(1).BatchNo.str(), "1");
+  EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
+  EXPECT_EQ(inv::invoiceCount(2), 2u) << "the moved invoice and the copy";
+  EXPECT_TRUE(showed("Secure Batch") == false);
+}
+
 TEST_F(Windows, ThePickListCountsInvoices) {
   drv.onOpen("Select an Invoice Batch", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
@@ -205,6 +233,7 @@ TEST_F(Windows, TheSystemPasswordGetsThreeTries) {
   inv::loadBatch(3, APB);
   drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
     EXPECT_TRUE(f.manager().win["?DisableGroup"].disabled());
+    EXPECT_TRUE(f.manager().win["?EnteredPassword"].isPassword());
     f.press("?Override");
     for (int i = 0; i < 3; ++i) {
       drv.answer(1);

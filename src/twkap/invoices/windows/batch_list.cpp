@@ -177,7 +177,11 @@ class BatchList : public invoices::FurnishedWindow {
     bBrw_->onRow([](ui::Row& row) {
       row.cells[0].icon = isTagged(TagQue, APB.BatchID) ? 2 : 1;
       row.cells[0].text = isTagged(TagQue, APB.BatchID) ? "*" : "";
+      // batches that hold invoices stand out in bold
+      if (invoices::holdsInvoices(APB.BatchID))
+        for (size_t c = 1; c < row.cells.size(); ++c) row.cells[c].weight = 700;
     });
+    bBrw_->dragId("Batch").dropIds({"Batch", "List"});
     bBrw_->onPage(greenBar);
 
     // ---- the invoice list
@@ -204,6 +208,7 @@ class BatchList : public invoices::FurnishedWindow {
     iBrw_->group("Vendor", 2, 3);
     iBrw_->icons({"~attach.ico", "~checkoff.ico"});
     iBrw_->tagging();
+    iBrw_->dragId("List");
     iBrw_->headerSort();
     iBrw_->onRow([](ui::Row& row) { row.cells[0].icon = APIB.Attachments == 1 ? 1 : 2; });
     iBrw_->onPage([this](std::vector<ui::Row>& rows) {
@@ -267,6 +272,16 @@ class BatchList : public invoices::FurnishedWindow {
     TagQue.free();
     if (!PreserveWindowLocations) win["?RESETINVOICELIST"].hide();
     return FurnishedWindow::Init();
+  }
+
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Dropped && field("?BROWSE:1")) {
+      const int row = keyCode() & 0xFFFF;
+      if (dropped() == "Batch") dropBatch(bBrw_->dragRow(), row);
+      else if (dropped() == "List") dropInvoices(row, ((keyCode() >> 16) & ui::CtrlKey) != 0);
+      return ui::Level::Notify;
+    }
+    return FurnishedWindow::TakeEvent();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -526,9 +541,10 @@ class BatchList : public invoices::FurnishedWindow {
     source_ = current_;
   }
   void paste() {
-    if (mode_.empty() || !current_) return;
-    const uint16_t target = current_;
-    if (target != source_) {
+    if (!mode_.empty() && current_) moveCopy(current_);
+  }
+  void moveCopy(uint16_t target) {
+    if (target != source_ && !selection_.empty()) {
       invoices::moveCopyInvoices(prompts_, mode_ == "Copy", selection_, target);
       iBrw_->tagAll(false);
       invoices::untagAllBatches(prompts_);
@@ -537,6 +553,35 @@ class BatchList : public invoices::FurnishedWindow {
     mode_.clear();
     selection_.clear();
     source_ = 0;
+  }
+
+  // The batch on a row of the batch list (from 1), 0 for none.
+  uint16_t batchOnRow(int row) {
+    if (row < 1 || row > int(bBrw_->rows().size()) || !bBrw_->selectRow(row) || !bBrw_->fetchSelected()) return 0;
+    return APB.BatchID;
+  }
+  // A batch row dropped on another: it lands directly below that row.
+  void dropBatch(int dragRow, int dropRow) {
+    if (!dragRow || !dropRow || dragRow == dropRow) return;
+    const uint16_t moving = batchOnRow(dragRow), onto = batchOnRow(dropRow);
+    if (moving && onto)
+      invoices::moveBatch(prompts_, moving, dropRow < dragRow ? invoices::MoveCode::DragUp : invoices::MoveCode::DragDown, onto);
+    reload(moving);
+  }
+  // Invoices dropped on another batch's row are moved there, or copied with Ctrl held.
+  void dropInvoices(int row, bool copy) {
+    const uint16_t here = current_;
+    mode_ = copy ? "Copy" : "Move";
+    selection_ = collectSelected();
+    source_ = here;
+    const uint16_t target = batchOnRow(row);
+    if (!target || target == here) {
+      mode_.clear();
+      selection_.clear();
+      reload(here);
+      return;
+    }
+    moveCopy(target);
   }
 
   // ---- menus

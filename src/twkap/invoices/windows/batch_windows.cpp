@@ -80,7 +80,7 @@ class BatchForm : public invoices::FurnishedWindow {
     win.end();
     win.row();
     win.button("?Override", "Override Security Setting").hide();
-    win.entry("?EnteredPassword", "Enter System Password:", ui::use(password_, "@s20")).hide();
+    win.entry("?EnteredPassword", "Enter System Password:", ui::use(password_, "@s20")).password().hide();
     win.button("?Go", "Go").hide();
     win.end();
     win.buttons();
