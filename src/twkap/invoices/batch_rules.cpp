@@ -1056,7 +1056,7 @@ void primeBatch(APBatchRecord& b, bool generic) {
   b.FilterCostCodes = 1;
 }
 
-bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked) {
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId) {
   Rec<APBatchRecord> r("APBatch");
   if (insert) {
     // a new batch belongs to the user who makes it, and goes to the bottom of the list
@@ -1079,10 +1079,9 @@ bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked) {
     logActivity("Added invoice batch (" + std::to_string(b.BatchID) + ") " + clip(b.Description.str()));
     return true;
   }
-  r.b.BatchID = b.BatchID;
+  if (!originalId) originalId = b.BatchID;
+  r.b.BatchID = originalId;
   APBatchRecord stored;
-  const uint16_t originalId = b.BatchID;
-  (void)originalId;
   if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID))) {
     prompts.tell("This batch was deleted by another user.", "Error");
     return false;
@@ -1092,6 +1091,8 @@ bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked) {
     prompts.tell("This batch can only be changed by user " + clip(stored.UserID.str()) + ".", "Secure Batch");
     return false;
   }
+  // a batch's invoices hold its id: it changes only while the batch is empty
+  if (b.BatchID != originalId && (b.BatchID == 0 || holdsInvoices(originalId))) b.BatchID = originalId;
   // the owner stays; the in-use mark and the order are the list's
   b.UserID = stored.UserID;
   b.InUseBy = stored.InUseBy;
@@ -1100,8 +1101,9 @@ bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked) {
   static_cast<APBatchRecord&>(r.b) = b;
   if (r.b.sameAs(before)) return true;
   if (!ok(r.a.TryUpdate())) {
-    prompts.tell(db::errorCode() == db::RecordChanged ? "This batch was changed by another user meanwhile. Please open it again."
-                                                      : errorTail(" Saving APBatch"),
+    prompts.tell(db::errorCode() == db::RecordChanged   ? "This batch was changed by another user meanwhile. Please open it again."
+                 : db::errorCode() == db::DuplicateKey ? "A batch numbered " + std::to_string(b.BatchID) + " exists already."
+                                                       : errorTail(" Saving APBatch"),
                  "Error");
     return false;
   }

@@ -138,7 +138,8 @@ void primeBatch(APBatchRecord& b, bool generic);
 // Saves the batch of the batch form (insert or change). The owner of a stored batch never
 // changes here, and another user's secure batch is saved only when unlocked. False when refused
 // or not written (the reason shown).
-bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked);
+// originalId: the batch id the form opened with (the id may be changed while the batch is empty).
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId = 0);
 // The system password check of the batch form's override, through the verifier the host installs.
 void setSystemPasswordVerifier(std::function<bool(const std::string&)> verify);
 bool systemPasswordSet();

@@ -222,10 +222,39 @@ TEST_F(Windows, TheDateChangeRemembersItsSettings) {
   EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 15, 2025));
   drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?Days"), "1");
-    EXPECT_TRUE(s.manager().win["?NewDate"].hidden());
+    EXPECT_EQ(s.text("?DaysPrompt"), "Number of Months to add");
+    EXPECT_TRUE(s.manager().win["?NewDateRow"].hidden());
+    s.choose("?ChangeType", 2);   // a specific date
+    EXPECT_FALSE(s.manager().win["?NewDateRow"].hidden());
+    EXPECT_TRUE(s.manager().win["?DaysRow"].hidden());
+    // a vendor that does not exist opens the vendor list
+    s.press("?SelVend");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) { v.press("?Select"); });
+    s.type("?FirstVendor", "77");
+    EXPECT_EQ(s.text("?FirstVendor"), "1");
     s.press("?Cancel");
   });
   DateChangeLimits();
+}
+
+TEST_F(Windows, ChangingAnEmptyBatchsNumber) {
+  inv::loadBatch(2, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.manager().win["?APB:BatchID"].disabled());
+    f.type("?APB:BatchID", "20");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
+  EXPECT_EQ(storedBatch(2).BatchID, 0);
+  EXPECT_EQ(storedBatch(20).Description.str(), "Rent");
+  inv::loadBatch(1, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.manager().win["?APB:BatchID"].disabled()) << "its invoices hold the number";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
 }
 
 TEST_F(Windows, TheSystemPasswordGetsThreeTries) {
@@ -262,22 +291,3 @@ TEST_F(Windows, TheSystemPasswordGetsThreeTries) {
 
 }  // namespace
 
-namespace {
-TEST_F(Windows, Screenshot) {
-  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
-    s.save("/tmp/g_batchlist.png");
-    drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
-      f.save("/tmp/g_batchform.png");
-      f.press("?Cancel");
-    });
-    s.press("?CHANGE:3");
-    drv.onOpen("Invoice Date Change", [&](ui::Screen& f) {
-      f.save("/tmp/g_datechange.png");
-      f.press("?Cancel");
-    });
-    s.press("?CHANGEDATES");
-    s.close();
-  });
-  BrowseAPBatch();
-}
-}  // namespace

@@ -245,6 +245,7 @@ class BatchList : public invoices::FurnishedWindow {
     onAccepted("?MOVESELECTED", [this] { pick("Move"); });
     onAccepted("?PASTEITEMS", [this] { paste(); });
     onAccepted("?TRAINING", [this] { training(); });
+    onAccepted("?HELP", [this] { kit_.help().Show(); });
     onKey("", ui::InsertKey, [this] { press("?INSERT"); });
     onKey("?BROWSE:1", ui::MouseRight, [this] { batchMenu(); });
     onKey("?LIST", ui::MouseRight, [this] { invoiceMenu(); });

@@ -89,6 +89,7 @@ class BatchForm : public invoices::FurnishedWindow {
     win.button("?Help", "Help");
     win.end();
     cancelButton("?Cancel");
+    onAccepted("?Help", [this] { kit_.help().Show(); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Override", [this] {
       for (const char* c : {"?EnteredPassword", "?Go"}) win[c].unhide();
@@ -111,6 +112,7 @@ class BatchForm : public invoices::FurnishedWindow {
       win.title("Adding a Batch");
     } else {
       rec_ = APB;
+      originalId_ = rec_.BatchID;
       win.title(request == ui::ChangeRecord ? "Changing a Batch" : "View Record");
     }
     secure_ = std::to_string(rec_.Secure);
@@ -173,12 +175,13 @@ class BatchForm : public invoices::FurnishedWindow {
       return;
     }
     WindowPrompts prompts;
-    if (!invoices::saveBatch(prompts, rec_, request == ui::InsertRecord, unlocked_)) return;
+    if (!invoices::saveBatch(prompts, rec_, request == ui::InsertRecord, unlocked_, originalId_)) return;
     APB = rec_;
     close(ui::RequestCompleted);
   }
 
   APBatchRecord rec_;
+  uint16_t originalId_ = 0;
   std::string secure_, frequencyType_, password_;
   int tries_ = 0;
   bool unlocked_ = false;
@@ -209,9 +212,13 @@ class BatchPickList : public invoices::FurnishedWindow {
     brw_->locator(nullptr);
     brw_->selectButton(win["?Select"]);
     brw_->headerSort();
-    brw_->onRow([this](ui::Row&) {});
+    brw_->onRow([this](ui::Row& row) {
+      if (count_)
+        for (auto& c : row.cells) c.weight = 700;
+    });
     brw_->onPage(greenBar);
     cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onAccepted("?Help", [this] { kit_.help().Show(); });
   }
   uint16_t chosen() const { return buf_.BatchID; }
 
@@ -299,21 +306,39 @@ class DateChangeWindow : public invoices::FurnishedWindow {
     auto& d = s_;
     win.check("?SelVend", "Select Vendors", ui::use(selVend_, "@n1"));
     win.group("?VendorGroup", "Vendor ID");
-    win.entry("?FirstVendor", "from", ui::use(d.firstVendor, "@s10"));
-    win.entry("?LastVendor", "to", ui::use(d.lastVendor, "@s10"));
+    win.row("", "from");
+    win.entry("?FirstVendor", "", ui::use(d.firstVendor, "@s10"));
+    win.button("?LookupFirstVendor", "...", "Select a vendor");
+    win.end();
+    win.row("", "to");
+    win.entry("?LastVendor", "", ui::use(d.lastVendor, "@s10"));
+    win.button("?LookupLastVendor", "...", "Select a vendor");
+    win.end();
     win.end();
     win.check("?SelDate", "Select Dates", ui::use(selDate_, "@n1"));
     win.group("?DateGroup", "Invoice Date");
-    win.entry("?FirstDate", "from", ui::use(d.firstDate, "@d1b"));
-    win.entry("?LastDate", "to", ui::use(d.lastDate, "@d1b"));
+    win.row("", "from");
+    win.entry("?FirstDate", "", ui::use(d.firstDate, "@d1b"));
+    win.button("?CalendarFirst", "...", "Select a date");
+    win.end();
+    win.row("", "to");
+    win.entry("?LastDate", "", ui::use(d.lastDate, "@d1b"));
+    win.button("?CalendarLast", "...", "Select a date");
+    win.end();
     win.end();
     win.option("?ChangeType", "Type of Date Change", ui::use(type_, "@s1"));
     win.radio("?ChangeType:A", "Add a number of days to each invoice date", "A");
     win.radio("?ChangeType:C", "Change to a specific date", "C");
     win.radio("?ChangeType:M", "Add a number of months to each invoice date", "M");
     win.end();
-    win.entry("?Days", "Number of Days to add", ui::use(d.days, "@n-7b"));
-    win.entry("?NewDate", "Change all invoice dates to", ui::use(d.newDate, "@d1b"));
+    win.row("?DaysRow");
+    win.prompt("?DaysPrompt", "Number of Days to add");
+    win.entry("?Days", "", ui::use(d.days, "@n-7b"));
+    win.end();
+    win.row("?NewDateRow", "Change all invoice dates to");
+    win.entry("?NewDate", "", ui::use(d.newDate, "@d1b"));
+    win.button("?CalendarNew", "...", "Select a date");
+    win.end();
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
@@ -323,8 +348,22 @@ class DateChangeWindow : public invoices::FurnishedWindow {
     onAccepted("?SelDate", [this] { display(); });
     onAccepted("?ChangeType", [this] { display(); });
     onAccepted("?OK", [this] { ok(); });
+    onAccepted("?LookupFirstVendor", [this] { pickVendor("?FirstVendor", s_.firstVendor); });
+    onAccepted("?LookupLastVendor", [this] { pickVendor("?LastVendor", s_.lastVendor); });
+    onAccepted("?FirstVendor", [this] { checkVendor("?FirstVendor", s_.firstVendor); });
+    onAccepted("?LastVendor", [this] { checkVendor("?LastVendor", s_.lastVendor); });
+    onAccepted("?CalendarFirst", [this] { pickDate("?FirstDate", s_.firstDate); });
+    onAccepted("?CalendarLast", [this] { pickDate("?LastDate", s_.lastDate); });
+    onAccepted("?CalendarNew", [this] { pickDate("?NewDate", s_.newDate); });
+    for (const char* e : {"?FirstVendor", "?LastVendor", "?FirstDate", "?LastDate", "?NewDate"})
+      onKey(e, ui::F2Key, [this, e] {
+        const std::string eq = e;
+        press(eq == "?FirstVendor" ? "?LookupFirstVendor" : eq == "?LastVendor" ? "?LookupLastVendor"
+              : eq == "?FirstDate" ? "?CalendarFirst" : eq == "?LastDate" ? "?CalendarLast" : "?CalendarNew");
+      });
   }
   ui::Level Init() override {
+    for (const char* e : {"?FirstVendor", "?LastVendor", "?FirstDate", "?LastDate", "?NewDate"}) win[e].alert(ui::F2Key);
     s_ = lastDateChange();
     selVend_ = s_.selectVendors;
     selDate_ = s_.selectDates;
@@ -350,14 +389,43 @@ class DateChangeWindow : public invoices::FurnishedWindow {
   }
 
  private:
+  // A typed vendor that does not exist opens the vendor list; a cancelled list keeps the focus here.
+  void checkVendor(const char* eq, std::string& value) {
+    if (acceptingAll() || rt::clip(value).empty()) return;
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> a(v);
+    a.Open();
+    v.VendorID = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
+    if (v.VendorID && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+      value = std::to_string(v.VendorID);
+      win[eq].text(value);
+      return;
+    }
+    if (!pickVendor(eq, value)) select(eq);
+  }
+  bool pickVendor(const char* eq, std::string& value) {
+    APV.clear();
+    GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (GlobalResponse != ui::RequestCompleted) return false;
+    value = std::to_string(APV.VendorID);
+    win[eq].text(value);
+    return true;
+  }
+  void pickDate(const char* eq, int32_t& value) {
+    if (int chosen = ui::calendar(value ? value : rt::today())) {
+      value = chosen;
+      win[eq].text(rt::Picture("@d1b").format(static_cast<long long>(value)));
+    }
+  }
+
   void display() {
-    for (const char* c : {"?FirstVendor", "?LastVendor"}) win[c].disable(!selVend_);
-    for (const char* c : {"?FirstDate", "?LastDate"}) win[c].disable(!selDate_);
+    for (const char* c : {"?FirstVendor", "?LastVendor", "?LookupFirstVendor", "?LookupLastVendor"}) win[c].disable(!selVend_);
+    for (const char* c : {"?FirstDate", "?LastDate", "?CalendarFirst", "?CalendarLast"}) win[c].disable(!selDate_);
     const bool specific = type_ == "C";
-    win["?Days"].hide(specific);
-    win["?NewDate"].hide(!specific);
-    // the number's prompt follows the kind of change
-    if (auto* p = win.find("?Days:Prompt")) p->text(type_ == "M" ? "Number of Months to add" : "Number of Days to add");
+    win["?DaysRow"].hide(specific);
+    win["?NewDateRow"].hide(!specific);
+    win["?DaysPrompt"].text(type_ == "M" ? "Number of Months to add" : "Number of Days to add");
   }
   void ok() {
     if (!acceptAll()) return;
