@@ -182,6 +182,16 @@ void BM_Move1000Invoices(benchmark::State& st) {
 }
 BENCHMARK(BM_Move1000Invoices)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+void moveOneByOne(const std::vector<uint32_t>& ids, uint16_t batch) {
+  for (uint32_t id : ids) {
+    APIB.clear();
+    APIB.InvoiceID = id;
+    Access_APInvB.TryFetch(APInvBRecord::KeyInvoiceID);
+    APIB.BatchNo = std::to_string(batch);
+    Access_APInvB.TryUpdate();
+  }
+}
+
 // Baseline: the same move with every invoice written on its own.
 void BM_Baseline_Move1000OneByOne(benchmark::State& st) {
   company();
@@ -190,23 +200,10 @@ void BM_Baseline_Move1000OneByOne(benchmark::State& st) {
     st.PauseTiming();
     auto ids = invoicesOf(there ? kTarget : kBig, 1000);
     st.ResumeTiming();
-    for (uint32_t id : ids) {
-      APIB.clear();
-      APIB.InvoiceID = id;
-      Access_APInvB.TryFetch(APInvBRecord::KeyInvoiceID);
-      APIB.BatchNo = std::to_string(there ? kBig : kTarget);
-      Access_APInvB.TryUpdate();
-    }
+    moveOneByOne(ids, there ? kBig : kTarget);
     there = !there;
   }
-  if (there)
-    for (uint32_t id : invoicesOf(kTarget, 1000)) {
-      APIB.clear();
-      APIB.InvoiceID = id;
-      Access_APInvB.TryFetch(APInvBRecord::KeyInvoiceID);
-      APIB.BatchNo = std::to_string(kBig);
-      Access_APInvB.TryUpdate();
-    }
+  if (there) moveOneByOne(invoicesOf(kTarget, 1000), kBig);
 }
 BENCHMARK(BM_Baseline_Move1000OneByOne)->Unit(benchmark::kMillisecond)->Iterations(2);
 

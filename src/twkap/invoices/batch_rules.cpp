@@ -36,6 +36,53 @@ struct Rec {
   explicit Rec(const char* file) : b(file) { a.Open(); }
 };
 
+// Every record of a key range (the buffer primed by `prime`), all read before any is changed.
+template <class R, class F>
+std::vector<R> rangeOf(Rec<R>& r, const db::Key& key, int leading, F prime) {
+  r.b.clear();
+  prime(r.b);
+  r.a.SetRange(key, leading);
+  std::vector<R> out;
+  while (ok(r.a.TryNext())) out.push_back(r.b);
+  return out;
+}
+
+// A copy of a record under a new number of its file's auto-numbering, then changed by `change`;
+// false after the file error is shown.
+template <class R, class F>
+bool insertCopy(Prompts& prompts, Rec<R>& r, const R& source, uint32_t R::*id, const std::string& file, F change) {
+  r.b.clear();
+  static_cast<R&>(r.b) = source;
+  r.b.forgetRow();
+  r.b.*id = 0;
+  if (!ok(r.a.TryPrimeAutoInc())) {
+    prompts.tell(clip(db::errorText()) + " Autoincrementing " + file, "Error");
+    return false;
+  }
+  change(r.b);
+  if (!ok(r.a.TryInsert())) {
+    prompts.tell(clip(db::errorText()) + " Inserting " + file, "Error");
+    return false;
+  }
+  return true;
+}
+
+// Deletes the records of the given ids through their unique key; false after the file error
+// (followed by `tail`) is shown.
+template <class R>
+bool deleteEach(Prompts& prompts, Rec<R>& r, const std::vector<uint32_t>& ids, uint32_t R::*id, const db::Key& key,
+                const char* tail) {
+  for (uint32_t each : ids) {
+    r.b.clear();
+    r.b.*id = each;
+    if (ok(r.a.TryFetch(key)) && !ok(r.a.TryDelete())) {
+      prompts.tell(errorTail(tail), "Error");
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string inUseText(const std::string& user) {
   return "This invoice batch is flagged as being in use |by user " + user + ".  If you suspect that user " + user +
          "|" + "is not currently using the batch, please check.|" +
@@ -400,100 +447,50 @@ bool copyOneInvoice(Prompts& prompts, Rec<APInvBRecord>& inv, uint16_t target) {
   if (src.UPBInvoiceID)
     return refuse("This is a Subcontract Invoice which was created by an A/R Unit Price Billing.  It cannot be copied to another batch.");
   // the copy is a new open invoice: the payment entered with the source belongs to the source alone
-  inv.b.clear();
-  auto& c = inv.b;
-  static_cast<APInvBRecord&>(c) = src;
-  c.forgetRow();
-  c.InvoiceID = 0;
-  if (!ok(inv.a.TryPrimeAutoInc())) {
-    prompts.tell(errorTail(" Autoincrementing APInvB"), "Error");
+  uint32_t newId = 0;
+  if (!insertCopy(prompts, inv, src, &APInvBRecord::InvoiceID, "APInvB", [&](APInvBRecord& c) {
+        newId = c.InvoiceID;
+        c.BatchNo = batchNo(target);
+        c.PrePaid = 0;
+        c.PayStatusFlag = "O";
+        c.PaidDate = 0;
+        c.CheckNo = "";
+        c.CheckingAccount = "";
+        c.InstantChecksPrinted = 0;
+        c.Payments = rt::Decimal();
+        c.DiscountToBePosted = rt::Decimal();
+        c.PendingPayments = rt::Decimal();
+        c.PendingCoPayee = 0;
+        c.PendingHandCheck = "";
+        c.PendingHandCheckDate = 0;
+        c.PendingCheckingAccount = "";
+        c.RetentionToBePosted = rt::Decimal();
+        c.RetentionBillingsApplied = rt::Decimal();
+      }))
     return false;
-  }
-  c.BatchNo = batchNo(target);
-  c.PrePaid = 0;
-  c.PayStatusFlag = "O";
-  c.PaidDate = 0;
-  c.CheckNo = "";
-  c.CheckingAccount = "";
-  c.InstantChecksPrinted = 0;
-  c.Payments = rt::Decimal();
-  c.DiscountToBePosted = rt::Decimal();
-  c.PendingPayments = rt::Decimal();
-  c.PendingCoPayee = 0;
-  c.PendingHandCheck = "";
-  c.PendingHandCheckDate = 0;
-  c.PendingCheckingAccount = "";
-  c.RetentionToBePosted = rt::Decimal();
-  c.RetentionBillingsApplied = rt::Decimal();
-  const uint32_t newId = c.InvoiceID;
-  if (!ok(inv.a.TryInsert())) {
-    prompts.tell(errorTail(" Inserting APInvB"), "Error");
-    return false;
-  }
   Rec<APDetBRecord> det("APDetB");
-  std::vector<APDetBRecord> lines;
-  det.b.clear();
-  det.b.InvoiceID = src.InvoiceID;
-  det.a.SetRange(APDetBRecord::KeyInvoiceID, 1);
-  while (ok(det.a.TryNext())) lines.push_back(det.b);
-  for (APDetBRecord l : lines) {
-    det.b.clear();
-    static_cast<APDetBRecord&>(det.b) = l;
-    det.b.forgetRow();
-    det.b.DetailID = 0;
-    if (!ok(det.a.TryPrimeAutoInc())) {
-      prompts.tell(errorTail(" Autoincrementing APDetB"), "Error");
+  for (const auto& l : rangeOf(det, APDetBRecord::KeyInvoiceID, 1, [&](APDetBRecord& b) { b.InvoiceID = src.InvoiceID; }))
+    if (!insertCopy(prompts, det, l, &APDetBRecord::DetailID, "APDetB", [&](APDetBRecord& c) {
+          c.InvoiceID = newId;
+          c.Payments = rt::Decimal();
+          c.PendingPayments = rt::Decimal();
+        }))
       return false;
-    }
-    det.b.InvoiceID = newId;
-    det.b.Payments = rt::Decimal();
-    det.b.PendingPayments = rt::Decimal();
-    if (!ok(det.a.TryInsert())) {
-      prompts.tell(errorTail(" Inserting APDetB"), "Error");
-      return false;
-    }
-  }
   Rec<NotesRecord> note("Notes");
-  std::vector<NotesRecord> notes;
-  note.b.clear();
-  note.b.EntityID = std::to_string(src.InvoiceID);
-  note.a.SetRange(NotesRecord::KeyEntityID, 1);
-  while (ok(note.a.TryNext()))
-    if (note.b.FileName.str() == "APInvB") notes.push_back(note.b);
-  for (const NotesRecord& n : notes) {
-    note.b.clear();
-    static_cast<NotesRecord&>(note.b) = n;
-    note.b.forgetRow();
-    note.b.RecordID = 0;
-    note.b.EntityID = std::to_string(newId);
-    if (!ok(note.a.TryPrimeAutoInc()) || !ok(note.a.TryInsert())) {
-      prompts.tell(errorTail(" Inserting Notes"), "Error");
+  for (const auto& n : rangeOf(note, NotesRecord::KeyEntityID, 1, [&](NotesRecord& b) { b.EntityID = std::to_string(src.InvoiceID); }))
+    if (n.FileName.str() == "APInvB" &&
+        !insertCopy(prompts, note, n, &NotesRecord::RecordID, "Notes", [&](NotesRecord& c) { c.EntityID = std::to_string(newId); }))
       return false;
-    }
-  }
   Rec<ImagesRecord> img("Images");
-  std::vector<ImagesRecord> images;
-  img.b.clear();
-  img.b.Type = "APInvB";
-  img.b.NumericID = src.InvoiceID;
-  img.a.SetRange(ImagesRecord::KeyTypeNumericID, 2);
-  while (ok(img.a.TryNext())) images.push_back(img.b);
-  for (const ImagesRecord& im : images) {
-    img.b.clear();
-    static_cast<ImagesRecord&>(img.b) = im;
-    img.b.forgetRow();
-    img.b.RecordID = 0;
-    if (!ok(img.a.TryPrimeAutoInc())) {
-      prompts.tell(errorTail(" Inserting Images"), "Error");
+  for (const auto& im : rangeOf(img, ImagesRecord::KeyTypeNumericID, 2, [&](ImagesRecord& b) {
+         b.Type = "APInvB";
+         b.NumericID = src.InvoiceID;
+       }))
+    if (!insertCopy(prompts, img, im, &ImagesRecord::RecordID, "Images", [&](ImagesRecord& c) {
+          c.NumericID = newId;
+          c.FileName = copyStoredFile(im.FileName.str(), c.RecordID);
+        }))
       return false;
-    }
-    img.b.NumericID = newId;
-    img.b.FileName = copyStoredFile(im.FileName.str(), img.b.RecordID);
-    if (!ok(img.a.TryInsert())) {
-      prompts.tell(errorTail(" Inserting Images"), "Error");
-      return false;
-    }
-  }
   return true;
 }
 
@@ -720,18 +717,12 @@ bool removeInvoice(Prompts& prompts, uint32_t invoiceId, std::vector<std::string
     Rec<PODetailRecord> pod("PODetail");
     Rec<PODetSerRecord> ser("PODetSer");
     std::set<uint32_t> lines;
-    std::vector<int64_t> recs;
-    rec.b.clear();
-    rec.b.InvoiceID = invoiceId;
-    rec.a.SetRange(PORecRecord::KeyInvoiceID, 1);
-    std::vector<PORecRecord> rows;
-    while (ok(rec.a.TryNext())) rows.push_back(rec.b), lines.insert(rec.b.DetailID);
-    for (const auto& row : rows) {
-      if (row.Protected) continue;
-      rec.b.clear();
-      rec.b.RecordID = row.RecordID;
-      if (ok(rec.a.TryFetch(PORecRecord::KeyRecordID)) && !ok(rec.a.TryDelete())) return fail(" Deleting PORec");
+    std::vector<uint32_t> unprotected;
+    for (const auto& row : rangeOf(rec, PORecRecord::KeyInvoiceID, 1, [&](PORecRecord& b) { b.InvoiceID = invoiceId; })) {
+      lines.insert(row.DetailID);
+      if (!row.Protected) unprotected.push_back(row.RecordID);
     }
+    if (!deleteEach(prompts, rec, unprotected, &PORecRecord::RecordID, PORecRecord::KeyRecordID, " Deleting PORec")) return false;
     for (uint32_t detail : lines) {
       pod.b.clear();
       pod.b.DetailID = detail;
@@ -743,26 +734,18 @@ bool removeInvoice(Prompts& prompts, uint32_t invoiceId, std::vector<std::string
       pod.b.TotalThisInvoice = rt::Decimal();
       if (!ok(pod.a.TryUpdate())) return fail(" Saving PODetail");
       std::vector<uint32_t> serials;
-      ser.b.clear();
-      ser.b.DetailID = detail;
-      ser.a.SetRange(PODetSerRecord::KeyDetailID, 1);
-      while (ok(ser.a.TryNext())) serials.push_back(ser.b.RecordID);
-      for (uint32_t s : serials) {
-        ser.b.clear();
-        ser.b.RecordID = s;
-        if (ok(ser.a.TryFetch(PODetSerRecord::KeyRecordID)) && !ok(ser.a.TryDelete())) return fail(" Deleting PODetSer");
-      }
+      for (const auto& sr : rangeOf(ser, PODetSerRecord::KeyDetailID, 1, [&](PODetSerRecord& b) { b.DetailID = detail; }))
+        serials.push_back(sr.RecordID);
+      if (!deleteEach(prompts, ser, serials, &PODetSerRecord::RecordID, PODetSerRecord::KeyRecordID, " Deleting PODetSer"))
+        return false;
     }
   }
   if (i.Type.str() == "R") {
     Rec<APDetBRecord> det("APDetB");
     Rec<APInvRecord> posted("APInv");
     std::set<uint32_t> released;
-    det.b.clear();
-    det.b.InvoiceID = invoiceId;
-    det.a.SetRange(APDetBRecord::KeyInvoiceID, 1);
-    while (ok(det.a.TryNext()))
-      if (det.b.RecInvID) released.insert(det.b.RecInvID);
+    for (const auto& l : rangeOf(det, APDetBRecord::KeyInvoiceID, 1, [&](APDetBRecord& b) { b.InvoiceID = invoiceId; }))
+      if (l.RecInvID) released.insert(l.RecInvID);
     for (uint32_t p : released) {
       posted.b.clear();
       posted.b.InvoiceID = p;
@@ -787,35 +770,22 @@ bool removeInvoice(Prompts& prompts, uint32_t invoiceId, std::vector<std::string
       if (!ok(am.a.TryUpdate())) return fail(" Saving GLAmort");
     }
   }
-  {
-    Rec<ImagesRecord> img("Images");
-    std::vector<ImagesRecord> rows;
-    img.b.clear();
-    img.b.Type = "APInvB";
-    img.b.NumericID = invoiceId;
-    img.a.SetRange(ImagesRecord::KeyTypeNumericID, 2);
-    while (ok(img.a.TryNext())) rows.push_back(img.b);
-    for (const auto& row : rows) {
-      img.b.clear();
-      img.b.RecordID = row.RecordID;
-      if (ok(img.a.TryFetch(ImagesRecord::KeyRecordID)) && !ok(img.a.TryDelete())) return fail(" Deleting Images Record");
-      storedFiles.push_back(row.FileName.str());
-    }
+  Rec<ImagesRecord> img("Images");
+  std::vector<uint32_t> images;
+  for (const auto& row : rangeOf(img, ImagesRecord::KeyTypeNumericID, 2, [&](ImagesRecord& b) {
+         b.Type = "APInvB";
+         b.NumericID = invoiceId;
+       })) {
+    images.push_back(row.RecordID);
+    storedFiles.push_back(row.FileName.str());
   }
-  {
-    Rec<NotesRecord> note("Notes");
-    std::vector<uint32_t> ids;
-    note.b.clear();
-    note.b.EntityID = std::to_string(invoiceId);
-    note.a.SetRange(NotesRecord::KeyEntityID, 1);
-    while (ok(note.a.TryNext()))
-      if (note.b.FileName.str() == "APInvB") ids.push_back(note.b.RecordID);
-    for (uint32_t id : ids) {
-      note.b.clear();
-      note.b.RecordID = id;
-      if (ok(note.a.TryFetch(NotesRecord::KeyRecordID)) && !ok(note.a.TryDelete())) return fail(" Deleting Notes");
-    }
-  }
+  if (!deleteEach(prompts, img, images, &ImagesRecord::RecordID, ImagesRecord::KeyRecordID, " Deleting Images Record"))
+    return false;
+  Rec<NotesRecord> note("Notes");
+  std::vector<uint32_t> notes;
+  for (const auto& n : rangeOf(note, NotesRecord::KeyEntityID, 1, [&](NotesRecord& b) { b.EntityID = std::to_string(invoiceId); }))
+    if (n.FileName.str() == "APInvB") notes.push_back(n.RecordID);
+  if (!deleteEach(prompts, note, notes, &NotesRecord::RecordID, NotesRecord::KeyRecordID, " Deleting Notes")) return false;
   // the invoice last, with its lines, payments and their line shares (the file's relations)
   db::Buffer<APInvBRecord> b("APInvB");
   db::Access<APInvBRecord> a(b);

@@ -57,31 +57,15 @@ std::string withoutAmpersand(std::string s) {
 
 // A view over one child file of the vendor: `prime` puts the vendor's link into the file's buffer
 // before a read from the start, so the view's range always covers the vendor on the form.
-class VendorRows : public ui::ViewSource {
- public:
-  VendorRows(db::View& v, db::AccessBase& a, std::function<void()> prime)
-      : ViewSource(v, a), prime_(std::move(prime)) {}
-  void read(const ui::Pos* from, bool forward, bool inclusive, const std::function<bool(const ui::Pos&)>& each) override {
-    if (!from) prime_();
-    ViewSource::read(from, forward, inclusive, each);
-  }
-  std::optional<ui::Pos> locate(const std::string& t) override {
-    prime_();
-    return ViewSource::locate(t);
-  }
-
- private:
-  std::function<void()> prime_;
-};
-
 struct ChildList {
   db::View view;
-  VendorRows rows;
+  ui::ViewSource rows;
   std::unique_ptr<ui::Browse> browse;
   ChildList(db::AccessBase& file, const db::Key& key, int leading, std::vector<std::string> order,
             std::function<void()> prime)
-      : view(file), rows(view, file, std::move(prime)) {
+      : view(file), rows(view, file) {
     view.range(key, leading);
+    rows.prime(std::move(prime));
     rows.order(std::move(order));
   }
 };

@@ -11,6 +11,20 @@ namespace {
 
 using Rules = Company;
 
+// A hand-check payment of an invoice (payment 1, check 1001) with its share on one line.
+void putPayment(uint32_t invoiceId, uint32_t detailId) {
+  APInvPmBRecord pm;
+  pm.RecordID = 1;
+  pm.InvoiceID = invoiceId;
+  pm.CheckNo = "1001";
+  Company::put("APInvPmB", pm);
+  APDetPmBRecord dp;
+  dp.RecordID = 1;
+  dp.APIPID = 1;
+  dp.DetailID = detailId;
+  Company::put("APDetPmB", dp);
+}
+
 // ---- dates ---------------------------------------------------------------------------------------
 
 TEST(InvoiceDates, MonthsStopAtTheMonthsLastDay) {
@@ -215,16 +229,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   l.Payments = rt::Decimal(100);
   l.TotalAmount = rt::Decimal(100);
   put("APDetB", l);
-  APInvPmBRecord pm;
-  pm.RecordID = 1;
-  pm.InvoiceID = 1;
-  pm.CheckNo = "1001";
-  put("APInvPmB", pm);
-  APDetPmBRecord dp;
-  dp.RecordID = 1;
-  dp.APIPID = 1;
-  dp.DetailID = 1;
-  put("APDetPmB", dp);
+  putPayment(1, 1);
   NotesRecord n;
   n.RecordID = 1;
   n.FileName = "APInvB";
@@ -305,15 +310,7 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
   i.POID = 50;
   put("APInvB", i);
   put("APDetB", line(1, 1));
-  APInvPmBRecord pm;
-  pm.RecordID = 1;
-  pm.InvoiceID = 1;
-  put("APInvPmB", pm);
-  APDetPmBRecord dp;
-  dp.RecordID = 1;
-  dp.APIPID = 1;
-  dp.DetailID = 1;
-  put("APDetPmB", dp);
+  putPayment(1, 1);
   for (uint32_t detail : {10u, 11u}) {
     PODetailRecord pod;
     pod.POID = 50;

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <functional>
+
 #include "fixture.h"
 
 using namespace invoices_test;
@@ -12,6 +14,19 @@ namespace {
 
 using TwoUsers = Company;
 
+// Bob's workstation in a process of its own, with its own connection and session: `work` runs
+// there and its answer is the process's exit code.
+pid_t startBob(const std::string& path, const std::function<int()>& work) {
+  const pid_t bob = ::fork();
+  if (bob != 0) return bob;
+  db::Database own;
+  if (own.Open(path) != db::Level::Benign) ::_exit(10);
+  db::Database::setCurrent(&own);
+  UserID = "BOB";
+  inv::joinCompany();
+  ::_exit(work());
+}
+
 TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess) {
   put("APBatch", batch(1, "Bob's secure", 1, "BOB", 1));
   put("APBatch", batch(2, "Shared", 2, "ADM", 0));
@@ -19,21 +34,15 @@ TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess
 
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t bob = ::fork();
-  ASSERT_GE(bob, 0);
-  if (bob == 0) {
-    // Bob's workstation: its own connection, its own session; it adds an invoice in batch 2
-    db::Database own;
-    if (own.Open(path()) != db::Level::Benign) ::_exit(10);
-    db::Database::setCurrent(&own);
-    UserID = "BOB";
-    inv::joinCompany();
+  // Bob adds an invoice in batch 2: his mark stands on it
+  const pid_t bob = startBob(path(), [&] {
     Script quiet;
-    if (!inv::markInUse(quiet, 2, "BOB")) ::_exit(11);
+    if (!inv::markInUse(quiet, 2, "BOB")) return 11;
     char c = 'r';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+    if (::write(ready[1], &c, 1) != 1) return 12;
     for (;;) ::pause();
-  }
+  });
+  ASSERT_GE(bob, 0);
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
@@ -81,21 +90,15 @@ TEST_F(TwoUsers, ASessionEndsWithItsProcess) {
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(done), 0);
-  const pid_t bob = ::fork();
-  ASSERT_GE(bob, 0);
-  if (bob == 0) {
-    db::Database own;
-    if (own.Open(path()) != db::Level::Benign) ::_exit(10);
-    db::Database::setCurrent(&own);
-    UserID = "BOB";
-    inv::joinCompany();
+  const pid_t bob = startBob(path(), [&] {
     char c = 'r';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+    if (::write(ready[1], &c, 1) != 1) return 12;
     char x;
     (void)::read(done[0], &x, 1);   // until the parent says so
     inv::leaveCompany();
-    ::_exit(0);
-  }
+    return 0;
+  });
+  ASSERT_GE(bob, 0);
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   EXPECT_TRUE(inv::userPresent("BOB"));

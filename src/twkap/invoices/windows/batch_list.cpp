@@ -88,32 +88,6 @@ class ProtocolSteps : public invoices::PostingSteps, public PostingPrompts {
   PostingProtocol protocol_;
 };
 
-// The invoices of one batch: the batch id goes into the buffer before every read from the start,
-// so the view's range is always the highlighted batch.
-class BatchInvoices : public ui::ViewSource {
- public:
-  BatchInvoices(db::View& v, db::AccessBase& a, uint16_t& batch) : ViewSource(v, a), batch_(batch) {}
-  void read(const ui::Pos* from, bool forward, bool inclusive, const std::function<bool(const ui::Pos&)>& each) override {
-    if (!from) prime();
-    ViewSource::read(from, forward, inclusive, each);
-  }
-  std::optional<ui::Pos> locate(const std::string& t) override {
-    prime();
-    return ViewSource::locate(t);
-  }
-  int64_t estimate() override {
-    prime();
-    return ViewSource::estimate();
-  }
-
- private:
-  void prime() {
-    APIB.clear();
-    APIB.BatchNo = invoices::batchNo(batch_);
-  }
-  uint16_t& batch_;
-};
-
 class BatchList : public invoices::FurnishedWindow {
  public:
   explicit BatchList(int mode) : FurnishedWindow("Accounts Payable Invoices", "BrowseAPBatch") {
@@ -187,6 +161,12 @@ class BatchList : public invoices::FurnishedWindow {
     // ---- the invoice list
     iView_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APIB:VendorID"});
     iView_.order(APInvBRecord::KeyBatchNo).range(APInvBRecord::KeyBatchNo, 1);
+    // the batch id goes into the buffer before every read from the start: the view's range is
+    // always the highlighted batch
+    iSrc_.prime([this] {
+      APIB.clear();
+      APIB.BatchNo = invoices::batchNo(current_);
+    });
     iSrc_.order({"APIB:BatchNo", "APIB:InvoiceID"});
     iBrw_ = std::make_unique<ui::Browse>(*this, win["?LIST"], iSrc_);
     auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
@@ -621,7 +601,7 @@ class BatchList : public invoices::FurnishedWindow {
   std::unique_ptr<ui::Browse> bBrw_;
   uint16_t current_ = 0;
   db::View iView_{Access_APInvB};
-  BatchInvoices iSrc_{iView_, Access_APInvB, current_};
+  ui::ViewSource iSrc_{iView_, Access_APInvB};
   std::unique_ptr<ui::Browse> iBrw_;
   rt::Decimal total_;
   std::string payDescription_, designed_;
