@@ -146,18 +146,21 @@ void BM_BatchListOpens(benchmark::State& st) {
 }
 BENCHMARK(BM_BatchListOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The plain way: a batch's invoices counted by reading the whole invoice file.
+long countByFileScan(uint16_t batch) {
+  db::Buffer<APInvBRecord> b("APInvB");
+  db::Access<APInvBRecord> a(b);
+  a.Open();
+  a.SetFile();
+  long n = 0;
+  while (a.TryNext() == db::Level::Benign) n += b.BatchNo.str() == std::to_string(batch);
+  return n;
+}
+
 // Baseline: the first batch's invoices by reading the whole invoice file.
 void BM_Baseline_BatchInvoicesByFileScan(benchmark::State& st) {
   company();
-  for (auto _ : st) {
-    db::Buffer<APInvBRecord> b("APInvB");
-    db::Access<APInvBRecord> a(b);
-    a.Open();
-    a.SetFile();
-    long n = 0;
-    while (a.TryNext() == db::Level::Benign) n += b.BatchNo.str() == "1";
-    benchmark::DoNotOptimize(n);
-  }
+  for (auto _ : st) benchmark::DoNotOptimize(countByFileScan(1));
 }
 BENCHMARK(BM_Baseline_BatchInvoicesByFileScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -283,17 +286,8 @@ BENCHMARK(BM_LookupPageWithCounts)->Unit(benchmark::kMillisecond)->Repetitions(5
 // Baseline: one page's counts by scanning the invoice file once per batch.
 void BM_Baseline_PageCountsByFileScan(benchmark::State& st) {
   company();
-  for (auto _ : st) {
-    db::Buffer<APInvBRecord> b("APInvB");
-    db::Access<APInvBRecord> a(b);
-    a.Open();
-    long n = 0;
-    for (int batch = 1; batch <= 3; ++batch) {   // three rows only: a page would be ten times this
-      a.SetFile();
-      while (a.TryNext() == db::Level::Benign) n += b.BatchNo.str() == std::to_string(batch);
-    }
-    benchmark::DoNotOptimize(n);
-  }
+  for (auto _ : st)   // three rows only: a page would be ten times this
+    for (uint16_t batch = 1; batch <= 3; ++batch) benchmark::DoNotOptimize(countByFileScan(batch));
 }
 BENCHMARK(BM_Baseline_PageCountsByFileScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
