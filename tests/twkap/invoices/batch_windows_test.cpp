@@ -83,6 +83,12 @@ TEST_F(Windows, AddingChangingAndOrderingBatches) {
     });
     s.press("?INSERT:3");
     ASSERT_EQ(s.rows("?BROWSE:1").size(), 4u);
+    drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      f.key("?APB:Description", ui::CtrlKey | ui::QuoteKey);   // the history key: the last batch saved
+      EXPECT_EQ(f.text("?APB:Description"), "Utilities");
+      f.press("?Cancel");
+    });
+    s.press("?INSERT:3");
     EXPECT_EQ(s.cell("?BROWSE:1", 4, 4), "Utilities");
     EXPECT_EQ(s.manager().win["?BROWSE:1"].text(), s.manager().win["?BROWSE:1"].text());
     s.press("?MOVEBEGIN");

@@ -227,6 +227,7 @@ class BatchList : public invoices::FurnishedWindow {
     onAccepted("?TRAINING", [this] { training(); });
     onAccepted("?HELP", [this] { kit_.help().Show(); });
     onKey("", ui::InsertKey, [this] { press("?INSERT"); });
+    onKey("", ui::AltKey | 'I', [this] { press("?INSERT"); });
     onKey("?BROWSE:1", ui::MouseRight, [this] { batchMenu(); });
     onKey("?LIST", ui::MouseRight, [this] { invoiceMenu(); });
   }
@@ -234,6 +235,7 @@ class BatchList : public invoices::FurnishedWindow {
   ui::Level Init() override {
     invoices::joinCompany();
     win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | 'I');
     kit_.TagByButton(*bBrw_, "?DASTAG", 1);
     win["?BROWSE:1"].alert(ui::MouseRight);
     win["?LIST"].alert(ui::MouseRight);

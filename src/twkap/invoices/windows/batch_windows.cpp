@@ -176,6 +176,7 @@ class BatchForm : public invoices::FurnishedWindow {
     }
     WindowPrompts prompts;
     if (!invoices::saveBatch(prompts, rec_, request == ui::InsertRecord, unlocked_, originalId_)) return;
+    kit_.RememberSaved();   // the history key's copy of the last batch saved
     APB = rec_;
     close(ui::RequestCompleted);
   }
