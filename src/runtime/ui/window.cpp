@@ -146,6 +146,10 @@ static bool hasFillerText(const QWidget* w) { return w->property("twkFiller").to
 void TwkDialog::closeEvent(QCloseEvent* e) {
   if (onClose) { e->ignore(); onClose(); } else QDialog::closeEvent(e);
 }
+void TwkDialog::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (onResize) onResize();
+}
 void TwkDialog::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
 }

@@ -67,6 +67,13 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
     EXPECT_EQ(s.text("?INVOICEGROUP"), "Invoices in Highlighted Batch can only be viewed by user BOB");
     EXPECT_TRUE(s.manager().win["?LIST"].hidden());
     EXPECT_TRUE(s.manager().win["?INSERT"].disabled());
+    s.select("?BROWSE:1", 1);
+    ui::Browse& list = s.browse("?LIST");
+    const int name = list.columnWidth(3), amount = list.columnWidth(11);
+    const ui::Rect size = s.manager().win.size();
+    s.manager().win.size(size.w + 200, size.h);   // wider: the columns up to the date grow with the list
+    EXPECT_GT(list.columnWidth(3), name);
+    EXPECT_EQ(list.columnWidth(11), amount);
     s.close();
   });
   BrowseAPBatch();

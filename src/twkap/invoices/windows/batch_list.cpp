@@ -268,7 +268,9 @@ class BatchList : public invoices::FurnishedWindow {
   }
 
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Sized) rescaleColumns();
     if (event() == ui::Event::OpenWindow) {
+      listWidth_ = win["?LIST"].pos().w;
       bBrw_->resetFromStart();
       batchChanged();
       designed_ = format();
@@ -365,6 +367,17 @@ class BatchList : public invoices::FurnishedWindow {
     a.Set(APBatchRecord::KeySortID);
     while (a.TryNext() == db::Level::Benign) ids.push_back(b.BatchID);
     return ids;
+  }
+
+  // The invoice list's columns up to the date keep their share of the list's width; the status and
+  // the amount keep their own widths.
+  void rescaleColumns() {
+    const int width = win["?LIST"].pos().w;
+    if (!listWidth_ || width <= 0 || width == listWidth_) return;
+    const int scaled = int(iBrw_->columns().size()) - 2;
+    for (int c = 1; c <= scaled; ++c)
+      if (int w = iBrw_->columnWidth(c)) iBrw_->setColumnWidth(c, (w * width + listWidth_ / 2) / listWidth_);
+    listWidth_ = width;
   }
 
   // ---- formats: the invoice list's column widths, kept per user
@@ -606,6 +619,7 @@ class BatchList : public invoices::FurnishedWindow {
   ui::ViewSource iSrc_{iView_, Access_APInvB};
   std::unique_ptr<ui::Browse> iBrw_;
   rt::Decimal total_;
+  int listWidth_ = 0;
   std::string payDescription_, designed_;
   std::string mode_;
   std::vector<uint32_t> selection_;
