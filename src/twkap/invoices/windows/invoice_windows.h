@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "twkap/frame/furniture.h"
+#include "twkap/frame/windows/furniture.h"
 #include "twkap/invoices/batch_rules.h"
 #include "ui/manager.h"
 
