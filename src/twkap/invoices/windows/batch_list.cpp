@@ -310,10 +310,8 @@ class BatchList : public invoices::FurnishedWindow {
   }
 
   void batchChanged() {
-    const uint16_t before = current_;
     current_ = bBrw_->fetchSelected() ? APB.BatchID : 0;
     showBatchSecurity();
-    (void)before;
     iSrc_.reset();
     iBrw_->resetFromStart();
     total_ = current_ ? invoices::batchTotal(current_) : rt::Decimal();
@@ -467,10 +465,10 @@ class BatchList : public invoices::FurnishedWindow {
     if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_))
       invoices::markInUse(prompts_, current_, "");
   }
-  void openForm(int req) {
+  // The invoice forms of the three types are not part of this build yet.
+  void openForm() {
     const std::string t = InvoiceMOD().InvoiceType.str();
     notAvailableYet(t == "T" ? "Trade invoice entry" : t == "S" ? "Subcontract invoice entry" : "Retention payment invoice entry");
-    (void)req;
   }
 
   void addInvoice() {
@@ -494,7 +492,7 @@ class BatchList : public invoices::FurnishedWindow {
     if (!takeBatchForForm()) return;
     if (GENERIC) m.InvoiceType = "T";
     else SelectTradeSub();
-    if (!m.InvoiceType.str().empty()) openForm(ui::InsertRecord);
+    if (!m.InvoiceType.str().empty()) openForm();
     releaseBatch();
     reload();
   }
@@ -505,7 +503,7 @@ class BatchList : public invoices::FurnishedWindow {
     ReportFilter = "Invoice Entry";
     if (!takeBatchForForm()) return;
     InvoiceMOD().InvoiceType = type;
-    openForm(ui::ChangeRecord);
+    openForm();
     releaseBatch();
     reload();
   }
@@ -587,9 +585,15 @@ class BatchList : public invoices::FurnishedWindow {
     if (iBrw_->selected() == 0) tag = "~" + tag;
     switch (ui::popup(tag + "|Invert|Select All|Deselct All|-|Move Selected\tDrag+Drop|Copy Selected\tDrag+Ctrl+Drop|-|SendTo")) {
       case 1: iBrw_->toggleTag(); break;
-      case 2:
-        for (auto& r : iBrw_->loaded()) iBrw_->selectRow(int(&r - &iBrw_->loaded()[0]) + 1), iBrw_->toggleTag();
+      case 2: {   // the rows in sight change their marks; the highlight stays where it was
+        const int at = iBrw_->selected();
+        for (int row = 1; row <= int(iBrw_->rows().size()); ++row) {
+          iBrw_->selectRow(row);
+          iBrw_->toggleTag();
+        }
+        if (at) iBrw_->selectRow(at);
         break;
+      }
       case 3: iBrw_->tagAll(true); break;
       case 4: iBrw_->tagAll(false); break;
       case 5: press("?MOVESELECTED"); break;

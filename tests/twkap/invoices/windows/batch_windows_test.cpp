@@ -32,6 +32,11 @@ class Windows : public Company {
     for (uint32_t id = 1; id <= 3; ++id) {
       auto i = invoice(id, 1, d(1, 15, 2025));
       i.ApprovedAmount = rt::Decimal(100 * id);
+      if (id == 2) {
+        i.PrePaid = 1;
+        i.CheckNo = "555";
+        i.CheckingAccount = "1010";
+      }
       put("APInvB", i);
     }
     put("APInvB", invoice(9, 3));
@@ -59,6 +64,16 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
     EXPECT_EQ(s.cell("?LIST", 1, 3), "Acme Supply");
     EXPECT_EQ(s.cell("?LIST", 1, 10), "Open");
     EXPECT_NE(s.text("?DISPLAYTOTAL").find("600.00"), std::string::npos) << s.text("?DISPLAYTOTAL");
+    s.select("?LIST", 2);
+    EXPECT_EQ(s.text("?LOC:PayDescription"), "* Prepaid, Check #555, Account 1010");
+    EXPECT_EQ(s.cell("?LIST", 2, 10), "Check*");
+    drv.answerMenu(2);   // "Invert"
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 3u);
+    EXPECT_EQ(s.browse("?LIST").selected(), 2);
+    drv.answerMenu(4);   // "Deselct All"
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_TRUE(s.browse("?LIST").taggedIds().empty());
     s.select("?BROWSE:1", 2);
     EXPECT_TRUE(s.rows("?LIST").empty());
     drv.answer(1);
