@@ -970,7 +970,6 @@ RepairResult repairInvoiceHeaders() {
   inv.a.Set(APInvBRecord::KeyInvoiceID);
   bool more = ok(inv.a.TryNext());
   uint32_t last = UINT32_MAX;
-  std::vector<int64_t> zeroHeaders;
   while (ok(det.a.TryNext())) {
     const uint32_t id = det.b.InvoiceID;
     if (id == 0) {
@@ -979,10 +978,7 @@ RepairResult repairInvoiceHeaders() {
     }
     if (id == last) continue;
     last = id;
-    while (more && inv.b.InvoiceID < id) {
-      if (inv.b.InvoiceID == 0) zeroHeaders.push_back(0);
-      more = ok(inv.a.TryNext());
-    }
+    while (more && inv.b.InvoiceID < id) more = ok(inv.a.TryNext());
     if (!more || inv.b.InvoiceID != id) missing.push_back(id);
   }
   for (uint32_t d : zeroLines) {
