@@ -89,7 +89,7 @@ std::string inUseText(const std::string& user) {
          "If you are certain there are no other users entering |" + "or posting in this batch, you may select Proceed.";
 }
 
-std::string mdy(int32_t d) { return d ? rt::Picture("@d1").format(static_cast<long long>(d)) : std::string(); }
+std::string mdy(int32_t d) { return d ? rt::Picture("@d01").format(static_cast<long long>(d)) : std::string(); }
 
 }  // namespace
 

@@ -409,6 +409,7 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   checked.PrePaid = 1;
   checked.InstantChecksPrinted = 1;
   checked.CheckNo = "1234";
+  checked.PaidDate = d(1, 5, 2025);
   checked.ApprovedAmount = rt::Decimal(12);
   put("APInvB", checked);
   script.titles.clear();
@@ -419,7 +420,7 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   auto log = all<PostLogRecord>("PostLog");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Kind, 'D');
-  EXPECT_NE(log[0].Text.str().find("Check#: 1234"), std::string::npos) << log[0].Text.str();
+  EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
 }
 
 TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
