@@ -135,8 +135,14 @@ void joinCompany() {
   const auto file = sessionFile(user, company);
   std::filesystem::create_directories(file.parent_path(), ec);
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    // the same user at work in another process of this company: that one holds the session
+  // another station looking whether the user is present holds a shared lock for a moment; the
+  // same user at work in another process of this company holds the session for good
+  bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  for (int tries = 0; fd >= 0 && !held && tries < 50; ++tries) {
+    ::usleep(10'000);
+    held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  }
+  if (fd >= 0 && !held) {
     ::close(fd);
     fd = -1;
   }
@@ -177,9 +183,9 @@ bool userPresent(const std::string& userId) {
   const Session& s = session();
   if (s.fd >= 0 && rt::upper(s.user) == rt::upper(clip(userId)) && s.company == company) return true;
   // a row whose session lock nobody holds was left by a process that ended without leaving
-  int fd = ::open(sessionFile(clip(userId), company).c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(sessionFile(clip(userId), company).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
   ::close(fd);
   return held;
 }
