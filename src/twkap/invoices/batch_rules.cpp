@@ -400,8 +400,18 @@ bool moveBatch(Prompts& prompts, uint16_t batchId, MoveCode code, uint16_t dropO
   }
   if (j < 0 || j >= n || j == i) return false;
   std::vector<uint32_t> values;
-  const long lo = std::min(i, j), hi = std::max(i, j);
-  for (long k = lo; k <= hi; ++k) values.push_back(list[size_t(k)].sort);
+  long lo = std::min(i, j), hi = std::max(i, j);
+  const bool repeated = std::adjacent_find(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+                          return a.sort == b.sort;
+                        }) != list.end();
+  if (repeated) {
+    // batches sharing a place are given places of their own first: the whole list is numbered anew
+    lo = 0;
+    hi = n - 1;
+    for (long k = 0; k < n; ++k) values.push_back(uint32_t(k + 1));
+  } else {
+    for (long k = lo; k <= hi; ++k) values.push_back(list[size_t(k)].sort);
+  }
   Entry moving = list[size_t(i)];
   list.erase(list.begin() + i);
   list.insert(list.begin() + j, moving);

@@ -195,6 +195,16 @@ TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
   EXPECT_TRUE(script.titles.empty());
 }
 
+TEST_F(Rules, BatchesSharingAPlaceAreNumberedAnew) {
+  put("APBatch", batch(1, "A", 5));
+  put("APBatch", batch(2, "B", 5));
+  put("APBatch", batch(3, "C", 5));
+  EXPECT_TRUE(inv::moveBatch(script, 3, inv::MoveCode::Top));
+  EXPECT_EQ(order(), "CAB");
+  EXPECT_TRUE(inv::moveBatch(script, 1, inv::MoveCode::Bottom));
+  EXPECT_EQ(order(), "CBA");
+}
+
 // ---- moving and copying ----------------------------------------------------------------------------
 
 TEST_F(Rules, MovingChangesTheBatchOnly) {
