@@ -537,11 +537,25 @@ MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<u
     return res;
   }
   bool failed = false;
+  std::map<std::string, bool> lockedSources;   // batch number: another user's secure batch
   for (uint32_t id : invoiceIds) {
     inv.b.clear();
     inv.b.InvoiceID = id;
     // an id that can no longer be read changes nothing
     if (!id || !ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) continue;
+    const std::string from = inv.b.BatchNo.str();
+    if (!lockedSources.count(from)) {
+      APBatchRecord source;
+      const bool locked = loadBatch(uint16_t(std::atoi(from.c_str())), source) && othersSecureBatch(source);
+      lockedSources[from] = locked;
+      if (locked)
+        prompts.tell("Invoices in batch " + from + " can only be moved or copied by user " + clip(source.UserID.str()) + ".",
+                     "Secure Batch");
+    }
+    if (lockedSources[from]) {
+      ++res.refused;
+      continue;
+    }
     if (!copy) {
       if (inv.b.BatchNo.str() == batchNo(targetBatch)) continue;
       inv.b.BatchNo = batchNo(targetBatch);
@@ -554,13 +568,13 @@ MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<u
       continue;
     }
     prompts.busy(false);
-    const uint32_t keep = inv.b.POID || inv.b.Type.str() == "R" || inv.b.UPBInvoiceID;
+    const bool refused = inv.b.POID || inv.b.Type.str() == "R" || inv.b.UPBInvoiceID;
     if (!copyOneInvoice(prompts, inv, targetBatch)) {
       failed = true;
       break;
     }
     prompts.busy(true);
-    if (keep) ++res.refused;
+    if (refused) ++res.refused;
     else ++res.done;
   }
   if (failed) {

@@ -304,12 +304,19 @@ TEST_F(Rules, SecureTargetBatches) {
   put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
   put("APBatch", batch(3, "Mine", 3, "ADM", 2));
   put("APInvB", invoice(1, 1));
-  auto r = inv::moveCopyInvoices(script, false, {1}, 2);
-  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(inv::moveCopyInvoices(script, false, {1}, 2).ok);
   EXPECT_TRUE(script.saw("Secure Batch"));
   EXPECT_EQ(storedInvoice(1).BatchNo.str(), "1");
   EXPECT_TRUE(inv::moveCopyInvoices(script, false, {1}, 3).ok);
   EXPECT_EQ(storedInvoice(1).BatchNo.str(), "3");
+  // nor do another user's secure batches give their invoices away
+  put("APInvB", invoice(2, 2));
+  script.titles.clear();
+  auto r = inv::moveCopyInvoices(script, false, {2}, 1);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(r.refused, 1);
+  EXPECT_TRUE(script.saw("Secure Batch"));
+  EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
 }
 
 // ---- deletion ------------------------------------------------------------------------------------
