@@ -1087,6 +1087,11 @@ bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, u
     prompts.tell("This batch can only be changed by user " + clip(stored.UserID.str()) + ".", "Secure Batch");
     return false;
   }
+  if (b.Secure != stored.Secure && rt::upper(clip(stored.UserID.str())) != rt::upper(me()) && !unlocked) {
+    prompts.tell("The security of this batch can only be changed by user " + clip(stored.UserID.str()) + ".",
+                 "Secure Batch");
+    return false;
+  }
   // a batch's invoices hold its id: it changes only while the batch is empty
   if (b.BatchID != originalId && (b.BatchID == 0 || holdsInvoices(originalId))) b.BatchID = originalId;
   // the owner stays; the in-use mark and the order are the list's

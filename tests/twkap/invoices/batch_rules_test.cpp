@@ -590,6 +590,14 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   EXPECT_FALSE(inv::saveBatch(script, theirs, false, false));
   EXPECT_TRUE(script.saw("Secure Batch"));
   EXPECT_EQ(storedBatch(3).Secure, 1);
+  put("APBatch", batch(4, "Open to all", 8, "BOB", 0));
+  auto open = storedBatch(4);
+  open.Secure = 2;
+  EXPECT_FALSE(inv::saveBatch(script, open, false, false)) << "only the owner sets the security";
+  open.Secure = 0;
+  open.Description = "Still open";
+  EXPECT_TRUE(inv::saveBatch(script, open, false, false));
+  EXPECT_EQ(storedBatch(4).Description.str(), "Still open");
   EXPECT_TRUE(inv::saveBatch(script, theirs, false, true)) << "unlocked with the system password";
   EXPECT_EQ(storedBatch(3).Secure, 0);
   EXPECT_EQ(storedBatch(3).UserID.str(), "BOB") << "the owner never changes on the form";

@@ -119,6 +119,9 @@ class BatchForm : public invoices::FurnishedWindow {
     frequencyType_ = std::to_string(rec_.FrequencyType);
     if (GENERIC) win["?JobGroup"].hide();
     if (request == ui::ChangeRecord && invoices::holdsInvoices(rec_.BatchID)) win["?APB:BatchID"].disable();
+    // the owner sets the security: for another user's batch it changes only after the override
+    const bool owner = rt::upper(rt::clip(rec_.UserID.str())) == rt::upper(rt::clip(UserID.str()));
+    if (request != ui::InsertRecord && !owner) win["?LOC:Secure"].disable();
     if (request != ui::InsertRecord && invoices::othersSecureBatch(rec_)) {
       win["?DisableGroup"].disable();
       win["?Override"].unhide();
@@ -159,6 +162,7 @@ class BatchForm : public invoices::FurnishedWindow {
     }
     unlocked_ = true;
     win["?DisableGroup"].enable();
+    win["?LOC:Secure"].enable();
     for (const char* c : {"?Override", "?EnteredPassword", "?Go"}) win[c].hide();
   }
 
