@@ -219,6 +219,33 @@ TEST_F(Windows, DraggingBatchesAndInvoices) {
   EXPECT_TRUE(showed("Secure Batch") == false);
 }
 
+TEST_F(Windows, TheInvoiceListKeepsEachUsersColumnWidths) {
+  PreserveWindowLocations = 1;
+  int designed = 0;
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.manager().win["?RESETINVOICELIST"].hidden());
+    designed = s.browse("?LIST").columnWidth(5);
+    s.browse("?LIST").setColumnWidth(5, designed + 40);
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_FALSE(inv::savedListFormat("BrowseAPBatch").empty());
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?LIST").columnWidth(5), designed + 40);
+    s.press("?RESETINVOICELIST");
+    EXPECT_EQ(s.browse("?LIST").columnWidth(5), designed);
+    s.close();
+  });
+  BrowseAPBatch();
+  UserID = "BOB";
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?LIST").columnWidth(5), designed) << "another user's own format";
+    s.close();
+  });
+  BrowseAPBatch();
+  PreserveWindowLocations = 0;
+}
+
 TEST_F(Windows, ThePickListCountsInvoices) {
   drv.onOpen("Select an Invoice Batch", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
