@@ -120,7 +120,7 @@ class BatchList : public invoices::FurnishedWindow {
     win.list("?LIST");
     win.row();
     win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
-    win.string("?DISPLAYTOTAL", shown([this] { return money(total_, "@n-21.2b"); }));
+    win.string("?DISPLAYTOTAL", shown([this] { return money(total_, "@n-21.2b"); })).width(90);
     win.button("?IMPORT", "Import");
     win.button("?EXPORT", "Export");
     win.button("?INSERT", "&Add");
@@ -143,14 +143,14 @@ class BatchList : public invoices::FurnishedWindow {
     bView_.order(APBatchRecord::KeySortID);
     bSrc_.order({"APB:SortID", "APB:BatchID"});
     bBrw_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], bSrc_);
-    bBrw_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    // the tag column: its icon and the mark "*" (the mark also shows where the icons are missing)
+    bBrw_->column("", "", shown([] { return std::string(isTagged(TagQue, APB.BatchID) ? "*" : ""); }), 26);
     bBrw_->column("APB:BatchID", "Batch", shown([] { return std::to_string(APB.BatchID); }), 30, ui::Align::Right);
     bBrw_->column("", "", shown([] { return std::string(APB.Repeating == 1 ? "R" : ""); }), 8);
     bBrw_->column("APB:Description", "Description", shown([] { return APB.Description.str(); }), 110);
     bBrw_->icons({"~checkoff.ico", "~checkon.ico"});
     bBrw_->onRow([](ui::Row& row) {
       row.cells[0].icon = isTagged(TagQue, APB.BatchID) ? 2 : 1;
-      row.cells[0].text = isTagged(TagQue, APB.BatchID) ? "*" : "";
       // batches that hold invoices stand out in bold
       if (invoices::holdsInvoices(APB.BatchID))
         for (size_t c = 1; c < row.cells.size(); ++c) row.cells[c].weight = 700;
