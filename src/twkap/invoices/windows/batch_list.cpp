@@ -118,9 +118,11 @@ class BatchList : public invoices::FurnishedWindow {
     win.group("?INVOICEGROUP", "Invoices in Highlighted Batch");
     win.string("?LOC:PayDescription", shown([this] { return payDescription_; }));
     win.list("?LIST");
+    win.row("", "Batch total:");
+    win.string("?DISPLAYTOTAL", shown([this] { return money(total_, "@n-21.2b"); }));
+    win.end();
     win.row();
     win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
-    win.string("?DISPLAYTOTAL", shown([this] { return money(total_, "@n-21.2b"); })).width(90);
     win.button("?IMPORT", "Import");
     win.button("?EXPORT", "Export");
     win.button("?INSERT", "&Add");

@@ -87,6 +87,7 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
     const int name = list.columnWidth(3), amount = list.columnWidth(11);
     const ui::Rect size = s.manager().win.size();
     s.manager().win.size(size.w + 200, size.h);   // wider: the columns up to the date grow with the list
+    s.select("?BROWSE:1", 1);   // the window lays itself out again as events are handled
     EXPECT_GT(list.columnWidth(3), name);
     EXPECT_EQ(list.columnWidth(11), amount);
     s.close();
