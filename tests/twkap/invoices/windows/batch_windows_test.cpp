@@ -151,7 +151,10 @@ TEST_F(Windows, TaggingPostingAndTheInUseMarks) {
 TEST_F(Windows, AddingAnInvoiceAsksItsType) {
   InvoiceMOD().InvoiceType = "X";
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
-    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.key("", ui::EscKey); });
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      EXPECT_EQ(storedBatch(1).InUseBy.str(), "ADM") << "the batch is marked while its invoice is entered";
+      t.key("", ui::EscKey);
+    });
     s.press("?INSERT");
     EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "");
     EXPECT_EQ(storedBatch(1).InUseBy.str(), "") << "the mark lasts while the form is open";
