@@ -733,7 +733,19 @@ void logDeletedInstantCheck(const APInvBRecord& i) {
 // Removes one invoice with everything that hangs on it, inside the caller's transaction. The
 // purchase order keeps the marks of other invoices: only the lines this invoice reconciled are
 // reset, and only the retention this invoice released is given back.
-bool removeInvoice(Prompts& prompts, uint32_t invoiceId, std::vector<std::string>& storedFiles) {
+// The unposted amortisation schedules by the invoice they are linked to: the file has no key on
+// the invoice, so a deletion reads it once however many invoices it removes.
+using AmortLinks = std::multimap<uint32_t, uint32_t>;   // invoice id: schedule record id
+AmortLinks amortLinks() {
+  Rec<GLAmortRecord> am("GLAmort");
+  AmortLinks links;
+  am.a.SetFile();
+  while (ok(am.a.TryNext()))
+    if (am.b.InvoiceID && am.b.Posted == 0) links.emplace(am.b.InvoiceID, am.b.RecordID);
+  return links;
+}
+
+bool removeInvoice(Prompts& prompts, uint32_t invoiceId, const AmortLinks& amorts, std::vector<std::string>& storedFiles) {
   Rec<APInvBRecord> inv("APInvB");
   inv.b.InvoiceID = invoiceId;
   if (!ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) return true;
@@ -787,13 +799,10 @@ bool removeInvoice(Prompts& prompts, uint32_t invoiceId, std::vector<std::string
   }
   {
     Rec<GLAmortRecord> am("GLAmort");
-    std::vector<uint32_t> ids;
-    am.a.SetFile();
-    while (ok(am.a.TryNext()))
-      if (am.b.InvoiceID == invoiceId && am.b.Posted == 0) ids.push_back(am.b.RecordID);
-    for (uint32_t id : ids) {
+    const auto [from, to] = amorts.equal_range(invoiceId);
+    for (auto it = from; it != to; ++it) {
       am.b.clear();
-      am.b.RecordID = id;
+      am.b.RecordID = it->second;
       if (!ok(am.a.TryFetch(GLAmortRecord::KeyRecordID))) continue;
       am.b.InvoiceID = 0;
       am.b.DetailLink = 0;
@@ -904,7 +913,9 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
   } else if (prompts.ask("Are you sure you wish to delete the highlighted record?", "Confirm Delete", "&Yes|&No") != 1) {
     return false;
   }
-  const bool done = inDeletion(prompts, [&](std::vector<std::string>& stored) { return removeInvoice(prompts, invoiceId, stored); });
+  const bool done = inDeletion(prompts, [&](std::vector<std::string>& stored) {
+    return removeInvoice(prompts, invoiceId, amortLinks(), stored);
+  });
   if (done && instant) logDeletedInstantCheck(i);
   return done;
 }
@@ -963,8 +974,9 @@ bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
   }
   prompts.busy(true);
   const bool done = inDeletion(prompts, [&](std::vector<std::string>& stored) {
+    const AmortLinks amorts = amortLinks();
     for (uint32_t id : ids)
-      if (!removeInvoice(prompts, id, stored)) return false;
+      if (!removeInvoice(prompts, id, amorts, stored)) return false;
     if (alsoBatch) {
       Rec<APBatchRecord> r("APBatch");
       r.b.BatchID = batchId;

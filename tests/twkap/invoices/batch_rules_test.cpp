@@ -446,6 +446,14 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   put("APBatch", batch(3, "Empty"));
   put("APInvB", invoice(1, 1));
   put("APDetB", line(1, 1));
+  for (uint32_t id : {1u, 2u}) {
+    GLAmortRecord am;
+    am.RecordID = id;
+    am.InvoiceID = 1;
+    am.DetailLink = 1;
+    am.Posted = id == 2;   // a posted schedule keeps its link
+    put("GLAmort", am);
+  }
   GLO.LogUserActivity = 2;
   script.answers = {1};   // "&Invoices"
   bool gone = true;
@@ -454,6 +462,10 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
   EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
   EXPECT_EQ(storedBatch(1).BatchID, 1);
+  auto amorts = all<GLAmortRecord>("GLAmort");
+  EXPECT_EQ(amorts[0].InvoiceID, 0u);
+  EXPECT_EQ(amorts[0].DetailLink, 0u);
+  EXPECT_EQ(amorts[1].InvoiceID, 1u);
   script.answers = {2};   // "&Batch"
   EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
   EXPECT_TRUE(gone);
