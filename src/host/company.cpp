@@ -207,7 +207,12 @@ void Company::setName(const std::string& name) {
   check(twkap::Access_Systems.Update(), "The company settings cannot be saved");
 }
 
-bool Company::hasUsers() { return Access_HostLogin.Records() > 0; }
+bool Company::hasUsers() {
+  Access_HostLogin.Set(HLG.KeyUserID);
+  while (Access_HostLogin.TryNext() == db::Level::Benign)
+    if (HLG.UserID.str() != "*SP") return true;
+  return false;
+}
 
 void Company::addUser(const std::string& userId, const std::string& password, const std::string& firstName,
                       const std::string& lastName) {
@@ -249,6 +254,34 @@ bool Company::checkLogin(const std::string& userId, const std::string& password)
   HLG.LastLogin = rt::today();
   Access_HostLogin.TryUpdate();
   return true;
+}
+
+namespace {
+// The system password's row among the logins: an id no user can have (user ids are letters and digits).
+constexpr const char* kSystemPasswordRow = "*SP";
+}  // namespace
+
+void Company::setSystemPassword(const std::string& password) {
+  if (auto problem = checkNewPassword(password); !problem.empty()) throw std::invalid_argument(problem);
+  HLG.clear();
+  HLG.UserID = kSystemPasswordRow;
+  const bool exists = Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
+  HLG.PasswordHash = hashPassword(rt::upper(password));
+  if (!exists) HLG.Created = rt::today();
+  check(exists ? Access_HostLogin.Update() : Access_HostLogin.Insert(), "The system password cannot be saved");
+}
+
+bool Company::hasSystemPassword() {
+  HLG.clear();
+  HLG.UserID = kSystemPasswordRow;
+  return Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
+}
+
+bool Company::checkSystemPassword(const std::string& password) {
+  HLG.clear();
+  HLG.UserID = kSystemPasswordRow;
+  if (Access_HostLogin.TryFetch(HLG.KeyUserID) != db::Level::Benign) return false;
+  return verifyPassword(rt::upper(password), HLG.PasswordHash.str());
 }
 
 void Company::setGlobals(const std::string& userId, const std::string& settingsFolder) {

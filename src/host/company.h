@@ -50,6 +50,11 @@ class Company {
   void addUser(const std::string& userId, const std::string& password, const std::string& firstName,
                const std::string& lastName);
   bool checkLogin(const std::string& userId, const std::string& password);
+  // The company's system password (unlocks another user's secure batch): kept only as a salted
+  // hash of its upper-case form, so it is compared without regard to case.
+  void setSystemPassword(const std::string& password);
+  bool hasSystemPassword();
+  bool checkSystemPassword(const std::string& password);
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

@@ -205,6 +205,59 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
     GLT.JournalNo = 1;
     check(Access_GLTrans.Insert(), "opening balance");
   }
+
+  // Invoice batches and their unposted invoices with their lines.
+  constexpr std::array kBatchNames{"Weekly materials", "Subcontractors", "Office", "Equipment", "Utilities", "Rent"};
+  for (int b = 1; b <= size.batches; ++b) {
+    APB.clear();
+    APB.BatchID = static_cast<uint16_t>(b);
+    APB.SortID = static_cast<uint32_t>(b);
+    APB.UserID = "ADM";
+    APB.Description = std::string(kBatchNames[static_cast<size_t>(b - 1) % kBatchNames.size()]) +
+                      (b > static_cast<int>(kBatchNames.size()) ? " " + std::to_string(b) : "");
+    APB.DefaultInvoiceType = "T";
+    APB.DefaultDetailType = "Job";
+    APB.Repeating = b % 6 == 6 - 1 ? 1 : 0;
+    APB.FrequencyType = 1;
+    APB.Frequency2 = 1;
+    APB.WarnPrepaid = APB.WarnOverBudget = APB.Reinsert = APB.FilterCostCodes = 1;
+    check(Access_APBatch.Insert(), "batch");
+    batch.tick();
+  }
+  uint32_t lineId = 0;
+  for (int i = 0; size.batches > 0 && size.vendors > 0 && i < size.batchInvoices; ++i) {
+    APIB.clear();
+    APIB.InvoiceID = ++invoiceId;
+    APIB.BatchNo = std::to_string(1 + i % size.batches);
+    APIB.VendorID = static_cast<uint32_t>(1 + rng() % static_cast<uint32_t>(size.vendors));
+    APIB.Type = "T";
+    APIB.InvoiceNo = "B-" + std::to_string(invoiceId);
+    APIB.InvoiceDate = today - static_cast<rt::Date>(rng() % 30);
+    APIB.DueDate = APIB.InvoiceDate + 30;
+    APIB.PayStatusFlag = "O";
+    APIB.JobID = "J" + std::to_string(1001 + static_cast<int>(rng() % static_cast<uint32_t>(std::max(1, size.jobs))));
+    APIB.Description = "Unposted materials";
+    rt::Decimal total;
+    for (int l = 0; l < size.linesPerInvoice; ++l) {
+      APDB.clear();
+      APDB.DetailID = ++lineId;
+      APDB.InvoiceID = APIB.InvoiceID;
+      APDB.DetailType = "Job";
+      APDB.JobID = APIB.JobID;
+      APDB.CostCode = "01000M";
+      APDB.Amount = money(10'00, 2'000'00);
+      APDB.TotalAmount = APDB.Amount.value();
+      APDB.Quantity = rt::Decimal(1);
+      APDB.Description = "Line " + std::to_string(l + 1);
+      total = total + APDB.TotalAmount.value();
+      check(Access_APDetB.Insert(), "invoice line");
+      batch.tick();
+    }
+    APIB.ApprovedAmount = total;
+    APIB.PreTaxAmount = total;
+    check(Access_APInvB.Insert(), "unposted invoice");
+    batch.tick();
+  }
   batch.finish();
 }
 

@@ -15,6 +15,7 @@
 #include "dialogs.h"
 #include "options.h"
 #include "rt/errors.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
 #include "ui/driver.h"
@@ -119,6 +120,16 @@ int main(int argc, char** argv) {
       user = login.userId();
     }
     company.setGlobals(user, settingsFolder);
+    if (!options->systemPasswordFile.empty()) {
+      std::string systemPassword;
+      if (!readPasswordFile(absolute(options->systemPasswordFile), systemPassword))
+        return fail("The password file " + options->systemPasswordFile + " cannot be read.", !scripted);
+      company.setSystemPassword(systemPassword);
+    }
+    twkap::invoices::joinCompany();   // this login counts as present in the company until the process ends
+    if (company.hasSystemPassword())
+      twkap::invoices::setSystemPasswordVerifier(
+          [&company](const std::string& p) { return company.checkSystemPassword(p); });
 
     rt::ErrorClass errors;
     twkap::INIT(&errors, nullptr);

@@ -42,6 +42,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--demo-invoices") ok = number(o.demoInvoicesPerVendor, 0, 100'000);
     else if (a == "--user" || a == "-u") ok = value(o.user);
     else if (a == "--password-file") ok = value(o.passwordFile);
+    else if (a == "--system-password-file") ok = value(o.systemPasswordFile);
     else if (a == "--script") ok = value(o.scriptFile);
     else if (a == "--screenshot") ok = value(o.screenshotFile);
     else if (a == "--help" || a == "-h") o.help = true;
@@ -65,6 +66,8 @@ std::string usageText() {
          "  --demo-invoices N    posted invoices per demo vendor (default 5)\n"
          "  --user ID            log in as this user\n"
          "  --password-file F    read the password from the first line of F (scripted use)\n"
+         "  --system-password-file F  set the company's system password (unlocks secure batches)\n"
+         "                       from the first line of F\n"
          "  --script FILE        replay a scenario file after logging in, then exit\n"
          "  --screenshot FILE    save a picture of the main window as PNG, then exit\n"
          "  --twkap-NAME         pass the switch /NAME to the module\n"

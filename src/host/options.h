@@ -13,6 +13,7 @@ struct Options {
   int demoInvoicesPerVendor = 5;
   std::string user;                // log in as this user (asked when empty)
   std::string passwordFile;        // read the password from the first line of this file
+  std::string systemPasswordFile;  // sets the company's system password from the first line of this file
   std::string scriptFile;          // replay a scenario file after logging in, then exit
   std::string screenshotFile;      // save a picture of the main window, then exit
   std::vector<std::string> moduleSwitches;  // switches passed on to the module (/name or --twkap-name)

@@ -62,6 +62,30 @@ TEST_F(CompanyTest, LoginChecksThePassword) {
   EXPECT_FALSE(c.checkLogin("", ""));
 }
 
+TEST_F(CompanyTest, TheSystemPasswordIsKeptHashedAndIgnoresCase) {
+  host::Company c(folder_);
+  EXPECT_FALSE(c.hasSystemPassword());
+  EXPECT_FALSE(c.checkSystemPassword(""));
+  EXPECT_THROW(c.setSystemPassword("short"), std::invalid_argument);
+  c.setSystemPassword("Open Sesame");
+  EXPECT_FALSE(c.hasUsers()) << "the system password is no user";
+  EXPECT_TRUE(c.hasSystemPassword());
+  EXPECT_TRUE(c.checkSystemPassword("open sesame"));
+  EXPECT_TRUE(c.checkSystemPassword("OPEN SESAME"));
+  EXPECT_FALSE(c.checkSystemPassword("open sesam"));
+  EXPECT_FALSE(c.checkLogin("*SP", "Open Sesame")) << "nobody logs in with it";
+  c.setSystemPassword("another one");
+  EXPECT_FALSE(c.checkSystemPassword("open sesame"));
+  EXPECT_TRUE(c.checkSystemPassword("Another One"));
+  // nothing of the password is kept in clear, in the database or its log
+  for (const std::string& file : {c.databasePath(), c.databasePath() + "-wal"}) {
+    std::ifstream db(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(db)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("ANOTHER ONE"), std::string::npos) << file;
+    EXPECT_EQ(bytes.find("another one"), std::string::npos) << file;
+  }
+}
+
 TEST_F(CompanyTest, FirstUserHoldsEveryRight) {
   host::Company c(folder_);
   c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
@@ -102,6 +126,8 @@ TEST_F(CompanyTest, DemoCompanyHasVendorsAndInvoices) {
   host::DemoSize size;
   size.vendors = 30;
   size.invoicesPerVendor = 4;
+  size.batches = 0;           // the batch below is the only one
+  size.batchInvoices = 0;
   host::generateDemoCompany(c, size);
   EXPECT_EQ(c.name(), "Demo Construction Co.");
   EXPECT_EQ(twkap::Access_APVendor.Records(), 30);

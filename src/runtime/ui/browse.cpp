@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QPointer>
+#include <QDrag>
+#include <QMimeData>
 #include <QTableView>
 #include <QWheelEvent>
 #include <climits>
@@ -57,6 +59,12 @@ class Model : public QAbstractTableModel {
         return {};
       case Qt::ForegroundRole: return cell.fg >= 0 ? QVariant(qcolor(cell.fg)) : QVariant();
       case Qt::BackgroundRole: return cell.bg >= 0 ? QVariant(qcolor(cell.bg)) : QVariant();
+      case Qt::FontRole: {
+        if (!cell.weight) return {};
+        QFont f = b_.list().widget()->font();
+        f.setWeight(cell.weight >= 600 ? QFont::Bold : QFont::Normal);
+        return f;
+      }
       case Qt::UserRole: return cell.selFg;
       case Qt::UserRole + 1: return cell.selBg;
       case Qt::TextAlignmentRole:
@@ -177,6 +185,8 @@ struct Browse::Private : QObject {
   QAbstractItemDelegate* delegate = nullptr;
   int editRow = 0, editCol = 0;
   bool closing = false;    // the list closes the editor itself
+  QPoint pressAt;          // where the left button went down on the rows, for a drag
+  int pressRow = 0;
   bool committed = false;  // the value was taken when the focus left the editor
   explicit Private(Browse& br) : b(br) {}
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -359,6 +369,21 @@ Browse& Browse::onEdit(std::function<bool(int, const std::string&)> fn) {
   return *this;
 }
 Browse& Browse::onRow(std::function<void(Row&)> fn) { rowFn_ = std::move(fn); return *this; }
+
+Browse& Browse::dropIds(std::vector<std::string> ids) {
+  dropIds_ = std::move(ids);
+  if (d_->table) d_->table->viewport()->setAcceptDrops(!dropIds_.empty());
+  return *this;
+}
+
+bool Browse::dropFrom(Browse& source, int sourceRow, int row, bool ctrl) {
+  if (source.dragId_.empty() || std::find(dropIds_.begin(), dropIds_.end(), source.dragId_) == dropIds_.end())
+    return false;
+  source.dragRow_ = sourceRow;
+  if (row > int(rows_.size())) row = 0;
+  mgr_.dispatch(Event::Dropped, list_.equate(), row | (ctrl ? CtrlKey << 16 : 0), source.dragId_);
+  return true;
+}
 
 void Browse::SetQueueRecord(Row& row) {
   if (rowFn_) rowFn_(row);
@@ -823,8 +848,49 @@ bool Browse::takeEvent() {
   }
 }
 
+namespace {
+constexpr const char* kDragMime = "application/x-twk-list-row";
+Browse* dragSource = nullptr;   // the list a drag of rows started from
+}  // namespace
+
 bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
   if (!b.mgr_.isOpen()) return false;
+  if (table && o == table->viewport()) {
+    if (e->type() == QEvent::MouseMove && !b.dragId_.empty() && pressRow > 0) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if ((m->buttons() & Qt::LeftButton) &&
+          (m->position().toPoint() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        b.dragRow_ = pressRow;
+        pressRow = 0;
+        auto* data = new QMimeData;
+        data->setData(kDragMime, QByteArray::fromStdString(b.dragId_));
+        auto* drag = new QDrag(table);
+        drag->setMimeData(data);
+        dragSource = &b;
+        drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+        dragSource = nullptr;
+        return true;
+      }
+    }
+    if (e->type() == QEvent::MouseButtonRelease) pressRow = 0;
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+      auto* d = static_cast<QDropEvent*>(e);
+      const std::string id = d->mimeData()->data(kDragMime).toStdString();
+      if (dragSource && std::find(b.dropIds_.begin(), b.dropIds_.end(), id) != b.dropIds_.end()) d->acceptProposedAction();
+      else d->ignore();
+      return true;
+    }
+    if (e->type() == QEvent::Drop) {
+      auto* d = static_cast<QDropEvent*>(e);
+      QModelIndex i = table->indexAt(d->position().toPoint());
+      const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+      if (dragSource && b.dropFrom(*dragSource, dragSource->dragRow_, i.isValid() ? i.row() + 1 : 0, ctrl))
+        d->acceptProposedAction();
+      else
+        d->ignore();
+      return true;
+    }
+  }
   if (e->type() == QEvent::KeyPress && o == table) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (table->indexWidget(table->currentIndex()) || QApplication::focusWidget() != table) return false;
@@ -844,6 +910,10 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
     b.noteMouse(col < 0 ? 0 : std::max(0, col - model->tagCol() + 1), i.isValid() ? i.row() + 1 : 0, false);
     if (!i.isValid()) return false;
     const bool right = m->button() == Qt::RightButton;
+    if (!right && e->type() == QEvent::MouseButtonPress) {
+      pressAt = m->position().toPoint();
+      pressRow = i.row() + 1;
+    }
     int code = e->type() == QEvent::MouseButtonDblClick ? (right ? MouseRight2 : MouseLeft2) : (right ? MouseRight : MouseLeft);
     if (m->modifiers() & Qt::ControlModifier) code |= CtrlKey;
     if (m->modifiers() & Qt::ShiftModifier) code |= ShiftKey;

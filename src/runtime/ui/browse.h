@@ -273,6 +273,7 @@ struct Cell {
   std::string text;
   int32_t fg = NoColor, bg = NoColor, selFg = NoColor, selBg = NoColor;
   int icon = 0;
+  int weight = 0;   // font weight of the cell (700 bold); 0 the list's own
 };
 struct Row {
   Pos pos;
@@ -325,6 +326,17 @@ class Browse {
   Browse& onEdit(std::function<bool(int column, const std::string& text)> fn);  // edit in place
   Browse& onRow(std::function<void(Row&)> fn);  // colours and icons, as SetQueueRecord
   Browse& onPage(std::function<void(std::vector<Row>&)> fn) { pageFn_ = std::move(fn); return *this; }
+  // Dragging rows between lists: the rows of a list with a drag id can be dropped on a list that
+  // takes that id. The target's window gets Event::Dropped on the target list with dropped() =
+  // the drag id and keyCode() = the row dropped on (from 1; 0 below the rows) | modifiers << 16
+  // (CtrlKey when Ctrl was held); the source's dragRow() is the row the drag began on.
+  Browse& dragId(const std::string& id) { dragId_ = id; return *this; }
+  Browse& dropIds(std::vector<std::string> ids);
+  const std::string& dragIdText() const { return dragId_; }
+  int dragRow() const { return dragRow_; }
+  // A drag of the source's row dropped on this list's row, as the mouse does it; false when this
+  // list does not take the source's drag id.
+  bool dropFrom(Browse& source, int sourceRow, int row, bool ctrl);
   // Cell editors (edit in place; rows of the loaded rows and columns from 1).  onEditStart: an
   // editor opened on a cell (do not reload the list in it).  onEditEnd: it closed, and how, at the
   // row where the record now stands; the value went through the column's binding and
@@ -450,6 +462,9 @@ class Browse {
   int order_ = 1;
   int page_ = 20;
   bool stepLocator_ = false, tagging_ = false, hold_ = false, headerSort_ = false;
+  std::string dragId_;
+  std::vector<std::string> dropIds_;
+  int dragRow_ = 0;
   bool select_ = false, view_ = false;
   struct Private;
   std::unique_ptr<Private> d_;

@@ -209,6 +209,15 @@ Screen& Screen::select(const std::string& list, int row) {
   return *this;
 }
 
+Screen& Screen::drag(const std::string& fromList, int row, const std::string& toList, int toRow, bool ctrl) {
+  Browse& from = browse(fromList);
+  if (row < 1 || row > int(from.rows().size())) throw std::runtime_error(fromList + " has no row " + std::to_string(row));
+  if (!browse(toList).dropFrom(from, row, toRow, ctrl))
+    throw std::runtime_error(toList + " takes no drag from " + fromList);
+  settle();
+  return *this;
+}
+
 Screen& Screen::choose(const std::string& eq, int item) {
   Control& c = control(eq);
   usable(c);

@@ -26,6 +26,8 @@ class Screen {
   Screen& key(const std::string& eq, int key);                   // a key on a control ("" = window)
   Screen& keys(const std::string& eq, const std::string& typed); // characters typed on a list
   Screen& select(const std::string& list, int row);              // a row of the loaded rows, from 1
+  // a row of one list dragged and dropped on a row of another (0: below the rows), Ctrl held or not
+  Screen& drag(const std::string& fromList, int row, const std::string& toList, int toRow, bool ctrl = false);
   Screen& choose(const std::string& eq, int item);               // tab, drop list item, radio, from 1
   Screen& choose(const std::string& eq, const std::string& item);
   Screen& check(const std::string& eq, bool on);

@@ -34,6 +34,7 @@ WindowManager::WindowManager(std::string title, std::string procedure)
     : win(std::move(title)), proc_(std::move(procedure)), h_(std::make_unique<Handlers>()) {
   win.mgr_ = this;
   win.d_->dlg->onClose = [this] { if (open_) dispatch(Event::CloseWindow, ""); };
+  win.d_->dlg->onResize = [this] { if (open_ && !closing_) dispatch(Event::Sized, ""); };
   win.d_->dlg->onDrop = [this](const QStringList& files) {
     std::vector<std::string> names;
     for (const QString& f : files) names.push_back(ss(f));

@@ -153,6 +153,7 @@ double ViewSource::fraction(const Pos& p) {
 }
 
 void ViewSource::read(const Pos* from, bool forward, bool inclusive, const std::function<bool(const Pos&)>& each) {
+  if (!from && prime_) prime_();
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
   if (!opened_) return;
   bounds();
@@ -196,6 +197,7 @@ void ViewSource::read(const Pos* from, bool forward, bool inclusive, const std::
 }
 
 std::optional<Pos> ViewSource::locate(const std::string& text) {
+  if (prime_) prime_();
   if (!put_) return std::nullopt;
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
   bounds();

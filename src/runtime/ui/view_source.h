@@ -22,6 +22,9 @@ class ViewSource : public RowSource {
   // The locator: puts the typed text into the buffer (the first field of the order, the others
   // cleared), so that the view can start at or after it.
   ViewSource& locator(std::function<void(const std::string&)> put) { put_ = std::move(put); return *this; }
+  // Puts the range's values into the buffer before every read from the start and every locate, so
+  // that a ranged view always covers what it is meant to (the record a child list belongs to).
+  ViewSource& prime(std::function<void()> fn) { prime_ = std::move(fn); return *this; }
 
   void read(const Pos* from, bool forward, bool inclusive, const std::function<bool(const Pos&)>& each) override;
   std::optional<Pos> locate(const std::string& text) override;
@@ -56,6 +59,7 @@ class ViewSource : public RowSource {
   db::AccessBase& primary_;
   std::vector<std::vector<std::string>> orders_;
   std::function<void(const std::string&)> put_;
+  std::function<void()> prime_;
   // the view's places of the rows handed out lately (a browse keeps only a page of them)
   std::unordered_map<int64_t, Place> places_;
   std::deque<int64_t> recent_;

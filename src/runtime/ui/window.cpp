@@ -147,6 +147,10 @@ static bool hasFillerText(const QWidget* w) { return w->property("twkFiller").to
 void TwkDialog::closeEvent(QCloseEvent* e) {
   if (onClose) { e->ignore(); onClose(); } else QDialog::closeEvent(e);
 }
+void TwkDialog::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (onResize) onResize();
+}
 void TwkDialog::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
 }
@@ -978,6 +982,15 @@ int Control::weight() const {
   }
   return w_->font().bold() ? 700 : 400;
 }
+Control& Control::password(bool on) {
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+  return *this;
+}
+bool Control::isPassword() const {
+  auto* e = qobject_cast<QLineEdit*>(w_);
+  return e && e->echoMode() == QLineEdit::Password;
+}
+
 Control& Control::readOnly(bool on) {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setReadOnly(on);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setReadOnly(on);

@@ -60,6 +60,8 @@ class Control {
   int weight() const;
   // entries
   Control& readOnly(bool on = true);
+  Control& password(bool on = true);  // an entry shows what is typed as dots
+  bool isPassword() const;
   bool isReadOnly() const;
   Control& upper(bool on = true);
   bool isUpper() const { return upper_; }

@@ -37,11 +37,13 @@ class TwkDialog : public QDialog {
   using QDialog::QDialog;
   std::function<void()> onClose;
   std::function<void(const QStringList&)> onDrop;
+  std::function<void()> onResize;
   void reject() override { if (onClose) onClose(); else QDialog::reject(); }
  protected:
   void closeEvent(QCloseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 };
 
 struct WindowPrivate {

@@ -557,6 +557,43 @@ TEST(Browse, HeaderSortIsKeptPerList) {
   for (auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+// Rows dragged from one list onto another: the target's window hears of the drop; cells carry
+// their own weight; password entries hide what is typed.
+struct DragLists : TwoLists {
+  std::string pass;
+  std::vector<std::string> heard;
+  DragLists() {
+    win.entry("?Pass", "Password", ui::use(pass)).password();
+    a.dragId("Row");
+    b.dropIds({"Row"});
+    b.onRow([](ui::Row& r) { r.cells[0].weight = 700; });
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Dropped)
+      heard.push_back(field() + " " + dropped() + " " + std::to_string(keyCode() & 0xFFFF) + " " +
+                      std::to_string(keyCode() >> 16));
+    return TwoLists::TakeEvent();
+  }
+};
+
+TEST(Browse, RowsDragBetweenListsCellsWeighAndEntriesHide) {
+  ui::Driver d;
+  DragLists w;
+  d.onOpen("Two Lists", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.control("?Pass").isPassword());
+    EXPECT_EQ(w.b.rows()[0].cells[0].weight, 700);
+    EXPECT_EQ(w.a.rows()[0].cells[0].weight, 0);
+    s.drag("?ListA", 2, "?ListB", 3, true);
+    s.drag("?ListA", 1, "?ListB", 9);   // below the rows
+    EXPECT_EQ(w.a.dragRow(), 1);
+    EXPECT_THROW(s.drag("?ListB", 1, "?ListA", 1), std::runtime_error) << "list A takes no drags";
+    s.close();
+  });
+  w.Run();
+  EXPECT_EQ(w.heard, (std::vector<std::string>{"?ListB Row 3 " + std::to_string(ui::CtrlKey), "?ListB Row 0 0"}));
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
 TEST(Browse, ColumnsWidthsHeadersAndTheMouse) {
   ui::Driver d;
   Pager w(30);

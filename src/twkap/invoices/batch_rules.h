@@ -1,0 +1,174 @@
+// The rules of invoice batches: presence and in-use marks, tags, order, moving and copying
+// invoices, repeating batches, date changes, deletion, header repair, the batch record's save and
+// the steps of posting the tagged batches. No window code: what a rule asks the user goes through
+// `Prompts`, which the batch list answers with message boxes and the tests with a script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/shared/ap_files.h"
+
+namespace twkap::invoices {
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // A question with buttons given as "&Yes|&No"; answers the position of the button pressed (1 on).
+  virtual int ask(const std::string& text, const std::string& title, const std::string& buttons,
+                  int defaultButton = 1) = 0;
+  // A warning with an OK button.
+  virtual void tell(const std::string& text, const std::string& title) = 0;
+  virtual void beep() {}
+  virtual void busy(bool) {}
+};
+
+// The batch id as its invoices hold it in APIB:BatchNo.
+std::string batchNo(uint16_t batchId);
+// A date moved by whole months; a day past the end of the resulting month becomes its last day
+// (31 January + 1 month = 28 or 29 February). Months may be negative. 0 stays 0.
+int32_t addMonths(int32_t date, int months);
+
+// ---- presence -----------------------------------------------------------------------------------
+
+// Marks this process as the current user's session in the current company: a NetUser row and a
+// lock on a session file in the company folder held for the life of the process (so a session
+// whose process died is seen as gone). Idempotent.
+void joinCompany();
+// Drops the session's lock and NetUser row (the next joinCompany takes them again).
+void leaveCompany();
+// True when the user has a NetUser row in the current company held by a live process.
+bool userPresent(const std::string& userId);
+// True when any other user is present in the current company.
+bool othersPresent();
+
+// ---- batches ------------------------------------------------------------------------------------
+
+bool loadBatch(uint16_t batchId, APBatchRecord& out);
+// A secure batch (APB:Secure 1 or 2) that belongs to another user than the current one.
+bool othersSecureBatch(const APBatchRecord& batch);
+// Writes APB:InUseBy; a failure shows the file error and " Saving APBatch".
+bool markInUse(Prompts& prompts, uint16_t batchId, const std::string& userId);
+// The in-use check before an invoice is added, changed or deleted and before a batch is tagged:
+// true when the work may go on (no other present user's mark, the batch tagged by this user, or
+// "&Proceed" chosen).
+bool inUseCheck(Prompts& prompts, const APBatchRecord& batch);
+
+uint32_t invoiceCount(uint16_t batchId);
+bool holdsInvoices(uint16_t batchId);
+rt::Decimal batchTotal(uint16_t batchId);
+
+// ---- tags (the ids in TagQue) -------------------------------------------------------------------
+
+// Tags or untags a batch (the "&Tag" button); false when nothing changed (Cancel on "Batch In Use",
+// or another user's secure batch).
+bool toggleBatchTag(Prompts& prompts, uint16_t batchId);
+// Tags every batch listed (in list order); false after "Cannot Tag All".
+bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed);
+void untagAllBatches(Prompts& prompts);
+void clearTaggedInUse(Prompts& prompts);
+std::vector<uint16_t> taggedBatches();
+
+// ---- order --------------------------------------------------------------------------------------
+
+enum class MoveCode { Up = 1, Down = 2, Top = 3, Bottom = 4, DragUp = 7, DragDown = 8 };
+// Moves a batch in the list order by permuting the existing APB:SortID values of the batches
+// concerned, in one transaction. For a drag, dropOn is the batch on whose row it was dropped (the
+// dragged batch lands directly below it). False when nothing moved.
+bool moveBatch(Prompts& prompts, uint16_t batchId, MoveCode code, uint16_t dropOn = 0);
+// The next APB:SortID: one past the highest.
+uint32_t nextSortId();
+
+// ---- moving and copying invoices ----------------------------------------------------------------
+
+struct MoveCopyResult {
+  int done = 0;       // invoices moved or copied
+  int refused = 0;    // invoices left where they were
+  bool ok = false;    // false: nothing was written
+};
+MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<uint32_t>& invoiceIds,
+                                uint16_t targetBatch);
+
+// ---- repeating batches and date changes ---------------------------------------------------------
+
+// Moves the dates of the invoices of the repeating batches among `batches` on by their frequency,
+// in one transaction; answers the number of invoices changed (-1: nothing written after an error).
+int advanceRepeatingBatches(Prompts& prompts, const std::vector<uint16_t>& batches);
+
+struct DateChange {
+  bool selectVendors = false;
+  std::string firstVendor, lastVendor;   // vendor ids as typed
+  bool selectDates = false;
+  int32_t firstDate = 0, lastDate = 0;
+  char type = 'A';                       // 'A' days, 'M' months, 'C' a specific date
+  int days = 30;                         // days or months
+  int32_t newDate = 0;
+};
+// Changes the invoice dates of the batches given, in one transaction; answers the number of
+// invoices changed, -1 when nothing was written.
+int changeInvoiceDates(Prompts& prompts, const std::vector<uint16_t>& batches, const DateChange& how);
+
+// ---- deletion -----------------------------------------------------------------------------------
+
+// The invoice list's Delete: the in-use check, the refusals and the questions, then the invoice with
+// its dependants in one transaction. True when the invoice was deleted.
+bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId);
+// The batch list's Delete. True when something was deleted; batchDeleted says whether the batch went.
+bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted = nullptr);
+// Payroll timesheet posting's target batches cannot be deleted (only emptied).
+bool payrollTargetBatch(uint16_t batchId);
+
+// ---- repair of invoice headers ------------------------------------------------------------------
+
+struct RepairResult {
+  int linesRemoved = 0, headersReused = 0, headersAdded = 0, headersRemoved = 0;
+  bool ran = false;
+};
+// Gives invoice lines whose header is missing a header again. Runs only when no other user is at
+// work in the company (an invoice being entered elsewhere is never taken), in one transaction.
+RepairResult repairInvoiceHeaders();
+
+// ---- batch record -------------------------------------------------------------------------------
+
+// Primes a new batch: current user, trade invoices, detail type, the four options on.
+void primeBatch(APBatchRecord& b, bool generic);
+// Saves the batch of the batch form (insert or change). The owner of a stored batch never
+// changes here, and another user's secure batch is saved only when unlocked. False when refused
+// or not written (the reason shown).
+// originalId: the batch id the form opened with (the id may be changed while the batch is empty).
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId = 0);
+// The system password check of the batch form's override, through the verifier the host installs.
+void setSystemPasswordVerifier(std::function<bool(const std::string&)> verify);
+bool systemPasswordSet();
+bool checkSystemPassword(const std::string& entered);
+inline constexpr int kPasswordTries = 3;
+
+// An activity-log row in the area "AP Invoices" when the suite's logging is 2.
+void logActivity(const std::string& text);
+
+// ---- saved list formats (LBFmt) -----------------------------------------------------------------
+
+std::string savedListFormat(const std::string& list);
+void saveListFormat(const std::string& list, const std::string& format);
+
+// ---- posting the tagged batches -----------------------------------------------------------------
+
+// The shared posting protocol as the batch posting uses it; the batch list runs it over
+// PostingProtocol, a test over its own fake.
+class PostingSteps {
+ public:
+  virtual ~PostingSteps() = default;
+  virtual bool begin() = 0;      // the company's posting lock and the user's activity
+  virtual void backup() = 0;     // the pre-posting backup
+  virtual bool handOff() = 0;    // true exactly when the controller posted
+  virtual void end() = 0;        // clears the activity
+};
+// "&Post Tagged Batches": the right, the tag of the highlighted batch when nothing is tagged, the
+// duplicate check numbers, then the protocol; after a posting the repeating batches move on and
+// every batch is untagged. True when posted.
+bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlighted);
+
+}  // namespace twkap::invoices

@@ -1,0 +1,645 @@
+// "Accounts Payable Invoices": the invoice batches on the left, the unposted invoices of the
+// highlighted batch on the right.
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "db/view.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/windows/exports.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+
+InvoiceModuleVariables& InvoiceMOD() {
+  thread_local InvoiceModuleVariables mod;
+  return mod;
+}
+
+namespace invoices {
+
+int WindowPrompts::ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton) {
+  return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
+}
+void WindowPrompts::tell(const std::string& text, const std::string& title) {
+  ui::message(text, title, ui::Icon::Exclamation);
+}
+void WindowPrompts::beep() { ui::beep(); }
+
+ui::Level FurnishedWindow::Init() {
+  kit_.Prepare();
+  const ui::Level l = WindowManager::Init();
+  if (l == ui::Level::Benign) {
+    Open();
+    kit_.Open();
+  }
+  return l;
+}
+ui::Level FurnishedWindow::TakeEvent() {
+  if (kit_.TakeEvent()) return ui::Level::Notify;
+  return WindowManager::TakeEvent();
+}
+ui::Level FurnishedWindow::Kill() {
+  kit_.Close();
+  return WindowManager::Kill();
+}
+void WindowPrompts::busy(bool on) {
+  const auto& open = ui::WindowManager::openWindows();
+  if (!open.empty()) open.back()->win.busy(on);
+}
+
+}  // namespace invoices
+
+namespace {
+
+using invoices::WindowPrompts;
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+constexpr const char* kListFormatName = "BrowseAPBatch";
+
+std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
+
+// The posting protocol as the batch posting runs it.
+class ProtocolSteps : public invoices::PostingSteps, public PostingPrompts {
+ public:
+  ProtocolSteps() : protocol_(PostOperation::InvoiceBatches, *this) {}
+  bool begin() override { return protocol_.begin(); }
+  void backup() override { protocol_.backup(); }
+  bool handOff() override { return protocol_.handOff(); }
+  void end() override { protocol_.end(); }
+  void message(const std::string& text, const std::string& title) override {
+    ui::message(text, title, ui::Icon::Exclamation);
+  }
+  void beep() override { ui::beep(); }
+
+ private:
+  PostingProtocol protocol_;
+};
+
+class BatchList : public invoices::FurnishedWindow {
+ public:
+  explicit BatchList(int mode) : FurnishedWindow("Accounts Payable Invoices", "BrowseAPBatch") {
+    request = mode;
+    win.row();
+    win.group("?GROUP1", "Batch Information");
+    win.list("?BROWSE:1");
+    win.row();
+    win.button("?INSERT:3", "Add");
+    win.button("?CHANGE:3", "Change");
+    win.button("?DELETE:3", "Delete");
+    win.end();
+    win.row();
+    win.button("?DASTAG", "&Tag");
+    win.button("?DASTAGALL", "Tag &All");
+    win.button("?DASUNTAGALL", "&Untag All");
+    win.end();
+    win.button("?CHANGEDATES", "Change Dates in Tagged Batches");
+    win.button("?PROOFLIST", "Proof List Tagged Batches");
+    win.button("?POST", "&Post Tagged Batches");
+    win.row();
+    win.button("?MOVEUP", "\u2191", "Move batch up one");
+    win.button("?MOVEBEGIN", "\u21C8", "Move batch to the top");
+    win.button("?MOVEDOWN", "\u2193", "Move batch down one");
+    win.button("?MOVEEND", "\u21CA", "Move batch to the bottom");
+    win.end();
+    win.end();
+    win.group("?INVOICEGROUP", "Invoices in Highlighted Batch");
+    win.string("?LOC:PayDescription", shown([this] { return payDescription_; }));
+    win.list("?LIST");
+    win.row("", "Batch total:");
+    win.string("?DISPLAYTOTAL", shown([this] { return money(total_, "@n-21.2b"); }));
+    win.end();
+    win.row();
+    win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
+    win.button("?IMPORT", "Import");
+    win.button("?EXPORT", "Export");
+    win.button("?INSERT", "&Add");
+    win.button("?CHANGE", "&Change");
+    win.button("?DELETE", "&Delete");
+    win.button("?RESETINVOICELIST", "", "Reset column widths").icon("ResetList.ico");
+    win.end();
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?COPYSELECTED", "Copy").hide();
+    win.button("?MOVESELECTED", "Move").hide();
+    win.button("?PASTEITEMS", "Paste").hide();
+    win.button("?TRAINING", "", "Play training video").icon("training.ico");
+    win.button("?CLOSE", "Close");
+    win.button("?HELP", "Help");
+    win.end();
+
+    // ---- the batch list
+    bView_.order(APBatchRecord::KeySortID);
+    bSrc_.order({"APB:SortID", "APB:BatchID"});
+    bBrw_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], bSrc_);
+    // the tag column: its icon and the mark "*" (the mark also shows where the icons are missing)
+    bBrw_->column("", "", shown([] { return std::string(isTagged(TagQue, APB.BatchID) ? "*" : ""); }), 26);
+    bBrw_->column("APB:BatchID", "Batch", shown([] { return std::to_string(APB.BatchID); }), 30, ui::Align::Right);
+    bBrw_->column("", "", shown([] { return std::string(APB.Repeating == 1 ? "R" : ""); }), 8);
+    bBrw_->column("APB:Description", "Description", shown([] { return APB.Description.str(); }), 110);
+    bBrw_->icons({"~checkoff.ico", "~checkon.ico"});
+    bBrw_->onRow([](ui::Row& row) {
+      row.cells[0].icon = isTagged(TagQue, APB.BatchID) ? 2 : 1;
+      // batches that hold invoices stand out in bold
+      if (invoices::holdsInvoices(APB.BatchID))
+        for (size_t c = 1; c < row.cells.size(); ++c) row.cells[c].weight = 700;
+    });
+    bBrw_->dragId("Batch").dropIds({"Batch", "List"});
+    bBrw_->onPage(greenBar);
+
+    // ---- the invoice list
+    iView_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APIB:VendorID"});
+    iView_.order(APInvBRecord::KeyBatchNo).range(APInvBRecord::KeyBatchNo, 1);
+    // the batch id goes into the buffer before every read from the start: the view's range is
+    // always the highlighted batch
+    iSrc_.prime([this] {
+      APIB.clear();
+      APIB.BatchNo = invoices::batchNo(current_);
+    });
+    iSrc_.order({"APIB:BatchNo", "APIB:InvoiceID"});
+    iBrw_ = std::make_unique<ui::Browse>(*this, win["?LIST"], iSrc_);
+    auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
+                   ui::Align align = ui::Align::Left) -> ui::Column& {
+      return iBrw_->column(field, header, shown(std::move(get)), width, align);
+    };
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;
+    col("APIB:VendorID", "ID", [] { return APIB.VendorID ? std::to_string(APIB.VendorID) : std::string(); }, 28, ui::Align::Right);
+    col("APV:VendorName", "Name", [] { return APIB.VendorID ? APV.VendorName.str() : std::string("**Recovered Invoice"); }, 90);
+    col("APIB:InvoiceNo", "Invoice #", [] { return APIB.InvoiceNo.str(); }, 50);
+    col("APIB:Description", "Description",
+        [] { return APIB.VendorID ? APIB.Description.str() : std::string("Please provide invoice header information"); }, 80);
+    col("APIB:JobID", "Job ID", [] { return APIB.JobID.str(); }, GENERIC ? 0 : 40);
+    col("APIB:InvoiceID", "Ref #", [] { return std::to_string(APIB.InvoiceID); }, 30, ui::Align::Right);
+    col("APIB:Type", "Type", [] { return APIB.Type.str(); }, 20);
+    col("APIB:InvoiceDate", "Date", [] { return rt::Picture("@d1b").format(static_cast<long long>(APIB.InvoiceDate)); }, 40);
+    col("", "Status", [] { return std::string(APIB.PrePaid == 1 ? "Check*" : APIB.PrePaid == 2 ? "Card*" : "Open"); }, 30);
+    col("APIB:ApprovedAmount", "Amount", [] { return money(APIB.ApprovedAmount.value(), "@n-21.2"); }, 55, ui::Align::Right);
+    iBrw_->group("Vendor", 2, 3);
+    iBrw_->icons({"~attach.ico", "~checkoff.ico"});
+    iBrw_->tagging();
+    iBrw_->dragId("List");
+    iBrw_->headerSort();
+    iBrw_->onRow([](ui::Row& row) { row.cells[0].icon = APIB.Attachments == 1 ? 1 : 2; });
+    iBrw_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SENDTO"].disable(rows.empty());
+    });
+
+    cancelButton("?CLOSE", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onNewSelection("?BROWSE:1", [this] { batchChanged(); });
+    onNewSelection("?LIST", [this] { invoiceChanged(); });
+    onAccepted("?INSERT:3", [this] { updateBatch(ui::InsertRecord); });
+    onAccepted("?CHANGE:3", [this] { updateBatch(ui::ChangeRecord); });
+    onAccepted("?DELETE:3", [this] { deleteBatch(); });
+    onAccepted("?DASTAG", [this] { toggleTag(); });
+    onAccepted("?DASTAGALL", [this] { tagAll(); });
+    onAccepted("?DASUNTAGALL", [this] { untagAll(); });
+    onAccepted("?CHANGEDATES", [this] { changeDates(); });
+    onAccepted("?PROOFLIST", [this] { proofList(); });
+    onAccepted("?POST", [this] { post(); });
+    onAccepted("?MOVEUP", [this] { moveBatch(invoices::MoveCode::Up); });
+    onAccepted("?MOVEDOWN", [this] { moveBatch(invoices::MoveCode::Down); });
+    onAccepted("?MOVEBEGIN", [this] { moveBatch(invoices::MoveCode::Top); });
+    onAccepted("?MOVEEND", [this] { moveBatch(invoices::MoveCode::Bottom); });
+    onAccepted("?INSERT", [this] { addInvoice(); });
+    onAccepted("?CHANGE", [this] { changeInvoice(); });
+    onAccepted("?DELETE", [this] { deleteInvoice(); });
+    onAccepted("?IMPORT", [] { notAvailableYet("Importing invoices"); });
+    onAccepted("?EXPORT", [this] { exportInvoices(); });
+    onAccepted("?SENDTO", [this] {
+      sendListContents(*iBrw_, "Unposted AP Invoices in Batch (" + std::to_string(current_) + ") " + rt::clip(APB.Description.str()), false);
+    });
+    onAccepted("?RESETINVOICELIST", [this] { applyFormat(designed_); });
+    onAccepted("?COPYSELECTED", [this] { pick("Copy"); });
+    onAccepted("?MOVESELECTED", [this] { pick("Move"); });
+    onAccepted("?PASTEITEMS", [this] { paste(); });
+    onAccepted("?TRAINING", [this] { training(); });
+    onAccepted("?HELP", [this] { kit_.help().Show(); });
+    onKey("", ui::InsertKey, [this] { press("?INSERT"); });
+    onKey("", ui::AltKey | 'I', [this] { press("?INSERT"); });
+    onKey("?BROWSE:1", ui::MouseRight, [this] { batchMenu(); });
+    onKey("?LIST", ui::MouseRight, [this] { invoiceMenu(); });
+  }
+
+  ui::Level Init() override {
+    invoices::joinCompany();
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | 'I');
+    kit_.TagByButton(*bBrw_, "?DASTAG", 1);
+    win["?BROWSE:1"].alert(ui::MouseRight);
+    win["?LIST"].alert(ui::MouseRight);
+    if (request == ui::ViewRecord)
+      for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?INSERT", "?CHANGE", "?DELETE"}) win[b].hide();
+    // the header repair reads every line: once a session, at the first opening
+    static bool repaired = false;
+    if (!repaired) {
+      win.busy(true);
+      repaired = invoices::repairInvoiceHeaders().ran;
+      win.busy(false);
+    }
+    InvoiceMOD().LastJobID = "";
+    InvoiceMOD().LastJobName = "";
+    InvoiceMOD().LastSubJobID = "";
+    ReportFilter = "Invoice Entry";
+    TagQue.free();
+    if (!PreserveWindowLocations) win["?RESETINVOICELIST"].hide();
+    return FurnishedWindow::Init();
+  }
+
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Dropped && field("?BROWSE:1")) {
+      const int row = keyCode() & 0xFFFF;
+      if (dropped() == "Batch") dropBatch(bBrw_->dragRow(), row);
+      else if (dropped() == "List") dropInvoices(row, ((keyCode() >> 16) & ui::CtrlKey) != 0);
+      return ui::Level::Notify;
+    }
+    return FurnishedWindow::TakeEvent();
+  }
+
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Sized) rescaleColumns();
+    if (event() == ui::Event::OpenWindow) {
+      listWidth_ = win["?LIST"].pos().w;
+      bBrw_->resetFromStart();
+      batchChanged();
+      designed_ = format();
+      if (PreserveWindowLocations) {
+        const std::string saved = invoices::savedListFormat(kListFormatName);
+        if (!saved.empty() && saved != designed_) applyFormat(saved);
+      }
+    }
+    // a posting finished elsewhere (a void that then opened this list) leaves its answer behind
+    if (event() == ui::Event::OpenWindow && PostType == PostDone) PostType = 0;
+    return WindowManager::TakeWindowEvent();
+  }
+
+  ui::Level Kill() override {
+    invoices::clearTaggedInUse(prompts_);
+    if (PreserveWindowLocations && isOpen()) invoices::saveListFormat(kListFormatName, format());
+    TagQue.free();
+    ReportFilter = "";
+    return FurnishedWindow::Kill();
+  }
+
+ private:
+  // ---- lists
+  void reload(uint16_t at = 0) {
+    if (!at) at = current_;
+    bSrc_.reset();
+    APBatchRecord b;
+    if (at && invoices::loadBatch(at, b)) {
+      APB.clear();
+      APB.BatchID = at;
+      Access_APBatch.TryFetch(APBatchRecord::KeyBatchID);
+      if (!bBrw_->reposition()) bBrw_->resetFromStart();
+    } else {
+      bBrw_->resetFromStart();
+    }
+    batchChanged();
+  }
+
+  void batchChanged() {
+    current_ = bBrw_->fetchSelected() ? APB.BatchID : 0;
+    showBatchSecurity();
+    iSrc_.reset();
+    iBrw_->resetFromStart();
+    total_ = current_ ? invoices::batchTotal(current_) : rt::Decimal();
+    win["?DISPLAYTOTAL"].text(money(total_, "@n-21.2b"));
+    invoiceChanged();
+    win["?SENDTO"].disable(iBrw_->rows().empty());
+  }
+
+  void invoiceChanged() {
+    payDescription_.clear();
+    if (iBrw_->fetchSelected()) {
+      if (APIB.PrePaid == 1)
+        payDescription_ = "* Prepaid, Check #" + rt::clip(APIB.CheckNo.str()) + ", Account " + rt::clip(APIB.CheckingAccount.str());
+      else if (APIB.PrePaid == 2)
+        payDescription_ = "* Prepaid, Credit Card Account (" + rt::clip(APIB.CheckingAccount.str()) + ") " +
+                          accountDescription(APIB.CheckingAccount.str());
+    }
+    win["?LOC:PayDescription"].text(payDescription_);
+  }
+
+  static std::string accountDescription(const std::string& account) {
+    db::Buffer<GLMasterRecord> g("GLMaster");
+    db::Access<GLMasterRecord> a(g);
+    a.Open();
+    g.Account = account;
+    return a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.Description.str()) : "";
+  }
+
+  void showBatchSecurity() {
+    APBatchRecord b;
+    const bool have = current_ && invoices::loadBatch(current_, b);
+    if (have && invoices::othersSecureBatch(b)) {
+      const std::string owner = rt::clip(b.UserID.str());
+      win["?INVOICEGROUP"].text(b.Secure == 1 ? "Invoices in Highlighted Batch can only be modified by user " + owner
+                                               : "Invoices in Highlighted Batch can only be viewed by user " + owner);
+      win["?LIST"].hide(b.Secure == 2);
+      for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?IMPORT", "?EXPORT", "?SENDTO", "?CHANGE:3", "?DELETE:3"})
+        win[c].disable();
+    } else {
+      win["?INVOICEGROUP"].text("Invoices in Highlighted Batch");
+      win["?LIST"].unhide();
+      for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?IMPORT", "?EXPORT", "?CHANGE:3", "?DELETE:3"}) win[c].enable();
+    }
+  }
+
+  std::vector<uint16_t> listedBatches() {
+    std::vector<uint16_t> ids;
+    db::Buffer<APBatchRecord> b("APBatch");
+    db::Access<APBatchRecord> a(b);
+    a.Open();
+    a.Set(APBatchRecord::KeySortID);
+    while (a.TryNext() == db::Level::Benign) ids.push_back(b.BatchID);
+    return ids;
+  }
+
+  // The invoice list's columns up to the date keep their share of the list's width; the status and
+  // the amount keep their own widths.
+  void rescaleColumns() {
+    const int width = win["?LIST"].pos().w;
+    if (!listWidth_ || width <= 0 || width == listWidth_) return;
+    const int scaled = int(iBrw_->columns().size()) - 2;
+    for (int c = 1; c <= scaled; ++c)
+      if (int w = iBrw_->columnWidth(c)) iBrw_->setColumnWidth(c, (w * width + listWidth_ / 2) / listWidth_);
+    listWidth_ = width;
+  }
+
+  // ---- formats: the invoice list's column widths, kept per user
+  std::string format() {
+    std::ostringstream s;
+    for (size_t c = 1; c <= iBrw_->columns().size(); ++c) s << (c > 1 ? "," : "") << iBrw_->columnWidth(int(c));
+    return s.str();
+  }
+  void applyFormat(const std::string& f) {
+    std::istringstream s(f);
+    std::string w;
+    for (int c = 1; std::getline(s, w, ',') && c <= int(iBrw_->columns().size()); ++c)
+      iBrw_->setColumnWidth(c, std::atoi(w.c_str()));
+  }
+
+  // ---- batches
+  void updateBatch(int req) {
+    if (req == ui::InsertRecord) {
+      APB.clear();
+    } else if (!current_ || !invoices::loadBatch(current_, APB)) {
+      return;
+    }
+    GlobalRequest = uint8_t(req);
+    UpdateAPBatch();
+    reload(req == ui::InsertRecord && GlobalResponse == ui::RequestCompleted ? APB.BatchID : current_);
+  }
+
+  void deleteBatch() {
+    if (!current_) return;
+    bool gone = false;
+    if (invoices::deleteBatch(prompts_, current_, &gone)) reload(gone ? uint16_t(0) : current_);
+  }
+
+  void refreshBatches() {
+    bSrc_.reset();
+    bBrw_->reset();
+  }
+
+  void toggleTag() {
+    if (!current_) return;
+    invoices::toggleBatchTag(prompts_, current_);
+    refreshBatches();
+  }
+  void tagAll() {
+    invoices::tagAllBatches(prompts_, listedBatches());
+    refreshBatches();
+  }
+  void untagAll() {
+    invoices::untagAllBatches(prompts_);
+    refreshBatches();
+  }
+  bool tagHighlightedWhenNone() {
+    if (TagQue.records() == 0 && current_) toggleTag();
+    return TagQue.records() > 0;
+  }
+  void changeDates() {
+    if (!tagHighlightedWhenNone()) return;
+    DateChangeLimits();
+    reload();
+  }
+  void proofList() {
+    if (!tagHighlightedWhenNone()) return;
+    notAvailableYet("The invoice proof listing");
+  }
+  void post() {
+    ProtocolSteps steps;
+    invoices::postTaggedBatches(prompts_, steps, current_);
+    reload();
+  }
+  void moveBatch(invoices::MoveCode code) {
+    if (!current_) return;
+    const uint16_t at = current_;
+    if (invoices::moveBatch(prompts_, at, code)) reload(at);
+    select("?BROWSE:1");
+  }
+
+  // ---- invoices
+  bool takeBatchForForm() {
+    APBatchRecord b;
+    if (!invoices::loadBatch(current_, b) || !invoices::inUseCheck(prompts_, b)) return false;
+    invoices::markInUse(prompts_, current_, rt::clip(UserID.str()));
+    APB = b;
+    return true;
+  }
+  void releaseBatch() {
+    APBatchRecord b;
+    if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_))
+      invoices::markInUse(prompts_, current_, "");
+  }
+  // The invoice forms of the three types are not part of this build yet.
+  void openForm() {
+    const std::string t = InvoiceMOD().InvoiceType.str();
+    notAvailableYet(t == "T" ? "Trade invoice entry" : t == "S" ? "Subcontract invoice entry" : "Retention payment invoice entry");
+  }
+
+  void addInvoice() {
+    auto& m = InvoiceMOD();
+    APBatchRecord b;
+    if (current_ && invoices::loadBatch(current_, b)) {
+      m.RememberJob = b.RememberJobID;
+      m.RepeatPayType = b.DefaultPayType;
+      m.DefaultInvoiceType = b.DefaultInvoiceType;
+      if (!b.DefaultPayType) m.LastPayType = 0;
+      if (!b.RememberJobID) m.LastJobID = "", m.LastJobName = "";
+    }
+    m.LastInvoiceDate = 0;
+    ReportFilter = "Invoice Entry";
+    if (!current_) {
+      ui::beep();
+      ui::message("You cannot enter invoices unless a valid batch is created and highlighted.", "Missing Invoice Batch",
+                  ui::Icon::Exclamation);
+      return;
+    }
+    if (!takeBatchForForm()) return;
+    if (GENERIC) m.InvoiceType = "T";
+    else SelectTradeSub();
+    if (!m.InvoiceType.str().empty()) openForm();
+    releaseBatch();
+    reload();
+  }
+
+  void changeInvoice() {
+    if (!iBrw_->fetchSelected()) return;
+    const std::string type = APIB.Type.str();
+    ReportFilter = "Invoice Entry";
+    if (!takeBatchForForm()) return;
+    InvoiceMOD().InvoiceType = type;
+    openForm();
+    releaseBatch();
+    reload();
+  }
+
+  void deleteInvoice() {
+    if (!iBrw_->fetchSelected()) return;
+    if (invoices::deleteInvoice(prompts_, current_, APIB.InvoiceID)) reload();
+  }
+
+  void exportInvoices() {
+    if (iBrw_->rows().empty()) {
+      ui::message("The selected batch is empty, no export is possible.", "Empty Batch", ui::Icon::Exclamation);
+      return;
+    }
+    notAvailableYet("Exporting invoices");
+  }
+
+  // ---- move and copy
+  std::vector<uint32_t> collectSelected() {
+    std::vector<uint32_t> ids;
+    for (int64_t row : iBrw_->taggedIds())
+      if (Access_APInvB.Reget(db::Position{row}) == db::Level::Benign) ids.push_back(APIB.InvoiceID);
+    if (ids.empty() && iBrw_->fetchSelected()) ids.push_back(APIB.InvoiceID);
+    return ids;
+  }
+  void pick(const std::string& mode) {
+    mode_ = mode;
+    selection_ = collectSelected();
+    source_ = current_;
+  }
+  void paste() {
+    if (!mode_.empty() && current_) moveCopy(current_);
+  }
+  void moveCopy(uint16_t target) {
+    if (target != source_ && !selection_.empty()) {
+      invoices::moveCopyInvoices(prompts_, mode_ == "Copy", selection_, target);
+      iBrw_->tagAll(false);
+      invoices::untagAllBatches(prompts_);
+      reload(target);
+    }
+    mode_.clear();
+    selection_.clear();
+    source_ = 0;
+  }
+
+  // The batch on a row of the batch list (from 1), 0 for none.
+  uint16_t batchOnRow(int row) {
+    if (row < 1 || row > int(bBrw_->rows().size()) || !bBrw_->selectRow(row) || !bBrw_->fetchSelected()) return 0;
+    return APB.BatchID;
+  }
+  // A batch row dropped on another: it lands directly below that row.
+  void dropBatch(int dragRow, int dropRow) {
+    if (!dragRow || !dropRow || dragRow == dropRow) return;
+    const uint16_t moving = batchOnRow(dragRow), onto = batchOnRow(dropRow);
+    if (moving && onto)
+      invoices::moveBatch(prompts_, moving, dropRow < dragRow ? invoices::MoveCode::DragUp : invoices::MoveCode::DragDown, onto);
+    reload(moving);
+  }
+  // Invoices dropped on another batch's row are moved there, or copied with Ctrl held.
+  void dropInvoices(int row, bool copy) {
+    const uint16_t here = current_;
+    mode_ = copy ? "Copy" : "Move";
+    selection_ = collectSelected();
+    source_ = here;
+    const uint16_t target = batchOnRow(row);
+    if (!target || target == here) {
+      mode_.clear();
+      selection_.clear();
+      reload(here);
+      return;
+    }
+    moveCopy(target);
+  }
+
+  // ---- menus
+  void invoiceMenu() {
+    const bool marked = iBrw_->selected() > 0 && iBrw_->rows()[size_t(iBrw_->selected() - 1)].tagged;
+    std::string tag = marked ? "Deselect" : "Select";
+    if (iBrw_->selected() == 0) tag = "~" + tag;
+    switch (ui::popup(tag + "|Invert|Select All|Deselct All|-|Move Selected\tDrag+Drop|Copy Selected\tDrag+Ctrl+Drop|-|SendTo")) {
+      case 1: iBrw_->toggleTag(); break;
+      case 2: {   // the rows in sight change their marks; the highlight stays where it was
+        const int at = iBrw_->selected();
+        for (int row = 1; row <= int(iBrw_->rows().size()); ++row) {
+          iBrw_->selectRow(row);
+          iBrw_->toggleTag();
+        }
+        if (at) iBrw_->selectRow(at);
+        break;
+      }
+      case 3: iBrw_->tagAll(true); break;
+      case 4: iBrw_->tagAll(false); break;
+      case 5: press("?MOVESELECTED"); break;
+      case 6: press("?COPYSELECTED"); break;
+      case 7: press("?SENDTO"); break;
+      default: break;
+    }
+  }
+  void batchMenu() {
+    if (ui::popup(mode_.empty() ? "~Paste" : "Paste") == 1) press("?PASTEITEMS");
+  }
+
+  void training() {
+    if (!GENERIC &&
+        ui::message("Would you like to play the training video for |Trade Invoice entry or Subcontract Invoice entry?",
+                    "Select Training Video", ui::Icon::Question, "&Trade|&Subcontract|&Cancel") == 3)
+      return;
+    notAvailableYet("The training videos");
+  }
+
+  WindowPrompts prompts_;
+  db::View bView_{Access_APBatch};
+  ui::ViewSource bSrc_{bView_, Access_APBatch};
+  std::unique_ptr<ui::Browse> bBrw_;
+  uint16_t current_ = 0;
+  db::View iView_{Access_APInvB};
+  ui::ViewSource iSrc_{iView_, Access_APInvB};
+  std::unique_ptr<ui::Browse> iBrw_;
+  rt::Decimal total_;
+  int listWidth_ = 0;
+  std::string payDescription_, designed_;
+  std::string mode_;
+  std::vector<uint32_t> selection_;
+  uint16_t source_ = 0;
+};
+
+}  // namespace
+
+void BrowseAPBatch() {
+  const int mode = takeRequest();
+  BatchList w(mode);
+  giveResponse(w.Run());
+}
+
+TWKAP_EXPORT("&Invoices", 10, "&Invoice Batches", BrowseAPBatch);
+
+}  // namespace twkap

@@ -1,0 +1,44 @@
+// The invoice batch windows.
+#pragma once
+
+#include <string>
+
+#include "twkap/frame/windows/furniture.h"
+#include "twkap/invoices/batch_rules.h"
+#include "ui/manager.h"
+
+namespace twkap {
+
+void BrowseAPBatch();     // "Accounts Payable Invoices": the batch list and its invoices
+void UpdateAPBatch();     // the batch form (APB buffer; GlobalRequest 1, 2, 3, 6)
+void LookupAPBatch();     // "Select an Invoice Batch" (select: the batch in the APB buffer)
+void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
+void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
+
+namespace invoices {
+
+// A window of the batches with the furniture its procedure carries (help, spell check, calculator,
+// remembered entries, place and size).
+class FurnishedWindow : public ui::WindowManager {
+ public:
+  FurnishedWindow(const std::string& title, const std::string& procedure)
+      : WindowManager(title, procedure), kit_(*this, procedure) {}
+  ui::Level Init() override;
+  ui::Level TakeEvent() override;
+  ui::Level Kill() override;
+
+ protected:
+  WindowFurnitureKit kit_;
+};
+
+// The rules' questions as message boxes of the window layer.
+class WindowPrompts : public Prompts {
+ public:
+  int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton = 1) override;
+  void tell(const std::string& text, const std::string& title) override;
+  void beep() override;
+  void busy(bool on) override;
+};
+}  // namespace invoices
+
+}  // namespace twkap

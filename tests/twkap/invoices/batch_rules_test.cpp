@@ -1,0 +1,760 @@
+// The rules of invoice batches over the record store.
+#include "fixture.h"
+
+#include <fstream>
+#include <map>
+
+using namespace invoices_test;
+namespace inv = twkap::invoices;
+
+namespace {
+
+using Rules = Company;
+
+// A hand-check payment of an invoice (payment 1, check 1001) with its share on one line.
+void putPayment(uint32_t invoiceId, uint32_t detailId) {
+  APInvPmBRecord pm;
+  pm.RecordID = 1;
+  pm.InvoiceID = invoiceId;
+  pm.CheckNo = "1001";
+  Company::put("APInvPmB", pm);
+  APDetPmBRecord dp;
+  dp.RecordID = 1;
+  dp.APIPID = 1;
+  dp.DetailID = detailId;
+  Company::put("APDetPmB", dp);
+}
+
+// ---- dates ---------------------------------------------------------------------------------------
+
+TEST(InvoiceDates, MonthsStopAtTheMonthsLastDay) {
+  struct Case { int32_t from; int months; int32_t to; } cases[] = {
+      {rt::date(1, 31, 2025), 1, rt::date(2, 28, 2025)},    // not 3 March
+      {rt::date(1, 31, 2024), 1, rt::date(2, 29, 2024)},    // leap year
+      {rt::date(3, 31, 2025), 1, rt::date(4, 30, 2025)},
+      {rt::date(3, 15, 2025), 1, rt::date(4, 15, 2025)},
+      {rt::date(11, 30, 2025), 2, rt::date(1, 30, 2026)},
+      {rt::date(2, 29, 2024), 12, rt::date(2, 28, 2025)},
+      {rt::date(3, 31, 2025), -1, rt::date(2, 28, 2025)},
+      {rt::date(1, 15, 2025), -13, rt::date(12, 15, 2023)},
+      {0, 1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inv::addMonths(c.from, c.months), c.to) << c.from << " + " << c.months;
+}
+
+TEST_F(Rules, RepeatingBatchesMoveOnByTheirFrequency) {
+  auto days = batch(1, "Rent", 1);
+  days.Repeating = 1;
+  days.FrequencyType = 0;
+  days.Frequency = rt::Decimal(30);
+  auto months = batch(2, "Lease", 2);
+  months.Repeating = 1;
+  months.FrequencyType = 1;
+  months.Frequency2 = 1;
+  auto zero = batch(3, "No frequency", 3);   // by months, but its months are 0
+  zero.Repeating = 1;
+  zero.FrequencyType = 1;
+  zero.Frequency = rt::Decimal(30);
+  auto plain = batch(4, "Plain", 4);
+  for (auto& b : {days, months, zero, plain}) put("APBatch", b);
+  auto i1 = invoice(1, 1, d(1, 15, 2025));
+  i1.DueDate = d(2, 14, 2025);
+  auto i2 = invoice(2, 2, d(1, 31, 2025));
+  i2.DueDate = d(2, 28, 2025);
+  i2.PrePaid = 1;
+  i2.PaidDate = d(1, 31, 2025);
+  put("APInvB", i1);
+  put("APInvB", i2);
+  put("APInvB", invoice(3, 3, d(1, 10, 2025)));
+  put("APInvB", invoice(4, 4, d(1, 10, 2025)));
+  EXPECT_EQ(inv::advanceRepeatingBatches(script, {1, 2, 3, 4, 99}), 2);
+  EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025));
+  EXPECT_EQ(storedInvoice(1).DueDate, d(3, 16, 2025));
+  EXPECT_EQ(storedInvoice(1).DiscountExpires, 0);
+  EXPECT_EQ(storedInvoice(1).PaidDate, 0);
+  EXPECT_EQ(storedInvoice(2).InvoiceDate, d(2, 28, 2025));
+  EXPECT_EQ(storedInvoice(2).DueDate, d(3, 28, 2025));
+  EXPECT_EQ(storedInvoice(2).PaidDate, d(2, 28, 2025));
+  EXPECT_EQ(storedInvoice(3).InvoiceDate, d(1, 10, 2025));
+  EXPECT_EQ(storedInvoice(4).InvoiceDate, d(1, 10, 2025));
+}
+
+TEST_F(Rules, DateChangeByDaysMonthsOrADate) {
+  put("APBatch", batch(1, "Tagged"));
+  put("APBatch", batch(2, "Not tagged"));
+  auto base = invoice(1, 1, d(1, 15, 2025), 5);
+  base.DueDate = d(2, 14, 2025);
+  base.DiscountExpires = d(1, 25, 2025);
+  base.PrePaid = 1;
+  base.PaidDate = d(1, 15, 2025);
+  struct Case { char type; int n; int32_t newDate; int32_t date, due, discount; } cases[] = {
+      {'A', 30, 0, d(2, 14, 2025), d(3, 16, 2025), d(2, 24, 2025)},
+      {'A', -10, 0, d(1, 5, 2025), d(2, 4, 2025), d(1, 15, 2025)},
+      {'M', 1, 0, d(2, 15, 2025), d(3, 14, 2025), d(2, 25, 2025)},
+      {'C', 0, d(3, 1, 2025), d(3, 1, 2025), d(3, 31, 2025), d(3, 11, 2025)},   // the distances stay
+  };
+  uint32_t id = 1;
+  for (const auto& c : cases) {
+    auto i = base;
+    i.InvoiceID = id;
+    put("APInvB", i);
+    auto other = base;
+    other.InvoiceID = id + 100;
+    other.BatchNo = "2";
+    put("APInvB", other);
+    inv::DateChange how;
+    how.type = c.type;
+    how.days = c.n;
+    how.newDate = c.newDate;
+    EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), 1) << c.type;
+    const auto got = storedInvoice(id);
+    EXPECT_EQ(got.InvoiceDate, c.date) << c.type << c.n;
+    EXPECT_EQ(got.DueDate, c.due) << c.type << c.n;
+    EXPECT_EQ(got.DiscountExpires, c.discount) << c.type << c.n;
+    EXPECT_EQ(got.PaidDate, d(1, 15, 2025)) << "the paid date never changes here";
+    EXPECT_EQ(storedInvoice(id + 100).InvoiceDate, d(1, 15, 2025)) << "another batch's invoice";
+    // the next case starts from the same invoice again
+    db::Buffer<APInvBRecord> b("APInvB");
+    db::Access<APInvBRecord> a(b);
+    b.InvoiceID = id;
+    ASSERT_EQ(a.Fetch(APInvBRecord::KeyInvoiceID), db::Level::Benign);
+    a.Delete();
+    ++id;
+  }
+}
+
+TEST_F(Rules, DateChangeSelectionsAndAnEmptyNewDate) {
+  put("APBatch", batch(1, "B"));
+  put("APInvB", invoice(1, 1, d(1, 15, 2025), 5));
+  inv::DateChange how;
+  how.selectVendors = true;
+  how.firstVendor = "1";   // "to" left blank: nothing matches
+  EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), 0);
+  how.lastVendor = "9";
+  how.selectDates = true;
+  how.firstDate = d(2, 1, 2025);
+  how.lastDate = d(2, 28, 2025);
+  EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), 0);
+  how.firstDate = d(1, 1, 2025);
+  EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), 1);
+  how = inv::DateChange();
+  how.type = 'C';
+  EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), -1);
+  EXPECT_TRUE(script.saw("Missing Date"));
+  EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025)) << "an empty new date blanks nothing";
+}
+
+// ---- order ---------------------------------------------------------------------------------------
+
+std::string order() {
+  db::Buffer<APBatchRecord> b("APBatch");
+  db::Access<APBatchRecord> a(b);
+  a.Open();
+  a.Set(APBatchRecord::KeySortID);
+  std::string s;
+  while (a.TryNext() == db::Level::Benign) s += b.Description.str();
+  return s;
+}
+
+TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
+  struct Case { uint16_t batch; inv::MoveCode code; uint16_t dropOn; const char* expect; bool moved; } cases[] = {
+      {3, inv::MoveCode::Up, 0, "ACBDE", true},
+      {4, inv::MoveCode::Top, 0, "DABCE", true},
+      {2, inv::MoveCode::Down, 0, "ACBDE", true},
+      {2, inv::MoveCode::Bottom, 0, "ACDEB", true},
+      {5, inv::MoveCode::DragUp, 2, "ABECD", true},     // E dropped on B's row
+      {1, inv::MoveCode::DragDown, 4, "BCDAE", true},   // A dropped on D's row
+      {1, inv::MoveCode::Up, 0, "ABCDE", false},
+      {1, inv::MoveCode::Top, 0, "ABCDE", false},
+      {5, inv::MoveCode::Down, 0, "ABCDE", false},
+      {5, inv::MoveCode::Bottom, 0, "ABCDE", false},
+      {3, inv::MoveCode::DragUp, 3, "ABCDE", false},    // on its own row
+  };
+  // sort ids with gaps, as after deletions: placement follows the rows, not the numbers
+  for (uint32_t gaps : {1u, 10u}) {
+    for (const auto& c : cases) {
+      {
+        db::Buffer<APBatchRecord> b("APBatch");
+        db::Access<APBatchRecord> a(b);
+        a.Open();
+        a.SetFile();
+        std::vector<uint16_t> ids;
+        while (a.TryNext() == db::Level::Benign) ids.push_back(b.BatchID);
+        for (auto id : ids) {
+          b.BatchID = id;
+          a.Fetch(APBatchRecord::KeyBatchID);
+          a.Delete();
+        }
+      }
+      const char* names[] = {"A", "B", "C", "D", "E"};
+      for (uint16_t i = 1; i <= 5; ++i) put("APBatch", batch(i, names[i - 1], 7 + i * gaps));
+      EXPECT_EQ(inv::moveBatch(script, c.batch, c.code, c.dropOn), c.moved) << c.expect;
+      EXPECT_EQ(order(), c.expect) << "gap " << gaps;
+    }
+  }
+  EXPECT_TRUE(script.titles.empty());
+}
+
+TEST_F(Rules, BatchesSharingAPlaceAreNumberedAnew) {
+  put("APBatch", batch(1, "A", 5));
+  put("APBatch", batch(2, "B", 5));
+  put("APBatch", batch(3, "C", 5));
+  EXPECT_TRUE(inv::moveBatch(script, 3, inv::MoveCode::Top));
+  EXPECT_EQ(order(), "CAB");
+  EXPECT_TRUE(inv::moveBatch(script, 1, inv::MoveCode::Bottom));
+  EXPECT_EQ(order(), "CBA");
+}
+
+// ---- moving and copying ----------------------------------------------------------------------------
+
+TEST_F(Rules, MovingChangesTheBatchOnly) {
+  put("APBatch", batch(1, "From"));
+  put("APBatch", batch(2, "To"));
+  put("APInvB", invoice(1, 1));
+  auto po = invoice(2, 1);
+  po.POID = 7;
+  put("APInvB", po);
+  put("APDetB", line(1, 1));
+  auto r = inv::moveCopyInvoices(script, false, {1, 2, 999}, 2);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.done, 2);
+  EXPECT_EQ(storedInvoice(1).BatchNo.str(), "2");
+  EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2") << "a purchase-order invoice may be moved";
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+}
+
+TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
+  put("APBatch", batch(1, "From"));
+  put("APBatch", batch(2, "To"));
+  auto paid = invoice(1, 1);
+  paid.PrePaid = 1;
+  paid.CheckNo = "1001";
+  paid.CheckingAccount = "1010";
+  paid.PayStatusFlag = "P";
+  paid.InstantChecksPrinted = 1;
+  paid.Payments = rt::Decimal(100);
+  paid.ApprovedAmount = rt::Decimal(100);
+  put("APInvB", paid);
+  auto l = line(1, 1);
+  l.Payments = rt::Decimal(100);
+  l.TotalAmount = rt::Decimal(100);
+  put("APDetB", l);
+  putPayment(1, 1);
+  NotesRecord n;
+  n.RecordID = 1;
+  n.FileName = "APInvB";
+  n.EntityID = "1";
+  n.Note = "call first";
+  put("Notes", n);
+  const auto stored = dir() / "scan.pdf";
+  { std::ofstream(stored) << "%PDF"; }
+  ImagesRecord im;
+  im.RecordID = 1;
+  im.Type = "APInvB";
+  im.NumericID = 1;
+  im.FileName = stored.string();
+  put("Images", im);
+  auto po = invoice(2, 1);
+  po.POID = 3;
+  put("APInvB", po);
+  auto ret = invoice(3, 1);
+  ret.Type = "R";
+  put("APInvB", ret);
+
+  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3}, 2);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.done, 1);
+  EXPECT_EQ(r.refused, 2);
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 2);
+  APInvBRecord copy;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.BatchNo.str() == "2") copy = i;
+  ASSERT_GT(copy.InvoiceID, 3u);
+  EXPECT_EQ(copy.InvoiceNo.str(), "N1");
+  EXPECT_EQ(copy.ApprovedAmount.value(), rt::Decimal(100));
+  EXPECT_EQ(copy.PrePaid, 0) << "the source's payment is not paid twice";
+  EXPECT_EQ(copy.PayStatusFlag.str(), "O");
+  EXPECT_EQ(copy.CheckNo.str(), "");
+  EXPECT_EQ(copy.InstantChecksPrinted, 0);
+  EXPECT_EQ(copy.Payments.raw(), 0);
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
+  int copiedLines = 0;
+  for (const auto& x : all<APDetBRecord>("APDetB"))
+    if (x.InvoiceID == copy.InvoiceID) {
+      ++copiedLines;
+      EXPECT_NE(x.DetailID, 1u);
+      EXPECT_EQ(x.TotalAmount.value(), rt::Decimal(100));
+      EXPECT_EQ(x.Payments.raw(), 0);
+    }
+  EXPECT_EQ(copiedLines, 1);
+  auto notes = all<NotesRecord>("Notes");
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].EntityID.str(), std::to_string(copy.InvoiceID));
+  EXPECT_EQ(notes[1].Note.str(), "call first");
+  auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[1].NumericID, copy.InvoiceID);
+  EXPECT_NE(images[1].FileName.str(), stored.string()) << "each attachment keeps its own stored file";
+  EXPECT_TRUE(std::filesystem::exists(images[1].FileName.str()));
+}
+
+TEST_F(Rules, SecureTargetBatches) {
+  put("APBatch", batch(1, "From"));
+  put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
+  put("APBatch", batch(3, "Mine", 3, "ADM", 2));
+  put("APInvB", invoice(1, 1));
+  EXPECT_FALSE(inv::moveCopyInvoices(script, false, {1}, 2).ok);
+  EXPECT_TRUE(script.saw("Secure Batch"));
+  EXPECT_EQ(storedInvoice(1).BatchNo.str(), "1");
+  EXPECT_TRUE(inv::moveCopyInvoices(script, false, {1}, 3).ok);
+  EXPECT_EQ(storedInvoice(1).BatchNo.str(), "3");
+  // nor do another user's secure batches give their invoices away
+  put("APInvB", invoice(2, 2));
+  script.titles.clear();
+  auto r = inv::moveCopyInvoices(script, false, {2}, 1);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(r.refused, 1);
+  EXPECT_TRUE(script.saw("Secure Batch"));
+  EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
+}
+
+// ---- deletion ------------------------------------------------------------------------------------
+
+TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
+  put("APBatch", batch(1, "B"));
+  auto i = invoice(1, 1);
+  i.POID = 50;
+  put("APInvB", i);
+  put("APDetB", line(1, 1));
+  putPayment(1, 1);
+  for (uint32_t detail : {10u, 11u}) {
+    PODetailRecord pod;
+    pod.POID = 50;
+    pod.DetailID = detail;
+    pod.QtyThisInvoice = rt::Decimal(3);
+    pod.TotalThisInvoice = rt::Decimal(30);
+    put("PODetail", pod);
+    PODetSerRecord s;
+    s.RecordID = detail;
+    s.DetailID = detail;
+    put("PODetSer", s);
+  }
+  PORecRecord mine;
+  mine.RecordID = 1;
+  mine.InvoiceID = 1;
+  mine.DetailID = 10;
+  put("PORec", mine);
+  PORecRecord kept = mine;
+  kept.RecordID = 2;
+  kept.Protected = 1;
+  put("PORec", kept);
+  PORecRecord other = mine;
+  other.RecordID = 3;
+  other.InvoiceID = 2;   // another unposted invoice reconciles line 11
+  other.DetailID = 11;
+  put("PORec", other);
+
+  script.answers = {2};   // "&No" first: nothing changes
+  EXPECT_FALSE(inv::deleteInvoice(script, 1, 1));
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+  EXPECT_EQ(all<PORecRecord>("PORec").size(), 3u);
+
+  script.answers = {1};
+  EXPECT_TRUE(inv::deleteInvoice(script, 1, 1));
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+  EXPECT_TRUE(all<APInvPmBRecord>("APInvPmB").empty());
+  EXPECT_TRUE(all<APDetPmBRecord>("APDetPmB").empty()) << "the payment's line shares go with it";
+  std::map<uint32_t, PODetailRecord> pods;
+  for (const auto& p : all<PODetailRecord>("PODetail")) pods[p.DetailID] = p;
+  EXPECT_EQ(pods[10].QtyThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[10].TotalThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[11].QtyThisInvoice.value(), rt::Decimal(3)) << "another invoice's marks stay";
+  auto serials = all<PODetSerRecord>("PODetSer");
+  ASSERT_EQ(serials.size(), 1u);
+  EXPECT_EQ(serials[0].DetailID, 11u);
+  auto recs = all<PORecRecord>("PORec");
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0].RecordID, 2u) << "protected rows stay";
+  EXPECT_EQ(recs[1].RecordID, 3u);
+}
+
+TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
+  put("APBatch", batch(1, "B"));
+  auto r = invoice(1, 1);
+  r.Type = "R";
+  r.JobID = "J1";
+  r.CostCode = "01000S";
+  put("APInvB", r);
+  auto release = line(1, 1);
+  release.DetailType = "";
+  release.RecInvID = 500;
+  put("APDetB", release);
+  for (uint32_t id : {500u, 501u}) {
+    APInvRecord p;
+    p.InvoiceID = id;
+    p.JobID = "J1";
+    p.CostCode = "01000S";
+    p.RetentionToBePosted = rt::Decimal(50);
+    p.PayStatusFlag = id == 500 ? "U" : "R";
+    put("APInv", p);
+  }
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 1, 1));
+  std::map<uint32_t, APInvRecord> posted;
+  for (const auto& p : all<APInvRecord>("APInv")) posted[p.InvoiceID] = p;
+  EXPECT_EQ(posted[500].RetentionToBePosted.raw(), 0);
+  EXPECT_EQ(posted[500].PayStatusFlag.str(), "O");
+  EXPECT_EQ(posted[501].RetentionToBePosted.value(), rt::Decimal(50)) << "another invoice's reservation";
+  EXPECT_EQ(posted[501].PayStatusFlag.str(), "R");
+}
+
+TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
+  put("APBatch", batch(1, "B"));
+  auto upb = invoice(1, 1);
+  upb.UPBInvoiceID = 9;
+  put("APInvB", upb);
+  EXPECT_FALSE(inv::deleteInvoice(script, 1, 1));
+  EXPECT_TRUE(script.saw("Cannot Delete Batch"));
+  script.titles.clear();
+  EXPECT_FALSE(inv::deleteBatch(script, 1));
+  EXPECT_TRUE(script.saw("Cannot Delete Batch"));
+
+  put("APBatch", batch(2, "C"));
+  auto checked = invoice(2, 2);
+  checked.PrePaid = 1;
+  checked.InstantChecksPrinted = 1;
+  checked.CheckNo = "1234";
+  checked.PaidDate = d(1, 5, 2025);
+  checked.ApprovedAmount = rt::Decimal(12);
+  put("APInvB", checked);
+  script.titles.clear();
+  EXPECT_FALSE(inv::deleteBatch(script, 2)) << "an instant check blocks the batch's deletion";
+  EXPECT_TRUE(script.saw("Cannot Delete Batch"));
+  script.answers = {1};
+  EXPECT_TRUE(inv::deleteInvoice(script, 2, 2));
+  auto log = all<PostLogRecord>("PostLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Kind, 'D');
+  EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
+}
+
+TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
+  put("APBatch", batch(1, "B"));
+  put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
+  put("APBatch", batch(3, "Empty"));
+  put("APInvB", invoice(1, 1));
+  put("APDetB", line(1, 1));
+  for (uint32_t id : {1u, 2u}) {
+    GLAmortRecord am;
+    am.RecordID = id;
+    am.InvoiceID = 1;
+    am.DetailLink = 1;
+    am.Posted = id == 2;   // a posted schedule keeps its link
+    put("GLAmort", am);
+  }
+  GLO.LogUserActivity = 2;
+  script.answers = {1};   // "&Invoices"
+  bool gone = true;
+  EXPECT_TRUE(inv::deleteBatch(script, 1, &gone));
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+  EXPECT_EQ(storedBatch(1).BatchID, 1);
+  auto amorts = all<GLAmortRecord>("GLAmort");
+  EXPECT_EQ(amorts[0].InvoiceID, 0u);
+  EXPECT_EQ(amorts[0].DetailLink, 0u);
+  EXPECT_EQ(amorts[1].InvoiceID, 1u);
+  script.answers = {2};   // "&Batch"
+  EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(storedBatch(3).BatchID, 0);
+  script.answers = {3};   // "&Cancel"
+  EXPECT_FALSE(inv::deleteBatch(script, 1));
+  EXPECT_FALSE(inv::deleteBatch(script, 2));
+  EXPECT_TRUE(script.saw("Unable to Delete Batch"));
+  auto log = all<UserLogRecord>("UserLog");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Description.str().rfind("Deleted invoice #N1 from vendor (1)", 0), 0u) << log[0].Description.str();
+  EXPECT_EQ(log[1].Description.str(), "Deleted invoice batch (3) Empty");
+}
+
+// ---- tags and in-use marks -----------------------------------------------------------------------
+
+TEST_F(Rules, TagsAndInUseMarks) {
+  auto free = batch(1, "Free");
+  auto byAbsent = batch(2, "Left behind");
+  byAbsent.InUseBy = "OLD";
+  auto byPresent = batch(3, "In use");
+  byPresent.InUseBy = "BOB";
+  for (auto& b : {free, byAbsent, byPresent}) put("APBatch", b);
+  leftBehind("OLD");
+  present("BOB");
+
+  EXPECT_TRUE(inv::toggleBatchTag(script, 1));
+  EXPECT_EQ(storedBatch(1).InUseBy.str(), "") << "tagging a free batch does not mark it";
+  EXPECT_TRUE(inv::toggleBatchTag(script, 2));
+  EXPECT_EQ(storedBatch(2).InUseBy.str(), "ADM") << "a mark left by a process that ended is taken over";
+  EXPECT_TRUE(script.titles.empty());
+
+  script.answers = {1};   // "&Cancel"
+  EXPECT_FALSE(inv::toggleBatchTag(script, 3));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_FALSE(isTagged(TagQue, 3));
+  EXPECT_EQ(storedBatch(3).InUseBy.str(), "BOB");
+
+  EXPECT_FALSE(inv::tagAllBatches(script, {1, 2, 3}));
+  EXPECT_TRUE(script.saw("Cannot Tag All"));
+  EXPECT_EQ(storedBatch(1).InUseBy.str(), "");
+
+  script.answers = {2};   // "&Proceed"
+  EXPECT_TRUE(inv::toggleBatchTag(script, 3));
+  EXPECT_EQ(storedBatch(3).InUseBy.str(), "ADM");
+  EXPECT_TRUE(inv::tagAllBatches(script, {1, 2, 3}));
+  EXPECT_EQ(storedBatch(1).InUseBy.str(), "ADM");
+
+  inv::untagAllBatches(script);
+  EXPECT_EQ(TagQue.records(), 0u);
+  for (uint16_t id : {1, 2, 3}) EXPECT_EQ(storedBatch(id).InUseBy.str(), "") << id;
+}
+
+TEST_F(Rules, OtherUsersSecureBatchesAreNeitherTaggedNorMarked) {
+  put("APBatch", batch(1, "Mine"));
+  put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
+  put("APBatch", batch(3, "Open", 3, "BOB", 0));
+  EXPECT_FALSE(inv::toggleBatchTag(script, 2));
+  EXPECT_TRUE(script.saw("Unable to Tag Batch"));
+  EXPECT_TRUE(inv::tagAllBatches(script, {1, 2, 3}));
+  EXPECT_EQ(inv::taggedBatches(), (std::vector<uint16_t>{1, 3}));
+  EXPECT_EQ(storedBatch(2).InUseBy.str(), "");
+}
+
+TEST_F(Rules, InUseCheckBeforeInvoiceWork) {
+  auto b = batch(1, "B");
+  b.InUseBy = "BOB";
+  put("APBatch", b);
+  EXPECT_TRUE(inv::inUseCheck(script, b)) << "BOB is not at work in the company";
+  present("BOB");
+  script.answers = {1};
+  EXPECT_FALSE(inv::inUseCheck(script, b));
+  script.answers = {2};
+  EXPECT_TRUE(inv::inUseCheck(script, b));
+  tagId(TagQue, 1);
+  EXPECT_TRUE(inv::inUseCheck(script, b)) << "a batch this user tagged";
+  EXPECT_EQ(script.titles.size(), 2u);
+}
+
+// ---- header repair -------------------------------------------------------------------------------
+
+TEST_F(Rules, HeaderRepair) {
+  put("APBatch", batch(4, "First", 9));
+  put("APBatch", batch(2, "Second", 1));
+  put("APInvB", invoice(1, 2));
+  put("APDetB", line(1, 1));
+  put("APDetB", line(2, 0));    // a line of no invoice
+  put("APDetB", line(3, 7));    // orphans of invoice 7
+  put("APDetB", line(4, 7));
+  auto zero = invoice(0, 2);
+  zero.VendorID = 0;
+  put("APInvB", zero);
+  auto r = inv::repairInvoiceHeaders();
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(r.linesRemoved, 1);
+  EXPECT_EQ(r.headersReused, 1) << "one header of id 0 and one missing id: the header is reused";
+  EXPECT_EQ(storedInvoice(7).BatchNo.str(), "2");
+
+  put("APDetB", line(5, 8));
+  put("APDetB", line(6, 9));
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersAdded, 2);
+  EXPECT_EQ(storedInvoice(8).BatchNo.str(), "4") << "the first batch in file order";
+  EXPECT_EQ(storedInvoice(8).VendorID, 0u);
+  EXPECT_EQ(storedInvoice(9).Type.str(), "T");
+
+  put("APDetB", line(7, 10));
+  present("BOB");   // someone may be entering invoice 10 right now
+  r = inv::repairInvoiceHeaders();
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(storedInvoice(10).InvoiceID, 0u);
+}
+
+// ---- the batch record ----------------------------------------------------------------------------
+
+TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
+  put("APBatch", batch(1, "First", 5));
+  APBatchRecord b;
+  inv::primeBatch(b, false);
+  EXPECT_EQ(b.DefaultDetailType.str(), "Job");
+  EXPECT_EQ(b.DefaultInvoiceType.str(), "T");
+  EXPECT_EQ(b.WarnPrepaid + b.WarnOverBudget + b.Reinsert + b.FilterCostCodes, 4);
+  b.Description = "New";
+  b.UserID = "XYZ";
+  ASSERT_TRUE(inv::saveBatch(script, b, true, false));
+  EXPECT_EQ(b.BatchID, 2);
+  EXPECT_EQ(storedBatch(2).UserID.str(), "ADM") << "a new batch is the maker's";
+  EXPECT_EQ(storedBatch(2).SortID, 6u) << "a new batch goes to the bottom";
+
+  put("APBatch", batch(3, "Theirs", 7, "BOB", 1));
+  auto theirs = storedBatch(3);
+  theirs.Secure = 0;
+  theirs.UserID = "ADM";
+  EXPECT_FALSE(inv::saveBatch(script, theirs, false, false));
+  EXPECT_TRUE(script.saw("Secure Batch"));
+  EXPECT_EQ(storedBatch(3).Secure, 1);
+  put("APBatch", batch(4, "Open to all", 8, "BOB", 0));
+  auto open = storedBatch(4);
+  open.Secure = 2;
+  EXPECT_FALSE(inv::saveBatch(script, open, false, false)) << "only the owner sets the security";
+  open.Secure = 0;
+  open.Description = "Still open";
+  EXPECT_TRUE(inv::saveBatch(script, open, false, false));
+  EXPECT_EQ(storedBatch(4).Description.str(), "Still open");
+  EXPECT_TRUE(inv::saveBatch(script, theirs, false, true)) << "unlocked with the system password";
+  EXPECT_EQ(storedBatch(3).Secure, 0);
+  EXPECT_EQ(storedBatch(3).UserID.str(), "BOB") << "the owner never changes on the form";
+}
+
+TEST_F(Rules, SystemPasswordThroughTheVerifier) {
+  inv::setSystemPasswordVerifier({});
+  EXPECT_FALSE(inv::systemPasswordSet());
+  EXPECT_FALSE(inv::checkSystemPassword("anything"));
+  std::vector<std::string> asked;
+  inv::setSystemPasswordVerifier([&](const std::string& p) {
+    asked.push_back(p);
+    return p == "OPEN SESAME";
+  });
+  EXPECT_TRUE(inv::checkSystemPassword("open sesame"));
+  EXPECT_TRUE(inv::checkSystemPassword("OPEN SESAME"));
+  EXPECT_FALSE(inv::checkSystemPassword("open"));
+  EXPECT_FALSE(inv::checkSystemPassword(""));
+  EXPECT_EQ(asked.size(), 3u);
+  inv::setSystemPasswordVerifier({});
+}
+
+// ---- posting -------------------------------------------------------------------------------------
+
+struct FakeSteps : inv::PostingSteps {
+  bool lock = true, posts = true;
+  std::vector<std::string> calls;
+  std::function<void()> duringHandOff;
+  bool begin() override { calls.push_back("begin"); return lock; }
+  void backup() override { calls.push_back("backup"); }
+  bool handOff() override {
+    calls.push_back("handOff:" + std::to_string(TagQue.records()));
+    if (duringHandOff) duringHandOff();
+    return posts;
+  }
+  void end() override { calls.push_back("end"); }
+};
+
+TEST_F(Rules, PostingTheTaggedBatches) {
+  auto rep = batch(1, "Repeating");
+  rep.Repeating = 1;
+  rep.FrequencyType = 1;
+  rep.Frequency2 = 1;
+  put("APBatch", rep);
+  put("APBatch", batch(2, "Other"));
+  put("APInvB", invoice(1, 1, d(1, 31, 2025)));
+  {
+    // nothing tagged: the highlighted batch goes alone
+    FakeSteps steps;
+    EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "handOff:1", "end"}));
+    EXPECT_EQ(TagQue.records(), 0u) << "a posting untags every batch";
+    EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 28, 2025));
+  }
+  {
+    // the controller did not post: tags stay, dates stay, the activity is still cleared
+    FakeSteps steps;
+    steps.posts = false;
+    tagId(TagQue, 1);
+    EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));
+    EXPECT_EQ(steps.calls.back(), "end");
+    EXPECT_EQ(TagQue.records(), 1u);
+    EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 28, 2025));
+  }
+  {
+    // another user's lock: nothing handed off
+    FakeSteps steps;
+    steps.lock = false;
+    EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "end"}));
+  }
+}
+
+TEST_F(Rules, PostingRefusals) {
+  put("APBatch", batch(1, "B"));
+  put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
+  auto i = invoice(1, 1);
+  i.PrePaid = 1;
+  i.CheckNo = "2001";
+  i.CheckingAccount = "1010";
+  put("APInvB", i);
+  auto lettered = invoice(2, 1);
+  lettered.PrePaid = 1;
+  lettered.CheckNo = "V2001";
+  lettered.CheckingAccount = "1010";
+  put("APInvB", lettered);
+  APInvPmtRecord posted;
+  posted.RecordID = 1;
+  posted.CheckNo = "2001";
+  posted.CheckingAccount = "1010";
+  put("APInvPmt", posted);
+  posted.RecordID = 2;
+  posted.CheckNo = "V2001";
+  put("APInvPmt", posted);
+
+  FakeSteps steps;
+  EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));
+  EXPECT_TRUE(script.saw("Unable to Tag Batch"));
+  EXPECT_TRUE(steps.calls.empty());
+
+  tagId(TagQue, 1);
+  script.answers = {2};   // "&No" to the duplicate check number
+  EXPECT_FALSE(inv::postTaggedBatches(script, steps, 1));
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 1)
+      << "a check number starting with a letter is never a duplicate";
+  EXPECT_TRUE(steps.calls.empty());
+
+  script.answers = {1};
+  EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
+
+  UserFileRecord u;
+  u.UserID = "ADM";
+  db::Buffer<UserFileRecord> b("UserFile");
+  db::Access<UserFileRecord> a(b);
+  b.UserID = "ADM";
+  ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+  b.PostAPInvoices = 0;
+  a.Update();
+  FakeSteps none;
+  EXPECT_FALSE(inv::postTaggedBatches(script, none, 1));
+  EXPECT_TRUE(script.saw("Access Denied"));
+  EXPECT_TRUE(none.calls.empty());
+}
+
+// ---- list formats and counts ---------------------------------------------------------------------
+
+TEST_F(Rules, ListFormatsPerUserAndInvoiceCounts) {
+  EXPECT_EQ(inv::savedListFormat("BrowseAPBatch"), "");
+  inv::saveListFormat("BrowseAPBatch", "12,30,90");
+  inv::saveListFormat("BrowseAPBatch", "12,40,90");
+  UserID = "BOB";
+  EXPECT_EQ(inv::savedListFormat("BrowseAPBatch"), "");
+  UserID = "ADM";
+  EXPECT_EQ(inv::savedListFormat("BrowseAPBatch"), "12,40,90");
+  EXPECT_EQ(all<LBFmtRecord>("LBFmt").size(), 1u);
+
+  put("APBatch", batch(1, "B"));
+  put("APBatch", batch(12, "C"));
+  for (uint32_t id = 1; id <= 3; ++id) put("APInvB", invoice(id, 1));
+  put("APInvB", invoice(4, 12));
+  EXPECT_EQ(inv::invoiceCount(1), 3u);
+  EXPECT_EQ(inv::invoiceCount(12), 1u);
+  EXPECT_EQ(inv::invoiceCount(2), 0u);
+  EXPECT_TRUE(inv::holdsInvoices(12));
+  EXPECT_FALSE(inv::holdsInvoices(2));
+}
+
+}  // namespace

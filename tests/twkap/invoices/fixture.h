@@ -1,0 +1,175 @@
+// A small company of invoice batches in a temporary database, and prompts answered from a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace invoices_test {
+
+using namespace twkap;
+
+// What a rule asked, and the answers it gets (the default button when none is left).
+struct Script : invoices::Prompts {
+  std::deque<int> answers;
+  std::vector<std::string> titles, texts;
+  int ask(const std::string& text, const std::string& title, const std::string&, int def) override {
+    titles.push_back(title);
+    texts.push_back(text);
+    if (answers.empty()) return def;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void tell(const std::string& text, const std::string& title) override {
+    titles.push_back(title);
+    texts.push_back(text);
+  }
+  bool saw(const std::string& title) const { return std::find(titles.begin(), titles.end(), title) != titles.end(); }
+};
+
+class Company : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    twkap::declareDictionary();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("twk-invoices-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ASSERT_EQ(db_.Open(path()), db::Level::Benign);
+    db::Database::setCurrent(&db_);
+    previous_ = rt::setPresenter([this](const rt::Message& m) {
+      shown.push_back(m.title);
+      return m.defaultButton;
+    });
+    DataPath = dir_.string();
+    CompanyID = "1";
+    UserID = "ADM";
+    GLO.LogUserActivity = 0;
+    GENERIC = 0;
+    TagQue.free();
+    UserFileRecord u;
+    u.UserID = "ADM";
+    u.PostAPInvoices = 1;
+    put("UserFile", u);
+  }
+  void TearDown() override {
+    invoices::leaveCompany();
+    for (int fd : held_) ::close(fd);
+    TagQue.free();
+    rt::setPresenter(previous_);
+    db::Database::setCurrent(nullptr);
+    db_.Close();
+    std::filesystem::remove_all(dir_);
+  }
+
+ public:
+  std::string path() const { return (dir_ / "company.db").string(); }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  template <class R>
+  static void put(const char* file, const R& rec) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.Open();
+    b = rec;
+    b.forgetRow();
+    ASSERT_EQ(a.Insert(), db::Level::Benign) << file << ": " << db::errorText();
+  }
+  template <class R>
+  static std::vector<R> all(const char* file) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    std::vector<R> out;
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
+    return out;
+  }
+  static APBatchRecord batch(uint16_t id, const char* description, uint32_t sort = 0, const char* owner = "ADM",
+                             uint8_t secure = 0) {
+    APBatchRecord b;
+    b.BatchID = id;
+    b.SortID = sort ? sort : id;
+    b.Description = description;
+    b.UserID = owner;
+    b.Secure = secure;
+    return b;
+  }
+  static APInvBRecord invoice(uint32_t id, uint16_t batchId, int32_t date = 0, uint32_t vendor = 1) {
+    APInvBRecord i;
+    i.InvoiceID = id;
+    i.BatchNo = std::to_string(batchId);
+    i.VendorID = vendor;
+    i.Type = "T";
+    i.PayStatusFlag = "O";
+    i.InvoiceNo = "N" + std::to_string(id);
+    i.InvoiceDate = date;
+    return i;
+  }
+  static APDetBRecord line(uint32_t detail, uint32_t invoiceId) {
+    APDetBRecord l;
+    l.DetailID = detail;
+    l.InvoiceID = invoiceId;
+    l.DetailType = "Job";
+    return l;
+  }
+  static APBatchRecord storedBatch(uint16_t id) {
+    APBatchRecord b;
+    invoices::loadBatch(id, b);
+    return b;
+  }
+  static APInvBRecord storedInvoice(uint32_t id) {
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.InvoiceID == id) return i;
+    return {};
+  }
+  // Another user at work in the company: a NetUser row and the session lock held (as a live
+  // process holds it).
+  void present(const std::string& user) {
+    NetUserRecord n;
+    n.UserID = user;
+    n.CompanyID = "1";
+    put("NetUser", n);
+    std::filesystem::create_directories(dir_ / ".sessions");
+    int fd = ::open((dir_ / ".sessions" / ("1-" + user + ".lock")).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    held_.push_back(fd);
+  }
+  // A user whose process ended without leaving: the row is there, nobody holds the lock.
+  void leftBehind(const std::string& user) {
+    NetUserRecord n;
+    n.UserID = user;
+    n.CompanyID = "1";
+    put("NetUser", n);
+  }
+  static int32_t d(long m, long day, long y) { return rt::date(m, day, y); }
+
+ protected:
+  Script script;
+  std::vector<std::string> shown;
+
+ private:
+  std::filesystem::path dir_;
+  db::Database db_;
+  rt::Presenter previous_;
+  std::vector<int> held_;
+};
+
+}  // namespace invoices_test

@@ -1,0 +1,352 @@
+// The batch list, the batch form, the pick list, the type chooser and the date change, driven as
+// a user drives them.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+namespace inv = twkap::invoices;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class Windows : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    APVendorRecord v;
+    v.VendorID = 1;
+    v.VendorName = "Acme Supply";
+    put("APVendor", v);
+    put("APBatch", batch(1, "Weekly", 1));
+    put("APBatch", batch(2, "Rent", 2));
+    put("APBatch", batch(3, "Bob's", 3, "BOB", 2));
+    for (uint32_t id = 1; id <= 3; ++id) {
+      auto i = invoice(id, 1, d(1, 15, 2025));
+      i.ApprovedAmount = rt::Decimal(100 * id);
+      if (id == 2) {
+        i.PrePaid = 1;
+        i.CheckNo = "555";
+        i.CheckingAccount = "1010";
+      }
+      put("APInvB", i);
+    }
+    put("APInvB", invoice(9, 3));
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    auto batches = s.rows("?BROWSE:1");
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 2), "1");
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 4), "Weekly");
+    EXPECT_EQ(s.rows("?LIST").size(), 3u);
+    EXPECT_EQ(s.cell("?LIST", 1, 3), "Acme Supply");
+    EXPECT_EQ(s.cell("?LIST", 1, 10), "Open");
+    EXPECT_NE(s.text("?DISPLAYTOTAL").find("600.00"), std::string::npos) << s.text("?DISPLAYTOTAL");
+    s.select("?LIST", 2);
+    EXPECT_EQ(s.text("?LOC:PayDescription"), "* Prepaid, Check #555, Account 1010");
+    EXPECT_EQ(s.cell("?LIST", 2, 10), "Check*");
+    drv.answerMenu(2);   // "Invert"
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_EQ(s.browse("?LIST").taggedIds().size(), 3u);
+    EXPECT_EQ(s.browse("?LIST").selected(), 2);
+    drv.answerMenu(4);   // "Deselct All"
+    s.key("?LIST", ui::MouseRight);
+    EXPECT_TRUE(s.browse("?LIST").taggedIds().empty());
+    s.select("?BROWSE:1", 2);
+    EXPECT_TRUE(s.rows("?LIST").empty());
+    drv.answer(1);
+    s.press("?EXPORT");
+    s.select("?BROWSE:1", 3);   // another user's hidden batch
+    EXPECT_EQ(s.text("?INVOICEGROUP"), "Invoices in Highlighted Batch can only be viewed by user BOB");
+    EXPECT_TRUE(s.manager().win["?LIST"].hidden());
+    EXPECT_TRUE(s.manager().win["?INSERT"].disabled());
+    s.select("?BROWSE:1", 1);
+    ui::Browse& list = s.browse("?LIST");
+    const int name = list.columnWidth(3), amount = list.columnWidth(11);
+    const ui::Rect size = s.manager().win.size();
+    s.manager().win.size(size.w + 200, size.h);   // wider: the columns up to the date grow with the list
+    s.select("?BROWSE:1", 1);   // the window lays itself out again as events are handled
+    EXPECT_GT(list.columnWidth(3), name);
+    EXPECT_EQ(list.columnWidth(11), amount);
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_TRUE(showed("Empty Batch"));
+}
+
+TEST_F(Windows, AddingChangingAndOrderingBatches) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APB:UserID"), "ADM");
+      EXPECT_TRUE(f.manager().win["?APB:UserID"].isReadOnly());
+      f.type("?APB:Description", "Utilities");
+      f.press("?OK");
+    });
+    s.press("?INSERT:3");
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 4u);
+    drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      f.key("?APB:Description", ui::CtrlKey | ui::QuoteKey);   // the history key: the last batch saved
+      EXPECT_EQ(f.text("?APB:Description"), "Utilities");
+      f.press("?Cancel");
+    });
+    s.press("?INSERT:3");
+    EXPECT_EQ(s.cell("?BROWSE:1", 4, 4), "Utilities");
+    EXPECT_EQ(s.manager().win["?BROWSE:1"].text(), s.manager().win["?BROWSE:1"].text());
+    s.press("?MOVEBEGIN");
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 4), "Utilities");
+    s.select("?BROWSE:1", 2);
+    s.press("?MOVEDOWN");
+    EXPECT_EQ(s.cell("?BROWSE:1", 3, 4), "Weekly");
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(storedBatch(4).UserID.str(), "ADM");
+}
+
+TEST_F(Windows, TaggingPostingAndTheInUseMarks) {
+  auto marked = storedBatch(2);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.press("?DASTAG");
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "*");
+    EXPECT_TRUE(isTagged(TagQue, 1));
+    s.press("?DASTAGALL");
+    EXPECT_FALSE(isTagged(TagQue, 3)) << "another user's secure batch";
+    EXPECT_EQ(storedBatch(2).InUseBy.str(), "ADM");
+    s.press("?POST");   // the posting controller of this build does not post: the tags stay
+    EXPECT_EQ(TagQue.records(), 2u);
+    s.press("?DASUNTAGALL");
+    EXPECT_EQ(TagQue.records(), 0u);
+    s.select("?BROWSE:1", 1);
+    s.key("?BROWSE:1", ui::SpaceKey);   // the space bar tags as "&Tag" does
+    EXPECT_TRUE(isTagged(TagQue, 1));
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(storedBatch(1).InUseBy.str(), "") << "closing clears the marks of the tagged batches";
+  (void)marked;
+}
+
+TEST_F(Windows, AddingAnInvoiceAsksItsType) {
+  InvoiceMOD().InvoiceType = "X";
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      EXPECT_EQ(storedBatch(1).InUseBy.str(), "ADM") << "the batch is marked while its invoice is entered";
+      t.key("", ui::EscKey);
+    });
+    s.press("?INSERT");
+    EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "");
+    EXPECT_EQ(storedBatch(1).InUseBy.str(), "") << "the mark lasts while the form is open";
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Subcontract"); });
+    drv.answer(1);   // "... is not available yet."
+    s.press("?INSERT");
+    EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "S");
+    s.close();
+  });
+  BrowseAPBatch();
+}
+
+TEST_F(Windows, TheChooserStartsOnTheBatchsDefaultType) {
+  InvoiceMOD().DefaultInvoiceType = "R";
+  drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Retention"); });
+  SelectTradeSub();
+  EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "R");
+}
+
+TEST_F(Windows, DeletingAndMovingInvoicesFromTheList) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.answer(1);   // "&Yes"
+    s.press("?DELETE");
+    EXPECT_EQ(s.rows("?LIST").size(), 2u);
+    s.select("?LIST", 1);
+    drv.answerMenu(5);   // "Move Selected"
+    s.key("?LIST", ui::MouseRight);
+    s.select("?BROWSE:1", 2);
+    drv.answerMenu(1);   // "Paste"
+    s.key("?BROWSE:1", ui::MouseRight);
+    EXPECT_EQ(s.rows("?LIST").size(), 1u);
+    s.select("?BROWSE:1", 1);
+    EXPECT_EQ(s.rows("?LIST").size(), 1u);
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(storedInvoice(1).InvoiceID, 0u);
+  EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
+}
+
+TEST_F(Windows, DraggingBatchesAndInvoices) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    const auto& rows = s.browse("?BROWSE:1").rows();
+    EXPECT_EQ(rows[0].cells[3].weight, 700) << "a batch holding invoices is bold";
+    EXPECT_EQ(rows[1].cells[3].weight, 0);
+    s.drag("?BROWSE:1", 3, "?BROWSE:1", 1);   // Bob's batch lands below Weekly
+    EXPECT_EQ(s.cell("?BROWSE:1", 2, 4), "Bob's");
+    s.drag("?BROWSE:1", 1, "?BROWSE:1", 3);   // Weekly lands below Rent
+    EXPECT_EQ(s.cell("?BROWSE:1", 3, 4), "Weekly");
+    s.select("?BROWSE:1", 3);
+    ASSERT_EQ(s.rows("?LIST").size(), 3u);
+    s.select("?LIST", 1);
+    s.drag("?LIST", 1, "?BROWSE:1", 2, true);   // Ctrl: a copy into Rent
+    s.select("?BROWSE:1", 3);
+    s.select("?LIST", 2);
+    s.drag("?LIST", 2, "?BROWSE:1", 2);         // a move into Rent
+    s.select("?BROWSE:1", 3);
+    s.drag("?LIST", 1, "?BROWSE:1", 3);         // on its own batch: nothing
+    EXPECT_EQ(s.rows("?LIST").size(), 2u);
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(storedInvoice(1).BatchNo.str(), "1");
+  EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
+  EXPECT_EQ(inv::invoiceCount(2), 2u) << "the moved invoice and the copy";
+  EXPECT_TRUE(showed("Secure Batch") == false);
+}
+
+TEST_F(Windows, TheInvoiceListKeepsEachUsersColumnWidths) {
+  PreserveWindowLocations = 1;
+  int designed = 0;
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.manager().win["?RESETINVOICELIST"].hidden());
+    designed = s.browse("?LIST").columnWidth(5);
+    s.browse("?LIST").setColumnWidth(5, designed + 40);
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_FALSE(inv::savedListFormat("BrowseAPBatch").empty());
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?LIST").columnWidth(5), designed + 40);
+    s.press("?RESETINVOICELIST");
+    EXPECT_EQ(s.browse("?LIST").columnWidth(5), designed);
+    s.close();
+  });
+  BrowseAPBatch();
+  UserID = "BOB";
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?LIST").columnWidth(5), designed) << "another user's own format";
+    s.close();
+  });
+  BrowseAPBatch();
+  PreserveWindowLocations = 0;
+}
+
+TEST_F(Windows, ThePickListCountsInvoices) {
+  drv.onOpen("Select an Invoice Batch", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "3");
+    EXPECT_EQ(s.cell("?Browse:1", 2, 3), "0");
+    s.select("?Browse:1", 2);
+    s.press("?Select");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  LookupAPBatch();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(APB.BatchID, 2);
+  drv.onOpen("Select an Invoice Batch", [&](ui::Screen& s) { s.press("?Close"); });
+  ui::GlobalRequest = ui::SelectRecord;
+  LookupAPBatch();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+}
+
+TEST_F(Windows, TheDateChangeRemembersItsSettings) {
+  tagId(TagQue, 1);
+  drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+    s.choose("?ChangeType", 3);   // months
+    s.type("?Days", "1");
+    drv.answer(1);
+    s.press("?OK");
+  });
+  DateChangeLimits();
+  EXPECT_TRUE(showed("Process Complete"));
+  EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 15, 2025));
+  drv.onOpen("Invoice Date Change", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?Days"), "1");
+    EXPECT_EQ(s.text("?DaysPrompt"), "Number of Months to add");
+    EXPECT_TRUE(s.manager().win["?NewDateRow"].hidden());
+    s.choose("?ChangeType", 2);   // a specific date
+    EXPECT_FALSE(s.manager().win["?NewDateRow"].hidden());
+    EXPECT_TRUE(s.manager().win["?DaysRow"].hidden());
+    // a vendor that does not exist opens the vendor list
+    s.press("?SelVend");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) { v.press("?Select"); });
+    s.type("?FirstVendor", "77");
+    EXPECT_EQ(s.text("?FirstVendor"), "1");
+    s.press("?Cancel");
+  });
+  DateChangeLimits();
+}
+
+TEST_F(Windows, ChangingAnEmptyBatchsNumber) {
+  inv::loadBatch(2, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.manager().win["?APB:BatchID"].disabled());
+    f.type("?APB:BatchID", "20");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
+  EXPECT_EQ(storedBatch(2).BatchID, 0);
+  EXPECT_EQ(storedBatch(20).Description.str(), "Rent");
+  inv::loadBatch(1, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.manager().win["?APB:BatchID"].disabled()) << "its invoices hold the number";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
+}
+
+TEST_F(Windows, TheSystemPasswordGetsThreeTries) {
+  inv::setSystemPasswordVerifier([](const std::string& p) { return p == "SECRET"; });
+  inv::loadBatch(3, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.manager().win["?DisableGroup"].disabled());
+    EXPECT_TRUE(f.manager().win["?EnteredPassword"].isPassword());
+    f.press("?Override");
+    for (int i = 0; i < 3; ++i) {
+      drv.answer(1);
+      f.type("?EnteredPassword", "guess");   // accepting the entry presses "Go"
+    }
+    EXPECT_TRUE(f.manager().win["?DisableGroup"].disabled());
+    EXPECT_TRUE(f.manager().win["?Override"].hidden());
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
+  inv::loadBatch(3, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    f.press("?Override");
+    f.type("?EnteredPassword", "secret");
+    EXPECT_FALSE(f.manager().win["?DisableGroup"].disabled());
+    f.choose("?LOC:Secure", 1);
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
+  EXPECT_EQ(storedBatch(3).Secure, 0);
+  EXPECT_EQ(storedBatch(3).UserID.str(), "BOB");
+  inv::setSystemPasswordVerifier({});
+}
+
+}  // namespace
+
