@@ -16,6 +16,17 @@ function(twk_add_test)
     PROPERTIES ${props})
 endfunction()
 
+# twk_test_under_locale(name locale): runs the test program `name` once more with the C library
+# switched to `locale` (as the window library switches it at start), its cases named "<locale>.…".
+# A machine without the locale reports them skipped.
+function(twk_test_under_locale T_NAME T_LOCALE)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${T_LOCALE}."
+    PROPERTIES TIMEOUT 300 ENVIRONMENT TWK_TEST_LOCALE=${T_LOCALE} SKIP_RETURN_CODE 77)
+endfunction()
+
 # twk_add_bench(NAME name SOURCES a.cpp LIBS lib1)
 function(twk_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})

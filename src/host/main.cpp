@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "company.h"
 #include "demo.h"
@@ -83,7 +84,22 @@ int main(int argc, char** argv) {
   const std::string folder =
       options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
   try {
-    host::Company company(folder);
+    if (!options->restoreFile.empty()) host::restoreCompany(folder, absolute(options->restoreFile));
+    std::unique_ptr<host::Company> opened;
+    while (!opened) {
+      try {
+        opened = std::make_unique<host::Company>(folder);
+      } catch (const host::DamagedCompany& damaged) {
+        std::string text = damaged.what();
+        if (scripted) {
+          for (const auto& b : host::companyBackups(folder)) text += "\n  backup of " + b.when + ": " + b.path;
+          return fail(text + "\nRestore one with --restore FILE.", false);
+        }
+        host::RestoreDialog restore(QString::fromStdString(text), folder);
+        if (restore.exec() != QDialog::Accepted) return 1;
+      }
+    }
+    host::Company& company = *opened;
 
     bool justCreated = false;  // the administrator chosen a moment ago needs no second login
     if (!company.hasUsers()) {

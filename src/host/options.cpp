@@ -44,6 +44,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--password-file") ok = value(o.passwordFile);
     else if (a == "--script") ok = value(o.scriptFile);
     else if (a == "--screenshot") ok = value(o.screenshotFile);
+    else if (a == "--restore") ok = value(o.restoreFile);
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a.rfind("--twkap-", 0) == 0) o.moduleSwitches.push_back("/" + a.substr(8));
@@ -67,6 +68,8 @@ std::string usageText() {
          "  --password-file F    read the password from the first line of F (scripted use)\n"
          "  --script FILE        replay a scenario file after logging in, then exit\n"
          "  --screenshot FILE    save a picture of the main window as PNG, then exit\n"
+         "  --restore FILE       replace a damaged company's database by this backup of it\n"
+         "                       (a file of the company's backups folder), then open it\n"
          "  --twkap-NAME         pass the switch /NAME to the module\n"
          "  --version, --help\n";
 }

@@ -88,6 +88,16 @@ class Database {
   Level Open(const std::string& path, bool create = true);
   void Close();
   bool isOpen() const;
+  // Reads the whole open database through (the engine's quick check of pages, records and
+  // indexes): Benign when sound, error 90 with the engine's first complaint when damaged.
+  Level QuickCheck();
+  // Writes a consistent copy of the open database to a new file at `path` (made exclusively,
+  // owner-only; never over an existing file).
+  Level Backup(const std::string& path);
+  // Puts the copy at `backup` in place of the database at `path`, which must not be open in this
+  // process: the copy is checked first, the file it replaces is kept beside it renamed
+  // "<name>.damaged-<stamp>", and its journal files are moved aside with it.
+  static Level Restore(const std::string& backup, const std::string& path, const std::string& stamp);
   const std::string& path() const;
 
   // Makes every declared file's table and indexes (files are otherwise made on first use).

@@ -121,6 +121,7 @@ struct Expression::Program {
 
   Value eval(int index) const;
   Value call(const Node& n) const;
+  std::optional<bool> caseBlindEquality(const Node& n) const;
 };
 
 namespace {
@@ -272,6 +273,30 @@ std::string deformatPlain(std::string_view s) {
 
 }  // namespace
 
+// UPPER(text) = 'LITERAL' (or LOWER, or <>), the usual filter on a name, answered without making
+// the mapped copy of the text; nullopt for any other comparison.
+std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const {
+  if (n.kids.size() != 2 || (n.ops[0] != Eq && n.ops[0] != Ne)) return std::nullopt;
+  const Node& call = nodes[static_cast<std::size_t>(n.kids[0])];
+  const Node& literal = nodes[static_cast<std::size_t>(n.kids[1])];
+  if (call.op != Op::Call || (call.fn != fUpper && call.fn != fLower) || call.kids.size() != 1 ||
+      literal.op != Op::Const || !literal.constant.isText())
+    return std::nullopt;
+  const Node& arg = nodes[static_cast<std::size_t>(call.kids[0])];
+  Value held;
+  std::string_view text;
+  if (arg.op == Op::Var && arg.binding.viewer) {
+    text = arg.binding.viewer(arg.binding.variable);
+  } else {
+    held = eval(call.kids[0]);
+    if (!held.isText()) return std::nullopt;
+    text = held.text();
+  }
+  const std::string& t = literal.constant.text();
+  const bool same = call.fn == fUpper ? sameTextUpper(text, t) : sameTextLower(text, t);
+  return n.ops[0] == Eq ? same : !same;
+}
+
 Value Expression::Program::eval(int index) const {
   const Node& n = nodes[static_cast<std::size_t>(index)];
   switch (n.op) {
@@ -294,8 +319,15 @@ Value Expression::Program::eval(int index) const {
       return acc;
     }
     case Op::Cmp: {
+      if (auto same = caseBlindEquality(n)) return boolean(*same);
       Value acc = eval(n.kids[0]);
-      for (std::size_t i = 1; i < n.kids.size(); ++i) acc = boolean(comparison(n.ops[i - 1], acc, eval(n.kids[i])));
+      for (std::size_t i = 1; i < n.kids.size(); ++i) {
+        const Node& k = nodes[static_cast<std::size_t>(n.kids[i])];
+        // a constant operand is compared where it is, not copied
+        const bool c = k.op == Op::Const ? comparison(n.ops[i - 1], acc, k.constant)
+                                         : comparison(n.ops[i - 1], acc, eval(n.kids[i]));
+        acc = boolean(c);
+      }
       return acc;
     }
     case Op::And:
@@ -320,11 +352,18 @@ Value Expression::Program::eval(int index) const {
 
 Value Expression::Program::call(const Node& n) const {
   auto arg = [&](std::size_t i) { return eval(n.kids[i]); };
-  auto text = [&](std::size_t i) { return arg(i).toText(); };
+  auto text = [&](std::size_t i) {  // a text argument is taken over, not copied
+    Value v = arg(i);
+    return v.isText() ? std::move(v.text()) : v.toText();
+  };
   const std::size_t argc = n.kids.size();
   switch (n.fn) {
-    case fUpper: return Value(upper(text(0)));
-    case fLower: return Value(lower(text(0)));
+    case fUpper:
+    case fLower: {
+      std::string s = text(0);
+      n.fn == fUpper ? upperInPlace(s) : lowerInPlace(s);
+      return Value(std::move(s));
+    }
     case fClip: return Value(clip(text(0)));
     case fSub: {
       std::string s = text(0);
