@@ -17,7 +17,7 @@
 
 #include "company.h"
 #include "password.h"
-#include "twkap/exports.h"
+#include "twkap/windows/exports.h"
 
 namespace host {
 
