@@ -562,6 +562,32 @@ int deleteChildren(Database& d, const FileDef& parent, const void* rec, int dept
 
 }  // namespace
 
+bool RelateBase::HasChildren() {
+  AccessBase& f = file_;
+  if (!f.table(false)) return false;
+  Database& d = f.database();
+  const FileDef& pdef = f.def();
+  for (const Relation* r : dictionary().childrenOf(pdef.table)) {
+    const FileDef& cdef = dictionary().get(r->childFile);
+    Table* ct = d.table(cdef);
+    if (!ct) continue;
+    const KeyDef& pk = pdef.keys[pdef.keyIndex(r->parentKey)];
+    const KeyDef& ck = cdef.keys[cdef.keyIndex(r->childKey)];
+    std::string sql = "SELECT 1 FROM \"" + cdef.table + "\" WHERE ";
+    for (std::size_t i = 0; i < pk.parts.size(); ++i)
+      sql += std::string(i ? " AND " : "") + Table::column(cdef.fields[ck.parts[i].field], ck.parts[i].element) +
+             "=?" + std::to_string(i + 1);
+    sql += " LIMIT 1";
+    Stmt q;
+    if (sqlite3_prepare_v2(ct->handle(), sql.c_str(), -1, &q.s, nullptr) != SQLITE_OK) continue;
+    for (std::size_t i = 0; i < pk.parts.size(); ++i)
+      Table::bindField(q.s, int(i + 1), pdef.fields[pk.parts[i].field], pk.parts[i].element, f.buffer_.record());
+    if (sqlite3_step(q.s) == SQLITE_ROW) return true;
+  }
+  clearError();
+  return false;
+}
+
 Level RelateBase::Delete(bool loud) {
   clearError();
   AccessBase& f = file_;

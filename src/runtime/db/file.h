@@ -291,6 +291,9 @@ class RelateBase {
   Level Open();                 // the file and every file related to it
   Level Close();
   Level Delete(bool loud = true);   // deletes the buffer's row and, per relation, its children
+  // True when a record of a related child file points at the buffer's key values (whatever the
+  // relation does on delete): a number whose children are still on file is not free.
+  bool HasChildren();
   AccessBase& file() { return file_; }
 
  private:

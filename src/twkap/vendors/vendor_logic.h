@@ -176,6 +176,8 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor)
 // Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;
 // the stored attachment files are removed once the deletion is committed.
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting);
+// The message when records of `childFile` forbid deleting a vendor.
+std::string vendorKeptText(std::string_view childFile);
 
 // ---- year-to-date rebuild ----------------------------------------------------------------------
 

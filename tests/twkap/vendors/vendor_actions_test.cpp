@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 
 #include "fixture.h"
@@ -415,6 +416,83 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   form = vendor(4, "Viewed");
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
   EXPECT_EQ(storedVendor(4).VendorID, 0u) << "view mode writes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+using VendorDelete = Company;
+
+// One record of each kind that points at the vendor, numbered apart.
+template <class R>
+void own(const char* file, uint32_t recordId, uint32_t vendorId) {
+  R r;
+  r.RecordID = recordId;
+  r.VendorID = decltype(r.VendorID)(vendorId);
+  Company::put(file, r);
+}
+
+void ownDetails(uint32_t vendorId, uint32_t recordId) {
+  own<NotesRecord>("Notes", recordId, vendorId);
+  own<ContactRecord>("Contact", recordId, vendorId);
+  own<PhoneRecord>("Phone", recordId, vendorId);
+  own<ExpireRecord>("Expire", recordId, vendorId);
+  own<ARShipToRecord>("ARShipTo", recordId, vendorId);
+  own<PRDDepRecord>("PRDDep", recordId, vendorId);
+}
+
+template <class R>
+std::size_t countOf(const char* file, uint32_t vendorId) {
+  std::size_t n = 0;
+  for (const R& r : Company::all<R>(file)) n += uint32_t(r.VendorID) == vendorId;
+  return n;
+}
+
+std::size_t detailsOf(uint32_t vendorId) {
+  return countOf<NotesRecord>("Notes", vendorId) + countOf<ContactRecord>("Contact", vendorId) +
+         countOf<PhoneRecord>("Phone", vendorId) + countOf<ExpireRecord>("Expire", vendorId) +
+         countOf<ARShipToRecord>("ARShipTo", vendorId) + countOf<PRDDepRecord>("PRDDep", vendorId);
+}
+
+TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
+  put("APVendor", vendor(5, "Plain"));
+  put("APVendor", vendor(6, "Other"));
+  ownDetails(5, 1);
+  ownDetails(6, 2);
+  ASSERT_TRUE(deleteVendor(5, "ABC", 0));
+  EXPECT_EQ(storedVendor(5).VendorID, 0u);
+  EXPECT_EQ(detailsOf(5), 0u);
+  EXPECT_EQ(detailsOf(6), 6u) << "another vendor's details stay";
+
+  struct Dealing {
+    const char* what;
+    std::function<void(uint32_t)> add;
+  } dealings[] = {
+      {"invoices", [](uint32_t v) { Company::put("APInv", Company::invoice(100 + v, v)); }},
+      {"purchase orders",
+       [](uint32_t v) {
+         POMasterRecord p;
+         p.POID = 200 + v;
+         p.VendorID = v;
+         Company::put("POMaster", p);
+       }},
+      {"1099 history", [](uint32_t v) { own<APHistRecord>("APHist", 300 + v, v); }},
+  };
+  uint32_t id = 10;
+  for (const auto& d : dealings) {
+    put("APVendor", vendor(id, "Traded"));
+    ownDetails(id, id);
+    d.add(id);
+    shown.clear();
+    EXPECT_FALSE(deleteVendor(id, "ABC", 0)) << d.what;
+    EXPECT_EQ(storedVendor(id).VendorID, id) << d.what;
+    EXPECT_EQ(detailsOf(id), 6u) << d.what << ": nothing is removed when the delete is refused";
+    ASSERT_EQ(shown.size(), 1u) << d.what;
+    EXPECT_EQ(shown[0].title, "Vendor Not Deleted");
+    EXPECT_NE(shown[0].text.find(d.what), std::string::npos) << shown[0].text;
+    ++id;
+  }
 }
 
 }  // namespace
