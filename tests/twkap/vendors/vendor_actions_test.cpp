@@ -224,6 +224,15 @@ TEST(Eft, PreNotificationMarker) {
 
 using EftRecord = Company;
 
+// The vendor's EFT record as a form reads it.
+EftRead storedEft(uint32_t vendorId) {
+  db::Buffer<PRDDepRecord> b("PRDDep");
+  db::Access<PRDDepRecord> a(b);
+  b.VendorID = int32_t(vendorId);
+  if (a.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign) return {};
+  return {b.rowId(), b.revision()};
+}
+
 TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   PRDDepRecord r;
   r.VendorID = 5;
@@ -231,15 +240,15 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   r.Routing = "111000026";
   r.Account = "123456789";
   r.Type = "C";
-  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2), EftSave::BadRouting);
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::BadRouting);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Invalid Number");
   EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
 
   r.Routing = "111000025";
-  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2), EftSave::Saved);
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::Saved);
   r.Account = "987654321";
-  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2), EftSave::Saved);
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
   auto deps = all<PRDDepRecord>("PRDDep");
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0].Account, "987654321");
@@ -253,9 +262,53 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
 
   PRDDepRecord blank;
   blank.VendorID = 5;
-  EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0), EftSave::Saved);
+  EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0, storedEft(5)), EftSave::Saved);
   EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
   EXPECT_NE(all<NotesRecord>("Notes").back().Note.str().find("EFT account removed"), std::string::npos);
+}
+
+TEST_F(EftRecord, AChangeOfAnotherStationIsNeverOverwritten) {
+  PRDDepRecord r;
+  r.VendorID = 5;
+  r.BankName = "First Bank";
+  r.Routing = "111000025";
+  r.Account = "123456789";
+  r.Type = "C";
+  ASSERT_EQ(saveVendorEft(r, true, "ABC", 0, {}), EftSave::Saved);
+  const EftRead mine = storedEft(5);
+
+  PRDDepRecord theirs = r;  // another station changes the account meanwhile
+  theirs.Account = "555555555";
+  ASSERT_EQ(saveVendorEft(theirs, true, "XYZ", 0, storedEft(5)), EftSave::Saved);
+
+  struct Case {
+    const char* what;
+    PRDDepRecord record;
+    EftRead read;
+  } cases[] = {
+      {"change", r, mine},
+      {"removal", PRDDepRecord{}, mine},
+      {"a new record over theirs", r, EftRead{}},
+  };
+  cases[1].record.VendorID = 5;
+  for (auto& c : cases) {
+    c.record.Account = c.what[0] == 'r' ? "" : "999999999";
+    shown.clear();
+    EXPECT_EQ(saveVendorEft(c.record, true, "ABC", 0, c.read), EftSave::Failed) << c.what;
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_NE(shown[0].text.find("Changed By Another Station"), std::string::npos) << shown[0].text;
+    auto deps = all<PRDDepRecord>("PRDDep");
+    ASSERT_EQ(deps.size(), 1u) << c.what;
+    EXPECT_EQ(deps[0].Account, "555555555") << c.what;
+  }
+
+  // removed by the other station: a save from the old reading does not bring it back
+  PRDDepRecord none;
+  none.VendorID = 5;
+  ASSERT_EQ(saveVendorEft(none, true, "XYZ", 0, storedEft(5)), EftSave::Saved);
+  shown.clear();
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 0, mine), EftSave::Failed);
+  EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
 }
 
 using Deactivate = Company;
