@@ -1,6 +1,7 @@
 // The save of the vendor form as one unit of work.
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_store.h"
 
@@ -115,7 +116,8 @@ bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
       return false;
     }
   }
-  for (const auto& f : files) suite::REMOVEIMAGEFILE(f);
+  const std::string folder = attachmentFolder(readCompanySettings());
+  for (const auto& f : files) suite::REMOVEIMAGEFILE(f, folder);
   return true;
 }
 

@@ -1717,7 +1717,7 @@ class VendorForm : public ui::Form {
     if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
                     "&Yes|&No") != 1)
       return;
-    removeVendorAttachment(IMG.RecordID);
+    removeVendorAttachment(IMG.RecordID, attachmentFolder(company_));
     images_->browse->resetFromStart();
     preview();
     Reset(false);
