@@ -74,15 +74,13 @@ function(twk_runtime_headers target name)
   target_include_directories(${target} PUBLIC ${dir})
 endfunction()
 
-# twk_test_under_locale(name locale): runs the test program `name` once more with the C library
-# switched to `locale` (as the window library switches it at start), its cases named "<locale>.…".
-# A machine without the locale reports them skipped.
+# twk_test_under_locale(name locale): runs the test program `name` once more, as the test
+# "<name>.<locale>", with the C library switched to `locale` (as the window library switches it at
+# start). A machine without the locale reports it skipped.
 function(twk_test_under_locale T_NAME T_LOCALE)
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    TEST_PREFIX "${T_LOCALE}."
-    PROPERTIES TIMEOUT 300 ENVIRONMENT TWK_TEST_LOCALE=${T_LOCALE} SKIP_RETURN_CODE 77)
+  add_test(NAME ${T_NAME}.${T_LOCALE} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME}.${T_LOCALE} PROPERTIES TIMEOUT 300 ENVIRONMENT TWK_TEST_LOCALE=${T_LOCALE}
+                       SKIP_RETURN_CODE 77)
 endfunction()
 
 # twk_add_bench(NAME name SOURCES a.cpp LIBS lib1)

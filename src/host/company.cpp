@@ -153,6 +153,10 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
   } else if (st.st_size == 0) {
     throw DamagedCompany("The company database " + path + " is empty, so it is not opened." + damagedAdvice(folder_),
                          folder_);
+  } else if (st.st_size < 512) {  // shorter than the smallest database: the engine would start it anew
+    throw DamagedCompany("The company database " + path + " is damaged (too short), so it is not opened." +
+                             damagedAdvice(folder_),
+                         folder_);
   }
   twkap::declareDictionary();
   declareHostFiles();

@@ -122,6 +122,7 @@ TEST_F(CompanyTest, DamagedOrLostDatabaseIsRefusedNeverReplaced) {
   } cases[] = {
       {"missing", [](const std::string& db) { fs::remove(db); }},
       {"empty", [](const std::string& db) { fs::resize_file(db, 0); }},
+      {"cut short", [](const std::string& db) { fs::resize_file(db, 60); }},
       {"damaged in the middle", [](const std::string& db) { overwrite(db, long(fs::file_size(db) / 2 / 4096 * 4096), 4096); }},
       {"damaged page headers",
        [](const std::string& db) {

@@ -4,6 +4,8 @@
 #        replays the scenario file (${OUT} in it stands for a scratch folder); fails when twk reports a
 #        failure, or when given, when the PDF it wrote into the scratch folder lacks the text
 #   run_scenario.sh TWK --wrong-password   a second start with another password must be refused
+#   run_scenario.sh TWK --damaged          an emptied database is refused with its backups listed, and
+#                                          opens again once --restore puts a backup in place
 set -euo pipefail
 twk=$1
 dir=$(mktemp -d)
@@ -19,6 +21,25 @@ if [ "$2" = "--wrong-password" ]; then
     exit 1
   fi
   [ ! -e "$dir/again.png" ]
+  exit 0
+fi
+if [ "$2" = "--damaged" ]; then
+  "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/main.png"
+  mkdir -m 700 "$dir/company/backups"
+  backup="$dir/company/backups/company-20261201-080000.db"
+  cp "$dir/company/company.db" "$backup"
+  : > "$dir/company/company.db"
+  if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --screenshot "$dir/again.png" \
+       2> "$dir/err"; then
+    echo "an empty company database was opened" >&2
+    exit 1
+  fi
+  grep -q "is empty, so it is not opened" "$dir/err" && grep -qF "$backup" "$dir/err" || { cat "$dir/err" >&2; exit 1; }
+  [ ! -s "$dir/company/company.db" ] && [ ! -e "$dir/again.png" ]
+  "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --restore "$backup" \
+    --screenshot "$dir/restored.png"
+  [ -s "$dir/restored.png" ]
+  ls "$dir/company" | grep -q '^company.db.damaged-'
   exit 0
 fi
 sed "s|\${OUT}|$dir|g" "$2" > "$dir/scenario"

@@ -155,6 +155,16 @@ Level Database::Restore(const std::string& backup, const std::string& path, cons
   sqlite3* from = nullptr;
   int rc = sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   int e = rc != SQLITE_OK ? engineError(from, rc, backup) : quickCheck(from, backup);
+  if (e == 0) {  // a file too short for a database reads as an empty one: a copy holds tables
+    Stmt st;
+    rc = sqlite3_prepare_v2(from, "SELECT count(*) FROM sqlite_master WHERE type='table'", -1, &st.s, nullptr);
+    if (rc == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_int(st.s, 0) == 0) {
+      setDriverError(DriverError, backup, SQLITE_NOTADB, "the copy holds no files");
+      e = DriverError;
+    } else if (rc != SQLITE_OK) {
+      e = engineError(from, rc, backup);
+    }
+  }
   const std::string fresh = path + ".restoring";
   std::remove(fresh.c_str());  // left by a restore that was cut short
   if (e == 0) e = copyDatabase(from, fresh, backup);
