@@ -233,13 +233,19 @@ EftRead storedEft(uint32_t vendorId) {
   return {b.rowId(), b.revision()};
 }
 
-TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+// Vendor 5's bank record as the EFT window fills it.
+PRDDepRecord bankRecord(const char* routing) {
   PRDDepRecord r;
   r.VendorID = 5;
   r.BankName = "First Bank";
-  r.Routing = "111000026";
+  r.Routing = routing;
   r.Account = "123456789";
   r.Type = "C";
+  return r;
+}
+
+TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+  PRDDepRecord r = bankRecord("111000026");
   EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::BadRouting);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Invalid Number");
@@ -268,12 +274,7 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
 }
 
 TEST_F(EftRecord, AChangeOfAnotherStationIsNeverOverwritten) {
-  PRDDepRecord r;
-  r.VendorID = 5;
-  r.BankName = "First Bank";
-  r.Routing = "111000025";
-  r.Account = "123456789";
-  r.Type = "C";
+  const PRDDepRecord r = bankRecord("111000025");
   ASSERT_EQ(saveVendorEft(r, true, "ABC", 0, {}), EftSave::Saved);
   const EftRead mine = storedEft(5);
 
