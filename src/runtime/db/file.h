@@ -287,18 +287,24 @@ class Access : public AccessBase {
 // that follow the dictionary's relations (cascade, restrict, clear).
 class RelateBase {
  public:
-  explicit RelateBase(AccessBase& file) : file_(file) {}
+  explicit RelateBase(AccessBase& file);
+  ~RelateBase();
+  RelateBase(const RelateBase&) = delete;
+  RelateBase& operator=(const RelateBase&) = delete;
   Level Open();                 // the file and every file related to it
   Level Close();
   Level Delete(bool loud = true);   // deletes the buffer's row and, per relation, its children
   // True when a record of a related child file points at the buffer's key values (whatever the
   // relation does on delete): a number whose children are still on file is not free.
+  // The queries are prepared once per relation manager.
   bool HasChildren();
   AccessBase& file() { return file_; }
 
  private:
+  struct ChildQueries;
   AccessBase& file_;
   int opened_ = 0;
+  std::unique_ptr<ChildQueries> childQueries_;
 };
 
 template <class R>

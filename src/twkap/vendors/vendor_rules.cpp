@@ -204,18 +204,16 @@ void VendorNumberList::add(uint32_t id) {
   rows_.insert(at, r);
 }
 
-namespace {
-// A number no vendor holds but whose records of a deleted vendor are still on file (notes, invoices
-// …): a new vendor given it would inherit them.
-bool numberHasRecords(uint32_t id) {
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = id;
-  return db::Relate<APVendorRecord>(v.acc).HasChildren();
-}
-}  // namespace
-
 void VendorNumberList::build() {
   rows_.clear();
+  // A number no vendor holds but whose records of a deleted vendor are still on file (notes,
+  // invoices …) is not free: a new vendor given it would inherit them.
+  Local<APVendorRecord> probe("APVendor");
+  db::Relate<APVendorRecord> related(probe.acc);
+  auto numberHasRecords = [&](uint32_t id) {
+    probe.buf.VendorID = id;
+    return related.HasChildren();
+  };
   Local<APVendorRecord> v("APVendor");
   uint32_t highest = 0;
   if (v.acc.Open() != db::Level::Notify && v.acc.Set(APVendorRecord::KeyVendorID) == db::Level::Benign &&
