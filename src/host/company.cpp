@@ -108,8 +108,12 @@ std::vector<CompanyBackup> companyBackups(const std::string& companyFolder) {
 }
 
 void restoreCompany(const std::string& companyFolder, const std::string& backupPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(backupPath, ec);
   const auto backups = companyBackups(companyFolder);
-  if (std::none_of(backups.begin(), backups.end(), [&](const auto& b) { return b.path == backupPath; }))
+  if (std::none_of(backups.begin(), backups.end(),
+                   [&](const auto& b) { return fs::weakly_canonical(b.path, ec) == wanted; }))
     throw std::runtime_error(backupPath + " is not a backup of the company in " + companyFolder + ".");
   check(db::Database::Restore(backupPath, companyFolder + "/company.db", stampNow("%Y%m%d-%H%M%S")),
         "The company cannot be restored from " + backupPath);

@@ -84,13 +84,19 @@ int main(int argc, char** argv) {
   const std::string folder =
       options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
   try {
-    if (!options->restoreFile.empty()) host::restoreCompany(folder, absolute(options->restoreFile));
+    // A backup is put in place only of a company that cannot be opened, never over a sound one.
     std::unique_ptr<host::Company> opened;
+    bool restored = false;
     while (!opened) {
       try {
         opened = std::make_unique<host::Company>(folder);
       } catch (const host::DamagedCompany& damaged) {
         std::string text = damaged.what();
+        if (!options->restoreFile.empty() && !restored) {
+          host::restoreCompany(folder, absolute(options->restoreFile));
+          restored = true;
+          continue;
+        }
         if (scripted) {
           for (const auto& b : host::companyBackups(folder)) text += "\n  backup of " + b.when + ": " + b.path;
           return fail(text + "\nRestore one with --restore FILE.", false);
@@ -100,6 +106,8 @@ int main(int argc, char** argv) {
       }
     }
     host::Company& company = *opened;
+    if (!options->restoreFile.empty() && !restored)
+      return fail("The company in " + folder + " opens as it is; no backup was restored.", !scripted);
 
     bool justCreated = false;  // the administrator chosen a moment ago needs no second login
     if (!company.hasUsers()) {

@@ -68,8 +68,8 @@ std::string usageText() {
          "  --password-file F    read the password from the first line of F (scripted use)\n"
          "  --script FILE        replay a scenario file after logging in, then exit\n"
          "  --screenshot FILE    save a picture of the main window as PNG, then exit\n"
-         "  --restore FILE       replace a damaged company's database by this backup of it\n"
-         "                       (a file of the company's backups folder), then open it\n"
+         "  --restore FILE       when the company's database is missing or damaged, put this\n"
+         "                       backup of it (a file of its backups folder) in place and open it\n"
          "  --twkap-NAME         pass the switch /NAME to the module\n"
          "  --version, --help\n";
 }

@@ -28,6 +28,11 @@ if [ "$2" = "--damaged" ]; then
   mkdir -m 700 "$dir/company/backups"
   backup="$dir/company/backups/company-20261201-080000.db"
   cp "$dir/company/company.db" "$backup"
+  if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --restore "$backup" 2> "$dir/err"; then
+    echo "a backup was put over a sound company" >&2
+    exit 1
+  fi
+  grep -q "no backup was restored" "$dir/err"
   : > "$dir/company/company.db"
   if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --screenshot "$dir/again.png" \
        2> "$dir/err"; then
