@@ -173,9 +173,10 @@ Level Database::Restore(const std::string& backup, const std::string& path, cons
   // The damaged file and its journals are kept aside, never deleted.
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    const std::string f = path + suffix;
+    const std::string f = path + suffix, aside = path + ".damaged-" + stamp + suffix;
     if (fs::exists(fs::symlink_status(f, ec))) {
-      fs::rename(f, path + ".damaged-" + stamp + suffix, ec);
+      if (fs::exists(fs::symlink_status(aside, ec))) ec = std::make_error_code(std::errc::file_exists);
+      else fs::rename(f, aside, ec);
       if (ec) {
         std::remove(fresh.c_str());
         setDriverError(AccessDenied, f, 0, ec.message());
