@@ -122,6 +122,7 @@ struct Expression::Program {
   Value eval(int index) const;
   Value call(const Node& n) const;
   std::optional<bool> caseBlindEquality(const Node& n) const;
+  bool truth(int index) const;
 };
 
 namespace {
@@ -297,13 +298,50 @@ std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const 
   return n.ops[0] == Eq ? same : !same;
 }
 
+// The truth of a node; conditions and their operators answer without making a value.
+bool Expression::Program::truth(int index) const {
+  const Node& n = nodes[static_cast<std::size_t>(index)];
+  switch (n.op) {
+    case Op::Not: return !truth(n.kids[0]);
+    case Op::Cmp: {
+      if (auto same = caseBlindEquality(n)) return *same;
+      Value acc = eval(n.kids[0]);
+      bool c = false;
+      for (std::size_t i = 1; i < n.kids.size(); ++i) {
+        if (i > 1) acc = boolean(c);
+        const Node& k = nodes[static_cast<std::size_t>(n.kids[i])];
+        // a constant operand is compared where it is, not copied
+        c = k.op == Op::Const ? comparison(n.ops[i - 1], acc, k.constant)
+                              : comparison(n.ops[i - 1], acc, eval(n.kids[i]));
+      }
+      return c;
+    }
+    case Op::And:
+      for (int k : n.kids)
+        if (!truth(k)) return false;
+      return true;
+    case Op::OrXor: {
+      bool acc = truth(n.kids[0]);
+      for (std::size_t i = 1; i < n.kids.size(); ++i) {
+        if (n.ops[i - 1] == Or) {
+          if (!acc) acc = truth(n.kids[i]);
+        } else {
+          acc = acc != truth(n.kids[i]);
+        }
+      }
+      return acc;
+    }
+    default: return eval(index).truth();
+  }
+}
+
 Value Expression::Program::eval(int index) const {
   const Node& n = nodes[static_cast<std::size_t>(index)];
   switch (n.op) {
     case Op::Const: return n.constant;
     case Op::Var: return n.binding.read();
     case Op::Neg: return arith(Sub, Value(0LL), eval(n.kids[0]), n.pos);
-    case Op::Not: return boolean(!eval(n.kids[0]).truth());
+    case Op::Not: return boolean(!truth(n.kids[0]));
     case Op::Chain: {
       Value acc = eval(n.kids[0]);
       for (std::size_t i = 1; i < n.kids.size(); ++i) {
@@ -318,33 +356,10 @@ Value Expression::Program::eval(int index) const {
       }
       return acc;
     }
-    case Op::Cmp: {
-      if (auto same = caseBlindEquality(n)) return boolean(*same);
-      Value acc = eval(n.kids[0]);
-      for (std::size_t i = 1; i < n.kids.size(); ++i) {
-        const Node& k = nodes[static_cast<std::size_t>(n.kids[i])];
-        // a constant operand is compared where it is, not copied
-        const bool c = k.op == Op::Const ? comparison(n.ops[i - 1], acc, k.constant)
-                                         : comparison(n.ops[i - 1], acc, eval(n.kids[i]));
-        acc = boolean(c);
-      }
-      return acc;
-    }
+    case Op::Cmp:
     case Op::And:
-      for (int k : n.kids)
-        if (!eval(k).truth()) return boolean(false);
-      return boolean(true);
-    case Op::OrXor: {
-      bool acc = eval(n.kids[0]).truth();
-      for (std::size_t i = 1; i < n.kids.size(); ++i) {
-        if (n.ops[i - 1] == Or) {
-          if (!acc) acc = eval(n.kids[i]).truth();
-        } else {
-          acc = acc != eval(n.kids[i]).truth();
-        }
-      }
-      return boolean(acc);
-    }
+    case Op::OrXor:
+      return boolean(truth(index));
     case Op::Call: return call(n);
   }
   return {};
@@ -921,6 +936,11 @@ Expression Expression::parse(std::string_view text, const Bindings& bindings) {
 Value Expression::evaluate() const {
   if (!program_ || program_->root < 0) throw ExpressionError(0, "no expression");
   return program_->eval(program_->root);
+}
+
+bool Expression::test() const {
+  if (!program_ || program_->root < 0) throw ExpressionError(0, "no expression");
+  return program_->truth(program_->root);
 }
 
 const std::string& Expression::text() const {

@@ -125,7 +125,7 @@ class Expression {
   Expression& operator=(const Expression&) = delete;
 
   Value evaluate() const;  // throws ExpressionError for a result that cannot be made (too long ...)
-  bool test() const { return evaluate().truth(); }
+  bool test() const;  // the truth of evaluate(), worked out without making the values of conditions
   const std::string& text() const;
 
   struct Program;
