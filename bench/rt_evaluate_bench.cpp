@@ -1,10 +1,13 @@
-// A parsed filter against the same test written in C++, over the same bound records.
-// Both figures appear side by side; the evaluator should stay within 10x of the lambda.
+// A parsed filter against the same test written directly in C++ (no allocation, no indirect
+// call), over the same records. Both figures appear side by side, and each evaluator run reports
+// "x_direct", its time per row over the direct filter's: it should stay at most 10.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rt/evaluate.h"
@@ -31,6 +34,59 @@ const std::vector<Vendor>& vendors() {
   return rows;
 }
 
+// UPPER(name) = 'ACME' AND active = 1, as one would write it by hand, in the same order.
+bool directFilter(const Vendor& v) {
+  const std::string_view name = v.name;
+  if (name.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const char c = name[i] >= 'a' && name[i] <= 'z' ? char(name[i] - 'a' + 'A') : name[i];
+    if (c != "ACME"[i]) return false;
+  }
+  return v.active == 1;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds per row of the direct filter: the best of a few passes.
+double directPerRow() {
+  static const double perRow = [] {
+    const auto& rows = vendors();
+    double best = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+      const auto start = Clock::now();
+      long hits = 0;
+      for (const Vendor& v : rows) hits += directFilter(v);
+      benchmark::DoNotOptimize(hits);
+      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best / double(rows.size());
+  }();
+  return perRow;
+}
+
+// Runs `pass` (one pass over every row) for the benchmark and reports its time over the direct filter's.
+template <class Pass>
+void measure(benchmark::State& state, Pass pass) {
+  const double direct = directPerRow();
+  const auto& rows = vendors();
+  double best = 1e9;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(pass());
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * long(rows.size()));
+  state.counters["x_direct"] = best / double(rows.size()) / direct;
+}
+
+void Direct(benchmark::State& state) {
+  measure(state, [] {
+    long hits = 0;
+    for (const Vendor& v : vendors()) hits += directFilter(v);
+    return hits;
+  });
+}
+
 void Evaluator(benchmark::State& state) {
   const auto& rows = vendors();
   const Vendor* current = &rows[0];
@@ -38,15 +94,14 @@ void Evaluator(benchmark::State& state) {
   b.bind("APV:VendorName", [&] { return rt::Value(current->name); });
   b.bind("APV:Active", [&] { return rt::Value(current->active); });
   auto filter = rt::Expression::parse("UPPER(APV:VendorName) = 'ACME' AND APV:Active = 1", b);
-  for (auto _ : state) {
+  measure(state, [&] {
     long hits = 0;
     for (const Vendor& v : rows) {
       current = &v;
       hits += filter.test();
     }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * long(rows.size()));
+    return hits;
+  });
 }
 
 // The same filter over variables bound by reference (a record buffer the reader fills).
@@ -57,33 +112,19 @@ void EvaluatorBoundBuffer(benchmark::State& state) {
   b.bind("APV:VendorName", buffer.name);
   b.bind("APV:Active", buffer.active);
   auto filter = rt::Expression::parse("UPPER(APV:VendorName) = 'ACME' AND APV:Active = 1", b);
-  for (auto _ : state) {
+  measure(state, [&] {
     long hits = 0;
     for (const Vendor& v : rows) {
       buffer = v;
       hits += filter.test();
     }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * long(rows.size()));
-}
-
-void Lambda(benchmark::State& state) {
-  const auto& rows = vendors();
-  std::function<bool(const Vendor&)> filter = [](const Vendor& v) {
-    return rt::upper(v.name.str()) == "ACME" && v.active == 1;
-  };
-  for (auto _ : state) {
-    long hits = 0;
-    for (const Vendor& v : rows) hits += filter(v);
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * long(rows.size()));
+    return hits;
+  });
 }
 
 }  // namespace
 
-BENCHMARK(Lambda)->Unit(benchmark::kMillisecond);
+BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(Evaluator)->Unit(benchmark::kMillisecond);
 BENCHMARK(EvaluatorBoundBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

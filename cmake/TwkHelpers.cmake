@@ -80,6 +80,15 @@ function(twk_runtime_headers target name)
   twk_export_headers(${target} ${name} ${CMAKE_SOURCE_DIR}/src/runtime/${name})
 endfunction()
 
+# twk_test_under_locale(name locale): runs the test program `name` once more, as the test
+# "<name>.<locale>", with the C library switched to `locale` (as the window library switches it at
+# start). A machine without the locale reports it skipped.
+function(twk_test_under_locale T_NAME T_LOCALE)
+  add_test(NAME ${T_NAME}.${T_LOCALE} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME}.${T_LOCALE} PROPERTIES TIMEOUT 300 ENVIRONMENT TWK_TEST_LOCALE=${T_LOCALE}
+                       SKIP_RETURN_CODE 77)
+endfunction()
+
 # twk_add_bench(NAME name SOURCES a.cpp LIBS lib1)
 function(twk_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -17,7 +17,24 @@ PACKAGES=(
   poppler-utils
   xvfb xauth
   clang libclang-rt-14-dev
+  locales
 )
+
+# The runtime's tests run again under comma-decimal locales, as users in Quebec and Germany run it.
+LOCALES=(fr_CA de_DE)
+
+missing_locales() {
+  for l in "${LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qx "$l.utf8" || return 0
+  done
+  return 1
+}
+
+make_locales() {
+  for l in "${LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qx "$l.utf8" || $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  done
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -25,10 +42,13 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ ${#missing[@]} -eq 0 ]; then
+  missing_locales && make_locales
+  exit 0
+fi
+
 echo "bootstrap: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 log=$(mktemp)
@@ -39,4 +59,5 @@ if ! { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-rec
   exit 1
 fi
 rm -f "$log"
+make_locales
 echo "bootstrap: done"

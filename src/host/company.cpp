@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -52,7 +55,79 @@ bool validUserId(const std::string& id) {
   return true;
 }
 
+constexpr const char* kCompanyMark = "company.info";
+
+// Makes a file or folder of the company owner-only; refuses one that cannot be made so.
+void keepPrivate(const std::string& path, mode_t mode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  if ((st.st_mode & 07777) == mode) return;
+  if (::chmod(path.c_str(), mode) != 0)
+    throw std::runtime_error("The company file " + path + " cannot be made private to its owner (" +
+                             std::strerror(errno) + "); it is not opened.");
+}
+
+// Held in a company folder while a start is making it (see Company::create).
+constexpr const char* kMakingLock = "making.lock";
+
+// A folder with nothing in it but the lock of the start that is making the company there.
+bool emptyFolder(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().filename() != kMakingLock) return false;
+  return !ec;
+}
+
+std::string stampNow(const char* format) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, format, &tm);
+  return buf;
+}
+
+std::string damagedAdvice(const std::string& folder) {
+  return companyBackups(folder).empty()
+             ? " There is no backup of the company in " + backupFolder(folder) + "."
+             : " It can be restored from one of its backups in " + backupFolder(folder) + ".";
+}
+
 }  // namespace
+
+std::string backupFolder(const std::string& companyFolder) { return companyFolder + "/backups"; }
+
+std::vector<CompanyBackup> companyBackups(const std::string& companyFolder) {
+  namespace fs = std::filesystem;
+  std::vector<CompanyBackup> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(backupFolder(companyFolder), ec)) {
+    const std::string name = e.path().filename().string();
+    // company-YYYYMMDD-HHMMSS.db, or with hundredths (company-YYYYMMDD-HHMMSScc.db) from a posting
+    if ((name.size() != 26 && name.size() != 28) || name.rfind("company-", 0) != 0 ||
+        name.substr(name.size() - 3) != ".db" || name[16] != '-')
+      continue;
+    if (!e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+    const std::string d = name.substr(8, 8), t = name.substr(17, name.size() - 20);
+    if (!std::all_of(d.begin(), d.end(), ::isdigit) || !std::all_of(t.begin(), t.end(), ::isdigit)) continue;
+    out.push_back({e.path().string(), d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " +
+                                          t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4, 2)});
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.path > b.path; });
+  return out;
+}
+
+void restoreCompany(const std::string& companyFolder, const std::string& backupPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(backupPath, ec);
+  const auto backups = companyBackups(companyFolder);
+  if (std::none_of(backups.begin(), backups.end(),
+                   [&](const auto& b) { return fs::weakly_canonical(b.path, ec) == wanted; }))
+    throw std::runtime_error(backupPath + " is not a backup of the company in " + companyFolder + ".");
+  check(db::Database::Restore(backupPath, companyFolder + "/company.db", stampNow("%Y%m%d-%H%M%S")),
+        "The company cannot be restored from " + backupPath);
+}
 
 void declareHostFiles() {
   static const bool declared = [] {
@@ -73,14 +148,54 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
   if (!fs::exists(folder_, ec)) {
     fs::create_directories(folder_, ec);
     if (ec) throw std::runtime_error("The company folder " + folder_ + " cannot be created: " + ec.message());
-    ::chmod(folder_.c_str(), 0700);
   } else if (!fs::is_directory(folder_, ec)) {
     throw std::runtime_error(folder_ + " is not a folder.");
   }
+  keepPrivate(folder_, 0700);
+  const std::string path = databasePath();
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    // A new company only in a new or empty folder: a folder with company files but no database is
+    // a company that lost it, never a place for a new one.
+    if (!emptyFolder(folder_))
+      throw DamagedCompany("The company folder " + folder_ + " holds no company database (" + path +
+                               " is missing), so it is not opened." + damagedAdvice(folder_),
+                           folder_);
+    created_ = true;
+  } else if (!S_ISREG(st.st_mode)) {
+    throw std::runtime_error("The company database " + path + " is not a plain file; it is not opened.");
+  } else if (st.st_size == 0) {
+    throw DamagedCompany("The company database " + path + " is empty, so it is not opened." + damagedAdvice(folder_),
+                         folder_);
+  } else if (st.st_size < 512) {  // shorter than the smallest database: the engine would start it anew
+    throw DamagedCompany("The company database " + path + " is damaged (too short), so it is not opened." +
+                             damagedAdvice(folder_),
+                         folder_);
+  }
   twkap::declareDictionary();
   declareHostFiles();
-  created_ = !fs::exists(databasePath(), ec);
-  check(db_->Open(databasePath(), true), "The company database " + databasePath() + " cannot be opened");
+  if (created_) {
+    // The folder is marked as a company's, so that it is known for one even if its database is lost.
+    std::ofstream(folder_ + "/" + kCompanyMark) << "This folder holds a company of the payables module; "
+                                                   "its database is company.db, its backups are in backups/.\n";
+    keepPrivate(folder_ + "/" + kCompanyMark, 0600);
+    // made owner-only from its first byte
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("The company database " + path + " cannot be created: " + std::strerror(errno));
+    ::close(fd);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) keepPrivate(path + suffix, 0600);
+  db::Level opened = db_->Open(path, false);
+  if (opened != db::Level::Benign && db::errorCode() != db::DriverError)
+    check(opened, "The company database " + path + " cannot be opened");
+  if (opened != db::Level::Benign || (!created_ && db_->QuickCheck() != db::Level::Benign)) {
+    const std::string why = db::driverErrorText();
+    db_->Close();
+    throw DamagedCompany("The company database " + path + " is damaged (" + why + "), so it is not opened." +
+                             damagedAdvice(folder_),
+                         folder_);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) keepPrivate(path + suffix, 0600);
   db::Database::setCurrent(db_.get());
   check(db_->CreateAll(), "The company's files cannot be created");
   if (created_ || twkap::Access_Systems.Records() == 0) {
@@ -98,7 +213,15 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
 
 bool Company::complete(const std::string& folder) {
   std::error_code ec;
-  if (!std::filesystem::exists(folder + "/company.db", ec)) return false;
+  if (!std::filesystem::exists(folder + "/company.db", ec)) {
+    // A folder marked as a company's that lost its database is a damaged company, never the place
+    // for a new one.
+    if (std::filesystem::exists(folder + "/" + kCompanyMark, ec) || std::filesystem::exists(backupFolder(folder), ec))
+      throw DamagedCompany("The company folder " + folder + " holds no company database (" + folder +
+                               "/company.db is missing), so it is not opened." + damagedAdvice(folder),
+                           folder);
+    return false;
+  }
   Company c(folder);
   return c.hasUsers();
 }
@@ -112,12 +235,11 @@ bool leftByAnInterruptedStart(const std::filesystem::path& folder) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     const std::string name = e.path().filename().string();
-    if (name != "company.db" && name != "company.db-wal" && name != "company.db-shm") return false;
+    if (name != "company.db" && name != "company.db-wal" && name != "company.db-shm" && name != kCompanyMark)
+      return false;
   }
   return !ec && !Company::complete(folder.string());
 }
-
-constexpr const char* kMakingLock = "making.lock";
 
 // Folders beside `target` in which a start that was killed began making the company: their lock
 // is no longer held.  A start still making one holds its lock, so its folder is left alone.
@@ -190,6 +312,20 @@ void Company::create(const std::string& folder, const FirstUser& user, const std
   cleanup.path = aside;  // the interrupted start's leftovers go; the new company stays
 }
 
+std::string Company::backup() {
+  const std::string folder = backupFolder(folder_);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("The backup folder " + folder + " cannot be created: " + std::strerror(errno));
+  keepPrivate(folder, 0700);
+  std::string path = folder + "/company-" + stampNow("%Y%m%d-%H%M%S") + ".db";
+  for (int wait = 0; ::access(path.c_str(), F_OK) == 0 && wait < 3; ++wait) {  // one a second
+    ::sleep(1);
+    path = folder + "/company-" + stampNow("%Y%m%d-%H%M%S") + ".db";
+  }
+  check(db_->Backup(path), "The company cannot be backed up to " + path);
+  return path;
+}
+
 Company::~Company() {
   if (db::Database::current() == db_.get()) db::Database::setCurrent(nullptr);
 }
@@ -242,12 +378,17 @@ void Company::addUser(const std::string& userId, const std::string& password, co
 }
 
 bool Company::checkLogin(const std::string& userId, const std::string& password) {
-  if (!validUserId(userId)) return false;
-  HLG.clear();
-  HLG.UserID = userId;
-  if (Access_HostLogin.TryFetch(HLG.KeyUserID) != db::Level::Benign) {
-    // Spend the same time as a real check, so a missing user cannot be told from a wrong password.
-    verifyPassword(password, hashPassword("not a user"));
+  // An unknown or malformed user id costs one password check as a known one does (against a hash
+  // made once), so the time of an answer does not tell whether the user exists.
+  static const std::string unknownUserHash = hashPassword("no such user");
+  bool known = validUserId(userId);
+  if (known) {
+    HLG.clear();
+    HLG.UserID = userId;
+    known = Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
+  }
+  if (!known) {
+    verifyPassword(password, unknownUserHash);
     return false;
   }
   if (!verifyPassword(password, HLG.PasswordHash.str())) return false;

@@ -2,7 +2,9 @@
 // A company: a folder holding the company's database and its settings files.
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace db {
 class Database;
@@ -14,6 +16,28 @@ namespace host {
 struct FirstUser {
   std::string userId, password, firstName, lastName;
 };
+
+// The company's database is missing from a folder that holds company files, is empty, or fails
+// its check: the company is not opened, and may be restored from one of its backups.
+struct DamagedCompany : std::runtime_error {
+  DamagedCompany(const std::string& message, std::string folder)
+      : std::runtime_error(message), folder(std::move(folder)) {}
+  std::string folder;
+};
+
+// A dated copy of the company's database in its backup folder.
+struct CompanyBackup {
+  std::string path;
+  std::string when;  // "2026-12-12 21:40:05"
+};
+
+// The company's backup folder: "<folder>/backups", holding "company-YYYYMMDD-HHMMSS.db" copies.
+std::string backupFolder(const std::string& companyFolder);
+// The copies in the backup folder, newest first.
+std::vector<CompanyBackup> companyBackups(const std::string& companyFolder);
+// Puts a backup in place of the company's database (the company must not be open); the replaced
+// file is kept beside it as "company.db.damaged-<stamp>". Throws std::runtime_error.
+void restoreCompany(const std::string& companyFolder, const std::string& backupPath);
 
 class Company {
  public:
@@ -29,7 +53,10 @@ class Company {
                      const std::function<void(Company&)>& fill = {});
 
   // Opens the company in `folder`, creating the folder (owner-only) and a new company in it when
-  // there is none. Throws std::runtime_error with a message for the user when it cannot.
+  // the folder is missing or empty. The folder is made owner-only (0700) and the database (0600)
+  // at every open, and the database is checked: DamagedCompany when it is missing from a folder
+  // that is not empty, empty or damaged. Throws std::runtime_error with a message for the user
+  // when it cannot open otherwise.
   explicit Company(std::string folder);
   ~Company();
   Company(const Company&) = delete;
@@ -42,6 +69,8 @@ class Company {
   std::string name();
   void setName(const std::string& name);
   bool isNew() const { return created_; }
+  // A dated copy of the database in the backup folder (the pre-posting backup); returns its path.
+  std::string backup();
 
   // Users and logins.
   bool hasUsers();

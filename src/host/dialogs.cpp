@@ -6,13 +6,16 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <map>
 
+#include "company.h"
 #include "password.h"
 #include "twkap/windows/exports.h"
 
@@ -118,6 +121,59 @@ void LoginDialog::accept() {
                             .arg(left_)
                             .arg(left_ == 1 ? "try" : "tries"));
   password_->setFocus();
+}
+
+RestoreDialog::RestoreDialog(const QString& message, const std::string& companyFolder, QWidget* parent)
+    : QDialog(parent), folder_(companyFolder) {
+  setWindowTitle("Company Cannot Be Opened");
+  auto* layout = new QVBoxLayout(this);
+  auto* reason = new QLabel(message);
+  reason->setObjectName("reason");
+  reason->setWordWrap(true);
+  layout->addWidget(reason);
+  list_ = new QListWidget;
+  list_->setObjectName("backups");
+  const auto backups = companyBackups(companyFolder);
+  for (const auto& b : backups) {
+    auto* item = new QListWidgetItem("Backup of " + QString::fromStdString(b.when), list_);
+    item->setData(Qt::UserRole, QString::fromStdString(b.path));
+  }
+  if (!backups.empty()) {
+    layout->addWidget(new QLabel("Choose the backup to restore:"));
+    list_->setCurrentRow(0);
+  }
+  layout->addWidget(list_);
+  list_->setVisible(!backups.empty());
+  message_ = messageLabel();
+  layout->addWidget(message_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+  if (!backups.empty()) {
+    QPushButton* restore = buttons->addButton("Restore", QDialogButtonBox::AcceptRole);
+    restore->setObjectName("restore");
+  }
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+void RestoreDialog::accept() {
+  QListWidgetItem* item = list_->currentItem();
+  if (!item) {
+    showMessage(message_, "Choose a backup to restore.");
+    return;
+  }
+  const auto answer = QMessageBox::question(
+      this, "Restore Company",
+      item->text() + " will replace the company's database. Changes made since that backup are not in it. "
+                     "The database it replaces is kept beside it. Restore?");
+  if (answer != QMessageBox::Yes) return;
+  try {
+    restoreCompany(folder_, item->data(Qt::UserRole).toString().toStdString());
+  } catch (const std::exception& e) {
+    showMessage(message_, QString::fromStdString(e.what()));
+    return;
+  }
+  QDialog::accept();
 }
 
 MainWindow::MainWindow(const QString& companyName, const QString& userName) {

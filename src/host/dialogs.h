@@ -8,6 +8,8 @@
 
 class QLineEdit;
 class QLabel;
+class QListWidget;
+class QPushButton;
 
 namespace host {
 
@@ -40,6 +42,20 @@ class LoginDialog : public QDialog {
   int left_;
   QLineEdit* user_;
   QLineEdit* password_;
+  QLabel* message_;
+};
+
+// A company that cannot be opened: the reason, and the dated backups of the company, newest
+// first. "Restore" puts the chosen backup in place after the user confirms; the dialog is then
+// accepted and the company may be opened again.
+class RestoreDialog : public QDialog {
+ public:
+  RestoreDialog(const QString& message, const std::string& companyFolder, QWidget* parent = nullptr);
+  void accept() override;  // asks for confirmation, then restores the selected backup
+
+ private:
+  std::string folder_;
+  QListWidget* list_;
   QLabel* message_;
 };
 

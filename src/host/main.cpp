@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "company.h"
 #include "demo.h"
@@ -84,29 +85,53 @@ int main(int argc, char** argv) {
   const std::string folder =
       options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
   try {
+    // A damaged company is refused; a backup is put in place only of a company that cannot be
+    // opened, never over a sound one.
+    std::unique_ptr<host::Company> opened;
+    bool restored = false;
     bool justCreated = false;  // the administrator chosen a moment ago needs no second login
-    if (!host::Company::complete(folder)) {
-      // Nothing is written before the administrator is chosen; the company, its administrator and
-      // its demo data are then made in one step (a cancel or a failure leaves no company behind).
-      std::string user = options->user.empty() ? "ADM" : options->user;
-      if (!scripted) {
-        host::NewAdministratorDialog dialog(QString::fromStdString(folder));
-        if (dialog.exec() != QDialog::Accepted) return 0;
-        user = dialog.userId();
-        password = dialog.password();
+    while (!opened) {
+      try {
+        if (!host::Company::complete(folder)) {
+          // Nothing is written before the administrator is chosen; the company, its administrator and
+          // its demo data are then made in one step (a cancel or a failure leaves no company behind).
+          std::string user = options->user.empty() ? "ADM" : options->user;
+          if (!scripted) {
+            host::NewAdministratorDialog dialog(QString::fromStdString(folder));
+            if (dialog.exec() != QDialog::Accepted) return 0;
+            user = dialog.userId();
+            password = dialog.password();
+          }
+          std::function<void(host::Company&)> fill;
+          if (options->demo) {
+            host::DemoSize size;
+            size.vendors = options->demoVendors;
+            size.invoicesPerVendor = options->demoInvoicesPerVendor;
+            fill = [size](host::Company& c) { host::generateDemoCompany(c, size); };
+          }
+          host::Company::create(folder, {user, password, "Administrator", ""}, fill);
+          options->user = user;
+          justCreated = !scripted;
+        }
+        opened = std::make_unique<host::Company>(folder);
+      } catch (const host::DamagedCompany& damaged) {
+        std::string text = damaged.what();
+        if (!options->restoreFile.empty() && !restored) {
+          host::restoreCompany(folder, absolute(options->restoreFile));
+          restored = true;
+          continue;
+        }
+        if (scripted) {
+          for (const auto& b : host::companyBackups(folder)) text += "\n  backup of " + b.when + ": " + b.path;
+          return fail(text + "\nRestore one with --restore FILE.", false);
+        }
+        host::RestoreDialog restore(QString::fromStdString(text), folder);
+        if (restore.exec() != QDialog::Accepted) return 1;
       }
-      std::function<void(host::Company&)> fill;
-      if (options->demo) {
-        host::DemoSize size;
-        size.vendors = options->demoVendors;
-        size.invoicesPerVendor = options->demoInvoicesPerVendor;
-        fill = [size](host::Company& c) { host::generateDemoCompany(c, size); };
-      }
-      host::Company::create(folder, {user, password, "Administrator", ""}, fill);
-      options->user = user;
-      justCreated = !scripted;
     }
-    host::Company company(folder);
+    host::Company& company = *opened;
+    if (!options->restoreFile.empty() && !restored)
+      return fail("The company in " + folder + " opens as it is; no backup was restored.", !scripted);
 
     const QString companyName = QString::fromStdString(company.name());
     std::string user = options->user;

@@ -45,6 +45,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--system-password-file") ok = value(o.systemPasswordFile);
     else if (a == "--script") ok = value(o.scriptFile);
     else if (a == "--screenshot") ok = value(o.screenshotFile);
+    else if (a == "--restore") ok = value(o.restoreFile);
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a.rfind("--twkap-", 0) == 0) o.moduleSwitches.push_back("/" + a.substr(8));
@@ -70,6 +71,8 @@ std::string usageText() {
          "                       from the first line of F\n"
          "  --script FILE        replay a scenario file after logging in, then exit\n"
          "  --screenshot FILE    save a picture of the main window as PNG, then exit\n"
+         "  --restore FILE       when the company's database is missing or damaged, put this\n"
+         "                       backup of it (a file of its backups folder) in place and open it\n"
          "  --twkap-NAME         pass the switch /NAME to the module\n"
          "  --version, --help\n";
 }

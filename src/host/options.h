@@ -16,6 +16,7 @@ struct Options {
   std::string systemPasswordFile;  // sets the company's system password from the first line of this file
   std::string scriptFile;          // replay a scenario file after logging in, then exit
   std::string screenshotFile;      // save a picture of the main window, then exit
+  std::string restoreFile;         // put this backup of the company in place before opening it
   std::vector<std::string> moduleSwitches;  // switches passed on to the module (/name or --twkap-name)
   bool help = false;
   bool version = false;

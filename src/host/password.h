@@ -12,6 +12,12 @@ std::string hashPassword(std::string_view password);
 // True when the password matches an encoded hash made by hashPassword.
 bool verifyPassword(std::string_view password, const std::string& encodedHash);
 
+// Hashes made and hashes checked by this process so far: what a login costs, counted.
+struct PasswordWork {
+  long hashes = 0, checks = 0;
+};
+PasswordWork passwordWork();
+
 // The least a new password must satisfy; returns an empty text when it is acceptable,
 // otherwise the message to show.
 std::string checkNewPassword(std::string_view password);

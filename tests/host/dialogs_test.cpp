@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -111,6 +117,36 @@ TEST(MainWindow, MenusInTheModulesOrder) {
   QStringList vendorItems;
   for (QAction* a : w.menuBar()->actions().at(1)->menu()->actions()) vendorItems << a->text();
   EXPECT_EQ(vendorItems, (QStringList{"&Early Vendor Item", "&Vendors"}));
+}
+
+TEST(RestoreDialog, ListsTheBackupsNewestFirstAndRestoresAfterConfirmation) {
+  app();
+  namespace fs = std::filesystem;
+  const fs::path company = fs::absolute("restore-company");
+  fs::create_directories(company / "backups");
+  for (const char* name : {"company-20261101-090000.db", "company-20261201-080000.db", "notes.txt"})
+    std::ofstream(company / "backups" / name) << "x";
+  host::RestoreDialog d("The company database is damaged.", company.string());
+  auto* list = d.findChild<QListWidget*>("backups");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Backup of 2026-12-01 08:00:00");
+  EXPECT_EQ(list->currentRow(), 0);
+  // "No" at the confirmation: nothing happens
+  QTimer::singleShot(0, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::No)->click();
+  });
+  d.accept();
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(fs::exists(company / "company.db"));
+  // "Yes": the chosen copy is checked before it is put in place; this one is no database
+  QTimer::singleShot(0, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Yes)->click();
+  });
+  d.accept();
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_TRUE(message(d).contains("cannot be restored")) << message(d).toStdString();
+  EXPECT_FALSE(fs::exists(company / "company.db"));
 }
 
 }  // namespace

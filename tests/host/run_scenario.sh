@@ -7,6 +7,8 @@
 #   run_scenario.sh TWK --interrupted-first-start SCENARIO
 #        a first --demo start ended while it asks for the administrator leaves no company; the next
 #        start makes the whole demo company and the scenario runs on it
+#   run_scenario.sh TWK --damaged          an emptied database is refused with its backups listed, and
+#                                          opens again once --restore puts a backup in place
 set -euo pipefail
 twk=$1
 dir=$(mktemp -d)
@@ -22,6 +24,30 @@ if [ "$2" = "--wrong-password" ]; then
     exit 1
   fi
   [ ! -e "$dir/again.png" ]
+  exit 0
+fi
+if [ "$2" = "--damaged" ]; then
+  "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/main.png"
+  mkdir -m 700 "$dir/company/backups"
+  backup="$dir/company/backups/company-20261201-080000.db"
+  cp "$dir/company/company.db" "$backup"
+  if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --restore "$backup" 2> "$dir/err"; then
+    echo "a backup was put over a sound company" >&2
+    exit 1
+  fi
+  grep -q "no backup was restored" "$dir/err"
+  : > "$dir/company/company.db"
+  if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --screenshot "$dir/again.png" \
+       2> "$dir/err"; then
+    echo "an empty company database was opened" >&2
+    exit 1
+  fi
+  grep -q "is empty, so it is not opened" "$dir/err" && grep -qF "$backup" "$dir/err" || { cat "$dir/err" >&2; exit 1; }
+  [ ! -s "$dir/company/company.db" ] && [ ! -e "$dir/again.png" ]
+  "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" --restore "$backup" \
+    --screenshot "$dir/restored.png"
+  [ -s "$dir/restored.png" ]
+  ls "$dir/company" | grep -q '^company.db.damaged-'
   exit 0
 fi
 if [ "$2" = "--interrupted-first-start" ]; then

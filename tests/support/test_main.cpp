@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,7 +38,14 @@ int main(int argc, char** argv) {
   // Only the process that made the folder removes it: never a forked child, nor a test program a
   // test starts.
   const bool owns = !folder.empty() && owner && std::to_string(::getpid()) == owner;
-  const int result = RUN_ALL_TESTS();
+  // TWK_TEST_LOCALE runs the tests under a user's locale, switched to at start as the window
+  // library does: numbers must read and write the same under a comma-decimal locale.
+  const char* locale = std::getenv("TWK_TEST_LOCALE");
+  if (locale && *locale) ::setenv("LC_ALL", locale, 1);
+  const bool localeMissing = locale && *locale && !std::setlocale(LC_ALL, locale);
+  if (localeMissing)
+    std::fprintf(stderr, "The locale %s is not installed (scripts/bootstrap.sh makes it).\n", locale);
+  const int result = localeMissing ? 77 : RUN_ALL_TESTS();  // 77: reported as skipped
   if (owns && ::getpid() == std::atol(owner)) {
     std::error_code ec;
     std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);

@@ -589,6 +589,61 @@ int deleteChildren(Database& d, const FileDef& parent, const void* rec, int dept
 
 }  // namespace
 
+// One query per child relation: "is there a child row for these key values?".
+struct RelateBase::ChildQueries {
+  struct Query {
+    std::unique_ptr<Stmt> stmt;
+    std::vector<KeyPart> parentParts;
+  };
+  Database* db = nullptr;
+  uint64_t generation = 0;
+  std::vector<Query> queries;
+};
+
+RelateBase::RelateBase(AccessBase& file) : file_(file) {}
+RelateBase::~RelateBase() = default;
+
+bool RelateBase::HasChildren() {
+  AccessBase& f = file_;
+  if (!f.table(false)) return false;
+  Database& d = f.database();
+  const FileDef& pdef = f.def();
+  if (!childQueries_ || childQueries_->db != &d || childQueries_->generation != d.impl().generation) {
+    childQueries_ = std::make_unique<ChildQueries>();
+    childQueries_->db = &d;
+    childQueries_->generation = d.impl().generation;
+    for (const Relation* r : dictionary().childrenOf(pdef.table)) {
+      const FileDef& cdef = dictionary().get(r->childFile);
+      Table* ct = d.table(cdef);
+      if (!ct) continue;
+      const KeyDef& pk = pdef.keys[pdef.keyIndex(r->parentKey)];
+      const KeyDef& ck = cdef.keys[cdef.keyIndex(r->childKey)];
+      std::string sql = "SELECT 1 FROM \"" + cdef.table + "\" WHERE ";
+      for (std::size_t i = 0; i < pk.parts.size(); ++i)
+        sql += std::string(i ? " AND " : "") + Table::column(cdef.fields[ck.parts[i].field], ck.parts[i].element) +
+               "=?" + std::to_string(i + 1);
+      sql += " LIMIT 1";
+      ChildQueries::Query q;
+      q.stmt = std::make_unique<Stmt>();
+      if (sqlite3_prepare_v2(ct->handle(), sql.c_str(), -1, &q.stmt->s, nullptr) != SQLITE_OK) continue;
+      q.parentParts = pk.parts;
+      childQueries_->queries.push_back(std::move(q));
+    }
+  }
+  for (auto& q : childQueries_->queries) {
+    sqlite3_stmt* st = q.stmt->s;
+    sqlite3_reset(st);
+    for (std::size_t i = 0; i < q.parentParts.size(); ++i)
+      Table::bindField(st, int(i + 1), pdef.fields[q.parentParts[i].field], q.parentParts[i].element,
+                       f.buffer_.record());
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    if (found) return true;
+  }
+  clearError();
+  return false;
+}
+
 Level RelateBase::Delete(bool loud) {
   clearError();
   AccessBase& f = file_;

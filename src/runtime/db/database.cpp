@@ -1,10 +1,13 @@
 // The company database: opening (created when missing), the tables of declared files, and
 // transactions.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "db/store.h"
@@ -162,42 +165,120 @@ Level Database::Open(const std::string& path, bool create) {
 }
 
 void Database::Close() { impl_->close(); }
+
+namespace {
+
+// The first line of the engine's quick check of an open handle: "ok" when sound.
+int quickCheck(sqlite3* h, std::string_view file) {
+  Stmt st;
+  int rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &st.s, nullptr);
+  if (rc != SQLITE_OK) return engineError(h, rc, file);
+  rc = sqlite3_step(st.s);
+  if (rc != SQLITE_ROW) return engineError(h, rc, file);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+  const std::string answer = text ? text : "";
+  if (answer == "ok") return 0;
+  setDriverError(DriverError, file, SQLITE_CORRUPT, answer);
+  return DriverError;
+}
+
+// Copies the whole database of `from` into a new file at `path` through the engine's backup.
+int copyDatabase(sqlite3* from, const std::string& path, std::string_view file) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    setError(errno == EEXIST || errno == ELOOP ? AccessDenied : FileNotFound, path);
+    return errorCode();
+  }
+  ::close(fd);
+  sqlite3* to = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int e = 0;
+  if (rc != SQLITE_OK) {
+    e = engineError(to, rc, path);
+  } else if (sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main")) {
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) e = engineError(to, rc, file);
+  } else {
+    e = engineError(to, sqlite3_errcode(to), path);
+  }
+  if (e == 0) {
+    rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) e = engineError(to, rc, path);
+  }
+  sqlite3_close_v2(to);
+  if (e != 0) std::remove(path.c_str());
+  return e;
+}
+
+}  // namespace
+
+Level Database::QuickCheck() {
+  clearError();
+  if (!impl_->h) {
+    setError(FileNotOpen, impl_->path);
+    return Level::Notify;
+  }
+  return quickCheck(impl_->h, impl_->path) ? Level::Notify : Level::Benign;
+}
+
+Level Database::Backup(const std::string& path) {
+  clearError();
+  if (!impl_->h) {
+    setError(FileNotOpen, impl_->path);
+    return Level::Notify;
+  }
+  return copyDatabase(impl_->h, path, impl_->path) ? Level::Notify : Level::Benign;
+}
+
+Level Database::Restore(const std::string& backup, const std::string& path, const std::string& stamp) {
+  namespace fs = std::filesystem;
+  clearError();
+  sqlite3* from = nullptr;
+  int rc = sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int e = rc != SQLITE_OK ? engineError(from, rc, backup) : quickCheck(from, backup);
+  if (e == 0) {  // a file too short for a database reads as an empty one: a copy holds tables
+    Stmt st;
+    rc = sqlite3_prepare_v2(from, "SELECT count(*) FROM sqlite_master WHERE type='table'", -1, &st.s, nullptr);
+    if (rc == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_int(st.s, 0) == 0) {
+      setDriverError(DriverError, backup, SQLITE_NOTADB, "the copy holds no files");
+      e = DriverError;
+    } else if (rc != SQLITE_OK) {
+      e = engineError(from, rc, backup);
+    }
+  }
+  const std::string fresh = path + ".restoring";
+  std::remove(fresh.c_str());  // left by a restore that was cut short
+  if (e == 0) e = copyDatabase(from, fresh, backup);
+  sqlite3_close_v2(from);
+  if (e != 0) return Level::Notify;
+  // The damaged file and its journals are kept aside, never deleted.
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string f = path + suffix, aside = path + ".damaged-" + stamp + suffix;
+    if (fs::exists(fs::symlink_status(f, ec))) {
+      if (fs::exists(fs::symlink_status(aside, ec))) ec = std::make_error_code(std::errc::file_exists);
+      else fs::rename(f, aside, ec);
+      if (ec) {
+        std::remove(fresh.c_str());
+        setDriverError(AccessDenied, f, 0, ec.message());
+        return Level::Notify;
+      }
+    }
+  }
+  fs::rename(fresh, path, ec);
+  if (ec) {
+    setDriverError(AccessDenied, path, 0, ec.message());
+    return Level::Notify;
+  }
+  return Level::Benign;
+}
 bool Database::isOpen() const { return impl_->h != nullptr; }
 const std::string& Database::path() const { return impl_->path; }
 
 void Database::setBusyTimeout(int ms) {
   impl_->busyMs = ms;
   if (impl_->h) sqlite3_busy_timeout(impl_->h, ms);
-}
-
-Level Database::BackupTo(const std::string& path) {
-  clearError();
-  if (!impl_->h) {
-    setError(FileNotOpen, impl_->path);
-    return Level::Notify;
-  }
-  sqlite3* to = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_backup* b = sqlite3_backup_init(to, "main", impl_->h, "main");
-    if (!b) {
-      rc = sqlite3_errcode(to);
-    } else {
-      do {
-        rc = sqlite3_backup_step(b, 256);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
-      } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-      int fin = sqlite3_backup_finish(b);
-      rc = rc == SQLITE_DONE ? fin : rc;
-    }
-  }
-  if (rc != SQLITE_OK) {
-    engineError(to, rc, path);
-    sqlite3_close(to);
-    return Level::Notify;
-  }
-  sqlite3_close(to);
-  return Level::Benign;
 }
 
 // Tables first made inside a transaction that was rolled back are gone again; they are made anew

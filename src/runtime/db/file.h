@@ -94,6 +94,16 @@ class Database {
   Level Open(const std::string& path, bool create = true);
   void Close();
   bool isOpen() const;
+  // Reads the whole open database through (the engine's quick check of pages, records and
+  // indexes): Benign when sound, error 90 with the engine's first complaint when damaged.
+  Level QuickCheck();
+  // Writes a consistent copy of the open database to a new file at `path` (made exclusively,
+  // owner-only; never over an existing file).
+  Level Backup(const std::string& path);
+  // Puts the copy at `backup` in place of the database at `path`, which must not be open in this
+  // process: the copy is checked first, the file it replaces is kept beside it renamed
+  // "<name>.damaged-<stamp>", and its journal files are moved aside with it.
+  static Level Restore(const std::string& backup, const std::string& path, const std::string& stamp);
   const std::string& path() const;
 
   // Makes every declared file's table and indexes (files are otherwise made on first use).
@@ -114,10 +124,6 @@ class Database {
   bool transactionFailed() const;
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
-
-  // A consistent copy of the whole database at `path` (replaced), taken while others go on working.
-  // Error 90 with the engine's text when it cannot be written.
-  Level BackupTo(const std::string& path);
 
   static Database* current();
   static void setCurrent(Database* d);
@@ -288,15 +294,24 @@ class Access : public AccessBase {
 // that follow the dictionary's relations (cascade, restrict, clear).
 class RelateBase {
  public:
-  explicit RelateBase(AccessBase& file) : file_(file) {}
+  explicit RelateBase(AccessBase& file);
+  ~RelateBase();
+  RelateBase(const RelateBase&) = delete;
+  RelateBase& operator=(const RelateBase&) = delete;
   Level Open();                 // the file and every file related to it
   Level Close();
   Level Delete(bool loud = true);   // deletes the buffer's row and, per relation, its children
+  // True when a record of a related child file points at the buffer's key values (whatever the
+  // relation does on delete): a number whose children are still on file is not free.
+  // The queries are prepared once per relation manager.
+  bool HasChildren();
   AccessBase& file() { return file_; }
 
  private:
+  struct ChildQueries;
   AccessBase& file_;
   int opened_ = 0;
+  std::unique_ptr<ChildQueries> childQueries_;
 };
 
 template <class R>

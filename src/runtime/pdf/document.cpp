@@ -1,5 +1,7 @@
 #include "pdf/document.h"
 #include "pdf/sign.h"
+#include "rt/decimal.h"
+#include "rt/tempfiles.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -20,6 +22,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <system_error>
 
 namespace pdf {
 
@@ -40,9 +43,7 @@ OH colorArray(uint32_t c) {
 }
 
 std::string fmtNum(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  std::string s = buf;
+  std::string s = rt::realToChars(v, std::chars_format::fixed, 4);
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s == "-0" ? "0" : s;
@@ -97,11 +98,14 @@ double textWidth(const std::string& font, const std::string& text, double size) 
   return w * size / 1000.0;
 }
 
+// The new file is made exclusively under an unpredictable name: a link planted beside the target
+// is never followed.
 std::string tempNameBeside(const std::string& path) {
-  thread_local std::mt19937_64 rng{std::random_device{}()};  // writers on several threads never share it
-  char buf[32];
-  std::snprintf(buf, sizeof buf, ".tmp%016llx", static_cast<unsigned long long>(rng()));
-  return path + buf;
+  try {
+    return rt::makeFileBeside(path);
+  } catch (const std::system_error& e) {
+    throw Error("Cannot write " + path + ": " + e.code().message());
+  }
 }
 
 struct JpegInfo {

@@ -2,6 +2,7 @@
 
 #include "report/app.h"
 #include "report/painter.h"
+#include "rt/tempfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace report {
 
@@ -43,24 +45,13 @@ QPageLayout pageLayoutOf(const Page& page) {
 }
 
 namespace {
-// The process's file-creation mask, read without changing it (umask() would, for every thread).
-mode_t creationMask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
-  return 022;
-}
-
-// A new file of our own beside `path` to write into before renaming it over `path`. It is made
-// with an unpredictable name and O_EXCL, so a link planted beside the target is never followed.
+// A new file of our own beside `path` to write into before renaming it over `path`.
 std::string tempBeside(const std::string& path) {
-  std::string t = path + ".part-XXXXXX";
-  int fd = ::mkostemp(t.data(), O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("Cannot write " + path + ": " + std::strerror(errno));
-  ::fchmod(fd, 0666 & ~creationMask());  // the mode a plain new file would get
-  ::close(fd);
-  return t;
+  try {
+    return rt::makeFileBeside(path);
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("Cannot write " + path + ": " + e.code().message());
+  }
 }
 
 void renameOver(const std::string& from, const std::string& to) {

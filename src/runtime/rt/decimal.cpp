@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace rt {
 namespace {
@@ -222,16 +220,36 @@ std::optional<Decimal> Decimal::parse(std::string_view t) {
   return fromScaled(negative ? -m : m, scale);
 }
 
+std::string realToChars(double v, std::chars_format form, int precision) {
+  char buf[400];  // the widest "%.0f" of a double is 309 digits
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, form, precision);
+  if (ec != std::errc()) return std::isfinite(v) ? std::string() : v < 0 ? "-inf" : "inf";
+  return std::string(buf, end);
+}
+
+std::optional<double> parseReal(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.' || t.front() == '-'))
+    return std::nullopt;
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
 Decimal Decimal::fromDouble(double v, int scale) {
   if (std::isnan(v)) throw std::domain_error("not a number");
   if (std::isinf(v)) throw DecimalOverflow("infinite value");
   if (scale < 0 || scale > kMaxScale) throw std::invalid_argument("decimal scale out of range");
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde±x: 15 significant digits
-  char* e = std::strchr(buf, 'e');
-  int exponent = std::atoi(e + 1);
-  *e = '\0';
-  auto digits = parse(buf);
+  // d.dddddddddddddde±x: 15 significant digits
+  std::string text = realToChars(v, std::chars_format::scientific, 14);
+  const std::size_t e = text.find('e');
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  text.resize(e);
+  auto digits = parse(text);
   if (!digits) throw DecimalOverflow("value out of range");
   // digits has 14 places; the value is digits * 10^exponent.
   int s = 14 - exponent;
@@ -289,7 +307,7 @@ Decimal Decimal::normalized() const {
 
 double Decimal::toDouble() const {
   if (s_ <= 22 && magnitude(m_) < (U128(1) << 53)) return double(int64_t(m_)) / double(pow10(s_));
-  return std::strtod(toString().c_str(), nullptr);
+  return parseReal(toString()).value_or(sign() < 0 ? -HUGE_VAL : HUGE_VAL);
 }
 
 std::string Decimal::toString() const {
@@ -373,7 +391,19 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
       --scale;
     }
   }
-  return fromWide((a.m_ < 0) != (b.m_ < 0), divRound(num, U256::from(magnitude(b.m_))), scale);
+  // A quotient too wide for its places keeps fewer: it is divided again from the exact numerator
+  // (by b.m * 10^drop), so that it is rounded once, not once per place dropped.
+  const bool negative = (a.m_ < 0) != (b.m_ < 0);
+  for (int drop = 0; drop <= scale; ++drop) {
+    U256 den = U256::from(magnitude(b.m_));
+    mulPow10(den, drop);
+    U256 q = divRound(num, den);
+    if (q.fits127()) {
+      Decimal::Int m = Decimal::Int(q.low());
+      return Decimal::fromScaled(negative ? -m : m, scale - drop);
+    }
+  }
+  throw DecimalOverflow("decimal overflow");
 }
 
 std::strong_ordering compare(const Decimal& a, const Decimal& b) {
@@ -389,7 +419,15 @@ std::strong_ordering compare(const Decimal& a, const Decimal& b) {
 
 Decimal round(const Decimal& value, const Decimal& step) {
   if (step.isZero()) return value;
-  return (value / step).rounded(0) * step;
+  // The count of steps is rounded from the exact quotient: a quotient first rounded to its places
+  // could round again (4.4999999999999999 / 3 would become 1.5 and then 2).
+  U256 num = U256::from(magnitude(value.mantissa())), den = U256::from(magnitude(step.mantissa()));
+  mulPow10(num, step.scale());
+  mulPow10(den, value.scale());
+  U256 steps = divRound(num, den);
+  if (!steps.fits127()) throw DecimalOverflow("decimal overflow");
+  Decimal::Int n = Decimal::Int(steps.low());
+  return Decimal::fromScaled(value.sign() != step.sign() ? -n : n, 0) * step;
 }
 
 double round(double value, double step) {

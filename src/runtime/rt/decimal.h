@@ -5,6 +5,7 @@
 // Arithmetic never wraps: a result that cannot be held throws `DecimalOverflow`.
 #pragma once
 
+#include <charconv>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -87,6 +88,15 @@ Decimal round(const Decimal& value, const Decimal& step);
 // The same for floating-point values, worked on their 15-significant-digit decimal reading.
 double round(double value, double step);
 inline Decimal abs(const Decimal& v) { return v.abs(); }
+
+// Floating-point values as text and back, the same under every locale: the C library's own
+// conversions (printf, strtod) follow the locale the window library switches to at start, and
+// would write and read "2,5" under a comma-decimal locale.
+//   realToChars(v, general, 15) is "%.15g", (v, fixed, 4) "%.4f", (v, scientific, 2) "%.2e".
+std::string realToChars(double v, std::chars_format form, int precision);
+// The whole text (blanks around allowed) as a real: "[+-]digits[.digits][e[+-]digits]";
+// nullopt for anything else, for a value out of range, or for "inf" and "nan".
+std::optional<double> parseReal(std::string_view text);
 
 // 10^n for n in 0..38.
 Decimal::Int pow10(int n);

@@ -121,6 +121,8 @@ struct Expression::Program {
 
   Value eval(int index) const;
   Value call(const Node& n) const;
+  std::optional<bool> caseBlindEquality(const Node& n) const;
+  bool truth(int index) const;
 };
 
 namespace {
@@ -272,13 +274,74 @@ std::string deformatPlain(std::string_view s) {
 
 }  // namespace
 
+// UPPER(text) = 'LITERAL' (or LOWER, or <>), the usual filter on a name, answered without making
+// the mapped copy of the text; nullopt for any other comparison.
+std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const {
+  if (n.kids.size() != 2 || (n.ops[0] != Eq && n.ops[0] != Ne)) return std::nullopt;
+  const Node& call = nodes[static_cast<std::size_t>(n.kids[0])];
+  const Node& literal = nodes[static_cast<std::size_t>(n.kids[1])];
+  if (call.op != Op::Call || (call.fn != fUpper && call.fn != fLower) || call.kids.size() != 1 ||
+      literal.op != Op::Const || !literal.constant.isText())
+    return std::nullopt;
+  const Node& arg = nodes[static_cast<std::size_t>(call.kids[0])];
+  Value held;
+  std::string_view text;
+  if (arg.op == Op::Var && arg.binding.viewer) {
+    text = arg.binding.viewer(arg.binding.variable);
+  } else {
+    held = eval(call.kids[0]);
+    if (!held.isText()) return std::nullopt;
+    text = held.text();
+  }
+  const std::string& t = literal.constant.text();
+  const bool same = call.fn == fUpper ? sameTextUpper(text, t) : sameTextLower(text, t);
+  return n.ops[0] == Eq ? same : !same;
+}
+
+// The truth of a node; conditions and their operators answer without making a value.
+bool Expression::Program::truth(int index) const {
+  const Node& n = nodes[static_cast<std::size_t>(index)];
+  switch (n.op) {
+    case Op::Not: return !truth(n.kids[0]);
+    case Op::Cmp: {
+      if (auto same = caseBlindEquality(n)) return *same;
+      Value acc = eval(n.kids[0]);
+      bool c = false;
+      for (std::size_t i = 1; i < n.kids.size(); ++i) {
+        if (i > 1) acc = boolean(c);
+        const Node& k = nodes[static_cast<std::size_t>(n.kids[i])];
+        // a constant operand is compared where it is, not copied
+        c = k.op == Op::Const ? comparison(n.ops[i - 1], acc, k.constant)
+                              : comparison(n.ops[i - 1], acc, eval(n.kids[i]));
+      }
+      return c;
+    }
+    case Op::And:
+      for (int k : n.kids)
+        if (!truth(k)) return false;
+      return true;
+    case Op::OrXor: {
+      bool acc = truth(n.kids[0]);
+      for (std::size_t i = 1; i < n.kids.size(); ++i) {
+        if (n.ops[i - 1] == Or) {
+          if (!acc) acc = truth(n.kids[i]);
+        } else {
+          acc = acc != truth(n.kids[i]);
+        }
+      }
+      return acc;
+    }
+    default: return eval(index).truth();
+  }
+}
+
 Value Expression::Program::eval(int index) const {
   const Node& n = nodes[static_cast<std::size_t>(index)];
   switch (n.op) {
     case Op::Const: return n.constant;
     case Op::Var: return n.binding.read();
     case Op::Neg: return arith(Sub, Value(0LL), eval(n.kids[0]), n.pos);
-    case Op::Not: return boolean(!eval(n.kids[0]).truth());
+    case Op::Not: return boolean(!truth(n.kids[0]));
     case Op::Chain: {
       Value acc = eval(n.kids[0]);
       for (std::size_t i = 1; i < n.kids.size(); ++i) {
@@ -293,26 +356,10 @@ Value Expression::Program::eval(int index) const {
       }
       return acc;
     }
-    case Op::Cmp: {
-      Value acc = eval(n.kids[0]);
-      for (std::size_t i = 1; i < n.kids.size(); ++i) acc = boolean(comparison(n.ops[i - 1], acc, eval(n.kids[i])));
-      return acc;
-    }
+    case Op::Cmp:
     case Op::And:
-      for (int k : n.kids)
-        if (!eval(k).truth()) return boolean(false);
-      return boolean(true);
-    case Op::OrXor: {
-      bool acc = eval(n.kids[0]).truth();
-      for (std::size_t i = 1; i < n.kids.size(); ++i) {
-        if (n.ops[i - 1] == Or) {
-          if (!acc) acc = eval(n.kids[i]).truth();
-        } else {
-          acc = acc != eval(n.kids[i]).truth();
-        }
-      }
-      return boolean(acc);
-    }
+    case Op::OrXor:
+      return boolean(truth(index));
     case Op::Call: return call(n);
   }
   return {};
@@ -320,11 +367,18 @@ Value Expression::Program::eval(int index) const {
 
 Value Expression::Program::call(const Node& n) const {
   auto arg = [&](std::size_t i) { return eval(n.kids[i]); };
-  auto text = [&](std::size_t i) { return arg(i).toText(); };
+  auto text = [&](std::size_t i) {  // a text argument is taken over, not copied
+    Value v = arg(i);
+    return v.isText() ? std::move(v.text()) : v.toText();
+  };
   const std::size_t argc = n.kids.size();
   switch (n.fn) {
-    case fUpper: return Value(upper(text(0)));
-    case fLower: return Value(lower(text(0)));
+    case fUpper:
+    case fLower: {
+      std::string s = text(0);
+      n.fn == fUpper ? upperInPlace(s) : lowerInPlace(s);
+      return Value(std::move(s));
+    }
     case fClip: return Value(clip(text(0)));
     case fSub: {
       std::string s = text(0);
@@ -882,6 +936,11 @@ Expression Expression::parse(std::string_view text, const Bindings& bindings) {
 Value Expression::evaluate() const {
   if (!program_ || program_->root < 0) throw ExpressionError(0, "no expression");
   return program_->eval(program_->root);
+}
+
+bool Expression::test() const {
+  if (!program_ || program_->root < 0) throw ExpressionError(0, "no expression");
+  return program_->truth(program_->root);
 }
 
 const std::string& Expression::text() const {

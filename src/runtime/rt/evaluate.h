@@ -50,9 +50,11 @@ struct ExpressionError : std::runtime_error {
 // How a bound name is read. Either a getter, or a variable read through a typed reader.
 struct Binding {
   using Reader = Value (*)(const void*);
+  using Viewer = std::string_view (*)(const void*);
   std::function<Value()> getter;
   const void* variable = nullptr;
   Reader reader = nullptr;
+  Viewer viewer = nullptr;  // a text variable seen in place, without a copy
   Value read() const { return reader ? reader(variable) : getter(); }
 };
 
@@ -60,6 +62,10 @@ namespace bind_detail {
 template <class T>
 Value read(const void* p) {
   return Value(*static_cast<const T*>(p));
+}
+template <class T>
+std::string_view view(const void* p) {
+  return std::string_view(*static_cast<const T*>(p));
 }
 }  // namespace bind_detail
 
@@ -80,6 +86,8 @@ class Bindings {
     Binding b;
     b.variable = &variable;
     b.reader = &bind_detail::read<T>;
+    if constexpr (std::is_class_v<T> && std::is_convertible_v<const T&, std::string_view>)
+      b.viewer = &bind_detail::view<T>;
     add(name, std::move(b));
   }
   template <class T>
@@ -117,7 +125,7 @@ class Expression {
   Expression& operator=(const Expression&) = delete;
 
   Value evaluate() const;  // throws ExpressionError for a result that cannot be made (too long ...)
-  bool test() const { return evaluate().truth(); }
+  bool test() const;  // the truth of evaluate(), worked out without making the values of conditions
   const std::string& text() const;
 
   struct Program;

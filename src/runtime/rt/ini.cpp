@@ -1,5 +1,7 @@
 #include "rt/ini.h"
 
+#include "rt/tempfiles.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -178,9 +180,7 @@ bool modify(const fs::path& file, std::string* error, Edit edit) {
     mode = st.st_mode & 07777;
     if (!readFile(file, content)) return fail(error, "cannot read " + file.string());
   } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+    mode &= ~creationMask();
   }
   const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   if (!content.empty() && content.back() != '\n') content += eol;

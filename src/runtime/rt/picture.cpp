@@ -306,30 +306,86 @@ std::string Picture::formatNumber(bool negative, Decimal::Int mag) const {
   return out;
 }
 
+// A typed number is read by these rules, so that a slip of the keyboard is refused instead of
+// changing the amount:
+//   [blanks] [currency] [sign] [currency] [fill "*"] digits [grouping] [point places] [blanks]
+//   [sign] [currency] [blanks]
+// - at most one sign: "-" or "+" in front, "-" behind, or parentheses around the whole number;
+// - grouping separators only between digits of the whole part, in groups of three after the
+//   first ("1,234,567"; "12,34" is refused, it is more likely a decimal comma than a thousand);
+// - no sign, blank or other character between the digits ("5-3" and "5 3" are refused);
+// - blanks alone (or a currency sign alone) read as zero.
 std::string Picture::deformatNumber(std::string_view s) const {
-  std::string v(trim(s));
-  for (const std::string* c : {&currencyBefore_, &currencyAfter_})
-    if (!c->empty())
-      for (std::size_t k; (k = v.find(*c)) != std::string::npos;) v.erase(k, c->size());
-  bool negative = false, point = false, any = false;
+  const std::string_view v = trim(s);
+  const std::string_view before = trim(currencyBefore_), after = trim(currencyAfter_);
+  const char group = grouping_ ? grouping_ : decimal_ == ',' ? '.' : ',';
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+  };
+  auto take = [&](std::string_view word) {
+    if (word.empty() || v.substr(i, word.size()) != word) return false;
+    i += word.size();
+    return true;
+  };
+  char sign = 0;  // '-', '+', '(' or the trailing '-'
+  bool currency = false;
+  for (;;) {  // in front of the digits
+    skipBlanks();
+    if (i == v.size()) break;
+    if (!currency && (take(before) || take("$"))) {
+      currency = true;
+    } else if (!sign && (v[i] == '-' || v[i] == '+' || v[i] == '(')) {
+      sign = v[i++];
+    } else {
+      break;
+    }
+  }
+  while (i < v.size() && v[i] == '*') ++i;  // the fill of "@n*" pictures
   std::string digits;
+  std::vector<int> groups{0};  // digits of the whole part between separators
+  bool point = false;
   int placesTyped = 0;
-  for (char c : v) {
+  for (; i < v.size(); ++i) {
+    const char c = v[i];
     if (isDigit(c)) {
       digits += c;
-      any = true;
-      if (point) ++placesTyped;
-    } else if (c == '-' || c == '(' || c == ')') {
-      negative = negative || c != ')';
+      if (point)
+        ++placesTyped;
+      else
+        ++groups.back();
     } else if (decimal_ && c == decimal_ && !point) {
       point = true;
-    } else if (c == ' ' || c == '$' || (grouping_ && c == grouping_) || c == ',') {
-      // separators and currency signs carry no value
+    } else if (c == group && !point && groups.back() > 0 && i + 1 < v.size() && isDigit(v[i + 1])) {
+      groups.push_back(0);
+    } else {
+      break;
+    }
+  }
+  bool closed = false, currencyAfter = false;
+  for (;;) {  // behind the digits
+    skipBlanks();
+    if (i == v.size()) break;
+    if (sign == '(' && !closed && v[i] == ')') {
+      closed = true;
+      ++i;
+    } else if (!sign && v[i] == '-' && !digits.empty()) {
+      sign = '-';
+      ++i;
+    } else if (!currencyAfter && take(after)) {
+      currencyAfter = true;
     } else {
       return {};
     }
   }
-  if (!any) return v.find_first_not_of(" -()") == std::string::npos ? "0" : std::string();
+  if (digits.empty()) return sign ? std::string() : "0";
+  if ((sign == '(') != closed) return {};
+  if (groups.size() > 1) {
+    const int lastGroup = decimal_ ? 3 : 3 + places_;  // implied places are typed in the last group
+    if (groups.front() > 3) return {};
+    for (std::size_t g = 1; g < groups.size(); ++g)
+      if (groups[g] != (g + 1 == groups.size() ? lastGroup : 3)) return {};
+  }
   if (!decimal_ && places_ > 0) {  // implied places: the last `places` digits
     while (int(digits.size()) <= places_) digits.insert(0, 1, '0');
     digits.insert(digits.size() - std::size_t(places_), 1, '.');
@@ -338,6 +394,7 @@ std::string Picture::deformatNumber(std::string_view s) const {
   }
   auto d = Decimal::parse(digits);
   if (!d) return {};
+  const bool negative = sign == '-' || sign == '(';
   return (negative && !d->isZero() ? -*d : *d).toString();
 }
 
@@ -645,10 +702,10 @@ std::string Picture::deformatPattern(std::string_view s) const {
 std::string Picture::formatScientific(double v) const {
   if (v == 0 && blank_) return blank();
   if (!std::isfinite(v)) return overflow();
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%.*E", places_, v);
-  if (n > width_) return overflow();
-  return padLeft(buf, width_);
+  std::string text = realToChars(v, std::chars_format::scientific, places_);
+  if (const std::size_t e = text.find('e'); e != std::string::npos) text[e] = 'E';
+  if (int(text.size()) > width_) return overflow();
+  return padLeft(text, width_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -709,11 +766,8 @@ std::string Picture::format(double v) const {
     case 'e':
       return formatScientific(v);
     case 's':
-    case 'k': {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", v);
-      return format(std::string_view(buf));
-    }
+    case 'k':
+      return format(std::string_view(realToChars(v, std::chars_format::general, 15)));
     default:
       if (!std::isfinite(v) || std::fabs(v) > 1e30) return overflow();
       return format(Decimal::fromDouble(v, 0));
@@ -732,7 +786,7 @@ std::string Picture::format(std::string_view v) const {
     case 'k':
       return formatPattern(v, false);
     case 'e':
-      return formatScientific(std::strtod(std::string(v).c_str(), nullptr));
+      return formatScientific(parseReal(v).value_or(0.0));
     default: {
       auto d = Decimal::parse(v);
       return format(d ? *d : Decimal());
@@ -750,12 +804,8 @@ std::string Picture::deformat(std::string_view shown) const {
     case 'e': {
       std::string t(trim(shown));
       if (t.empty()) return "0";
-      char* endp = nullptr;
-      double v = std::strtod(t.c_str(), &endp);
-      if (*endp != '\0' || !std::isfinite(v)) return {};
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.15g", v);
-      return buf;
+      auto v = parseReal(t);
+      return v ? realToChars(*v, std::chars_format::general, 15) : std::string();
     }
     default: return std::string(shown);
   }

@@ -1,14 +1,18 @@
 #include "rt/tempfiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -18,20 +22,32 @@ namespace {
 std::mutex mutex;
 std::string folder;   // empty until made
 pid_t owner = 0;      // the process that made it; a forked child leaves it alone
+int lockFd = -1;      // the folder, held under flock while the process lives
 bool exitHookSet = false;
+
+// Marks a private folder as held: created only once the folder's lock is taken, so that a folder
+// without it is one being made (or one of an older version) and is never taken for abandoned.
+constexpr const char* kAliveMark = ".alive";
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+void closeLock() {
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = -1;
+}
+
 void removeLocked() {
   if (folder.empty() || owner != getpid()) {
     folder.clear();
+    closeLock();
     return;
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   folder.clear();
+  closeLock();
 }
 
 void atExit() {
@@ -46,10 +62,42 @@ std::string baseFolder() {
   return base;
 }
 
+// Removes the private folders of this user's processes that ended without removing them (killed,
+// crashed): a folder whose lock nobody holds any more. Only real folders named like ours and owned
+// by this user are looked at; links are never followed.
+void removeAbandoned(const std::string& base) {
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != 10 || name.compare(0, 4, "twk-") != 0) continue;
+    const std::string path = base + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    struct stat mark {};
+    if (::lstat((path + "/" + kAliveMark).c_str(), &mark) != 0 || !S_ISREG(mark.st_mode)) continue;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 std::string folderLocked() {
   if (!folder.empty() && owner == getpid()) return folder;
-  std::string tmpl = baseFolder() + "/twk-XXXXXX";
-  if (!mkdtemp(tmpl.data())) fail("cannot create the temporary folder under " + baseFolder());
+  closeLock();  // a forked child does not keep its parent's folder alive
+  const std::string base = baseFolder();
+  removeAbandoned(base);
+  std::string tmpl = base + "/twk-XXXXXX";
+  if (!mkdtemp(tmpl.data())) fail("cannot create the temporary folder under " + base);
+  lockFd = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) fail("cannot lock the temporary folder " + tmpl);
+  int mark = ::open((tmpl + "/" + kAliveMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (mark >= 0) ::close(mark);
   folder = tmpl;  // mkdtemp makes it 0700
   owner = getpid();
   if (!exitHookSet) {
@@ -96,6 +144,29 @@ std::string makeTempSubfolder(std::string_view prefix) {
   std::string name = folderLocked() + "/" + cleanPrefix(prefix) + "-XXXXXX";
   if (!mkdtemp(name.data())) fail("cannot create a temporary folder in " + folder);
   return name;
+}
+
+mode_t creationMask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+  return 022;
+}
+
+std::string makeFileBeside(const std::string& path, mode_t mode) {
+  std::string t = path + ".part-XXXXXX";
+  int fd = ::mkostemp(t.data(), O_CLOEXEC);
+  if (fd < 0) fail("cannot create a file beside " + path);
+  if (::fchmod(fd, mode & ~creationMask()) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(t.c_str());
+    errno = err;
+    fail("cannot create a file beside " + path);
+  }
+  ::close(fd);
+  return t;
 }
 
 void removeTempFiles() {

@@ -2,8 +2,12 @@
 //
 // Each process gets one folder of its own (mode 0700, made with mkdtemp under $TMPDIR or /tmp) on
 // first use. Files in it get unpredictable unique names, created atomically. The folder and all it
-// holds are removed when the process exits normally, or earlier through removeTempFiles().
+// holds are removed when the process exits normally, or earlier through removeTempFiles(). The
+// process holds a lock on its folder while it lives; the folders of processes that died without
+// removing theirs are removed when another process makes its own.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -21,6 +25,14 @@ std::string makeTempFile(std::string_view extension = {}, std::string_view prefi
 
 // A new empty sub-folder (mode 0700) of the private folder.
 std::string makeTempSubfolder(std::string_view prefix = "dir");
+
+// A new empty file beside `path` ("<path>.part-XXXXXX"), made exclusively under an unpredictable
+// name so that no planted link is followed, with `mode` less the process's creation mask. Write
+// into it, then rename it over `path`. Throws std::system_error on failure.
+std::string makeFileBeside(const std::string& path, mode_t mode = 0666);
+
+// The process's file-creation mask, read without changing it (umask() would, for every thread).
+mode_t creationMask();
 
 // Removes the private folder with everything in it. A later call of tempFolder() makes a new one.
 void removeTempFiles();

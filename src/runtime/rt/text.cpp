@@ -118,21 +118,63 @@ std::string clip(std::string_view s) {
   return std::string(s);
 }
 
-std::string upper(std::string_view s) {
-  return mapCase(s, [](char32_t c) -> char32_t {
+namespace {
+
+struct UpperChar {
+  char32_t operator()(char32_t c) const {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c <= 0xFE) return c - 32;
     return c;
-  });
-}
+  }
+};
 
-std::string lower(std::string_view s) {
-  return mapCase(s, [](char32_t c) -> char32_t {
+struct LowerChar {
+  char32_t operator()(char32_t c) const {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE) return c + 32;
     return c;
-  });
+  }
+};
+
+// The same mapping in the text's own storage: single bytes in place, and the rest through
+// mapCase only when a character of more bytes is met.
+template <class Map>
+void mapCaseInPlace(std::string& s, Map map) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      s = s.substr(0, i) + mapCase(std::string_view(s).substr(i), map);
+      return;
+    }
+    s[i] = char(map(char32_t(c)));
+  }
 }
+
+// compareText(map(s), t) == 0, without building map(s) while s is plain ASCII.
+template <class Map>
+bool sameMapped(std::string_view s, std::string_view t, Map map) {
+  const std::size_t n = std::min(s.size(), t.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) return compareText(mapCase(s, map), t) == 0;
+    if (char(map(char32_t(c))) != t[i]) return false;
+  }
+  for (char c : s.substr(n))
+    if (c != ' ') return false;  // (a blank maps to itself)
+  for (char c : t.substr(n))
+    if (c != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+bool sameTextUpper(std::string_view s, std::string_view t) { return sameMapped(s, t, UpperChar{}); }
+bool sameTextLower(std::string_view s, std::string_view t) { return sameMapped(s, t, LowerChar{}); }
+
+std::string upper(std::string_view s) { return mapCase(s, UpperChar{}); }
+std::string lower(std::string_view s) { return mapCase(s, LowerChar{}); }
+void upperInPlace(std::string& s) { mapCaseInPlace(s, UpperChar{}); }
+void lowerInPlace(std::string& s) { mapCaseInPlace(s, LowerChar{}); }
 
 bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a == b || upper(a) == upper(b));

@@ -76,6 +76,10 @@ long len(const String<N>&) {
 std::string clip(std::string_view);                 // trailing blanks removed
 std::string upper(std::string_view);                // ASCII and Latin-1 letters
 std::string lower(std::string_view);
+void upperInPlace(std::string&);                     // upper() in the text's own storage
+void lowerInPlace(std::string&);
+bool sameTextUpper(std::string_view s, std::string_view t);  // sameText(upper(s), t), without a copy
+bool sameTextLower(std::string_view s, std::string_view t);
 bool sameNoCase(std::string_view a, std::string_view b);  // equal but for case (ASCII and Latin-1 letters)
 // The sort key of case-blind order, shared by queues, views and the store's case-blind keys: equal
 // keys exactly when upper() of the clipped texts is equal; accented letters sort with their base

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -47,9 +46,7 @@ std::string realToText(double v) {
     } catch (const std::exception&) {
     }
   }
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", v);
-  return buf;
+  return realToChars(v, std::chars_format::fixed, 0);
 }
 
 std::string Value::toText() const {

@@ -20,12 +20,11 @@ std::mutex g_mutex;
 DocumentOpener g_open;
 OpenNotice g_notify;
 
-// Names of programs, scripts and shortcuts that run something when opened.
-constexpr std::array<const char*, 40> kRunnable{
-    ".exe", ".com", ".bat", ".cmd", ".scr", ".pif", ".cpl", ".msi", ".msp", ".lnk", ".url",
-    ".js",  ".jse", ".vbs", ".vbe", ".wsf", ".wsh", ".ps1", ".psm1", ".hta", ".reg", ".inf",
-    ".jar", ".sh",  ".bash", ".zsh", ".csh", ".ksh", ".py",  ".pyw", ".pl", ".rb",  ".php",
-    ".desktop", ".appimage", ".run", ".bin", ".elf", ".so", ".command"};
+// The kinds of file opened from here: documents and images whose programs show them and run
+// nothing of theirs (no macro-enabled office files, no web pages or vector drawings with scripts).
+constexpr std::array<const char*, 26> kDocuments{
+    ".pdf", ".txt", ".csv", ".rtf", ".doc", ".docx", ".odt", ".xls", ".xlsx", ".ods", ".ppt", ".pptx", ".odp",
+    ".png", ".jpg", ".jpeg", ".jpe", ".gif", ".bmp", ".tif", ".tiff", ".webp", ".heic", ".eml", ".msg", ".log"};
 
 }  // namespace
 
@@ -36,23 +35,24 @@ std::string OpenResultText(OpenResult r) {
     case OpenResult::PathNotFound: return "Path not found";
     case OpenResult::AccessDenied: return "Access denied";
     case OpenResult::NoProgram: return "No program associated with this file";
-    case OpenResult::Refused: return "Programs and scripts are not opened from here";
+    case OpenResult::Refused: return "Only documents and images are opened from here";
   }
   return "";
 }
 
-bool IsProgramOrScript(const std::string& path) {
+bool IsOpenableDocument(const std::string& path) {
   const std::string ext = rt::lower(std::filesystem::path(path).extension().string());
-  if (std::find_if(kRunnable.begin(), kRunnable.end(), [&](const char* e) { return ext == e; }) !=
-      kRunnable.end())
-    return true;
+  if (std::find_if(kDocuments.begin(), kDocuments.end(), [&](const char* e) { return ext == e; }) ==
+      kDocuments.end())
+    return false;
+  // a program or script named like a document is still a program
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return true;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return false;
   std::ifstream in(path, std::ios::binary);
   char head[4] = {};
   in.read(head, 4);
   const std::string h(head, size_t(in.gcount()));
-  return h.rfind("#!", 0) == 0 || h.rfind("\x7f" "ELF", 0) == 0 || h.rfind("MZ", 0) == 0;
+  return !(h.rfind("#!", 0) == 0 || h.rfind("\x7f" "ELF", 0) == 0 || h.rfind("MZ", 0) == 0);
 }
 
 void SetDocumentOpener(DocumentOpener open, OpenNotice notify) {
@@ -78,7 +78,7 @@ OpenResult OpenWithAssociatedProgram(std::string_view fileName, const DocumentOp
   if (name.empty() || !fs::exists(p, ec)) {
     r = p.has_parent_path() && !fs::is_directory(p.parent_path(), ec) ? OpenResult::PathNotFound
                                                                       : OpenResult::FileNotFound;
-  } else if (fs::is_directory(p, ec) || IsProgramOrScript(name)) {
+  } else if (fs::is_directory(p, ec) || !IsOpenableDocument(name)) {
     r = OpenResult::Refused;
   } else if (::access(name.c_str(), R_OK) != 0) {
     r = OpenResult::AccessDenied;

@@ -14,9 +14,9 @@ enum class OpenResult { Opened, FileNotFound, PathNotFound, AccessDenied, NoProg
 // The text shown for a result; blank for Opened.
 std::string OpenResultText(OpenResult r);
 
-// Whether a file is a program or a script (by its name or its contents), which a document opener
-// never runs.
-bool IsProgramOrScript(const std::string& path);
+// Whether a file is of a kind a document opener may open: a document or image on the allow-list of
+// kinds (by its extension), and not a program or script by its mode or contents.
+bool IsOpenableDocument(const std::string& path);
 
 // Decides whether the file may be opened and, when it may, opens it through `open` (the window
 // layer's document opener).  A refusal or failure is shown through `notify` as its text, a line

@@ -17,6 +17,8 @@
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/files.h"
 
 namespace twkap::invoices {
@@ -872,8 +874,10 @@ bool inDeletion(Prompts& prompts, F work) {
     }
   }
   // stored files go only once the records that named them are gone for good
-  if (fine)
-    for (const auto& f : stored) suite::REMOVEIMAGEFILE(f);
+  if (fine && !stored.empty()) {
+    const std::string folder = attachmentFolder(readCompanySettings());
+    for (const auto& f : stored) suite::REMOVEIMAGEFILE(f, folder);
+  }
   return fine;
 }
 

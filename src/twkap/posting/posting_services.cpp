@@ -30,7 +30,7 @@ std::string prePostingBackup(std::string& why) {
     f.SetFile();
     if (f.TryNext() == db::Level::Benign && sys.PostingBackupsKept) keep = sys.PostingBackupsKept;
   }
-  fs::path folder = fs::path(d->path()).parent_path() / "Backups";
+  fs::path folder = fs::path(d->path()).parent_path() / "backups";
   std::error_code ec;
   fs::create_directories(folder, ec);
   ::chmod(folder.c_str(), 0700);
@@ -40,10 +40,9 @@ std::string prePostingBackup(std::string& why) {
                 rt::day(day), rt::hours(now), rt::minutes(now), rt::seconds(now), rt::hundredths(now));
   fs::path file = folder / stamp;
   fs::path part = folder / (std::string(stamp) + ".part");
-  // Made owner-only before anything is written into it.
-  if (FILE* f = std::fopen(part.c_str(), "w")) std::fclose(f);
-  ::chmod(part.c_str(), 0600);
-  if (d->BackupTo(part.string()) != db::Level::Benign) {
+  fs::remove(part, ec);  // left by a backup that was cut short
+  // The copy is made owner-only, exclusively, never through a link.
+  if (d->Backup(part.string()) != db::Level::Benign) {
     why = db::errorText() + " " + db::driverErrorText();
     fs::remove(part, ec);
     return {};

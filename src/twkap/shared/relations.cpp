@@ -11,6 +11,19 @@ void declare_relations(db::Dictionary& dictionary) {
   dictionary.relate({"APInvB", "KeyInvoiceID", "APDetB", "KeyInvoiceID", db::OnDelete::Cascade});
   dictionary.relate({"APInvB", "KeyInvoiceID", "APInvPmB", "KeyInvoiceID", db::OnDelete::Cascade});
   dictionary.relate({"APInvPmB", "KeyRecordID", "APDetPmB", "KeyAPIPID", db::OnDelete::Cascade});
+  dictionary.relate({"APVendor", "KeyVendorID", "APInv", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "APInvB", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "POMaster", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "APLien", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "APHist", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "GLTrans", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "INVendor", "KeyVendorID", db::OnDelete::Restrict});
+  dictionary.relate({"APVendor", "KeyVendorID", "Notes", "KeyVendorID", db::OnDelete::Cascade});
+  dictionary.relate({"APVendor", "KeyVendorID", "Contact", "KeyVendorID", db::OnDelete::Cascade});
+  dictionary.relate({"APVendor", "KeyVendorID", "Phone", "KeyVendorID", db::OnDelete::Cascade});
+  dictionary.relate({"APVendor", "KeyVendorID", "Expire", "KeyVendorID", db::OnDelete::Cascade});
+  dictionary.relate({"APVendor", "KeyVendorID", "ARShipTo", "KeyVendorID", db::OnDelete::Cascade});
+  dictionary.relate({"APVendor", "KeyVendorID", "PRDDep", "KeyVendorID", db::OnDelete::Cascade});
 }
 
 }  // namespace twkap

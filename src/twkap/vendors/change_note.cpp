@@ -42,10 +42,13 @@ struct Row {
   Line (*make)(const Rec&, const Rec&, const void* ctx);
 };
 
+// `show` gives the text written for a value (a masked number); the values themselves are compared.
 template <class Get>
-Line textLine(Get get, const Rec& o, const Rec& n, const char* a, const char* c) {
+Line textLine(Get get, const Rec& o, const Rec& n, const char* a, const char* c,
+              std::string (*show)(std::string_view) = nullptr) {
   std::string before = rt::clip(get(o)), after = rt::clip(get(n));
   if (before == after) return std::nullopt;
+  if (show) before = show(before), after = show(after);
   if (before.empty()) return std::string(a) + after + "' was added.";
   if (after.empty()) return std::string(a) + before + "' was removed.";
   return std::string(c) + before + "' to '" + after + ".'";
@@ -137,7 +140,11 @@ const Row kRows[] = {
     {TEXT(WebSite, "> Web Address of '", "> Web Address changed from '")},
     {TEXT(Contact, "> Contact of '", "> Contact changed from '")},
     {TEXT(Category, "> Category of '", "> Category changed from '")},
-    {TEXT(FederalID, "> FederalID of '", "> FederalID changed from '")},
+    // The federal id may be a social security number: masked as the bank numbers are.
+    {[](const Rec& o, const Rec& n, const void*) -> Line {
+      return textLine([](const Rec& r) { return r.FederalID.str(); }, o, n, "> FederalID of '",
+                      "> FederalID changed from '", maskAccount);
+    }},
     {MONEY(CreditLimit, false, "> Credit Limit of ", "> Credit Limit changed from ")},
     {TEXT(DefaultCreditCard, "> Default Credit Card of '", "> Default Credit Card changed from '")},
     {PERCENT(RetentionRate, false, "> Retention Rate of ", "> Retention Rate changed from ")},

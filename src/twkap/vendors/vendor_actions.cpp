@@ -163,7 +163,7 @@ void applyPreNote(PRDDepRecord& r, bool preNote, const PRDDepRecord* before) {
   }
 }
 
-EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting) {
+EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting, EftRead read) {
   if (RoutingCheck c = checkAbaRouting(record.Routing.str()); c == RoutingCheck::BadLength || c == RoutingCheck::BadCheckDigit) {
     notify(routingMessage(c), "Invalid Number", rt::Icon::Information);
     return EftSave::BadRouting;
@@ -182,12 +182,16 @@ EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId
   WorkUnit unit({dep.acc, note.acc, logFile.acc});
   if (!unit.ok()) return EftSave::Failed;
   db::Level l;
-  if (blank) {
+  if (exists != (read.row != 0)) {
+    // removed, or added, by another station since the form read it
+    db::setError(db::RecordChanged, "PRDDep");
+    l = db::Level::Notify;
+  } else if (blank) {
+    dep.buf.setRow(read.row, read.revision);  // the store refuses it when the row has changed since
     l = dep.acc.TryDelete();
   } else if (exists) {
-    const int64_t row = dep.buf.rowId(), rev = dep.buf.revision();
     dep.buf = record;
-    dep.buf.setRow(row, rev);
+    dep.buf.setRow(read.row, read.revision);
     l = dep.acc.TryUpdate();
   } else {
     dep.acc.PrimeRecord();

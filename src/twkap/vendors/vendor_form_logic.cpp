@@ -188,7 +188,7 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   fs::create_directories(folder, ec);
   const fs::path stored = fs::path(folder) / ("APVendor-" + std::to_string(vendorId) + "-" +
                                               std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
-  if (stored.string().size() > 250 || !fs::copy_file(source, stored, fs::copy_options::overwrite_existing, ec)) {
+  if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) {
     img.acc.CancelAutoInc();
     notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
     return false;
@@ -208,7 +208,7 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   return true;
 }
 
-bool removeVendorAttachment(uint32_t recordId) {
+bool removeVendorAttachment(uint32_t recordId, const std::string& folder) {
   Local<ImagesRecord> img("Images");
   img.buf.RecordID = recordId;
   if (img.acc.TryFetch(ImagesRecord::KeyRecordID) != db::Level::Benign) return false;
@@ -217,7 +217,7 @@ bool removeVendorAttachment(uint32_t recordId) {
     notify(errorTail(" Deleting Images"));
     return false;
   }
-  suite::REMOVEIMAGEFILE(stored);
+  suite::REMOVEIMAGEFILE(stored, folder);
   return true;
 }
 

@@ -61,12 +61,14 @@ std::string attachmentIcon(std::string_view imageType);
 std::string attachmentFolder(const SystemsRecord& company);
 // The name part of a path (after its last '/' or '\').
 std::string fileNamePart(std::string_view path);
-// Copies `source` into `folder` and records it for the vendor.  False (with its message) when the
-// file could not be copied or recorded; nothing is left behind then.
+// Copies `source` into `folder` (a new file, never over another or through a link) and records it
+// for the vendor.  False (with its message) when the file could not be copied or recorded; nothing
+// is left behind then.
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now);
-// Removes an attachment record and then its stored copy.
-bool removeVendorAttachment(uint32_t recordId);
+// Removes an attachment record and then its stored copy, when that lies in the attachment folder
+// `folder` (a name elsewhere is never deleted).
+bool removeVendorAttachment(uint32_t recordId, const std::string& folder);
 
 // ---- note tags (TagQue2) -------------------------------------------------------------------------
 

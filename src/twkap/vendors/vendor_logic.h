@@ -176,6 +176,8 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor)
 // Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;
 // the stored attachment files are removed once the deletion is committed.
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting);
+// The message when records of `childFile` forbid deleting a vendor.
+std::string vendorKeptText(std::string_view childFile);
 
 // ---- year-to-date rebuild ----------------------------------------------------------------------
 
@@ -197,10 +199,15 @@ std::string eftChangeText(const PRDDepRecord& before, const PRDDepRecord& after)
 // account number makes the record due for pre-notification again.
 void applyPreNote(PRDDepRecord& record, bool preNote, const PRDDepRecord* before);
 enum class EftSave { Saved, BadRouting, Failed };
+// The stored EFT record as the form read it: its row and change counter (both 0 when there was none).
+struct EftRead {
+  int64_t row = 0, revision = 0;
+};
 // Saves the vendor's EFT record (insert or update), re-checking the routing number, and leaves a
 // trace: a note on the vendor and an activity-log line.  A record whose bank, routing and account
-// are all blank is removed.
-EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting);
+// are all blank is removed.  A record another station changed, removed or added since `read` is
+// not written: error 89 "Record Changed By Another Station".
+EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting, EftRead read);
 
 // ---- deactivation ------------------------------------------------------------------------------
 

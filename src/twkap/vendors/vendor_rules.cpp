@@ -160,22 +160,36 @@ void VendorNumberList::add(uint32_t id) {
 
 void VendorNumberList::build() {
   rows_.clear();
+  // A number no vendor holds but whose records of a deleted vendor are still on file (notes,
+  // invoices …) is not free: a new vendor given it would inherit them.
+  Local<APVendorRecord> probe("APVendor");
+  db::Relate<APVendorRecord> related(probe.acc);
+  auto numberHasRecords = [&](uint32_t id) {
+    probe.buf.VendorID = id;
+    return related.HasChildren();
+  };
   Local<APVendorRecord> v("APVendor");
   uint32_t highest = 0;
   if (v.acc.Open() != db::Level::Notify && v.acc.Set(APVendorRecord::KeyVendorID) == db::Level::Benign &&
       v.acc.TryPrevious() == db::Level::Benign)
     highest = v.buf.VendorID;
   next_ = highest == UINT32_MAX ? 0 : highest + 1;
+  for (std::size_t tries = 0; next_ != 0 && tries < limit_ && numberHasRecords(next_); ++tries)
+    next_ = next_ == UINT32_MAX ? 0 : next_ + 1;
   // The lowest free numbers, at most limit_ of them, looked for among the first scanLimit_ numbers
   // in use: the scan stops once the list is full or the limit is reached, so its cost does not grow
   // with the file.
   uint32_t expected = 1;
-  std::size_t free = 0, read = 0;
+  std::size_t free = 0, read = 0, checked = 0;
   v.acc.Set(APVendorRecord::KeyVendorID);
   while (free < limit_ && read++ < scanLimit_ && v.acc.TryNext() == db::Level::Benign) {
     uint32_t id = v.buf.VendorID;
     if (id == 0) continue;
-    for (; expected < id && free < limit_; ++expected, ++free) rows_.push_back({expected, fmt::format("{:>8}", expected)});
+    for (; expected < id && free < limit_ && checked < 4 * limit_; ++expected, ++checked)
+      if (!numberHasRecords(expected)) {
+        rows_.push_back({expected, fmt::format("{:>8}", expected)});
+        ++free;
+      }
     if (id >= expected) expected = id + 1;
   }
   if (next_ != 0) rows_.push_back({next_, fmt::format("{:>8}", next_)});

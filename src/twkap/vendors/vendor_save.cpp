@@ -1,6 +1,7 @@
 // The save of the vendor form as one unit of work.
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/record_work.h"
 
@@ -62,6 +63,18 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
   return result;
 }
 
+std::string vendorKeptText(std::string_view childFile) {
+  static const std::pair<std::string_view, std::string_view> kinds[] = {
+      {"APInv", "invoices"},           {"APInvB", "invoices in a batch"}, {"POMaster", "purchase orders"},
+      {"APLien", "lien waivers"},      {"APHist", "1099 history"},        {"GLTrans", "ledger transactions"},
+      {"INVendor", "inventory items"},
+  };
+  std::string what = "records";
+  for (const auto& [file, words] : kinds)
+    if (rt::sameNoCase(childFile, file)) what = std::string(words);
+  return "This vendor has " + what + " on file and cannot be deleted.|Make the vendor inactive instead.";
+}
+
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
   Local<APVendorRecord> v("APVendor");
   Local<ImagesRecord> img("Images");
@@ -72,8 +85,19 @@ bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
   std::vector<std::string> files;
   {
     WorkUnit unit({v.acc, img.acc, log.acc});
-    if (!unit.ok() || v.acc.TryDelete() != db::Level::Benign) {
+    if (!unit.ok()) {
       notify(errorTail(" Deleting APVendor"));
+      return false;
+    }
+    // Through the relation manager: the vendor's own details go with it, and its dealings (invoices,
+    // purchase orders, history) forbid the delete. A stray record numbered 0 owns nothing.
+    db::Relate<APVendorRecord> related(v.acc);
+    const db::Level deleted = vendorId ? related.Delete(false) : v.acc.TryDelete();
+    if (deleted != db::Level::Benign) {
+      if (db::errorCode() == db::RelatedRecords)
+        notify(vendorKeptText(db::errorFile()), "Vendor Not Deleted", rt::Icon::Exclamation);
+      else
+        notify(errorTail(" Deleting APVendor"));
       return false;
     }
     std::vector<db::Position> rows;
@@ -91,7 +115,8 @@ bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
       return false;
     }
   }
-  for (const auto& f : files) suite::REMOVEIMAGEFILE(f);
+  const std::string folder = attachmentFolder(readCompanySettings());
+  for (const auto& f : files) suite::REMOVEIMAGEFILE(f, folder);
   return true;
 }
 

@@ -582,11 +582,11 @@ TEST_F(DbTest, AFileFirstUsedInARolledBackTransactionStaysUsableAndBackupCopiesT
   }
   addVendor(2, "Copied");
   std::string copy = dir + "/copy.db";
-  ASSERT_EQ(company.BackupTo(copy), Level::Benign) << db::errorText();
+  ASSERT_EQ(company.Backup(copy), Level::Benign) << db::errorText();
   db::Database other;
   ASSERT_EQ(other.Open(copy, false), Level::Benign);
   db::Buffer<VendorRec> v("TVendor");
   db::Access<VendorRec> a(v, &other);
   EXPECT_EQ(a.Records(), 1);
-  EXPECT_EQ(company.BackupTo(dir + "/no-such-folder/copy.db"), Level::Notify);
+  EXPECT_EQ(company.Backup(dir + "/no-such-folder/copy.db"), Level::Notify);
 }

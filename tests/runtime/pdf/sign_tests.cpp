@@ -115,6 +115,18 @@ TEST_F(PdfSigning, SignedFileVerifiesWithItsSigner) {
   }
 }
 
+// The look of a visible signature is page content: its numbers keep their point under every locale
+// (this program also runs under fr_CA, where the C library writes "179,5").
+TEST_F(PdfSigning, VisibleSignatureContentWritesNumbersWithAPoint) {
+  const pdf::Signer signer = pdf::Signer::fromPfx(path("signer.pfx"), kPassword);
+  pdf::Document doc = pages(1);
+  doc.writeSigned(path("look.pdf"), signer, {1, {400, 50, 580, 110}, "Approved", "Toronto", ""});
+  const std::string plain =
+      twk_test::commandOutput("qpdf --qdf --object-streams=disable '" + path("look.pdf") + "' -", true);
+  EXPECT_NE(plain.find("0.25 0.25 179.5 59.5 re S"), std::string::npos);
+  EXPECT_EQ(plain.find("179,5"), std::string::npos);
+}
+
 TEST_F(PdfSigning, TamperedFileNoLongerVerifies) {
   const pdf::Signer signer = pdf::Signer::fromPfx(path("signer.pfx"), kPassword);
   pdf::Document doc = pages(1);

@@ -82,6 +82,9 @@ TEST(Decimal, WideResultsRoundOnce) {
       {"10000000000000000000000000000000000000", '/', "1.000000000000000000000000000000",
        "10000000000000000000000000000000000000"},
       {"-7", '/', "0.000000000000000000000000000002", "-3500000000000000000000000000000"},
+      // The quotient keeps 29 places, rounded from the exact ...84.6, not from ...85 at 30 places.
+      {"26000000.000000000000000000000000000011", '/', "0.13", "200000000.00000000000000000000000000008"},
+      {"-26000000.000000000000000000000000000011", '/', "0.13", "-200000000.00000000000000000000000000008"},
   };
   for (const auto& c : cases) {
     Decimal r = c.op == '+' ? D(c.a) + D(c.b) : c.op == '-' ? D(c.a) - D(c.b) : D(c.a) / D(c.b);
@@ -112,6 +115,10 @@ TEST(Decimal, RoundingHalfAwayFromZero) {
   EXPECT_EQ(D("-7.89").truncated().toString(), "-7");
   EXPECT_EQ(rt::round(D("10.005"), D("0.01")).toString(), "10.01");
   EXPECT_EQ(rt::round(D("-12.5"), Decimal(5)).toString(), "-15");
+  // the count of steps is rounded from the exact quotient 1.4999999999999999666..., once
+  EXPECT_EQ(rt::round(D("4.4999999999999999"), Decimal(3)).toString(), "3");
+  EXPECT_EQ(rt::round(D("-4.4999999999999999"), Decimal(3)).toString(), "-3");
+  EXPECT_EQ(rt::round(D("0.0000000000000000249"), D("0.00000000000000001")).toString(), "0.00000000000000002");
   EXPECT_DOUBLE_EQ(rt::round(2.675, 0.01), 2.68);
   EXPECT_DOUBLE_EQ(rt::round(-1.005, 0.01), -1.01);
   EXPECT_DOUBLE_EQ(rt::round(1e300, 0.01), 1e300);

@@ -182,6 +182,36 @@ TEST_F(EvaluateTest, FiltersAsTheModuleBuildsThem) {
   for (const Case& c : cases) EXPECT_EQ(rt::Expression::parse(c.expr, b).test(), c.expected) << c.expr;
 }
 
+// UPPER(name) = 'TEXT' is answered without a copy of the name; the answers stay those of the
+// general comparison (trailing blanks, accented letters, other operands).
+TEST_F(EvaluateTest, CaseBlindEqualityKeepsTheComparisonRules) {
+  std::string other = "école Supply";
+  b.bind("Other", other);
+  b.bind("Got", [&] { return rt::Value(other); });
+  struct Case {
+    const char* expr;
+    bool expected;
+  } cases[] = {
+      {"UPPER(APV:VendorName) = 'ACME SUPPLY'", true},
+      {"UPPER(APV:VendorName) = 'ACME SUPPLY   '", true},
+      {"UPPER(APV:VendorName) = 'ACME'", false},
+      {"UPPER(APV:VendorName) = 'ACME SUPPLYX'", false},
+      {"UPPER(APV:VendorName) <> 'ACME SUPPLY'", false},
+      {"UPPER(APV:VendorName) NOT= 'ACME'", true},
+      {"LOWER(APV:VendorName) = 'acme supply'", true},
+      {"UPPER(Other) = 'ÉCOLE SUPPLY'", true},
+      {"UPPER(Got) = 'ÉCOLE SUPPLY'", true},
+      {"LOWER(Got) = 'école supply'", true},
+      {"UPPER(Other) = 'ECOLE SUPPLY'", false},
+      {"UPPER(APV:VendorID) = '120'", true},
+      {"UPPER(APV:VendorID) = '0120'", false},
+      {"UPPER(APV:VendorName) = 'ACME SUPPLY' = 1", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::Expression::parse(c.expr, b).test(), c.expected) << c.expr;
+  EXPECT_EQ(eval("UPPER(Other)"), "ÉCOLE SUPPLY");
+  EXPECT_EQ(eval("LOWER('ÀB' & 'C')"), "àbc");
+}
+
 TEST_F(EvaluateTest, ErrorsSayWhereAndWhy) {
   struct Case {
     const char* expr;

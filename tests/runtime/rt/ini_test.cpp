@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <set>
+#include <system_error>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -146,6 +150,45 @@ TEST_F(IniTest, ConcurrentWritersInTwoProcessesLoseNoKeys) {
     EXPECT_EQ(rt::getIni(file, "Shared", "parent" + std::to_string(i)), std::to_string(i));
     EXPECT_EQ(rt::getIni(file, "Shared", "child" + std::to_string(i)), std::to_string(i));
   }
+}
+
+// The mode of a new settings file comes from the creation mask, read without changing it: a
+// mask set to 0 for a moment would give files made by other threads meanwhile every permission.
+TEST(IniFiles, NewFilesLeaveTheCreationMaskAlone) {
+  const mode_t mask = rt::creationMask();
+  ASSERT_NE(mask, 0u);
+  std::atomic<bool> done{false};
+  std::atomic<long> changed{0};
+  std::thread watcher([&] {
+    while (!done)
+      if (rt::creationMask() != mask) ++changed;
+  });
+  fs::create_directories("masks");
+  for (int i = 0; i < 300; ++i) rt::putIni("masks/s" + std::to_string(i) + ".ini", "Window", "Width", "10");
+  done = true;
+  watcher.join();
+  EXPECT_EQ(changed, 0);
+  struct stat st {};
+  ASSERT_EQ(stat("masks/s0.ini", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+}
+
+TEST(FilesBeside, AreNewPrivateToTheMaskAndNeverReused) {
+  fs::create_directories("beside");
+  const mode_t mask = rt::creationMask();
+  std::set<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    const std::string f = rt::makeFileBeside("beside/out.pdf", i % 2 ? 0600 : 0666);
+    EXPECT_EQ(f.rfind("beside/out.pdf.part-", 0), 0u) << f;
+    struct stat st {};
+    ASSERT_EQ(lstat(f.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, (i % 2 ? 0600u : 0666u) & ~mask);
+    names.insert(f);
+  }
+  EXPECT_EQ(names.size(), 20u);
+  EXPECT_THROW(rt::makeFileBeside("no-such-folder/out.pdf"), std::system_error);
 }
 
 }  // namespace

@@ -116,8 +116,53 @@ TEST(NumberPictures, Deformat) {
       {"@n-15.2", "-0.00", "0.00"},
       {"@n-15.2", "12x", ""},
       {"@n-15.2", "1.2.3", ""},
+      // one sign, in front, behind or as parentheses around the whole number
+      {"@n-15.2", "+5", "5"},
+      {"@n-15.2", " - 5 ", "-5"},
+      {"@n-15.2", "5-", "-5"},
+      {"@n-15.2", "(5)", "-5"},
+      {"@n-15.2", "$-5", "-5"},
+      {"@n-15.2", "-$5", "-5"},
+      {"@n~€~-12.2", "€-1,234.50", "-1234.50"},
+      {"@n-10.2~ CAD~", "  5.00 CAD", "5.00"},
+      {"@n-*180.2", "-****1.00", "-1.00"},
+      {"@n-15.2", ".5", "0.5"},
+      {"@n-15.2", "-", ""},
+      {"@n-15.2", "--5", ""},
+      {"@n-15.2", "(-5)", ""},
+      {"@n-15.2", "-5-", ""},
+      {"@n-15.2", "+-5", ""},
+      {"@n-15.2", "(5", ""},
+      {"@n-15.2", "5)", ""},
+      {"@n-15.2", "5+", ""},
+      // nothing between the digits but grouping in threes and one point
+      {"@n-15.2", "5-3", ""},
+      {"@n-15.2", "5 3", ""},
+      {"@n-15.2", "5(3)", ""},
+      {"@n-15.2", "1,234,567.89", "1234567.89"},
+      {"@n-15.2", "12,34", ""},
+      {"@n-15.2", "1,2345", ""},
+      {"@n-15.2", "1,,234", ""},
+      {"@n-15.2", ",123", ""},
+      {"@n-15.2", "1.234,5", ""},
+      {"@n-15.2", "$$5", ""},
+      {"@n9.'2", "4,5", "4.5"},
+      {"@n9.'2", "4.55", ""},
+      {"@n-10v2", "1,23456", "1234.56"},
+      {"@n-10v2", "1,234", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::deformat(c.value, c.picture), c.shown) << c.picture << " " << c.value;
+}
+
+TEST(NumberPictures, WhatIsShownReadsBack) {
+  for (const char* pic : {"@n-15.2", "@n$-15.2", "@n(10.2)", "@n9.2-", "@n9.'2", "@n_9'2", "@n-*12.2", "@n-012.2",
+                          "@n~€~-12.2", "@n-10.2~ CAD~", "@n-10v2", "@n-12-.2", "@n-12_.2", "@n7.2~%~"})
+    for (const char* value : {"0", "5", "-5", "1234.56", "-1234.56", "999999.99", "-0.05"}) {
+      const std::string shown = rt::format(D(value), pic);
+      if (shown.find('#') != std::string::npos) continue;
+      const auto back = Decimal::parse(rt::deformat(shown, pic));
+      EXPECT_EQ(back ? back->toPlainString() : "refused", D(value).toPlainString()) << pic << " '" << shown << "'";
+    }
 }
 
 TEST(Pictures, BadPicturesAreRefused) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -79,6 +81,75 @@ TEST(TempFiles, FolderIsRemovedAtProcessExit) {
   EXPECT_NE(dir, rt::tempFolder());
   EXPECT_FALSE(fs::exists(dir));
   EXPECT_TRUE(fs::is_directory(rt::tempFolder()));  // the parent's folder survives the child
+}
+
+// A child that makes its folder, tells where, and waits (until killed or its pipe closes).
+struct Child {
+  pid_t pid = -1;
+  int release = -1;
+  std::string folder;
+};
+
+Child startChild() {
+  int out[2], in[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(in), 0);
+  Child c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    close(out[0]);
+    close(in[1]);
+    std::string dir = rt::tempFolder() + "\n";
+    (void)!write(out[1], dir.data(), dir.size());
+    char b;
+    (void)!read(in[0], &b, 1);
+    std::exit(0);
+  }
+  close(out[1]);
+  close(in[0]);
+  c.release = in[1];
+  char buf[512];
+  ssize_t n;
+  while (c.folder.find('\n') == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
+    c.folder.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  if (!c.folder.empty()) c.folder.pop_back();
+  return c;
+}
+
+TEST(TempFiles, FoldersOfProcessesThatDiedAreRemoved) {
+  const std::string base = fs::absolute("tmp-base").string();
+  fs::create_directories(base);
+  const char* old = getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", base.c_str(), 1);
+  rt::removeTempFiles();
+
+  Child killed = startChild(), living = startChild();
+  ASSERT_TRUE(fs::is_directory(killed.folder));
+  kill(killed.pid, SIGKILL);  // ends without removing its folder
+  waitpid(killed.pid, nullptr, 0);
+  ASSERT_TRUE(fs::is_directory(killed.folder));
+  fs::create_directories(base + "/twk-nomark");  // not one of ours (or not made yet): kept
+  fs::create_directories(base + "/elsewhere/.alive");
+  fs::create_directory_symlink(base + "/elsewhere", base + "/twk-linked");  // never followed
+
+  const std::string mine = rt::tempFolder();  // the first folder of this process looks around
+  EXPECT_FALSE(fs::exists(killed.folder));
+  EXPECT_TRUE(fs::is_directory(living.folder));
+  EXPECT_TRUE(fs::is_directory(base + "/twk-nomark"));
+  EXPECT_TRUE(fs::is_directory(base + "/elsewhere/.alive"));
+  EXPECT_TRUE(fs::is_symlink(base + "/twk-linked"));
+  EXPECT_TRUE(fs::is_directory(mine));
+
+  close(living.release);
+  waitpid(living.pid, nullptr, 0);
+  EXPECT_FALSE(fs::exists(living.folder));  // removed by itself at exit
+  rt::removeTempFiles();
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 }  // namespace

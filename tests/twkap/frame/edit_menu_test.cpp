@@ -120,20 +120,31 @@ class OpenDocumentTest : public ::testing::Test {
   std::vector<std::string> opened, notices;
 };
 
-TEST_F(OpenDocumentTest, OpensDocumentsAndNeverRunsPrograms) {
-  const std::string pdf = Make("invoice.pdf", "%PDF-1.7");
-  EXPECT_EQ(Open(pdf + "   "), OpenResult::Opened);
-  EXPECT_EQ(opened, std::vector<std::string>{pdf});
+TEST_F(OpenDocumentTest, OpensDocumentsAndImagesOnly) {
+  for (const char* name : {"invoice.pdf", "Scan.JPG", "terms.docx", "rates.xlsx", "photo.png", "notes.txt"}) {
+    const std::string p = Make(name, "%PDF-1.7");
+    EXPECT_EQ(Open(p + "   "), OpenResult::Opened) << name;
+    EXPECT_EQ(opened.back(), p);
+  }
+  const std::size_t openedBefore = opened.size();
+  // programs, scripts and every kind not on the list of documents and images
   for (auto [name, body, exec] : {std::tuple{"setup.exe", "MZ..", false},
                                   std::tuple{"run.BAT", "echo", false},
                                   std::tuple{"notes.txt", "#!/bin/sh\nrm -rf ~", false},
+                                  std::tuple{"scan.pdf", "data", true},
                                   std::tuple{"tool", "data", true},
-                                  std::tuple{"report.pdf.lnk", "x", false}}) {
+                                  std::tuple{"report.pdf.lnk", "x", false},
+                                  std::tuple{"macro.docm", "x", false},
+                                  std::tuple{"page.html", "<script>", false},
+                                  std::tuple{"drawing.svg", "<svg>", false},
+                                  std::tuple{"setup.msix", "x", false},
+                                  std::tuple{"installer.appx", "x", false},
+                                  std::tuple{"Makefile", "all:", false}}) {
     const std::string p = Make(name, body, exec);
     EXPECT_EQ(Open(p), OpenResult::Refused) << name;
-    EXPECT_EQ(notices.back(), "Programs and scripts are not opened from here\r\n" + p);
+    EXPECT_EQ(notices.back(), "Only documents and images are opened from here\r\n" + p);
   }
-  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.size(), openedBefore);
 }
 
 TEST_F(OpenDocumentTest, ExplainsFailures) {
@@ -141,7 +152,7 @@ TEST_F(OpenDocumentTest, ExplainsFailures) {
   EXPECT_EQ(notices.back(), "File not found\r\n" + (dir / "missing.pdf").string());
   EXPECT_EQ(Open((dir / "nofolder/x.pdf").string()), OpenResult::PathNotFound);
   opener = false;
-  const std::string odd = Make("drawing.xyz", "data");
+  const std::string odd = Make("drawing.tif", "data");
   EXPECT_EQ(Open(odd), OpenResult::NoProgram);
   EXPECT_EQ(notices.back(), "No program associated with this file\r\n" + odd);
 }

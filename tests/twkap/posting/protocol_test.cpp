@@ -143,14 +143,14 @@ TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
   EXPECT_EQ(PostType, PostDone);
   p.end();
   std::vector<std::string> copies;
-  for (const auto& e : std::filesystem::directory_iterator(dir_ / "Backups")) copies.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "backups")) copies.push_back(e.path().filename());
   std::sort(copies.begin(), copies.end());
   EXPECT_EQ(copies, (std::vector<std::string>{"company-20260615-10000100.db", "company-20260615-10000200.db"}));
-  EXPECT_EQ(std::filesystem::status(dir_ / "Backups" / copies[0]).permissions() & std::filesystem::perms::all,
+  EXPECT_EQ(std::filesystem::status(dir_ / "backups" / copies[0]).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // The copy holds the batch as it was before the posting.
   db::Database copy;
-  ASSERT_EQ(copy.Open((dir_ / "Backups" / copies[1]).string(), false), db::Level::Benign);
+  ASSERT_EQ(copy.Open((dir_ / "backups" / copies[1]).string(), false), db::Level::Benign);
   db::Buffer<APInvRecord> b("APInvB");
   db::Access<APInvRecord> a(b, &copy);
   EXPECT_EQ(a.Records(), 1);

@@ -55,8 +55,17 @@ TEST(ChangeNote, OneLinePerFieldKind) {
       {"remit-to names", none, [](auto& v) { v.DefaultRemitTo = "42"; },
        "> Default Remit-To Address was changed from Acme to Remit 42"},
       {"user-defined, blank prompt", none, [](auto& v) { v.UD3 = "x"; }, ">  changed from  to x"},
+      // the federal id (possibly a social security number) is masked as bank numbers are
+      {"federal id added", none, [](auto& v) { v.FederalID = "123-45-6789"; }, "> FederalID of '*******6789' was added."},
+      {"federal id changed", [](auto& v) { v.FederalID = "123-45-6789"; }, [](auto& v) { v.FederalID = "987-65-6789"; },
+       "> FederalID changed from '*******6789' to '*******6789.'"},
+      {"federal id removed", [](auto& v) { v.FederalID = "12-3456789"; }, [](auto& v) { v.FederalID = ""; },
+       "> FederalID of '******6789' was removed."},
   };
   for (auto& c : cases) EXPECT_EQ(noteFor(c.before, c.after), kOne + c.line + "\r\n") << c.what;
+  const std::string note = noteFor([](auto& v) { v.FederalID = "123-45-6789"; }, [](auto& v) { v.FederalID = "987-65-4321"; });
+  EXPECT_EQ(note.find("123-45"), std::string::npos) << note;
+  EXPECT_EQ(note.find("987-65"), std::string::npos) << note;
 }
 
 TEST(ChangeNote, HeaderCountsEveryChangeAndTheTextStopsAt1000) {

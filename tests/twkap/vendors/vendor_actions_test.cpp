@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 
 #include "fixture.h"
@@ -223,22 +224,37 @@ TEST(Eft, PreNotificationMarker) {
 
 using EftRecord = Company;
 
-TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+// The vendor's EFT record as a form reads it.
+EftRead storedEft(uint32_t vendorId) {
+  db::Buffer<PRDDepRecord> b("PRDDep");
+  db::Access<PRDDepRecord> a(b);
+  b.VendorID = int32_t(vendorId);
+  if (a.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign) return {};
+  return {b.rowId(), b.revision()};
+}
+
+// Vendor 5's bank record as the EFT window fills it.
+PRDDepRecord bankRecord(const char* routing) {
   PRDDepRecord r;
   r.VendorID = 5;
   r.BankName = "First Bank";
-  r.Routing = "111000026";
+  r.Routing = routing;
   r.Account = "123456789";
   r.Type = "C";
-  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2), EftSave::BadRouting);
+  return r;
+}
+
+TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+  PRDDepRecord r = bankRecord("111000026");
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::BadRouting);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Invalid Number");
   EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
 
   r.Routing = "111000025";
-  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2), EftSave::Saved);
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::Saved);
   r.Account = "987654321";
-  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2), EftSave::Saved);
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
   auto deps = all<PRDDepRecord>("PRDDep");
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0].Account, "987654321");
@@ -252,9 +268,48 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
 
   PRDDepRecord blank;
   blank.VendorID = 5;
-  EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0), EftSave::Saved);
+  EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0, storedEft(5)), EftSave::Saved);
   EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
   EXPECT_NE(all<NotesRecord>("Notes").back().Note.str().find("EFT account removed"), std::string::npos);
+}
+
+TEST_F(EftRecord, AChangeOfAnotherStationIsNeverOverwritten) {
+  const PRDDepRecord r = bankRecord("111000025");
+  ASSERT_EQ(saveVendorEft(r, true, "ABC", 0, {}), EftSave::Saved);
+  const EftRead mine = storedEft(5);
+
+  PRDDepRecord theirs = r;  // another station changes the account meanwhile
+  theirs.Account = "555555555";
+  ASSERT_EQ(saveVendorEft(theirs, true, "XYZ", 0, storedEft(5)), EftSave::Saved);
+
+  struct Case {
+    const char* what;
+    PRDDepRecord record;
+    EftRead read;
+  } cases[] = {
+      {"change", r, mine},
+      {"removal", PRDDepRecord{}, mine},
+      {"a new record over theirs", r, EftRead{}},
+  };
+  cases[1].record.VendorID = 5;
+  for (auto& c : cases) {
+    c.record.Account = c.what[0] == 'r' ? "" : "999999999";
+    shown.clear();
+    EXPECT_EQ(saveVendorEft(c.record, true, "ABC", 0, c.read), EftSave::Failed) << c.what;
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_NE(shown[0].text.find("Changed By Another Station"), std::string::npos) << shown[0].text;
+    auto deps = all<PRDDepRecord>("PRDDep");
+    ASSERT_EQ(deps.size(), 1u) << c.what;
+    EXPECT_EQ(deps[0].Account, "555555555") << c.what;
+  }
+
+  // removed by the other station: a save from the old reading does not bring it back
+  PRDDepRecord none;
+  none.VendorID = 5;
+  ASSERT_EQ(saveVendorEft(none, true, "XYZ", 0, storedEft(5)), EftSave::Saved);
+  shown.clear();
+  EXPECT_EQ(saveVendorEft(r, true, "ABC", 0, mine), EftSave::Failed);
+  EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
 }
 
 using Deactivate = Company;
@@ -415,6 +470,83 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   form = vendor(4, "Viewed");
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
   EXPECT_EQ(storedVendor(4).VendorID, 0u) << "view mode writes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+using VendorDelete = Company;
+
+// One record of each kind that points at the vendor, numbered apart.
+template <class R>
+void own(const char* file, uint32_t recordId, uint32_t vendorId) {
+  R r;
+  r.RecordID = recordId;
+  r.VendorID = decltype(r.VendorID)(vendorId);
+  Company::put(file, r);
+}
+
+void ownDetails(uint32_t vendorId, uint32_t recordId) {
+  own<NotesRecord>("Notes", recordId, vendorId);
+  own<ContactRecord>("Contact", recordId, vendorId);
+  own<PhoneRecord>("Phone", recordId, vendorId);
+  own<ExpireRecord>("Expire", recordId, vendorId);
+  own<ARShipToRecord>("ARShipTo", recordId, vendorId);
+  own<PRDDepRecord>("PRDDep", recordId, vendorId);
+}
+
+template <class R>
+std::size_t countOf(const char* file, uint32_t vendorId) {
+  std::size_t n = 0;
+  for (const R& r : Company::all<R>(file)) n += uint32_t(r.VendorID) == vendorId;
+  return n;
+}
+
+std::size_t detailsOf(uint32_t vendorId) {
+  return countOf<NotesRecord>("Notes", vendorId) + countOf<ContactRecord>("Contact", vendorId) +
+         countOf<PhoneRecord>("Phone", vendorId) + countOf<ExpireRecord>("Expire", vendorId) +
+         countOf<ARShipToRecord>("ARShipTo", vendorId) + countOf<PRDDepRecord>("PRDDep", vendorId);
+}
+
+TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
+  put("APVendor", vendor(5, "Plain"));
+  put("APVendor", vendor(6, "Other"));
+  ownDetails(5, 1);
+  ownDetails(6, 2);
+  ASSERT_TRUE(deleteVendor(5, "ABC", 0));
+  EXPECT_EQ(storedVendor(5).VendorID, 0u);
+  EXPECT_EQ(detailsOf(5), 0u);
+  EXPECT_EQ(detailsOf(6), 6u) << "another vendor's details stay";
+
+  struct Dealing {
+    const char* what;
+    std::function<void(uint32_t)> add;
+  } dealings[] = {
+      {"invoices", [](uint32_t v) { Company::put("APInv", Company::invoice(100 + v, v)); }},
+      {"purchase orders",
+       [](uint32_t v) {
+         POMasterRecord p;
+         p.POID = 200 + v;
+         p.VendorID = v;
+         Company::put("POMaster", p);
+       }},
+      {"1099 history", [](uint32_t v) { own<APHistRecord>("APHist", 300 + v, v); }},
+  };
+  uint32_t id = 10;
+  for (const auto& d : dealings) {
+    put("APVendor", vendor(id, "Traded"));
+    ownDetails(id, id);
+    d.add(id);
+    shown.clear();
+    EXPECT_FALSE(deleteVendor(id, "ABC", 0)) << d.what;
+    EXPECT_EQ(storedVendor(id).VendorID, id) << d.what;
+    EXPECT_EQ(detailsOf(id), 6u) << d.what << ": nothing is removed when the delete is refused";
+    ASSERT_EQ(shown.size(), 1u) << d.what;
+    EXPECT_EQ(shown[0].title, "Vendor Not Deleted");
+    EXPECT_NE(shown[0].text.find(d.what), std::string::npos) << shown[0].text;
+    ++id;
+  }
 }
 
 }  // namespace

@@ -140,6 +140,10 @@ class VendorFormStore : public vendors_test::Company {
     std::ofstream(p) << body;
     return p.string();
   }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   fs::path folder_;
 };
 
@@ -188,10 +192,38 @@ TEST_F(VendorFormStore, AttachCopiesIntoTheFolderAndRemoveDeletesTheCopy) {
   EXPECT_TRUE(fs::exists(stored));
   EXPECT_FALSE(attachVendorFile(5, (folder_ / "missing.pdf").string(), into, "F", 1, 1));
   EXPECT_EQ(all<ImagesRecord>("Images").size(), 1u) << "nothing recorded for a file that cannot be copied";
-  ASSERT_TRUE(removeVendorAttachment(rows[0].RecordID));
+  ASSERT_TRUE(removeVendorAttachment(rows[0].RecordID, into));
   EXPECT_FALSE(fs::exists(stored));
   EXPECT_TRUE(fs::exists(src)) << "the original file stays";
   EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+}
+
+TEST_F(VendorFormStore, AttachmentsNeverReachOutsideTheirFolder) {
+  const std::string src = file("cert.pdf", "PDF");
+  const std::string victim = file("victim.txt", "keep me");
+  const fs::path into = folder_ / "att";
+  fs::create_directories(into);
+  // a link planted where the next copy will be written
+  fs::create_symlink(victim, into / "APVendor-5-1-cert.pdf");
+  EXPECT_FALSE(attachVendorFile(5, src, into.string(), "F", 1, 1));
+  EXPECT_EQ(slurp(victim), "keep me");
+  EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+  shown.clear();
+
+  // a record naming a file outside the folder, or reaching out through a linked folder
+  fs::create_directory_symlink(folder_, into / "up");
+  for (const std::string& named :
+       {victim, (into / ".." / "in" / "victim.txt").string(), (into / "up" / "in" / "victim.txt").string()}) {
+    ImagesRecord r;
+    r.RecordID = 40;
+    r.Type = "APVendor";
+    r.NumericID = 5;
+    r.FileName = named;
+    put("Images", r);
+    EXPECT_TRUE(removeVendorAttachment(40, into.string())) << named;
+    EXPECT_TRUE(all<ImagesRecord>("Images").empty()) << named;
+    EXPECT_EQ(slurp(victim), "keep me") << named;
+  }
 }
 
 TEST_F(VendorFormStore, NoteTags) {

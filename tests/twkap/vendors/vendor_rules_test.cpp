@@ -170,6 +170,20 @@ TEST_F(NewVendor, FreeNumbersAreLookedForAmongABoundedNumberOfVendors) {
   EXPECT_EQ(list.proposal(false), 21u);
 }
 
+TEST_F(NewVendor, ANumberWithRecordsOfADeletedVendorIsNeverProposed) {
+  for (uint32_t id : {1, 2, 4, 5}) put("APVendor", vendor(id, "V"));
+  NotesRecord note;  // left by vendor 3, deleted long ago
+  note.RecordID = 1;
+  note.VendorID = 3;
+  put("Notes", note);
+  put("APInv", invoice(9, 6));      // and an invoice of vendor 6
+  VendorNumberList list;
+  list.build();
+  EXPECT_EQ(ids(list), (std::vector<uint32_t>{7, 0}));
+  EXPECT_EQ(list.proposal(false), 7u);
+  EXPECT_EQ(list.nextNumber(), 7u);
+}
+
 using SaveChecks = Company;
 
 TEST_F(SaveChecks, StopOrGoOn) {

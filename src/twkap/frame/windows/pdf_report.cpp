@@ -107,9 +107,9 @@ int PdfAnnotations::AddLineAnnotation(int page, pdf::Rect rect, double x1, doubl
 int PdfAnnotations::AddLaunchAction(int page, pdf::Rect rect, std::string_view file,
                                     std::string_view params, std::string_view operation) {
   const std::string f(file);
-  // A document may be opened from the PDF; a program or script, a file without an extension
-  // (which may be a program on the reader's machine) or one given parameters, not.
-  if (f.empty() || !params.empty() || !fs::path(f).has_extension() || IsProgramOrScript(f))
+  // A document or image of the kinds opened from here may be opened from the PDF; any other file
+  // (a program or script, a file without an extension) or one given parameters, not.
+  if (f.empty() || !params.empty() || !IsOpenableDocument(f))
     return -1;
   pdf::LaunchAnnotation a;
   a.rect = rect;

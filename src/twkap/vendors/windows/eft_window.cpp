@@ -50,6 +50,8 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     opened_ = PRDD.rec();
     openedPreNote_ = preNote_;
+    // the stored record as read here: a change made meanwhile by another station is not overwritten
+    read_ = request == ui::InsertRecord ? EftRead{} : EftRead{PRDD.rowId(), PRDD.revision()};
     return ModuleWindow::Init();
   }
 
@@ -78,7 +80,7 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
     for (auto& c : win.controls())
       if (c->binding()) c->update();
     // the routing number is checked again here, so a refused number is never stored
-    switch (saveVendorEft(PRDD.rec(), preNote_ != 0, UserID.str(), GLO.LogUserActivity)) {
+    switch (saveVendorEft(PRDD.rec(), preNote_ != 0, UserID.str(), GLO.LogUserActivity, read_)) {
       case EftSave::Saved: close(ui::RequestCompleted); break;
       case EftSave::BadRouting: select("?PRDD:Routing"); break;
       case EftSave::Failed: break;
@@ -102,6 +104,7 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
 
   uint8_t preNote_ = 1, openedPreNote_ = 1;
   PRDDepRecord opened_;
+  EftRead read_;
   bool answered_ = false;   // the cancel was confirmed: the closing that follows asks no more
 };
 

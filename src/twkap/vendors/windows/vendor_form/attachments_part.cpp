@@ -103,7 +103,7 @@ class AttachmentsPart : public VendorFormPart {
     if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
                     "&Yes|&No") != 1)
       return;
-    removeVendorAttachment(IMG.RecordID);
+    removeVendorAttachment(IMG.RecordID, attachmentFolder(form.company_));
     images_->browse->resetFromStart();
     preview();
     Reset(false);
