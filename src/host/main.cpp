@@ -17,6 +17,7 @@
 #include "rt/errors.h"
 #include "twkap/exports.h"
 #include "twkap/frame/module.h"
+#include "ui/application.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     *path = absolute(*path);
   const std::string settingsFolder = enterSettingsFolder();
 
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   QApplication::setApplicationName("twk");
   QApplication::setOrganizationName("Tarnwick");
 

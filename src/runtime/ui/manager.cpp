@@ -12,6 +12,7 @@
 #include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 #include "ui/window_p.h"
 
 namespace ui {
@@ -197,24 +198,39 @@ void WindowManager::close(int resp) {
   if (loop_) static_cast<QEventLoop*>(loop_)->quit();
 }
 
-void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
-  Ev saved = ev_;
-  ev_ = {e, eq, key, text, {}};
-  if (e == Event::Dropped && !text.empty()) ev_.files = {text};
-  Level l = TakeEvent();
-  ev_ = saved;
+// Every event of a window is handled here.  An error that escapes the window's own handling is
+// reported as a message and the window stays open with what the user typed: the event loop and
+// the program never see it.
+void WindowManager::takeGuarded(Ev ev) {
+  Ev saved = std::move(ev_);
+  ev_ = std::move(ev);
+  Level l = Level::Benign;
+  try {
+    l = TakeEvent();
+  } catch (const std::exception& x) {
+    ev_ = std::move(saved);
+    reportFault(x.what());
+    return;
+  } catch (...) {
+    ev_ = std::move(saved);
+    reportFault("");
+    return;
+  }
+  ev_ = std::move(saved);
   if (l == Level::Fatal) close();
+}
+
+void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
+  Ev ev{e, eq, key, text, {}};
+  if (e == Event::Dropped && !text.empty()) ev.files = {text};
+  takeGuarded(std::move(ev));
 }
 
 // A name may hold a comma: the joined text is kept for older callers, the list holds every name whole.
 void WindowManager::dispatchDrop(const std::vector<std::string>& files) {
   std::string joined;
   for (const auto& f : files) joined += (joined.empty() ? "" : ",") + f;
-  Ev saved = ev_;
-  ev_ = {Event::Dropped, "", 0, joined, files};
-  Level l = TakeEvent();
-  ev_ = saved;
-  if (l == Level::Fatal) close();
+  takeGuarded({Event::Dropped, "", 0, joined, files});
 }
 
 static bool browsesTake(const std::vector<Browse*>& bs) {

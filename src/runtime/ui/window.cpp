@@ -30,6 +30,7 @@
 #include <QMimeData>
 
 #include "rt/text.h"
+#include "ui/application.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -55,7 +56,20 @@ void ensureApp() {
   static int argc = 1;
   static char name[] = "twk";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+  new Application(argc, argv);
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& x) {
+    reportFault(x.what());
+  } catch (...) {
+    reportFault("");
+  }
+  return true;
 }
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }

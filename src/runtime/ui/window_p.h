@@ -12,7 +12,10 @@
 #include <map>
 #include <vector>
 
+#include "rt/settings.h"
 #include "ui/window.h"
+
+class QFileDialog;
 
 namespace ui {
 
@@ -24,9 +27,14 @@ QColor qcolor(int32_t packed);
 int keyCodeOf(int qtKey, Qt::KeyboardModifiers mods);
 QPixmap loadPicture(const std::string& file, QSize fallback = QSize(16, 16));
 
+// The file dialog of fileDialog(), built and not yet shown (the caller owns it).
+QFileDialog* makeFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags);
+QString documentsFolder();  // where file dialogs start
+
 // window places per procedure name, through the position store (see services.h)
 void savePosition(const std::string& procedure, QWidget* w);
 bool restorePosition(const std::string& procedure, QWidget* w);
+void clampPlace(rt::WindowPlace& place, const QWidget* w);  // fitted to the screen it is on
 
 // the Accepted of an entry, check box, drop list ...: the text goes into the variable, then the event
 bool acceptControl(Control& c);

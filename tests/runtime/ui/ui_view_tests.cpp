@@ -1,6 +1,13 @@
 // Browses over a view of the record store.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +16,8 @@
 #include "db/view.h"
 #include "ui/driver.h"
 #include "ui/view_source.h"
+#include "ui/window_p.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -140,3 +149,63 @@ TEST_F(ViewBrowse, ScrollThumbFollowsThePosition) {
 }
 
 }  // namespace
+
+// Another process sees whether this one still holds its locks on the store: fcntl shows a
+// process the locks of others only.
+bool lockedByAnother(const std::string& file) {
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) _exit(2);
+    struct flock l{};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;  // the whole file
+    if (fcntl(fd, F_GETLK, &l) != 0) _exit(3);
+    _exit(l.l_type == F_UNLCK ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file dialog that shows the company's folder draws every file there; it must do so from the
+// names alone.  Opening and closing the store's files would end this process's locks on them,
+// and another session closing the company would then remove the journal in use.
+TEST_F(ViewBrowse, FileDialogLeavesTheStoresLocksAlone) {
+  const std::string shm = dir + "/company.db-shm";
+  ASSERT_TRUE(std::filesystem::exists(shm));
+  ASSERT_TRUE(lockedByAnother(shm)) << "the open store holds its shared-memory lock";
+
+  std::unique_ptr<QFileDialog> dlg(ui::makeFileDialog("PDF File Name and Location", dir + "/Vendors.pdf",
+                                                       "PDF Files|*.pdf|All Files|*.*", ui::FileSave));
+  EXPECT_EQ(dlg->directory().absolutePath(), ui::documentsFolder()) << "it starts in the documents folder";
+  EXPECT_EQ(dlg->selectedFiles().value(0).section('/', -1), "Vendors.pdf");
+
+  // the user goes to the company's folder anyway and looks at it, as a list and in detail
+  dlg->setNameFilter("All Files (*)");
+  dlg->show();
+  bool loaded = false;
+  QObject::connect(dlg.get(), &QFileDialog::directoryEntered, [&] { loaded = false; });
+  auto* model = dlg->findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString&) { loaded = true; });
+  dlg->setDirectory(QString::fromStdString(dir));
+  for (QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
+    dlg->setViewMode(mode);
+    for (int i = 0; i < 200 && !loaded; ++i) QTest::qWait(10);
+    QTest::qWait(300);  // icons and kinds are gathered on a thread of their own
+    dlg->repaint();
+  }
+  EXPECT_TRUE(loaded);
+  dlg->close();
+  dlg.reset();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(lockedByAnother(shm)) << "the dialog ended the store's lock";
+  UP.clear();
+  UP.ID = 999;
+  UP.Name = "After the dialog";
+  EXPECT_EQ(Access_UIPick.Insert(), db::Level::Benign);
+}
