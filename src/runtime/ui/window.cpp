@@ -73,6 +73,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString legend(const std::string& s) { return qs(s).replace('|', '\n'); }
 std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 QColor qcolor(int32_t c) { return c < 0 ? QColor() : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -134,23 +135,26 @@ static QPixmap findPicture(const std::string& name) {
 QPixmap loadPicture(const std::string& file, QSize fallback) {
   std::string name = !file.empty() && file[0] == '~' ? file.substr(1) : file;
   if (QPixmap found = findPicture(name); !found.isNull()) return found;
+  if (QPixmap themed = systemPicture(name, fallback); !themed.isNull()) return themed;
+  // nothing to show: the place stays empty rather than holding a made-up mark
   QPixmap p(fallback);
   p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QColor(90, 90, 90));
-  g.setBrush(QColor(220, 225, 235));
-  g.drawRoundedRect(QRectF(1, 1, fallback.width() - 2, fallback.height() - 2), 3, 3);
-  QString letter = QFileInfo(qs(name)).baseName().left(1).toUpper();
-  g.drawText(p.rect(), Qt::AlignCenter, letter);
   return p;
 }
 
-// A button with neither a caption nor a picture to show would be a blank box: it shows the first
-// word of its tip instead, or "...".  That stand-in is not the button's text.
+// A button with neither a caption nor a picture to show would be a blank box: it takes the icon
+// its equate or tip names ("?SendTo", "View Map of Address"), else shows the first word of its tip,
+// or "...".  That stand-in is not the button's text.
 static void labelBlankButton(QAbstractButton* b) {
   const bool filler = b->property("twkFiller").toBool();
   if (!b->icon().isNull() || (!b->text().isEmpty() && !filler)) return;
+  const Control* c = WindowPrivate::controlOf(b);
+  if (QIcon i = buttonIcon(c ? c->equate() : std::string(), ss(b->toolTip())); !i.isNull()) {
+    b->setIcon(i);
+    b->setText(QString());
+    b->setProperty("twkFiller", QVariant());
+    return;
+  }
   const QString word = b->toolTip().simplified().section(' ', 0, 0);
   b->setText(word.isEmpty() ? QStringLiteral("...") : word);
   b->setProperty("twkFiller", true);
@@ -591,7 +595,7 @@ void WindowPrivate::place(Control& c, QWidget* w, const std::string& prompt, boo
       b.box->addLayout(b.form);
     }
     if (!prompt.empty()) {
-      auto* l = new QLabel(qs(prompt));
+      auto* l = new QLabel(legend(prompt));
       l->setBuddy(w);
       c.prompt_ = l;
       b.form->addRow(l, w);
@@ -602,7 +606,7 @@ void WindowPrivate::place(Control& c, QWidget* w, const std::string& prompt, boo
   }
   if (!horizontal) b.form = nullptr;
   if (!prompt.empty()) {
-    auto* l = new QLabel(qs(prompt));
+    auto* l = new QLabel(legend(prompt));
     l->setBuddy(w);
     c.prompt_ = l;
     b.box->addWidget(l);
@@ -776,7 +780,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
       break;
     }
     case Kind::Prompt: case Kind::String: {
-      auto* l = new QLabel(qs(prompt));
+      auto* l = new QLabel(legend(prompt));
       w = l;
       break;
     }
@@ -891,8 +895,8 @@ Control& Control::text(const std::string& t) {
     b->setText(q);
     b->setProperty("twkFiller", QVariant());
     if (kind_ == Kind::Button) labelBlankButton(b);
-  } else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(q);
-  else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q);
+  } else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(legend(t));
+  else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q.replace('|', ' '));
   else if (auto* c = qobject_cast<QComboBox*>(w_)) {
     int i = c->findText(q);
     if (i >= 0) c->setCurrentIndex(i);
@@ -910,7 +914,7 @@ std::string Control::text() const {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) q = e->text();
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) q = p->toPlainText();
   else if (auto* b = qobject_cast<QAbstractButton*>(w_)) q = hasFillerText(b) ? QString() : b->text();
-  else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text();
+  else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text().replace('\n', '|');
   else if (auto* g = qobject_cast<QGroupBox*>(w_)) q = g->title();
   else if (auto* c = qobject_cast<QComboBox*>(w_)) q = c->currentText();
   else if (auto* s = qobject_cast<QSpinBox*>(w_)) q = QString::number(s->value());
@@ -1088,9 +1092,11 @@ Control& Control::choose(int n) {
 Control& Control::icon(const std::string& f) {
   if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
     // a picture that cannot be found is left out: the button shows its caption instead
-    const QPixmap p = findPicture(!f.empty() && f[0] == '~' ? f.substr(1) : f);
-    b->setIcon(p.isNull() ? QIcon() : QIcon(p));
-    if (p.isNull()) {
+    const std::string name = !f.empty() && f[0] == '~' ? f.substr(1) : f;
+    const QPixmap p = findPicture(name);
+    QIcon i = p.isNull() ? themedIcon(name) : QIcon(p);
+    b->setIcon(i);
+    if (i.isNull()) {
       labelBlankButton(b);
     } else if (b->text().isEmpty() || hasFillerText(b)) {
       b->setText(QString());
