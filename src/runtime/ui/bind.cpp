@@ -1,13 +1,22 @@
 #include "ui/bind.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <stdexcept>
 
+#include "rt/datetime.h"
 #include "rt/picture.h"
 
 namespace ui {
 
 namespace {
+size_t characters(const std::string& s) {  // UTF-8 characters
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 std::string trim(std::string s, bool leading) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   size_t a = leading ? s.find_first_not_of(' ') : 0;
@@ -53,12 +62,44 @@ bool deformatPicture(const std::string& shown, const std::string& pic, std::stri
         if (auto d = rt::Decimal::parse(plain)) plain = d->rounded(p.places()).toPlainString();
       return true;
     }
-    plain = p.kind() == 's' ? trim(shown.size() > size_t(p.width()) && p.width() > 0 ? v : shown, false) : v;
-    if (p.kind() == 's' && p.width() > 0) plain = trim(p.format(plain), false);
+    // a text longer than its field is refused, never cut
+    if (p.kind() == 's' && p.width() > 0 && characters(trim(shown, false)) > size_t(p.width())) return false;
+    plain = p.kind() == 's' ? trim(shown, false) : v;
     return true;
   } catch (const std::invalid_argument&) {
     plain = shown;
     return true;
+  }
+}
+
+std::string refusalOf(const std::string& shown, const std::string& pic) {
+  std::string plain;
+  if (pic.empty() || deformatPicture(shown, pic, plain)) return "";
+  try {
+    const rt::Picture& p = rt::picture(pic);
+    switch (p.kind()) {
+      case 'n': case 'e': {
+        for (unsigned char ch : shown)
+          if (!std::isdigit(ch) && !std::strchr(" .,-+$%()", ch) && pic.find(char(ch)) == std::string::npos)
+            return "Only a number can be typed here.";
+        std::string digits;
+        for (unsigned char ch : shown)
+          if (std::isdigit(ch) || ch == '.' || ch == '-') digits += char(ch);
+        if (auto d = rt::Decimal::parse(digits); d && formatPicture(d->toPlainString(), pic).find('#') != std::string::npos)
+          return "The number is too large for this field.";
+        return "This is not a number this field can take.";
+      }
+      case 'd': {
+        const std::string example = formatPicture(std::to_string(rt::today()), pic);
+        return "This is not a date" + (example.empty() ? std::string(".") : ". Type a date such as " + example + ".");
+      }
+      case 't': return "This is not a time of day.";
+      case 's':
+        return "The text is longer than the " + std::to_string(p.width()) + " characters this field holds.";
+      default: return "This value cannot be taken here.";
+    }
+  } catch (const std::exception&) {
+    return "This value cannot be taken here.";
   }
 }
 

@@ -172,6 +172,7 @@ struct Browse::Private : QObject {
   Model* model = nullptr;
   GroupHeader* header = nullptr;
   bool quiet = false;
+  bool refill = false;  // a new page size waits to be read
   // the open cell editor
   QPointer<QWidget> editor;
   QAbstractItemDelegate* delegate = nullptr;
@@ -879,10 +880,23 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
     int n = std::max(1, table->viewport()->height() / std::max(1, rh));
     if (n != b.page_) {
       b.page_ = n;
-      if (!b.rows_.empty()) {
-        Pos top = b.rows_.front().pos;
-        int at = b.sel_;
-        QMetaObject::invokeMethod(this, [this, top, at] { b.load(&top, true, true, at); }, Qt::QueuedConnection);
+      // the page is read again once the resizing is over, from the rows and the highlight of then
+      // (the user or the program may have moved it meanwhile)
+      if (!b.rows_.empty() && !refill) {
+        refill = true;
+        QMetaObject::invokeMethod(this, [this] {
+          refill = false;
+          // a window that is closing keeps its rows: reading them would overwrite the record
+          // the window hands back in the buffer
+          if (b.rows_.empty() || !b.mgr_.isOpen() || b.mgr_.closing()) return;
+          const Pos top = b.rows_.front().pos;
+          const int at = b.sel_;
+          const Pos cur = at >= 0 && at < int(b.rows_.size()) ? b.rows_[size_t(at)].pos : top;
+          b.load(&top, true, true, at);
+          for (size_t i = 0; i < b.rows_.size(); ++i)
+            if (b.rows_[i].pos == cur) { b.show(int(i)); return; }
+          b.load(&cur, true, true, 0);  // a smaller page: the highlighted row stays in sight
+        }, Qt::QueuedConnection);
       }
     }
   }

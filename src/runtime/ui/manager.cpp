@@ -119,6 +119,7 @@ void WindowManager::Open() {
       t->setMaximumHeight(t->tabBar()->sizeHint().height() + 2);
     }
   }
+  settleAltLetters(win);
   if (!win.d_->sized) w->adjustSize();
   else w->resize(w->size().expandedTo(w->minimumSizeHint()));
   win.settleSize();
@@ -315,7 +316,15 @@ bool WindowManager::acceptAll() {
   bool ok = true;
   for (auto& c : win.controls()) {
     if (!c->binding() || c->kind() == Kind::Prompt || c->kind() == Kind::String || c->disabled()) continue;
-    if (!c->update()) { ok = false; select(c->equate()); break; }
+    if (!c->update()) {
+      // OK names the entry that stops it and why
+      ok = false;
+      const std::string why = c->whyRefused();
+      c->refuse(why);
+      select(c->equate());
+      message(c->promptText() + ": " + why, win.title(), Icon::Information);
+      break;
+    }
     dispatch(Event::Accepted, c->equate());
     if (selectedInPass || !open_) { ok = false; break; }
   }

@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <stdexcept>
 
 #include <QDragEnterEvent>
@@ -334,13 +335,25 @@ static ControlFilter* filter() {
   return f;
 }
 
+// What can be told while the user types: letters in a number, a text past its field's length.
+static std::string typingRefusal(const Control& c) {
+  const std::string& pic = c.binding().picture;
+  if (pic.size() < 2 || pic[0] != '@') return "";
+  const char k = char(std::tolower(static_cast<unsigned char>(pic[1])));
+  if (k != 'n' && k != 's') return "";
+  const std::string why = refusalOf(c.text(), pic);
+  return why.rfind("Only a number", 0) == 0 || why.rfind("The text is longer", 0) == 0 ? why : "";
+}
+
 bool acceptControl(Control& c) {
   WindowManager* m = c.window().manager();
   if (!c.update()) {
     beep();
+    c.refuse(c.whyRefused());
     c.focus();
     return false;
   }
+  c.refuse("");
   c.display();
   if (m && m->isOpen()) m->dispatch(Event::Accepted, c.equate());
   return true;
@@ -718,6 +731,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
           if (u != t) { int p = e->cursorPosition(); e->setText(u); e->setCursorPosition(p); e->setModified(true); }
         }
         if (c.window().manager() && c.window().manager()->isOpen() && c.alerted(-1)) acceptControl(c);
+        else c.refuse(typingRefusal(c));
       });
       w = e;
       field = true;
@@ -926,11 +940,15 @@ std::string Control::text() const {
   return ss(q);
 }
 Control& Control::tip(const std::string& t) {
+  if (!refused_.empty()) {  // the reason keeps the tip until the text is taken
+    w_->setProperty("twkTip", qs(t));
+    return *this;
+  }
   w_->setToolTip(qs(t));
   if (kind_ == Kind::Button && hasFillerText(w_)) labelBlankButton(static_cast<QAbstractButton*>(w_));
   return *this;
 }
-std::string Control::tip() const { return ss(w_->toolTip()); }
+std::string Control::tip() const { return ss(refused_.empty() ? w_->toolTip() : w_->property("twkTip").toString()); }
 
 Control& Control::color(int32_t fg, int32_t bg) {
   fg_ = fg;
@@ -1206,11 +1224,57 @@ void Control::display() {
       std::string shown = use_.picture.rfind("@s", 0) == 0 || use_.picture.empty() ? v : trimmed(v);
       if (ss(e->text()) != shown) e->setText(qs(shown));
       e->setModified(false);
+      // a value too large for the picture shows as "####": the entry says so
+      refuse(!shown.empty() && shown.find_first_not_of('#') == std::string::npos
+                 ? "The value is too large to be shown in this field."
+                 : std::string());
       break;
     }
     default:
       text(kind_ == Kind::String ? v : trimmed(v));
   }
+}
+
+std::string Control::whyRefused() const {
+  if (!use_) return "";
+  std::string why = refusalOf(text(), use_.picture);
+  if (why.empty()) {
+    const char k = use_.picture.size() > 1 && use_.picture[0] == '@' ? char(std::tolower(use_.picture[1])) : 0;
+    why = k == 'n' || k == 'e' ? "The number is too large for this field." : "This value cannot be taken here.";
+  }
+  return why;
+}
+
+void Control::refuse(const std::string& why) {
+  if (why == refused_) {
+    if (!why.empty()) QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(why), w_);
+    return;
+  }
+  refused_ = why;
+  // the reason stays on the control until a text is taken: in its tip and as a red frame
+  if (why.empty()) {
+    w_->setStyleSheet(QString());
+    w_->setToolTip(w_->property("twkTip").toString());
+    QToolTip::hideText();
+    return;
+  }
+  if (!w_->property("twkTip").isValid()) w_->setProperty("twkTip", w_->toolTip());
+  w_->setStyleSheet(QStringLiteral("border: 1px solid #c00000;"));
+  w_->setToolTip(qs(why));
+  QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(why), w_);
+}
+
+std::string Control::promptText() const {
+  std::string t;
+  // an entry on a prompted row goes by the row's prompt
+  for (const Control* c = this; c && t.empty(); c = c->kind_ == Kind::Row || c == this ? c->parent_ : nullptr)
+    if (auto* l = qobject_cast<QLabel*>(c->prompt_)) t = ss(l->text().replace('\n', ' '));
+  std::string r;
+  for (char ch : t)
+    if (ch != '&') r += ch;
+  while (!r.empty() && (r.back() == ':' || r.back() == ' ' || r.back() == '*')) r.pop_back();
+  if (r.empty()) r = equate_.substr(std::min(equate_.size(), equate_.find_last_of("?:") + 1));
+  return r;
 }
 
 bool Control::update() {

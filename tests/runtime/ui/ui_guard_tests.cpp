@@ -6,10 +6,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "rt/settings.h"
@@ -113,3 +116,108 @@ TEST(WindowPlace, RestoredPlaceIsFittedToTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list's buttons beside the form's own, and two tabs whose buttons share letters.
+struct Lettered : ui::WindowManager {
+  Lettered() : WindowManager("Lettered", "") {
+    win.sheet("?Sheet");
+    win.tab("?Tab:1", "&General");
+    win.button("?Change:2", "&Change");
+    win.button("?Delete:2", "&Delete");
+    win.tab("?Tab:2", "&Contacts");
+    win.button("?Change:3", "&Change");
+    win.button("?Delete:3", "&Delete");
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+  }
+};
+
+}  // namespace
+
+TEST(AltLetters, TheCheckFindsClashesAndOpeningSettlesThem) {
+  Lettered w;
+  const auto before = ui::altLetterClashes(w.win);
+  // Change on each tab and the tab "Contacts" clash with Cancel and with each other, but the two
+  // tabs' own buttons never meet
+  ASSERT_EQ(before.size(), 5u);
+  EXPECT_EQ(before[0], "Alt+C: ?Change:2 \"Change\" and ?Tab:2 \"Contacts\"");
+  for (const auto& b : before) EXPECT_EQ(b.find("?Change:3 \"Change\" and ?Change:2"), std::string::npos);
+
+  ui::Driver d;  // the driver checks every window it sees
+  std::map<std::string, std::string> captions;
+  d.onOpen("Lettered", [&](ui::Screen& s) {
+    for (const char* eq : {"?Tab:1", "?Tab:2", "?Change:2", "?Change:3", "?Delete:2", "?OK", "?Cancel", "?Help"})
+      captions[eq] = s.text(eq);
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_TRUE(ui::altLetterClashes(w.win).empty());
+  EXPECT_EQ(captions["?Cancel"], "&Cancel");  // the standard buttons keep theirs
+  EXPECT_EQ(captions["?OK"], "&OK");
+  EXPECT_EQ(captions["?Tab:1"], "&General");
+  EXPECT_EQ(captions["?Tab:2"], "Co&ntacts");  // O and H are OK's and Help's
+  EXPECT_EQ(captions["?Change:2"], "Ch&ange");
+  EXPECT_EQ(captions["?Change:3"], "Ch&ange");
+  EXPECT_EQ(captions["?Delete:2"], "&Delete");
+}
+
+namespace {
+
+struct Amounts : ui::WindowManager {
+  rt::Decimal amount = *rt::Decimal::parse("12.50");
+  int32_t count = 123456789;  // wider than its picture
+  int32_t since = 0;
+  std::string name = "Acme";
+  Amounts() : WindowManager("Amounts", "") {
+    win.entry("?Amount", "Amount:", ui::use(amount, "@n-10.2"));
+    win.entry("?Count", "Count:", ui::use(count, "@n5"));
+    win.entry("?Since", "Since:", ui::use(since, "@d2"));
+    win.entry("?Name", "Name:", ui::use(name, "@s5"));
+  }
+};
+
+}  // namespace
+
+// A value an entry refuses says why at once, and the variable keeps what it had.
+TEST(Entry, RefusedValuesSayWhy) {
+  struct Case { const char* eq; const char* typed; const char* why; };
+  const Case cases[] = {
+      {"?Amount", "12abc", "Only a number can be typed here."},
+      {"?Count", "1234567", "The number is too large for this field."},
+      {"?Since", "02/30/2024", "This is not a date. Type a date such as "},
+      {"?Name", "Acme Supply", "The text is longer than the 5 characters this field holds."},
+      {"?Name", "Zeta", ""},
+  };
+  ui::Driver d;
+  Amounts w;
+  d.onOpen("Amounts", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?Count"), "#####");
+    EXPECT_EQ(s.control("?Count").refusal(), "The value is too large to be shown in this field.");
+    for (const auto& c : cases) {
+      s.type(c.eq, c.typed);
+      EXPECT_EQ(s.control(c.eq).refusal().rfind(c.why, 0), 0u) << c.typed << ": " << s.control(c.eq).refusal();
+      EXPECT_EQ(s.control(c.eq).refusal().empty(), std::string(c.why).empty()) << c.typed;
+      EXPECT_EQ(s.control(c.eq).tip().empty(), true) << "the reason is not the control's own tip";
+    }
+    // letters in an amount are told while they are typed, before the entry is left
+    s.type("?Amount", "1");
+    auto* e = static_cast<QLineEdit*>(s.control("?Amount").widget());
+    e->setFocus();
+    QTest::keyClicks(e, "x");
+    EXPECT_EQ(s.control("?Amount").refusal(), "Only a number can be typed here.");
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_EQ(w.amount.toPlainString(), "1");
+  EXPECT_EQ(w.since, 0);
+  EXPECT_EQ(w.name, "Zeta") << "a text too long is refused, never cut";
+}

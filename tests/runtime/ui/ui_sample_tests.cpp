@@ -240,8 +240,12 @@ TEST_F(Sample, SaveChecksEveryFieldAgain) {
     s.press("?OK");  // no name: refused, the form stays
     EXPECT_EQ(vendors().size(), 30u);
     s.type("?SV:Name", "Named").control("?SV:Since").text("13/45/2024");  // shown, never accepted
-    s.press("?OK");  // the accept-all pass refuses the bad date
+    d.answer(ui::ButtonOk);
+    s.press("?OK");  // the accept-all pass refuses the bad date, and says which and why
     EXPECT_EQ(vendors().size(), 30u);
+    EXPECT_EQ(d.shown().back().rfind("message|Adding a Vendor  (New)|Vendor Since: This is not a date. Type a date such as ", 0), 0u)
+        << d.shown().back();
+    EXPECT_FALSE(s.control("?SV:Since").refusal().empty());
     s.type("?SV:Since", "01/02/2024").press("?OK");
     s.press("?Cancel");
   });
