@@ -645,6 +645,9 @@ static bool printable(const std::string& s) {
   return s.size() >= 1 && static_cast<unsigned char>(s[0]) >= 32 && s[0] != 127;
 }
 
+// A list's keys act through its buttons only while the user could press them.
+static bool usableButton(const Control* b) { return b && !b->hidden() && !b->disabled(); }
+
 bool Browse::takeKey(int key, const std::string& typed) {
   int plainKey = key & 0xFF;
   bool mods = key & (CtrlKey | AltKey);
@@ -658,9 +661,15 @@ bool Browse::takeKey(int key, const std::string& typed) {
       case HomeKey: loc_.clear(); home(); return true;
       case EndKey: loc_.clear(); last(); return true;
       case EnterKey:
-        if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
-        else if (chg_ && !view_) mgr_.dispatch(Event::Accepted, chg_->equate());
+        if (select_ && usableButton(selectBtn_)) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
+        else if (!view_ && usableButton(chg_)) mgr_.dispatch(Event::Accepted, chg_->equate());
         return true;
+      case DeleteKey:  // the list's Delete button, on the highlighted row
+        if (!view_ && sel_ >= 0 && usableButton(del_)) { mgr_.dispatch(Event::Accepted, del_->equate()); return true; }
+        return false;
+      case InsertKey:
+        if (!view_ && usableButton(ins_)) { mgr_.dispatch(Event::Accepted, ins_->equate()); return true; }
+        return false;
       case SpaceKey:
         if (tagging_ && !(locEntry_ && !loc_.empty())) { toggleTag(); if (sel_ + 1 < int(rows_.size())) show(sel_ + 1); return true; }
         break;
@@ -695,9 +704,10 @@ void Browse::takeClick(int column, int key) {
     return;
   }
   if (tagging_ && column == 0 && (key & 0xFF) == MouseLeft) { toggleTag(); return; }
-  if ((key & 0xFF) == MouseLeft2) {
-    if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
-    else if (chg_ && !view_ && !d_->table->editTriggers().testFlag(QAbstractItemView::DoubleClicked))
+  if ((key & 0xFF) == MouseLeft2 && sel_ >= 0) {
+    if (select_ && usableButton(selectBtn_)) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
+    else if (!view_ && usableButton(chg_) &&
+             !(column >= 1 && column <= int(cols_.size()) && cols_[size_t(column - 1)].editable))  // that cell edits in place
       mgr_.dispatch(Event::Accepted, chg_->equate());
   }
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -117,6 +118,7 @@ Level Form::TakeCompleted() {
         select(c->equate());
         break;
       }
+    keepShown();
     return Level::Benign;
   }
   close();
@@ -141,6 +143,53 @@ Level Form::TakeFieldEvent() {
   return WindowManager::TakeFieldEvent();
 }
 
-Level Form::TakeWindowEvent() { return WindowManager::TakeWindowEvent(); }
+// The record's fields: entries named after a field with its file's prefix ("?APV:VendorName");
+// local variables ("?LOC:POSearchString"), locators and window settings ("?EntryWizard") are not
+// the record.
+static bool editable(const Control& c) {
+  const std::string eq = rt::lower(c.equate());
+  return c.binding() && eq.find(':') != std::string::npos && eq.rfind("?loc:", 0) != 0 && (c.kind() == Kind::Entry || c.kind() == Kind::Text || c.kind() == Kind::Spin ||
+                         c.kind() == Kind::Check || c.kind() == Kind::Option || c.kind() == Kind::DropList ||
+                         c.kind() == Kind::DropCombo);
+}
+
+void Form::keepShown() {
+  shown_.clear();
+  for (auto& c : win.controls())
+    if (editable(*c)) shown_[c.get()] = {c->text(), c->binding().get()};
+}
+
+bool Form::changed() const {
+  if (viewOnly()) return false;
+  for (auto& c : win.controls()) {
+    if (!editable(*c)) continue;
+    auto it = shown_.find(c.get());
+    if (it == shown_.end()) continue;  // made while the form ran
+    if (it->second.first != c->text() || it->second.second != c->binding().get()) return true;
+  }
+  return false;
+}
+
+bool Form::mayDiscard() {
+  if (!changed()) return true;
+  return message("The " + rt::lower(what_.empty() ? std::string("record") : what_) +
+                     " has been changed.|Do you want to cancel without saving the changes?",
+                 win.title(), Icon::Question, "&Yes|&No", 2) == 1;
+}
+
+Level Form::TakeWindowEvent() {
+  if (event() == Event::OpenWindow) keepShown();
+  return WindowManager::TakeWindowEvent();
+}
+
+Level Form::TakeAccepted() {
+  if (cancels_.count(rt::lower(field())) && !acceptingAll() && !mayDiscard()) return Level::Notify;
+  return WindowManager::TakeAccepted();
+}
+
+Level Form::TakeCloseEvent() {
+  if (!mayDiscard()) cantCloseNow();
+  return WindowManager::TakeCloseEvent();
+}
 
 }  // namespace ui

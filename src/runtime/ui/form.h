@@ -24,6 +24,14 @@ class Form : public WindowManager {
   Level TakeCompleted() override;
   Level TakeWindowEvent() override;
   Level TakeFieldEvent() override;
+  Level TakeAccepted() override;
+  Level TakeCloseEvent() override;
+
+  // Whether a field of the record (a control named with its prefix, "?APV:VendorName") shows
+  // other than when the form opened or was last saved; Cancel, Esc and the close box ask before
+  // such changes are thrown away.
+  bool changed() const;
+  void keepShown();  // what the form shows now counts as unchanged
 
   // the save, by request; false leaves the form open
   virtual bool ValidateRecord() { return true; }
@@ -47,6 +55,8 @@ class Form : public WindowManager {
 
  private:
   void keepHistory();
+  bool mayDiscard();  // asks when there are changes; false keeps the form open
+  std::map<const Control*, std::pair<std::string, std::string>> shown_;
 };
 
 }  // namespace ui
