@@ -2,6 +2,9 @@
 
 #include <map>
 
+#ifdef TWK_UI_HAS_DB
+#include "db/file.h"
+#endif
 #include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/services.h"
@@ -89,13 +92,24 @@ bool Form::PrimeRecord() {
   return true;
 }
 
+static bool changedElsewhere() {
+#ifdef TWK_UI_HAS_DB
+  return db::errorCode() == db::RecordChanged;
+#else
+  return false;
+#endif
+}
+
 static bool failed(const std::string& what) {
   message(what, "Record Not Saved", Icon::Exclamation, ButtonOk);
   return false;
 }
 
 bool Form::InsertAction() { return file_ && file_->insert() ? true : failed("Unable to add the record."); }
-bool Form::ChangeAction() { return file_ && file_->update() ? true : failed("Unable to save the changes."); }
+bool Form::ChangeAction() {
+  if (file_ && file_->update()) return true;
+  return changedElsewhere() ? false : failed("Unable to save the changes.");  // the offer to reload follows
+}
 bool Form::DeleteAction() { return file_ && file_->remove() ? true : failed("Unable to delete the record."); }
 
 Level Form::TakeCompleted() {
@@ -106,7 +120,10 @@ Level Form::TakeCompleted() {
   }
   if (!acceptAll() || !ValidateRecord()) return Level::Notify;
   bool ok = request == InsertRecord ? InsertAction() : request == ChangeRecord ? ChangeAction() : true;
-  if (!ok) return Level::Notify;
+  if (!ok) {
+    if (request == ChangeRecord && changedElsewhere()) offerReload();
+    return Level::Notify;
+  }
   ++saved_;
   keepHistory();
   response = RequestCompleted;
@@ -175,6 +192,29 @@ bool Form::mayDiscard() {
   return message("The " + rt::lower(what_.empty() ? std::string("record") : what_) +
                      " has been changed.|Do you want to cancel without saving the changes?",
                  win.title(), Icon::Question, "&Yes|&No", 2) == 1;
+}
+
+bool Form::ReloadRecord() { return file_ && file_->reload(); }
+
+// Saving again would fail again: the record the form started from is no longer the stored one.
+// The form offers to read it again; what the user typed stays beside each field that now differs.
+void Form::offerReload() {
+  const std::string thing = rt::lower(what_.empty() ? std::string("record") : what_);
+  if (message("This " + thing + " was changed at another station while you were changing it.|Do you want to load the "
+                  "saved " + thing + "? What you typed stays beside each field that differs.",
+              win.title(), Icon::Question, "&Load Saved|&Keep Editing", 1) != 1)
+    return;
+  std::vector<std::pair<Control*, std::string>> typed;
+  for (auto& c : win.controls())
+    if (editable(*c)) typed.emplace_back(c.get(), c->text());
+  if (!ReloadRecord()) {
+    message("The saved " + thing + " could not be read again.", win.title(), Icon::Exclamation);
+    return;
+  }
+  win.displayAll();
+  keepShown();
+  for (auto& [c, text] : typed)
+    if (c->text() != text) c->remark("You typed: " + text);
 }
 
 Level Form::TakeWindowEvent() {

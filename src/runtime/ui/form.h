@@ -40,6 +40,9 @@ class Form : public WindowManager {
   virtual bool ChangeAction();
   virtual bool DeleteAction();
   virtual std::string ActionMessage() const;  // "Adding a Vendor" ...
+  // Reads the record being changed again as it is stored now (after another station changed
+  // it); false when it cannot.  By default through the form's file.
+  virtual bool ReloadRecord();
 
   bool viewOnly() const { return request == ViewRecord; }
   int saved() const { return saved_; }
@@ -56,6 +59,7 @@ class Form : public WindowManager {
  private:
   void keepHistory();
   bool mayDiscard();  // asks when there are changes; false keeps the form open
+  void offerReload(); // after another station changed the record
   std::map<const Control*, std::pair<std::string, std::string>> shown_;
 };
 

@@ -232,6 +232,10 @@ int64_t ViewSource::estimate() {
 
 bool ViewSource::insert() { records_ = -1; return primary_.Insert() == db::Level::Benign; }
 bool ViewSource::update() { return primary_.Update() == db::Level::Benign; }
+bool ViewSource::reload() {
+  const db::Position at = primary_.position();
+  return at.rowId > 0 && primary_.Reget(at) == db::Level::Benign;
+}
 bool ViewSource::remove() { records_ = -1; return primary_.Delete() == db::Level::Benign; }
 
 }  // namespace ui

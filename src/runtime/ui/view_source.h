@@ -37,6 +37,7 @@ class ViewSource : public RowSource {
   bool setOrderText(const std::string& text) override;
   bool insert() override;
   bool update() override;
+  bool reload() override;
   bool remove() override;
   void reset() override;
 

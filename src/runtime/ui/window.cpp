@@ -354,6 +354,7 @@ bool acceptControl(Control& c) {
     return false;
   }
   c.refuse("");
+  c.remark("");
   c.display();
   if (m && m->isOpen()) m->dispatch(Event::Accepted, c.equate());
   return true;
@@ -940,7 +941,7 @@ std::string Control::text() const {
   return ss(q);
 }
 Control& Control::tip(const std::string& t) {
-  if (!refused_.empty()) {  // the reason keeps the tip until the text is taken
+  if (!refused_.empty() || !remark_.empty()) {  // the reason keeps the tip until the text is taken
     w_->setProperty("twkTip", qs(t));
     return *this;
   }
@@ -948,7 +949,9 @@ Control& Control::tip(const std::string& t) {
   if (kind_ == Kind::Button && hasFillerText(w_)) labelBlankButton(static_cast<QAbstractButton*>(w_));
   return *this;
 }
-std::string Control::tip() const { return ss(refused_.empty() ? w_->toolTip() : w_->property("twkTip").toString()); }
+std::string Control::tip() const {
+  return ss(refused_.empty() && remark_.empty() ? w_->toolTip() : w_->property("twkTip").toString());
+}
 
 Control& Control::color(int32_t fg, int32_t bg) {
   fg_ = fg;
@@ -1251,17 +1254,28 @@ void Control::refuse(const std::string& why) {
     return;
   }
   refused_ = why;
-  // the reason stays on the control until a text is taken: in its tip and as a red frame
-  if (why.empty()) {
+  flag(why.empty() ? remark_ : why, why.empty() ? "#c08000" : "#c00000");
+}
+
+void Control::remark(const std::string& text) {
+  if (text == remark_) return;
+  remark_ = text;
+  if (refused_.empty()) flag(text, "#c08000");
+}
+
+// The reason or remark stays on the control in its tip and as a coloured frame; the control's own
+// tip comes back when both are gone.
+void Control::flag(const std::string& text, const char* colour) {
+  if (text.empty()) {
     w_->setStyleSheet(QString());
     w_->setToolTip(w_->property("twkTip").toString());
     QToolTip::hideText();
     return;
   }
   if (!w_->property("twkTip").isValid()) w_->setProperty("twkTip", w_->toolTip());
-  w_->setStyleSheet(QStringLiteral("border: 1px solid #c00000;"));
-  w_->setToolTip(qs(why));
-  QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(why), w_);
+  w_->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(colour)));
+  w_->setToolTip(qs(text));
+  QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(text), w_);
 }
 
 std::string Control::promptText() const {

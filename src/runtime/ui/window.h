@@ -109,6 +109,10 @@ class Control {
   const std::string& refusal() const { return refused_; }
   std::string whyRefused() const;       // the reason for the text shown now, as refusal() would give it
   void refuse(const std::string& why);  // shows the reason beside the control; empty clears it
+  // A remark beside the control (what the user had typed before the record was read again ...),
+  // until its text is next taken; empty clears it.
+  void remark(const std::string& text);
+  const std::string& remarked() const { return remark_; }
   std::string promptText() const;       // the prompt's text without its Alt mark, or the equate
 
   QWidget* widget() const { return w_; }  // for the layer's own code and tests
@@ -126,7 +130,8 @@ class Control {
   Use use_;
   std::vector<int> alerts_;
   std::vector<std::string> values_;
-  std::string refused_;
+  std::string refused_, remark_;
+  void flag(const std::string& text, const char* colour);
   int32_t fg_ = NoColor, bg_ = NoColor;
   bool upper_ = false, cap_ = false, immediate_ = false;
 };

@@ -15,6 +15,7 @@
 #include "db/file.h"
 #include "db/view.h"
 #include "ui/driver.h"
+#include "ui/form.h"
 #include "ui/view_source.h"
 #include "ui/window_p.h"
 #include "ui/services.h"
@@ -208,4 +209,68 @@ TEST_F(ViewBrowse, FileDialogLeavesTheStoresLocksAlone) {
   UP.ID = 999;
   UP.Name = "After the dialog";
   EXPECT_EQ(Access_UIPick.Insert(), db::Level::Benign);
+}
+
+// Another station (a second process) changes the record while a form has it open: the save is
+// refused once, the form offers to load the saved record, shows what the user typed beside the
+// field, and the next OK saves.
+struct PickForm : ui::Form {
+  db::View view{Access_UIPick};
+  ui::ViewSource src{view, Access_UIPick};
+  PickForm() : Form("Pick", "PickForm", "Pick") {
+    win.entry("?UP:Name", "Name:", ui::use(UP.Name));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.end();
+    updateFile(src);
+  }
+};
+
+void renameElsewhere(const std::string& path, uint32_t id, const std::string& name) {
+  pid_t child = fork();
+  if (child == 0) {
+    db::Database other;
+    if (other.Open(path) != db::Level::Benign) _exit(2);
+    db::Database::setCurrent(&other);
+    if (Access_UIPick.Open() != db::Level::Benign) _exit(3);
+    UP.clear();
+    UP.ID = id;
+    if (Access_UIPick.TryFetch(PickRec::KeyID) != db::Level::Benign) _exit(4);
+    UP.Name = name;
+    _exit(Access_UIPick.TryUpdate() == db::Level::Benign ? 0 : 5);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station's save";
+}
+
+TEST_F(ViewBrowse, ChangedElsewhereOffersToReloadKeepingTheTyping) {
+  UP.clear();
+  UP.ID = 5;
+  ASSERT_EQ(Access_UIPick.TryFetch(PickRec::KeyID), db::Level::Benign);
+  ui::Driver d;
+  PickForm f;
+  ui::GlobalRequest = ui::ChangeRecord;
+  d.onOpen("Changing a Pick", [&](ui::Screen& s) {
+    renameElsewhere(dir + "/company.db", 5, "Changed Elsewhere");
+    s.type("?UP:Name", "Mine");
+    d.answer(ui::ButtonOk);   // the store's own "Record Changed By Another Station"
+    d.answer("&Load Saved");
+    s.press("?OK");
+    EXPECT_EQ(s.text("?UP:Name"), "Changed Elsewhere");
+    EXPECT_EQ(s.control("?UP:Name").remarked(), "You typed: Mine");
+    s.type("?UP:Name", "Mine Again");
+    EXPECT_EQ(s.control("?UP:Name").remarked(), "");
+    s.press("?OK");
+  });
+  EXPECT_EQ(f.Run(), ui::RequestCompleted);
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  bool offered = false;
+  for (const auto& m : d.shown()) offered = offered || m.find("was changed at another station") != std::string::npos;
+  EXPECT_TRUE(offered);
+  UP.clear();
+  UP.ID = 5;
+  ASSERT_EQ(Access_UIPick.TryFetch(PickRec::KeyID), db::Level::Benign);
+  EXPECT_EQ(UP.Name.str(), "Mine Again");
 }
