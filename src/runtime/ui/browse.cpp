@@ -285,9 +285,13 @@ Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
       }
       QMetaObject::invokeMethod(d_.get(), [this] { updateBar(); }, Qt::QueuedConnection);
     });
-    QObject::connect(d_->bar, &QScrollBar::sliderReleased, d_.get(), [this] {
-      if (auto p = src_.atFraction(d_->bar->value() / 1000.0)) load(&*p, true, true, 0);
-    });
+    // dragging the thumb moves the list as it goes, and once more where it is let go
+    // (the thumb's place, not the bar's value: that follows only after the move is signalled)
+    auto follow = [this](int at) {
+      if (auto p = src_.atFraction(at / 1000.0)) load(&*p, true, true, 0);
+    };
+    QObject::connect(d_->bar, &QScrollBar::sliderMoved, d_.get(), follow);
+    QObject::connect(d_->bar, &QScrollBar::sliderReleased, d_.get(), [this, follow] { follow(d_->bar->sliderPosition()); });
   }
   mgr.addBrowse(this);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -273,4 +274,36 @@ TEST_F(ViewBrowse, ChangedElsewhereOffersToReloadKeepingTheTyping) {
   UP.ID = 5;
   ASSERT_EQ(Access_UIPick.TryFetch(PickRec::KeyID), db::Level::Benign);
   EXPECT_EQ(UP.Name.str(), "Mine Again");
+}
+
+// Dragging the scroll bar's thumb over a view moves the list there, in either order.
+TEST_F(ViewBrowse, DraggingTheThumbMovesTheList) {
+  ui::Driver d;
+  PickList w;
+  d.onOpen("Pick", [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    auto* bar = s.control("?List").widget()->parentWidget()->findChild<QScrollBar*>("twkBar");
+    ASSERT_NE(bar, nullptr);
+    auto drag = [&](int to) {
+      bar->setSliderDown(true);
+      bar->setSliderPosition(to);  // sliderMoved while it is held
+      bar->setSliderDown(false);   // sliderReleased
+      QApplication::processEvents();
+      EXPECT_TRUE(b.fetchSelected());
+      return int(UP.ID);
+    };
+    struct Case { int order, at; uint32_t lo, hi; };
+    // by name the place is estimated from the names' letters; by number it is exact
+    for (const Case& c : {Case{1, 500, 100, 250}, Case{1, 1000, 300, 300}, Case{1, 0, 1, 1},
+                          Case{2, 250, 220, 230}, Case{2, 1000, 1, 1}}) {
+      b.setOrder(c.order);
+      const int id = drag(c.at);
+      EXPECT_GE(id, int(c.lo)) << c.order << " at " << c.at;
+      EXPECT_LE(id, int(c.hi)) << c.order << " at " << c.at;
+      EXPECT_NEAR(b.thumb(), c.at / 1000.0, 0.05) << "the thumb stays where it was let go";
+    }
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
 }
