@@ -453,10 +453,12 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
 int Browse::startWidth(int column) const {
   const Column& c = cols_[size_t(column - 1)];
   const int header = c.header.empty() ? 0 : textWidth(c.header) + 2 * headerPadding() + 2;
-  if (c.width > 0) return std::max(c.width, header);
   bool digits = false;
   const int chars = entryChars(c.value.picture, &digits);
   const int shown = chars > 0 ? (digits ? std::max(textWidth(std::string(size_t(chars), '0')), chars * 4) : chars * 4) + 2 * cellPadding() : 0;
+  // a given width still shows the header, and the whole of a number, date or time of its picture
+  // (a text may be cut at the width given)
+  if (c.width > 0) return std::max({c.width, header, digits ? shown : 0});
   return std::min(std::max({shown, header, 16}), MaxAutoWidth);
 }
 

@@ -76,6 +76,9 @@ TEST(UiLayout, ListsAskForAFewRowsAndColumnsFitTheirRows) {
   b.column("", "Name", ui::use([&buf] { return buf.name; }, [](const std::string&) { return true; }));
   b.column("", "External ID", ui::use([&buf] { return buf.phone; }, [](const std::string&) { return true; }), 8);
   b.column("", "Phone", ui::use([&buf] { return buf.phone; }, [](const std::string&) { return true; }));
+  rt::Decimal amount = *rt::Decimal::parse("-123456789.25");
+  b.column("", "Amt", ui::use(amount, "@n-15.2"), 12);  // narrower than its picture
+  b.column("", "Memo", ui::use(buf.name, "@s40"), 30);   // a text may be cut
   const int hint = m.win["?List"].widget()->sizeHint().height();
   EXPECT_GT(hint, m.win.duY(8 * 8));
   EXPECT_LT(hint, m.win.duY(8 * 14));
@@ -83,6 +86,8 @@ TEST(UiLayout, ListsAskForAFewRowsAndColumnsFitTheirRows) {
   EXPECT_GE(b.columnWidth(1), b.textWidth(rows[0].name));
   EXPECT_GE(b.columnWidth(2), b.textWidth("External ID"));  // a given width still shows its header
   EXPECT_GE(b.columnWidth(3), b.textWidth("(555) 796-8681"));
+  EXPECT_GE(b.columnWidth(4), b.textWidth("-123,456,789.25")) << "a number is never clipped";
+  EXPECT_LT(b.columnWidth(5), b.textWidth(std::string(40, 'M')));
 }
 
 }  // namespace
