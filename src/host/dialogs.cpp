@@ -14,7 +14,7 @@
 #include <map>
 
 #include "password.h"
-#include "twkap/exports.h"
+#include "twkap/windows/exports.h"
 
 namespace host {
 

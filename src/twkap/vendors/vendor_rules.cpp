@@ -6,7 +6,6 @@
 #include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_store.h"
-#include "ui/services.h"
 
 namespace twkap {
 namespace vendors_detail {
@@ -75,7 +74,7 @@ UserRights readUserRights(std::string_view userId) {
 
 bool requireVendorChangeRight(const UserRights& rights) {
   if (rights.found && rights.changeVendors) return true;
-  ui::beep();
+  rt::beep();
   notify("Your user access level is insufficient to make changes to the Vendor File.", "Access Denied",
          rt::Icon::Exclamation);
   return false;
