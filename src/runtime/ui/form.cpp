@@ -121,7 +121,7 @@ Level Form::TakeCompleted() {
   if (!acceptAll() || !ValidateRecord()) return Level::Notify;
   bool ok = request == InsertRecord ? InsertAction() : request == ChangeRecord ? ChangeAction() : true;
   if (!ok) {
-    if (request == ChangeRecord && changedElsewhere()) offerReload();
+    if (request == ChangeRecord && changedElsewhere() && CanReloadRecord()) offerReload();
     return Level::Notify;
   }
   ++saved_;

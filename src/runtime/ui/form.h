@@ -41,7 +41,9 @@ class Form : public WindowManager {
   virtual bool DeleteAction();
   virtual std::string ActionMessage() const;  // "Adding a Vendor" ...
   // Reads the record being changed again as it is stored now (after another station changed
-  // it); false when it cannot.  By default through the form's file.
+  // it); false when it cannot.  By default through the form's file.  A form that saves through
+  // its own file managers overrides both.
+  virtual bool CanReloadRecord() const { return file_ != nullptr; }
   virtual bool ReloadRecord();
 
   bool viewOnly() const { return request == ViewRecord; }
@@ -51,6 +53,10 @@ class Form : public WindowManager {
   std::string history(const std::string& eq) const;
 
  protected:
+  // After a save refused because another station changed the record: offers to load the saved
+  // record and remarks what the user typed beside each field that differs.  Called by the form
+  // itself when its file reports error 89, and by forms whose own save learns of the conflict.
+  void offerReload();
   RowSource* file_ = nullptr;
   std::string what_, desc_;
   bool another_ = false;
@@ -59,7 +65,6 @@ class Form : public WindowManager {
  private:
   void keepHistory();
   bool mayDiscard();  // asks when there are changes; false keeps the form open
-  void offerReload(); // after another station changed the record
   std::map<const Control*, std::pair<std::string, std::string>> shown_;
 };
 
