@@ -331,8 +331,10 @@ Browse& Browse::group(const std::string& caption, int first, int last) {
   return *this;
 }
 Browse& Browse::locator(Control* entry) {
+  if (locEntry_ && locEntry_ != entry) locEntry_->immediate(false);
   locEntry_ = entry;
   stepLocator_ = entry == nullptr;
+  if (entry) entry->immediate();  // the list finds as the user types into the locator
   return *this;
 }
 Browse& Browse::selectButton(Control& b) { selectBtn_ = &b; return *this; }

@@ -1,6 +1,9 @@
 // The sample vendor list and form, driven as a person would use them.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +387,26 @@ TEST_F(Sample, CancellingChangesAsksFirst) {
   EXPECT_EQ(find("Half Typed"), nullptr);
   ASSERT_EQ(d.shown().size(), 3u);
   EXPECT_EQ(d.shown()[0], "message|Adding a Vendor  (New)|The vendor has been changed.|Do you want to cancel without saving the changes?");
+}
+
+}  // namespace
+
+namespace {
+
+// Typing into the locator box finds as the user types, before the box is left.
+TEST_F(Sample, LocatorBoxFindsAsTheUserTypes) {
+  d.onOpen("Sample Vendors", [](ui::Screen& s) {
+    auto* e = static_cast<QLineEdit*>(s.control("?Locator").widget());
+    e->setFocus();
+    QTest::keyClicks(e, "z");
+    ui::Browse& b = s.browse("?Browse:1");
+    EXPECT_EQ(s.cell("?Browse:1", b.selected(), 3).rfind("Z", 0), 0u) << s.cell("?Browse:1", b.selected(), 3);
+    QTest::keyClicks(e, "en");
+    EXPECT_EQ(s.cell("?Browse:1", b.selected(), 3).rfind("Zen", 0), 0u);
+    EXPECT_EQ(e->text(), "zen");
+    s.close();
+  });
+  ui::sample::BrowseSample();
 }
 
 }  // namespace
