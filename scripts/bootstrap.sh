@@ -14,6 +14,7 @@ PACKAGES=(
   libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  tango-icon-theme
   poppler-utils
   xvfb xauth
   clang libclang-rt-14-dev

@@ -19,6 +19,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
+#include "ui/application.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     *path = absolute(*path);
   const std::string settingsFolder = enterSettingsFolder();
 
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   QApplication::setApplicationName("twk");
   QApplication::setOrganizationName("Tarnwick");
 

@@ -215,6 +215,17 @@ TEST(EditDate, ShortcutKeys) {
       {d, letterKey('Y'), rt::date(1, 1, 2026)},
       {0, EqualKey, rt::date(6, 11, 2026)},        // no date: from today
       {d, letterKey('Q'), d},                      // not a shortcut
+      // at the ends of the calendar a key that would leave it keeps the date
+      {rt::date(12, 31, 9999), EqualKey, rt::date(12, 31, 9999)},
+      {rt::date(12, 31, 9999), QuoteKey, rt::date(12, 31, 9999)},
+      {rt::date(12, 15, 9999), RBracketKey, rt::date(12, 15, 9999)},
+      {rt::date(6, 15, 9999), ShiftKey | EqualKey, rt::date(6, 15, 9999)},
+      {rt::date(12, 30, 9999), letterKey('K'), rt::date(12, 30, 9999)},
+      {rt::date(1, 1, 1801), MinusPadKey, rt::date(1, 1, 1801)},
+      {rt::date(1, 20, 1801), LBracketKey, rt::date(1, 20, 1801)},
+      {rt::date(3, 1, 1801), ShiftKey | MinusKey, rt::date(3, 1, 1801)},
+      {rt::date(1, 1, 1801), letterKey('W'), rt::date(1, 1, 1801)},
+      {rt::date(12, 30, 9999), MinusKey, rt::date(12, 29, 9999)},
   };
   for (const auto& c : cases) EXPECT_EQ(EDITDATE(c.date, c.key), c.want) << c.key;
   EXPECT_EQ(DateShortcutKeys().size(), 17u);

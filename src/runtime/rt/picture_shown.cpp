@@ -9,6 +9,12 @@
 namespace rt {
 
 namespace {
+size_t characters(const std::string& s) {  // UTF-8 characters
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 std::string trim(std::string s, bool leading) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   size_t a = leading ? s.find_first_not_of(' ') : 0;
@@ -54,8 +60,9 @@ bool deformatPicture(const std::string& shown, const std::string& pic, std::stri
         if (auto d = Decimal::parse(plain)) plain = d->rounded(p.places()).toPlainString();
       return true;
     }
-    plain = p.kind() == 's' ? trim(shown.size() > size_t(p.width()) && p.width() > 0 ? v : shown, false) : v;
-    if (p.kind() == 's' && p.width() > 0) plain = trim(p.format(plain), false);
+    // a text longer than its field is refused, never cut
+    if (p.kind() == 's' && p.width() > 0 && characters(trim(shown, false)) > size_t(p.width())) return false;
+    plain = p.kind() == 's' ? trim(shown, false) : v;
     return true;
   } catch (const std::invalid_argument&) {
     plain = shown;

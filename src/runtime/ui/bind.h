@@ -15,6 +15,11 @@ namespace ui {
 using rt::formatPicture;
 using rt::deformatPicture;
 
+// Why a shown text is refused by the picture ("Only a number can be typed here.", "This is not a
+// date. Type a date such as 3/15/2024.", "The text is longer than the 30 characters this field
+// holds." ...); empty when the picture takes it.
+std::string refusalOf(const std::string& shown, const std::string& picture);
+
 // How many characters wide an entry of that picture is made: the picture's width, at least 3 and
 // at most 60 (a long text scrolls within its box); 0 without a picture or with one that cannot be
 // read.  digits: the picture shows numbers, dates or times, whose characters are drawn wider.

@@ -180,6 +180,7 @@ struct Browse::Private : QObject {
   Model* model = nullptr;
   GroupHeader* header = nullptr;
   bool quiet = false;
+  bool refill = false;  // a new page size waits to be read
   // the open cell editor
   QPointer<QWidget> editor;
   QAbstractItemDelegate* delegate = nullptr;
@@ -294,9 +295,13 @@ Browse::Browse(WindowManager& mgr, Control& list, RowSource& source)
       }
       QMetaObject::invokeMethod(d_.get(), [this] { updateBar(); }, Qt::QueuedConnection);
     });
-    QObject::connect(d_->bar, &QScrollBar::sliderReleased, d_.get(), [this] {
-      if (auto p = src_.atFraction(d_->bar->value() / 1000.0)) load(&*p, true, true, 0);
-    });
+    // dragging the thumb moves the list as it goes, and once more where it is let go
+    // (the thumb's place, not the bar's value: that follows only after the move is signalled)
+    auto follow = [this](int at) {
+      if (auto p = src_.atFraction(at / 1000.0)) load(&*p, true, true, 0);
+    };
+    QObject::connect(d_->bar, &QScrollBar::sliderMoved, d_.get(), follow);
+    QObject::connect(d_->bar, &QScrollBar::sliderReleased, d_.get(), [this, follow] { follow(d_->bar->sliderPosition()); });
   }
   mgr.addBrowse(this);
 }
@@ -336,8 +341,10 @@ Browse& Browse::group(const std::string& caption, int first, int last) {
   return *this;
 }
 Browse& Browse::locator(Control* entry) {
+  if (locEntry_ && locEntry_ != entry) locEntry_->immediate(false);
   locEntry_ = entry;
   stepLocator_ = entry == nullptr;
+  if (entry) entry->immediate();  // the list finds as the user types into the locator
   return *this;
 }
 Browse& Browse::selectButton(Control& b) { selectBtn_ = &b; return *this; }
@@ -473,10 +480,12 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
 int Browse::startWidth(int column) const {
   const Column& c = cols_[size_t(column - 1)];
   const int header = c.header.empty() ? 0 : textWidth(c.header) + 2 * headerPadding() + 2;
-  if (c.width > 0) return std::max(c.width, header);
   bool digits = false;
   const int chars = entryChars(c.value.picture, &digits);
   const int shown = chars > 0 ? (digits ? std::max(textWidth(std::string(size_t(chars), '0')), chars * 4) : chars * 4) + 2 * cellPadding() : 0;
+  // a given width still shows the header, and the whole of a number, date or time of its picture
+  // (a text may be cut at the width given)
+  if (c.width > 0) return std::max({c.width, header, digits ? shown : 0});
   return std::min(std::max({shown, header, 16}), MaxAutoWidth);
 }
 
@@ -669,6 +678,9 @@ static bool printable(const std::string& s) {
   return s.size() >= 1 && static_cast<unsigned char>(s[0]) >= 32 && s[0] != 127;
 }
 
+// A list's keys act through its buttons only while the user could press them.
+static bool usableButton(const Control* b) { return b && !b->hidden() && !b->disabled(); }
+
 bool Browse::takeKey(int key, const std::string& typed) {
   int plainKey = key & 0xFF;
   bool mods = key & (CtrlKey | AltKey);
@@ -682,9 +694,15 @@ bool Browse::takeKey(int key, const std::string& typed) {
       case HomeKey: loc_.clear(); home(); return true;
       case EndKey: loc_.clear(); last(); return true;
       case EnterKey:
-        if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
-        else if (chg_ && !view_) mgr_.dispatch(Event::Accepted, chg_->equate());
+        if (select_ && usableButton(selectBtn_)) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
+        else if (!view_ && usableButton(chg_)) mgr_.dispatch(Event::Accepted, chg_->equate());
         return true;
+      case DeleteKey:  // the list's Delete button, on the highlighted row
+        if (!view_ && sel_ >= 0 && usableButton(del_)) { mgr_.dispatch(Event::Accepted, del_->equate()); return true; }
+        return false;
+      case InsertKey:
+        if (!view_ && usableButton(ins_)) { mgr_.dispatch(Event::Accepted, ins_->equate()); return true; }
+        return false;
       case SpaceKey:
         if (tagging_ && !(locEntry_ && !loc_.empty())) { toggleTag(); if (sel_ + 1 < int(rows_.size())) show(sel_ + 1); return true; }
         break;
@@ -719,9 +737,10 @@ void Browse::takeClick(int column, int key) {
     return;
   }
   if (tagging_ && column == 0 && (key & 0xFF) == MouseLeft) { toggleTag(); return; }
-  if ((key & 0xFF) == MouseLeft2) {
-    if (select_ && selectBtn_) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
-    else if (chg_ && !view_ && !d_->table->editTriggers().testFlag(QAbstractItemView::DoubleClicked))
+  if ((key & 0xFF) == MouseLeft2 && sel_ >= 0) {
+    if (select_ && usableButton(selectBtn_)) mgr_.dispatch(Event::Accepted, selectBtn_->equate());
+    else if (!view_ && usableButton(chg_) &&
+             !(column >= 1 && column <= int(cols_.size()) && cols_[size_t(column - 1)].editable))  // that cell edits in place
       mgr_.dispatch(Event::Accepted, chg_->equate());
   }
 }
@@ -949,10 +968,23 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
     int n = std::max(1, table->viewport()->height() / std::max(1, rh));
     if (n != b.page_) {
       b.page_ = n;
-      if (!b.rows_.empty()) {
-        Pos top = b.rows_.front().pos;
-        int at = b.sel_;
-        QMetaObject::invokeMethod(this, [this, top, at] { b.load(&top, true, true, at); }, Qt::QueuedConnection);
+      // the page is read again once the resizing is over, from the rows and the highlight of then
+      // (the user or the program may have moved it meanwhile)
+      if (!b.rows_.empty() && !refill) {
+        refill = true;
+        QMetaObject::invokeMethod(this, [this] {
+          refill = false;
+          // a window that is closing keeps its rows: reading them would overwrite the record
+          // the window hands back in the buffer
+          if (b.rows_.empty() || !b.mgr_.isOpen() || b.mgr_.closing()) return;
+          const Pos top = b.rows_.front().pos;
+          const int at = b.sel_;
+          const Pos cur = at >= 0 && at < int(b.rows_.size()) ? b.rows_[size_t(at)].pos : top;
+          b.load(&top, true, true, at);
+          for (size_t i = 0; i < b.rows_.size(); ++i)
+            if (b.rows_[i].pos == cur) { b.show(int(i)); return; }
+          b.load(&cur, true, true, 0);  // a smaller page: the highlighted row stays in sight
+        }, Qt::QueuedConnection);
       }
     }
   }

@@ -55,6 +55,7 @@ class RowSource {
   // writing back (edit in place, forms)
   virtual bool insert() { return false; }
   virtual bool update() { return false; }
+  virtual bool reload() { return false; }  // reads the record in the buffer again, as it is stored now
   virtual bool remove() { return false; }
   virtual void reset() {}  // the data changed: forget what is cached
 

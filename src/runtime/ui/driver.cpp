@@ -67,6 +67,7 @@ bool Driver::take(const std::string& kind, Answer& a, const std::string& what) {
 void Driver::windowOpened(WindowManager& m) {
   std::string title = m.win.title();
   opened_.push_back(title);
+  for (const std::string& clash : altLetterClashes(m.win)) fail("window \"" + title + "\": " + clash);
   for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
     if (!it->any && title.rfind(it->title, 0) != 0) continue;
     auto fn = std::move(it->fn);
@@ -240,11 +241,22 @@ Screen& Screen::choose(const std::string& eq, int item) {
   return *this;
 }
 
+// A caption as the user reads it: the Alt letter a window settles as it opens does not count.
+static bool sameLegend(const std::string& a, const std::string& b) {
+  auto plain = [](const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (s[i] != '&' || (i + 1 < s.size() && s[i + 1] == '&' && ++i)) r += s[i];
+    return r;
+  };
+  return plain(a) == plain(b);
+}
+
 Screen& Screen::choose(const std::string& eq, const std::string& item) {
   Control& c = control(eq);
   if (c.kind() == Kind::Sheet) {
     for (auto& t : m_.win.controls())
-      if (t->kind() == Kind::Tab && t->widget()->parentWidget() && t->text() == item) { t->focus(); return *this; }
+      if (t->kind() == Kind::Tab && t->widget()->parentWidget() && sameLegend(t->text(), item)) { t->focus(); return *this; }
     throw std::runtime_error(eq + " has no tab " + item);
   }
   auto its = c.items();

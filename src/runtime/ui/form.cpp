@@ -2,6 +2,10 @@
 
 #include <map>
 
+#ifdef TWK_UI_HAS_DB
+#include "db/file.h"
+#endif
+#include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -88,13 +92,24 @@ bool Form::PrimeRecord() {
   return true;
 }
 
+static bool changedElsewhere() {
+#ifdef TWK_UI_HAS_DB
+  return db::errorCode() == db::RecordChanged;
+#else
+  return false;
+#endif
+}
+
 static bool failed(const std::string& what) {
   message(what, "Record Not Saved", Icon::Exclamation, ButtonOk);
   return false;
 }
 
 bool Form::InsertAction() { return file_ && file_->insert() ? true : failed("Unable to add the record."); }
-bool Form::ChangeAction() { return file_ && file_->update() ? true : failed("Unable to save the changes."); }
+bool Form::ChangeAction() {
+  if (file_ && file_->update()) return true;
+  return changedElsewhere() ? false : failed("Unable to save the changes.");  // the offer to reload follows
+}
 bool Form::DeleteAction() { return file_ && file_->remove() ? true : failed("Unable to delete the record."); }
 
 Level Form::TakeCompleted() {
@@ -105,7 +120,10 @@ Level Form::TakeCompleted() {
   }
   if (!acceptAll() || !ValidateRecord()) return Level::Notify;
   bool ok = request == InsertRecord ? InsertAction() : request == ChangeRecord ? ChangeAction() : true;
-  if (!ok) return Level::Notify;
+  if (!ok) {
+    if (request == ChangeRecord && changedElsewhere() && CanReloadRecord()) offerReload();
+    return Level::Notify;
+  }
   ++saved_;
   keepHistory();
   response = RequestCompleted;
@@ -117,6 +135,7 @@ Level Form::TakeCompleted() {
         select(c->equate());
         break;
       }
+    keepShown();
     return Level::Benign;
   }
   close();
@@ -141,6 +160,76 @@ Level Form::TakeFieldEvent() {
   return WindowManager::TakeFieldEvent();
 }
 
-Level Form::TakeWindowEvent() { return WindowManager::TakeWindowEvent(); }
+// The record's fields: entries named after a field with its file's prefix ("?APV:VendorName");
+// local variables ("?LOC:POSearchString"), locators and window settings ("?EntryWizard") are not
+// the record.
+static bool editable(const Control& c) {
+  const std::string eq = rt::lower(c.equate());
+  return c.binding() && eq.find(':') != std::string::npos && eq.rfind("?loc:", 0) != 0 && (c.kind() == Kind::Entry || c.kind() == Kind::Text || c.kind() == Kind::Spin ||
+                         c.kind() == Kind::Check || c.kind() == Kind::Option || c.kind() == Kind::DropList ||
+                         c.kind() == Kind::DropCombo);
+}
+
+void Form::keepShown() {
+  shown_.clear();
+  for (auto& c : win.controls())
+    if (editable(*c)) shown_[c.get()] = {c->text(), c->binding().get()};
+}
+
+bool Form::changed() const {
+  if (viewOnly()) return false;
+  for (auto& c : win.controls()) {
+    if (!editable(*c)) continue;
+    auto it = shown_.find(c.get());
+    if (it == shown_.end()) continue;  // made while the form ran
+    if (it->second.first != c->text() || it->second.second != c->binding().get()) return true;
+  }
+  return false;
+}
+
+bool Form::mayDiscard() {
+  if (!changed()) return true;
+  return message("The " + rt::lower(what_.empty() ? std::string("record") : what_) +
+                     " has been changed.|Do you want to cancel without saving the changes?",
+                 win.title(), Icon::Question, "&Yes|&No", 2) == 1;
+}
+
+bool Form::ReloadRecord() { return file_ && file_->reload(); }
+
+// Saving again would fail again: the record the form started from is no longer the stored one.
+// The form offers to read it again; what the user typed stays beside each field that now differs.
+void Form::offerReload() {
+  const std::string thing = rt::lower(what_.empty() ? std::string("record") : what_);
+  if (message("This " + thing + " was changed at another station while you were changing it.|Do you want to load the "
+                  "saved " + thing + "? What you typed stays beside each field that differs.",
+              win.title(), Icon::Question, "&Load Saved|&Keep Editing", 1) != 1)
+    return;
+  std::vector<std::pair<Control*, std::string>> typed;
+  for (auto& c : win.controls())
+    if (editable(*c)) typed.emplace_back(c.get(), c->text());
+  if (!ReloadRecord()) {
+    message("The saved " + thing + " could not be read again.", win.title(), Icon::Exclamation);
+    return;
+  }
+  win.displayAll();
+  keepShown();
+  for (auto& [c, text] : typed)
+    if (c->text() != text) c->remark("You typed: " + text);
+}
+
+Level Form::TakeWindowEvent() {
+  if (event() == Event::OpenWindow) keepShown();
+  return WindowManager::TakeWindowEvent();
+}
+
+Level Form::TakeAccepted() {
+  if (cancels_.count(rt::lower(field())) && !acceptingAll() && !mayDiscard()) return Level::Notify;
+  return WindowManager::TakeAccepted();
+}
+
+Level Form::TakeCloseEvent() {
+  if (!mayDiscard()) cantCloseNow();
+  return WindowManager::TakeCloseEvent();
+}
 
 }  // namespace ui

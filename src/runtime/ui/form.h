@@ -24,6 +24,14 @@ class Form : public WindowManager {
   Level TakeCompleted() override;
   Level TakeWindowEvent() override;
   Level TakeFieldEvent() override;
+  Level TakeAccepted() override;
+  Level TakeCloseEvent() override;
+
+  // Whether a field of the record (a control named with its prefix, "?APV:VendorName") shows
+  // other than when the form opened or was last saved; Cancel, Esc and the close box ask before
+  // such changes are thrown away.
+  bool changed() const;
+  void keepShown();  // what the form shows now counts as unchanged
 
   // the save, by request; false leaves the form open
   virtual bool ValidateRecord() { return true; }
@@ -32,6 +40,11 @@ class Form : public WindowManager {
   virtual bool ChangeAction();
   virtual bool DeleteAction();
   virtual std::string ActionMessage() const;  // "Adding a Vendor" ...
+  // Reads the record being changed again as it is stored now (after another station changed
+  // it); false when it cannot.  By default through the form's file.  A form that saves through
+  // its own file managers overrides both.
+  virtual bool CanReloadRecord() const { return file_ != nullptr; }
+  virtual bool ReloadRecord();
 
   bool viewOnly() const { return request == ViewRecord; }
   int saved() const { return saved_; }
@@ -40,6 +53,10 @@ class Form : public WindowManager {
   std::string history(const std::string& eq) const;
 
  protected:
+  // After a save refused because another station changed the record: offers to load the saved
+  // record and remarks what the user typed beside each field that differs.  Called by the form
+  // itself when its file reports error 89, and by forms whose own save learns of the conflict.
+  void offerReload();
   RowSource* file_ = nullptr;
   std::string what_, desc_;
   bool another_ = false;
@@ -47,6 +64,8 @@ class Form : public WindowManager {
 
  private:
   void keepHistory();
+  bool mayDiscard();  // asks when there are changes; false keeps the form open
+  std::map<const Control*, std::pair<std::string, std::string>> shown_;
 };
 
 }  // namespace ui

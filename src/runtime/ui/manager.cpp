@@ -12,6 +12,7 @@
 #include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 #include "ui/window_p.h"
 
 namespace ui {
@@ -117,6 +118,7 @@ void WindowManager::Open() {
       t->setMaximumHeight(t->tabBar()->sizeHint().height() + 2);
     }
   }
+  settleAltLetters(win);
   if (!win.d_->sized) w->adjustSize();
   else w->resize(w->size().expandedTo(w->minimumSizeHint()));
   win.settleSize();
@@ -196,24 +198,39 @@ void WindowManager::close(int resp) {
   if (loop_) static_cast<QEventLoop*>(loop_)->quit();
 }
 
-void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
-  Ev saved = ev_;
-  ev_ = {e, eq, key, text, {}};
-  if (e == Event::Dropped && !text.empty()) ev_.files = {text};
-  Level l = TakeEvent();
-  ev_ = saved;
+// Every event of a window is handled here.  An error that escapes the window's own handling is
+// reported as a message and the window stays open with what the user typed: the event loop and
+// the program never see it.
+void WindowManager::takeGuarded(Ev ev) {
+  Ev saved = std::move(ev_);
+  ev_ = std::move(ev);
+  Level l = Level::Benign;
+  try {
+    l = TakeEvent();
+  } catch (const std::exception& x) {
+    ev_ = std::move(saved);
+    reportFault(x.what());
+    return;
+  } catch (...) {
+    ev_ = std::move(saved);
+    reportFault("");
+    return;
+  }
+  ev_ = std::move(saved);
   if (l == Level::Fatal) close();
+}
+
+void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
+  Ev ev{e, eq, key, text, {}};
+  if (e == Event::Dropped && !text.empty()) ev.files = {text};
+  takeGuarded(std::move(ev));
 }
 
 // A name may hold a comma: the joined text is kept for older callers, the list holds every name whole.
 void WindowManager::dispatchDrop(const std::vector<std::string>& files) {
   std::string joined;
   for (const auto& f : files) joined += (joined.empty() ? "" : ",") + f;
-  Ev saved = ev_;
-  ev_ = {Event::Dropped, "", 0, joined, files};
-  Level l = TakeEvent();
-  ev_ = saved;
-  if (l == Level::Fatal) close();
+  takeGuarded({Event::Dropped, "", 0, joined, files});
 }
 
 static bool browsesTake(const std::vector<Browse*>& bs) {
@@ -298,7 +315,15 @@ bool WindowManager::acceptAll() {
   bool ok = true;
   for (auto& c : win.controls()) {
     if (!c->binding() || c->kind() == Kind::Prompt || c->kind() == Kind::String || c->disabled()) continue;
-    if (!c->update()) { ok = false; select(c->equate()); break; }
+    if (!c->update()) {
+      // OK names the entry that stops it and why
+      ok = false;
+      const std::string why = c->whyRefused();
+      c->refuse(why);
+      select(c->equate());
+      message(c->promptText() + ": " + why, win.title(), Icon::Information);
+      break;
+    }
     dispatch(Event::Accepted, c->equate());
     if (selectedInPass || !open_) { ok = false; break; }
   }

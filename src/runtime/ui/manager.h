@@ -112,6 +112,7 @@ class WindowManager {
   friend struct WindowPrivate;
   struct Handlers;
   std::unique_ptr<Handlers> h_;
+  void takeGuarded(Ev ev);
   bool open_ = false;
   bool closing_ = false;
   void* loop_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -14,12 +16,15 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "rt/datetime.h"
@@ -27,6 +32,7 @@
 #include "rt/settings.h"
 #include "rt/text.h"
 #include "ui/driver.h"
+#include "ui/manager.h"
 #include "ui/window_p.h"
 
 namespace ui {
@@ -101,7 +107,24 @@ static std::string plain(const std::string& caption) {
 
 static bool sameCaption(const std::string& a, const std::string& b) { return rt::sameNoCase(plain(a), plain(b)); }
 
-int message(const std::string& text, const std::string& title, Icon icon, int buttons, int defaultButton) {
+std::string defaultMessageTitle() {
+  const auto& open = WindowManager::openWindows();
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (std::string t = (*it)->win.title(); !t.empty()) return t;
+  return "Tarnwick";
+}
+
+static std::string titled(const std::string& title) { return title.empty() ? defaultMessageTitle() : title; }
+
+void reportFault(const std::string& what) {
+  std::string text = "The last action was stopped by an error and was not finished.";
+  if (!what.empty()) text += "||" + what;
+  text += "||The window stays open with what you typed.";
+  message(text, "Unexpected Error", Icon::Hand);
+}
+
+int message(const std::string& text, const std::string& untitled, Icon icon, int buttons, int defaultButton) {
+  const std::string title = titled(untitled);
   static const std::pair<int, const char*> all[] = {{ButtonOk, "&OK"}, {ButtonYes, "&Yes"}, {ButtonNo, "&No"},
                                                     {ButtonAbort, "&Abort"}, {ButtonRetry, "&Retry"},
                                                     {ButtonIgnore, "&Ignore"}, {ButtonCancel, "&Cancel"},
@@ -135,7 +158,8 @@ int message(const std::string& text, const std::string& title, Icon icon, int bu
   return codes[size_t(showBox(text, title, icon, caps, defPos, escPos) - 1)];
 }
 
-int message(const std::string& text, const std::string& title, Icon icon, const std::string& buttons, int defaultButton) {
+int message(const std::string& text, const std::string& untitled, Icon icon, const std::string& buttons, int defaultButton) {
+  const std::string title = titled(untitled);
   std::vector<std::string> caps = split(buttons, '|');
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
@@ -269,6 +293,70 @@ static QString filterOf(const std::string& mask) {
   return fs.join(";;");
 }
 
+namespace {
+// Icons and kinds of the file dialog come from the name alone.  The default provider reads each
+// file to learn its type, and a read of a database another part of this process holds open
+// (the company's store in its folder) ends this process's locks on it: another session would
+// then take the store for unused and remove its journal.  So no file is ever opened to be shown.
+class NameOnlyIcons : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType t) const override {
+    return QApplication::style()->standardIcon(t == Folder || t == Drive ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+  }
+  QIcon icon(const QFileInfo& fi) const override { return icon(fi.isDir() ? Folder : File); }
+  QString type(const QFileInfo& fi) const override {
+    if (fi.isDir()) return QStringLiteral("Folder");
+    const QString suffix = fi.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+  }
+};
+
+NameOnlyIcons& nameOnlyIcons() {
+  static NameOnlyIcons icons;
+  return icons;
+}
+
+QString lastDir;
+}  // namespace
+
+QString documentsFolder() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (docs.isEmpty() || !QFileInfo(docs).isDir()) docs = QDir::homePath();
+  return docs;
+}
+
+QFileDialog* makeFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags) {
+  ensureApp();
+  // The dialog starts in the user's documents folder (or the folder chosen last, when the caller
+  // keeps it), whatever folder the offered name carries: the company's folder is never shown
+  // unless the user goes there.
+  const QString start = lastDir.isEmpty() ? documentsFolder() : lastDir;
+  auto* dlg = new QFileDialog(nullptr, qs(title), start);
+  dlg->setOption(QFileDialog::DontUseNativeDialog);
+  dlg->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+  dlg->setIconProvider(&nameOnlyIcons());
+  if (flags & FileDirectory) {
+    dlg->setFileMode(QFileDialog::Directory);
+    dlg->setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dlg->setNameFilter(filterOf(mask));
+    dlg->setFileMode(flags & FileSave ? QFileDialog::AnyFile : flags & FileMulti ? QFileDialog::ExistingFiles
+                                                                                 : QFileDialog::ExistingFile);
+    dlg->setAcceptMode(flags & FileSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    const QString name = QFileInfo(qs(path)).fileName();
+    if (!name.isEmpty()) dlg->selectFile(name);
+  }
+  return dlg;
+}
+
+static QStringList runFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags) {
+  std::unique_ptr<QFileDialog> dlg(makeFileDialog(title, path, mask, flags));
+  if (dlg->exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dlg->selectedFiles();
+  if (!chosen.isEmpty() && (flags & FileKeepDir)) lastDir = dlg->directory().absolutePath();
+  return chosen;
+}
+
 bool fileDialog(const std::string& title, std::string& path, const std::string& mask, int flags) {
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
@@ -276,15 +364,9 @@ bool fileDialog(const std::string& title, std::string& path, const std::string& 
     path = a.text;
     return true;
   }
-  ensureApp();
-  static QString lastDir;
-  QString start = path.empty() ? lastDir : qs(path);
-  QString r = flags & FileDirectory ? QFileDialog::getExistingDirectory(nullptr, qs(title), start)
-              : flags & FileSave   ? QFileDialog::getSaveFileName(nullptr, qs(title), start, filterOf(mask))
-                                   : QFileDialog::getOpenFileName(nullptr, qs(title), start, filterOf(mask));
+  const QStringList r = runFileDialog(title, path, mask, flags & ~FileMulti);
   if (r.isEmpty()) return false;
-  if (flags & FileKeepDir) lastDir = QFileInfo(r).absolutePath();
-  path = ss(r);
+  path = ss(r.front());
   return true;
 }
 
@@ -295,8 +377,7 @@ std::vector<std::string> fileDialogMulti(const std::string& title, const std::st
     if (d->take("file", a, title)) out = a.list.empty() && !a.text.empty() ? std::vector<std::string>{a.text} : a.list;
     return out;
   }
-  ensureApp();
-  for (const QString& f : QFileDialog::getOpenFileNames(nullptr, qs(title), QString(), filterOf(mask))) out.push_back(ss(f));
+  for (const QString& f : runFileDialog(title, "", mask, FileMulti)) out.push_back(ss(f));
   return out;
 }
 
@@ -495,6 +576,19 @@ namespace {
 std::map<std::string, rt::WindowPlace> places;
 }  // namespace
 
+// A place read back (from a settings file anyone may edit) is fitted to the screens there are now:
+// the window is never larger than the screen's free area and lies on it.
+void clampPlace(rt::WindowPlace& p, const QWidget* w) {
+  QScreen* s = QGuiApplication::screenAt(QPoint(p.x, p.y));
+  if (!s) s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect a = s->availableGeometry();
+  p.width = std::clamp(p.width, 1, std::max(1, a.width()));
+  p.height = std::clamp(p.height, 1, std::max(1, a.height()));
+  p.x = std::clamp(p.x, a.left(), a.left() + a.width() - p.width);
+  p.y = std::clamp(p.y, a.top(), a.top() + a.height() - p.height);
+}
+
 void savePosition(const std::string& proc, QWidget* w) {
   if (proc.empty()) return;
   // the place of the frame and the size inside it, as the window is moved and sized again
@@ -516,11 +610,7 @@ bool restorePosition(const std::string& proc, QWidget* w) {
     p = it->second;
   }
   if (p.width < 50 || p.height < 30) return false;
-  // a place on a screen that is no longer there comes back onto the screen
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    QRect a = s->availableVirtualGeometry();
-    if (!a.intersects(QRect(p.x, p.y, p.width, p.height))) p.x = a.x(), p.y = a.y();
-  }
+  clampPlace(p, w);
   w->resize(std::max(p.width, w->minimumWidth()), std::max(p.height, w->minimumHeight()));
   w->move(p.x, p.y);
   if (p.maximized) w->setWindowState(Qt::WindowMaximized);

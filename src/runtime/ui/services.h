@@ -20,6 +20,14 @@ int message(const std::string& text, const std::string& title = "", Icon icon = 
 int message(const std::string& text, const std::string& title, Icon icon, const std::string& buttons,
             int defaultButton = 1);
 
+// Reports an error that stopped an action as a message ("Unexpected Error"); the window it
+// happened in stays open.  The barrier of the window layer's event dispatch calls it.
+void reportFault(const std::string& what);
+
+// The title a message box takes when it is given none: the innermost open window's, or the
+// program's name.
+std::string defaultMessageTitle();
+
 // The audible beep of exclamation messages, only when the suite's GLO:AudibleBeeps is on.
 void setAudibleBeeps(bool on);
 bool audibleBeeps();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -78,18 +79,22 @@ static std::string upperText(std::string s) {
 
 // The value of the order's first field in the buffer, as a number that keeps the order: numbers as
 // they are, texts by six characters after what the first and the last row have in common.
-bool ViewSource::keyValue(double& v, std::string* text) const {
-  if (current_.empty()) return false;
+const db::FieldDef* ViewSource::orderField() const {
+  if (current_.empty()) return nullptr;
   std::string f = upperText(current_.front());
   while (!f.empty() && (f.front() == '+' || f.front() == '-' || f.front() == ' ')) f.erase(0, 1);
   if (f.rfind("UPPER(", 0) == 0 && f.back() == ')') f = f.substr(6, f.size() - 7);
   size_t colon = f.find(':');
   const db::FileDef& def = primary_.def();
-  if (colon != std::string::npos && f.substr(0, colon) != upperText(def.prefix)) return false;  // a joined file's
+  if (colon != std::string::npos && f.substr(0, colon) != upperText(def.prefix)) return nullptr;  // a joined file's
   f = f.substr(colon == std::string::npos ? 0 : colon + 1);
-  const db::FieldDef* fd = nullptr;
   for (auto& d : def.fields)
-    if (upperText(d.name) == f) fd = &d;
+    if (upperText(d.name) == f) return &d;
+  return nullptr;
+}
+
+bool ViewSource::keyValue(double& v, std::string* text) const {
+  const db::FieldDef* fd = orderField();
   if (!fd) return false;
   const auto* p = static_cast<const uint8_t*>(primary_.buffer().record()) + fd->offset;
   auto as = [p](auto t) { std::memcpy(&t, p, sizeof t); return double(t); };
@@ -127,6 +132,7 @@ void ViewSource::bounds() {
                view_.Set() == db::Level::Benign && view_.Previous() == db::Level::Benign && keyValue(hi_, &last);
     if (bounded_ && !first.empty()) {  // texts: count from where the first and the last row differ
       while (skip_ < first.size() && skip_ < last.size() && first[skip_] == last[skip_]) ++skip_;
+      prefix_ = first.substr(0, skip_);
       keyValue(hi_);  // the buffer holds the last row
       view_.Set();
       view_.Next();
@@ -143,6 +149,68 @@ double ViewSource::keyRank() {
   double v = 0;
   if (n < 2 || !boundsKnown_ || !bounded_ || hi_ == lo_ || !keyValue(v)) return -1;
   return std::clamp((v - lo_) / (hi_ - lo_), 0.0, 1.0) * double(n - 1);
+}
+
+// The inverse of keyValue: a new record in the buffer whose order field holds the value.
+bool ViewSource::putKeyValue(double v) {
+  const db::FieldDef* fd = orderField();
+  if (!fd) return false;
+  const db::FileDef& def = primary_.def();
+  void* fresh = def.ops.create();
+  def.ops.copy(primary_.buffer().record(), fresh);
+  def.ops.destroy(fresh);
+  auto* p = static_cast<uint8_t*>(primary_.buffer().record()) + fd->offset;
+  auto put = [p](auto t) { std::memcpy(p, &t, sizeof t); };
+  const double r = std::round(v);
+  switch (fd->kind) {
+    case db::Kind::Byte: put(uint8_t(r)); return true;
+    case db::Kind::Short: put(int16_t(r)); return true;
+    case db::Kind::UShort: put(uint16_t(r)); return true;
+    case db::Kind::Long: case db::Kind::Date: case db::Kind::Time: put(int32_t(r)); return true;
+    case db::Kind::ULong: put(uint32_t(r)); return true;
+    case db::Kind::Real: put(v); return true;
+    case db::Kind::Decimal: if (!fd->setDec) return false; fd->setDec(p, __int128(r)); return true;
+    case db::Kind::String: {
+      if (!fd->setText) return false;
+      std::string t = prefix_;
+      char bytes[6];
+      double rest = std::floor(std::max(0.0, v));
+      for (int i = 5; i >= 0; --i) {
+        bytes[i] = char(static_cast<unsigned char>(std::fmod(rest, 256.0)));
+        rest = std::floor(rest / 256.0);
+      }
+      for (char b : bytes) {
+        if (b == 0) break;
+        t += b;
+      }
+      fd->setText(p, t);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The row at a place of the scroll bar (the thumb dragged): the ends exactly, between them the
+// first row at or after the value that stands there between the first and the last row's.
+std::optional<Pos> ViewSource::atFraction(double f) {
+  if (!opened_) opened_ = view_.Open() == db::Level::Benign;
+  if (!opened_) return std::nullopt;
+  bounds();
+  const int64_t n = estimate();
+  if (n < 1) return std::nullopt;
+  auto end = [&](bool first) -> std::optional<Pos> {
+    view_.Set();
+    while ((first ? view_.Next() : view_.Previous()) == db::Level::Benign)
+      if (keep()) return remember(first ? 0.0 : double(n - 1));
+    return std::nullopt;
+  };
+  if (f <= 0 || n < 2) return end(true);
+  if (f >= 1) return end(false);
+  if (!bounded_ || hi_ == lo_ || !putKeyValue(lo_ + f * (hi_ - lo_))) return std::nullopt;
+  view_.SetFrom();
+  while (view_.Next() == db::Level::Benign)
+    if (keep()) return remember(f * double(n - 1));  // the thumb stays where it was let go
+  return end(false);
 }
 
 double ViewSource::fraction(const Pos& p) {
@@ -234,6 +302,10 @@ int64_t ViewSource::estimate() {
 
 bool ViewSource::insert() { records_ = -1; return primary_.Insert() == db::Level::Benign; }
 bool ViewSource::update() { return primary_.Update() == db::Level::Benign; }
+bool ViewSource::reload() {
+  const db::Position at = primary_.position();
+  return at.rowId > 0 && primary_.Reget(at) == db::Level::Benign;
+}
 bool ViewSource::remove() { records_ = -1; return primary_.Delete() == db::Level::Benign; }
 
 }  // namespace ui

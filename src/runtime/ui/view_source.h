@@ -35,11 +35,13 @@ class ViewSource : public RowSource {
   // value of the order's first field between the first and the last row's where a row was reached
   // by a locator, else the ratio last known.
   double fraction(const Pos& p) override;
+  std::optional<Pos> atFraction(double f) override;
   int orders() const override { return int(orders_.size()); }
   void setOrder(int n) override;
   bool setOrderText(const std::string& text) override;
   bool insert() override;
   bool update() override;
+  bool reload() override;
   bool remove() override;
   void reset() override;
 
@@ -49,10 +51,13 @@ class ViewSource : public RowSource {
   void bounds();               // the order values of the first and the last row (once per order)
   double keyRank();            // the buffer's row's rank estimated from its order value; -1 unknown
   bool keyValue(double& v, std::string* text = nullptr) const;
+  bool putKeyValue(double v);
+  const db::FieldDef* orderField() const;  // the order's first field, when it is the primary file's
   std::vector<std::string> current_;  // fields of the order in use
   int64_t records_ = -1;
   bool boundsKnown_ = false, bounded_ = false;
   double lo_ = 0, hi_ = 0;
+  std::string prefix_;         // what the first and the last row's texts have in common
   size_t skip_ = 0;
   double lastRank_ = 0;
   db::View& view_;

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <stdexcept>
 
 #include <QDragEnterEvent>
@@ -31,6 +32,7 @@
 #include <QMimeData>
 
 #include "rt/text.h"
+#include "ui/application.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -56,10 +58,24 @@ void ensureApp() {
   static int argc = 1;
   static char name[] = "twk";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+  new Application(argc, argv);
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& x) {
+    reportFault(x.what());
+  } catch (...) {
+    reportFault("");
+  }
+  return true;
 }
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString legend(const std::string& s) { return qs(s).replace('|', '\n'); }
 std::string ss(const QString& s) { return s.toUtf8().toStdString(); }
 QColor qcolor(int32_t c) { return c < 0 ? QColor() : QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -121,23 +137,26 @@ static QPixmap findPicture(const std::string& name) {
 QPixmap loadPicture(const std::string& file, QSize fallback) {
   std::string name = !file.empty() && file[0] == '~' ? file.substr(1) : file;
   if (QPixmap found = findPicture(name); !found.isNull()) return found;
+  if (QPixmap themed = systemPicture(name, fallback); !themed.isNull()) return themed;
+  // nothing to show: the place stays empty rather than holding a made-up mark
   QPixmap p(fallback);
   p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QColor(90, 90, 90));
-  g.setBrush(QColor(220, 225, 235));
-  g.drawRoundedRect(QRectF(1, 1, fallback.width() - 2, fallback.height() - 2), 3, 3);
-  QString letter = QFileInfo(qs(name)).baseName().left(1).toUpper();
-  g.drawText(p.rect(), Qt::AlignCenter, letter);
   return p;
 }
 
-// A button with neither a caption nor a picture to show would be a blank box: it shows the first
-// word of its tip instead, or "...".  That stand-in is not the button's text.
+// A button with neither a caption nor a picture to show would be a blank box: it takes the icon
+// its equate or tip names ("?SendTo", "View Map of Address"), else shows the first word of its tip,
+// or "...".  That stand-in is not the button's text.
 static void labelBlankButton(QAbstractButton* b) {
   const bool filler = b->property("twkFiller").toBool();
   if (!b->icon().isNull() || (!b->text().isEmpty() && !filler)) return;
+  const Control* c = WindowPrivate::controlOf(b);
+  if (QIcon i = buttonIcon(c ? c->equate() : std::string(), ss(b->toolTip())); !i.isNull()) {
+    b->setIcon(i);
+    b->setText(QString());
+    b->setProperty("twkFiller", QVariant());
+    return;
+  }
   const QString word = b->toolTip().simplified().section(' ', 0, 0);
   b->setText(word.isEmpty() ? QStringLiteral("...") : word);
   b->setProperty("twkFiller", true);
@@ -321,13 +340,26 @@ static ControlFilter* filter() {
   return f;
 }
 
+// What can be told while the user types: letters in a number, a text past its field's length.
+static std::string typingRefusal(const Control& c) {
+  const std::string& pic = c.binding().picture;
+  if (pic.size() < 2 || pic[0] != '@') return "";
+  const char k = char(std::tolower(static_cast<unsigned char>(pic[1])));
+  if (k != 'n' && k != 's') return "";
+  const std::string why = refusalOf(c.text(), pic);
+  return why.rfind("Only a number", 0) == 0 || why.rfind("The text is longer", 0) == 0 ? why : "";
+}
+
 bool acceptControl(Control& c) {
   WindowManager* m = c.window().manager();
   if (!c.update()) {
     beep();
+    c.refuse(c.whyRefused());
     c.focus();
     return false;
   }
+  c.refuse("");
+  c.remark("");
   c.display();
   if (m && m->isOpen()) m->dispatch(Event::Accepted, c.equate());
   return true;
@@ -582,7 +614,7 @@ void WindowPrivate::place(Control& c, QWidget* w, const std::string& prompt, boo
       b.box->addLayout(b.form);
     }
     if (!prompt.empty()) {
-      auto* l = new QLabel(qs(prompt));
+      auto* l = new QLabel(legend(prompt));
       l->setBuddy(w);
       c.prompt_ = l;
       b.form->addRow(l, w);
@@ -593,7 +625,7 @@ void WindowPrivate::place(Control& c, QWidget* w, const std::string& prompt, boo
   }
   if (!horizontal) b.form = nullptr;
   if (!prompt.empty()) {
-    auto* l = new QLabel(qs(prompt));
+    auto* l = new QLabel(legend(prompt));
     l->setBuddy(w);
     c.prompt_ = l;
     b.box->addWidget(l);
@@ -705,6 +737,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
           if (u != t) { int p = e->cursorPosition(); e->setText(u); e->setCursorPosition(p); e->setModified(true); }
         }
         if (c.window().manager() && c.window().manager()->isOpen() && c.alerted(-1)) acceptControl(c);
+        else c.refuse(typingRefusal(c));
       });
       w = e;
       field = true;
@@ -767,7 +800,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
       break;
     }
     case Kind::Prompt: case Kind::String: {
-      auto* l = new QLabel(qs(prompt));
+      auto* l = new QLabel(legend(prompt));
       w = l;
       break;
     }
@@ -882,8 +915,8 @@ Control& Control::text(const std::string& t) {
     b->setText(q);
     b->setProperty("twkFiller", QVariant());
     if (kind_ == Kind::Button) labelBlankButton(b);
-  } else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(q);
-  else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q);
+  } else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(legend(t));
+  else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q.replace('|', ' '));
   else if (auto* c = qobject_cast<QComboBox*>(w_)) {
     int i = c->findText(q);
     if (i >= 0) c->setCurrentIndex(i);
@@ -901,7 +934,7 @@ std::string Control::text() const {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) q = e->text();
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) q = p->toPlainText();
   else if (auto* b = qobject_cast<QAbstractButton*>(w_)) q = hasFillerText(b) ? QString() : b->text();
-  else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text();
+  else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text().replace('\n', '|');
   else if (auto* g = qobject_cast<QGroupBox*>(w_)) q = g->title();
   else if (auto* c = qobject_cast<QComboBox*>(w_)) q = c->currentText();
   else if (auto* s = qobject_cast<QSpinBox*>(w_)) q = QString::number(s->value());
@@ -913,11 +946,17 @@ std::string Control::text() const {
   return ss(q);
 }
 Control& Control::tip(const std::string& t) {
+  if (!refused_.empty() || !remark_.empty()) {  // the reason keeps the tip until the text is taken
+    w_->setProperty("twkTip", qs(t));
+    return *this;
+  }
   w_->setToolTip(qs(t));
   if (kind_ == Kind::Button && hasFillerText(w_)) labelBlankButton(static_cast<QAbstractButton*>(w_));
   return *this;
 }
-std::string Control::tip() const { return ss(w_->toolTip()); }
+std::string Control::tip() const {
+  return ss(refused_.empty() && remark_.empty() ? w_->toolTip() : w_->property("twkTip").toString());
+}
 Control& Control::suggest(const std::vector<std::string>& values) {
   auto* e = qobject_cast<QLineEdit*>(w_);
   if (!e) return *this;
@@ -1110,9 +1149,11 @@ Control& Control::choose(int n) {
 Control& Control::icon(const std::string& f) {
   if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
     // a picture that cannot be found is left out: the button shows its caption instead
-    const QPixmap p = findPicture(!f.empty() && f[0] == '~' ? f.substr(1) : f);
-    b->setIcon(p.isNull() ? QIcon() : QIcon(p));
-    if (p.isNull()) {
+    const std::string name = !f.empty() && f[0] == '~' ? f.substr(1) : f;
+    const QPixmap p = findPicture(name);
+    QIcon i = p.isNull() ? themedIcon(name) : QIcon(p);
+    b->setIcon(i);
+    if (i.isNull()) {
       labelBlankButton(b);
     } else if (b->text().isEmpty() || hasFillerText(b)) {
       b->setText(QString());
@@ -1222,11 +1263,68 @@ void Control::display() {
       std::string shown = use_.picture.rfind("@s", 0) == 0 || use_.picture.empty() ? v : trimmed(v);
       if (ss(e->text()) != shown) e->setText(qs(shown));
       e->setModified(false);
+      // a value too large for the picture shows as "####": the entry says so
+      refuse(!shown.empty() && shown.find_first_not_of('#') == std::string::npos
+                 ? "The value is too large to be shown in this field."
+                 : std::string());
       break;
     }
     default:
       text(kind_ == Kind::String ? v : trimmed(v));
   }
+}
+
+std::string Control::whyRefused() const {
+  if (!use_) return "";
+  std::string why = refusalOf(text(), use_.picture);
+  if (why.empty()) {
+    const char k = use_.picture.size() > 1 && use_.picture[0] == '@' ? char(std::tolower(use_.picture[1])) : 0;
+    why = k == 'n' || k == 'e' ? "The number is too large for this field." : "This value cannot be taken here.";
+  }
+  return why;
+}
+
+void Control::refuse(const std::string& why) {
+  if (why == refused_) {
+    if (!why.empty()) QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(why), w_);
+    return;
+  }
+  refused_ = why;
+  flag(why.empty() ? remark_ : why, why.empty() ? "#c08000" : "#c00000");
+}
+
+void Control::remark(const std::string& text) {
+  if (text == remark_) return;
+  remark_ = text;
+  if (refused_.empty()) flag(text, "#c08000");
+}
+
+// The reason or remark stays on the control in its tip and as a coloured frame; the control's own
+// tip comes back when both are gone.
+void Control::flag(const std::string& text, const char* colour) {
+  if (text.empty()) {
+    w_->setStyleSheet(QString());
+    w_->setToolTip(w_->property("twkTip").toString());
+    QToolTip::hideText();
+    return;
+  }
+  if (!w_->property("twkTip").isValid()) w_->setProperty("twkTip", w_->toolTip());
+  w_->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(colour)));
+  w_->setToolTip(qs(text));
+  QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(text), w_);
+}
+
+std::string Control::promptText() const {
+  std::string t;
+  // an entry on a prompted row goes by the row's prompt
+  for (const Control* c = this; c && t.empty(); c = c->kind_ == Kind::Row || c == this ? c->parent_ : nullptr)
+    if (auto* l = qobject_cast<QLabel*>(c->prompt_)) t = ss(l->text().replace('\n', ' '));
+  std::string r;
+  for (char ch : t)
+    if (ch != '&') r += ch;
+  while (!r.empty() && (r.back() == ':' || r.back() == ' ' || r.back() == '*')) r.pop_back();
+  if (r.empty()) r = equate_.substr(std::min(equate_.size(), equate_.find_last_of("?:") + 1));
+  return r;
 }
 
 bool Control::update() {

@@ -110,6 +110,15 @@ class Control {
   void display();      // show the variable's value
   bool update();       // take the shown text into the variable; false when refused
   std::string value() const { return use_ ? use_.get() : text(); }
+  // Why the text last accepted was refused (shown beside the entry at once); empty when it was taken.
+  const std::string& refusal() const { return refused_; }
+  std::string whyRefused() const;       // the reason for the text shown now, as refusal() would give it
+  void refuse(const std::string& why);  // shows the reason beside the control; empty clears it
+  // A remark beside the control (what the user had typed before the record was read again ...),
+  // until its text is next taken; empty clears it.
+  void remark(const std::string& text);
+  const std::string& remarked() const { return remark_; }
+  std::string promptText() const;       // the prompt's text without its Alt mark, or the equate
 
   QWidget* widget() const { return w_; }  // for the layer's own code and tests
 
@@ -126,6 +135,8 @@ class Control {
   Use use_;
   std::vector<int> alerts_;
   std::vector<std::string> values_;
+  std::string refused_, remark_;
+  void flag(const std::string& text, const char* colour);
   int32_t fg_ = NoColor, bg_ = NoColor;
   bool upper_ = false, cap_ = false, immediate_ = false;
 };
@@ -232,5 +243,12 @@ class Window {
   WindowManager* mgr_ = nullptr;
   std::vector<int> alerts_;
 };
+
+// Alt letters.  The clashes of a window: two controls reachable at the same time (not on two tabs
+// of one sheet) whose captions take the same Alt letter, each as "Alt+C: ?Change "Change" and
+// ?Cancel "Cancel"".  A window settles its clashes as it opens (settleAltLetters): the standard
+// buttons keep their letters, any other caption takes the next free letter of its text.
+std::vector<std::string> altLetterClashes(const Window& w);
+void settleAltLetters(Window& w);
 
 }  // namespace ui

@@ -12,21 +12,35 @@
 #include <map>
 #include <vector>
 
+#include "rt/settings.h"
 #include "ui/window.h"
+
+class QFileDialog;
 
 namespace ui {
 
 void ensureApp();
 void watchMouse();  // notes where every mouse event of the application happens
 QString qs(const std::string& s);
+QString legend(const std::string& s);  // a shown text: '|' is a line break
 std::string ss(const QString& s);
 QColor qcolor(int32_t packed);
 int keyCodeOf(int qtKey, Qt::KeyboardModifiers mods);
 QPixmap loadPicture(const std::string& file, QSize fallback = QSize(16, 16));
+// The system's icon names ("~attach.ico") through the desktop's icon theme (icons.cpp).
+QIcon themedIcon(const std::string& systemName);                  // null when the name is not mapped
+QPixmap systemPicture(const std::string& systemName, QSize size);  // null when not found
+QIcon buttonIcon(const std::string& equate, const std::string& tip);  // for a button with no picture
+bool knownIconName(const std::string& systemName);
+
+// The file dialog of fileDialog(), built and not yet shown (the caller owns it).
+QFileDialog* makeFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags);
+QString documentsFolder();  // where file dialogs start
 
 // window places per procedure name, through the position store (see services.h)
 void savePosition(const std::string& procedure, QWidget* w);
 bool restorePosition(const std::string& procedure, QWidget* w);
+void clampPlace(rt::WindowPlace& place, const QWidget* w);  // fitted to the screen it is on
 
 // the Accepted of an entry, check box, drop list ...: the text goes into the variable, then the event
 bool acceptControl(Control& c);

@@ -38,9 +38,10 @@ int32_t AddMonths(int32_t d, long months) {
 
 }  // namespace
 
-int32_t EDITDATE(int32_t date, int key) {
+namespace {
+
+int32_t MovedDate(int32_t d, int key) {
   using namespace ui;
-  const int32_t d = rt::isDate(date) ? date : rt::today();
   switch (key) {
     case letterKey('T'):
     case letterKey('D'): return rt::today();
@@ -59,8 +60,24 @@ int32_t EDITDATE(int32_t date, int key) {
     case letterKey('M'): return rt::date(rt::month(d), 1, rt::year(d));
     case letterKey('H'): return rt::date(rt::month(d), rt::daysInMonth(rt::month(d), rt::year(d)), rt::year(d));
     case letterKey('Y'): return rt::date(1, 1, rt::year(d));
-    default: return date;
+    default: return d;
   }
+}
+
+}  // namespace
+
+// A key that would move the date past the first or the last day there can be leaves it as it is.
+int32_t EDITDATE(int32_t date, int key) {
+  const auto& keys = DateShortcutKeys();
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) return date;
+  const int32_t d = rt::isDate(date) ? date : rt::today();
+  int32_t moved = date;
+  try {
+    moved = MovedDate(d, key);
+  } catch (const rt::DateError&) {
+    return date;
+  }
+  return rt::isDate(moved) ? moved : date;
 }
 
 std::string GCalcClass::ShowCalculator(const std::string& contents, int) const {

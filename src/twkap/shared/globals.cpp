@@ -46,7 +46,7 @@ uint8_t PreserveWindowLocations = 0;
 
 int32_t ReportTitleColor = 0;
 int32_t ReportFooterColor = 0;
-int32_t ReportShadingColor = 0;
+int32_t ReportShadingColor = 0xE0E0E0;  // light grey: black text on it stays readable
 rt::String<100> ReportFooterMessage;
 uint8_t PreviewChecks = 1;
 uint8_t DisablePrintFromPreview = 0;

@@ -2,6 +2,11 @@
 // blank boxes, lists of a few rows, and list columns wide enough for their headers and rows.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QSet>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "ui/manager.h"
 #include "ui/queue_source.h"
 #include "ui/window.h"
+#include "ui/window_p.h"
 
 namespace {
 
@@ -38,7 +44,7 @@ TEST(UiLayout, EntryWidthFollowsThePicture) {
 
 TEST(UiLayout, ButtonWithoutPictureShowsAWord) {
   ui::Window w("Buttons");
-  ui::Control& search = w.button("?Search", "", "Search the Vendor File");
+  ui::Control& search = w.button("?Rebuild", "", "Rebuild the Vendor Totals");  // no icon of that meaning
   search.icon("~no-such-picture.ico");
   EXPECT_EQ(search.text(), "");  // the stand-in is not the caption
   EXPECT_NE(search.widget()->property("twkFiller"), QVariant());
@@ -70,6 +76,9 @@ TEST(UiLayout, ListsAskForAFewRowsAndColumnsFitTheirRows) {
   b.column("", "Name", ui::use([&buf] { return buf.name; }, [](const std::string&) { return true; }));
   b.column("", "External ID", ui::use([&buf] { return buf.phone; }, [](const std::string&) { return true; }), 8);
   b.column("", "Phone", ui::use([&buf] { return buf.phone; }, [](const std::string&) { return true; }));
+  rt::Decimal amount = *rt::Decimal::parse("-123456789.25");
+  b.column("", "Amt", ui::use(amount, "@n-15.2"), 12);  // narrower than its picture
+  b.column("", "Memo", ui::use(buf.name, "@s40"), 30);   // a text may be cut
   const int hint = m.win["?List"].widget()->sizeHint().height();
   EXPECT_GT(hint, m.win.duY(8 * 8));
   EXPECT_LT(hint, m.win.duY(8 * 14));
@@ -77,6 +86,68 @@ TEST(UiLayout, ListsAskForAFewRowsAndColumnsFitTheirRows) {
   EXPECT_GE(b.columnWidth(1), b.textWidth(rows[0].name));
   EXPECT_GE(b.columnWidth(2), b.textWidth("External ID"));  // a given width still shows its header
   EXPECT_GE(b.columnWidth(3), b.textWidth("(555) 796-8681"));
+  EXPECT_GE(b.columnWidth(4), b.textWidth("-123,456,789.25")) << "a number is never clipped";
+  EXPECT_LT(b.columnWidth(5), b.textWidth(std::string(40, 'M')));
 }
 
 }  // namespace
+
+namespace {
+
+// How much of a picture is drawn (not transparent), and in how many colours.
+struct Ink { int drawn = 0; int colours = 0; };
+Ink inkOf(const QPixmap& p) {
+  const QImage img = p.toImage().convertToFormat(QImage::Format_ARGB32);
+  QSet<QRgb> seen;
+  Ink ink;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > 0) { ++ink.drawn; seen.insert(img.pixel(x, y)); }
+  ink.colours = int(seen.size());
+  return ink;
+}
+
+}  // namespace
+
+// The module's icon names are drawn from the icon theme: no row or button shows a made-up letter.
+TEST(UiLook, SystemIconNamesComeFromTheIconTheme) {
+  ui::Window w("Icons");  // makes the application
+  for (const char* name : {"~attach.ico", "~search.ico", "~pdf.png", "~worddoc.png", "~xldoc.png", "~ppdoc.png",
+                           "~textfile.png", "~web.png", "~OtherFile.png", "~void.ico", "~voider.ico",
+                           "~redlist.ico", "~FULL.ICO", "~bell.ico", "~Checkoff.ico", "~checkon.ico"}) {
+    const QPixmap p = ui::loadPicture(name);
+    EXPECT_EQ(p.size(), QSize(16, 16)) << name;
+    EXPECT_GT(inkOf(p).colours, 4) << name << " is not a drawn icon";
+  }
+  EXPECT_NE(ui::loadPicture("~checkon.ico").toImage(), ui::loadPicture("~checkoff.ico").toImage());
+  EXPECT_EQ(inkOf(ui::loadPicture("~no-such-picture.ico")).drawn, 0) << "an unknown picture leaves its place empty";
+}
+
+TEST(UiLook, IconButtonsShowAnIconNotAWord) {
+  ui::Window w("Buttons");
+  struct Case { const char* eq; const char* tip; };
+  for (const Case& c : {Case{"?SendTo", "Send List Contents To..."}, Case{"?Map", "View Map of Address"},
+                        Case{"?SendEmail", "Send an Email Message"}, Case{"?Search", "Search the Vendor File"}}) {
+    ui::Control& b = w.button(c.eq, "", c.tip);
+    if (std::string(c.eq) == "?Search") b.icon("~search.ico");
+    auto* qb = static_cast<QAbstractButton*>(b.widget());
+    EXPECT_FALSE(qb->icon().isNull()) << c.eq;
+    EXPECT_TRUE(qb->text().isEmpty()) << c.eq << " shows " << qb->text().toStdString();
+    EXPECT_EQ(b.tip(), c.tip);
+  }
+}
+
+// A '|' in a legend starts a new line; it is never shown.
+TEST(UiLook, BarInALegendIsALineBreak) {
+  ui::Window w("Legends");
+  ui::Control& p = w.prompt("?Note", "Vendors on hold|are not paid");
+  ui::Control& s = w.row("", "First line|Second line");
+  (void)s;
+  w.end();
+  auto* label = static_cast<QLabel*>(p.widget());
+  EXPECT_EQ(label->text(), "Vendors on hold\nare not paid");
+  EXPECT_EQ(p.text(), "Vendors on hold|are not paid");
+  p.text("One|Two");
+  EXPECT_EQ(label->text(), "One\nTwo");
+  for (QLabel* l : w.widget()->findChildren<QLabel*>()) EXPECT_FALSE(l->text().contains('|')) << l->text().toStdString();
+}

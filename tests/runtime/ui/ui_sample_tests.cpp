@@ -1,6 +1,9 @@
 // The sample vendor list and form, driven as a person would use them.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -240,8 +243,12 @@ TEST_F(Sample, SaveChecksEveryFieldAgain) {
     s.press("?OK");  // no name: refused, the form stays
     EXPECT_EQ(vendors().size(), 30u);
     s.type("?SV:Name", "Named").control("?SV:Since").text("13/45/2024");  // shown, never accepted
-    s.press("?OK");  // the accept-all pass refuses the bad date
+    d.answer(ui::ButtonOk);
+    s.press("?OK");  // the accept-all pass refuses the bad date, and says which and why
     EXPECT_EQ(vendors().size(), 30u);
+    EXPECT_EQ(d.shown().back().rfind("message|Adding a Vendor  (New)|Vendor Since: This is not a date. Type a date such as ", 0), 0u)
+        << d.shown().back();
+    EXPECT_FALSE(s.control("?SV:Since").refusal().empty());
     s.type("?SV:Since", "01/02/2024").press("?OK");
     s.press("?Cancel");
   });
@@ -254,11 +261,12 @@ TEST_F(Sample, SaveChecksEveryFieldAgain) {
 
 TEST_F(Sample, HistoryKeyCopiesAFieldOfTheLastSave) {
   ui::GlobalRequest = ui::InsertRecord;
-  d.onOpen("Adding a Vendor", [](ui::Screen& s) {
+  d.onOpen("Adding a Vendor", [this](ui::Screen& s) {
     s.type("?SV:Name", "First").type("?SV:City", "ROME").press("?OK");
     s.key("?SV:City", ui::HistoryKey);
     EXPECT_EQ(s.text("?SV:City"), "ROME");
     EXPECT_EQ(s.text("?SV:Name"), "");
+    d.answer("&Yes");  // the copied city is a change
     s.press("?Cancel");
   });
   ui::sample::UpdateSample();
@@ -270,6 +278,7 @@ TEST_F(Sample, CalendarFillsTheDate) {
     d.answerDate(rt::validDate(7, 4, 2025));
     s.key("?SV:Since", ui::F2Key);
     EXPECT_EQ(s.text("?SV:Since"), "7/04/2025");
+    d.answer("&Yes");
     s.press("?Cancel");
   });
   ui::sample::UpdateSample();
@@ -322,6 +331,80 @@ TEST_F(Sample, Screenshots) {
     s.choose("?CurrentTab", 2);
     EXPECT_TRUE(s.save(dir + "/sample_form_other.png"));
     s.press("?Cancel");
+  });
+  ui::sample::BrowseSample();
+}
+
+}  // namespace
+
+namespace {
+
+// Enter, a double-click and Delete act on the highlighted row; Insert adds.
+TEST_F(Sample, ListKeysActOnTheHighlightedRow) {
+  int changing = 0, adding = 0;
+  d.onOpen("Sample Vendors", [&](ui::Screen& s) {
+    s.keys("?Browse:1", "birch");
+    d.answer("&Yes");
+    s.key("?Browse:1", ui::DeleteKey);
+    EXPECT_EQ(vendors().size(), 29u);
+    d.onOpen("Changing a Vendor", [&](ui::Screen& f) { ++changing; f.close(); });
+    s.key("?Browse:1", ui::EnterKey);
+    d.onOpen("Changing a Vendor", [&](ui::Screen& f) { ++changing; f.close(); });
+    s.doubleClick("?Browse:1", 2);
+    d.onOpen("Adding a Vendor", [&](ui::Screen& f) { ++adding; f.close(); });
+    s.key("?Browse:1", ui::InsertKey);
+    s.close();
+  });
+  ui::sample::BrowseSample();
+  EXPECT_EQ(find("Birch Lumber"), nullptr);
+  EXPECT_EQ(changing, 2);
+  EXPECT_EQ(adding, 1);
+}
+
+// Esc (the close box) and Cancel on a form with changes ask first; No keeps the form and the typing.
+TEST_F(Sample, CancellingChangesAsksFirst) {
+  ui::GlobalRequest = ui::InsertRecord;
+  d.onOpen("Adding a Vendor", [this](ui::Screen& s) {
+    s.close();  // nothing changed: no question
+  });
+  ui::sample::UpdateSample();
+  EXPECT_TRUE(d.shown().empty());
+
+  ui::GlobalRequest = ui::InsertRecord;
+  d.onOpen("Adding a Vendor", [this](ui::Screen& s) {
+    s.control("?SV:Name").text("Half Typed");  // typed, not yet accepted
+    d.answer("&No");
+    s.key("", ui::EscKey);
+    EXPECT_EQ(s.text("?SV:Name"), "Half Typed");
+    d.answer("&No");
+    s.press("?Cancel");
+    EXPECT_EQ(s.text("?SV:Name"), "Half Typed");
+    d.answer("&Yes");
+    s.press("?Cancel");
+  });
+  ui::sample::UpdateSample();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(find("Half Typed"), nullptr);
+  ASSERT_EQ(d.shown().size(), 3u);
+  EXPECT_EQ(d.shown()[0], "message|Adding a Vendor  (New)|The vendor has been changed.|Do you want to cancel without saving the changes?");
+}
+
+}  // namespace
+
+namespace {
+
+// Typing into the locator box finds as the user types, before the box is left.
+TEST_F(Sample, LocatorBoxFindsAsTheUserTypes) {
+  d.onOpen("Sample Vendors", [](ui::Screen& s) {
+    auto* e = static_cast<QLineEdit*>(s.control("?Locator").widget());
+    e->setFocus();
+    QTest::keyClicks(e, "z");
+    ui::Browse& b = s.browse("?Browse:1");
+    EXPECT_EQ(s.cell("?Browse:1", b.selected(), 3).rfind("Z", 0), 0u) << s.cell("?Browse:1", b.selected(), 3);
+    QTest::keyClicks(e, "en");
+    EXPECT_EQ(s.cell("?Browse:1", b.selected(), 3).rfind("Zen", 0), 0u);
+    EXPECT_EQ(e->text(), "zen");
+    s.close();
   });
   ui::sample::BrowseSample();
 }

@@ -1,6 +1,14 @@
 // Browses over a view of the record store.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QScrollBar>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +16,10 @@
 #include "db/file.h"
 #include "db/view.h"
 #include "ui/driver.h"
+#include "ui/form.h"
 #include "ui/view_source.h"
+#include "ui/window_p.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -140,3 +151,159 @@ TEST_F(ViewBrowse, ScrollThumbFollowsThePosition) {
 }
 
 }  // namespace
+
+// Another process sees whether this one still holds its locks on the store: fcntl shows a
+// process the locks of others only.
+bool lockedByAnother(const std::string& file) {
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) _exit(2);
+    struct flock l{};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;  // the whole file
+    if (fcntl(fd, F_GETLK, &l) != 0) _exit(3);
+    _exit(l.l_type == F_UNLCK ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file dialog that shows the company's folder draws every file there; it must do so from the
+// names alone.  Opening and closing the store's files would end this process's locks on them,
+// and another session closing the company would then remove the journal in use.
+TEST_F(ViewBrowse, FileDialogLeavesTheStoresLocksAlone) {
+  const std::string shm = dir + "/company.db-shm";
+  ASSERT_TRUE(std::filesystem::exists(shm));
+  ASSERT_TRUE(lockedByAnother(shm)) << "the open store holds its shared-memory lock";
+
+  std::unique_ptr<QFileDialog> dlg(ui::makeFileDialog("PDF File Name and Location", dir + "/Vendors.pdf",
+                                                       "PDF Files|*.pdf|All Files|*.*", ui::FileSave));
+  EXPECT_EQ(dlg->directory().absolutePath(), ui::documentsFolder()) << "it starts in the documents folder";
+  EXPECT_EQ(dlg->selectedFiles().value(0).section('/', -1), "Vendors.pdf");
+
+  // the user goes to the company's folder anyway and looks at it, as a list and in detail
+  dlg->setNameFilter("All Files (*)");
+  dlg->show();
+  bool loaded = false;
+  QObject::connect(dlg.get(), &QFileDialog::directoryEntered, [&] { loaded = false; });
+  auto* model = dlg->findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString&) { loaded = true; });
+  dlg->setDirectory(QString::fromStdString(dir));
+  for (QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
+    dlg->setViewMode(mode);
+    for (int i = 0; i < 200 && !loaded; ++i) QTest::qWait(10);
+    QTest::qWait(300);  // icons and kinds are gathered on a thread of their own
+    dlg->repaint();
+  }
+  EXPECT_TRUE(loaded);
+  dlg->close();
+  dlg.reset();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(lockedByAnother(shm)) << "the dialog ended the store's lock";
+  UP.clear();
+  UP.ID = 999;
+  UP.Name = "After the dialog";
+  EXPECT_EQ(Access_UIPick.Insert(), db::Level::Benign);
+}
+
+// Another station (a second process) changes the record while a form has it open: the save is
+// refused once, the form offers to load the saved record, shows what the user typed beside the
+// field, and the next OK saves.
+struct PickForm : ui::Form {
+  db::View view{Access_UIPick};
+  ui::ViewSource src{view, Access_UIPick};
+  PickForm() : Form("Pick", "PickForm", "Pick") {
+    win.entry("?UP:Name", "Name:", ui::use(UP.Name));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.end();
+    updateFile(src);
+  }
+};
+
+void renameElsewhere(const std::string& path, uint32_t id, const std::string& name) {
+  pid_t child = fork();
+  if (child == 0) {
+    db::Database other;
+    if (other.Open(path) != db::Level::Benign) _exit(2);
+    db::Database::setCurrent(&other);
+    if (Access_UIPick.Open() != db::Level::Benign) _exit(3);
+    UP.clear();
+    UP.ID = id;
+    if (Access_UIPick.TryFetch(PickRec::KeyID) != db::Level::Benign) _exit(4);
+    UP.Name = name;
+    _exit(Access_UIPick.TryUpdate() == db::Level::Benign ? 0 : 5);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station's save";
+}
+
+TEST_F(ViewBrowse, ChangedElsewhereOffersToReloadKeepingTheTyping) {
+  UP.clear();
+  UP.ID = 5;
+  ASSERT_EQ(Access_UIPick.TryFetch(PickRec::KeyID), db::Level::Benign);
+  ui::Driver d;
+  PickForm f;
+  ui::GlobalRequest = ui::ChangeRecord;
+  d.onOpen("Changing a Pick", [&](ui::Screen& s) {
+    renameElsewhere(dir + "/company.db", 5, "Changed Elsewhere");
+    s.type("?UP:Name", "Mine");
+    d.answer(ui::ButtonOk);   // the store's own "Record Changed By Another Station"
+    d.answer("&Load Saved");
+    s.press("?OK");
+    EXPECT_EQ(s.text("?UP:Name"), "Changed Elsewhere");
+    EXPECT_EQ(s.control("?UP:Name").remarked(), "You typed: Mine");
+    s.type("?UP:Name", "Mine Again");
+    EXPECT_EQ(s.control("?UP:Name").remarked(), "");
+    s.press("?OK");
+  });
+  EXPECT_EQ(f.Run(), ui::RequestCompleted);
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  bool offered = false;
+  for (const auto& m : d.shown()) offered = offered || m.find("was changed at another station") != std::string::npos;
+  EXPECT_TRUE(offered);
+  UP.clear();
+  UP.ID = 5;
+  ASSERT_EQ(Access_UIPick.TryFetch(PickRec::KeyID), db::Level::Benign);
+  EXPECT_EQ(UP.Name.str(), "Mine Again");
+}
+
+// Dragging the scroll bar's thumb over a view moves the list there, in either order.
+TEST_F(ViewBrowse, DraggingTheThumbMovesTheList) {
+  ui::Driver d;
+  PickList w;
+  d.onOpen("Pick", [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    auto* bar = s.control("?List").widget()->parentWidget()->findChild<QScrollBar*>("twkBar");
+    ASSERT_NE(bar, nullptr);
+    auto drag = [&](int to) {
+      bar->setSliderDown(true);
+      bar->setSliderPosition(to);  // sliderMoved while it is held
+      bar->setSliderDown(false);   // sliderReleased
+      QApplication::processEvents();
+      EXPECT_TRUE(b.fetchSelected());
+      return int(UP.ID);
+    };
+    struct Case { int order, at; uint32_t lo, hi; };
+    // by name the place is estimated from the names' letters; by number it is exact
+    for (const Case& c : {Case{1, 500, 100, 250}, Case{1, 1000, 300, 300}, Case{1, 0, 1, 1},
+                          Case{2, 250, 220, 230}, Case{2, 1000, 1, 1}}) {
+      b.setOrder(c.order);
+      const int id = drag(c.at);
+      EXPECT_GE(id, int(c.lo)) << c.order << " at " << c.at;
+      EXPECT_LE(id, int(c.hi)) << c.order << " at " << c.at;
+      EXPECT_NEAR(b.thumb(), c.at / 1000.0, 0.05) << "the thumb stays where it was let go";
+    }
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}

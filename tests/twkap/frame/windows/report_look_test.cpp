@@ -37,6 +37,7 @@ TEST(ReportLook, ColoursGoToTheirControls) {
       {0x0000FF, 0x00FFFF, 0x008000, 0xFF0000, 0xFFFF00, false, 0x008000},
       {-1, -1, -1, 0x000000, 0xE0E0E0, true, 0x000000},  // design kept, box hidden
   };
+  const int32_t saved[] = {ReportTitleColor, ReportShadingColor, ReportFooterColor};
   for (const auto& c : cases) {
     ReportTitleColor = c.title, ReportShadingColor = c.shading, ReportFooterColor = c.footer;
     report::Layout l = Sample();
@@ -47,7 +48,19 @@ TEST(ReportLook, ColoursGoToTheirControls) {
     EXPECT_EQ(l.footer.control("?Page").font.color, c.footerRgb);
     EXPECT_EQ(l.band("detail").control("?Name").font.color, 0u);
   }
-  ReportTitleColor = ReportShadingColor = ReportFooterColor = 0;
+  ReportTitleColor = saved[0], ReportShadingColor = saved[1], ReportFooterColor = saved[2];
+}
+
+// Until the suite's settings say otherwise the shaded heading band is light, so that the column
+// headings printed on it in the title colour can be read.
+TEST(ReportLook, DefaultShadeKeepsHeadingsReadable) {
+  report::Layout l = Sample();
+  ApplyReportLook(l, {{"?Title"}, {"?Shade"}, {"?Page"}});
+  const auto& shade = l.header.control("?Shade");
+  ASSERT_FALSE(shade.hidden);
+  auto lightness = [](uint32_t rgb) { return (((rgb >> 16) & 0xFF) * 299 + ((rgb >> 8) & 0xFF) * 587 + (rgb & 0xFF) * 114) / 1000; };
+  const uint32_t text = l.header.control("?Title").font.color;
+  EXPECT_GT(int(lightness(shade.fill)) - int(lightness(text)), 125) << std::hex << shade.fill << " under " << text;
 }
 
 TEST(ReportLook, UserFontRules) {

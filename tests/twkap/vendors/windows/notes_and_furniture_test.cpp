@@ -247,6 +247,7 @@ TEST_F(VendorFormAids, RightClickOpensTheEditMenu) {
     bool menu = false;
     for (const auto& m : d.shown()) menu = menu || m.find("&Copy|Cu&t") != std::string::npos;
     EXPECT_TRUE(menu);
+    d.answer("&Yes");  // the typed number is thrown away
     s.press("?Cancel");
   });
 }

@@ -346,6 +346,7 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
     d.answer("Cancel");
     s.press("?CopyFrom");
     EXPECT_EQ(s.text("?APV:City"), "Elko");
+    d.answer("&Yes");
     s.press("?Cancel");
   });
   UpdateAPVendor();

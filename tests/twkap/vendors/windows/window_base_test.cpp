@@ -177,6 +177,7 @@ TEST_F(WindowBase, TheFormsOwnHistoryKeyCopiesFromTheLastSave) {
     EXPECT_FALSE(s.control("?APV:City").alerted(ui::HistoryKey)) << "Ctrl+' is not this form's key";
     s.key("?APV:City", ui::HistoryKey2);  // Ctrl+`
     EXPECT_EQ(s.text("?APV:City"), "Springfield");
+    d.answer("&Yes");  // the copied city is thrown away
     s.press("?Cancel");
   });
   UpdateAPVendor();
@@ -206,6 +207,7 @@ TEST_F(WindowBase, EditMenuCopiesCharactersNotBytes) {
     s.click("?APV:Address2", 4, 4, ui::MouseRight);
     EXPECT_EQ(ui::clipboard(), "Café");
     EXPECT_EQ(s.text("?APV:Address2"), "Noir");
+    d.answer("&Yes");  // the edits are thrown away
     s.press("?Cancel");
   });
 }

@@ -1,0 +1,223 @@
+// What keeps a window alive: errors of handlers, places read back from the settings file, message
+// titles.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "rt/settings.h"
+#include "ui/driver.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace {
+
+[[maybe_unused]] const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+// A window whose buttons fail in the ways handlers fail.
+struct Faulty : ui::WindowManager {
+  std::string name = "kept";
+  int afterwards = 0;
+  explicit Faulty(const std::string& procedure = "") : WindowManager("Faulty", procedure) {
+    win.entry("?Name", "Name:", ui::use(name, "@s30"));
+    win.button("?Throw", "&Throw");
+    win.button("?Range", "&Range");
+    win.button("?Later", "&Later");
+    win.button("?Count", "C&ount");
+    onAccepted("?Throw", [] { throw std::runtime_error("the date 2/30/2024 does not exist"); });
+    onAccepted("?Range", [] { throw std::out_of_range("day out of range"); });
+    // a Qt slot that fails outside any window event: only the application's barrier sees it
+    onAccepted("?Later", [this] { QTimer::singleShot(0, win.widget(), [] { throw std::logic_error("late"); }); });
+    onAccepted("?Count", [this] { ++afterwards; });
+  }
+};
+
+TEST(EventBarrier, AnErrorOfAHandlerIsReportedAndTheWindowStaysOpen) {
+  const struct { const char* button; const char* said; } cases[] = {
+      {"?Throw", "the date 2/30/2024 does not exist"}, {"?Range", "day out of range"}, {"?Later", "late"}};
+  for (const auto& c : cases) {
+    ui::Driver d;
+    Faulty w;
+    d.onOpen("Faulty", [&](ui::Screen& s) {
+      s.type("?Name", "typed");
+      d.answer("&OK");
+      s.press(c.button);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      s.press("?Count");  // the window still takes events
+      EXPECT_EQ(s.text("?Name"), "typed") << c.button;
+      s.close();
+    });
+    w.Run();
+    EXPECT_TRUE(d.failures().empty()) << c.button << ": " << (d.failures().empty() ? "" : d.failures().front());
+    EXPECT_EQ(w.afterwards, 1) << c.button;
+    bool reported = false;
+    for (const auto& m : d.shown())
+      reported = reported || (m.rfind("message|Unexpected Error|", 0) == 0 && m.find(c.said) != std::string::npos);
+    EXPECT_TRUE(reported) << c.button;
+  }
+}
+
+TEST(MessageBox, AlwaysCarriesATitle) {
+  ui::Driver d;
+  d.answer("&OK").answer("&OK");
+  ui::message("Nothing to print.");
+  Faulty w;
+  d.onOpen("Faulty", [&](ui::Screen& s) {
+    ui::message("From inside.");
+    s.close();
+  });
+  w.Run();
+  ASSERT_GE(d.shown().size(), 2u);
+  EXPECT_EQ(d.shown()[0], "message|Tarnwick|Nothing to print.");
+  EXPECT_EQ(d.shown()[1], "message|Faulty|From inside.");
+}
+
+// A settings file anyone can edit may hold any place: the window still opens on the screen.
+TEST(WindowPlace, RestoredPlaceIsFittedToTheScreen) {
+  const auto dir = std::filesystem::temp_directory_path() / ("twkplace" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  rt::INIClass ini;
+  ini.Init("places.ini", 0, 0, dir);
+  rt::INIClass* before = rt::setSettings(&ini);
+  struct Case { rt::WindowPlace p; };
+  const Case cases[] = {{{10, 10, INT_MAX / 2, INT_MAX / 2, false}},
+                        {{-5000000, 9000000, 400000, 300000, false}},
+                        {{INT_MIN / 2, INT_MIN / 2, 200, 100, false}}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ini.Update("Huge", c.p));
+    ui::Driver d;
+    Faulty w("Huge");
+    QRect at, screen;
+    d.onOpen("Faulty", [&](ui::Screen& s) {
+      at = w.win.widget()->geometry();
+      screen = w.win.widget()->screen()->availableGeometry();
+      s.close();
+    });
+    w.Run();
+    const std::string what = std::to_string(c.p.width) + "x" + std::to_string(c.p.height) + " at " +
+                             std::to_string(c.p.x) + "," + std::to_string(c.p.y);
+    EXPECT_LE(at.width(), screen.width()) << what;
+    EXPECT_LE(at.height(), screen.height()) << what;
+    EXPECT_TRUE(screen.intersects(at)) << what;
+  }
+  rt::setSettings(before);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A list's buttons beside the form's own, and two tabs whose buttons share letters.
+struct Lettered : ui::WindowManager {
+  Lettered() : WindowManager("Lettered", "") {
+    win.sheet("?Sheet");
+    win.tab("?Tab:1", "&General");
+    win.button("?Change:2", "&Change");
+    win.button("?Delete:2", "&Delete");
+    win.tab("?Tab:2", "&Contacts");
+    win.button("?Change:3", "&Change");
+    win.button("?Delete:3", "&Delete");
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+  }
+};
+
+}  // namespace
+
+TEST(AltLetters, TheCheckFindsClashesAndOpeningSettlesThem) {
+  Lettered w;
+  const auto before = ui::altLetterClashes(w.win);
+  // Change on each tab and the tab "Contacts" clash with Cancel and with each other, but the two
+  // tabs' own buttons never meet
+  ASSERT_EQ(before.size(), 5u);
+  EXPECT_EQ(before[0], "Alt+C: ?Change:2 \"Change\" and ?Tab:2 \"Contacts\"");
+  for (const auto& b : before) EXPECT_EQ(b.find("?Change:3 \"Change\" and ?Change:2"), std::string::npos);
+
+  ui::Driver d;  // the driver checks every window it sees
+  std::map<std::string, std::string> captions;
+  d.onOpen("Lettered", [&](ui::Screen& s) {
+    for (const char* eq : {"?Tab:1", "?Tab:2", "?Change:2", "?Change:3", "?Delete:2", "?OK", "?Cancel", "?Help"})
+      captions[eq] = s.text(eq);
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_TRUE(ui::altLetterClashes(w.win).empty());
+  EXPECT_EQ(captions["?Cancel"], "&Cancel");  // the standard buttons keep theirs
+  EXPECT_EQ(captions["?OK"], "&OK");
+  EXPECT_EQ(captions["?Tab:1"], "&General");
+  EXPECT_EQ(captions["?Tab:2"], "Co&ntacts");  // O and H are OK's and Help's
+  EXPECT_EQ(captions["?Change:2"], "Ch&ange");
+  EXPECT_EQ(captions["?Change:3"], "Ch&ange");
+  EXPECT_EQ(captions["?Delete:2"], "&Delete");
+}
+
+namespace {
+
+struct Amounts : ui::WindowManager {
+  rt::Decimal amount = *rt::Decimal::parse("12.50");
+  int32_t count = 123456789;  // wider than its picture
+  int32_t since = 0;
+  std::string name = "Acme";
+  Amounts() : WindowManager("Amounts", "") {
+    win.entry("?Amount", "Amount:", ui::use(amount, "@n-10.2"));
+    win.entry("?Count", "Count:", ui::use(count, "@n5"));
+    win.entry("?Since", "Since:", ui::use(since, "@d2"));
+    win.entry("?Name", "Name:", ui::use(name, "@s5"));
+  }
+};
+
+}  // namespace
+
+// A value an entry refuses says why at once, and the variable keeps what it had.
+TEST(Entry, RefusedValuesSayWhy) {
+  struct Case { const char* eq; const char* typed; const char* why; };
+  const Case cases[] = {
+      {"?Amount", "12abc", "Only a number can be typed here."},
+      {"?Count", "1234567", "The number is too large for this field."},
+      {"?Since", "02/30/2024", "This is not a date. Type a date such as "},
+      {"?Name", "Acme Supply", "The text is longer than the 5 characters this field holds."},
+      {"?Name", "Zeta", ""},
+  };
+  ui::Driver d;
+  Amounts w;
+  d.onOpen("Amounts", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?Count"), "#####");
+    EXPECT_EQ(s.control("?Count").refusal(), "The value is too large to be shown in this field.");
+    for (const auto& c : cases) {
+      s.type(c.eq, c.typed);
+      EXPECT_EQ(s.control(c.eq).refusal().rfind(c.why, 0), 0u) << c.typed << ": " << s.control(c.eq).refusal();
+      EXPECT_EQ(s.control(c.eq).refusal().empty(), std::string(c.why).empty()) << c.typed;
+      EXPECT_EQ(s.control(c.eq).tip().empty(), true) << "the reason is not the control's own tip";
+    }
+    // letters in an amount are told while they are typed, before the entry is left
+    s.type("?Amount", "1");
+    auto* e = static_cast<QLineEdit*>(s.control("?Amount").widget());
+    e->setFocus();
+    QTest::keyClicks(e, "x");
+    EXPECT_EQ(s.control("?Amount").refusal(), "Only a number can be typed here.");
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_EQ(w.amount.toPlainString(), "1");
+  EXPECT_EQ(w.since, 0);
+  EXPECT_EQ(w.name, "Zeta") << "a text too long is refused, never cut";
+}
