@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +38,8 @@ TEST_F(CompanyTest, NewCompanyHasSettingsAndNoUsers) {
 }
 
 TEST_F(CompanyTest, LoginChecksThePassword) {
+  // A company's being new is a property of its folder's database file.
+  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) GTEST_SKIP();
   {
     host::Company c(folder_);
     c.addUser("ADM", "s3cret-pass", "Administrator", "");

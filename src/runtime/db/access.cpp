@@ -203,12 +203,16 @@ bool AccessBase::writeRefused(bool loud, const char* op) {
   return false;
 }
 
+bool AccessBase::lockRows() {
+  return database().impl().txOpen && database().isServer();
+}
+
 Level AccessBase::fetch(Key key, bool loud) {
   clearError();
   Table* t = table(loud);
   if (!t) return Level::Notify;
   int k = keyIndex(key);
-  Query* s = t->fetchStmt(k);
+  Query* s = t->fetchStmt(k, lockRows());
   if (!s) return fail(loud, "Fetch");
   t->bindKey(*s, k, int(def().keys[k].parts.size()), buffer_.record());
   return readOne(*t, s, loud, "Fetch");
@@ -313,7 +317,7 @@ Level AccessBase::Reget(Position p) {
   clearError();
   Table* t = table(true);
   if (!t) return Level::Notify;
-  Query* s = t->regetStmt();
+  Query* s = t->regetStmt(lockRows());
   if (!s) return fail(true, "Reget");
   s->bindInt(1, p.rowId);
   return readOne(*t, s, true, "Reget");

@@ -144,20 +144,11 @@ Level Database::Open(const std::string& path, bool create) {
 Level Database::OpenServer(const std::string& connection, const std::string& schema) {
   Close();
   clearError();
-  std::string conninfo = connection;
-  if (!schema.empty()) {
-    for (char c : schema)
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-        throw std::invalid_argument("company schema names are letters, digits and underscores");
-    conninfo += " options='-c search_path=" + schema + "'";
-  }
+  for (char c : schema)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+      throw std::invalid_argument("company schema names are letters, digits and underscores");
   int error = 0;
-  impl_->engine = openPostgres(conninfo, impl_->busyMs, error);
-  if (impl_->engine && !schema.empty()) {
-    // The company's schema is made on first use (the connection's search path names it).
-    error = impl_->exec("CREATE SCHEMA IF NOT EXISTS " + schema, schema);
-    if (!error) impl_->engine = openPostgres(conninfo, impl_->busyMs, error);
-  }
+  impl_->engine = openPostgres(connection, schema, impl_->busyMs, error);
   if (!impl_->engine) {
     impl_->close();
     return Level::Notify;

@@ -83,7 +83,8 @@ class Engine {
 // SQLite: path of the company file; create makes it when missing.
 std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error);
 // PostgreSQL: a libpq connection string or "service=NAME" (the password from ~/.pgpass or the file
-// PGPASSFILE names, never from the program's own settings).
-std::unique_ptr<Engine> openPostgres(const std::string& conninfo, int waitMs, int& error);
+// PGPASSFILE names, never from the program's own settings); schema, when given, holds the company
+// (made on first use).
+std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::string& schema, int waitMs, int& error);
 
 }  // namespace db

@@ -259,6 +259,7 @@ class AccessBase {
   Level fail(bool loud, const char* op);
   Level readOne(Table& t, Query* s, bool loud, const char* op);
   Level fetch(Key key, bool loud);
+  bool lockRows();
   Level insert(bool loud);
   Level update(bool loud);
   Level remove(bool loud);

@@ -149,10 +149,19 @@ class PgEngine final : public Engine {
     return session() == 0;
   }
 
+  std::string schema_;       // the company's schema ("" = the connection's own search path)
+
   int session() {
-    return exec("SET client_min_messages=warning; SET lock_timeout=" + std::to_string(waitMs_) +
-                    "; SET extra_float_digits=3; SET standard_conforming_strings=on",
-                "");
+    exec("SET client_min_messages=warning", schema_);
+    std::string sql = "SET lock_timeout=" + std::to_string(waitMs_) +
+                      "; SET extra_float_digits=3; SET standard_conforming_strings=on";
+    if (!schema_.empty()) {
+      // Made on first use; two workstations making it at once are both served.
+      std::string make = "CREATE SCHEMA IF NOT EXISTS \"" + schema_ + "\"";
+      if (exec(make, schema_) && exec(make, schema_)) return errorCode();
+      sql += "; SET search_path TO \"" + schema_ + "\"";
+    }
+    return exec(sql, schema_);
   }
 
   PGresult* run(const std::string& sql) { return PQexec(c_, sql.c_str()); }
@@ -310,9 +319,10 @@ int PgQuery::step() {
 
 }  // namespace
 
-std::unique_ptr<Engine> openPostgres(const std::string& conninfo, int waitMs, int& error) {
+std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::string& schema, int waitMs, int& error) {
   auto e = std::make_unique<PgEngine>();
   e->waitMs_ = waitMs;
+  e->schema_ = schema;
   e->c_ = PQconnectdb(conninfo.c_str());
   if (PQstatus(e->c_) != CONNECTION_OK) {
     std::string text = PQerrorMessage(e->c_);

@@ -58,12 +58,14 @@ class Table {
   // Binds the values of the key's first `parts` components as ?1..?parts.
   void bindKey(Query& s, int key, int parts, const void* rec) const;
 
-  Query* fetchStmt(int key);
+  // lock: inside a transaction the row read is locked until the transaction ends (on a server; the
+  // SQLite transaction holds the whole file), so a read, change and save in it never meets 89.
+  Query* fetchStmt(int key, bool lock = false);
   Query* insertStmt();   // RETURNING twk_id
   Query* updateStmt();
   Query* deleteStmt();
   Query* countStmt();
-  Query* regetStmt();
+  Query* regetStmt(bool lock = false);
   // key -1 = stored order; `range` leading components fixed; backwards reverses the key's order.
   // Parameters: ?1..?n the key's values, ?(n+1) the row id, ?(n+2) the row limit.
   Query* cursorStmt(int key, int range, bool backwards, From from);
@@ -103,7 +105,7 @@ class Table {
   const FileDef& def_;
   int columns_ = 0;
   std::vector<QueryPtr> fetch_;
-  QueryPtr insert_, update_, delete_, count_, reget_;
+  QueryPtr insert_, update_, delete_, count_, reget_, regetLocked_;
   std::map<uint32_t, QueryPtr> cursors_;
 };
 

@@ -295,7 +295,7 @@ int Table::open() {
     if (key.optional()) s += " WHERE " + optionalCondition(int(k));
     if (int e = db_.exec(s, def_.name)) return e;
   }
-  fetch_.resize(def_.keys.size());
+  fetch_.resize(def_.keys.size() * 2);
   return 0;
 }
 
@@ -435,15 +435,16 @@ std::string Table::keyCondition(int key, int range, bool backwards, From from, c
   return s;
 }
 
-Query* Table::fetchStmt(int key) {
-  auto& slot = fetch_[key];
+Query* Table::fetchStmt(int key, bool lock) {
+  auto& slot = fetch_[std::size_t(key) * 2 + lock];
   if (slot) {
     slot->reset();
     return slot.get();
   }
   int n = int(def_.keys[key].parts.size());
   return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE " +
-                           keyCondition(key, n, false, From::Start) + " ORDER BY " + orderBy(key, false) + " LIMIT 1");
+                           keyCondition(key, n, false, From::Start) + " ORDER BY " + orderBy(key, false) + " LIMIT 1" +
+                           (lock ? engine().forUpdate() : ""));
 }
 
 Query* Table::cursorStmt(int key, int range, bool backwards, From from) {
@@ -494,9 +495,12 @@ Query* Table::countStmt() {
   if (!count_) return prepare(count_, "SELECT COUNT(*) FROM " + quote(def_.table));
   return prepare(count_, {});
 }
-Query* Table::regetStmt() {
-  if (!reget_) return prepare(reget_, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE twk_id=?1");
-  return prepare(reget_, {});
+Query* Table::regetStmt(bool lock) {
+  QueryPtr& slot = lock ? regetLocked_ : reget_;
+  if (!slot)
+    return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE twk_id=?1" +
+                             (lock ? engine().forUpdate() : ""));
+  return prepare(slot, {});
 }
 
 }  // namespace db
