@@ -215,10 +215,26 @@ class PgEngine final : public Engine {
       return e;
     }
     txOpen_ = true;
+    abortCode_ = 0;
+    abortText_.clear();
     return 0;
   }
   int commit(std::string_view file) override {
-    int e = exec("COMMIT", file);
+    if (!connected()) {
+      txOpen_ = false;
+      return pgError(c_, nullptr, file);
+    }
+    PGresult* r = run("COMMIT");
+    ExecStatusType st = PQresultStatus(r);
+    int e = 0;
+    if (st != PGRES_COMMAND_OK) {
+      e = pgError(c_, r, file);
+    } else if (std::strcmp(PQcmdStatus(r), "ROLLBACK") == 0) {
+      // A statement failed inside the transaction, so the server rolled all of it back.
+      e = abortCode_ ? abortCode_ : DriverError;
+      setDriverError(e, file, 0, "The transaction was rolled back after an earlier error: " + abortText_);
+    }
+    PQclear(r);
     if (e) rollback();
     txOpen_ = false;
     return e;
@@ -226,7 +242,18 @@ class PgEngine final : public Engine {
   void rollback() override {
     if (PQstatus(c_) == CONNECTION_OK && inTransaction()) PQclear(run("ROLLBACK"));
     txOpen_ = false;
+    abortCode_ = 0;
+    abortText_.clear();
   }
+  // The first error that ended the open transaction on the server.
+  void aborted(int code) {
+    if (txOpen_ && !abortCode_) {
+      abortCode_ = code;
+      abortText_ = driverErrorText();
+    }
+  }
+  int abortCode_ = 0;
+  std::string abortText_;
   void setWait(int ms) override {
     waitMs_ = ms;
     if (!txOpen_) exec("SET lock_timeout=" + std::to_string(ms), "");
@@ -306,6 +333,7 @@ int PgQuery::step() {
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
       int e = pgError(e_.c_, res_, file_);
       if (guard) PQclear(e_.run("ROLLBACK TO SAVEPOINT twk_w; RELEASE SAVEPOINT twk_w"));
+      else e_.aborted(e);
       reset();
       return e;
     }
