@@ -107,6 +107,17 @@ Database::~Database() {
 }
 
 Level Database::Open(const std::string& path, bool create) {
+  // The store's tests run every case on a server too: TWK_TEST_SERVER names the server, and each
+  // company file becomes a schema of its own there.
+  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) {
+    char name[32];
+    std::snprintf(name, sizeof name, "co_%016zx", std::hash<std::string>{}(path));
+    return OpenServer(server, name);
+  }
+  return OpenFile(path, create);
+}
+
+Level Database::OpenFile(const std::string& path, bool create) {
   Close();
   clearError();
   struct stat st;
@@ -118,13 +129,6 @@ Level Database::Open(const std::string& path, bool create) {
   if (exists && ::access(path.c_str(), R_OK | W_OK) != 0) {
     setError(AccessDenied, path);
     return Level::Notify;
-  }
-  // The store's tests run every case on a server too: TWK_TEST_SERVER names the server, and each
-  // company file becomes a schema of its own there.
-  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) {
-    char name[32];
-    std::snprintf(name, sizeof name, "co_%016zx", std::hash<std::string>{}(path));
-    return OpenServer(server, name);
   }
   int error = 0;
   impl_->engine = openSqlite(path, create, impl_->busyMs, error);

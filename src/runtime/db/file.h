@@ -92,6 +92,8 @@ class Database {
   // 5 access denied, 32 locked by another process, 90 damaged/not a database (with the engine's text).
   // Writes fail with error 90 once the file at path is deleted or replaced by another file.
   Level Open(const std::string& path, bool create = true);
+  Level OpenFile(const std::string& path, bool create = true);   // always the file (Open may be sent to
+                                                                 // a test server: TWK_TEST_SERVER)
   // Opens a company on a PostgreSQL server: `connection` is a libpq connection string or
   // "service=NAME" (the password comes from the standard password file, ~/.pgpass or PGPASSFILE);
   // `schema`, when given, is the company's schema on that database (letters, digits, underscores),

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/copy.h"
 #include "db/engine.h"
 #include "db/file.h"
 
@@ -371,6 +372,24 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
                        "twk_autonum")))
     return nullptr;
   return e;
+}
+
+std::string serverSettingProblem(const std::string& connection) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(connection.c_str(), &err);
+  if (!opts) {
+    std::string text = err ? err : "it cannot be read";
+    PQfreemem(err);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return "The server connection setting is not valid: " + text;
+  }
+  std::string problem;
+  for (PQconninfoOption* o = opts; o->keyword; ++o)
+    if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val)
+      problem = "The server connection setting holds a password. Put the password in the password file "
+                "(~/.pgpass, or the file PGPASSFILE names) instead.";
+  PQconninfoFree(opts);
+  return problem;
 }
 
 }  // namespace db

@@ -75,6 +75,8 @@ class Table {
   std::string columnList(const std::string& qualifier = {}) const;
   std::string keyColumn(int key, int part, const std::string& qualifier = {}) const;
   int columnCount() const { return columns_; }
+  std::string foldColumnList() const;   // ",col,col" of the folded key columns ("" when none)
+  int foldCount() const { return int(folds_.size()); }
 
   uint64_t writes = 0;   // bumped by every write through the store (cursors re-read after one)
 

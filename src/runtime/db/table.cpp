@@ -207,6 +207,12 @@ std::string Table::foldExpr(int field, int element, const std::string& q) const 
   return c.empty() ? "twk_fold(" + q + column(def_.fields[field], element) + ")" : c;
 }
 
+std::string Table::foldColumnList() const {
+  std::string s;
+  for (const FoldCol& c : folds_) s += "," + quote(foldName(def_.fields[c.field], c.element));
+  return s;
+}
+
 std::vector<std::string> Table::storedNames() const {
   std::vector<std::string> names = columnNames();
   for (const FoldCol& c : folds_) names.push_back(foldName(def_.fields[c.field], c.element));
