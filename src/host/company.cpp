@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "db/copy.h"
 #include "db/file.h"
 #include "password.h"
 #include "rt/datetime.h"
@@ -61,7 +62,8 @@ void declareHostFiles() {
   (void)declared;
 }
 
-Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make_unique<db::Database>()) {
+Company::Company(std::string folder, std::string server)
+    : folder_(std::move(folder)), server_(std::move(server)), db_(std::make_unique<db::Database>()) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(folder_, ec)) {
@@ -73,8 +75,14 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
   }
   twkap::declareDictionary();
   declareHostFiles();
-  created_ = !fs::exists(databasePath(), ec);
-  check(db_->Open(databasePath(), true), "The company database " + databasePath() + " cannot be opened");
+  if (server_.empty()) {
+    created_ = !fs::exists(databasePath(), ec);
+    check(db_->Open(databasePath(), true), "The company database " + databasePath() + " cannot be opened");
+  } else {
+    if (std::string problem = db::serverSettingProblem(server_); !problem.empty()) throw std::runtime_error(problem);
+    check(db_->OpenServer(server_), "The company's database server cannot be reached");
+    created_ = !db_->fileExists("Systems");   // the schema is made on first use
+  }
   db::Database::setCurrent(db_.get());
   check(db_->CreateAll(), "The company's files cannot be created");
   if (created_ || twkap::Access_Systems.Records() == 0) {

@@ -13,7 +13,9 @@ class Company {
  public:
   // Opens the company in `folder`, creating the folder (owner-only) and a new company in it when
   // there is none. Throws std::runtime_error with a message for the user when it cannot.
-  explicit Company(std::string folder);
+  // With `server` (a libpq connection setting), the company's records live on that PostgreSQL
+  // server and the folder keeps only the settings files.
+  explicit Company(std::string folder, std::string server = {});
   ~Company();
   Company(const Company&) = delete;
   Company& operator=(const Company&) = delete;
@@ -40,6 +42,7 @@ class Company {
 
  private:
   std::string folder_;
+  std::string server_;
   std::unique_ptr<db::Database> db_;
   bool created_ = false;
 };

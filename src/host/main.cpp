@@ -11,12 +11,14 @@
 #include <iostream>
 
 #include "company.h"
+#include "db/copy.h"
 #include "demo.h"
 #include "dialogs.h"
 #include "options.h"
 #include "rt/errors.h"
 #include "twkap/exports.h"
 #include "twkap/frame/module.h"
+#include "twkap/shared/dictionary.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
 
@@ -48,6 +50,38 @@ bool readPasswordFile(const std::string& path, std::string& password) {
   return in && std::getline(in, password);
 }
 
+// --copy-to-server / --copy-from-server: copies the company between the folder's file and a server
+// with a progress bar on the terminal; nothing is kept unless counts and totals agree.
+int copyCommand(const host::Options& o, const std::string& folder) {
+  const bool toServer = !o.copyToServer.empty();
+  const std::string& server = toServer ? o.copyToServer : o.copyFromServer;
+  if (std::string problem = db::serverSettingProblem(server); !problem.empty()) return fail(problem, false);
+  twkap::declareDictionary();
+  host::declareHostFiles();
+  const std::string file = folder + "/company.db";
+  db::Database local, remote;
+  if (toServer && !std::filesystem::exists(file)) return fail("There is no company in " + folder + ".", false);
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0700);
+  if (local.OpenFile(file, !toServer) != db::Level::Benign)
+    return fail("The company database " + file + " cannot be opened: " + db::errorText() + " " + db::driverErrorText(), false);
+  if (remote.OpenServer(server) != db::Level::Benign)
+    return fail("The company's database server cannot be reached: " + db::driverErrorText(), false);
+  long copied = 0;
+  auto bar = [&](const std::string& name, long done, long total) {
+    const int width = 30;
+    int filled = total ? int(double(done) / double(total) * width) : width;
+    std::cerr << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(width - filled), ' ') << "] "
+              << done << "/" << total << " rows  " << name << "\x1b[K" << std::flush;
+    copied = done;
+  };
+  int e = toServer ? db::copyCompany(local, remote, bar) : db::copyCompany(remote, local, bar);
+  std::cerr << "\n";
+  if (e) return fail("The copy failed and nothing was kept: " + db::errorText() + ". " + db::driverErrorText(), false);
+  std::cout << "Copied " << copied << " rows; the row counts and totals of every file agree.\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +103,11 @@ int main(int argc, char** argv) {
 
   for (std::string* path : {&options->dataFolder, &options->passwordFile, &options->scriptFile, &options->screenshotFile})
     *path = absolute(*path);
+  if (!options->copyToServer.empty() || !options->copyFromServer.empty()) {
+    if (!options->copyToServer.empty() && !options->copyFromServer.empty())
+      return fail("Copy either to a server or from one.", false);
+    return copyCommand(*options, options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder);
+  }
   const std::string settingsFolder = enterSettingsFolder();
 
   QApplication app(argc, argv);
@@ -83,7 +122,7 @@ int main(int argc, char** argv) {
   const std::string folder =
       options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
   try {
-    host::Company company(folder);
+    host::Company company(folder, options->server);
 
     bool justCreated = false;  // the administrator chosen a moment ago needs no second login
     if (!company.hasUsers()) {
