@@ -228,8 +228,12 @@ Level AccessBase::insert(bool loud) {
   int rc = s->step();
   int64_t id = rc == kRow ? s->getInt(0) : 0;
   s->reset();
+  if (rc == kDone) {   // nothing inserted: the key exists
+    setError(DuplicateKey, name());
+    rc = DuplicateKey;
+  }
   if (rc != kRow) {
-    database().impl().writeFailed(rc ? rc : DriverError);
+    database().impl().writeFailed(rc);
     return fail(loud, "Insert");
   }
   database().impl().journal(buffer_, 0, 0);

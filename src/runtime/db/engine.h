@@ -77,6 +77,8 @@ class Engine {
   virtual const char* forUpdate() const = 0;        // locks the rows a read will write
   virtual std::string reindex(const std::string& quotedTable) const = 0;
   virtual std::string upsertLast() const = 0;         // sets twk_autonum.last for (?1, ?2) to ?3
+  // Ends an INSERT so that a duplicate key inserts nothing (no row returned) instead of failing.
+  virtual const char* onDuplicateNothing() const = 0;
   virtual sqlite3* sqliteHandle() { return nullptr; }
 };
 

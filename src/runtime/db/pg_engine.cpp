@@ -63,7 +63,9 @@ class PgQuery final : public Query {
   PgQuery(PgEngine& e, std::string sql, int params, std::string_view file)
       : e_(e), sql_(std::move(sql)), file_(file), vals_(std::size_t(params)), lens_(std::size_t(params)),
         fmts_(std::size_t(params)) {
-    write_ = sql_.rfind("INSERT", 0) == 0 || sql_.rfind("UPDATE", 0) == 0 || sql_.rfind("DELETE", 0) == 0;
+    // Inserts of the store never fail on a duplicate (see onDuplicateNothing) and deletes cannot:
+    // only updates need a savepoint of their own.
+    write_ = sql_.rfind("UPDATE", 0) == 0;
   }
   ~PgQuery() override;
   bool prepareOn(PGconn* c);
@@ -287,6 +289,8 @@ class PgEngine final : public Engine {
   std::string foldColumnType() const override { return "TEXT COLLATE \"C\" NOT NULL DEFAULT ''"; }
   std::string blobType() const override { return "BYTEA"; }
   const char* forUpdate() const override { return " FOR UPDATE"; }
+  // A failed statement would end the whole transaction on the server.
+  const char* onDuplicateNothing() const override { return " ON CONFLICT DO NOTHING"; }
   std::string reindex(const std::string& t) const override { return "REINDEX TABLE " + t; }
   std::string upsertLast() const override {
     return "INSERT INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3) "
@@ -325,7 +329,7 @@ int PgQuery::step() {
       v[i] = vals_[i].data();
       lens_[i] = int(vals_[i].size());
     }
-    // A failed write inside a transaction would end the whole transaction on the server: each write
+    // A failed write inside a transaction would end the whole transaction on the server: each update
     // there is its own savepoint, so a duplicate key (which the caller may answer) leaves it usable.
     bool guard = write_ && e_.txOpen_;
     if (guard) PQclear(e_.run("SAVEPOINT twk_w"));

@@ -170,7 +170,8 @@ class SqliteEngine final : public Engine {
   }
   std::string foldColumnType() const override { return "TEXT NOT NULL DEFAULT ''"; }
   std::string blobType() const override { return "BLOB"; }
-  const char* forUpdate() const override { return ""; }   // BEGIN IMMEDIATE holds the file
+  const char* forUpdate() const override { return ""; }
+  const char* onDuplicateNothing() const override { return ""; }   // SQLite keeps its transaction   // BEGIN IMMEDIATE holds the file
   std::string reindex(const std::string& t) const override { return "REINDEX " + t; }
   std::string upsertLast() const override {
     return "INSERT OR REPLACE INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3)";
