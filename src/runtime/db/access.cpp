@@ -69,6 +69,7 @@ int Cursor::fill(bool back, From from) {
   count_ = next_ = 0;
   int rc;
   std::size_t stepped = 0;
+  int64_t damagedId = 0;   // the last damaged row (the anchor's values stay bound while stepping)
   while ((rc = s->step()) == kRow) {
     ++stepped;
     if (rows_.size() <= count_) {
@@ -80,14 +81,18 @@ int Cursor::fill(bool back, From from) {
       // A damaged row is reported and passed over; the rows after it are still read.
       reportError("Next");
       clearError();
-      ops_.copy(anchor_, rows_[count_]);   // the next batch starts after it
-      anchorIsRow_ = true;
-      anchorRow_ = ids_[count_];
+      damagedId = ids_[count_];
       continue;
     }
     ++count_;
   }
   s->reset();
+  if (damagedId && count_ == 0 && rc == kDone) {
+    // A batch of nothing but damaged rows: the next one starts after the last of them.
+    ops_.copy(anchor_, rows_[0]);
+    anchorIsRow_ = true;
+    anchorRow_ = damagedId;
+  }
   if (rc != kDone) {
     count_ = 0;
     return rc;

@@ -34,8 +34,9 @@ class Query {
   virtual ~Query() = default;
   virtual void bindInt(int param, int64_t v) = 0;
   virtual void bindReal(int param, double v) = 0;
-  virtual void bindText(int param, std::string_view v) = 0;
-  virtual void bindBlob(int param, const void* p, std::size_t n) = 0;
+  // stable: the bytes stay valid and unchanged until the statement has run (a record's own field).
+  virtual void bindText(int param, std::string_view v, bool stable = false) = 0;
+  virtual void bindBlob(int param, const void* p, std::size_t n, bool stable = false) = 0;
   void bindValue(int param, const SqlValue& v);
   virtual int step() = 0;
   virtual void reset() = 0;

@@ -75,8 +75,8 @@ class PgQuery final : public Query {
     std::snprintf(b, sizeof b, "%.17g", v);
     set(i, b, 0);
   }
-  void bindText(int i, std::string_view v) override { set(i, std::string(v), 0); }
-  void bindBlob(int i, const void* p, std::size_t n) override {
+  void bindText(int i, std::string_view v, bool) override { set(i, std::string(v), 0); }
+  void bindBlob(int i, const void* p, std::size_t n, bool) override {
     set(i, std::string(static_cast<const char*>(p), n), 1);
   }
   int step() override;

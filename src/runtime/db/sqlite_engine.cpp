@@ -46,11 +46,11 @@ class SqliteQuery final : public Query {
   ~SqliteQuery() override { sqlite3_finalize(s_); }
   void bindInt(int i, int64_t v) override { sqlite3_bind_int64(s_, i, v); }
   void bindReal(int i, double v) override { sqlite3_bind_double(s_, i, v); }
-  void bindText(int i, std::string_view v) override {
-    sqlite3_bind_text(s_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+  void bindText(int i, std::string_view v, bool stable) override {
+    sqlite3_bind_text(s_, i, v.data(), int(v.size()), stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
   }
-  void bindBlob(int i, const void* p, std::size_t n) override {
-    sqlite3_bind_blob(s_, i, n ? p : "", int(n), SQLITE_TRANSIENT);
+  void bindBlob(int i, const void* p, std::size_t n, bool stable) override {
+    sqlite3_bind_blob(s_, i, n ? p : "", int(n), stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
   }
   int step() override {
     int rc = sqlite3_step(s_);

@@ -79,8 +79,8 @@ void bindValue(Query& s, int i, const FieldDef& f, const char* p) {
       else s.bindInt(i, int64_t(v));
       break;
     }
-    case Kind::String: s.bindText(i, f.getText(p)); break;
-    case Kind::Opaque: s.bindBlob(i, p, f.size); break;
+    case Kind::String: s.bindText(i, f.getText(p), true); break;
+    case Kind::Opaque: s.bindBlob(i, p, f.size, true); break;
   }
 }
 
