@@ -162,7 +162,8 @@ class PgEngine final : public Engine {
       // Made on first use; two workstations making it at once are both served.
       std::string make = "CREATE SCHEMA IF NOT EXISTS \"" + schema_ + "\"";
       if (exec(make, schema_) && exec(make, schema_)) return errorCode();
-      sql += "; SET search_path TO \"" + schema_ + "\"";
+      // The server's list of sessions names the company (a schema name is letters, digits, '_').
+      sql += "; SET search_path TO \"" + schema_ + "\"; SET application_name TO 'twk " + schema_ + "'";
     }
     return exec(sql, schema_);
   }

@@ -173,9 +173,10 @@ TEST_F(ServerTest, DeadlocksAndALostConnectionAreReportedAndNothingIsHalfWritten
   ASSERT_EQ(fetchVendor(1), Level::Benign);
   TV.VendorName = "Never half-written";
   ASSERT_EQ(Access_TVendor.TryUpdate(), Level::Benign);
-  pid_t killer = spawn([] {
-    return execSql(*db::Database::current(),
-                   "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE state LIKE 'idle in transaction%'") == 0
+  pid_t killer = spawn([&] {
+    return execSql(*db::Database::current(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                             "application_name='twk " + company.path() +
+                                                 "' AND state LIKE 'idle in transaction%'") == 0
                ? 0
                : 1;
   });
