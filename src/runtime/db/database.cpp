@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-
-#include "db/store.h"
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
+
+#include "db/store.h"
 
 namespace db {
 
@@ -26,7 +29,6 @@ std::vector<Database::Impl*>& live() {
   static std::vector<Database::Impl*> v;
   return v;
 }
-
 }  // namespace
 
 Database::Impl::Impl() {

@@ -80,6 +80,11 @@ class Engine {
   virtual std::string upsertLast() const = 0;         // sets twk_autonum.last for (?1, ?2) to ?3
   // Ends an INSERT so that a duplicate key inserts nothing (no row returned) instead of failing.
   virtual const char* onDuplicateNothing() const = 0;
+  // Makes changes to the company's tables one workstation at a time (on a server; SQLite's own
+  // locks serialize them already).
+  virtual void lockSchema(bool) {}
+  // True when the index exists (false: unknown, make it with IF NOT EXISTS).
+  virtual bool hasIndex(const std::string&) { return false; }
   virtual sqlite3* sqliteHandle() { return nullptr; }
 };
 

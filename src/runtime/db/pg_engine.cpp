@@ -141,6 +141,16 @@ class PgEngine final : public Engine {
   bool txOpen_ = false;
 
   bool isServer() const override { return true; }
+  bool hasIndex(const std::string& name) override {
+    auto q = prepare("SELECT 1 FROM pg_indexes WHERE schemaname=current_schema() AND indexname=?1", name);
+    if (!q) return false;
+    q->bindText(1, name.substr(0, 63));   // the server keeps names of at most 63 bytes
+    return q->step() == kRow;
+  }
+  void lockSchema(bool on) override {
+    if (PQstatus(c_) == CONNECTION_OK)
+      PQclear(run(on ? "SELECT pg_advisory_lock(7412001)" : "SELECT pg_advisory_unlock(7412001)"));
+  }
 
   // Outside a transaction a lost connection is made again once before a statement runs.
   bool connected() {
@@ -369,6 +379,12 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
     return nullptr;
   }
   PQsetClientEncoding(e->c_, "UTF8");
+  // Two workstations opening a new company at once make its schema one after the other.
+  e->lockSchema(true);
+  struct Unlock {
+    PgEngine& e;
+    ~Unlock() { e.lockSchema(false); }
+  } unlock{*e};
   if ((error = e->session())) return nullptr;
   // The company's own tables are made on first use; the numbering table and the fold function now.
   if ((error = e->exec(std::string("CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT COLLATE \"C\" NOT NULL, "

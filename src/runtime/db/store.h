@@ -98,6 +98,7 @@ class Table {
   std::vector<std::string> storedNames() const;   // columnNames() and the folded key columns
   bool neverReusesIds() const;
   int migrate();
+  int openLocked();
   static std::string foldName(const FieldDef& f, int element);
   struct FoldCol {
     int field, element;

@@ -274,6 +274,26 @@ std::string Table::optionalCondition(int key, const std::string& q) const {
 }
 
 int Table::open() {
+  // On a server, a table already made is used as it is: no lock, no statement that would wait for
+  // the other workstations' open transactions.
+  if (engine().isServer()) {
+    std::vector<std::string> existing;
+    if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
+    bool ready = existing == storedNames();
+    for (const KeyDef& k : def_.keys) ready = ready && engine().hasIndex(def_.table + "_" + k.name);
+    if (ready) {
+      columns_ = int(columnNames().size());
+      fetch_.resize(def_.keys.size() * 2);
+      return 0;
+    }
+  }
+  engine().lockSchema(true);
+  int e = openLocked();
+  engine().lockSchema(false);
+  return e;
+}
+
+int Table::openLocked() {
   columns_ = int(columnNames().size());
   std::vector<std::string> existing;
   if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
