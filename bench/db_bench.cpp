@@ -105,7 +105,7 @@ void BM_RawKeyOrder(benchmark::State& st) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(raw(),
                      "SELECT VendorID, VendorName, City, Balance, Created FROM BenchVendor "
-                     "ORDER BY VendorName COLLATE NOCASE, twk_id LIMIT ?1",
+                     "ORDER BY twk_fold_VendorName, twk_id LIMIT ?1",
                      -1, &s, nullptr);
   RawRec r;
   for (auto _ : st) {
@@ -161,7 +161,10 @@ void BM_RawInsert(benchmark::State& st) {
     st.ResumeTiming();
     sqlite3_stmt* s = nullptr;
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(h, "INSERT INTO BenchWork (VendorID, VendorName, City, Balance, Created) VALUES (?1,?2,?3,?4,?5)",
+    // The case-blind key's folded column is written as the store writes it.
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO BenchWork (VendorID, VendorName, City, Balance, Created, twk_fold_VendorName) "
+                       "VALUES (?1,?2,?3,?4,?5,?6)",
                        -1, &s, nullptr);
     RawRec r;
     for (uint32_t i = 1; i <= kInserts; ++i) {
@@ -175,6 +178,8 @@ void BM_RawInsert(benchmark::State& st) {
       sqlite3_bind_text(s, 3, r.city.data(), int(r.city.size()), SQLITE_STATIC);
       sqlite3_bind_int64(s, 4, r.balance);
       sqlite3_bind_int(s, 5, r.created);
+      std::string fold = rt::foldKey(r.name);
+      sqlite3_bind_text(s, 6, fold.data(), int(fold.size()), SQLITE_STATIC);
       sqlite3_step(s);
       sqlite3_reset(s);
     }

@@ -2,6 +2,8 @@
 # Sets everything up and runs the whole test suite.
 #   scripts/test.sh              build in build/ and run every test
 #   TWK_SANITIZE=1 scripts/test.sh   the same under address and undefined-behaviour sanitizers
+# Every test runs twice: on SQLite company files, then on a private PostgreSQL cluster
+# (TWK_SKIP_SERVER=1 leaves the second run out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -35,3 +37,12 @@ if [ "${TWK_SANITIZE:-0}" = "1" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1"
 fi
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
+
+# The same tests with every company on a PostgreSQL server: a private cluster in a scratch folder on
+# a Unix socket, stopped and removed afterwards.
+if [ "${TWK_SKIP_SERVER:-0}" != "1" ]; then
+  eval "$(bash scripts/pg_cluster.sh start)"
+  trap 'bash "$root/scripts/pg_cluster.sh" stop "$TWK_PG_DIR"' EXIT
+  echo "test: the suite again on the PostgreSQL engine"
+  TWK_TEST_SERVER="$TWK_TEST_SERVER" ctest --test-dir "$build" -j "$jobs" --output-on-failure
+fi

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "db/copy.h"
 #include "db/file.h"
 #include "password.h"
 #include "rt/datetime.h"
@@ -142,7 +143,8 @@ void declareHostFiles() {
   (void)declared;
 }
 
-Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make_unique<db::Database>()) {
+Company::Company(std::string folder, std::string server)
+    : folder_(std::move(folder)), server_(std::move(server)), db_(std::make_unique<db::Database>()) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(folder_, ec)) {
@@ -154,7 +156,9 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
   keepPrivate(folder_, 0700);
   const std::string path = databasePath();
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
+  if (!server_.empty()) {
+    // the records live on the server; the folder keeps only the settings files
+  } else if (::lstat(path.c_str(), &st) != 0) {
     // A new company only in a new or empty folder: a folder with company files but no database is
     // a company that lost it, never a place for a new one.
     if (!emptyFolder(folder_))
@@ -174,28 +178,34 @@ Company::Company(std::string folder) : folder_(std::move(folder)), db_(std::make
   }
   twkap::declareDictionary();
   declareHostFiles();
-  if (created_) {
-    // The folder is marked as a company's, so that it is known for one even if its database is lost.
-    std::ofstream(folder_ + "/" + kCompanyMark) << "This folder holds a company of the payables module; "
-                                                   "its database is company.db, its backups are in backups/.\n";
-    keepPrivate(folder_ + "/" + kCompanyMark, 0600);
-    // made owner-only from its first byte
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("The company database " + path + " cannot be created: " + std::strerror(errno));
-    ::close(fd);
+  if (server_.empty()) {
+    if (created_) {
+      // The folder is marked as a company's, so that it is known for one even if its database is lost.
+      std::ofstream(folder_ + "/" + kCompanyMark) << "This folder holds a company of the payables module; "
+                                                     "its database is company.db, its backups are in backups/.\n";
+      keepPrivate(folder_ + "/" + kCompanyMark, 0600);
+      // made owner-only from its first byte
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) throw std::runtime_error("The company database " + path + " cannot be created: " + std::strerror(errno));
+      ::close(fd);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) keepPrivate(path + suffix, 0600);
+    db::Level opened = db_->Open(path, false);
+    if (opened != db::Level::Benign && db::errorCode() != db::DriverError)
+      check(opened, "The company database " + path + " cannot be opened");
+    if (opened != db::Level::Benign || (!created_ && db_->QuickCheck() != db::Level::Benign)) {
+      const std::string why = db::driverErrorText();
+      db_->Close();
+      throw DamagedCompany("The company database " + path + " is damaged (" + why + "), so it is not opened." +
+                               damagedAdvice(folder_),
+                           folder_);
+    }
+    for (const char* suffix : {"-wal", "-shm"}) keepPrivate(path + suffix, 0600);
+  } else {
+    if (std::string problem = db::serverSettingProblem(server_); !problem.empty()) throw std::runtime_error(problem);
+    check(db_->OpenServer(server_), "The company's database server cannot be reached");
+    created_ = !db_->fileExists("Systems");   // the schema is made on first use
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) keepPrivate(path + suffix, 0600);
-  db::Level opened = db_->Open(path, false);
-  if (opened != db::Level::Benign && db::errorCode() != db::DriverError)
-    check(opened, "The company database " + path + " cannot be opened");
-  if (opened != db::Level::Benign || (!created_ && db_->QuickCheck() != db::Level::Benign)) {
-    const std::string why = db::driverErrorText();
-    db_->Close();
-    throw DamagedCompany("The company database " + path + " is damaged (" + why + "), so it is not opened." +
-                             damagedAdvice(folder_),
-                         folder_);
-  }
-  for (const char* suffix : {"-wal", "-shm"}) keepPrivate(path + suffix, 0600);
   db::Database::setCurrent(db_.get());
   check(db_->CreateAll(), "The company's files cannot be created");
   if (created_ || twkap::Access_Systems.Records() == 0) {

@@ -57,7 +57,9 @@ class Company {
   // at every open, and the database is checked: DamagedCompany when it is missing from a folder
   // that is not empty, empty or damaged. Throws std::runtime_error with a message for the user
   // when it cannot open otherwise.
-  explicit Company(std::string folder);
+  // With `server` (a libpq connection setting), the company's records live on that PostgreSQL
+  // server and the folder keeps only the settings files.
+  explicit Company(std::string folder, std::string server = {});
   ~Company();
   Company(const Company&) = delete;
   Company& operator=(const Company&) = delete;
@@ -91,6 +93,7 @@ class Company {
 
  private:
   std::string folder_;
+  std::string server_;
   std::unique_ptr<db::Database> db_;
   bool created_ = false;
 };

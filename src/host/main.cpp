@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "company.h"
+#include "db/copy.h"
 #include "demo.h"
 #include "dialogs.h"
 #include "options.h"
@@ -20,6 +21,7 @@
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
 #include "ui/application.h"
+#include "twkap/shared/dictionary.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
 
@@ -51,6 +53,38 @@ bool readPasswordFile(const std::string& path, std::string& password) {
   return in && std::getline(in, password);
 }
 
+// --copy-to-server / --copy-from-server: copies the company between the folder's file and a server
+// with a progress bar on the terminal; nothing is kept unless counts and totals agree.
+int copyCommand(const host::Options& o, const std::string& folder) {
+  const bool toServer = !o.copyToServer.empty();
+  const std::string& server = toServer ? o.copyToServer : o.copyFromServer;
+  if (std::string problem = db::serverSettingProblem(server); !problem.empty()) return fail(problem, false);
+  twkap::declareDictionary();
+  host::declareHostFiles();
+  const std::string file = folder + "/company.db";
+  db::Database local, remote;
+  if (toServer && !std::filesystem::exists(file)) return fail("There is no company in " + folder + ".", false);
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0700);
+  if (local.OpenFile(file, !toServer) != db::Level::Benign)
+    return fail("The company database " + file + " cannot be opened: " + db::errorText() + " " + db::driverErrorText(), false);
+  if (remote.OpenServer(server) != db::Level::Benign)
+    return fail("The company's database server cannot be reached: " + db::driverErrorText(), false);
+  long copied = 0;
+  auto bar = [&](const std::string& name, long done, long total) {
+    const int width = 30;
+    int filled = total ? int(double(done) / double(total) * width) : width;
+    std::cerr << "\r[" << std::string(std::size_t(filled), '#') << std::string(std::size_t(width - filled), ' ') << "] "
+              << done << "/" << total << " rows  " << name << "\x1b[K" << std::flush;
+    copied = done;
+  };
+  int e = toServer ? db::copyCompany(local, remote, bar) : db::copyCompany(remote, local, bar);
+  std::cerr << "\n";
+  if (e) return fail("The copy failed and nothing was kept: " + db::errorText() + ". " + db::driverErrorText(), false);
+  std::cout << "Copied " << copied << " rows; the row counts and totals of every file agree.\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +106,11 @@ int main(int argc, char** argv) {
 
   for (std::string* path : {&options->dataFolder, &options->passwordFile, &options->scriptFile, &options->screenshotFile})
     *path = absolute(*path);
+  if (!options->copyToServer.empty() || !options->copyFromServer.empty()) {
+    if (!options->copyToServer.empty() && !options->copyFromServer.empty())
+      return fail("Copy either to a server or from one.", false);
+    return copyCommand(*options, options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder);
+  }
   const std::string settingsFolder = enterSettingsFolder();
 
   ui::Application app(argc, argv);
@@ -91,25 +130,41 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::Company> opened;
     bool restored = false;
     bool justCreated = false;  // the administrator chosen a moment ago needs no second login
+    // The first administrator of a new company: asked for, or given on the command line.
+    auto chooseAdministrator = [&](std::string& user) {
+      user = options->user.empty() ? "ADM" : options->user;
+      if (scripted) return true;
+      host::NewAdministratorDialog dialog(QString::fromStdString(folder));
+      if (dialog.exec() != QDialog::Accepted) return false;
+      user = dialog.userId();
+      password = dialog.password();
+      return true;
+    };
+    host::DemoSize demoSize;
+    demoSize.vendors = options->demoVendors;
+    demoSize.invoicesPerVendor = options->demoInvoicesPerVendor;
     while (!opened) {
       try {
+        if (!options->server.empty()) {
+          // A company on a database server: its schema is made on first use.
+          opened = std::make_unique<host::Company>(folder, options->server);
+          if (!opened->hasUsers()) {
+            std::string user;
+            if (!chooseAdministrator(user)) return 0;
+            opened->addUser(user, password, "Administrator", "");
+            options->user = user;
+            justCreated = !scripted;
+          }
+          if (options->demo && opened->isNew()) host::generateDemoCompany(*opened, demoSize);
+          break;
+        }
         if (!host::Company::complete(folder)) {
           // Nothing is written before the administrator is chosen; the company, its administrator and
           // its demo data are then made in one step (a cancel or a failure leaves no company behind).
-          std::string user = options->user.empty() ? "ADM" : options->user;
-          if (!scripted) {
-            host::NewAdministratorDialog dialog(QString::fromStdString(folder));
-            if (dialog.exec() != QDialog::Accepted) return 0;
-            user = dialog.userId();
-            password = dialog.password();
-          }
+          std::string user;
+          if (!chooseAdministrator(user)) return 0;
           std::function<void(host::Company&)> fill;
-          if (options->demo) {
-            host::DemoSize size;
-            size.vendors = options->demoVendors;
-            size.invoicesPerVendor = options->demoInvoicesPerVendor;
-            fill = [size](host::Company& c) { host::generateDemoCompany(c, size); };
-          }
+          if (options->demo) fill = [demoSize](host::Company& c) { host::generateDemoCompany(c, demoSize); };
           host::Company::create(folder, {user, password, "Administrator", ""}, fill);
           options->user = user;
           justCreated = !scripted;

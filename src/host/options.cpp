@@ -37,6 +37,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     };
     bool ok = true;
     if (a == "--data" || a == "-d") ok = value(o.dataFolder);
+    else if (a == "--server") ok = value(o.server);
+    else if (a == "--copy-to-server") ok = value(o.copyToServer);
+    else if (a == "--copy-from-server") ok = value(o.copyFromServer);
     else if (a == "--demo") o.demo = true;
     else if (a == "--demo-vendors") ok = number(o.demoVendors, 1, 10'000'000);
     else if (a == "--demo-invoices") ok = number(o.demoInvoicesPerVendor, 0, 100'000);
@@ -62,6 +65,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 std::string usageText() {
   return "Usage: twk [options]\n"
          "  --data DIR           company folder (default: the per-user company folder)\n"
+         "  --server CONN        keep the company's records on a PostgreSQL server: a connection\n"
+         "                       setting such as \"service=acme\" or \"host=db1 dbname=acme user=me\"\n"
+         "                       (the password comes from ~/.pgpass, never from the command line)\n"
+         "  --copy-to-server CONN    copy the company in --data to the server company, then exit\n"
+         "  --copy-from-server CONN  copy the server company into an empty --data folder, then exit\n"
          "  --demo               open the demo company, creating it on first use\n"
          "  --demo-vendors N     vendors in a newly created demo company (default 40)\n"
          "  --demo-invoices N    posted invoices per demo vendor (default 5)\n"

@@ -8,6 +8,9 @@ namespace host {
 
 struct Options {
   std::string dataFolder;          // company folder; empty = the default per-user folder
+  std::string server;              // the company's database on a server: a libpq connection setting
+  std::string copyToServer;        // copy the folder's company file to this server company, then exit
+  std::string copyFromServer;      // copy this server company into the folder's company file, then exit
   bool demo = false;               // open (or create) the demo company
   int demoVendors = 40;            // size of a newly generated demo company
   int demoInvoicesPerVendor = 5;

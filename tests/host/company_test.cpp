@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,6 +50,8 @@ TEST_F(CompanyTest, NewCompanyHasSettingsAndNoUsers) {
 }
 
 TEST_F(CompanyTest, LoginChecksThePassword) {
+  // A company's being new is a property of its folder's database file.
+  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) GTEST_SKIP();
   {
     host::Company c(folder_);
     c.addUser("ADM", "s3cret-pass", "Administrator", "");

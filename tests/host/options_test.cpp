@@ -23,11 +23,15 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.screenshotFile, "a.png");
   EXPECT_EQ(o.moduleSwitches, (std::vector<std::string>{"/netall", "/neterrors"}));
+  o = parse({"--server", "service=acme", "--copy-to-server", "host=db1 dbname=acme", "--copy-from-server", "service=b"});
+  EXPECT_EQ(o.server, "service=acme");
+  EXPECT_EQ(o.copyToServer, "host=db1 dbname=acme");
+  EXPECT_EQ(o.copyFromServer, "service=b");
 }
 
 TEST(Options, RefusesBadCommandLines) {
   const std::vector<std::vector<std::string>> bad{
-      {"--data"}, {"--demo-vendors", "many"}, {"--demo-vendors", "0"}, {"--demo-vendors", "12x"}, {"--bogus"}};
+      {"--data"}, {"--demo-vendors", "many"}, {"--demo-vendors", "0"}, {"--demo-vendors", "12x"}, {"--bogus"}, {"--server"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(host::parseOptions(args, error).has_value()) << args[0];

@@ -102,6 +102,7 @@ TEST_F(AutoEntry, TheStoreRefusesSecretsAndKeepsTheNewestValues) {
   for (const char* secret : {"?PRDD:Routing", "?PRDD:Account", "?APV:FederalID", "?TransmitterCode"})
     EXPECT_TRUE(store.values("UpdatePRDDepVendor", secret).empty()) << secret;
   store.remember("UpdatePRDDepVendor", "?PRDD:BankName", "First Harbour Bank");
+  if (company.isServer()) return;   // the bytes below are those of the company file
   company.Close();
   std::string bytes;
   for (const auto& f : fs::directory_iterator(dir)) {

@@ -60,40 +60,43 @@ Cursor::~Cursor() {
 }
 
 int Cursor::fill(bool back, From from) {
-  sqlite3_stmt* s = t_.cursorStmt(key_, range_, back, from);
+  Query* s = t_.cursorStmt(key_, range_, back, from);
   if (!s) return errorCode();
   int n = key_ >= 0 ? int(t_.def().keys[key_].parts.size()) : 0;
-  if (key_ >= 0) t_.bindKey(s, key_, n, anchor_);
-  sqlite3_bind_int64(s, n + 1, anchorRow_);
-  sqlite3_bind_int64(s, n + 2, int64_t(limit_));
+  if (key_ >= 0) t_.bindKey(*s, key_, n, anchor_);
+  s->bindInt(n + 1, anchorRow_);
+  s->bindInt(n + 2, int64_t(limit_));
   count_ = next_ = 0;
   int rc;
   std::size_t stepped = 0;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  int64_t damagedId = 0;   // the last damaged row (the anchor's values stay bound while stepping)
+  while ((rc = s->step()) == kRow) {
     ++stepped;
     if (rows_.size() <= count_) {
       rows_.push_back(ops_.create());
       ids_.push_back(0);
       revs_.push_back(0);
     }
-    if (t_.readRow(s, 0, rows_[count_], ids_[count_], revs_[count_])) {
+    if (t_.readRow(*s, 0, rows_[count_], ids_[count_], revs_[count_])) {
       // A damaged row is reported and passed over; the rows after it are still read.
       reportError("Next");
       clearError();
-      ops_.copy(anchor_, rows_[count_]);   // the next batch starts after it
-      anchorIsRow_ = true;
-      anchorRow_ = ids_[count_];
+      damagedId = ids_[count_];
       continue;
     }
     ++count_;
   }
-  if (rc != SQLITE_DONE) {
-    int e = engineError(t_.handle(), rc, t_.def().name);
-    sqlite3_reset(s);
-    count_ = 0;
-    return e;
+  s->reset();
+  if (damagedId && count_ == 0 && rc == kDone) {
+    // A batch of nothing but damaged rows: the next one starts after the last of them.
+    ops_.copy(anchor_, rows_[0]);
+    anchorIsRow_ = true;
+    anchorRow_ = damagedId;
   }
-  sqlite3_reset(s);
+  if (rc != kDone) {
+    count_ = 0;
+    return rc;
+  }
   exhausted_ = stepped < limit_;
   filled_ = true;
   backwards_ = back;
@@ -205,14 +208,18 @@ bool AccessBase::writeRefused(bool loud, const char* op) {
   return false;
 }
 
+bool AccessBase::lockRows() {
+  return database().impl().txOpen && database().isServer();
+}
+
 Level AccessBase::fetch(Key key, bool loud) {
   clearError();
   Table* t = table(loud);
   if (!t) return Level::Notify;
   int k = keyIndex(key);
-  sqlite3_stmt* s = t->fetchStmt(k);
+  Query* s = t->fetchStmt(k, lockRows());
   if (!s) return fail(loud, "Fetch");
-  t->bindKey(s, k, int(def().keys[k].parts.size()), buffer_.record());
+  t->bindKey(*s, k, int(def().keys[k].parts.size()), buffer_.record());
   return readOne(*t, s, loud, "Fetch");
 }
 
@@ -220,17 +227,22 @@ Level AccessBase::insert(bool loud) {
   clearError();
   Table* t = table(loud);
   if (!t || writeRefused(loud, "Insert")) return Level::Notify;
-  sqlite3_stmt* s = t->insertStmt();
+  Query* s = t->insertStmt();
   if (!s) return fail(loud, "Insert");
-  t->bindRecord(s, 1, buffer_.record());
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  if (rc != SQLITE_DONE) {
-    database().impl().writeFailed(engineError(t->handle(), rc, name()));
+  t->bindRecord(*s, 1, buffer_.record());
+  int rc = s->step();
+  int64_t id = rc == kRow ? s->getInt(0) : 0;
+  s->reset();
+  if (rc == kDone) {   // nothing inserted: the key exists
+    setError(DuplicateKey, name());
+    rc = DuplicateKey;
+  }
+  if (rc != kRow) {
+    database().impl().writeFailed(rc);
     return fail(loud, "Insert");
   }
   database().impl().journal(buffer_, 0, 0);
-  buffer_.setRow(sqlite3_last_insert_rowid(t->handle()), 0);
+  buffer_.setRow(id, 0);
   ++t->writes;
   reserved_ = 0;
   return Level::Benign;
@@ -244,19 +256,20 @@ Level AccessBase::update(bool loud) {
     setError(RecordNotAvailable, name());
     return fail(loud, "Update");
   }
-  sqlite3_stmt* s = t->updateStmt();
+  Query* s = t->updateStmt();
   if (!s) return fail(loud, "Update");
   int n = t->writeColumns();
-  t->bindRecord(s, 1, buffer_.record());
-  sqlite3_bind_int64(s, n + 1, buffer_.rowId());
-  sqlite3_bind_int64(s, n + 2, buffer_.revision());
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  if (rc != SQLITE_DONE) {
-    database().impl().writeFailed(engineError(t->handle(), rc, name()));
+  t->bindRecord(*s, 1, buffer_.record());
+  s->bindInt(n + 1, buffer_.rowId());
+  s->bindInt(n + 2, buffer_.revision());
+  int rc = s->step();
+  int64_t changed = rc == kDone ? s->changes() : 0;
+  s->reset();
+  if (rc != kDone) {
+    database().impl().writeFailed(rc);
     return fail(loud, "Update");
   }
-  if (sqlite3_changes(t->handle()) == 0) {
+  if (changed == 0) {
     setError(RecordChanged, name());
     database().impl().writeFailed(RecordChanged);
     return fail(loud, "Update");
@@ -275,17 +288,18 @@ Level AccessBase::remove(bool loud) {
     setError(RecordNotAvailable, name());
     return fail(loud, "Delete");
   }
-  sqlite3_stmt* s = t->deleteStmt();
+  Query* s = t->deleteStmt();
   if (!s) return fail(loud, "Delete");
-  sqlite3_bind_int64(s, 1, buffer_.rowId());
-  sqlite3_bind_int64(s, 2, buffer_.revision());
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  if (rc != SQLITE_DONE) {
-    database().impl().writeFailed(engineError(t->handle(), rc, name()));
+  s->bindInt(1, buffer_.rowId());
+  s->bindInt(2, buffer_.revision());
+  int rc = s->step();
+  int64_t changed = rc == kDone ? s->changes() : 0;
+  s->reset();
+  if (rc != kDone) {
+    database().impl().writeFailed(rc);
     return fail(loud, "Delete");
   }
-  if (sqlite3_changes(t->handle()) == 0) {
+  if (changed == 0) {
     setError(RecordChanged, name());
     database().impl().writeFailed(RecordChanged);
     return fail(loud, "Delete");
@@ -300,12 +314,11 @@ long AccessBase::Records() {
   clearError();
   Table* t = table(false);
   if (!t) return -1;
-  sqlite3_stmt* s = t->countStmt();
+  Query* s = t->countStmt();
   if (!s) return -1;
-  int rc = sqlite3_step(s);
-  long n = rc == SQLITE_ROW ? long(sqlite3_column_int64(s, 0)) : -1;
-  if (rc != SQLITE_ROW) engineError(t->handle(), rc, name());
-  sqlite3_reset(s);
+  int rc = s->step();
+  long n = rc == kRow ? long(s->getInt(0)) : -1;
+  s->reset();
   return n;
 }
 
@@ -313,19 +326,19 @@ Level AccessBase::Reget(Position p) {
   clearError();
   Table* t = table(true);
   if (!t) return Level::Notify;
-  sqlite3_stmt* s = t->regetStmt();
+  Query* s = t->regetStmt(lockRows());
   if (!s) return fail(true, "Reget");
-  sqlite3_bind_int64(s, 1, p.rowId);
+  s->bindInt(1, p.rowId);
   return readOne(*t, s, true, "Reget");
 }
 
 // Steps a bound query for one row into the buffer: the row, or "Record Not Found", or the engine's error.
-Level AccessBase::readOne(Table& t, sqlite3_stmt* s, bool loud, const char* op) {
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
+Level AccessBase::readOne(Table& t, Query* s, bool loud, const char* op) {
+  int rc = s->step();
+  if (rc == kRow) {
     int64_t id = 0, rev = 0;
-    int damaged = t.readRow(s, 0, buffer_.record(), id, rev);
-    sqlite3_reset(s);
+    int damaged = t.readRow(*s, 0, buffer_.record(), id, rev);
+    s->reset();
     if (damaged) {
       buffer_.forgetRow();   // never written back over the stored value
       return fail(loud, op);
@@ -333,9 +346,8 @@ Level AccessBase::readOne(Table& t, sqlite3_stmt* s, bool loud, const char* op) 
     buffer_.setRow(id, rev);
     return Level::Benign;
   }
-  if (rc == SQLITE_DONE) setError(RecordNotFound, name());
-  else engineError(t.handle(), rc, name());
-  sqlite3_reset(s);
+  s->reset();
+  if (rc == kDone) setError(RecordNotFound, name());
   return fail(loud, op);
 }
 
@@ -368,59 +380,68 @@ Level AccessBase::primeAutoInc(bool loud) {
     scope += Table::fieldText(d.fields[k.parts[i].field], k.parts[i].element, rec) + '\x1f';
 
   bool ownTx = !im.txOpen;
-  sqlite3* h = t->handle();
-  auto failed = [&](int rc) {
-    im.writeFailed(engineError(h, rc, name()));
-    sqlite3_exec(h, ownTx ? "ROLLBACK" : "ROLLBACK TO twk_prime; RELEASE twk_prime", nullptr, nullptr, nullptr);
+  Engine& en = t->engine();
+  auto failed = [&](int code) {
+    im.writeFailed(code);
+    std::string f = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
+    en.endStep(ownTx, "twk_prime", false, name());
+    if (!dc.empty()) setDriverError(code, f, std::atoi(dc.c_str()), dt);
+    else setError(code, f);
     return fail(loud, "Prime");
   };
-  int rc = sqlite3_exec(h, ownTx ? "BEGIN IMMEDIATE" : "SAVEPOINT twk_prime", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    engineError(h, rc, name());
-    return fail(loud, "Prime");
-  }
-  std::string sql = "SELECT MAX(" + Table::column(lastField, lastPart.element) + ") FROM \"" + d.table + "\"";
+  if (en.beginStep(ownTx, "twk_prime", name())) return fail(loud, "Prime");
+  // The numbering row of the scope is locked first (on a server two users would otherwise read the
+  // same highest number at once); on SQLite the transaction already holds the file.
+  if (!im.autoLock &&
+      !(im.autoLock = en.prepare("INSERT INTO twk_autonum (file, scope, last) VALUES (?1, ?2, 0) "
+                                 "ON CONFLICT (file, scope) DO NOTHING",
+                                 name())))
+    return failed(errorCode());
+  im.autoLock->reset();
+  im.autoLock->bindText(1, d.table);
+  im.autoLock->bindBlob(2, scope.data(), scope.size());
+  int rc = im.autoLock->step();
+  im.autoLock->reset();
+  if (rc != kDone) return failed(rc);
+  if (!im.autoGet && !(im.autoGet = en.prepare(std::string("SELECT last FROM twk_autonum WHERE file=?1 AND scope=?2") +
+                                                   en.forUpdate(),
+                                               name())))
+    return failed(errorCode());
+  im.autoGet->reset();
+  im.autoGet->bindText(1, d.table);
+  im.autoGet->bindBlob(2, scope.data(), scope.size());
+  int64_t next = 0;
+  rc = im.autoGet->step();
+  if (rc == kRow) next = im.autoGet->getInt(0);
+  im.autoGet->reset();
+  if (rc != kRow && rc != kDone) return failed(rc);
+  std::string sql = "SELECT MAX(" + Table::column(lastField, lastPart.element) + ") FROM " + Table::quote(d.table);
   for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
     sql += std::string(i ? " AND " : " WHERE ") + Table::column(d.fields[k.parts[i].field], k.parts[i].element) +
            "=?" + std::to_string(i + 1);
-  Stmt q;
-  if ((rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &q.s, nullptr)) != SQLITE_OK) return failed(rc);
+  QueryPtr q = en.prepare(sql, name());
+  if (!q) return failed(errorCode());
   for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
-    Table::bindField(q.s, int(i + 1), d.fields[k.parts[i].field], k.parts[i].element, rec);
-  if ((rc = sqlite3_step(q.s)) != SQLITE_ROW) return failed(rc);
-  int64_t next = sqlite3_column_int64(q.s, 0);
-  q.finalize();
-  if (!im.autoGet.s &&
-      (rc = sqlite3_prepare_v2(h, "SELECT last FROM twk_autonum WHERE file=?1 AND scope=?2", -1, &im.autoGet.s,
-                               nullptr)) != SQLITE_OK)
-    return failed(rc);
-  sqlite3_reset(im.autoGet.s);
-  sqlite3_bind_text(im.autoGet.s, 1, d.table.c_str(), -1, SQLITE_STATIC);
-  sqlite3_bind_blob(im.autoGet.s, 2, scope.data(), int(scope.size()), SQLITE_STATIC);
-  rc = sqlite3_step(im.autoGet.s);
-  if (rc == SQLITE_ROW) next = std::max<int64_t>(next, sqlite3_column_int64(im.autoGet.s, 0));
-  sqlite3_reset(im.autoGet.s);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+    Table::bindField(*q, int(i + 1), d.fields[k.parts[i].field], k.parts[i].element, rec);
+  if ((rc = q->step()) != kRow) return failed(rc ? rc : DriverError);
+  next = std::max<int64_t>(next, q->isNull(0) ? 0 : q->getInt(0));
+  q.reset();
   ++next;
   if (next > Table::maxInt(lastField)) {
     // The numbers of the field are used up: wrapping round would hand out a number in use.
-    sqlite3_exec(h, ownTx ? "ROLLBACK" : "ROLLBACK TO twk_prime; RELEASE twk_prime", nullptr, nullptr, nullptr);
+    en.endStep(ownTx, "twk_prime", false, name());
     setError(DuplicateKey, name());
     return fail(loud, "Prime");
   }
-  if (!im.autoPut.s &&
-      (rc = sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3)", -1,
-                               &im.autoPut.s, nullptr)) != SQLITE_OK)
-    return failed(rc);
-  sqlite3_reset(im.autoPut.s);
-  sqlite3_bind_text(im.autoPut.s, 1, d.table.c_str(), -1, SQLITE_STATIC);
-  sqlite3_bind_blob(im.autoPut.s, 2, scope.data(), int(scope.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(im.autoPut.s, 3, next);
-  rc = sqlite3_step(im.autoPut.s);
-  sqlite3_reset(im.autoPut.s);
-  if (rc != SQLITE_DONE) return failed(rc);
-  if ((rc = sqlite3_exec(h, ownTx ? "COMMIT" : "RELEASE twk_prime", nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return failed(rc);
+  if (!im.autoPut && !(im.autoPut = en.prepare(en.upsertLast(), name()))) return failed(errorCode());
+  im.autoPut->reset();
+  im.autoPut->bindText(1, d.table);
+  im.autoPut->bindBlob(2, scope.data(), scope.size());
+  im.autoPut->bindInt(3, next);
+  rc = im.autoPut->step();
+  im.autoPut->reset();
+  if (rc != kDone) return failed(rc);
+  if (int e = en.endStep(ownTx, "twk_prime", true, name())) return failed(e);
   Table::setInt(lastField, lastPart.element, rec, next);
   reserved_ = next;
   reservedScope_ = scope;
@@ -434,14 +455,12 @@ void AccessBase::CancelAutoInc() {
   reserved_ = 0;
   if (!t) return;
   // Released only when nobody has taken a later number meanwhile.
-  Stmt q;
-  if (sqlite3_prepare_v2(t->handle(), "UPDATE twk_autonum SET last=last-1 WHERE file=?1 AND scope=?2 AND last=?3",
-                         -1, &q.s, nullptr) != SQLITE_OK)
-    return;
-  sqlite3_bind_text(q.s, 1, def().table.c_str(), -1, SQLITE_STATIC);
-  sqlite3_bind_blob(q.s, 2, reservedScope_.data(), int(reservedScope_.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(q.s, 3, number);
-  sqlite3_step(q.s);
+  QueryPtr q = t->engine().prepare("UPDATE twk_autonum SET last=last-1 WHERE file=?1 AND scope=?2 AND last=?3", name());
+  if (!q) return;
+  q->bindText(1, def().table);
+  q->bindBlob(2, reservedScope_.data(), reservedScope_.size());
+  q->bindInt(3, number);
+  q->step();
 }
 
 // ---- keyed reading ------------------------------------------------------------------------------
@@ -516,68 +535,61 @@ int deleteChildren(Database& d, const FileDef& parent, const void* rec, int dept
     const FileDef& cdef = dictionary().get(r->childFile);
     Table* ct = d.table(cdef);
     if (!ct) return errorCode();
+    Engine& en = ct->engine();
     const KeyDef& pk = pdef.keys[pdef.keyIndex(r->parentKey)];
     const KeyDef& ck = cdef.keys[cdef.keyIndex(r->childKey)];
     std::string where;
     for (std::size_t i = 0; i < pk.parts.size(); ++i)
       where += std::string(i ? " AND " : "") + Table::column(cdef.fields[ck.parts[i].field], ck.parts[i].element) +
                "=?" + std::to_string(i + 1);
-    auto bindParent = [&](sqlite3_stmt* s) {
-      for (std::size_t i = 0; i < pk.parts.size(); ++i)
-        Table::bindField(s, int(i + 1), pdef.fields[pk.parts[i].field], pk.parts[i].element, rec);
-    };
-    sqlite3* h = ct->handle();
-    Stmt q;
     std::string sql;
     if (r->onDelete == OnDelete::Clear) {
-      sql = "UPDATE \"" + cdef.table + "\" SET twk_rev=twk_rev+1";
+      sql = "UPDATE " + Table::quote(cdef.table) + " SET twk_rev=twk_rev+1";
       for (std::size_t i = 0; i < pk.parts.size(); ++i) {
         const FieldDef& f = cdef.fields[ck.parts[i].field];
-        sql += ", " + Table::column(f, ck.parts[i].element) +
-               (f.kind == Kind::String ? "=''" : f.kind == Kind::Decimal && f.size > 18
-                                                     ? "='100000000000000000000000000000000000000'"
-                                                     : "=0");
+        sql += ", " + Table::column(f, ck.parts[i].element) + "=" + Table::blankLiteral(f);
       }
       sql += " WHERE " + where;
     } else {
-      sql = "SELECT " + ct->columnList() + " FROM \"" + cdef.table + "\" WHERE " + where;
+      sql = "SELECT " + ct->columnList() + " FROM " + Table::quote(cdef.table) + " WHERE " + where +
+            (r->onDelete == OnDelete::Restrict ? " LIMIT 1" : "");
     }
-    int rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &q.s, nullptr);
-    if (rc != SQLITE_OK) return engineError(h, rc, cdef.name);
-    bindParent(q.s);
+    QueryPtr q = en.prepare(sql, cdef.name);
+    if (!q) return errorCode();
+    for (std::size_t i = 0; i < pk.parts.size(); ++i)
+      Table::bindField(*q, int(i + 1), pdef.fields[pk.parts[i].field], pk.parts[i].element, rec);
+    int rc = q->step();
     if (r->onDelete == OnDelete::Clear) {
-      if ((rc = sqlite3_step(q.s)) != SQLITE_DONE) return engineError(h, rc, cdef.name);
+      if (rc != kDone) return rc;
       ++ct->writes;
       continue;
     }
-    rc = sqlite3_step(q.s);
     if (r->onDelete == OnDelete::Restrict) {
-      if (rc == SQLITE_ROW) {
+      if (rc == kRow) {
         setError(RelatedRecords, cdef.name);
         return RelatedRecords;
       }
-      if (rc != SQLITE_DONE) return engineError(h, rc, cdef.name);
+      if (rc != kDone) return rc;
       continue;
     }
     // Cascade: read the children first, then delete each with its own children.
     std::vector<std::pair<int64_t, void*>> kids;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(q.s)) {
+    for (; rc == kRow; rc = q->step()) {
       void* c = cdef.ops.create();
-      ct->readRecord(q.s, 2, c);
-      kids.emplace_back(sqlite3_column_int64(q.s, 0), c);
+      ct->readRecord(*q, 2, c);
+      kids.emplace_back(q->getInt(0), c);
     }
-    q.finalize();
-    int err = rc == SQLITE_DONE ? 0 : engineError(h, rc, cdef.name);
+    q.reset();
+    int err = rc == kDone ? 0 : rc;
+    QueryPtr del;
     for (auto& [id, c] : kids) {
       if (!err) err = deleteChildren(d, cdef, c, depth + 1);
+      if (!err && !del && !(del = en.prepare("DELETE FROM " + Table::quote(cdef.table) + " WHERE twk_id=?1", cdef.name)))
+        err = errorCode();
       if (!err) {
-        Stmt del;
-        std::string dsql = "DELETE FROM \"" + cdef.table + "\" WHERE twk_id=?1";
-        if ((rc = sqlite3_prepare_v2(h, dsql.c_str(), -1, &del.s, nullptr)) == SQLITE_OK) {
-          sqlite3_bind_int64(del.s, 1, id);
-          rc = sqlite3_step(del.s);
-        }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) err = engineError(h, rc, cdef.name);
+        del->reset();
+        del->bindInt(1, id);
+        if ((rc = del->step()) != kDone) err = rc;
       }
       cdef.ops.destroy(c);
     }
@@ -591,13 +603,13 @@ int deleteChildren(Database& d, const FileDef& parent, const void* rec, int dept
 
 // One query per child relation: "is there a child row for these key values?".
 struct RelateBase::ChildQueries {
-  struct Query {
-    std::unique_ptr<Stmt> stmt;
+  struct Child {
+    QueryPtr query;
     std::vector<KeyPart> parentParts;
   };
   Database* db = nullptr;
   uint64_t generation = 0;
-  std::vector<Query> queries;
+  std::vector<Child> queries;
 };
 
 RelateBase::RelateBase(AccessBase& file) : file_(file) {}
@@ -623,21 +635,21 @@ bool RelateBase::HasChildren() {
         sql += std::string(i ? " AND " : "") + Table::column(cdef.fields[ck.parts[i].field], ck.parts[i].element) +
                "=?" + std::to_string(i + 1);
       sql += " LIMIT 1";
-      ChildQueries::Query q;
-      q.stmt = std::make_unique<Stmt>();
-      if (sqlite3_prepare_v2(ct->handle(), sql.c_str(), -1, &q.stmt->s, nullptr) != SQLITE_OK) continue;
+      ChildQueries::Child q;
+      q.query = ct->engine().prepare(sql, cdef.name);
+      if (!q.query) continue;
       q.parentParts = pk.parts;
       childQueries_->queries.push_back(std::move(q));
     }
   }
   for (auto& q : childQueries_->queries) {
-    sqlite3_stmt* st = q.stmt->s;
-    sqlite3_reset(st);
+    Query& st = *q.query;
+    st.reset();
     for (std::size_t i = 0; i < q.parentParts.size(); ++i)
       Table::bindField(st, int(i + 1), pdef.fields[q.parentParts[i].field], q.parentParts[i].element,
                        f.buffer_.record());
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_reset(st);
+    const bool found = st.step() == kRow;
+    st.reset();
     if (found) return true;
   }
   clearError();
@@ -655,33 +667,24 @@ Level RelateBase::Delete(bool loud) {
   }
   Database& d = f.database();
   auto& im = d.impl();
-  sqlite3* h = t->handle();
+  Engine& en = t->engine();
   bool ownTx = !im.txOpen;
-  int rc = sqlite3_exec(h, ownTx ? "BEGIN IMMEDIATE" : "SAVEPOINT twk_delete", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    engineError(h, rc, f.name());
-    return f.fail(loud, "Delete");
-  }
+  if (en.beginStep(ownTx, "twk_delete", f.name())) return f.fail(loud, "Delete");
   int64_t wasRow = f.buffer_.rowId(), wasRev = f.buffer_.revision();
   int err = deleteChildren(d, f.def(), f.buffer_.record(), 0);
   if (!err && f.TryDelete() != Level::Benign) err = errorCode();
   if (err) {
     std::string file = errorFile();
     std::string dc = driverErrorCode(), dt = driverErrorText();
-    sqlite3_exec(h, ownTx ? "ROLLBACK" : "ROLLBACK TO twk_delete; RELEASE twk_delete", nullptr, nullptr, nullptr);
+    en.endStep(ownTx, "twk_delete", false, f.name());
     for (auto& tb : im.tables) ++tb.second->writes;
     if (!dc.empty()) setDriverError(err, file, std::atoi(dc.c_str()), dt);
     else setError(err, file);
     if (err != RelatedRecords) im.writeFailed(err);
     return f.fail(loud, "Delete");
   }
-  rc = sqlite3_exec(h, ownTx ? "COMMIT" : "RELEASE twk_delete", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    engineError(h, rc, f.name());
-    if (ownTx) {
-      sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-      f.buffer_.setRow(wasRow, wasRev);   // the row is still there, as it was
-    }
+  if (en.endStep(ownTx, "twk_delete", true, f.name())) {
+    if (ownTx) f.buffer_.setRow(wasRow, wasRev);   // the row is still there, as it was
     return f.fail(loud, "Delete");
   }
   return Level::Benign;

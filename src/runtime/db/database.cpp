@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 
 #include "db/store.h"
-#include "rt/text.h"
 
 namespace db {
 
@@ -27,14 +30,6 @@ std::mutex liveMutex;
 std::vector<Database::Impl*>& live() {
   static std::vector<Database::Impl*> v;
   return v;
-}
-
-// twk_fold(text): the case-blind sort key of the runtime (rt::foldKey), for orders on text columns
-// that have no folded column of their own, and for bringing older tables up to date.
-void foldFunction(sqlite3_context* c, int, sqlite3_value** v) {
-  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-  std::string k = rt::foldKey(t ? std::string_view(t, sqlite3_value_bytes(v[0])) : std::string_view());
-  sqlite3_result_text(c, k.data(), int(k.size()), SQLITE_TRANSIENT);
 }
 }  // namespace
 
@@ -86,33 +81,26 @@ bool Database::Impl::fileReplaced() {
   return true;
 }
 
-void Database::Impl::endTransaction() {
-  if (durable && h) sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  durable = false;
-}
-
 void Database::Impl::close() {
   openedInTx.clear();
   tables.clear();
-  autoGet.finalize();
-  autoPut.finalize();
-  if (h) sqlite3_close_v2(h);
+  autoGet.reset();
+  autoPut.reset();
+  autoLock.reset();
+  engine.reset();
   h = nullptr;
-  txOpen = txFailed = durable = false;
+  txOpen = txFailed = false;
   endJournal();
   fileDev = 0;
   fileIno = 0;
   generation = nextGeneration();
 }
 
-int Database::Impl::exec(const char* sql, std::string_view file) {
-  int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? 0 : engineError(h, rc, file);
-}
+int Database::Impl::exec(const std::string& sql, std::string_view file) { return engine->exec(sql, file); }
 
 void Database::Impl::writeFailed(int code) {
   if (!txOpen) return;
-  if (code != DuplicateKey || sqlite3_get_autocommit(h)) {
+  if (code != DuplicateKey || !engine->inTransaction()) {
     txFailed = true;
     txFailCode = code;
   }
@@ -124,6 +112,17 @@ Database::~Database() {
 }
 
 Level Database::Open(const std::string& path, bool create) {
+  // The store's tests run every case on a server too: TWK_TEST_SERVER names the server, and each
+  // company file becomes a schema of its own there.
+  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) {
+    char name[32];
+    std::snprintf(name, sizeof name, "co_%016zx", std::hash<std::string>{}(path));
+    return OpenServer(server, name);
+  }
+  return OpenFile(path, create);
+}
+
+Level Database::OpenFile(const std::string& path, bool create) {
   Close();
   clearError();
   struct stat st;
@@ -136,27 +135,14 @@ Level Database::Open(const std::string& path, bool create) {
     setError(AccessDenied, path);
     return Level::Notify;
   }
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  int rc = sqlite3_open_v2(path.c_str(), &impl_->h, flags, nullptr);
-  auto failed = [&](int code) {
-    (void)code;
+  int error = 0;
+  impl_->engine = openSqlite(path, create, impl_->busyMs, error);
+  if (!impl_->engine) {
     impl_->close();
     return Level::Notify;
-  };
-  if (rc != SQLITE_OK) return failed(engineError(impl_->h, rc, path));
+  }
+  impl_->h = impl_->engine->sqliteHandle();
   impl_->path = path;
-  sqlite3_extended_result_codes(impl_->h, 1);
-  sqlite3_create_function_v2(impl_->h, "twk_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
-                             nullptr, nullptr, nullptr);
-  sqlite3_busy_timeout(impl_->h, impl_->busyMs);
-  // Reading the schema first tells a damaged or foreign file from a database.
-  if (int e = impl_->exec("SELECT count(*) FROM sqlite_master", path)) return failed(e);
-  if (int e = impl_->exec("PRAGMA journal_mode=WAL", path)) return failed(e);
-  if (int e = impl_->exec("PRAGMA synchronous=NORMAL", path)) return failed(e);
-  if (int e = impl_->exec("CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT NOT NULL, scope TEXT NOT NULL, "
-                          "last INTEGER NOT NULL, PRIMARY KEY (file, scope)) WITHOUT ROWID",
-                          path))
-    return failed(e);
   if (::stat(path.c_str(), &st) == 0) {
     impl_->fileDev = st.st_dev;
     impl_->fileIno = st.st_ino;
@@ -164,93 +150,56 @@ Level Database::Open(const std::string& path, bool create) {
   return Level::Benign;
 }
 
+Level Database::OpenServer(const std::string& connection, const std::string& schema) {
+  Close();
+  clearError();
+  for (char c : schema)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+      throw std::invalid_argument("company schema names are letters, digits and underscores");
+  int error = 0;
+  impl_->engine = openPostgres(connection, schema, impl_->busyMs, error);
+  if (!impl_->engine) {
+    impl_->close();
+    return Level::Notify;
+  }
+  impl_->path = schema.empty() ? connection : schema;
+  return Level::Benign;
+}
+
+bool Database::isServer() const { return impl_->engine && impl_->engine->isServer(); }
+
 void Database::Close() { impl_->close(); }
 
-namespace {
-
-// The first line of the engine's quick check of an open handle: "ok" when sound.
-int quickCheck(sqlite3* h, std::string_view file) {
-  Stmt st;
-  int rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &st.s, nullptr);
-  if (rc != SQLITE_OK) return engineError(h, rc, file);
-  rc = sqlite3_step(st.s);
-  if (rc != SQLITE_ROW) return engineError(h, rc, file);
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
-  const std::string answer = text ? text : "";
-  if (answer == "ok") return 0;
-  setDriverError(DriverError, file, SQLITE_CORRUPT, answer);
-  return DriverError;
-}
-
-// Copies the whole database of `from` into a new file at `path` through the engine's backup.
-int copyDatabase(sqlite3* from, const std::string& path, std::string_view file) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    setError(errno == EEXIST || errno == ELOOP ? AccessDenied : FileNotFound, path);
-    return errorCode();
-  }
-  ::close(fd);
-  sqlite3* to = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  int e = 0;
-  if (rc != SQLITE_OK) {
-    e = engineError(to, rc, path);
-  } else if (sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main")) {
-    rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) e = engineError(to, rc, file);
-  } else {
-    e = engineError(to, sqlite3_errcode(to), path);
-  }
-  if (e == 0) {
-    rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) e = engineError(to, rc, path);
-  }
-  sqlite3_close_v2(to);
-  if (e != 0) std::remove(path.c_str());
-  return e;
-}
-
-}  // namespace
 
 Level Database::QuickCheck() {
   clearError();
-  if (!impl_->h) {
+  if (!impl_->engine) {
     setError(FileNotOpen, impl_->path);
     return Level::Notify;
   }
-  return quickCheck(impl_->h, impl_->path) ? Level::Notify : Level::Benign;
+  if (!impl_->h) return Level::Benign;  // a server keeps its own pages whole
+  return sqliteQuickCheck(impl_->h, impl_->path) ? Level::Notify : Level::Benign;
 }
 
 Level Database::Backup(const std::string& path) {
   clearError();
-  if (!impl_->h) {
+  if (!impl_->engine) {
     setError(FileNotOpen, impl_->path);
     return Level::Notify;
   }
-  return copyDatabase(impl_->h, path, impl_->path) ? Level::Notify : Level::Benign;
+  if (!impl_->h) {
+    setDriverError(DriverError, impl_->path, 0, "a company on a database server is backed up on the server");
+    return Level::Notify;
+  }
+  return sqliteCopy(impl_->h, path, impl_->path) ? Level::Notify : Level::Benign;
 }
 
 Level Database::Restore(const std::string& backup, const std::string& path, const std::string& stamp) {
   namespace fs = std::filesystem;
   clearError();
-  sqlite3* from = nullptr;
-  int rc = sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  int e = rc != SQLITE_OK ? engineError(from, rc, backup) : quickCheck(from, backup);
-  if (e == 0) {  // a file too short for a database reads as an empty one: a copy holds tables
-    Stmt st;
-    rc = sqlite3_prepare_v2(from, "SELECT count(*) FROM sqlite_master WHERE type='table'", -1, &st.s, nullptr);
-    if (rc == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_int(st.s, 0) == 0) {
-      setDriverError(DriverError, backup, SQLITE_NOTADB, "the copy holds no files");
-      e = DriverError;
-    } else if (rc != SQLITE_OK) {
-      e = engineError(from, rc, backup);
-    }
-  }
   const std::string fresh = path + ".restoring";
   std::remove(fresh.c_str());  // left by a restore that was cut short
-  if (e == 0) e = copyDatabase(from, fresh, backup);
-  sqlite3_close_v2(from);
+  int e = sqliteCheckedCopy(backup, fresh);
   if (e != 0) return Level::Notify;
   // The damaged file and its journals are kept aside, never deleted.
   std::error_code ec;
@@ -273,12 +222,12 @@ Level Database::Restore(const std::string& backup, const std::string& path, cons
   }
   return Level::Benign;
 }
-bool Database::isOpen() const { return impl_->h != nullptr; }
+bool Database::isOpen() const { return impl_->engine != nullptr; }
 const std::string& Database::path() const { return impl_->path; }
 
 void Database::setBusyTimeout(int ms) {
   impl_->busyMs = ms;
-  if (impl_->h) sqlite3_busy_timeout(impl_->h, ms);
+  if (impl_->engine) impl_->engine->setWait(ms);
 }
 
 // Tables first made inside a transaction that was rolled back are gone again; they are made anew
@@ -293,7 +242,7 @@ Database* Database::current() { return currentDb; }
 void Database::setCurrent(Database* d) { currentDb = d; }
 
 Table* Database::table(const FileDef& def) {
-  if (!impl_->h) {
+  if (!impl_->engine) {
     setError(FileNotOpen, def.name);
     return nullptr;
   }
@@ -315,40 +264,38 @@ Level Database::CreateAll() {
 
 bool Database::fileExists(std::string_view fileName) {
   const FileDef* d = dictionary().find(fileName);
-  if (!d || !impl_->h) return false;
-  Stmt q;
-  if (sqlite3_prepare_v2(impl_->h, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1", -1, &q.s, nullptr))
-    return false;
-  sqlite3_bind_text(q.s, 1, d->table.c_str(), -1, SQLITE_STATIC);
-  return sqlite3_step(q.s) == SQLITE_ROW;
+  if (!d || !impl_->engine) return false;
+  std::vector<std::string> cols;
+  return impl_->engine->columns(d->table, cols, d->name) && !cols.empty();
 }
 
 Level Database::RebuildKeys(std::string_view fileName) {
   const FileDef& d = dictionary().get(fileName);
   if (!table(d)) return Level::Notify;
-  std::string sql = "REINDEX \"" + d.table + "\"";
-  return impl_->exec(sql.c_str(), d.name) ? Level::Notify : Level::Benign;
+  return impl_->exec(impl_->engine->reindex(Table::quote(d.table)), d.name) ? Level::Notify : Level::Benign;
 }
 
 Level Database::RemoveFile(std::string_view fileName) {
   const FileDef& d = dictionary().get(fileName);
-  if (!impl_->h) {
+  if (!impl_->engine) {
     setError(FileNotOpen, d.name);
     return Level::Notify;
   }
   impl_->tables.erase(d.table);
   impl_->generation = Impl::nextGeneration();
-  std::string sql = "DROP TABLE IF EXISTS \"" + d.table + "\"";
-  if (impl_->exec(sql.c_str(), d.name)) return Level::Notify;
-  sql = "DELETE FROM twk_autonum WHERE file='" + d.table + "'";   // declared names only, never user text
-  impl_->exec(sql.c_str(), d.name);
+  if (impl_->exec("DROP TABLE IF EXISTS " + Table::quote(d.table), d.name)) return Level::Notify;
+  QueryPtr q = impl_->engine->prepare("DELETE FROM twk_autonum WHERE file=?1", d.name);
+  if (q) {
+    q->bindText(1, d.table);
+    q->step();
+  }
   clearError();
   return Level::Benign;
 }
 
 Level Database::Begin(int waitSeconds, Durability durability) {
   clearError();
-  if (!impl_->h) {
+  if (!impl_->engine) {
     setError(FileNotOpen, impl_->path);
     return Level::Notify;
   }
@@ -357,18 +304,7 @@ Level Database::Begin(int waitSeconds, Durability durability) {
     return Level::Notify;
   }
   if (impl_->fileReplaced()) return Level::Notify;
-  // Full synchronisation: the commit waits until the log is on the disk (set outside the transaction).
-  if (durability == Durability::Full) {
-    if (impl_->exec("PRAGMA synchronous=FULL", impl_->path)) return Level::Notify;
-    impl_->durable = true;
-  }
-  sqlite3_busy_timeout(impl_->h, waitSeconds * 1000);
-  int e = impl_->exec("BEGIN IMMEDIATE", impl_->path);
-  sqlite3_busy_timeout(impl_->h, impl_->busyMs);
-  if (e) {
-    impl_->endTransaction();
-    return Level::Notify;
-  }
+  if (impl_->engine->begin(waitSeconds, durability == Durability::Full, impl_->path)) return Level::Notify;
   impl_->txOpen = true;
   impl_->txFailed = false;
   impl_->txFailCode = 0;
@@ -380,10 +316,13 @@ Level Database::Commit() {
   if (!impl_->txOpen) return Level::Benign;
   impl_->txOpen = false;
   auto rolledBack = [&] {
-    if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string f = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
+    int code = errorCode();
+    impl_->engine->rollback();
+    if (!dc.empty()) setDriverError(code, f, std::atoi(dc.c_str()), dt);
+    else setError(code, f);
     for (auto& t : impl_->tables) ++t.second->writes;
     impl_->undoBuffers();
-    impl_->endTransaction();
     reportError("Commit");
     impl_->remakeTablesOfRolledBack();
     return Level::Notify;
@@ -393,9 +332,8 @@ Level Database::Commit() {
     return rolledBack();
   }
   if (impl_->fileReplaced()) return rolledBack();
-  if (impl_->exec("COMMIT", impl_->path)) return rolledBack();
+  if (impl_->engine->commit(impl_->path)) return rolledBack();
   impl_->endJournal();
-  impl_->endTransaction();
   impl_->openedInTx.clear();
   return Level::Benign;
 }
@@ -404,12 +342,11 @@ Level Database::Rollback() {
   clearError();
   bool was = impl_->txOpen;
   impl_->txOpen = impl_->txFailed = false;
-  if (!was || !impl_->h) return Level::Benign;
-  if (!sqlite3_get_autocommit(impl_->h)) sqlite3_exec(impl_->h, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!was || !impl_->engine) return Level::Benign;
+  impl_->engine->rollback();
   for (auto& t : impl_->tables) ++t.second->writes;
   impl_->remakeTablesOfRolledBack();
   impl_->undoBuffers();
-  impl_->endTransaction();
   return Level::Benign;
 }
 

@@ -27,7 +27,6 @@
 
 #include "db/dictionary.h"
 
-struct sqlite3_stmt;  // the engine's prepared statement (internal to the store)
 
 namespace db {
 
@@ -74,6 +73,7 @@ using ErrorReporter = std::function<void(const ErrorReport&)>;
 ErrorReporter setErrorReporter(ErrorReporter r);  // returns the previous one
 
 class Table;  // the store's side of one table (internal)
+class Query;  // a prepared statement of the storage engine (internal)
 
 // How a transaction's commit reaches the disk.  Normal survives a crash of the program; Full also
 // survives a power cut or a crash of the machine (each commit waits for the disk): commits that post
@@ -92,6 +92,14 @@ class Database {
   // 5 access denied, 32 locked by another process, 90 damaged/not a database (with the engine's text).
   // Writes fail with error 90 once the file at path is deleted or replaced by another file.
   Level Open(const std::string& path, bool create = true);
+  Level OpenFile(const std::string& path, bool create = true);   // always the file (Open may be sent to
+                                                                 // a test server: TWK_TEST_SERVER)
+  // Opens a company on a PostgreSQL server: `connection` is a libpq connection string or
+  // "service=NAME" (the password comes from the standard password file, ~/.pgpass or PGPASSFILE);
+  // `schema`, when given, is the company's schema on that database (letters, digits, underscores),
+  // made on first use.  The company's tables are made on first use, as in a file.
+  Level OpenServer(const std::string& connection, const std::string& schema = {});
+  bool isServer() const;
   void Close();
   bool isOpen() const;
   // Reads the whole open database through (the engine's quick check of pages, records and
@@ -261,8 +269,9 @@ class AccessBase {
  protected:
   Table* table(bool report);
   Level fail(bool loud, const char* op);
-  Level readOne(Table& t, ::sqlite3_stmt* s, bool loud, const char* op);
+  Level readOne(Table& t, Query* s, bool loud, const char* op);
   Level fetch(Key key, bool loud);
+  bool lockRows();
   Level insert(bool loud);
   Level update(bool loud);
   Level remove(bool loud);

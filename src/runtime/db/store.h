@@ -1,8 +1,7 @@
-// Internal to twk_db: the SQLite side of the record store.  Nothing outside src/runtime/db includes
-// this header; a second engine would replace store.h/table.cpp/database.cpp behind the same file.h.
+// Internal to twk_db: the record store's tables, statements and cursors over a storage engine
+// (engine.h).  Nothing outside src/runtime/db includes this header but the store's own tests.
 #pragma once
 
-#include <sqlite3.h>
 #include <sys/types.h>
 
 #include <map>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/engine.h"
 #include "db/file.h"
 
 namespace db {
@@ -17,19 +17,7 @@ namespace db {
 void setDriverError(int code, std::string_view file, int engineCode, std::string_view engineText);
 void reportError(const char* operation);
 
-// An SQLite result code as a file error number (sets the thread's error); returns the number.
-int engineError(sqlite3* h, int rc, std::string_view file);
-
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  Stmt() = default;
-  Stmt(const Stmt&) = delete;
-  ~Stmt() { sqlite3_finalize(s); }
-  void finalize() {
-    sqlite3_finalize(s);
-    s = nullptr;
-  }
-};
+using QueryPtr = std::unique_ptr<Query>;
 
 // The reading order of a cursor query: which rows relative to an anchor record.
 enum class From : uint8_t { Start, AtKey, After, AtOrAfter };
@@ -51,40 +39,44 @@ class Table {
 
   const FileDef& def() const { return def_; }
   const std::string& name() const { return def_.table; }
-  sqlite3* handle() const;
+  Engine& engine() const;
 
   // Columns: twk_id, twk_rev, then the fields' columns in declaration order, then the folded keys of
   // the text components of case-blind keys (written by the store, never read back).
   // bindRecord binds the fields and the folded keys from firstParam on; returns the next parameter.
-  int bindRecord(sqlite3_stmt* s, int firstParam, const void* rec) const;
+  int bindRecord(Query& s, int firstParam, const void* rec) const;
   // Reads the fields; the name of the first field whose stored value does not fit (left zero), or "".
-  std::string readRecord(sqlite3_stmt* s, int firstCol, void* rec) const;
+  std::string readRecord(Query& s, int firstCol, void* rec) const;
   // twk_id, twk_rev and the fields from firstCol; a damaged value sets error 90 naming the record and
   // the field and returns it (the rest of the record is read).
-  int readRow(sqlite3_stmt* s, int firstCol, void* rec, int64_t& id, int64_t& rev) const;
+  int readRow(Query& s, int firstCol, void* rec, int64_t& id, int64_t& rev) const;
   int writeColumns() const { return int(storedNames().size()) - 2; }
   // The folded column of a text field in a case-blind key ("" when it has none), or an expression
   // folding any text column the same way.
   std::string foldColumn(int field, int element, const std::string& qualifier = {}) const;
   std::string foldExpr(int field, int element, const std::string& qualifier = {}) const;
   // Binds the values of the key's first `parts` components as ?1..?parts.
-  void bindKey(sqlite3_stmt* s, int key, int parts, const void* rec) const;
+  void bindKey(Query& s, int key, int parts, const void* rec) const;
 
-  sqlite3_stmt* fetchStmt(int key);
-  sqlite3_stmt* insertStmt();
-  sqlite3_stmt* updateStmt();
-  sqlite3_stmt* deleteStmt();
-  sqlite3_stmt* countStmt();
-  sqlite3_stmt* regetStmt();
+  // lock: inside a transaction the row read is locked until the transaction ends (on a server; the
+  // SQLite transaction holds the whole file), so a read, change and save in it never meets 89.
+  Query* fetchStmt(int key, bool lock = false);
+  Query* insertStmt();   // RETURNING twk_id
+  Query* updateStmt();
+  Query* deleteStmt();
+  Query* countStmt();
+  Query* regetStmt(bool lock = false);
   // key -1 = stored order; `range` leading components fixed; backwards reverses the key's order.
   // Parameters: ?1..?n the key's values, ?(n+1) the row id, ?(n+2) the row limit.
-  sqlite3_stmt* cursorStmt(int key, int range, bool backwards, From from);
+  Query* cursorStmt(int key, int range, bool backwards, From from);
   std::string keyCondition(int key, int range, bool backwards, From from, const std::string& qualifier = {}) const;
   std::string orderBy(int key, bool backwards, const std::string& qualifier = {}) const;
   std::string optionalCondition(int key, const std::string& qualifier = {}) const;
   std::string columnList(const std::string& qualifier = {}) const;
   std::string keyColumn(int key, int part, const std::string& qualifier = {}) const;
   int columnCount() const { return columns_; }
+  std::string foldColumnList() const;   // ",col,col" of the folded key columns ("" when none)
+  int foldCount() const { return int(folds_.size()); }
 
   uint64_t writes = 0;   // bumped by every write through the store (cursors re-read after one)
 
@@ -92,18 +84,21 @@ class Table {
   static int64_t getInt(const FieldDef& f, int element, const void* rec);
   static void setInt(const FieldDef& f, int element, void* rec, int64_t v);
   static int64_t maxInt(const FieldDef& f);   // the largest value the numeric field holds
-  static void bindField(sqlite3_stmt* s, int param, const FieldDef& f, int element, const void* rec);
-  static void bindFieldFolded(sqlite3_stmt* s, int param, const FieldDef& f, int element, const void* rec, bool fold);
+  static void bindField(Query& s, int param, const FieldDef& f, int element, const void* rec);
+  static void bindFieldFolded(Query& s, int param, const FieldDef& f, int element, const void* rec, bool fold);
+  static std::string quote(std::string_view name);
+  static std::string blankLiteral(const FieldDef& f);
   static std::string fieldText(const FieldDef& f, int element, const void* rec);   // for auto-number scopes
   static std::string column(const FieldDef& f, int element);                       // quoted column name
 
  private:
-  sqlite3_stmt* prepare(Stmt& slot, const std::string& sql);
+  Query* prepare(QueryPtr& slot, const std::string& sql);
   std::string createSql(const std::string& table) const;
   std::vector<std::string> columnNames() const;
   std::vector<std::string> storedNames() const;   // columnNames() and the folded key columns
   bool neverReusesIds() const;
   int migrate();
+  int openLocked();
   static std::string foldName(const FieldDef& f, int element);
   struct FoldCol {
     int field, element;
@@ -112,13 +107,14 @@ class Table {
   Database::Impl& db_;
   const FileDef& def_;
   int columns_ = 0;
-  std::vector<std::unique_ptr<Stmt>> fetch_;
-  Stmt insert_, update_, delete_, count_, reget_;
-  std::map<uint32_t, std::unique_ptr<Stmt>> cursors_;
+  std::vector<QueryPtr> fetch_;
+  QueryPtr insert_, update_, delete_, count_, reget_, regetLocked_;
+  std::map<uint32_t, QueryPtr> cursors_;
 };
 
 struct Database::Impl {
-  sqlite3* h = nullptr;
+  std::unique_ptr<Engine> engine;
+  sqlite3* h = nullptr;        // the SQLite engine's handle (for the store's tests), else null
   std::string path;
   int busyMs = 2000;
   std::map<std::string, std::unique_ptr<Table>, std::less<>> tables;
@@ -127,11 +123,10 @@ struct Database::Impl {
   int txFailCode = 0;
   std::vector<Table*> openedInTx;   // tables made inside the open transaction
   void remakeTablesOfRolledBack();
-  Stmt autoGet, autoPut;
+  QueryPtr autoGet, autoPut, autoLock;
   uint64_t generation = nextGeneration();   // renewed when tables are dropped or the database closes
   static uint64_t nextGeneration();
 
-  bool durable = false;                     // the open transaction commits with full synchronisation
   dev_t fileDev = 0;                        // the identity of the file opened at path
   ino_t fileIno = 0;
 
@@ -149,12 +144,11 @@ struct Database::Impl {
 
   // True (with error 90 set) when the file at path is no longer the one opened: deleted or replaced.
   bool fileReplaced();
-  void endTransaction();  // back to the normal synchronisation after a durable one
 
   Impl();
   ~Impl();
   void close();
-  int exec(const char* sql, std::string_view file = {});
+  int exec(const std::string& sql, std::string_view file = {});
   // Called after every failed write: inside a transaction it marks the transaction failed.
   void writeFailed(int code);
 };

@@ -1,5 +1,5 @@
-// A declared file as an SQLite table: columns, indexes, the codec between record structs and
-// columns, and the prepared statements of each file and key.
+// A declared file as a table: columns, indexes, the codec between record structs and columns, and
+// the prepared statements of each file and key (in the SQL both engines run).
 #include <cstring>
 
 #include "db/store.h"
@@ -7,9 +7,7 @@
 
 namespace db {
 
-namespace {
-
-std::string quote(std::string_view name) {
+std::string Table::quote(std::string_view name) {
   std::string q = "\"";
   for (char c : name) {
     if (c == '"') q += '"';
@@ -18,27 +16,9 @@ std::string quote(std::string_view name) {
   return q + '"';
 }
 
+namespace {
+
 bool wideDecimal(const FieldDef& f) { return f.kind == Kind::Decimal && f.size > 18; }
-
-const char* columnType(const FieldDef& f) {
-  switch (f.kind) {
-    case Kind::Real: return "REAL NOT NULL DEFAULT 0";
-    case Kind::String: return "TEXT NOT NULL DEFAULT ''";
-    case Kind::Opaque: return "BLOB NOT NULL DEFAULT x''";
-    case Kind::Decimal:
-      if (wideDecimal(f)) return "TEXT NOT NULL DEFAULT '100000000000000000000000000000000000000'";
-      return "INTEGER NOT NULL DEFAULT 0";
-    default: return "INTEGER NOT NULL DEFAULT 0";
-  }
-}
-
-const char* blankLiteral(const FieldDef& f) {
-  switch (f.kind) {
-    case Kind::String: return "''";
-    case Kind::Decimal: return wideDecimal(f) ? "'100000000000000000000000000000000000000'" : "0";
-    default: return "0";
-  }
-}
 
 // Decimals wider than 18 digits are kept as 39 characters that sort as the numbers do: "1" and the
 // 38-digit value for zero and above, "0" and 10^38 minus the magnitude below zero.
@@ -85,55 +65,37 @@ inline const char* elementPtr(const FieldDef& f, int e, const void* rec) {
   return static_cast<const char*>(rec) + f.offset + std::size_t(e) * f.stride;
 }
 
-void bindValue(sqlite3_stmt* s, int i, const FieldDef& f, const char* p) {
+void bindValue(Query& s, int i, const FieldDef& f, const char* p) {
   switch (f.kind) {
-    case Kind::Byte: sqlite3_bind_int(s, i, *reinterpret_cast<const uint8_t*>(p)); break;
-    case Kind::Short: sqlite3_bind_int(s, i, *reinterpret_cast<const int16_t*>(p)); break;
-    case Kind::UShort: sqlite3_bind_int(s, i, *reinterpret_cast<const uint16_t*>(p)); break;
-    case Kind::Long: case Kind::Date: case Kind::Time:
-      sqlite3_bind_int(s, i, *reinterpret_cast<const int32_t*>(p));
-      break;
-    case Kind::ULong: sqlite3_bind_int64(s, i, *reinterpret_cast<const uint32_t*>(p)); break;
-    case Kind::Real: sqlite3_bind_double(s, i, *reinterpret_cast<const double*>(p)); break;
+    case Kind::Byte: s.bindInt(i, *reinterpret_cast<const uint8_t*>(p)); break;
+    case Kind::Short: s.bindInt(i, *reinterpret_cast<const int16_t*>(p)); break;
+    case Kind::UShort: s.bindInt(i, *reinterpret_cast<const uint16_t*>(p)); break;
+    case Kind::Long: case Kind::Date: case Kind::Time: s.bindInt(i, *reinterpret_cast<const int32_t*>(p)); break;
+    case Kind::ULong: s.bindInt(i, *reinterpret_cast<const uint32_t*>(p)); break;
+    case Kind::Real: s.bindReal(i, *reinterpret_cast<const double*>(p)); break;
     case Kind::Decimal: {
       __int128 v = f.getDec(p);
-      if (wideDecimal(f)) {
-        std::string t = encodeWide(v);
-        sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
-      } else {
-        sqlite3_bind_int64(s, i, int64_t(v));
-      }
+      if (wideDecimal(f)) s.bindText(i, encodeWide(v));
+      else s.bindInt(i, int64_t(v));
       break;
     }
-    case Kind::String: {
-      std::string_view t = f.getText(p);
-      sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_STATIC);
-      break;
-    }
-    case Kind::Opaque: sqlite3_bind_blob(s, i, p, int(f.size), SQLITE_STATIC); break;
+    case Kind::String: s.bindText(i, f.getText(p), true); break;
+    case Kind::Opaque: s.bindBlob(i, p, f.size, true); break;
   }
 }
 
 // Reads one column into its field; false when the stored value does not fit the field (the field is
 // then left zero).
-bool readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
+bool readValue(Query& s, int c, const FieldDef& f, char* p) {
   switch (f.kind) {
-    case Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(sqlite3_column_int(s, c)); break;
-    case Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(sqlite3_column_int(s, c)); break;
-    case Kind::UShort: *reinterpret_cast<uint16_t*>(p) = uint16_t(sqlite3_column_int(s, c)); break;
-    case Kind::Long: case Kind::Date: case Kind::Time:
-      *reinterpret_cast<int32_t*>(p) = sqlite3_column_int(s, c);
-      break;
-    case Kind::ULong: *reinterpret_cast<uint32_t*>(p) = uint32_t(sqlite3_column_int64(s, c)); break;
-    case Kind::Real: *reinterpret_cast<double*>(p) = sqlite3_column_double(s, c); break;
+    case Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(s.getInt(c)); break;
+    case Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(s.getInt(c)); break;
+    case Kind::UShort: *reinterpret_cast<uint16_t*>(p) = uint16_t(s.getInt(c)); break;
+    case Kind::Long: case Kind::Date: case Kind::Time: *reinterpret_cast<int32_t*>(p) = int32_t(s.getInt(c)); break;
+    case Kind::ULong: *reinterpret_cast<uint32_t*>(p) = uint32_t(s.getInt(c)); break;
+    case Kind::Real: *reinterpret_cast<double*>(p) = s.getReal(c); break;
     case Kind::Decimal: {
-      __int128 v;
-      if (wideDecimal(f)) {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        v = decodeWide(t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
-      } else {
-        v = sqlite3_column_int64(s, c);
-      }
+      __int128 v = wideDecimal(f) ? decodeWide(s.getText(c)) : __int128(s.getInt(c));
       if (!decimalFits(f, v)) {
         f.setDec(p, 0);
         return false;
@@ -141,15 +103,11 @@ bool readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
       f.setDec(p, v);
       break;
     }
-    case Kind::String: {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-      f.setText(p, t ? std::string_view(t, sqlite3_column_bytes(s, c)) : std::string_view());
-      break;
-    }
+    case Kind::String: f.setText(p, s.getText(c)); break;
     case Kind::Opaque: {
-      const void* b = sqlite3_column_blob(s, c);
-      std::size_t n = std::min<std::size_t>(std::size_t(sqlite3_column_bytes(s, c)), f.size);
-      if (n) std::memcpy(p, b, n);
+      std::string_view b = s.getBlob(c);
+      std::size_t n = std::min<std::size_t>(b.size(), f.size);
+      if (n) std::memcpy(p, b.data(), n);
       if (n < f.size) std::memset(p + n, 0, f.size - n);
       break;
     }
@@ -159,25 +117,15 @@ bool readValue(sqlite3_stmt* s, int c, const FieldDef& f, char* p) {
 
 }  // namespace
 
-int engineError(sqlite3* h, int rc, std::string_view file) {
-  int ext = h ? sqlite3_extended_errcode(h) : rc;
-  if ((ext & 0xff) != (rc & 0xff)) ext = rc;
-  int code = DriverError;
-  switch (rc & 0xff) {
-    case SQLITE_BUSY: case SQLITE_LOCKED: code = FileLocked; break;
-    case SQLITE_CONSTRAINT:
-      code = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) ? DuplicateKey : DriverError;
-      break;
-    case SQLITE_CANTOPEN: code = FileNotFound; break;
-    case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_AUTH: code = AccessDenied; break;
-    case SQLITE_CORRUPT: code = ext == SQLITE_CORRUPT_INDEX ? KeysNeedRebuild : DriverError; break;
-    default: break;
+std::string Table::blankLiteral(const FieldDef& f) {
+  switch (f.kind) {
+    case Kind::String: return "''";
+    case Kind::Decimal: return wideDecimal(f) ? "'100000000000000000000000000000000000000'" : "0";
+    default: return "0";
   }
-  setDriverError(code, file, ext, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-  return code;
 }
 
-sqlite3* Table::handle() const { return db_.h; }
+Engine& Table::engine() const { return *db_.engine; }
 
 int64_t Table::getInt(const FieldDef& f, int e, const void* rec) {
   const char* p = elementPtr(f, e, rec);
@@ -213,7 +161,7 @@ void Table::setInt(const FieldDef& f, int e, void* rec, int64_t v) {
   }
 }
 
-void Table::bindField(sqlite3_stmt* s, int param, const FieldDef& f, int e, const void* rec) {
+void Table::bindField(Query& s, int param, const FieldDef& f, int e, const void* rec) {
   bindValue(s, param, f, elementPtr(f, e, rec));
 }
 
@@ -259,6 +207,12 @@ std::string Table::foldExpr(int field, int element, const std::string& q) const 
   return c.empty() ? "twk_fold(" + q + column(def_.fields[field], element) + ")" : c;
 }
 
+std::string Table::foldColumnList() const {
+  std::string s;
+  for (const FoldCol& c : folds_) s += "," + quote(foldName(def_.fields[c.field], c.element));
+  return s;
+}
+
 std::vector<std::string> Table::storedNames() const {
   std::vector<std::string> names = columnNames();
   for (const FoldCol& c : folds_) names.push_back(foldName(def_.fields[c.field], c.element));
@@ -287,14 +241,14 @@ std::string Table::columnList(const std::string& q) const {
 std::string Table::createSql(const std::string& table) const {
   // AUTOINCREMENT: a deleted row's identity is never handed to a new row, so a buffer read before a
   // delete can never match (identity and change counter) a row added after it.
-  std::string s = "CREATE TABLE " + quote(table) +
-                  " (twk_id INTEGER PRIMARY KEY AUTOINCREMENT, twk_rev INTEGER NOT NULL DEFAULT 0";
+  Engine& en = engine();
+  std::string s = "CREATE TABLE " + quote(table) + " (twk_id " + en.idColumn() + ", twk_rev BIGINT NOT NULL DEFAULT 0";
   for (const FieldDef& f : def_.fields) {
     for (uint32_t e = 1; e <= f.count; ++e) {
-      s += ", " + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(e)) + " " + columnType(f);
+      s += ", " + quote(f.count == 1 ? f.name : f.name + "_" + std::to_string(e)) + " " + en.columnType(f, wideDecimal(f));
     }
   }
-  for (const FoldCol& c : folds_) s += ", " + quote(foldName(def_.fields[c.field], c.element)) + " TEXT NOT NULL DEFAULT ''";
+  for (const FoldCol& c : folds_) s += ", " + quote(foldName(def_.fields[c.field], c.element)) + " " + en.foldColumnType();
   return s + ")";
 }
 
@@ -320,22 +274,39 @@ std::string Table::optionalCondition(int key, const std::string& q) const {
 }
 
 int Table::open() {
+  // On a server, a table already made is used as it is: no lock, no statement that would wait for
+  // the other workstations' open transactions.
+  if (engine().isServer()) {
+    std::vector<std::string> existing;
+    if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
+    bool ready = existing == storedNames();
+    for (const KeyDef& k : def_.keys) ready = ready && engine().hasIndex(def_.table + "_" + k.name);
+    if (ready) {
+      columns_ = int(columnNames().size());
+      fetch_.resize(def_.keys.size() * 2);
+      return 0;
+    }
+  }
+  engine().lockSchema(true);
+  int e = openLocked();
+  engine().lockSchema(false);
+  return e;
+}
+
+int Table::openLocked() {
   columns_ = int(columnNames().size());
-  sqlite3* h = db_.h;
-  Stmt q;
-  int rc = sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info(?1)", -1, &q.s, nullptr);
-  if (rc != SQLITE_OK) return engineError(h, rc, def_.name);
-  sqlite3_bind_text(q.s, 1, def_.table.c_str(), -1, SQLITE_STATIC);
   std::vector<std::string> existing;
-  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW)
-    existing.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)));
-  if (rc != SQLITE_DONE) return engineError(h, rc, def_.name);
+  if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
   if (existing.empty()) {
-    if (int e = db_.exec(createSql(def_.table).c_str(), def_.name)) return e;
+    if (int e = db_.exec(createSql(def_.table), def_.name)) return e;
   } else if (existing != storedNames() && existing != columnNames()) {
     setError(BadRecordDeclaration, def_.name);
     return BadRecordDeclaration;
-  } else if (existing != storedNames() || !neverReusesIds()) {
+  } else if (existing != storedNames() || !engine().neverReusesIds(def_.table)) {
+    if (engine().isServer()) {   // server tables are always made in the current layout
+      setError(BadRecordDeclaration, def_.name);
+      return BadRecordDeclaration;
+    }
     if (int e = migrate()) return e;
   }
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
@@ -348,20 +319,10 @@ int Table::open() {
     }
     s += ")";
     if (key.optional()) s += " WHERE " + optionalCondition(int(k));
-    if (int e = db_.exec(s.c_str(), def_.name)) return e;
+    if (int e = db_.exec(s, def_.name)) return e;
   }
-  fetch_.resize(def_.keys.size());
+  fetch_.resize(def_.keys.size() * 2);
   return 0;
-}
-
-bool Table::neverReusesIds() const {
-  Stmt q;
-  if (sqlite3_prepare_v2(db_.h, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1", -1, &q.s, nullptr))
-    return false;
-  sqlite3_bind_text(q.s, 1, def_.table.c_str(), -1, SQLITE_STATIC);
-  if (sqlite3_step(q.s) != SQLITE_ROW) return false;
-  const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
-  return sql && std::strstr(sql, "AUTOINCREMENT");
 }
 
 // Brings a table of an earlier layout (ids that could be reused, no folded key columns) to the
@@ -378,25 +339,24 @@ int Table::migrate() {
   sql += "ALTER TABLE " + quote(def_.table) + " RENAME TO " + quote(old) + ";" + createSql(def_.table) + ";" +
          "INSERT INTO " + quote(def_.table) + " (" + cols + ") SELECT " + columnList() + folds + " FROM " + quote(old) +
          ";DROP TABLE " + quote(old) + ";RELEASE twk_migrate;";
-  if (int e = db_.exec(sql.c_str(), def_.name)) {
-    sqlite3_exec(db_.h, "ROLLBACK TO twk_migrate; RELEASE twk_migrate", nullptr, nullptr, nullptr);
+  if (int e = db_.exec(sql, def_.name)) {
+    db_.exec("ROLLBACK TO twk_migrate; RELEASE twk_migrate");
     return e;
   }
   return 0;
 }
 
-int Table::bindRecord(sqlite3_stmt* s, int i, const void* rec) const {
+int Table::bindRecord(Query& s, int i, const void* rec) const {
   for (const FieldDef& f : def_.fields)
     for (uint32_t e = 0; e < f.count; ++e) bindValue(s, i++, f, elementPtr(f, int(e), rec));
   for (const FoldCol& c : folds_) {
     const FieldDef& f = def_.fields[c.field];
-    std::string k = rt::foldKey(f.getText(elementPtr(f, c.element, rec)));
-    sqlite3_bind_text(s, i++, k.data(), int(k.size()), SQLITE_TRANSIENT);
+    s.bindText(i++, rt::foldKey(f.getText(elementPtr(f, c.element, rec))));
   }
   return i;
 }
 
-std::string Table::readRecord(sqlite3_stmt* s, int c, void* rec) const {
+std::string Table::readRecord(Query& s, int c, void* rec) const {
   std::string bad;
   for (const FieldDef& f : def_.fields)
     for (uint32_t e = 0; e < f.count; ++e)
@@ -405,9 +365,9 @@ std::string Table::readRecord(sqlite3_stmt* s, int c, void* rec) const {
   return bad;
 }
 
-int Table::readRow(sqlite3_stmt* s, int c, void* rec, int64_t& id, int64_t& rev) const {
-  id = sqlite3_column_int64(s, c);
-  rev = sqlite3_column_int64(s, c + 1);
+int Table::readRow(Query& s, int c, void* rec, int64_t& id, int64_t& rev) const {
+  id = s.getInt(c);
+  rev = s.getInt(c + 1);
   std::string bad = readRecord(s, c + 2, rec);
   if (bad.empty()) return 0;
   std::string text = def_.name + " record " + std::to_string(id) + ": the stored value of " + bad +
@@ -416,32 +376,28 @@ int Table::readRow(sqlite3_stmt* s, int c, void* rec, int64_t& id, int64_t& rev)
   return DriverError;
 }
 
-void Table::bindFieldFolded(sqlite3_stmt* s, int param, const FieldDef& f, int e, const void* rec, bool fold) {
+void Table::bindFieldFolded(Query& s, int param, const FieldDef& f, int e, const void* rec, bool fold) {
   const char* p = elementPtr(f, e, rec);
   if (fold && f.kind == Kind::String) {
-    std::string k = rt::foldKey(f.getText(p));
-    sqlite3_bind_text(s, param, k.data(), int(k.size()), SQLITE_TRANSIENT);
+    s.bindText(param, rt::foldKey(f.getText(p)));
   } else {
     bindValue(s, param, f, p);
   }
 }
 
-void Table::bindKey(sqlite3_stmt* s, int key, int parts, const void* rec) const {
+void Table::bindKey(Query& s, int key, int parts, const void* rec) const {
   const KeyDef& k = def_.keys[key];
   for (int i = 0; i < parts; ++i)
     bindFieldFolded(s, i + 1, def_.fields[k.parts[i].field], k.parts[i].element, rec, k.noCase());
 }
 
-sqlite3_stmt* Table::prepare(Stmt& slot, const std::string& sql) {
-  if (!slot.s) {
-    int rc = sqlite3_prepare_v3(db_.h, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot.s, nullptr);
-    if (rc != SQLITE_OK) {
-      engineError(db_.h, rc, def_.name);
-      return nullptr;
-    }
+Query* Table::prepare(QueryPtr& slot, const std::string& sql) {
+  if (!slot) {
+    slot = engine().prepare(sql, def_.name);
+    if (!slot) return nullptr;
   }
-  sqlite3_reset(slot.s);
-  return slot.s;
+  slot->reset();
+  return slot.get();
 }
 
 std::string Table::orderBy(int key, bool backwards, const std::string& q) const {
@@ -505,50 +461,48 @@ std::string Table::keyCondition(int key, int range, bool backwards, From from, c
   return s;
 }
 
-sqlite3_stmt* Table::fetchStmt(int key) {
-  auto& slot = fetch_[key];
-  if (!slot) {
-    slot = std::make_unique<Stmt>();
-    int n = int(def_.keys[key].parts.size());
-    std::string sql = "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE " +
-                      keyCondition(key, n, false, From::Start) + " ORDER BY " + orderBy(key, false) + " LIMIT 1";
-    return prepare(*slot, sql);
+Query* Table::fetchStmt(int key, bool lock) {
+  auto& slot = fetch_[std::size_t(key) * 2 + lock];
+  if (slot) {
+    slot->reset();
+    return slot.get();
   }
-  sqlite3_reset(slot->s);
-  return slot->s;
+  int n = int(def_.keys[key].parts.size());
+  return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE " +
+                           keyCondition(key, n, false, From::Start) + " ORDER BY " + orderBy(key, false) + " LIMIT 1" +
+                           (lock ? engine().forUpdate() : ""));
 }
 
-sqlite3_stmt* Table::cursorStmt(int key, int range, bool backwards, From from) {
+Query* Table::cursorStmt(int key, int range, bool backwards, From from) {
   uint32_t id = uint32_t(key + 1) << 16 | uint32_t(range) << 8 | uint32_t(backwards) << 4 | uint32_t(from);
   auto& slot = cursors_[id];
-  if (!slot) {
-    slot = std::make_unique<Stmt>();
-    int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
-    std::string where = keyCondition(key, range, backwards, from);
-    std::string sql = "SELECT " + columnList() + " FROM " + quote(def_.table) +
-                      (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, backwards) +
-                      " LIMIT ?" + std::to_string(n + 2);
-    return prepare(*slot, sql);
+  if (slot) {
+    slot->reset();
+    return slot.get();
   }
-  sqlite3_reset(slot->s);
-  return slot->s;
+  int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
+  std::string where = keyCondition(key, range, backwards, from);
+  // The parameter of the row id is named even when the condition does not use it.
+  return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) +
+                           (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, backwards) +
+                           " LIMIT ?" + std::to_string(n + 2));
 }
 
-sqlite3_stmt* Table::insertStmt() {
-  if (!insert_.s) {
+Query* Table::insertStmt() {
+  if (!insert_) {
     std::string cols, params;
     auto names = storedNames();
     for (std::size_t i = 2; i < names.size(); ++i) {
       cols += (i > 2 ? "," : "") + quote(names[i]);
       params += (i > 2 ? ",?" : "?") + std::to_string(i - 1);
     }
-    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")");
+    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")" + engine().onDuplicateNothing() + " RETURNING twk_id");
   }
   return prepare(insert_, {});
 }
 
-sqlite3_stmt* Table::updateStmt() {
-  if (!update_.s) {
+Query* Table::updateStmt() {
+  if (!update_) {
     std::string set;
     auto names = storedNames();
     for (std::size_t i = 2; i < names.size(); ++i) set += quote(names[i]) + "=?" + std::to_string(i - 1) + ",";
@@ -559,17 +513,20 @@ sqlite3_stmt* Table::updateStmt() {
   return prepare(update_, {});
 }
 
-sqlite3_stmt* Table::deleteStmt() {
-  if (!delete_.s) return prepare(delete_, "DELETE FROM " + quote(def_.table) + " WHERE twk_id=?1 AND twk_rev=?2");
+Query* Table::deleteStmt() {
+  if (!delete_) return prepare(delete_, "DELETE FROM " + quote(def_.table) + " WHERE twk_id=?1 AND twk_rev=?2");
   return prepare(delete_, {});
 }
-sqlite3_stmt* Table::countStmt() {
-  if (!count_.s) return prepare(count_, "SELECT COUNT(*) FROM " + quote(def_.table));
+Query* Table::countStmt() {
+  if (!count_) return prepare(count_, "SELECT COUNT(*) FROM " + quote(def_.table));
   return prepare(count_, {});
 }
-sqlite3_stmt* Table::regetStmt() {
-  if (!reget_.s) return prepare(reget_, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE twk_id=?1");
-  return prepare(reget_, {});
+Query* Table::regetStmt(bool lock) {
+  QueryPtr& slot = lock ? regetLocked_ : reget_;
+  if (!slot)
+    return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE twk_id=?1" +
+                             (lock ? engine().forUpdate() : ""));
+  return prepare(slot, {});
 }
 
 }  // namespace db

@@ -16,11 +16,8 @@ namespace db {
 
 namespace {
 struct SavedPosition {
-  std::vector<sqlite3_value*> values;
+  std::vector<SqlValue> values;
   std::vector<int64_t> ids;
-  ~SavedPosition() {
-    for (auto* v : values) sqlite3_value_free(v);
-  }
 };
 
 std::string upperAscii(std::string_view s) {
@@ -47,7 +44,7 @@ struct View::Impl {
   struct Row {
     std::vector<void*> recs;
     std::vector<int64_t> ids, revs;
-    std::vector<sqlite3_value*> pos;
+    std::vector<SqlValue> pos;
   };
 
   std::vector<Member> members;
@@ -62,8 +59,7 @@ struct View::Impl {
 #endif
   bool open = false;
 
-  std::map<int, std::unique_ptr<Stmt>> stmts;
-  std::unique_ptr<Stmt> countStmt;
+  std::map<int, QueryPtr> stmts;
   void* rangeRec = nullptr;
   std::vector<Row> rows;
   std::size_t count = 0, next = 0, limit = 16, minLimit = 16;
@@ -77,13 +73,11 @@ struct View::Impl {
   void release() {
     for (Row& r : rows) {
       for (std::size_t m = 0; m < r.recs.size(); ++m) members[m].file->def().ops.destroy(r.recs[m]);
-      for (auto* v : r.pos) sqlite3_value_free(v);
     }
     rows.clear();
     if (rangeRec) members[0].file->def().ops.destroy(rangeRec);
     rangeRec = nullptr;
     stmts.clear();
-    countStmt.reset();
   }
 
   int k() const { return int(order.size()); }
@@ -119,7 +113,7 @@ struct View::Impl {
     if (c.noCase && f.kind == Kind::String) return members[c.member].table->foldExpr(c.field, c.element, alias(c.member));
     return alias(c.member) + Table::column(f, c.element);
   }
-  std::string idExpr(int m) const { return m == 0 ? "t0.twk_id" : "IFNULL(" + alias(m) + "twk_id,0)"; }
+  std::string idExpr(int m) const { return m == 0 ? "t0.twk_id" : "COALESCE(" + alias(m) + "twk_id,0)"; }
 
   std::string fromClause() const {
     const FileDef& p = members[0].file->def();
@@ -152,14 +146,13 @@ struct View::Impl {
     return s;
   }
 
-  sqlite3_stmt* stmt(bool back, From from) {
+  Query* stmt(bool back, From from) {
     int id = int(back) * 8 + int(from);
     auto& slot = stmts[id];
     if (slot) {
-      sqlite3_reset(slot->s);
-      return slot->s;
+      slot->reset();
+      return slot.get();
     }
-    slot = std::make_unique<Stmt>();
     std::string sql = "SELECT ";
     for (const Comp& c : order) sql += compExpr(c) + ",";
     for (int m = 0; m < M(); ++m)
@@ -180,14 +173,8 @@ struct View::Impl {
     for (const Comp& c : order) sql += compExpr(c) + ((c.desc != back) ? " DESC," : ",");
     for (int m = 0; m < M(); ++m) sql += idExpr(m) + (back ? " DESC" : "") + (m + 1 < M() ? "," : "");
     sql += " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
-    sqlite3* h = members[0].table->handle();
-    int rc = sqlite3_prepare_v3(h, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot->s, nullptr);
-    if (rc != SQLITE_OK) {
-      engineError(h, rc, members[0].file->name());
-      slot.reset();
-      return nullptr;
-    }
-    return slot->s;
+    slot = members[0].table->engine().prepare(sql, members[0].file->name());
+    return slot.get();
   }
 
   uint64_t writes() const {
@@ -196,7 +183,7 @@ struct View::Impl {
     return w;
   }
 
-  void bindRange(sqlite3_stmt* s) {
+  void bindRange(Query& s) {
     const KeyDef* key = rangeKey >= 0 ? &members[0].file->def().keys[rangeKey] : nullptr;
     for (int i = 0; i < rangeLeading; ++i) {
       const KeyPart& p = key->parts[i];
@@ -205,24 +192,24 @@ struct View::Impl {
   }
 
   int fill(bool back, From from) {
-    sqlite3_stmt* s = stmt(back, from);
+    Query* s = stmt(back, from);
     if (!s) return errorCode();
-    bindRange(s);
+    bindRange(*s);
     if (from == From::AtKey) {
       for (int i = 0; i < k(); ++i) {
         const Comp& c = order[i];
-        Table::bindFieldFolded(s, i + 1, members[c.member].file->def().fields[c.field], c.element,
+        Table::bindFieldFolded(*s, i + 1, members[c.member].file->def().fields[c.field], c.element,
                                members[c.member].file->buffer().record(), c.noCase);
       }
     } else if (from != From::Start && pos) {
-      for (int i = 0; i < k(); ++i) sqlite3_bind_value(s, i + 1, pos->values[i]);
-      for (int m = 0; m < M(); ++m) sqlite3_bind_int64(s, k() + m + 1, pos->ids[m]);
+      for (int i = 0; i < k(); ++i) s->bindValue(i + 1, pos->values[i]);
+      for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, pos->ids[m]);
     }
-    sqlite3_bind_int64(s, k() + M() + rangeLeading + 1, int64_t(std::max(limit, minLimit)));
+    s->bindInt(k() + M() + rangeLeading + 1, int64_t(std::max(limit, minLimit)));
     count = next = 0;
     int rc;
     std::size_t stepped = 0;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    while ((rc = s->step()) == kRow) {
       ++stepped;
       if (rows.size() <= count) {
         Row r;
@@ -232,17 +219,16 @@ struct View::Impl {
         rows.push_back(std::move(r));
       }
       Row& r = rows[count];
-      for (auto* v : r.pos) sqlite3_value_free(v);
       r.pos.clear();
-      for (int i = 0; i < k(); ++i) r.pos.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+      for (int i = 0; i < k(); ++i) r.pos.push_back(s->getValue(i));
       int col = k();
       bool damaged = false;
       for (int m = 0; m < M(); ++m) {
         const Table& t = *members[m].table;
-        if (sqlite3_column_type(s, col) == SQLITE_NULL) {
+        if (s->isNull(col)) {
           members[m].file->def().ops.clear(r.recs[m]);
           r.ids[m] = r.revs[m] = 0;
-        } else if (t.readRow(s, col, r.recs[m], r.ids[m], r.revs[m]) && !damaged) {
+        } else if (t.readRow(*s, col, r.recs[m], r.ids[m], r.revs[m]) && !damaged) {
           damaged = true;
         }
         col += t.columnCount();
@@ -259,13 +245,11 @@ struct View::Impl {
       }
       ++count;
     }
-    if (rc != SQLITE_DONE) {
-      int e = engineError(members[0].table->handle(), rc, members[0].file->name());
-      sqlite3_reset(s);
+    s->reset();
+    if (rc != kDone) {
       count = 0;
-      return e;
+      return rc;
     }
-    sqlite3_reset(s);
     exhausted = stepped < std::max(limit, minLimit);
     filled = true;
     backwards = back;
@@ -529,19 +513,11 @@ long View::Records() {
   std::string sql = "SELECT COUNT(*)" + im.fromClause();
   std::string r = im.rangeCondition();
   if (!r.empty()) sql += " WHERE " + r;
-  Stmt s;
-  sqlite3* h = im.members[0].table->handle();
-  if (int rc = sqlite3_prepare_v2(h, sql.c_str(), -1, &s.s, nullptr); rc != SQLITE_OK) {
-    engineError(h, rc, im.members[0].file->name());
-    return -1;
-  }
-  im.bindRange(s.s);
-  int rc = sqlite3_step(s.s);
-  if (rc != SQLITE_ROW) {
-    engineError(h, rc, im.members[0].file->name());
-    return -1;
-  }
-  return long(sqlite3_column_int64(s.s, 0));
+  QueryPtr s = im.members[0].table->engine().prepare(sql, im.members[0].file->name());
+  if (!s) return -1;
+  im.bindRange(*s);
+  if (s->step() != kRow) return -1;
+  return long(s->getInt(0));
 }
 
 }  // namespace db

@@ -86,8 +86,7 @@ TEST_F(DbTest, EveryFieldKindIsStoredAndReadBackExactly) {
   ASSERT_EQ(Access_TInvoice.Insert(), Level::Benign);
   for (const char* damaged : {"1~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", "0~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
                               "1-0000000000000000000000000000000000005"}) {
-    std::string sql = std::string("UPDATE TInvoice SET Wide='") + damaged + "'";
-    ASSERT_EQ(sqlite3_exec(company.impl().h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(execSql(company, std::string("UPDATE \"TInvoice\" SET \"Wide\"='") + damaged + "'"), 0);
     TI.clear();
     TI.InvoiceID = 2;
     ASSERT_EQ(Access_TInvoice.Fetch(TI.KeyInvoiceID), Level::Benign);
@@ -429,6 +428,7 @@ TEST_F(DbTest, TransactionsCommitRollBackAndRefuseToCommitAfterAFailedWrite) {
 }
 
 TEST_F(DbTest, BeginWaitsForAnotherWriterThenReportsTheLock) {
+  SKIP_ON_SERVER();
   ASSERT_EQ(Access_TVendor.Open(), Level::Benign);
   db::Database other;
   ASSERT_EQ(other.Open(path), Level::Benign);
@@ -443,6 +443,7 @@ TEST_F(DbTest, BeginWaitsForAnotherWriterThenReportsTheLock) {
 }
 
 TEST_F(DbTest, FullDiskRollsTheTransactionBack) {
+  SKIP_ON_SERVER();
   addVendor(1, "Before");
   Access_TVendor.Open();
   sqlite3_exec(company.impl().h, "PRAGMA max_page_count=12", nullptr, nullptr, nullptr);
@@ -466,6 +467,7 @@ TEST_F(DbTest, FullDiskRollsTheTransactionBack) {
 // ---- bad conditions -----------------------------------------------------------------------------
 
 TEST_F(DbTest, MissingDamagedAndLockedDatabases) {
+  SKIP_ON_SERVER();
   db::Database d;
   EXPECT_EQ(d.Open(dir + "/missing.db", false), Level::Notify);
   EXPECT_EQ(db::errorCode(), db::FileNotFound);
@@ -497,8 +499,7 @@ TEST_F(DbTest, MissingDamagedAndLockedDatabases) {
 }
 
 TEST_F(DbTest, TableThatDoesNotMatchItsDeclarationGivesError47) {
-  sqlite3_exec(company.impl().h, "CREATE TABLE TBatch (twk_id INTEGER PRIMARY KEY, twk_rev INTEGER, Other TEXT)",
-               nullptr, nullptr, nullptr);
+  execSql(company, "CREATE TABLE \"TBatch\" (twk_id BIGINT PRIMARY KEY, twk_rev BIGINT, \"Other\" TEXT)");
   EXPECT_EQ(Access_TBatch.Open(), Level::Notify);
   EXPECT_EQ(db::errorCode(), db::BadRecordDeclaration);
   EXPECT_EQ(company.RemoveFile("TBatch"), Level::Benign);

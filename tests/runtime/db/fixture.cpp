@@ -1,5 +1,9 @@
 #include "fixture.h"
 
+#include "db/store.h"
+
+int execSql(db::Database& d, const std::string& sql) { return d.impl().exec(sql); }
+
 void declareTestFiles() {
   static const bool done = [] {
     auto& d = db::dictionary();

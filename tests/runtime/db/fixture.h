@@ -64,7 +64,15 @@ inline db::Relate<BatchRec> Relate_TBatch{Access_TBatch};
 
 void declareTestFiles();
 
-// A fresh company database in a temporary folder for each test.
+// Tests of the SQLite file itself (its locks, damage, the disk) do not apply to a server company.
+#define SKIP_ON_SERVER()                                                   \
+  if (company.isServer()) GTEST_SKIP() << "a property of the company file"
+
+// Runs SQL on the company's engine (both engines: quote every name), as another program would.
+int execSql(db::Database& d, const std::string& sql);
+
+// A fresh company database in a temporary folder for each test (with TWK_TEST_SERVER set, a fresh
+// company schema on that server).
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {

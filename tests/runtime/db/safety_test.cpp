@@ -21,8 +21,6 @@ std::vector<std::string> namesInKeyOrder() {
   return out;
 }
 
-int execSql(sqlite3* h, const std::string& sql) { return sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr); }
-
 }  // namespace
 
 TEST_F(DbTest, AStaleBufferNeverMatchesARowAddedAfterADelete) {
@@ -57,14 +55,14 @@ TEST_F(DbTest, AStaleBufferNeverMatchesARowAddedAfterADelete) {
 }
 
 TEST_F(DbTest, TablesOfTheEarlierLayoutAreBroughtUpToDateWithTheirRows) {
-  sqlite3* h = company.impl().h;
-  ASSERT_EQ(execSql(h, "CREATE TABLE TVendor (twk_id INTEGER PRIMARY KEY, twk_rev INTEGER NOT NULL DEFAULT 0, "
+  SKIP_ON_SERVER();
+  ASSERT_EQ(execSql(company, "CREATE TABLE TVendor (twk_id INTEGER PRIMARY KEY, twk_rev INTEGER NOT NULL DEFAULT 0, "
                        "VendorID INTEGER, VendorName TEXT, Type TEXT, Balance INTEGER, Created INTEGER, "
                        "Address_1 TEXT, Address_2 TEXT, Address_3 TEXT, Reserved BLOB, Rate REAL);"
                        "CREATE INDEX TVendor_KeyVendorName ON TVendor (VendorName COLLATE NOCASE);"
                        "INSERT INTO TVendor VALUES (5, 3, 7, 'école Supply', 'V', 100, 0, '', '', '', x'', 0);"
                        "INSERT INTO TVendor VALUES (6, 0, 8, 'Acme', 'V', 0, 0, '', '', '', x'', 0)"),
-            SQLITE_OK);
+            0);
   TV.clear();
   TV.VendorName = "ÉCOLE SUPPLY";
   ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorName), Level::Benign) << db::errorText();
@@ -143,7 +141,7 @@ TEST_F(DbTest, RollbackPutsTheBuffersBackToTheStoredChangeCounters) {
 TEST_F(DbTest, AStoredDecimalWiderThanItsFieldIsReportedAndTheRestDelivered) {
   for (uint32_t id : {1u, 2u, 3u}) addVendor(id, "Vendor " + std::to_string(id));
   // Written by another program: 12 digits in a DECIMAL(11,2).
-  ASSERT_EQ(execSql(company.impl().h, "UPDATE TVendor SET Balance=999999999999 WHERE VendorID=2"), SQLITE_OK);
+  ASSERT_EQ(execSql(company, "UPDATE \"TVendor\" SET \"Balance\"=999999999999 WHERE \"VendorID\"=2"), 0);
 
   std::vector<uint32_t> read;
   Access_TVendor.Set(TV.KeyVendorID);
@@ -169,8 +167,7 @@ TEST_F(DbTest, AStoredDecimalWiderThanItsFieldIsReportedAndTheRestDelivered) {
 
   // A whole batch of damaged rows does not end the reading early.
   for (uint32_t id = 10; id < 60; ++id) addVendor(id, "Bulk");
-  ASSERT_EQ(execSql(company.impl().h, "UPDATE TVendor SET Balance=999999999999 WHERE VendorID BETWEEN 3 AND 58"),
-            SQLITE_OK);
+  ASSERT_EQ(execSql(company, "UPDATE \"TVendor\" SET \"Balance\"=999999999999 WHERE \"VendorID\" BETWEEN 3 AND 58"), 0);
   read.clear();
   Access_TVendor.Set(TV.KeyVendorID);
   while (Access_TVendor.Next() == Level::Benign) read.push_back(TV.VendorID);
@@ -311,6 +308,7 @@ int countOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, i
 }  // namespace
 
 TEST_F(DbTest, DurableCommitsReachTheDiskBeforeTheyReturn) {
+  SKIP_ON_SERVER();
   realVfs = sqlite3_vfs_find(nullptr);
   countingVfs = *realVfs;
   countingVfs.zName = "twk_counting";
@@ -347,6 +345,7 @@ TEST_F(DbTest, DurableCommitsReachTheDiskBeforeTheyReturn) {
 }
 
 TEST_F(DbTest, SavesFailWhenTheCompanyFileIsReplacedOrDeletedWhileOpen) {
+  SKIP_ON_SERVER();
   addVendor(1, "Acme");
   TV.clear();
   TV.VendorID = 1;

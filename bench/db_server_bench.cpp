@@ -1,0 +1,261 @@
+// The record store on a PostgreSQL server against plain libpq running the same statements on the
+// same server and table: key-order reading, fetch by unique key, inserts in one transaction, and a
+// page of 100 rows from a key position.  The server is named by TWK_BENCH_SERVER (a libpq connection
+// setting; scripts/pg_cluster.sh starts a private one).  Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "db/file.h"
+#include "db/view.h"
+#include "rt/decimal.h"
+#include "rt/text.h"
+
+namespace {
+
+constexpr int kRows = 200'000;
+constexpr int kScan = 50'000;
+constexpr int kInserts = 20'000;
+
+struct BenchRec {
+  uint32_t VendorID = 0;
+  rt::String<40> VendorName;
+  rt::String<30> City;
+  rt::Dec<11, 2> Balance;
+  int32_t Created = 0;
+  static inline const db::Key KeyVendorID{"KeyVendorID"};
+  static inline const db::Key KeyVendorName{"KeyVendorName"};
+};
+
+struct RawRec {
+  uint32_t id = 0;
+  std::string name, city;
+  int64_t balance = 0;
+  int32_t created = 0;
+};
+
+db::Database server;
+db::Buffer<BenchRec> BV{"BenchVendor"}, BW{"BenchWork"};
+db::Access<BenchRec> Access_BenchVendor{BV, &server}, Access_BenchWork{BW, &server};
+PGconn* raw = nullptr;
+const char* kColumns = "\"VendorID\",\"VendorName\",\"City\",\"Balance\",\"Created\"";
+
+void fill(BenchRec& r, uint32_t i) {
+  r.VendorID = i;
+  r.VendorName = "Vendor " + std::to_string((i * 7919u) % kRows);
+  r.City = "Springfield";
+  r.Balance = rt::Dec<11, 2>::fromRaw(i * 13 % 100000);
+  r.Created = 70000 + int32_t(i % 3000);
+}
+
+bool setup(const char* conn) {
+  auto decl = [](const char* name, const char* prefix) {
+    return db::FileDecl<BenchRec>(name, prefix)
+        .field("VendorID", &BenchRec::VendorID)
+        .field("VendorName", &BenchRec::VendorName)
+        .field("City", &BenchRec::City)
+        .field("Balance", &BenchRec::Balance)
+        .date("Created", &BenchRec::Created)
+        .key("KeyVendorID", {"VendorID"}, db::Unique | db::Primary)
+        .key("KeyVendorName", {"VendorName"}, db::Dup | db::NoCase);
+  };
+  db::dictionary().add(decl("BenchVendor", "BV"));
+  db::dictionary().add(decl("BenchWork", "BW"));
+  if (server.OpenServer(conn, "twk_bench") != db::Level::Benign) {
+    std::fprintf(stderr, "db_server_bench: %s\n", db::driverErrorText().c_str());
+    return false;
+  }
+  if (Access_BenchVendor.Open() != db::Level::Benign || Access_BenchWork.Open() != db::Level::Benign) return false;
+  if (Access_BenchVendor.Records() != kRows) {
+    server.RemoveFile("BenchVendor");
+    server.Begin(10);
+    for (uint32_t i = 1; i <= kRows; ++i) {
+      fill(BV, i);
+      Access_BenchVendor.TryInsert();
+    }
+    server.Commit();
+  }
+  raw = PQconnectdb((std::string(conn) + " options='-c search_path=twk_bench'").c_str());
+  PQclear(PQexec(raw, "ANALYZE \"BenchVendor\""));
+  return PQstatus(raw) == CONNECTION_OK;
+}
+
+void prepare(const char* name, const std::string& sql) { PQclear(PQprepare(raw, name, sql.c_str(), 0, nullptr)); }
+
+void readRaw(PGresult* r, int row, RawRec& out) {
+  out.id = uint32_t(std::strtoul(PQgetvalue(r, row, 0), nullptr, 10));
+  out.name.assign(PQgetvalue(r, row, 1), std::size_t(PQgetlength(r, row, 1)));
+  out.city.assign(PQgetvalue(r, row, 2), std::size_t(PQgetlength(r, row, 2)));
+  out.balance = std::strtoll(PQgetvalue(r, row, 3), nullptr, 10);
+  out.created = int32_t(std::strtol(PQgetvalue(r, row, 4), nullptr, 10));
+}
+
+void BM_LibpqKeyOrder(benchmark::State& st) {
+  prepare("scan", std::string("SELECT ") + kColumns + " FROM \"BenchVendor\" ORDER BY \"twk_fold_VendorName\", twk_id LIMIT $1");
+  std::string limit = std::to_string(kScan);
+  const char* v[] = {limit.c_str()};
+  RawRec r;
+  for (auto _ : st) {
+    PGresult* res = PQexecPrepared(raw, "scan", 1, v, nullptr, nullptr, 0);
+    for (int i = 0, n = PQntuples(res); i < n; ++i) readRaw(res, i, r);
+    PQclear(res);
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetItemsProcessed(st.iterations() * kScan);
+}
+
+void BM_StoreKeyOrder(benchmark::State& st) {
+  for (auto _ : st) {
+    Access_BenchVendor.Set(BV.KeyVendorName);
+    for (int i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
+    }
+    benchmark::DoNotOptimize(BV.VendorID);
+  }
+  st.SetItemsProcessed(st.iterations() * kScan);
+}
+
+void BM_LibpqFetch(benchmark::State& st) {
+  prepare("fetch", std::string("SELECT ") + kColumns + " FROM \"BenchVendor\" WHERE \"VendorID\"=$1");
+  std::mt19937 rng(1);
+  RawRec r;
+  for (auto _ : st) {
+    std::string id = std::to_string(1 + rng() % kRows);
+    const char* v[] = {id.c_str()};
+    PGresult* res = PQexecPrepared(raw, "fetch", 1, v, nullptr, nullptr, 0);
+    if (PQntuples(res) == 1) readRaw(res, 0, r);
+    PQclear(res);
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+
+void BM_StoreFetch(benchmark::State& st) {
+  std::mt19937 rng(1);
+  for (auto _ : st) {
+    BV.VendorID = 1 + rng() % kRows;
+    benchmark::DoNotOptimize(Access_BenchVendor.TryFetch(BV.KeyVendorID));
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+
+void BM_LibpqInsert(benchmark::State& st) {
+  prepare("insert", "INSERT INTO \"BenchWork\" (\"VendorID\",\"VendorName\",\"City\",\"Balance\",\"Created\","
+                    "\"twk_fold_VendorName\") VALUES ($1,$2,$3,$4,$5,$6)");
+  for (auto _ : st) {
+    st.PauseTiming();
+    PQclear(PQexec(raw, "DELETE FROM \"BenchWork\""));
+    st.ResumeTiming();
+    PQclear(PQexec(raw, "BEGIN"));
+    for (uint32_t i = 1; i <= kInserts; ++i) {
+      std::string id = std::to_string(i), name = "Vendor " + std::to_string((i * 7919u) % kRows),
+                  balance = std::to_string(i * 13 % 100000), created = std::to_string(70000 + i % 3000),
+                  fold = rt::foldKey(name);
+      const char* v[] = {id.c_str(), name.c_str(), "Springfield", balance.c_str(), created.c_str(), fold.c_str()};
+      PQclear(PQexecPrepared(raw, "insert", 6, v, nullptr, nullptr, 0));
+    }
+    PQclear(PQexec(raw, "COMMIT"));
+  }
+  st.SetItemsProcessed(st.iterations() * kInserts);
+}
+
+void BM_StoreInsert(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    PQclear(PQexec(raw, "DELETE FROM \"BenchWork\""));
+    st.ResumeTiming();
+    db::Begin(10, {Access_BenchWork});
+    for (uint32_t i = 1; i <= kInserts; ++i) {
+      fill(BW, i);
+      Access_BenchWork.TryInsert();
+    }
+    db::Commit();
+  }
+  st.SetItemsProcessed(st.iterations() * kInserts);
+}
+
+void BM_LibpqPage100(benchmark::State& st) {
+  prepare("down", std::string("SELECT ") + kColumns +
+                      " FROM \"BenchVendor\" WHERE \"twk_fold_VendorName\">=$1 ORDER BY \"twk_fold_VendorName\", twk_id LIMIT 100");
+  prepare("up", std::string("SELECT ") + kColumns +
+                    " FROM \"BenchVendor\" WHERE \"twk_fold_VendorName\"<$1 ORDER BY \"twk_fold_VendorName\" DESC, twk_id DESC "
+                    "LIMIT 100");
+  std::mt19937 rng(7);
+  RawRec r;
+  for (auto _ : st) {
+    std::string from = rt::foldKey("Vendor " + std::to_string(rng() % kRows));
+    const char* v[] = {from.c_str()};
+    PGresult* res = PQexecPrepared(raw, (rng() & 1) ? "up" : "down", 1, v, nullptr, nullptr, 0);
+    for (int i = 0, n = PQntuples(res); i < n; ++i) readRaw(res, i, r);
+    PQclear(res);
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+
+void BM_StorePage100(benchmark::State& st) {
+  db::View v(Access_BenchVendor);
+  v.order(BV.KeyVendorName);
+  v.Open();
+  std::mt19937 rng(7);
+  for (auto _ : st) {
+    BV.VendorName = "Vendor " + std::to_string(rng() % kRows);
+    v.SetFrom();
+    benchmark::DoNotOptimize(v.Page(100, (rng() & 1) != 0, nullptr));
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+
+BENCHMARK(BM_LibpqKeyOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreKeyOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibpqFetch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StoreFetch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LibpqInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StoreInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LibpqPage100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StorePage100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) perSecond[r.benchmark_name()] = it->second.value;
+    }
+  }
+  double ratio(const std::string& mine, const std::string& theirs) {
+    auto find = [&](const std::string& name) {
+      for (auto& [k, v] : perSecond)
+        if (k.rfind(name, 0) == 0) return v;
+      return 0.0;
+    };
+    double a = find(mine), b = find(theirs);
+    return b > 0 ? a / b : 0.0;
+  }
+  std::map<std::string, double> perSecond;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const char* conn = std::getenv("TWK_BENCH_SERVER");
+  if (!conn || !*conn) {
+    std::printf("db_server_bench: set TWK_BENCH_SERVER to a libpq connection setting (scripts/pg_cluster.sh start)\n");
+    return 0;
+  }
+  if (!setup(conn)) return 1;
+  RatioReporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  std::printf("\nserver key-order reading, store / libpq: %.2f  (goal >= 0.5)\n", rep.ratio("BM_StoreKeyOrder", "BM_LibpqKeyOrder"));
+  std::printf("server fetch by unique key, store / libpq: %.2f  (goal >= 0.5)\n", rep.ratio("BM_StoreFetch", "BM_LibpqFetch"));
+  std::printf("server inserts, store / libpq:            %.2f  (goal >= 0.5)\n", rep.ratio("BM_StoreInsert", "BM_LibpqInsert"));
+  std::printf("server page of 100 rows, store / libpq:   %.2f  (goal >= 0.5)\n", rep.ratio("BM_StorePage100", "BM_LibpqPage100"));
+  PQfinish(raw);
+  server.Close();
+  return 0;
+}

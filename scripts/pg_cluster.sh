@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A private PostgreSQL cluster for the tests, in a scratch folder, reached only on a Unix socket.
+#   eval "$(scripts/pg_cluster.sh start)"   starts one and prints TWK_TEST_SERVER=... and TWK_PG_DIR=...
+#   scripts/pg_cluster.sh stop DIR          stops it and removes the folder
+# PostgreSQL refuses to run as root: under root the server runs as the unprivileged user "nobody".
+set -euo pipefail
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$bin/initdb" ] || { echo "pg_cluster: PostgreSQL server binaries not found" >&2; exit 1; }
+run=()
+[ "$(id -u)" -eq 0 ] && run=(runuser -u nobody --)
+
+case "${1:-}" in
+  start)
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/twk-pg.XXXXXX")
+    chmod 700 "$dir"
+    [ ${#run[@]} -gt 0 ] && chown nobody "$dir"
+    "${run[@]}" "$bin/initdb" -D "$dir/data" -E UTF8 --locale=C -A trust -U twk >"$dir/initdb.log" 2>&1 ||
+      { cat "$dir/initdb.log" >&2; exit 1; }
+    # A scratch cluster: no disk flushes, no TCP; enough connections for parallel test processes.
+    "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o \
+      "-k $dir -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    echo "export TWK_PG_DIR='$dir'"
+    echo "export TWK_TEST_SERVER='host=$dir dbname=postgres user=twk'"
+    ;;
+  stop)
+    dir=${2:?pg_cluster.sh stop DIR}
+    [ -d "$dir/data" ] && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
+    rm -rf "$dir"
+    ;;
+  *) echo "usage: pg_cluster.sh start | stop DIR" >&2; exit 2 ;;
+esac

@@ -1,0 +1,105 @@
+// Internal to twk_db: the storage engine behind the record store.  The store writes its statements
+// once, in the SQL both engines speak (parameters ?1..?n, quoted names, row values, LIMIT,
+// RETURNING, partial and descending indexes); an engine runs them and answers in the store's error
+// numbers.  SqliteEngine keeps a company in one file; PgEngine on a PostgreSQL server.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/dictionary.h"
+
+struct sqlite3;
+
+namespace db {
+
+// A value as a query gives it back, kept to start the next batch after a position.
+struct SqlValue {
+  enum Type : uint8_t { Null, Int, Real, Text, Blob } type = Null;
+  int64_t i = 0;
+  double d = 0;
+  std::string s;
+};
+
+constexpr int kRow = -1;    // step(): a row is there
+constexpr int kDone = 0;    // step(): no (more) rows; a write is done
+
+// One prepared statement.  Parameters are 1-based, columns 0-based.  step() answers kRow, kDone or a
+// file error number (set as the thread's error); reset() makes it ready to be bound and run again.
+class Query {
+ public:
+  virtual ~Query() = default;
+  virtual void bindInt(int param, int64_t v) = 0;
+  virtual void bindReal(int param, double v) = 0;
+  // stable: the bytes stay valid and unchanged until the statement has run (a record's own field).
+  virtual void bindText(int param, std::string_view v, bool stable = false) = 0;
+  virtual void bindBlob(int param, const void* p, std::size_t n, bool stable = false) = 0;
+  void bindValue(int param, const SqlValue& v);
+  virtual int step() = 0;
+  virtual void reset() = 0;
+  virtual bool isNull(int col) = 0;
+  virtual int64_t getInt(int col) = 0;
+  virtual double getReal(int col) = 0;
+  virtual std::string_view getText(int col) = 0;   // valid until the next step or reset
+  virtual std::string_view getBlob(int col) = 0;
+  virtual SqlValue getValue(int col) = 0;
+  virtual int64_t changes() = 0;                    // rows written by the last write
+};
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual bool isServer() const = 0;
+  // A statement; null (with the error set, naming `file`) when it cannot be prepared.
+  virtual std::unique_ptr<Query> prepare(const std::string& sql, std::string_view file) = 0;
+  // Runs statements without results; 0 or the error number (set).
+  virtual int exec(const std::string& sql, std::string_view file) = 0;
+  virtual bool inTransaction() = 0;
+  // Starts a transaction that waits up to waitSeconds for the rows (or, on SQLite, the file) it writes.
+  virtual int begin(int waitSeconds, bool durable, std::string_view file) = 0;
+  virtual int commit(std::string_view file) = 0;
+  virtual void rollback() = 0;
+  // A short piece of work that is all or nothing: its own transaction (own) or a savepoint `name`
+  // inside the open one.  endStep commits or rolls back; its answer is 0 or the error number.
+  int beginStep(bool own, const char* name, std::string_view file);
+  int endStep(bool own, const char* name, bool ok, std::string_view file);
+  virtual void setWait(int milliseconds) = 0;   // the wait of single writes outside a transaction
+  // The columns of a table in order (empty: no such table); false on error (set).
+  virtual bool columns(const std::string& table, std::vector<std::string>& out, std::string_view file) = 0;
+  virtual bool neverReusesIds(const std::string& table) = 0;
+  // Dialect.
+  virtual std::string idColumn() const = 0;          // twk_id's type: an identity never given again
+  virtual std::string columnType(const FieldDef& f, bool wide) const = 0;
+  virtual std::string foldColumnType() const = 0;
+  virtual std::string blobType() const = 0;
+  virtual const char* forUpdate() const = 0;        // locks the rows a read will write
+  virtual std::string reindex(const std::string& quotedTable) const = 0;
+  virtual std::string upsertLast() const = 0;         // sets twk_autonum.last for (?1, ?2) to ?3
+  // Ends an INSERT so that a duplicate key inserts nothing (no row returned) instead of failing.
+  virtual const char* onDuplicateNothing() const = 0;
+  // Makes changes to the company's tables one workstation at a time (on a server; SQLite's own
+  // locks serialize them already).
+  virtual void lockSchema(bool) {}
+  // True when the index exists (false: unknown, make it with IF NOT EXISTS).
+  virtual bool hasIndex(const std::string&) { return false; }
+  virtual sqlite3* sqliteHandle() { return nullptr; }
+};
+
+// SQLite: path of the company file; create makes it when missing.
+std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error);
+// PostgreSQL: a libpq connection string or "service=NAME" (the password from ~/.pgpass or the file
+// PGPASSFILE names, never from the program's own settings); schema, when given, holds the company
+// (made on first use).
+std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::string& schema, int waitMs, int& error);
+
+// SQLite company files: the engine's quick check of an open handle (0 when sound, else the error,
+// set), a consistent copy of an open database into a new owner-only file, and a backup checked
+// (sound and holding files) and copied to a new file.
+int sqliteQuickCheck(sqlite3* h, std::string_view file);
+int sqliteCopy(sqlite3* from, const std::string& path, std::string_view file);
+int sqliteCheckedCopy(const std::string& backup, const std::string& fresh);
+
+}  // namespace db

@@ -1,0 +1,416 @@
+// The PostgreSQL engine: a company on a database server, reached through libpq.  Statements are
+// prepared once per connection; rows are locked one by one (a save waits only for the rows it
+// writes); the server's states are mapped to the store's error numbers.
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "db/copy.h"
+#include "db/engine.h"
+#include "db/file.h"
+
+namespace db {
+
+void setDriverError(int code, std::string_view file, int engineCode, std::string_view engineText);
+
+namespace {
+
+// The case-blind sort key of rt::foldKey as an SQL function (for orders on text columns without a
+// folded column of their own); the table of cases run on both engines keeps the two the same.
+const char* kFoldFunction = R"SQL(
+CREATE OR REPLACE FUNCTION twk_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $f$
+  SELECT CASE WHEN p = u THEN u ELSE p || chr(1) || u END
+  FROM (SELECT u, replace(replace(replace(replace(
+                 translate(u, 'ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝ', 'AAAAAACEEEEIIIIDNOOOOOOUUUUY'),
+                 'Æ', 'AE'), 'Þ', 'TH'), 'ß', 'SS'), 'ÿ', 'Y') AS p
+        FROM (SELECT translate(rtrim(t, ' '),
+                 'abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ',
+                 'ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ') AS u) a) b
+$f$)SQL";
+
+class PgEngine;
+
+// A server state as a file error number (sets the thread's error).
+int pgError(PGconn* c, const PGresult* r, std::string_view file) {
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  std::string st = state ? state : "";
+  std::string text = r ? PQresultErrorMessage(r) : "";
+  if (text.empty() && c) text = PQerrorMessage(c);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  int code = DriverError;
+  if (!c || PQstatus(c) != CONNECTION_OK) {
+    text = "The connection to the company's database server was lost: " + text;
+    st = st.empty() ? "08006" : st;
+  } else if (st == "23505") {
+    code = DuplicateKey;
+  } else if (st == "55P03" || st == "40P01" || st == "57014") {
+    code = FileLocked;   // a lock wait that timed out, a deadlock, a cancelled wait
+  } else if (st == "42501" || st == "28000" || st == "28P01") {
+    code = AccessDenied;
+  } else if (st == "3D000") {
+    code = FileNotFound;
+  } else if (st.rfind("08", 0) == 0) {
+    text = "The connection to the company's database server was lost: " + text;
+  }
+  // The engine's code: the SQLSTATE's five characters as a number of base 36.
+  setDriverError(code, file, st.empty() ? 0 : int(std::strtol(st.c_str(), nullptr, 36)), text);
+  return code;
+}
+
+class PgQuery final : public Query {
+ public:
+  PgQuery(PgEngine& e, std::string sql, int params, std::string_view file)
+      : e_(e), sql_(std::move(sql)), file_(file), vals_(std::size_t(params)), lens_(std::size_t(params)),
+        fmts_(std::size_t(params)) {
+    // Inserts of the store never fail on a duplicate (see onDuplicateNothing) and deletes cannot:
+    // only updates need a savepoint of their own.
+    write_ = sql_.rfind("UPDATE", 0) == 0;
+  }
+  ~PgQuery() override;
+  bool prepareOn(PGconn* c);
+  void bindInt(int i, int64_t v) override { set(i, std::to_string(v), 0); }
+  void bindReal(int i, double v) override {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    set(i, b, 0);
+  }
+  void bindText(int i, std::string_view v, bool) override { set(i, std::string(v), 0); }
+  void bindBlob(int i, const void* p, std::size_t n, bool) override {
+    set(i, std::string(static_cast<const char*>(p), n), 1);
+  }
+  int step() override;
+  void reset() override {
+    if (res_) PQclear(res_);
+    res_ = nullptr;
+    row_ = -1;
+  }
+  bool isNull(int c) override { return PQgetisnull(res_, row_, c); }
+  int64_t getInt(int c) override { return std::strtoll(PQgetvalue(res_, row_, c), nullptr, 10); }
+  double getReal(int c) override { return std::strtod(PQgetvalue(res_, row_, c), nullptr); }
+  std::string_view getText(int c) override {
+    return {PQgetvalue(res_, row_, c), std::size_t(PQgetlength(res_, row_, c))};
+  }
+  std::string_view getBlob(int c) override {
+    std::size_t n = 0;
+    unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(res_, row_, c)), &n);
+    blob_.assign(reinterpret_cast<const char*>(b), n);
+    PQfreemem(b);
+    return blob_;
+  }
+  SqlValue getValue(int c) override {
+    SqlValue v;
+    if (isNull(c)) return v;
+    switch (PQftype(res_, c)) {
+      case 20: case 21: case 23: v.type = SqlValue::Int; v.i = getInt(c); break;   // int8, int2, int4
+      case 700: case 701: v.type = SqlValue::Real; v.d = getReal(c); break;         // float4, float8
+      case 17: v.type = SqlValue::Blob; v.s = getBlob(c); break;                     // bytea
+      default: v.type = SqlValue::Text; v.s = getText(c); break;
+    }
+    return v;
+  }
+  int64_t changes() override { return changes_; }
+
+ private:
+  void set(int i, std::string v, int fmt) {
+    vals_[std::size_t(i - 1)] = std::move(v);
+    fmts_[std::size_t(i - 1)] = fmt;
+  }
+  PgEngine& e_;
+  std::string sql_, file_, name_, blob_;
+  std::vector<std::string> vals_;
+  std::vector<int> lens_, fmts_;
+  std::vector<Oid> types_;
+  PGresult* res_ = nullptr;
+  int row_ = -1;
+  int64_t changes_ = 0;
+  uint64_t epoch_ = 0;
+  bool write_ = false;
+  friend class PgEngine;
+};
+
+class PgEngine final : public Engine {
+ public:
+  ~PgEngine() override {
+    if (c_) PQfinish(c_);
+  }
+  PGconn* c_ = nullptr;
+  uint64_t epoch_ = 1;      // renewed when the connection is made again (statements are prepared anew)
+  uint64_t names_ = 0;
+  int waitMs_ = 2000;
+  bool txOpen_ = false;
+
+  bool isServer() const override { return true; }
+  bool hasIndex(const std::string& name) override {
+    auto q = prepare("SELECT 1 FROM pg_indexes WHERE schemaname=current_schema() AND indexname=?1", name);
+    if (!q) return false;
+    q->bindText(1, name.substr(0, 63));   // the server keeps names of at most 63 bytes
+    return q->step() == kRow;
+  }
+  void lockSchema(bool on) override {
+    if (PQstatus(c_) == CONNECTION_OK)
+      PQclear(run(on ? "SELECT pg_advisory_lock(7412001)" : "SELECT pg_advisory_unlock(7412001)"));
+  }
+
+  // Outside a transaction a lost connection is made again once before a statement runs.
+  bool connected() {
+    if (PQstatus(c_) == CONNECTION_OK) return true;
+    if (txOpen_) return false;
+    PQreset(c_);
+    if (PQstatus(c_) != CONNECTION_OK) return false;
+    ++epoch_;
+    return session() == 0;
+  }
+
+  std::string schema_;       // the company's schema ("" = the connection's own search path)
+
+  int session() {
+    exec("SET client_min_messages=warning", schema_);
+    std::string sql = "SET lock_timeout=" + std::to_string(waitMs_) +
+                      "; SET extra_float_digits=3; SET standard_conforming_strings=on";
+    if (!schema_.empty()) {
+      // Made on first use; two workstations making it at once are both served.
+      std::string make = "CREATE SCHEMA IF NOT EXISTS \"" + schema_ + "\"";
+      if (exec(make, schema_) && exec(make, schema_)) return errorCode();
+      // The server's list of sessions names the company (a schema name is letters, digits, '_').
+      sql += "; SET search_path TO \"" + schema_ + "\"; SET application_name TO 'twk " + schema_ + "'";
+    }
+    return exec(sql, schema_);
+  }
+
+  PGresult* run(const std::string& sql) { return PQexec(c_, sql.c_str()); }
+
+  std::unique_ptr<Query> prepare(const std::string& sql, std::string_view file) override {
+    // ?N parameters become $N (the store's statements hold no question marks in literals).
+    std::string out;
+    out.reserve(sql.size());
+    int params = 0;
+    std::vector<bool> used;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+      if (sql[i] == '?') {
+        out += '$';
+        std::size_t j = i + 1;
+        int n = 0;
+        while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') n = n * 10 + (sql[j++] - '0');
+        params = std::max(params, n);
+        if (used.size() < std::size_t(n)) used.resize(std::size_t(n));
+        used[std::size_t(n - 1)] = true;
+        out.append(sql, i + 1, j - i - 1);
+        i = j - 1;
+      } else {
+        out += sql[i];
+      }
+    }
+    auto q = std::make_unique<PgQuery>(*this, std::move(out), params, file);
+    // A parameter the statement does not use (a cursor's row id at the start) is given as text,
+    // since the server cannot tell its type.
+    for (int i = 0; i < params; ++i) q->types_.push_back(used[std::size_t(i)] ? 0 : 25);
+    if (!q->prepareOn(c_)) return nullptr;
+    return q;
+  }
+
+  int exec(const std::string& sql, std::string_view file) override {
+    if (!connected()) return pgError(c_, nullptr, file);
+    PGresult* r = run(sql);
+    ExecStatusType st = PQresultStatus(r);
+    int e = (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) ? 0 : pgError(c_, r, file);
+    PQclear(r);
+    return e;
+  }
+
+  bool inTransaction() override { return PQtransactionStatus(c_) != PQTRANS_IDLE; }
+
+  int begin(int waitSeconds, bool durable, std::string_view file) override {
+    int e = exec(std::string("BEGIN; SET LOCAL lock_timeout=") + std::to_string(std::max(1, waitSeconds) * 1000) +
+                     (durable ? "; SET LOCAL synchronous_commit=on" : ""),
+                 file);
+    if (e) {
+      rollback();
+      return e;
+    }
+    txOpen_ = true;
+    abortCode_ = 0;
+    abortText_.clear();
+    return 0;
+  }
+  int commit(std::string_view file) override {
+    if (!connected()) {
+      txOpen_ = false;
+      return pgError(c_, nullptr, file);
+    }
+    PGresult* r = run("COMMIT");
+    ExecStatusType st = PQresultStatus(r);
+    int e = 0;
+    if (st != PGRES_COMMAND_OK) {
+      e = pgError(c_, r, file);
+    } else if (std::strcmp(PQcmdStatus(r), "ROLLBACK") == 0) {
+      // A statement failed inside the transaction, so the server rolled all of it back.
+      e = abortCode_ ? abortCode_ : DriverError;
+      setDriverError(e, file, 0, "The transaction was rolled back after an earlier error: " + abortText_);
+    }
+    PQclear(r);
+    if (e) rollback();
+    txOpen_ = false;
+    return e;
+  }
+  void rollback() override {
+    if (PQstatus(c_) == CONNECTION_OK && inTransaction()) PQclear(run("ROLLBACK"));
+    txOpen_ = false;
+    abortCode_ = 0;
+    abortText_.clear();
+  }
+  // The first error that ended the open transaction on the server.
+  void aborted(int code) {
+    if (txOpen_ && !abortCode_) {
+      abortCode_ = code;
+      abortText_ = driverErrorText();
+    }
+  }
+  int abortCode_ = 0;
+  std::string abortText_;
+  void setWait(int ms) override {
+    waitMs_ = ms;
+    if (!txOpen_) exec("SET lock_timeout=" + std::to_string(ms), "");
+  }
+  bool columns(const std::string& table, std::vector<std::string>& out, std::string_view file) override {
+    out.clear();
+    auto q = prepare(
+        "SELECT column_name FROM information_schema.columns WHERE table_schema=current_schema() AND "
+        "table_name=?1 ORDER BY ordinal_position",
+        file);
+    if (!q) return false;
+    q->bindText(1, table);
+    int rc;
+    while ((rc = q->step()) == kRow) out.emplace_back(q->getText(0));
+    return rc == kDone;
+  }
+  bool neverReusesIds(const std::string&) override { return true; }
+  std::string idColumn() const override { return "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"; }
+  std::string columnType(const FieldDef& f, bool wide) const override {
+    switch (f.kind) {
+      case Kind::Real: return "DOUBLE PRECISION NOT NULL DEFAULT 0";
+      case Kind::String: return "TEXT COLLATE \"C\" NOT NULL DEFAULT ''";
+      case Kind::Opaque: return "BYTEA NOT NULL DEFAULT ''::bytea";
+      case Kind::Decimal:
+        if (wide) return "TEXT COLLATE \"C\" NOT NULL DEFAULT '100000000000000000000000000000000000000'";
+        return "BIGINT NOT NULL DEFAULT 0";
+      default: return "BIGINT NOT NULL DEFAULT 0";
+    }
+  }
+  std::string foldColumnType() const override { return "TEXT COLLATE \"C\" NOT NULL DEFAULT ''"; }
+  std::string blobType() const override { return "BYTEA"; }
+  const char* forUpdate() const override { return " FOR UPDATE"; }
+  // A failed statement would end the whole transaction on the server.
+  const char* onDuplicateNothing() const override { return " ON CONFLICT DO NOTHING"; }
+  std::string reindex(const std::string& t) const override { return "REINDEX TABLE " + t; }
+  std::string upsertLast() const override {
+    return "INSERT INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3) "
+           "ON CONFLICT (file, scope) DO UPDATE SET last=excluded.last";
+  }
+};
+
+PgQuery::~PgQuery() {
+  reset();
+  if (!name_.empty() && epoch_ == e_.epoch_ && PQstatus(e_.c_) == CONNECTION_OK && !e_.inTransaction())
+    PQclear(e_.run("DEALLOCATE " + name_));
+}
+
+bool PgQuery::prepareOn(PGconn* c) {
+  if (!e_.connected()) {
+    pgError(c, nullptr, file_);
+    return false;
+  }
+  name_ = "twk_q" + std::to_string(++e_.names_);
+  PGresult* r = PQprepare(c, name_.c_str(), sql_.c_str(), int(vals_.size()), types_.data());
+  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  if (!ok) pgError(c, r, file_);
+  PQclear(r);
+  epoch_ = e_.epoch_;
+  return ok;
+}
+
+int PgQuery::step() {
+  if (!res_) {
+    if (epoch_ != e_.epoch_ || !e_.connected()) {
+      if (!e_.connected()) return pgError(e_.c_, nullptr, file_);
+      if (!prepareOn(e_.c_)) return errorCode();
+    }
+    std::vector<const char*> v(vals_.size());
+    for (std::size_t i = 0; i < vals_.size(); ++i) {
+      v[i] = vals_[i].data();
+      lens_[i] = int(vals_[i].size());
+    }
+    // A failed write inside a transaction would end the whole transaction on the server: each update
+    // there is its own savepoint, so a duplicate key (which the caller may answer) leaves it usable.
+    bool guard = write_ && e_.txOpen_;
+    if (guard) PQclear(e_.run("SAVEPOINT twk_w"));
+    res_ = PQexecPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0);
+    ExecStatusType st = PQresultStatus(res_);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+      int e = pgError(e_.c_, res_, file_);
+      if (guard) PQclear(e_.run("ROLLBACK TO SAVEPOINT twk_w; RELEASE SAVEPOINT twk_w"));
+      else e_.aborted(e);
+      reset();
+      return e;
+    }
+    if (guard) PQclear(e_.run("RELEASE SAVEPOINT twk_w"));
+    const char* n = PQcmdTuples(res_);
+    changes_ = n && *n ? std::strtoll(n, nullptr, 10) : 0;
+    row_ = -1;
+  }
+  return ++row_ < PQntuples(res_) ? kRow : kDone;
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::string& schema, int waitMs, int& error) {
+  auto e = std::make_unique<PgEngine>();
+  e->waitMs_ = waitMs;
+  e->schema_ = schema;
+  e->c_ = PQconnectdb(conninfo.c_str());
+  if (PQstatus(e->c_) != CONNECTION_OK) {
+    std::string text = PQerrorMessage(e->c_);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    int code = text.find("does not exist") != std::string::npos ? FileNotFound
+               : text.find("password") != std::string::npos ? AccessDenied
+                                                             : DriverError;
+    setDriverError(code, "server company", 0, "Cannot reach the company's database server: " + text);
+    error = code;
+    return nullptr;
+  }
+  PQsetClientEncoding(e->c_, "UTF8");
+  // Two workstations opening a new company at once make its schema one after the other.
+  e->lockSchema(true);
+  struct Unlock {
+    PgEngine& e;
+    ~Unlock() { e.lockSchema(false); }
+  } unlock{*e};
+  if ((error = e->session())) return nullptr;
+  // The company's own tables are made on first use; the numbering table and the fold function now.
+  if ((error = e->exec(std::string("CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT COLLATE \"C\" NOT NULL, "
+                                   "scope BYTEA NOT NULL, last BIGINT NOT NULL, PRIMARY KEY (file, scope));") +
+                           kFoldFunction,
+                       "twk_autonum")))
+    return nullptr;
+  return e;
+}
+
+std::string serverSettingProblem(const std::string& connection) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(connection.c_str(), &err);
+  if (!opts) {
+    std::string text = err ? err : "it cannot be read";
+    PQfreemem(err);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return "The server connection setting is not valid: " + text;
+  }
+  std::string problem;
+  for (PQconninfoOption* o = opts; o->keyword; ++o)
+    if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val)
+      problem = "The server connection setting holds a password. Put the password in the password file "
+                "(~/.pgpass, or the file PGPASSFILE names) instead.";
+  PQconninfoFree(opts);
+  return problem;
+}
+
+}  // namespace db

@@ -1,0 +1,289 @@
+// The SQLite engine: a company in one file (WAL mode), its statements, and SQLite's result codes as
+// file error numbers.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "db/engine.h"
+#include "db/file.h"
+#include "rt/text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace db {
+
+void setDriverError(int code, std::string_view file, int engineCode, std::string_view engineText);
+
+namespace {
+
+int sqliteError(sqlite3* h, int rc, std::string_view file) {
+  int ext = h ? sqlite3_extended_errcode(h) : rc;
+  if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+  int code = DriverError;
+  switch (rc & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: code = FileLocked; break;
+    case SQLITE_CONSTRAINT:
+      code = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) ? DuplicateKey : DriverError;
+      break;
+    case SQLITE_CANTOPEN: code = FileNotFound; break;
+    case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_AUTH: code = AccessDenied; break;
+    case SQLITE_CORRUPT: code = ext == SQLITE_CORRUPT_INDEX ? KeysNeedRebuild : DriverError; break;
+    default: break;
+  }
+  setDriverError(code, file, ext, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+  return code;
+}
+
+// twk_fold(text): the case-blind sort key of the runtime (rt::foldKey), for orders on text columns
+// that have no folded column of their own, and for bringing older tables up to date.
+void foldFunction(sqlite3_context* c, int, sqlite3_value** v) {
+  const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+  std::string k = rt::foldKey(t ? std::string_view(t, sqlite3_value_bytes(v[0])) : std::string_view());
+  sqlite3_result_text(c, k.data(), int(k.size()), SQLITE_TRANSIENT);
+}
+
+class SqliteQuery final : public Query {
+ public:
+  SqliteQuery(sqlite3* h, sqlite3_stmt* s, std::string_view file) : h_(h), s_(s), file_(file) {}
+  ~SqliteQuery() override { sqlite3_finalize(s_); }
+  void bindInt(int i, int64_t v) override { sqlite3_bind_int64(s_, i, v); }
+  void bindReal(int i, double v) override { sqlite3_bind_double(s_, i, v); }
+  void bindText(int i, std::string_view v, bool stable) override {
+    sqlite3_bind_text(s_, i, v.data(), int(v.size()), stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+  }
+  void bindBlob(int i, const void* p, std::size_t n, bool stable) override {
+    sqlite3_bind_blob(s_, i, n ? p : "", int(n), stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
+  }
+  int step() override {
+    int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return kRow;
+    if (rc == SQLITE_DONE) return kDone;
+    int e = sqliteError(h_, rc, file_);
+    sqlite3_reset(s_);
+    return e;
+  }
+  void reset() override { sqlite3_reset(s_); }
+  bool isNull(int c) override { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+  int64_t getInt(int c) override { return sqlite3_column_int64(s_, c); }
+  double getReal(int c) override { return sqlite3_column_double(s_, c); }
+  std::string_view getText(int c) override {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+    return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(s_, c))) : std::string_view();
+  }
+  std::string_view getBlob(int c) override {
+    const char* b = static_cast<const char*>(sqlite3_column_blob(s_, c));
+    return b ? std::string_view(b, std::size_t(sqlite3_column_bytes(s_, c))) : std::string_view();
+  }
+  SqlValue getValue(int c) override {
+    SqlValue v;
+    switch (sqlite3_column_type(s_, c)) {
+      case SQLITE_INTEGER: v.type = SqlValue::Int; v.i = getInt(c); break;
+      case SQLITE_FLOAT: v.type = SqlValue::Real; v.d = getReal(c); break;
+      case SQLITE_TEXT: v.type = SqlValue::Text; v.s = getText(c); break;
+      case SQLITE_BLOB: v.type = SqlValue::Blob; v.s = getBlob(c); break;
+      default: break;
+    }
+    return v;
+  }
+  int64_t changes() override { return sqlite3_changes(h_); }
+
+ private:
+  sqlite3* h_;
+  sqlite3_stmt* s_;
+  std::string file_;
+};
+
+class SqliteEngine final : public Engine {
+ public:
+  ~SqliteEngine() override {
+    if (h_) sqlite3_close_v2(h_);
+  }
+  sqlite3* h_ = nullptr;
+  int busyMs_ = 2000;
+
+  bool isServer() const override { return false; }
+  sqlite3* sqliteHandle() override { return h_; }
+
+  std::unique_ptr<Query> prepare(const std::string& sql, std::string_view file) override {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(h_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+      sqliteError(h_, rc, file);
+      return nullptr;
+    }
+    return std::make_unique<SqliteQuery>(h_, s, file);
+  }
+  int exec(const std::string& sql, std::string_view file) override {
+    int rc = sqlite3_exec(h_, sql.c_str(), nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? 0 : sqliteError(h_, rc, file);
+  }
+  bool inTransaction() override { return !sqlite3_get_autocommit(h_); }
+  int begin(int waitSeconds, bool durable, std::string_view file) override {
+    // Full synchronisation: the commit waits until the log is on the disk (set outside the transaction).
+    if (durable)
+      if (int e = exec("PRAGMA synchronous=FULL", file)) return e;
+    sqlite3_busy_timeout(h_, waitSeconds * 1000);
+    int e = exec("BEGIN IMMEDIATE", file);
+    sqlite3_busy_timeout(h_, busyMs_);
+    durable_ = durable;
+    if (e) normalSync();
+    return e;
+  }
+  int commit(std::string_view file) override {
+    int e = exec("COMMIT", file);
+    if (e) rollback();
+    normalSync();
+    return e;
+  }
+  void rollback() override {
+    if (inTransaction()) sqlite3_exec(h_, "ROLLBACK", nullptr, nullptr, nullptr);
+    normalSync();
+  }
+  void setWait(int ms) override {
+    busyMs_ = ms;
+    sqlite3_busy_timeout(h_, ms);
+  }
+  bool columns(const std::string& table, std::vector<std::string>& out, std::string_view file) override {
+    out.clear();
+    auto q = prepare("SELECT name FROM pragma_table_info(?1)", file);
+    if (!q) return false;
+    q->bindText(1, table);
+    int rc;
+    while ((rc = q->step()) == kRow) out.emplace_back(q->getText(0));
+    return rc == kDone;
+  }
+  bool neverReusesIds(const std::string& table) override {
+    auto q = prepare("SELECT sql FROM sqlite_master WHERE type='table' AND name=?1", table);
+    if (!q) return false;
+    q->bindText(1, table);
+    return q->step() == kRow && q->getText(0).find("AUTOINCREMENT") != std::string_view::npos;
+  }
+  std::string idColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+  std::string columnType(const FieldDef& f, bool wide) const override {
+    switch (f.kind) {
+      case Kind::Real: return "REAL NOT NULL DEFAULT 0";
+      case Kind::String: return "TEXT NOT NULL DEFAULT ''";
+      case Kind::Opaque: return "BLOB NOT NULL DEFAULT x''";
+      case Kind::Decimal:
+        if (wide) return "TEXT NOT NULL DEFAULT '100000000000000000000000000000000000000'";
+        return "INTEGER NOT NULL DEFAULT 0";
+      default: return "INTEGER NOT NULL DEFAULT 0";
+    }
+  }
+  std::string foldColumnType() const override { return "TEXT NOT NULL DEFAULT ''"; }
+  std::string blobType() const override { return "BLOB"; }
+  const char* forUpdate() const override { return ""; }
+  const char* onDuplicateNothing() const override { return ""; }   // SQLite keeps its transaction   // BEGIN IMMEDIATE holds the file
+  std::string reindex(const std::string& t) const override { return "REINDEX " + t; }
+  std::string upsertLast() const override {
+    return "INSERT OR REPLACE INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3)";
+  }
+
+ private:
+  void normalSync() {
+    if (durable_) sqlite3_exec(h_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    durable_ = false;
+  }
+  bool durable_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error) {
+  auto e = std::make_unique<SqliteEngine>();
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(path.c_str(), &e->h_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    error = sqliteError(e->h_, rc, path);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(e->h_, 1);
+  sqlite3_busy_timeout(e->h_, waitMs);
+  e->busyMs_ = waitMs;
+  sqlite3_create_function_v2(e->h_, "twk_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                             nullptr, nullptr, nullptr);
+  // Reading the schema first tells a damaged or foreign file from a database.
+  for (const char* sql : {"SELECT count(*) FROM sqlite_master", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                          "CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT NOT NULL, scope TEXT NOT NULL, "
+                          "last INTEGER NOT NULL, PRIMARY KEY (file, scope)) WITHOUT ROWID"})
+    if ((error = e->exec(sql, path))) return nullptr;
+  return e;
+}
+
+
+namespace {
+struct SqliteStmt {
+  sqlite3_stmt* s = nullptr;
+  ~SqliteStmt() { sqlite3_finalize(s); }
+};
+}  // namespace
+
+// The first line of the engine's quick check of an open handle: "ok" when sound.
+int sqliteQuickCheck(sqlite3* h, std::string_view file) {
+  SqliteStmt st;
+  int rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(1)", -1, &st.s, nullptr);
+  if (rc != SQLITE_OK) return sqliteError(h, rc, file);
+  rc = sqlite3_step(st.s);
+  if (rc != SQLITE_ROW) return sqliteError(h, rc, file);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+  const std::string answer = text ? text : "";
+  if (answer == "ok") return 0;
+  setDriverError(DriverError, file, SQLITE_CORRUPT, answer);
+  return DriverError;
+}
+
+// Copies the whole database of `from` into a new file at `path` through the engine's backup.
+int sqliteCopy(sqlite3* from, const std::string& path, std::string_view file) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    setError(errno == EEXIST || errno == ELOOP ? AccessDenied : FileNotFound, path);
+    return errorCode();
+  }
+  ::close(fd);
+  sqlite3* to = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int e = 0;
+  if (rc != SQLITE_OK) {
+    e = sqliteError(to, rc, path);
+  } else if (sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main")) {
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) e = sqliteError(to, rc, file);
+  } else {
+    e = sqliteError(to, sqlite3_errcode(to), path);
+  }
+  if (e == 0) {
+    rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) e = sqliteError(to, rc, path);
+  }
+  sqlite3_close_v2(to);
+  if (e != 0) std::remove(path.c_str());
+  return e;
+}
+
+
+// A backup checked (readable, sound, holding tables) and copied to a new file at `fresh`.
+int sqliteCheckedCopy(const std::string& backup, const std::string& fresh) {
+  sqlite3* from = nullptr;
+  int rc = sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int e = rc != SQLITE_OK ? sqliteError(from, rc, backup) : sqliteQuickCheck(from, backup);
+  if (e == 0) {  // a file too short for a database reads as an empty one: a copy holds tables
+    SqliteStmt st;
+    rc = sqlite3_prepare_v2(from, "SELECT count(*) FROM sqlite_master WHERE type='table'", -1, &st.s, nullptr);
+    if (rc == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_int(st.s, 0) == 0) {
+      setDriverError(DriverError, backup, SQLITE_NOTADB, "the copy holds no files");
+      e = DriverError;
+    } else if (rc != SQLITE_OK) {
+      e = sqliteError(from, rc, backup);
+    }
+  }
+  if (e == 0) e = sqliteCopy(from, fresh, backup);
+  sqlite3_close_v2(from);
+  return e;
+}
+
+}  // namespace db
