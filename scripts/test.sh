@@ -44,5 +44,8 @@ if [ "${TWK_SKIP_SERVER:-0}" != "1" ]; then
   eval "$(bash scripts/pg_cluster.sh start)"
   trap 'bash "$root/scripts/pg_cluster.sh" stop "$TWK_PG_DIR"' EXIT
   echo "test: the suite again on the PostgreSQL engine"
-  TWK_TEST_SERVER="$TWK_TEST_SERVER" ctest --test-dir "$build" -j "$jobs" --output-on-failure
+  # The host's own tests are of the company folder and its file (creation, damage, backups, modes);
+  # a server company is opened through the store, whose tests above run on the server.
+  TWK_TEST_SERVER="$TWK_TEST_SERVER" ctest --test-dir "$build" -j "$jobs" --output-on-failure \
+    -E '^(host_tests|host_ui_tests|HostScenario)'
 fi

@@ -155,10 +155,6 @@ double ViewSource::keyRank() {
 bool ViewSource::putKeyValue(double v) {
   const db::FieldDef* fd = orderField();
   if (!fd) return false;
-  const db::FileDef& def = primary_.def();
-  void* fresh = def.ops.create();
-  def.ops.copy(primary_.buffer().record(), fresh);
-  def.ops.destroy(fresh);
   auto* p = static_cast<uint8_t*>(primary_.buffer().record()) + fd->offset;
   auto put = [p](auto t) { std::memcpy(p, &t, sizeof t); };
   const double r = std::round(v);
@@ -179,8 +175,10 @@ bool ViewSource::putKeyValue(double v) {
         bytes[i] = char(static_cast<unsigned char>(std::fmod(rest, 256.0)));
         rest = std::floor(rest / 256.0);
       }
+      // The value between two keys is made of whole characters only (a store on a server takes
+      // nothing but valid UTF-8): it stops before the first byte that is not plain ASCII.
       for (char b : bytes) {
-        if (b == 0) break;
+        if (b == 0 || static_cast<unsigned char>(b) >= 0x80) break;
         t += b;
       }
       fd->setText(p, t);

@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 using DatabaseCopies = DbTest;
 
 TEST_F(DatabaseCopies, ACopyIsCheckedAndPutInPlaceOfADamagedDatabase) {
+  SKIP_ON_SERVER();
   addVendor(1, "Acme");
   addVendor(2, "Brick");
   EXPECT_EQ(company.QuickCheck(), db::Level::Benign);

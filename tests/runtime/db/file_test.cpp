@@ -582,6 +582,7 @@ TEST_F(DbTest, AFileFirstUsedInARolledBackTransactionStaysUsableAndBackupCopiesT
     Access_TBatch.Delete();
   }
   addVendor(2, "Copied");
+  SKIP_ON_SERVER();  // the copy below is of the company file
   std::string copy = dir + "/copy.db";
   ASSERT_EQ(company.Backup(copy), Level::Benign) << db::errorText();
   db::Database other;

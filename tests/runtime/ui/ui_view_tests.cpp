@@ -176,6 +176,7 @@ bool lockedByAnother(const std::string& file) {
 // names alone.  Opening and closing the store's files would end this process's locks on them,
 // and another session closing the company would then remove the journal in use.
 TEST_F(ViewBrowse, FileDialogLeavesTheStoresLocksAlone) {
+  if (company.isServer()) GTEST_SKIP() << "a property of the company file";
   const std::string shm = dir + "/company.db-shm";
   ASSERT_TRUE(std::filesystem::exists(shm));
   ASSERT_TRUE(lockedByAnother(shm)) << "the open store holds its shared-memory lock";

@@ -114,6 +114,7 @@ TEST_F(PostingCompany, TheRightToPostIsCheckedByEveryOperation) {
 }
 
 TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "a server company is backed up on its server";
   batch(1);
   invoice(1, 1, {{"G/L Account", "5100", 1000}});
   tag(1);
