@@ -528,6 +528,63 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason) {
   return unit.commit();
 }
 
+// ---- the list ----------------------------------------------------------------------------------------
+
+std::vector<uint32_t> openInvoiceIds() {
+  Local<APInvRecord> inv("APInv");
+  std::vector<uint32_t> out;
+  for (const char* flag : {"O", "o"}) {
+    inv.buf.clear();
+    inv.buf.PayStatusFlag = flag;
+    inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1);
+    while (inv.acc.TryNext() == db::Level::Benign) out.push_back(inv.buf.InvoiceID);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+long long selectedAmount(const APInvRecord& inv) { return C(inv.PendingPayments) + C(inv.RetentionToBePosted); }
+
+Totals openTotals() {
+  Local<APInvRecord> inv("APInv");
+  Totals t;
+  for (const char* flag : {"O", "o"}) {
+    inv.buf.clear();
+    inv.buf.PayStatusFlag = flag;
+    inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1);
+    while (inv.acc.TryNext() == db::Level::Benign) {
+      const APInvRecord& i = inv.buf.rec();
+      t.open += openToPay(i);
+      t.retention += openRetention(i);
+      t.discount += availableDiscount(i);
+      t.selected += selectedAmount(i);
+      ++t.invoices;
+    }
+  }
+  return t;
+}
+
+EftAccount vendorEft(uint32_t vendorId) {
+  Local<PRDDepRecord> d("PRDDep");
+  d.buf.VendorID = int32_t(vendorId);
+  if (d.acc.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign || d.buf.Routing.empty()) return EftAccount::None;
+  return d.buf.Amount.isZero() ? EftAccount::PreNotePending : EftAccount::Ready;
+}
+
+bool turnOffPreNote(uint32_t vendorId) {
+  Local<PRDDepRecord> d("PRDDep");
+  WorkUnit unit({d.acc});
+  if (!unit.ok()) return false;
+  d.buf.VendorID = int32_t(vendorId);
+  if (d.acc.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign) return false;
+  d.buf.Amount = M(1);
+  if (d.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving PRDDep"));
+    return false;
+  }
+  return unit.commit();
+}
+
 // ---- many invoices ----------------------------------------------------------------------------------
 
 std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() const {

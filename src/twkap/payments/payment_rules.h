@@ -90,6 +90,25 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId);
 // Places or releases the payment hold of an invoice (a placed hold clears its pending payments).
 bool setHold(uint32_t invoiceId, bool hold, const std::string& reason);
 
+// ---- the list ----------------------------------------------------------------------------------
+
+// The open posted invoices (pay status 'O'), in invoice-id order.
+std::vector<uint32_t> openInvoiceIds();
+// The totals shown with the list, in cents.
+struct Totals {
+  long long open = 0, retention = 0, discount = 0, selected = 0;
+  long invoices = 0;
+};
+Totals openTotals();
+// What the list shows of an invoice, in cents.
+long long selectedAmount(const APInvRecord& inv);   // pending payments plus retention to be paid
+
+// The vendor's EFT account: none, waiting for its pre-notification, or ready for live transfers.
+enum class EftAccount { None, PreNotePending, Ready };
+EftAccount vendorEft(uint32_t vendorId);
+// Turns the vendor's pending pre-notification off: the next transfer is live.
+bool turnOffPreNote(uint32_t vendorId);
+
 // ---- many invoices ------------------------------------------------------------------------------
 
 struct SelectAllReport {
