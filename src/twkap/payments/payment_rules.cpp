@@ -8,6 +8,7 @@
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::payments {
@@ -815,7 +816,9 @@ std::vector<APInvRecord> voidableInvoices(uint32_t vendorId) {
   }
   while (inv.acc.TryNext() == db::Level::Benign) {
     const APInvRecord& i = inv.buf.rec();
-    if (i.Voided || C(i.Payments) || C(i.DiscountTaken) || C(i.PendingPayments) || C(i.RetentionBillingsApplied)) continue;
+    if (i.Voided || !invoiceOpen(i) || C(i.Payments) || C(i.DiscountTaken) || C(i.PendingPayments) || C(i.RetentionBillingsApplied) ||
+        C(i.RetentionToBePosted) || C(i.ApprovedAmount) == 0 || i.Type == "R")
+      continue;
     out.push_back(i);
   }
   return out;

@@ -207,8 +207,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     if (event() == ui::Event::OpenWindow) {
       totals_ = pay::openTotals();
       list_->resetFromStart();
-      if (wanted_) highlight(wanted_);
       win.displayAll();
+      if (wanted_) {   // the invoice asked for is selected for payment in full
+        highlight(wanted_);
+        if (current() == wanted_) selectOne(pay::CheckRun);
+        wanted_ = 0;
+      }
     }
     return ModuleWindow::TakeWindowEvent();
   }
@@ -592,7 +596,7 @@ class LegendWindow : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.button("?Close", "Close");
     win.end();
-    src_.field("icon", [](const LegendRow& r) { return std::to_string(r.icon); });
+    src_.field("icon", [](const LegendRow& r) { return std::to_string(r.icon); }).order("icon");
     list_ = std::make_unique<ui::Browse>(*this, win["?Legend"], src_);
     list_->column("", "", shown([] { return std::string(); }), 14).iconOnly = true;
     list_->column("", "Icon Description", shown([this] { return buf_.text; }), 300);

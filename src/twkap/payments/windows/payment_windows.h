@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace twkap {
 
@@ -17,5 +18,6 @@ uint8_t& HandCancelled();
 uint8_t& PreNoteChoice();
 // The vendor whose checks and invoices the void windows show (0: every vendor).
 uint32_t& VoidVendor();
+std::string& VoidCheckNumber();   // the check the void form opens on, then cleared
 
 }  // namespace twkap
