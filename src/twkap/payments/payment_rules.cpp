@@ -393,6 +393,133 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   return r;
 }
 
+std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount) {
+  // the same proportion as the discount, and never beyond a line's open amount
+  std::vector<long long> out = discountShares(lineOpen, amount);
+  long long over = 0;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] > lineOpen[i]) {
+      over += out[i] - lineOpen[i];
+      out[i] = lineOpen[i];
+    }
+  for (size_t i = 0; i < out.size() && over > 0; ++i) {
+    const long long room = std::max(0LL, lineOpen[i] - out[i]);
+    const long long take = std::min(room, over);
+    out[i] += take;
+    over -= take;
+  }
+  return out;
+}
+
+Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay) {
+  Selected r;
+  if (!maySelectPayments(&r.problem)) return r;
+  if (part.amount < 0 || part.discount < 0 || part.retention < 0) {
+    r.problem = "The amounts to pay cannot be negative.";
+    return r;
+  }
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    r.problem = "The invoice is in use by another user; nothing was selected.";
+    return r;
+  }
+  w.ids();
+  if (!readInvoice(w.inv, invoiceId)) {
+    r.problem = errorTail(" Reading APInv Record");
+    return r;
+  }
+  APInvRecord& inv = w.inv.buf;
+  if (inv.HoldPayment == 1) {
+    r.problem = "This invoice is currently held and cannot be selected for payment.";
+    return r;
+  }
+  const long long open = openToPay(inv);
+  if (part.amount + part.discount > open) {
+    r.problem = "The amount to be paid and the discount (" + amountText(part.amount + part.discount) +
+                ") are more than the open amount of the invoice (" + amountText(open) + ").";
+    return r;
+  }
+  if (part.discount > std::max(0LL, availableDiscount(inv))) {
+    r.problem = "The discount to be taken is more than the discount available (" + amountText(availableDiscount(inv)) + ").";
+    return r;
+  }
+  if (part.retention > openRetention(inv)) {
+    r.problem = "The retention to be paid is more than the open retention (" + amountText(openRetention(inv)) + ").";
+    return r;
+  }
+  if (part.amount == 0 && part.discount == 0 && part.retention == 0) {
+    r.problem = "Please enter an amount to be paid.";
+    return r;
+  }
+  if (!deletePending(invoiceId)) return r;
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
+  APInvPmtRecord p;
+  p.InvoiceID = invoiceId;
+  kindFields(p, pay);
+  p.AmountPaid = M(part.amount);
+  p.DiscountTaken = M(part.discount);
+  p.RetentionPaid = M(part.retention);
+  p.CoPayee = part.coPayee;
+  p.JobID = inv.JobID.str();
+  p.APAccount = inv.APAccount.str();
+  if (!w.insertPay(p)) return r;
+  if (inv.Type == "T" && part.amount + part.discount != 0) {
+    std::vector<APDetailRecord> lines;
+    w.det.buf.clear();
+    w.det.buf.InvoiceID = invoiceId;
+    w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+    while (w.det.acc.TryNext() == db::Level::Benign) lines.push_back(w.det.buf.rec());
+    std::vector<long long> lineOpen;
+    long long total = 0;
+    for (const auto& l : lines) {
+      lineOpen.push_back(std::max(0LL, C(l.TotalAmount) - C(l.Payments)));
+      total += lineOpen.back();
+    }
+    if (total < part.amount + part.discount) {
+      r.problem = "The invoice's lines do not add up to its open amount; please correct the invoice first.";
+      return r;
+    }
+    const std::vector<long long> shares = lineShares(lineOpen, part.amount + part.discount);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      w.det.buf.clear();
+      w.det.buf.DetailID = lines[i].DetailID;
+      if (w.det.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+      w.det.buf.PendingPayments = M(shares[i]);
+      w.det.buf.CoPayee = part.coPayee;
+      if (w.det.acc.TryUpdate() != db::Level::Benign) {
+        notify(errorTail(" Writing APDetail"));
+        return r;
+      }
+      if (shares[i] == 0) continue;
+      w.share.buf.clear();
+      w.share.buf.RecordID = ++w.nextShare;
+      w.share.buf.DetailID = lines[i].DetailID;
+      w.share.buf.APIPID = w.nextPay;
+      w.share.buf.CheckNo = check;
+      w.share.buf.AmountPaid = M(shares[i]);
+      if (w.share.acc.TryInsert() != db::Level::Benign) {
+        notify("Error Inserting APDetPmt Record");
+        return r;
+      }
+    }
+  }
+  inv.PendingPayments = M(part.amount);
+  inv.DiscountToBePosted = M(part.discount);
+  inv.RetentionToBePosted = M(part.retention);
+  inv.PendingCoPayee = part.coPayee;
+  inv.PendingHandCheck = check.substr(0, 12);
+  inv.PendingHandCheckDate = pay.handCheckDate;
+  inv.PendingCheckingAccount = pay.handCheckAccount;
+  inv.PartialPayment = 1;
+  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv"));
+    return r;
+  }
+  r.done = unit.commit();
+  return r;
+}
+
 bool deselectInvoice(uint32_t invoiceId) {
   if (!maySelectPayments()) return false;
   Work w;

@@ -79,6 +79,18 @@ bool maySelectPayments(std::string* why = nullptr);
 Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch = nullptr);
 // Selects only the open retention of the invoice.
 Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay);
+// One pending payment of the invoice as the user enters it: amount, discount and retention, paid
+// by `pay`, with a co-payee. It replaces the invoice's pending payments; on a trade invoice the
+// amount and discount are spread over the open lines in proportion to what each still owes, no
+// line beyond it. Refused (with the reason) when it pays more than is open.
+struct PartialPayment {
+  long long amount = 0, discount = 0, retention = 0;
+  uint32_t coPayee = 0;
+};
+Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay);
+// What each open line of the invoice gets of `amount` (in the order of the lines).
+std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount);
+
 // Clears every pending payment of the invoice and its pending totals.
 bool deselectInvoice(uint32_t invoiceId);
 

@@ -116,6 +116,58 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
   }
 }
 
+TEST_F(PendingPayments, PartialPaymentsSpreadOverTheLinesAndRefuseTooMuch) {
+  struct Part {
+    const char* name;
+    PayCompany::Spec spec;
+    std::vector<PayCompany::Line> lines;
+    pay::PartialPayment part;
+    const char* refused;   // part of the reason, or null when recorded
+    std::vector<long long> lineShares;
+  };
+  const Part parts[] = {
+      {"half of three lines", {}, {{50000}, {30000}, {20000}}, {.amount = 50000}, nullptr, {25000, 15000, 10000}},
+      {"with discount", {.discount = 1000, .discountExpires = kToday + 5}, {{60000}, {40000}}, {.amount = 49000, .discount = 1000},
+       nullptr, {30000, 20000}},
+      {"a paid line takes nothing", {.paid = 10000}, {{10000, "", 10000}, {33333}, {66667}}, {.amount = 10001}, nullptr,
+       {0, 3334, 6667}},
+      {"more than open", {}, {{1000}}, {.amount = 1001}, "more than the open amount", {}},
+      {"discount beyond the available", {.discount = 100}, {{1000}}, {.amount = 800, .discount = 200}, "discount available", {}},
+      {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {.amount = 9000, .retention = 1000}, nullptr, {}},
+      {"held", {.hold = 1}, {{1000}}, {.amount = 500}, "held", {}},
+  };
+  for (const Part& c : parts) {
+    SCOPED_TRACE(c.name);
+    const uint32_t id = posted(c.spec, c.lines);
+    const pay::Selected s = pay::selectPartial(id, c.part, {});
+    if (c.refused) {
+      EXPECT_FALSE(s.done);
+      EXPECT_NE(s.problem.find(c.refused), std::string::npos) << s.problem;
+      EXPECT_TRUE(pending(id).empty());
+      continue;
+    }
+    ASSERT_TRUE(s.done) << s.problem;
+    const auto pays = pending(id);
+    ASSERT_EQ(pays.size(), 1u);
+    EXPECT_EQ(raw(pays[0].AmountPaid.value()), c.part.amount);
+    EXPECT_EQ(raw(stored(id).PendingPayments.value()), c.part.amount);
+    EXPECT_EQ(raw(stored(id).RetentionToBePosted.value()), c.part.retention);
+    std::vector<long long> got;
+    long long shares = 0;
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == id) {
+        got.push_back(raw(l.PendingPayments.value()));
+        EXPECT_LE(got.back(), raw(l.TotalAmount.value()) - raw(l.Payments.value()));
+      }
+    for (const auto& d : all<APDetPmtRecord>("APDetPmt"))
+      if (d.APIPID == pays[0].RecordID) shares += raw(d.AmountPaid.value());
+    if (!c.lineShares.empty()) {
+      EXPECT_EQ(got, c.lineShares);
+      EXPECT_EQ(shares, c.part.amount + c.part.discount);
+    }
+  }
+}
+
 TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
   struct Share {
     std::vector<long long> open;
