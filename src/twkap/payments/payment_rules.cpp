@@ -48,11 +48,46 @@ bool readVendor(APVendorRecord& out, uint32_t id) {
   return true;
 }
 
+struct Work {
+  Local<APInvRecord> inv{"APInv"};
+  Local<APDetailRecord> det{"APDetail"};
+  Local<APInvPmtRecord> pay{"APInvPmt"};
+  Local<APDetPmtRecord> share{"APDetPmt"};
+  uint32_t nextPay = 0, nextShare = 0;
+  std::vector<APVendorRecord> vendors;   // read once a run
+  const APVendorRecord* vendor(uint32_t id) {
+    for (const auto& v : vendors)
+      if (v.VendorID == id) return &v;
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = id;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return nullptr;
+    if (vendors.size() > 4096) vendors.clear();
+    vendors.push_back(v.buf.rec());
+    return &vendors.back();
+  }
+  // the largest ids, read inside the transaction
+  void ids() {
+    nextPay = largestId(pay, APInvPmtRecord::KeyRecordID, &APInvPmtRecord::RecordID);
+    nextShare = largestId(share, APDetPmtRecord::KeyRecordID, &APDetPmtRecord::RecordID);
+  }
+  bool insertPay(APInvPmtRecord p) {
+    p.RecordID = ++nextPay;
+    pay.buf.clear();
+    pay.buf = p;
+    if (pay.acc.TryInsert() != db::Level::Benign) {
+      notify("Error Inserting APInvPmt Record");
+      return false;
+    }
+    return true;
+  }
+};
+
 // The pending payments of an invoice, deleted with their line shares.
-bool deletePending(uint32_t invoiceId, bool retentionOnly = false) {
-  Local<APInvPmtRecord> p("APInvPmt");
-  Local<APDetPmtRecord> d("APDetPmt");
+bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly = false) {
+  Local<APInvPmtRecord>& p = w.pay;
+  Local<APDetPmtRecord>& d = w.share;
   std::vector<uint32_t> ids;
+  p.buf.clear();
   p.buf.InvoiceID = invoiceId;
   p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
   while (p.acc.TryNext() == db::Level::Benign)
@@ -91,7 +126,8 @@ void kindFields(APInvPmtRecord& p, const PayValues& pay) {
   p.Posted = 0;
 }
 
-bool clearInvoice(Local<APInvRecord>& inv) {
+bool clearInvoice(Work& w) {
+  Local<APInvRecord>& inv = w.inv;
   inv.buf.PendingPayments = M(0);
   inv.buf.RetentionToBePosted = M(0);
   inv.buf.DiscountToBePosted = M(0);
@@ -104,8 +140,9 @@ bool clearInvoice(Local<APInvRecord>& inv) {
     notify(errorTail(" Saving APInv Record(1)"));
     return false;
   }
-  Local<APDetailRecord> d("APDetail");
+  Local<APDetailRecord>& d = w.det;
   std::vector<APDetailRecord> lines;
+  d.buf.clear();
   d.buf.InvoiceID = inv.buf.InvoiceID;
   d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
   while (d.acc.TryNext() == db::Level::Benign)
@@ -120,7 +157,7 @@ bool clearInvoice(Local<APInvRecord>& inv) {
       return false;
     }
   }
-  return deletePending(inv.buf.InvoiceID);
+  return deletePending(w, inv.buf.InvoiceID);
 }
 
 uint32_t askCoPayee(Prompts& prompts, const APVendorRecord& v, const std::string& question, Batch* batch, bool reuse) {
@@ -133,28 +170,6 @@ uint32_t askCoPayee(Prompts& prompts, const APVendorRecord& v, const std::string
   return answer;
 }
 
-struct Work {
-  Local<APInvRecord> inv{"APInv"};
-  Local<APDetailRecord> det{"APDetail"};
-  Local<APInvPmtRecord> pay{"APInvPmt"};
-  Local<APDetPmtRecord> share{"APDetPmt"};
-  uint32_t nextPay = 0, nextShare = 0;
-  // the largest ids, read inside the transaction
-  void ids() {
-    nextPay = largestId(pay, APInvPmtRecord::KeyRecordID, &APInvPmtRecord::RecordID);
-    nextShare = largestId(share, APDetPmtRecord::KeyRecordID, &APDetPmtRecord::RecordID);
-  }
-  bool insertPay(APInvPmtRecord p) {
-    p.RecordID = ++nextPay;
-    pay.buf.clear();
-    pay.buf = p;
-    if (pay.acc.TryInsert() != db::Level::Benign) {
-      notify("Error Inserting APInvPmt Record");
-      return false;
-    }
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -211,16 +226,11 @@ bool maySelectPayments(std::string* why) {
   return false;
 }
 
-Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
+namespace {
+
+// The selection of one invoice inside the caller's transaction, with the caller's files and ids.
+Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
   Selected r;
-  if (!maySelectPayments(&r.problem)) return r;
-  Work w;
-  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) {
-    r.problem = "The invoice is in use by another user; nothing was selected.";
-    return r;
-  }
-  w.ids();
   if (!readInvoice(w.inv, invoiceId)) {
     r.problem = errorTail(" Reading APInv Record");
     return r;
@@ -245,17 +255,17 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
 
-  APVendorRecord vendor;
+  const APVendorRecord* vendor = w.vendor(inv.VendorID);
   uint32_t coPayee = 0;
-  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
+  if (vendor && vendor->CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
     coPayee = askCoPayee(prompts,
-                         vendor,
-                         "Vendor (" + std::to_string(vendor.VendorID) + ") " + rt::clip(vendor.VendorName.str()) +
+                         *vendor,
+                         "Vendor (" + std::to_string(vendor->VendorID) + ") " + rt::clip(vendor->VendorName.str()) +
                              " is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check "
                              "in the amount of $" + amountText(pending) + "?",
                          batch, true);
   inv.PendingCoPayee = coPayee;
-  if (!deletePending(invoiceId)) return r;
+  if (!deletePending(w, invoiceId)) return r;
 
   APInvPmtRecord base;
   base.InvoiceID = invoiceId;
@@ -338,12 +348,30 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
     else
       prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
     readInvoice(w.inv, invoiceId);
-    clearInvoice(w.inv);
-    unit.commit();
+    clearInvoice(w);
     return r;
   }
-  r.done = unit.commit();
-  if (!r.done) r.problem = "The selection could not be saved.";
+  r.done = true;
+  return r;
+}
+
+}  // namespace
+
+Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
+  Selected r;
+  if (!maySelectPayments(&r.problem)) return r;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    r.problem = "The invoice is in use by another user; nothing was selected.";
+    return r;
+  }
+  w.ids();
+  r = selectWith(w, prompts, invoiceId, pay, batch);
+  if ((r.done || r.mismatch) && !unit.commit()) {
+    r.done = false;
+    r.problem = "The selection could not be saved.";
+  }
   return r;
 }
 
@@ -364,7 +392,7 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
     r.problem = "The invoice holds no retention to pay.";
     return r;
   }
-  if (!deletePending(invoiceId, true)) return r;   // never the retention twice
+  if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
   inv.RetentionToBePosted = M(retention);
   const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
   inv.PendingHandCheck = check.substr(0, 12);
@@ -452,7 +480,7 @@ Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const Pay
     r.problem = "Please enter an amount to be paid.";
     return r;
   }
-  if (!deletePending(invoiceId)) return r;
+  if (!deletePending(w, invoiceId)) return r;
   const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
   APInvPmtRecord p;
   p.InvoiceID = invoiceId;
@@ -527,7 +555,7 @@ bool deselectInvoice(uint32_t invoiceId) {
   if (!unit.ok()) return false;
   Local<APInvRecord>& inv = w.inv;
   if (!readInvoice(inv, invoiceId)) return false;
-  if (!clearInvoice(inv)) return false;
+  if (!clearInvoice(w)) return false;
   return unit.commit();
 }
 
@@ -648,7 +676,7 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason) {
   inv.buf.HoldPayment = hold ? 1 : 0;
   inv.buf.HoldReason = hold ? reason : std::string();
   if (hold) {
-    if (!clearInvoice(inv)) return false;   // a held invoice is not paid
+    if (!clearInvoice(w)) return false;   // a held invoice is not paid
   } else if (inv.acc.TryUpdate() != db::Level::Benign) {
     notify(errorTail(" Saving APInv"));
     return false;
@@ -790,8 +818,9 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     rep.warnedVendors.clear();
     return rep;
   }
+  w.ids();
   for (uint32_t id : work) {
-    Selected s = selectInvoice(prompts, id, pay, &batch);
+    Selected s = selectWith(w, prompts, id, pay, &batch);
     if (s.done) ++rep.selected;
   }
   if (!unit.commit()) {
@@ -811,7 +840,7 @@ bool deselectAll(const std::vector<uint32_t>& invoiceIds) {
   if (!unit.ok()) return false;
   Local<APInvRecord>& inv = w.inv;
   for (uint32_t id : invoiceIds)
-    if (readInvoice(inv, id)) clearInvoice(inv);
+    if (readInvoice(inv, id)) clearInvoice(w);
   // payments that belong to no invoice
   Local<APInvPmtRecord> p("APInvPmt");
   std::vector<uint32_t> orphans;

@@ -89,7 +89,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.prompt("?DueSoonLegend", "Due Next 10 Days");
     win.end();
     win.row("", "Totals:");
-    win.string("?TotalOpenAmount", shown([this] { return "Open " + money(totals_.open); }));
+    win.string("?TotalOpenAmount", shown([this] { return totalsPending_ ? std::string("Open ...") : "Open " + money(totals_.open); }));
     win.string("?TotalOpenRet", shown([this] { return "Retention " + money(totals_.retention); }));
     win.string("?TotalAvailableDiscount", shown([this] { return "Discount " + money(totals_.discount); }));
     win.string("?TotalSelected", shown([this] { return "Selected " + money(totals_.selected); }));
@@ -204,8 +204,17 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow) {
+    if (event() == ui::Event::Timer && totalsPending_) {
+      // the totals read every open invoice: they follow the first page
+      win.timer(0);
+      totalsPending_ = false;
       totals_ = pay::openTotals();
+      win.displayAll();
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::OpenWindow) {
+      totalsPending_ = true;
+      win.timer(1);
       list_->resetFromStart();
       win.displayAll();
       if (wanted_) {   // the invoice asked for is selected for payment in full
@@ -231,6 +240,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
   void refresh(uint32_t keep) {
     totals_ = pay::openTotals();
+    totalsPending_ = false;
     src_.reset();
     if (keep) highlight(keep);
     else list_->reset();
@@ -437,6 +447,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   pay::Totals totals_;
   uint8_t force_ = 0, colorCoding_ = 0;
   uint32_t wanted_ = 0;
+  bool totalsPending_ = false;
 };
 
 // ---- Hand Payment Information -------------------------------------------------------------------

@@ -50,9 +50,9 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
   const uint32_t c = posted({.vendor = 3, .disputed = 700}, {{30000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?List").size(), 3u);
-    EXPECT_NE(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
     s.select("?List", rowOf(s, "?List", a, kRef));
     s.press("?Select");
+    EXPECT_NE(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
     EXPECT_EQ(raw(stored(a).PendingPayments.value()), 9900);
     EXPECT_NE(s.text("?TotalSelected").find("99.00"), std::string::npos) << s.text("?TotalSelected");
     s.select("?List", rowOf(s, "?List", a, kRef));
