@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -35,6 +37,22 @@ uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
   return v;
 }
 
+// A row read with the place it came from, to be written back without reading it again.
+template <class R>
+struct Held {
+  R rec;
+  int64_t row = 0, rev = 0;
+};
+template <class R>
+Held<R> hold(const db::Buffer<R>& b) {
+  return {b.rec(), b.rowId(), b.revision()};
+}
+template <class R>
+void restore(db::Buffer<R>& b, const Held<R>& h) {
+  b = h.rec;
+  b.setRow(h.row, h.rev);
+}
+
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id) {
   inv.buf.clear();
   inv.buf.InvoiceID = id;
@@ -54,16 +72,15 @@ struct Work {
   Local<APInvPmtRecord> pay{"APInvPmt"};
   Local<APDetPmtRecord> share{"APDetPmt"};
   uint32_t nextPay = 0, nextShare = 0;
-  std::vector<APVendorRecord> vendors;   // read once a run
+  std::unordered_map<uint32_t, std::unique_ptr<APVendorRecord>> vendors;   // read once a run (null: none)
   const APVendorRecord* vendor(uint32_t id) {
-    for (const auto& v : vendors)
-      if (v.VendorID == id) return &v;
+    auto it = vendors.find(id);
+    if (it != vendors.end()) return it->second.get();
     Local<APVendorRecord> v("APVendor");
     v.buf.VendorID = id;
-    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return nullptr;
-    if (vendors.size() > 4096) vendors.clear();
-    vendors.push_back(v.buf.rec());
-    return &vendors.back();
+    std::unique_ptr<APVendorRecord> found;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) found = std::make_unique<APVendorRecord>(v.buf.rec());
+    return vendors.emplace(id, std::move(found)).first->second.get();
   }
   // the largest ids, read inside the transaction
   void ids() {
@@ -229,9 +246,9 @@ bool maySelectPayments(std::string* why) {
 namespace {
 
 // The selection of one invoice inside the caller's transaction, with the caller's files and ids.
-Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
+Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true) {
   Selected r;
-  if (!readInvoice(w.inv, invoiceId)) {
+  if (read && !readInvoice(w.inv, invoiceId)) {
     r.problem = errorTail(" Reading APInv Record");
     return r;
   }
@@ -240,6 +257,9 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
     batch->disputed.push_back({rt::clip(inv.InvoiceNo.str()).substr(0, 20), inv.VendorID, C(inv.NotApproved)});
     return r;
   }
+  // an invoice whose totals show nothing pending has no pending payments to replace
+  const bool nothingPending = C(inv.PendingPayments) == 0 && C(inv.DiscountToBePosted) == 0 && C(inv.RetentionToBePosted) == 0 &&
+                              inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
   const int32_t today = rt::today();
   long long pending = openToPay(inv);
   long long discount = 0;
@@ -265,7 +285,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
                              "in the amount of $" + amountText(pending) + "?",
                          batch, true);
   inv.PendingCoPayee = coPayee;
-  if (!deletePending(w, invoiceId)) return r;
+  if (!nothingPending && !deletePending(w, invoiceId)) return r;
 
   APInvPmtRecord base;
   base.InvoiceID = invoiceId;
@@ -276,18 +296,18 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   long long paidSum = 0;
   std::vector<uint32_t> paymentIds;
   if (inv.Type == "T") {
-    std::vector<APDetailRecord> lines;
+    std::vector<Held<APDetailRecord>> held;
     w.det.buf.clear();
     w.det.buf.InvoiceID = invoiceId;
     w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
-    while (w.det.acc.TryNext() == db::Level::Benign) lines.push_back(w.det.buf.rec());
+    while (w.det.acc.TryNext() == db::Level::Benign) held.push_back(hold(w.det.buf));
     std::vector<long long> open;
-    for (const auto& l : lines) open.push_back(std::max(0LL, C(l.TotalAmount) - C(l.Payments)));
+    for (const auto& h : held) open.push_back(std::max(0LL, C(h.rec.TotalAmount) - C(h.rec.Payments)));
     const std::vector<long long> shares = discountShares(open, discount);
     struct Pay { uint32_t coPayee; std::string job; APInvPmtRecord rec; std::vector<std::pair<uint32_t, long long>> parts; };
     std::vector<Pay> pays;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const APDetailRecord& l = lines[i];
+    for (size_t i = 0; i < held.size(); ++i) {
+      const APDetailRecord& l = held[i].rec;
       std::string job = rt::clip(l.DetailType.str()) == "Job" ? l.JobID.str() : std::string();
       auto it = std::find_if(pays.begin(), pays.end(), [&](const Pay& p) { return p.coPayee == coPayee && p.job == job; });
       if (it == pays.end()) {
@@ -299,9 +319,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
       it->rec.AmountPaid = M(C(it->rec.AmountPaid) + open[i] - shares[i]);
       it->rec.DiscountTaken = M(C(it->rec.DiscountTaken) + shares[i]);
       it->parts.emplace_back(l.DetailID, open[i]);
-      w.det.buf.clear();
-      w.det.buf.DetailID = l.DetailID;
-      if (w.det.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+      restore(w.det.buf, held[i]);
       w.det.buf.PendingPayments = M(open[i]);
       w.det.buf.CoPayee = coPayee;
       if (w.det.acc.TryUpdate() != db::Level::Benign) {
@@ -783,49 +801,38 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
   SelectAllReport rep;
   if (!maySelectPayments()) return rep;
   const int32_t today = rt::today();
-  std::vector<uint32_t> work;
-  {
-    Local<APInvRecord> inv("APInv");
-    std::vector<std::pair<uint32_t, std::string>> vendorSkip;   // vendor, skip line ("" none)
-    for (uint32_t id : invoiceIds) {
-      if (!readInvoice(inv, id)) continue;
-      const uint32_t vendorId = inv.buf.VendorID;
-      auto known = std::find_if(vendorSkip.begin(), vendorSkip.end(), [&](auto& x) { return x.first == vendorId; });
-      if (known == vendorSkip.end()) {
-        APVendorRecord v;
-        std::string warning, skip;
-        if (readVendor(v, vendorId)) skip = insuranceSkip(v, today, &warning);
-        vendorSkip.emplace_back(vendorId, skip);
-        known = vendorSkip.end() - 1;
-        if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
-        else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
-      }
-      if (!known->second.empty()) continue;
-      if (inv.buf.HoldPayment != 0) {
-        ++rep.held;
-        continue;
-      }
-      work.push_back(id);
-    }
-  }
   Batch batch;
   batch.on = true;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
     rep.locked = true;
-    rep.skippedVendors.clear();
-    rep.warnedVendors.clear();
     return rep;
   }
   w.ids();
-  for (uint32_t id : work) {
-    Selected s = selectWith(w, prompts, id, pay, &batch);
-    if (s.done) ++rep.selected;
+  std::unordered_map<uint32_t, bool> vendorSkipped;
+  for (uint32_t id : invoiceIds) {
+    if (!readInvoice(w.inv, id)) continue;
+    const uint32_t vendorId = w.inv.buf.VendorID;
+    auto known = vendorSkipped.find(vendorId);
+    if (known == vendorSkipped.end()) {
+      APVendorRecord v;
+      std::string warning, skip;
+      if (readVendor(v, vendorId)) skip = insuranceSkip(v, today, &warning);
+      known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
+      if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
+      else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
+    }
+    if (known->second) continue;
+    if (w.inv.buf.HoldPayment != 0) {
+      ++rep.held;
+      continue;
+    }
+    if (selectWith(w, prompts, id, pay, &batch, false).done) ++rep.selected;
   }
   if (!unit.commit()) {
+    rep = {};
     rep.locked = true;
-    rep.selected = 0;
     return rep;
   }
   rep.disputed = batch.disputed;
