@@ -101,6 +101,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.button("?Deselect", "&Deselect");
     win.button("?HandCheck", "&Handcheck/Credit Card");
     win.button("?EFT", "E&FT");
+    win.button("?Partial", "&Partial Payments / Other Options");
     win.end();
     win.row();
     win.button("?Hold", "Hold", "Place highlighted invoice\non payment hold");
@@ -167,6 +168,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Deselect", [this] { deselectOne(); });
     onAccepted("?HandCheck", [this] { handCheck(); });
     onAccepted("?EFT", [this] { eft(); });
+    onAccepted("?Partial", [this] { partial(); });
     onAccepted("?Hold", [this] { hold(true); });
     onAccepted("?ReleaseHold", [this] { hold(false); });
     onAccepted("?SelectAll", [this] { selectAll(); });
@@ -361,6 +363,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     refresh(id);
   }
 
+  void partial() {
+    const uint32_t id = current();
+    if (!id) return;
+    UpdateAPInvPmt(id);
+    refresh(id);
+  }
+
   void hold(bool on) {
     const uint32_t id = current();
     if (!id) return;
@@ -448,6 +457,119 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   uint8_t force_ = 0, colorCoding_ = 0;
   uint32_t wanted_ = 0;
   bool totalsPending_ = false;
+};
+
+// ---- Update Pending Payments ---------------------------------------------------------------------
+
+class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit PendingPaymentForm(const APInvRecord& inv) : ModuleWindow("Update Pending Payments", "UpdateAPInvPmt"), inv_(inv) {
+    open_ = pay::openToPay(inv);
+    const long long selected = cents(inv.PendingPayments.value());
+    payInFull_ = selected == 0 || selected + cents(inv.DiscountToBePosted.value()) == open_ ? 1 : 0;
+    discount_ = rt::Decimal::fromScaled(selected || !inv.DiscountToBePosted.isZero() ? cents(inv.DiscountToBePosted.value())
+                                        : pay::discountTaken(inv, rt::today(), pay::CheckRun, pay::PayMOD().forceDiscount)
+                                            ? pay::availableDiscount(inv) : 0, 2);
+    amount_ = rt::Decimal::fromScaled(payInFull_ ? open_ - cents(discount_) : selected, 2);
+    retention_ = inv.RetentionToBePosted.value();
+    coPayee_ = inv.PendingCoPayee;
+    check_ = rt::clip(inv.PendingHandCheck.str());
+    date_ = inv.PendingHandCheckDate;
+    account_ = rt::clip(inv.PendingCheckingAccount.str());
+    type_ = check_ == "Card" ? "2" : check_.empty() ? "0" : "1";
+    win.prompt("?Invoice", "Invoice " + rt::clip(inv.InvoiceNo.str()) + ", open amount " + money(open_));
+    win.check("?PayInFull", "Pay In Full", ui::use(payInFull_, "@n1"));
+    win.entry("?APIP:AmountPaid", "Amount to be Paid", ui::use(amount_, "@n-15.2"));
+    win.entry("?APIP:DiscountTaken", "Discount to be Taken", ui::use(discount_, "@n-15.2"));
+    win.entry("?APIP:RetentionPaid", "Retention to be Paid", ui::use(retention_, "@n-15.2"));
+    win.option("?APIP:HandCheck", "", ui::use(type_, "@s1"));
+    win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
+    win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
+    win.radio("?APIP:HandCheck:2", "Paid by Credit Card", "2");
+    win.radio("?APIP:HandCheck:3", "Pay using EFT", "3").tip("Pay using Electronic Funds Transfer");
+    win.end();
+    win.group("?SpecialGroup", "Special Payment Type");
+    win.entry("?APIP:CheckNo", "Check Number", ui::use(check_, "@s15"));
+    win.entry("?APIP:PaidDate", "Check Date", ui::use(date_, "@d2b"));
+    win.entry("?APIP:CheckingAccount", "Account", ui::use(account_, "@s12"));
+    win.end();
+    win.entry("?APIP:CoPayee", "Co-Payee", ui::use(coPayee_, "@n_6b"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?PayInFull", [this] { payInFull(); });
+    onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
+    onAccepted("?OK", [this] { ok(); });
+    cancelButton("?Cancel", ui::RequestCancelled);
+  }
+  ui::Level Init() override {
+    win["?APIP:RetentionPaid"].hide(pay::openRetention(inv_) == 0);
+    typeChanged();
+    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
+    return ModuleWindow::Init();
+  }
+
+ private:
+  void payInFull() {
+    if (payInFull_) {
+      win["?APIP:DiscountTaken"].update();
+      amount_ = rt::Decimal::fromScaled(open_ - cents(discount_), 2);
+    }
+    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
+    win.displayAll();
+  }
+  void typeChanged() {
+    const bool special = type_ == "1" || type_ == "2";
+    win["?SpecialGroup"].disable(!special);
+    if (type_ == "2") check_ = "Card";
+    else if (check_ == "Card") check_.clear();
+    if (special && !date_) date_ = rt::today();
+    if (!special) {
+      if (type_ == "0") {
+        check_.clear();
+        account_.clear();
+        date_ = 0;
+      }
+    }
+    win["?APIP:CheckNo"].disable(type_ != "1");
+    win.displayAll();
+  }
+  void ok() {
+    for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
+                           "?APIP:CheckingAccount", "?APIP:CoPayee"})
+      win[eq].update();
+    if ((type_ == "1" || type_ == "2") && (rt::clip(check_).empty() || rt::clip(account_).empty() || !date_)) {
+      ui::message("Please enter the check number, date and account of the payment.", "Update Pending Payments", ui::Icon::Exclamation);
+      return;
+    }
+    pay::PayValues v = pay::PayMOD();
+    v.kind = uint8_t(type_[0] - '0');
+    v.handCheckNumber = v.kind == pay::HandCheck ? rt::clip(check_) : std::string();
+    v.handCheckDate = v.kind == pay::HandCheck || v.kind == pay::Card ? date_ : 0;
+    v.handCheckAccount = v.kind == pay::HandCheck || v.kind == pay::Card ? rt::clip(account_) : std::string();
+    pay::PartialPayment part;
+    part.amount = cents(amount_);
+    part.discount = cents(discount_);
+    part.retention = cents(retention_);
+    part.coPayee = coPayee_;
+    // nothing is written unless every check passes
+    const pay::Selected s = pay::selectPartial(inv_.InvoiceID, part, v);
+    if (!s.done) {
+      ui::message(s.problem.empty() ? std::string("The payment could not be saved.") : s.problem, "Update Pending Payments",
+                  ui::Icon::Exclamation);
+      return;
+    }
+    close(ui::RequestCompleted);
+  }
+
+  APInvRecord inv_;
+  long long open_ = 0;
+  uint8_t payInFull_ = 1;
+  rt::Decimal amount_, discount_, retention_;
+  uint32_t coPayee_ = 0;
+  std::string type_ = "0", check_, account_;
+  int32_t date_ = 0;
 };
 
 // ---- Hand Payment Information -------------------------------------------------------------------
@@ -630,6 +752,14 @@ void APPaySelect() {
   takeRequest();
   PaySelect w;
   giveResponse(w.Run());
+}
+
+void UpdateAPInvPmt(uint32_t invoiceId) {
+  Local<APInvRecord> inv("APInv");
+  inv.buf.InvoiceID = invoiceId;
+  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+  PendingPaymentForm f(inv.buf.rec());
+  f.Run();
 }
 
 void GetHandcheckInfo() {

@@ -7,6 +7,7 @@
 namespace twkap {
 
 void APPaySelect();             // "Invoice Payment Selection"; DecimalVariable = invoice id + 0.12 highlights one invoice
+void UpdateAPInvPmt(uint32_t invoiceId);   // "Update Pending Payments": one pending payment of the invoice
 void GetHandcheckInfo();        // "Hand Payment Information": PayMOD() in and out; HandCancelled()
 void VendorPreNotification();   // "Pre Notification Message": PreNoteChoice()
 void ViewPaymentIconLegend();   // "Legend of Payment Type Icons"

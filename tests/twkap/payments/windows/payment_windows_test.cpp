@@ -128,6 +128,31 @@ TEST_F(Windows, HandCheckAndCardPayments) {
   APPaySelect();
 }
 
+TEST_F(Windows, APartialPaymentFromItsForm) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", 1);
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
+      f.check("?PayInFull", false);
+      f.type("?APIP:AmountPaid", "150.00");
+      drv.answer(1);
+      f.press("?OK");   // more than is open: refused, the form stays
+      f.type("?APIP:AmountPaid", "50.00");
+      f.press("?OK");
+    });
+    s.press("?Partial");
+    EXPECT_TRUE(showed("Update Pending Payments"));
+    s.close();
+  });
+  APPaySelect();
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(raw(pending(a)[0].AmountPaid.value()), 5000);
+  long long shares = 0;
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == a) shares += raw(l.PendingPayments.value());
+  EXPECT_EQ(shares, 5000);
+}
+
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
   const uint32_t a = posted({}, {{10000}});
   PRDDepRecord d;
