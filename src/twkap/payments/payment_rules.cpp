@@ -294,7 +294,6 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   base.APAccount = inv.APAccount.str();
 
   long long paidSum = 0;
-  std::vector<uint32_t> paymentIds;
   if (inv.Type == "T") {
     std::vector<Held<APDetailRecord>> held;
     w.det.buf.clear();
@@ -867,7 +866,6 @@ bool deselectAll(const std::vector<uint32_t>& invoiceIds) {
 std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
   Local<APInvPmtRecord> p("APInvPmt");
   Local<APInvRecord> inv("APInv");
-  struct Key { std::string check, account; };
   std::vector<CheckVoid> out;
   p.buf.Posted = 1;
   p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);

@@ -187,6 +187,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     win["?List"].alert(ui::SpaceKey);
+    win["?List"].alert(ui::MouseLeft2);
     force_ = pay::PayMOD().forceDiscount ? 1 : 0;
     win["?HoldLegend"].color(0x0000FF);
     win["?OverdueLegend"].color(0x008000);
