@@ -151,7 +151,7 @@ TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
   d.onOpen("Viewing a Vendor", [this](ui::Screen& s) {
     s.choose("?CurrentTab", 4);
     d.answer(ui::ButtonOk);
-    s.press("?PaySelect");
+    s.press("?PrintChecks");
     s.press("?OK");
   });
   UpdateAPVendor();

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "rt/text.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -121,9 +123,9 @@ class InvoiceHistoryPart : public VendorFormPart {
       win["?SearchDate"].display();
     });
     onAccepted("?ViewInvoice", [this] { viewInvoice(); });
-    onAccepted("?PaySelect", [] { notAvailableYet("Payment selection"); });
-    onAccepted("?VoidCheck", [] { notAvailableYet("Check voiding"); });
-    onAccepted("?VoidInvoice", [] { notAvailableYet("Invoice voiding"); });
+    onAccepted("?PaySelect", [this] { selectForPayment(); });
+    onAccepted("?VoidCheck", [this] { voidCheck(); });
+    onAccepted("?VoidInvoice", [this] { voidInvoice(); });
     onAccepted("?LienWaiver", [] { notAvailableYet("Lien waiver printing"); });
     onAccepted("?PrintChecks", [] { notAvailableYet("Check printing"); });
     onAccepted("?SendTo", [this] {
@@ -188,6 +190,59 @@ class InvoiceHistoryPart : public VendorFormPart {
       win["?InvoiceJobLimit"].display();
       refreshInvoices();
     }
+  }
+
+  // ---- payment selection and voids of the highlighted invoice
+  void selectForPayment() {
+    if (!invoices_->browse->fetchSelected()) return;
+    if (API1.PayStatusFlag == "P") {
+      ui::message("This invoice has already been paid.", "Cannot Select for Payment", ui::Icon::Information);
+      return;
+    }
+    if (!API1.PendingPayments.isZero() || !API1.RetentionToBePosted.isZero()) {
+      if (ui::message("This invoice has already been selected for payment.|Would you like to print checks now?", "Confirm Print Checks",
+                      ui::Icon::Question, "&Yes|&No", 1) == 1)
+        notAvailableYet("Printing checks");
+      return;
+    }
+    DecimalVariable = rt::Decimal::fromScaled((long long)API1.InvoiceID * 100 + 12, 2);
+    ui::GlobalRequest = 0;
+    APPaySelect();
+    DecimalVariable = 0;
+    refreshInvoices();
+  }
+  void voidCheck() {
+    if (!invoices_->browse->fetchSelected()) return;
+    if (API1.CheckNo.empty()) {
+      ui::message("There is no check number associated with the highlighted|invoice, so no check void is possible.",
+                  "Check Number Missing", ui::Icon::Information);
+      return;
+    }
+    VoidVendor() = API1.VendorID;
+    VoidCheckNumber() = rt::clip(API1.CheckNo.str());
+    ui::GlobalRequest = 0;
+    BrowseAPVoid();
+    VoidVendor() = 0;
+    VoidCheckNumber().clear();
+    refreshInvoices();
+  }
+  void voidInvoice() {
+    if (!invoices_->browse->fetchSelected()) return;
+    const uint32_t id = API1.InvoiceID;
+    bool voidable = false;
+    for (const auto& i : payments::voidableInvoices(API1.VendorID)) voidable |= i.InvoiceID == id;
+    if (!voidable) {
+      ui::message("The highlighted invoice is not available|for automatic invoice voiding.", "Unable to Auto-Void Invoice",
+                  ui::Icon::Information);
+      return;
+    }
+    VoidVendor() = API1.VendorID;
+    GlobalReportLimit = int32_t(id);
+    ui::GlobalRequest = 0;
+    BrowseAPInvoiceVoid();
+    GlobalReportLimit = 0;
+    VoidVendor() = 0;
+    refreshInvoices();
   }
 
   void viewInvoice() {

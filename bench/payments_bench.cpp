@@ -1,0 +1,217 @@
+// Payment selection on a large company: 1,000,000 posted invoices of which 100,000 are open (each
+// open trade invoice with its line), on the offscreen platform. Each measure runs beside a
+// baseline doing the same work the plain way:
+// - the selection window opening on its first page, beside reading every open invoice by a scan
+//   of the whole invoice file;
+// - a header sort over the open invoices, beside loading them all and sorting them in memory;
+// - Select All over the 100,000 open invoices in one transaction, beside selecting 1,000 of them
+//   each in a transaction of its own (the time shown is for the 1,000).
+// The company is generated once into the temporary folder and reused.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "company.h"
+#include "db/file.h"
+#include "demo.h"
+#include "rt/errors.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+namespace {
+
+using namespace twkap;
+namespace pay = twkap::payments;
+
+constexpr long kOpen = 100'000;
+const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "twk-payments-bench";
+
+void must(db::Level l, const char* what) {
+  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
+}
+
+struct Quiet : pay::Prompts {
+  int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
+  void tell(const std::string& text, const std::string& title) override { std::cerr << title << ": " << text << "\n"; }
+};
+
+// Leaves 100,000 invoices open (each trade invoice with one line of its amount); the rest paid.
+void shape(host::Company& c) {
+  std::vector<uint32_t> open = pay::openInvoiceIds();
+  must(c.database().Begin(60), "begin");
+  long kept = 0;
+  uint32_t line = 0;
+  for (uint32_t id : open) {
+    API.clear();
+    API.InvoiceID = id;
+    must(Access_APInv.Fetch(APInvRecord::KeyInvoiceID), "invoice");
+    if (kept < kOpen && id % 6 == 0) {
+      ++kept;
+      if (API.Type == "T") {
+        APD.clear();
+        APD.DetailID = ++line;
+        APD.InvoiceID = id;
+        APD.DetailType = "G/L Account";
+        APD.ControlAccount = "5100";
+        APD.Amount = API.ApprovedAmount.value();
+        APD.TotalAmount = API.ApprovedAmount.value();
+        must(Access_APDetail.Insert(), "line");
+      }
+      continue;
+    }
+    API.PayStatusFlag = "P";
+    API.Payments = API.ApprovedAmount.value();
+    must(Access_APInv.Update(), "paid");
+  }
+  APB.clear();
+  APB.BatchID = 999;
+  APB.Description = "generated for payments";
+  must(Access_APBatch.Insert(), "mark");
+  must(c.database().Commit(), "commit");
+  std::cerr << kept << " open invoices kept" << std::endl;
+}
+
+host::Company& company() {
+  static std::unique_ptr<host::Company> c = [] {
+    rt::Presenter before = rt::setPresenter([](const rt::Message& m) {
+      std::cerr << m.title << ": " << m.text << std::endl;
+      return m.defaultButton;
+    });
+    auto made = std::make_unique<host::Company>(kFolder.string());
+    APB.clear();
+    APB.BatchID = 999;
+    const bool complete = Access_APBatch.TryFetch(APBatchRecord::KeyBatchID) == db::Level::Benign;
+    if (!complete) {
+      made.reset();
+      std::filesystem::remove_all(kFolder);
+      made = std::make_unique<host::Company>(kFolder.string());
+      std::cerr << "generating the company in " << kFolder << " ..." << std::endl;
+      host::DemoSize size;
+      size.vendors = 1000;
+      size.invoicesPerVendor = 1000;
+      size.batches = 1;
+      size.batchInvoices = 10;
+      size.linesPerInvoice = 1;
+      host::generateDemoCompany(*made, size);
+      shape(*made);
+    }
+    if (!made->hasUsers()) made->addUser("ABC", "bench-password-1", "Bench", "User");
+    db::Buffer<UserFileRecord> ub("UserFile");
+    db::Access<UserFileRecord> ua(ub);
+    ub.UserID = "ABC";
+    if (ua.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && ub.PostAPInvoices != 1) {
+      ub.PostAPInvoices = 1;
+      must(ua.Update(), "user");
+    }
+    std::filesystem::create_directories(kFolder / "settings");
+    made->setGlobals("ABC", (kFolder / "settings").string());
+    rt::setPresenter(before);
+    return made;
+  }();
+  return *c;
+}
+
+void report(benchmark::State& st, const ui::Driver& d) {
+  if (!d.failures().empty()) st.SkipWithError(d.failures().front().c_str());
+}
+
+void BM_PaySelectOpens(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  for (auto _ : st) {
+    d.onOpen("Invoice Payment Selection", [](ui::Screen& s) {
+      if (s.rows("?List").empty()) ui::Driver::current()->fail("no rows");
+      s.close();
+    });
+    APPaySelect();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_PaySelectOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+std::vector<APInvRecord> openByFileScan() {
+  db::Buffer<APInvRecord> b("APInv");
+  db::Access<APInvRecord> a(b);
+  a.Open();
+  a.SetFile();
+  std::vector<APInvRecord> out;
+  while (a.TryNext() == db::Level::Benign)
+    if (b.PayStatusFlag == "O") out.push_back(b.rec());
+  return out;
+}
+
+// Baseline: the open invoices by reading the whole invoice file.
+void BM_Baseline_OpenInvoicesByFileScan(benchmark::State& st) {
+  company();
+  for (auto _ : st) benchmark::DoNotOptimize(openByFileScan().size());
+}
+BENCHMARK(BM_Baseline_OpenInvoicesByFileScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_HeaderSortOverOpenInvoices(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  d.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    for (auto _ : st) {
+      s.header("?List", 8);   // the open amount
+      if (s.rows("?List").empty()) ui::Driver::current()->fail("no rows");
+    }
+    s.close();
+  });
+  APPaySelect();
+  report(st, d);
+}
+BENCHMARK(BM_HeaderSortOverOpenInvoices)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Baseline: every open invoice loaded and sorted by its open amount in memory.
+void BM_Baseline_SortInMemory(benchmark::State& st) {
+  company();
+  for (auto _ : st) {
+    auto rows = openByFileScan();
+    std::sort(rows.begin(), rows.end(), [](const APInvRecord& a, const APInvRecord& b) { return pay::openToPay(a) < pay::openToPay(b); });
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_Baseline_SortInMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SelectAll100000(benchmark::State& st) {
+  company();
+  Quiet q;
+  const std::vector<uint32_t> ids = pay::openInvoiceIds();
+  st.counters["invoices"] = double(ids.size());
+  for (auto _ : st) {
+    const pay::SelectAllReport r = pay::selectAll(q, ids, {});
+    if (r.selected != long(ids.size())) st.SkipWithError(("selected " + std::to_string(r.selected)).c_str());
+    st.PauseTiming();
+    pay::deselectAll(ids);
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SelectAll100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Baseline: 1,000 invoices, each selected in a transaction of its own.
+void BM_Baseline_Select1000OneByOne(benchmark::State& st) {
+  company();
+  Quiet q;
+  std::vector<uint32_t> ids = pay::openInvoiceIds();
+  ids.resize(std::min<size_t>(ids.size(), 1000));
+  for (auto _ : st) {
+    for (uint32_t id : ids) pay::selectInvoice(q, id, {});
+    st.PauseTiming();
+    pay::deselectAll(ids);
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Baseline_Select1000OneByOne)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

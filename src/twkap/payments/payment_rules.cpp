@@ -1,0 +1,1002 @@
+#include "twkap/payments/payment_rules.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::payments {
+namespace {
+
+template <int D, int P>
+long long C(const rt::Dec<D, P>& v) {
+  return (long long)v.value().scaledTo(2);
+}
+rt::Decimal M(long long cents) { return rt::Decimal::fromScaled(cents, 2); }
+std::string plain(long long cents) { return rt::format(M(cents), "@n12.2"); }
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return rt::clip(s);
+}
+std::string amountText(long long cents) { return trimmed(plain(cents)); }
+
+
+template <class R>
+uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
+  f.acc.Set(key);
+  uint32_t v = f.acc.TryPrevious() == db::Level::Benign ? f.buf.rec().*field : 0;
+  f.buf.clear();
+  return v;
+}
+
+// A row read with the place it came from, to be written back without reading it again.
+template <class R>
+struct Held {
+  R rec;
+  int64_t row = 0, rev = 0;
+};
+template <class R>
+Held<R> hold(const db::Buffer<R>& b) {
+  return {b.rec(), b.rowId(), b.revision()};
+}
+template <class R>
+void restore(db::Buffer<R>& b, const Held<R>& h) {
+  b = h.rec;
+  b.setRow(h.row, h.rev);
+}
+
+bool readInvoice(Local<APInvRecord>& inv, uint32_t id) {
+  inv.buf.clear();
+  inv.buf.InvoiceID = id;
+  return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
+}
+bool readVendor(APVendorRecord& out, uint32_t id) {
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+  out = v.buf.rec();
+  return true;
+}
+
+struct Work {
+  Local<APInvRecord> inv{"APInv"};
+  Local<APDetailRecord> det{"APDetail"};
+  Local<APInvPmtRecord> pay{"APInvPmt"};
+  Local<APDetPmtRecord> share{"APDetPmt"};
+  uint32_t nextPay = 0, nextShare = 0;
+  std::unordered_map<uint32_t, std::unique_ptr<APVendorRecord>> vendors;   // read once a run (null: none)
+  const APVendorRecord* vendor(uint32_t id) {
+    auto it = vendors.find(id);
+    if (it != vendors.end()) return it->second.get();
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = id;
+    std::unique_ptr<APVendorRecord> found;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) found = std::make_unique<APVendorRecord>(v.buf.rec());
+    return vendors.emplace(id, std::move(found)).first->second.get();
+  }
+  // the largest ids, read inside the transaction
+  void ids() {
+    nextPay = largestId(pay, APInvPmtRecord::KeyRecordID, &APInvPmtRecord::RecordID);
+    nextShare = largestId(share, APDetPmtRecord::KeyRecordID, &APDetPmtRecord::RecordID);
+  }
+  bool insertPay(APInvPmtRecord p) {
+    p.RecordID = ++nextPay;
+    pay.buf.clear();
+    pay.buf = p;
+    if (pay.acc.TryInsert() != db::Level::Benign) {
+      notify("Error Inserting APInvPmt Record");
+      return false;
+    }
+    return true;
+  }
+};
+
+// The pending payments of an invoice, deleted with their line shares.
+bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly = false) {
+  Local<APInvPmtRecord>& p = w.pay;
+  Local<APDetPmtRecord>& d = w.share;
+  std::vector<uint32_t> ids;
+  p.buf.clear();
+  p.buf.InvoiceID = invoiceId;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (p.acc.TryNext() == db::Level::Benign)
+    if (p.buf.Posted != 1 && (!retentionOnly || (C(p.buf.AmountPaid) == 0 && C(p.buf.RetentionPaid) != 0)))
+      ids.push_back(p.buf.RecordID);
+  for (uint32_t id : ids) {
+    std::vector<uint32_t> shares;
+    d.buf.clear();
+    d.buf.APIPID = id;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) shares.push_back(d.buf.RecordID);
+    for (uint32_t s : shares) {
+      d.buf.clear();
+      d.buf.RecordID = s;
+      if (d.acc.TryFetch(APDetPmtRecord::KeyRecordID) == db::Level::Benign && d.acc.TryDelete() != db::Level::Benign) {
+        notify(errorTail(" Deleting APDetPmt"));
+        return false;
+      }
+    }
+    p.buf.clear();
+    p.buf.RecordID = id;
+    if (p.acc.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign && p.acc.TryDelete() != db::Level::Benign) {
+      notify(errorTail(" Deleting APInvPmt Record"));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The kind fields of a payment: its kind, check number, date and account.
+void kindFields(APInvPmtRecord& p, const PayValues& pay) {
+  p.HandCheck = pay.kind == EftPreNote ? 0 : pay.kind;
+  p.CheckNo = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
+  p.PaidDate = pay.handCheckDate;
+  p.CheckingAccount = pay.handCheckAccount;
+  p.Posted = 0;
+}
+
+bool clearInvoice(Work& w) {
+  Local<APInvRecord>& inv = w.inv;
+  inv.buf.PendingPayments = M(0);
+  inv.buf.RetentionToBePosted = M(0);
+  inv.buf.DiscountToBePosted = M(0);
+  inv.buf.PendingCoPayee = 0;
+  inv.buf.PendingHandCheck = "";
+  inv.buf.PendingHandCheckDate = 0;
+  inv.buf.PendingCheckingAccount = "";
+  inv.buf.PartialPayment = 0;
+  if (inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv Record(1)"));
+    return false;
+  }
+  Local<APDetailRecord>& d = w.det;
+  std::vector<APDetailRecord> lines;
+  d.buf.clear();
+  d.buf.InvoiceID = inv.buf.InvoiceID;
+  d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (d.acc.TryNext() == db::Level::Benign)
+    if (C(d.buf.PendingPayments) != 0) lines.push_back(d.buf.rec());
+  for (const auto& l : lines) {
+    d.buf.clear();
+    d.buf.DetailID = l.DetailID;
+    if (d.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+    d.buf.PendingPayments = M(0);
+    if (d.acc.TryUpdate() != db::Level::Benign) {
+      notify(errorTail(" Saving APDetail"));
+      return false;
+    }
+  }
+  return deletePending(w, inv.buf.InvoiceID);
+}
+
+uint32_t askCoPayee(Prompts& prompts, const APVendorRecord& v, const std::string& question, Batch* batch, bool reuse) {
+  if (batch && batch->on && reuse)
+    for (auto& [vendor, answer] : batch->coPayees)
+      if (vendor == v.VendorID) return answer;
+  uint32_t answer = 0;
+  if (prompts.ask(question, "Co-Payee?", "&Yes|&No") == 1) answer = prompts.coPayee(v.VendorID, v.CoPayeeVendorID);
+  if (batch && batch->on) batch->coPayees.emplace_back(v.VendorID, answer);
+  return answer;
+}
+
+
+}  // namespace
+
+PayValues& PayMOD() {
+  static PayValues values;
+  return values;
+}
+
+long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) - C(inv.DiscountTaken); }
+
+bool discountTaken(const APInvRecord& inv, int32_t today, uint8_t kind, bool force) {
+  if (availableDiscount(inv) == 0) return false;
+  if (force || kind == Eft) return true;
+  return inv.DiscountExpires == 0 || inv.DiscountExpires >= today;
+}
+
+long long openToPay(const APInvRecord& inv) {
+  return C(inv.ApprovedAmount) - C(inv.Retention) - C(inv.Payments) - C(inv.DiscountTaken);
+}
+long long openRetention(const APInvRecord& inv) { return C(inv.Retention) - C(inv.RetentionBillingsApplied); }
+
+std::vector<long long> discountShares(const std::vector<long long>& lineOpen, long long discount) {
+  std::vector<long long> out(lineOpen.size(), 0);
+  long long total = 0;
+  size_t lastOpen = lineOpen.size();
+  for (size_t i = 0; i < lineOpen.size(); ++i)
+    if (lineOpen[i] != 0) {
+      total += lineOpen[i];
+      lastOpen = i;
+    }
+  if (total == 0 || discount == 0) return out;
+  long long left = discount;
+  for (size_t i = 0; i < lineOpen.size(); ++i) {
+    if (lineOpen[i] == 0) continue;   // a paid line takes no share, not even the remainder
+    if (i == lastOpen) {
+      out[i] = left;
+    } else {
+      // to the nearest cent, halves away from zero
+      __int128 num = (__int128)lineOpen[i] * discount * 2;
+      __int128 q = num / total;
+      long long s = (long long)((q + (q >= 0 ? 1 : -1)) / 2);
+      out[i] = s;
+    }
+    left -= out[i];
+  }
+  return out;
+}
+
+bool maySelectPayments(std::string* why) {
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = UserID.str();
+  if (u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.PostAPInvoices == 1) return true;
+  if (why) *why = "This user is not allowed to select Accounts Payable Invoices for payment.";
+  return false;
+}
+
+namespace {
+
+// The selection of one invoice inside the caller's transaction, with the caller's files and ids.
+Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true) {
+  Selected r;
+  if (read && !readInvoice(w.inv, invoiceId)) {
+    r.problem = errorTail(" Reading APInv Record");
+    return r;
+  }
+  APInvRecord& inv = w.inv.buf;
+  if (batch && batch->on && C(inv.NotApproved) != 0) {
+    batch->disputed.push_back({rt::clip(inv.InvoiceNo.str()).substr(0, 20), inv.VendorID, C(inv.NotApproved)});
+    return r;
+  }
+  // an invoice whose totals show nothing pending has no pending payments to replace
+  const bool nothingPending = C(inv.PendingPayments) == 0 && C(inv.DiscountToBePosted) == 0 && C(inv.RetentionToBePosted) == 0 &&
+                              inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
+  const int32_t today = rt::today();
+  long long pending = openToPay(inv);
+  long long discount = 0;
+  if (discountTaken(inv, today, pay.kind, pay.forceDiscount)) {
+    discount = availableDiscount(inv);
+    pending -= discount;
+  }
+  inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
+  inv.RetentionToBePosted = M(0);         // its pending payments go, the retention's with them
+  inv.PendingPayments = M(pending);
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
+  inv.PendingHandCheck = check.substr(0, 12);
+  inv.PendingHandCheckDate = pay.handCheckDate;
+  inv.PendingCheckingAccount = pay.handCheckAccount;
+
+  const APVendorRecord* vendor = w.vendor(inv.VendorID);
+  uint32_t coPayee = 0;
+  if (vendor && vendor->CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
+    coPayee = askCoPayee(prompts,
+                         *vendor,
+                         "Vendor (" + std::to_string(vendor->VendorID) + ") " + rt::clip(vendor->VendorName.str()) +
+                             " is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check "
+                             "in the amount of $" + amountText(pending) + "?",
+                         batch, true);
+  inv.PendingCoPayee = coPayee;
+  if (!nothingPending && !deletePending(w, invoiceId)) return r;
+
+  APInvPmtRecord base;
+  base.InvoiceID = invoiceId;
+  kindFields(base, pay);
+  base.CoPayee = coPayee;
+  base.APAccount = inv.APAccount.str();
+
+  long long paidSum = 0;
+  if (inv.Type == "T") {
+    std::vector<Held<APDetailRecord>> held;
+    w.det.buf.clear();
+    w.det.buf.InvoiceID = invoiceId;
+    w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+    while (w.det.acc.TryNext() == db::Level::Benign) held.push_back(hold(w.det.buf));
+    std::vector<long long> open;
+    for (const auto& h : held) open.push_back(std::max(0LL, C(h.rec.TotalAmount) - C(h.rec.Payments)));
+    const std::vector<long long> shares = discountShares(open, discount);
+    struct Pay { uint32_t coPayee; std::string job; APInvPmtRecord rec; std::vector<std::pair<uint32_t, long long>> parts; };
+    std::vector<Pay> pays;
+    for (size_t i = 0; i < held.size(); ++i) {
+      const APDetailRecord& l = held[i].rec;
+      std::string job = rt::clip(l.DetailType.str()) == "Job" ? l.JobID.str() : std::string();
+      auto it = std::find_if(pays.begin(), pays.end(), [&](const Pay& p) { return p.coPayee == coPayee && p.job == job; });
+      if (it == pays.end()) {
+        Pay p{coPayee, job, base, {}};
+        p.rec.JobID = l.JobID.str();
+        pays.push_back(p);
+        it = pays.end() - 1;
+      }
+      it->rec.AmountPaid = M(C(it->rec.AmountPaid) + open[i] - shares[i]);
+      it->rec.DiscountTaken = M(C(it->rec.DiscountTaken) + shares[i]);
+      it->parts.emplace_back(l.DetailID, open[i]);
+      restore(w.det.buf, held[i]);
+      w.det.buf.PendingPayments = M(open[i]);
+      w.det.buf.CoPayee = coPayee;
+      if (w.det.acc.TryUpdate() != db::Level::Benign) {
+        notify(errorTail(" Saving APDetail"));
+        return r;
+      }
+    }
+    for (auto& p : pays) {
+      if (C(p.rec.AmountPaid) == 0 && C(p.rec.DiscountTaken) == 0) continue;
+      if (!w.insertPay(p.rec)) return r;
+      paidSum += C(p.rec.AmountPaid);
+      for (auto& [detail, amount] : p.parts) {
+        if (amount == 0) continue;
+        w.share.buf.clear();
+        w.share.buf.RecordID = ++w.nextShare;
+        w.share.buf.DetailID = detail;
+        w.share.buf.APIPID = w.nextPay;
+        w.share.buf.CheckNo = check;
+        w.share.buf.AmountPaid = M(amount);
+        if (w.share.acc.TryInsert() != db::Level::Benign) {
+          notify("Error Inserting APDetPmt Record");
+          return r;
+        }
+      }
+    }
+  } else if (pending != 0) {
+    APInvPmtRecord p = base;
+    p.AmountPaid = M(pending);
+    p.DiscountTaken = M(discount);
+    p.JobID = inv.JobID.str();
+    if (!w.insertPay(p)) return r;
+    paidSum = pending;
+  }
+  inv.PartialPayment = 0;
+  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv Record(2)"));
+    return r;
+  }
+  if (paidSum != pending) {
+    // the lines do not add up to the invoice: the selection is undone
+    r.mismatch = true;
+    if (batch && batch->on)
+      batch->mismatch = true;
+    else
+      prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
+    readInvoice(w.inv, invoiceId);
+    clearInvoice(w);
+    return r;
+  }
+  r.done = true;
+  return r;
+}
+
+}  // namespace
+
+Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
+  Selected r;
+  if (!maySelectPayments(&r.problem)) return r;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    r.problem = "The invoice is in use by another user; nothing was selected.";
+    return r;
+  }
+  w.ids();
+  r = selectWith(w, prompts, invoiceId, pay, batch);
+  if ((r.done || r.mismatch) && !unit.commit()) {
+    r.done = false;
+    r.problem = "The selection could not be saved.";
+  }
+  return r;
+}
+
+Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay) {
+  Selected r;
+  if (!maySelectPayments(&r.problem)) return r;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    r.problem = "The invoice is in use by another user; nothing was selected.";
+    return r;
+  }
+  w.ids();
+  if (!readInvoice(w.inv, invoiceId)) return r;
+  APInvRecord& inv = w.inv.buf;
+  const long long retention = openRetention(inv);
+  if (retention <= 0) {
+    r.problem = "The invoice holds no retention to pay.";
+    return r;
+  }
+  if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
+  inv.RetentionToBePosted = M(retention);
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
+  inv.PendingHandCheck = check.substr(0, 12);
+  inv.PendingHandCheckDate = pay.handCheckDate;
+  inv.PendingCheckingAccount = pay.handCheckAccount;
+  APVendorRecord vendor;
+  uint32_t coPayee = 0;
+  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && pay.kind == CheckRun)
+    coPayee = askCoPayee(prompts, vendor,
+                         "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
+                         nullptr, false);
+  inv.PendingCoPayee = coPayee;
+  APInvPmtRecord p;
+  p.InvoiceID = invoiceId;
+  kindFields(p, pay);
+  p.RetentionPaid = M(retention);
+  p.CoPayee = coPayee;
+  p.JobID = inv.JobID.str();
+  p.APAccount = inv.APAccount.str();
+  if (!w.insertPay(p)) return r;
+  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" saving APInv"));
+    return r;
+  }
+  r.done = unit.commit();
+  return r;
+}
+
+std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount) {
+  // the same proportion as the discount, and never beyond a line's open amount
+  std::vector<long long> out = discountShares(lineOpen, amount);
+  long long over = 0;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] > lineOpen[i]) {
+      over += out[i] - lineOpen[i];
+      out[i] = lineOpen[i];
+    }
+  for (size_t i = 0; i < out.size() && over > 0; ++i) {
+    const long long room = std::max(0LL, lineOpen[i] - out[i]);
+    const long long take = std::min(room, over);
+    out[i] += take;
+    over -= take;
+  }
+  return out;
+}
+
+Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay) {
+  Selected r;
+  if (!maySelectPayments(&r.problem)) return r;
+  if (part.amount < 0 || part.discount < 0 || part.retention < 0) {
+    r.problem = "The amounts to pay cannot be negative.";
+    return r;
+  }
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    r.problem = "The invoice is in use by another user; nothing was selected.";
+    return r;
+  }
+  w.ids();
+  if (!readInvoice(w.inv, invoiceId)) {
+    r.problem = errorTail(" Reading APInv Record");
+    return r;
+  }
+  APInvRecord& inv = w.inv.buf;
+  if (inv.HoldPayment == 1) {
+    r.problem = "This invoice is currently held and cannot be selected for payment.";
+    return r;
+  }
+  const long long open = openToPay(inv);
+  if (part.amount + part.discount > open) {
+    r.problem = "The amount to be paid and the discount (" + amountText(part.amount + part.discount) +
+                ") are more than the open amount of the invoice (" + amountText(open) + ").";
+    return r;
+  }
+  if (part.discount > std::max(0LL, availableDiscount(inv))) {
+    r.problem = "The discount to be taken is more than the discount available (" + amountText(availableDiscount(inv)) + ").";
+    return r;
+  }
+  if (part.retention > openRetention(inv)) {
+    r.problem = "The retention to be paid is more than the open retention (" + amountText(openRetention(inv)) + ").";
+    return r;
+  }
+  if (part.amount == 0 && part.discount == 0 && part.retention == 0) {
+    r.problem = "Please enter an amount to be paid.";
+    return r;
+  }
+  if (!deletePending(w, invoiceId)) return r;
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
+  APInvPmtRecord p;
+  p.InvoiceID = invoiceId;
+  kindFields(p, pay);
+  p.AmountPaid = M(part.amount);
+  p.DiscountTaken = M(part.discount);
+  p.RetentionPaid = M(part.retention);
+  p.CoPayee = part.coPayee;
+  p.JobID = inv.JobID.str();
+  p.APAccount = inv.APAccount.str();
+  if (!w.insertPay(p)) return r;
+  if (inv.Type == "T" && part.amount + part.discount != 0) {
+    std::vector<APDetailRecord> lines;
+    w.det.buf.clear();
+    w.det.buf.InvoiceID = invoiceId;
+    w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+    while (w.det.acc.TryNext() == db::Level::Benign) lines.push_back(w.det.buf.rec());
+    std::vector<long long> lineOpen;
+    long long total = 0;
+    for (const auto& l : lines) {
+      lineOpen.push_back(std::max(0LL, C(l.TotalAmount) - C(l.Payments)));
+      total += lineOpen.back();
+    }
+    if (total < part.amount + part.discount) {
+      r.problem = "The invoice's lines do not add up to its open amount; please correct the invoice first.";
+      return r;
+    }
+    const std::vector<long long> shares = lineShares(lineOpen, part.amount + part.discount);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      w.det.buf.clear();
+      w.det.buf.DetailID = lines[i].DetailID;
+      if (w.det.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+      w.det.buf.PendingPayments = M(shares[i]);
+      w.det.buf.CoPayee = part.coPayee;
+      if (w.det.acc.TryUpdate() != db::Level::Benign) {
+        notify(errorTail(" Writing APDetail"));
+        return r;
+      }
+      if (shares[i] == 0) continue;
+      w.share.buf.clear();
+      w.share.buf.RecordID = ++w.nextShare;
+      w.share.buf.DetailID = lines[i].DetailID;
+      w.share.buf.APIPID = w.nextPay;
+      w.share.buf.CheckNo = check;
+      w.share.buf.AmountPaid = M(shares[i]);
+      if (w.share.acc.TryInsert() != db::Level::Benign) {
+        notify("Error Inserting APDetPmt Record");
+        return r;
+      }
+    }
+  }
+  inv.PendingPayments = M(part.amount);
+  inv.DiscountToBePosted = M(part.discount);
+  inv.RetentionToBePosted = M(part.retention);
+  inv.PendingCoPayee = part.coPayee;
+  inv.PendingHandCheck = check.substr(0, 12);
+  inv.PendingHandCheckDate = pay.handCheckDate;
+  inv.PendingCheckingAccount = pay.handCheckAccount;
+  inv.PartialPayment = 1;
+  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv"));
+    return r;
+  }
+  r.done = unit.commit();
+  return r;
+}
+
+bool deselectInvoice(uint32_t invoiceId) {
+  if (!maySelectPayments()) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) return false;
+  Local<APInvRecord>& inv = w.inv;
+  if (!readInvoice(inv, invoiceId)) return false;
+  if (!clearInvoice(w)) return false;
+  return unit.commit();
+}
+
+// ---- gates ----------------------------------------------------------------------------------------
+
+namespace {
+
+struct Cover { const char* kind; const char* exKind; uint8_t onFile; int32_t expire; std::string code; };
+std::vector<Cover> covers(const APVendorRecord& v) {
+  return {{"Workers Comp Insurance for ", "Workers Comp Insurance for ", v.WCompFile, v.WCompExpire, v.WCompCompliance.str()},
+          {"General Liability Insurance for ", "General Liability Insurance for ", v.LiabFile, v.LiabExpire, v.LiabCompliance.str()},
+          {"Excess General Liability Insurance for ", "Excess Liability Insurance for ", v.ExLiabFile, v.ExLiabExpire,
+           v.ExLiabCompliance.str()},
+          {"Auto Insurance for ", "Auto Insurance for ", v.AutoFile, v.AutoExpire, v.AutoCompliance.str()}};
+}
+std::vector<ExpireRecord> documents(uint32_t vendorId) {
+  Local<ExpireRecord> e("Expire");
+  std::vector<ExpireRecord> out;
+  e.buf.VendorID = vendorId;
+  e.acc.SetRange(ExpireRecord::KeyVendorID, 1);
+  while (e.acc.TryNext() == db::Level::Benign) out.push_back(e.buf.rec());
+  return out;
+}
+std::string dateText(int32_t d) { return rt::format(static_cast<long long>(d), "@d1"); }
+
+}  // namespace
+
+std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* warning) {
+  const std::string name = rt::clip(v.VendorName.str());
+  std::string warn;
+  for (const auto& c : covers(v)) {
+    if (rt::clip(c.code) == "N") return c.kind + name + " is non-compliant";
+    if (rt::clip(c.code).empty() && c.onFile && c.expire) {
+      if (v.WarnInvoice && c.expire < today) return c.exKind + name + " expired " + dateText(c.expire);
+      if (v.WarnAdvance && c.expire <= today + 29 && warn.empty()) warn = c.exKind + name + " will expire " + dateText(c.expire);
+    }
+  }
+  std::string skip;
+  for (const auto& d : documents(v.VendorID)) {
+    const std::string doc = rt::clip(d.Document.str());
+    if (rt::clip(d.Compliance.str()) == "N") {
+      if (skip.empty()) skip = doc + " for " + name + " is non-compliant";
+    } else if (rt::clip(d.Compliance.str()).empty() && d.Certificate && d.ExpireDate) {
+      if (v.WarnInvoice && d.ExpireDate < today) {
+        if (skip.empty()) skip = doc + " for " + name + " expired " + dateText(d.ExpireDate);
+      } else if (v.WarnAdvance && d.ExpireDate <= today + 29 && warn.empty()) {
+        warn = doc + " for " + name + " will expire " + dateText(d.ExpireDate);
+      }
+    }
+  }
+  if (warning) *warning = warn;
+  return skip;
+}
+
+bool selectGates(Prompts& prompts, uint32_t invoiceId) {
+  Local<APInvRecord> inv("APInv");
+  if (!readInvoice(inv, invoiceId)) return false;
+  APVendorRecord v;
+  if (readVendor(v, inv.buf.VendorID)) {
+    const int32_t today = rt::today();
+    const std::string name = rt::clip(v.VendorName.str());
+    for (const auto& c : covers(v)) {
+      if (rt::clip(c.code) == "N") {
+        if (prompts.ask(std::string(c.kind) + name + "|is non-compliant.|Are you certain you wish to select this invoice for payment?",
+                        "Non-Compliant Insurance", "&Yes|&No", 2) != 1)
+          return false;
+      } else if (rt::clip(c.code).empty() && c.onFile && c.expire) {
+        if (v.WarnInvoice && c.expire < today) {
+          if (prompts.ask(std::string(c.exKind) + name + " expired on " + dateText(c.expire) +
+                              ".|Are you certain you wish to select this invoice for payment?",
+                          "Expired Insurance", "&Yes|&No", 2) != 1)
+            return false;
+        } else if (v.WarnAdvance && c.expire <= today + 29) {
+          prompts.tell(std::string(c.exKind) + name + " will expire on " + dateText(c.expire) + ".", "Insurance Expiration Notice");
+        }
+      }
+    }
+    for (const auto& d : documents(v.VendorID)) {
+      const std::string doc = rt::clip(d.Document.str());
+      if (rt::clip(d.Compliance.str()) == "N") {
+        if (prompts.ask(doc + " for " + name + "|is non-compliant.|Are you certain you wish to select this invoice for payment?",
+                        "Non-Compliant Insurance", "&Yes|&No", 2) != 1)
+          return false;
+      } else if (rt::clip(d.Compliance.str()).empty() && d.Certificate && d.ExpireDate && v.WarnInvoice && d.ExpireDate < today) {
+        if (prompts.ask(doc + " for " + name + " expired on " + dateText(d.ExpireDate) +
+                            ".|Are you certain you wish to select this invoice for payment?",
+                        "Expired Insurance", "&Yes|&No", 2) != 1)
+          return false;
+      }
+    }
+  }
+  if (C(inv.buf.NotApproved) != 0 &&
+      prompts.ask("This invoice has a disputed amount of " + amountText(C(inv.buf.NotApproved)) +
+                      ".|Are you certain you wish to select the invoice|for payment in full?",
+                  "Select Despite Disputed Amount?", "&Yes|&No", 2) != 1)
+    return false;
+  if (inv.buf.HoldPayment == 1) {
+    const std::string reason = rt::clip(inv.buf.HoldReason.str());
+    prompts.tell(!reason.empty()
+                     ? "This invoice is currently held for the following reason:||" + reason +
+                           "||The invoice cannot be selected for payment at this time.|In order to release the hold on this invoice, "
+                           "click the|'Partial Payments / Other Options' button."
+                     : "This invoice is currently held and cannot be selected for|payment.  In order to release the hold on this "
+                       "invoice,|click the 'Partial Payments / Other Options' button.",
+                 "Invoice Held!");
+    return false;
+  }
+  return true;
+}
+
+bool setHold(uint32_t invoiceId, bool hold, const std::string& reason) {
+  if (!maySelectPayments()) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) return false;
+  Local<APInvRecord>& inv = w.inv;
+  if (!readInvoice(inv, invoiceId)) return false;
+  inv.buf.HoldPayment = hold ? 1 : 0;
+  inv.buf.HoldReason = hold ? reason : std::string();
+  if (hold) {
+    if (!clearInvoice(w)) return false;   // a held invoice is not paid
+  } else if (inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv"));
+    return false;
+  }
+  return unit.commit();
+}
+
+// ---- the list ----------------------------------------------------------------------------------------
+
+std::vector<uint32_t> openInvoiceIds() {
+  Local<APInvRecord> inv("APInv");
+  std::vector<uint32_t> out;
+  for (const char* flag : {"O", "o"}) {
+    inv.buf.clear();
+    inv.buf.PayStatusFlag = flag;
+    inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1);
+    while (inv.acc.TryNext() == db::Level::Benign) out.push_back(inv.buf.InvoiceID);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+long long selectedAmount(const APInvRecord& inv) { return C(inv.PendingPayments) + C(inv.RetentionToBePosted); }
+
+Totals openTotals() {
+  Local<APInvRecord> inv("APInv");
+  Totals t;
+  for (const char* flag : {"O", "o"}) {
+    inv.buf.clear();
+    inv.buf.PayStatusFlag = flag;
+    inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1);
+    while (inv.acc.TryNext() == db::Level::Benign) {
+      const APInvRecord& i = inv.buf.rec();
+      t.open += openToPay(i);
+      t.retention += openRetention(i);
+      t.discount += availableDiscount(i);
+      t.selected += selectedAmount(i);
+      ++t.invoices;
+    }
+  }
+  return t;
+}
+
+EftAccount vendorEft(uint32_t vendorId) {
+  Local<PRDDepRecord> d("PRDDep");
+  d.buf.VendorID = int32_t(vendorId);
+  if (d.acc.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign || d.buf.Routing.empty()) return EftAccount::None;
+  return d.buf.Amount.isZero() ? EftAccount::PreNotePending : EftAccount::Ready;
+}
+
+bool turnOffPreNote(uint32_t vendorId) {
+  Local<PRDDepRecord> d("PRDDep");
+  WorkUnit unit({d.acc});
+  if (!unit.ok()) return false;
+  d.buf.VendorID = int32_t(vendorId);
+  if (d.acc.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign) return false;
+  d.buf.Amount = M(1);
+  if (d.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving PRDDep"));
+    return false;
+  }
+  return unit.commit();
+}
+
+// ---- many invoices ----------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto cut = [](std::string s) { return s.size() > 500 ? s.substr(0, 500) : s; };
+  if (locked) out.emplace_back("The invoices are in use by another user; nothing was selected.", "Invoices In Use");
+  if (mismatch)
+    out.emplace_back("One or more invoices were not selected for payment.|Please use the Partial Payments/Other Options button |to "
+                     "select these invoices.",
+                     "Data Integrity Mismatch");
+  if (disputed.size() == 1) {
+    const auto& d = disputed.front();
+    out.emplace_back("Invoice number " + d.invoiceNo + " from Vendor " + std::to_string(d.vendorId) +
+                         " was not selected for payment because of a disputed amount of " + amountText(d.amount) +
+                         ".||Please use the Partial Payments/Other Options button to select this invoice.",
+                     "Invoice With Disputed Amount Was Skipped");
+  } else if (disputed.size() > 1) {
+    std::string t = "The following invoices were not selected for payment because of disputed amounts.||";
+    for (const auto& d : disputed)
+      t += "Invoice number " + d.invoiceNo + " from Vendor " + std::to_string(d.vendorId) + ", disputed amount of " +
+           amountText(d.amount) + ".|";
+    t += "|Please use the Partial Payments/Other Options|button to select these invoices.";
+    out.emplace_back(cut(t), "Invoices With Disputed Amounts Were Skipped");
+  }
+  if (!skippedVendors.empty()) {
+    std::string t = "Invoices from the following vendors were not selected for payment|because of expired or non-compliant insurance:||";
+    for (const auto& [id, line] : skippedVendors) t += line + ".|";
+    t += "|Please select invoices from these vendors individually.";
+    out.emplace_back(cut(t), "Invoices Were Skipped");
+  }
+  if (!warnedVendors.empty()) {
+    std::string t = "Invoices were selected for payment from the following vendors |who have insurance which will expire within the next 30 days:||";
+    for (const auto& [id, line] : warnedVendors) t += line + ".|";
+    out.emplace_back(cut(t), "Invoices Were Skipped");
+  }
+  return out;
+}
+
+SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const PayValues& pay) {
+  SelectAllReport rep;
+  if (!maySelectPayments()) return rep;
+  const int32_t today = rt::today();
+  Batch batch;
+  batch.on = true;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    rep.locked = true;
+    return rep;
+  }
+  w.ids();
+  std::unordered_map<uint32_t, bool> vendorSkipped;
+  for (uint32_t id : invoiceIds) {
+    if (!readInvoice(w.inv, id)) continue;
+    const uint32_t vendorId = w.inv.buf.VendorID;
+    auto known = vendorSkipped.find(vendorId);
+    if (known == vendorSkipped.end()) {
+      APVendorRecord v;
+      std::string warning, skip;
+      if (readVendor(v, vendorId)) skip = insuranceSkip(v, today, &warning);
+      known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
+      if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
+      else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
+    }
+    if (known->second) continue;
+    if (w.inv.buf.HoldPayment != 0) {
+      ++rep.held;
+      continue;
+    }
+    if (selectWith(w, prompts, id, pay, &batch, false).done) ++rep.selected;
+  }
+  if (!unit.commit()) {
+    rep = {};
+    rep.locked = true;
+    return rep;
+  }
+  rep.disputed = batch.disputed;
+  rep.mismatch = batch.mismatch;
+  return rep;
+}
+
+bool deselectAll(const std::vector<uint32_t>& invoiceIds) {
+  if (!maySelectPayments()) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) return false;
+  Local<APInvRecord>& inv = w.inv;
+  for (uint32_t id : invoiceIds)
+    if (readInvoice(inv, id)) clearInvoice(w);
+  // payments that belong to no invoice
+  Local<APInvPmtRecord> p("APInvPmt");
+  std::vector<uint32_t> orphans;
+  p.buf.InvoiceID = 0;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (p.acc.TryNext() == db::Level::Benign) orphans.push_back(p.buf.RecordID);
+  for (uint32_t id : orphans) {
+    p.buf.clear();
+    p.buf.RecordID = id;
+    if (p.acc.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) p.acc.TryDelete();
+  }
+  return unit.commit();
+}
+
+// ---- voids --------------------------------------------------------------------------------------------
+
+std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  std::vector<CheckVoid> out;
+  p.buf.Posted = 1;
+  p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  while (p.acc.TryNext() == db::Level::Benign) {
+    const APInvPmtRecord& pay = p.buf.rec();
+    if (!readInvoice(inv, pay.InvoiceID)) continue;
+    if (vendorId && inv.buf.VendorID != vendorId) continue;
+    const std::string check = rt::clip(pay.CheckNo.str());
+    if (check.empty()) continue;
+    const bool card = check == "Card";
+    auto it = card ? out.end() : std::find_if(out.begin(), out.end(), [&](const CheckVoid& c) {
+      return c.checkNumber == check && c.account == rt::clip(pay.CheckingAccount.str()) && c.vendorId == inv.buf.VendorID;
+    });
+    if (it == out.end()) {
+      CheckVoid c;
+      c.vendorId = inv.buf.VendorID;
+      c.checkNumber = check;
+      c.account = rt::clip(pay.CheckingAccount.str());
+      c.checkDate = pay.PaidDate;
+      c.paymentId = card ? pay.RecordID : 0;
+      out.push_back(c);
+      it = out.end() - 1;
+    }
+    it->netCents += C(pay.AmountPaid) + C(pay.RetentionPaid);
+  }
+  std::erase_if(out, [](const CheckVoid& c) { return c.netCents <= 0; });   // voided already
+  return out;
+}
+
+bool queueCheckVoid(const CheckVoid& v, std::string* why) {
+  auto refuse = [&](const std::string& t) {
+    if (why) *why = t;
+    return false;
+  };
+  if (v.checkNumber.empty()) return refuse("Please enter the check number to void.");
+  if (v.method != "R" && v.method != "V" && v.method != "B") return refuse("Please choose how the check is to be voided.");
+  const auto checks = voidableChecks(v.vendorId);
+  auto found = std::find_if(checks.begin(), checks.end(), [&](const CheckVoid& c) {
+    return c.checkNumber == v.checkNumber && (v.account.empty() || c.account == v.account) && (!v.paymentId || c.paymentId == v.paymentId);
+  });
+  if (found == checks.end()) return refuse("Check " + v.checkNumber + " has no posted payment to void.");
+  Local<APVoidRecord> q("APVoid");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  while (q.acc.TryNext() == db::Level::Benign)
+    if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.VendorID == v.vendorId && q.buf.PaymentID == v.paymentId)
+      return refuse("Check " + v.checkNumber + " is already waiting to be voided.");
+  WorkUnit unit({q.acc});
+  if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
+  const uint32_t id = largestId(q, APVoidRecord::KeyRecordID, &APVoidRecord::RecordID) + 1;
+  q.buf.clear();
+  q.buf.RecordID = id;
+  q.buf.VendorID = found->vendorId;
+  q.buf.CheckNumber = found->checkNumber;
+  q.buf.CheckDate = v.checkDate ? v.checkDate : found->checkDate;
+  q.buf.NetAmount = M(found->netCents);
+  q.buf.VoidMethod = v.method;
+  q.buf.CheckingAccount = found->account.substr(0, 10);
+  q.buf.VoidReason = v.reason;
+  q.buf.PaymentID = found->paymentId;
+  if (q.acc.TryInsert() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
+  return unit.commit();
+}
+
+bool removeCheckVoid(uint32_t recordId) {
+  Local<APVoidRecord> q("APVoid");
+  q.buf.RecordID = recordId;
+  if (q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign || q.buf.Posted == 1) return false;
+  return q.acc.TryDelete() == db::Level::Benign;
+}
+
+namespace {
+PostingResult run(PostingPrompts& prompts, PostOperation op) {
+  PostingProtocol protocol(op, prompts);
+  if (op == PostOperation::InvoiceVoid && !protocol.checkRight()) {
+    PostingResult r;
+    r.problem = "This user is not allowed to post Accounts Payable Invoices.";
+    return r;
+  }
+  if (!protocol.begin()) {
+    PostingResult r;
+    r.problem = "Another user is posting.";
+    return r;
+  }
+  protocol.backup();
+  const bool posted = protocol.handOff();
+  protocol.end();
+  PostingResult r = lastPosting();
+  r.posted = posted;
+  return r;
+}
+}  // namespace
+
+PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch) {
+  DecimalVariable = M(batch * 100LL);
+  BadType = "";
+  GlobalDate = 0;
+  return run(prompts, PostOperation::CheckVoid);
+}
+
+std::vector<APInvRecord> voidableInvoices(uint32_t vendorId) {
+  Local<APInvRecord> inv("APInv");
+  std::vector<APInvRecord> out;
+  if (vendorId) {
+    inv.buf.VendorID = vendorId;
+    inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
+  } else {
+    inv.acc.Set(APInvRecord::KeyInvoiceID);
+  }
+  while (inv.acc.TryNext() == db::Level::Benign) {
+    const APInvRecord& i = inv.buf.rec();
+    if (i.Voided || !invoiceOpen(i) || C(i.Payments) || C(i.DiscountTaken) || C(i.PendingPayments) || C(i.RetentionBillingsApplied) ||
+        C(i.RetentionToBePosted) || C(i.ApprovedAmount) == 0 || i.Type == "R")
+      continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+PostingResult voidInvoices(PostingPrompts& prompts, const std::vector<uint32_t>& invoiceIds, const std::string& reason,
+                           uint16_t batch) {
+  TagQue.free();
+  for (uint32_t id : invoiceIds) tagId(TagQue, id);
+  GLTransDesc = reason;
+  DecimalVariable = M(batch * 100LL);
+  BadType = "";
+  GlobalDate = 0;
+  PostingResult r = run(prompts, PostOperation::InvoiceVoid);
+  TagQue.free();
+  GLTransDesc = "";
+  return r;
+}
+
+}  // namespace twkap::payments

@@ -1,0 +1,172 @@
+// The rules of payment selection: pending payments of posted invoices (APInvPmt) and their shares
+// over the invoice's lines (APDetPmt), the pending totals on the invoice and its lines, holds, the
+// insurance and dispute gates of a selection, selecting many invoices in one transaction, and the
+// void postings of checks and invoices. No window code: what a rule asks goes through `Prompts`.
+//
+// Amounts are in cents. A pending payment is an APInvPmt row whose Posted is not 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/ap_files.h"
+
+namespace twkap::payments {
+
+enum PayKind : uint8_t { CheckRun = 0, HandCheck = 1, Card = 2, Eft = 3, EftPreNote = 4 };
+
+// How the next selection is paid: the payment-module values, kept for the life of the process.
+struct PayValues {
+  uint8_t kind = CheckRun;
+  std::string handCheckNumber;   // up to 15
+  int32_t handCheckDate = 0;
+  std::string handCheckAccount;  // up to 12
+  bool forceDiscount = false;    // "Take Discounts Regardless of Expiration Date"
+};
+PayValues& PayMOD();
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // A question with buttons given as "&Yes|&No"; answers the position of the button pressed (1 on).
+  virtual int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton = 1) = 0;
+  virtual void tell(const std::string& text, const std::string& title) = 0;
+  // The co-payee of a check to `vendorId` (0 none); the window shows the co-payee lookup.
+  virtual uint32_t coPayee(uint32_t /*vendorId*/, uint32_t suggested) { return suggested; }
+};
+
+// ---- amounts ------------------------------------------------------------------------------------
+
+// The discount still available on the invoice (discount − discount taken), in cents.
+long long availableDiscount(const APInvRecord& inv);
+// True when a selection paid by `kind` takes the available discount on `today`: an unexpired
+// discount always (no expiry date counts as unexpired), an expired one by EFT or when forced.
+bool discountTaken(const APInvRecord& inv, int32_t today, uint8_t kind, bool force);
+// The amount still to pay on the invoice before discount: approved − retention − payments − discount taken.
+long long openToPay(const APInvRecord& inv);
+// The retention still held: retention − retention billings applied.
+long long openRetention(const APInvRecord& inv);
+
+// One line's share of a discount spread over the open lines in proportion to their open amounts;
+// the last open line takes the remainder, so the shares add up to the discount to the cent.
+std::vector<long long> discountShares(const std::vector<long long>& lineOpen, long long discount);
+
+// ---- one invoice --------------------------------------------------------------------------------
+
+struct Selected {
+  bool done = false;       // pending payments recorded
+  bool mismatch = false;   // the lines do not add up to the invoice: nothing recorded
+  std::string problem;     // why nothing was recorded
+};
+
+// Selection state shared by the invoices of one Select All.
+struct Batch {
+  bool on = false;
+  std::vector<std::pair<uint32_t, uint32_t>> coPayees;   // vendor, answer
+  struct Disputed { std::string invoiceNo; uint32_t vendorId; long long amount; };
+  std::vector<Disputed> disputed;
+  bool mismatch = false;
+};
+
+// The current user may record and clear payments (the right to post payables invoices).
+bool maySelectPayments(std::string* why = nullptr);
+
+// Selects the open amount of the invoice for payment by `pay` (its pending payments replaced).
+// Runs in the caller's transaction, or its own.
+Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch = nullptr);
+// Selects only the open retention of the invoice.
+Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay);
+// One pending payment of the invoice as the user enters it: amount, discount and retention, paid
+// by `pay`, with a co-payee. It replaces the invoice's pending payments; on a trade invoice the
+// amount and discount are spread over the open lines in proportion to what each still owes, no
+// line beyond it. Refused (with the reason) when it pays more than is open.
+struct PartialPayment {
+  long long amount = 0, discount = 0, retention = 0;
+  uint32_t coPayee = 0;
+};
+Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay);
+// What each open line of the invoice gets of `amount` (in the order of the lines).
+std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount);
+
+// Clears every pending payment of the invoice and its pending totals.
+bool deselectInvoice(uint32_t invoiceId);
+
+// The gates of a selection by the "Select" button: insurance (non-compliant or expired: a
+// question), a disputed amount (a question) and a hold (refused). False when the selection is not
+// to go on.
+bool selectGates(Prompts& prompts, uint32_t invoiceId);
+
+// Places or releases the payment hold of an invoice (a placed hold clears its pending payments).
+bool setHold(uint32_t invoiceId, bool hold, const std::string& reason);
+
+// ---- the list ----------------------------------------------------------------------------------
+
+// The open posted invoices (pay status 'O'), in invoice-id order.
+std::vector<uint32_t> openInvoiceIds();
+// The totals shown with the list, in cents.
+struct Totals {
+  long long open = 0, retention = 0, discount = 0, selected = 0;
+  long invoices = 0;
+};
+Totals openTotals();
+// What the list shows of an invoice, in cents.
+long long selectedAmount(const APInvRecord& inv);   // pending payments plus retention to be paid
+
+// The vendor's EFT account: none, waiting for its pre-notification, or ready for live transfers.
+enum class EftAccount { None, PreNotePending, Ready };
+EftAccount vendorEft(uint32_t vendorId);
+// Turns the vendor's pending pre-notification off: the next transfer is live.
+bool turnOffPreNote(uint32_t vendorId);
+
+// ---- many invoices ------------------------------------------------------------------------------
+
+struct SelectAllReport {
+  long selected = 0;
+  std::vector<std::pair<uint32_t, std::string>> skippedVendors, warnedVendors;   // one line a vendor
+  std::vector<Batch::Disputed> disputed;
+  long held = 0;
+  bool mismatch = false;
+  bool locked = false;   // the transaction could not begin: nothing recorded
+  // The messages the window shows at the end, in order (text, title); empty when nothing to say.
+  std::vector<std::pair<std::string, std::string>> messages() const;
+};
+
+// The insurance problem that keeps the vendor's invoices out of Select All ("" when none), and a
+// coming expiry to warn of.
+std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* warning = nullptr);
+
+// Selects the listed invoices in one transaction; held, disputed and insurance-blocked invoices
+// are skipped and reported.
+SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const PayValues& pay);
+// Clears the listed invoices in one transaction.
+bool deselectAll(const std::vector<uint32_t>& invoiceIds);
+
+// ---- voids --------------------------------------------------------------------------------------
+
+// A check queued for voiding ('V' void and reopen the invoices, 'R' void the payment only, 'B'
+// void the invoices and copy them into a batch).
+struct CheckVoid {
+  uint32_t vendorId = 0;
+  std::string checkNumber, account, reason, method = "R";
+  int32_t checkDate = 0;
+  long long netCents = 0;
+  uint32_t paymentId = 0;   // a card payment
+};
+// The posted checks of a vendor (or of all vendors: 0) that can be voided.
+std::vector<CheckVoid> voidableChecks(uint32_t vendorId);
+// Queues a void (an APVoid row); refuses a check already queued or with nothing posted left.
+bool queueCheckVoid(const CheckVoid& v, std::string* why = nullptr);
+bool removeCheckVoid(uint32_t recordId);
+// Posts the queued check voids (post type 10) through the posting protocol (lock, activity);
+// `batch` for method 'B'. The controller checks the user's right to post.
+PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch);
+// The posted invoices that can be voided: open, not void, nothing paid or pending.
+std::vector<APInvRecord> voidableInvoices(uint32_t vendorId);
+// Voids the invoices (post type 14) with the reason; copies them into `batch` when not 0.
+PostingResult voidInvoices(PostingPrompts& prompts, const std::vector<uint32_t>& invoiceIds, const std::string& reason,
+                           uint16_t batch);
+
+}  // namespace twkap::payments

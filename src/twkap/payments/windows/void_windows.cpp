@@ -1,0 +1,534 @@
+// "Automatic Check Voiding" with its void form, batch prompt and void list, and "Automatic A/P
+// Invoice Voiding" with its voiding options.
+#include <memory>
+
+#include "db/view.h"
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_look.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+
+uint32_t& VoidVendor() {
+  static uint32_t v = 0;
+  return v;
+}
+std::string& VoidCheckNumber() {
+  static std::string v;
+  return v;
+}
+
+namespace {
+
+namespace pay = payments;
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+std::string money(long long cents) { return rt::Picture("@n-15.2").format(rt::Decimal::fromScaled(cents, 2)); }
+std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+std::string vendorName(uint32_t id) {
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(v.buf.VendorName.str()) : std::string();
+}
+std::string batchDescription(uint16_t id) {
+  Local<APBatchRecord> b("APBatch");
+  b.buf.BatchID = id;
+  return id && b.acc.TryFetch(APBatchRecord::KeyBatchID) == db::Level::Benign ? rt::clip(b.buf.Description.str()) : std::string();
+}
+uint16_t firstBatch() {
+  Local<APBatchRecord> b("APBatch");
+  b.acc.SetFile();
+  return b.acc.TryNext() == db::Level::Benign ? b.buf.BatchID : 0;
+}
+
+class Messages : public PostingPrompts {
+ public:
+  void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
+  void beep() override { ui::beep(); }
+};
+
+// ---- Supply Batch Number / Voiding Options ---------------------------------------------------------
+
+// The batch that receives unposted copies of voided invoices; with a reason and a "place a copy"
+// box when `options` (invoice voiding).
+class BatchPrompt : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit BatchPrompt(bool options)
+      : ModuleWindow(options ? "Voiding Options" : "Supply Batch Number", options ? "GetBatchNumber2" : "GetBatchNumber"),
+        options_(options) {
+    batch_ = firstBatch();
+    if (options) {
+      reason_ = rt::clip(GLTransDesc.str());
+      win.entry("?GLTransDesc", "Reason for Void", ui::use(reason_, "@s30"));
+      win.check("?PlaceCopyInBatch", "Place an unposted copy of the invoice(s) in a current A/P Invoice Batch", ui::use(placeCopy(), "@n1"));
+    } else {
+      win.prompt("?PROMPT1", "One or more of the invoices to be voided will be placed in a current A/P Invoice Batch.  Specify which "
+                             "batch should be used.");
+    }
+    win.row();
+    win.entry("?APBATCHID", "Batch", ui::use(batch_, "@n_6b"));
+    win.string("?APB:DESCRIPTION", shown([this] { return batchDescription(batch_); }));
+    win.end();
+    win.buttons();
+    win.button("?OK", options ? "Proceed" : "OK");
+    if (options) win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?PlaceCopyInBatch", [this] { enableBatch(); });
+    onAccepted("?APBATCHID", [this] { win.displayAll(); });
+    onAccepted("?OK", [this] { ok(); });
+    if (options) cancelButton("?Cancel", ui::RequestCancelled);
+  }
+  ui::Level Init() override {
+    enableBatch();
+    return ModuleWindow::Init();
+  }
+  static uint8_t& placeCopy() {
+    static uint8_t v = 0;
+    return v;
+  }
+  uint16_t batch() const { return batch_; }
+  bool proceeded() const { return proceed_; }
+
+ private:
+  void enableBatch() {
+    if (options_) win["?APBATCHID"].disable(!placeCopy());
+    win.displayAll();
+  }
+  void ok() {
+    if (options_) win["?GLTransDesc"].update();
+    win["?APBATCHID"].update();
+    if ((!options_ || placeCopy()) && batch_ && batchDescription(batch_).empty()) {
+      ui::message("There is no invoice batch " + std::to_string(batch_) + ".", "Supply Batch Number", ui::Icon::Exclamation);
+      win["?APBATCHID"].focus();
+      return;
+    }
+    if (options_) GLTransDesc = reason_;
+    proceed_ = true;
+    close(ui::RequestCompleted);
+  }
+  bool options_;
+  uint16_t batch_ = 0;
+  std::string reason_;
+  bool proceed_ = false;
+};
+
+// ---- Update the APVoid File ----------------------------------------------------------------------
+
+const char* methodText(const std::string& m) {
+  return m == "V" ? "Void Both Check and Invoices" : m == "B" ? "Void Check and Invoices and Place Unposted Invoices in Batch"
+                                                             : "Void Check and Reset Invoices to 'Open'";
+}
+
+class VoidForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  VoidForm() : ModuleWindow("Update the APVoid File", "UpdateAPVoid") {
+    win.row();
+    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b"));
+    win.string("?VendorName", shown([this] { return vendorName(vendor_); }));
+    win.end();
+    win.list("?AVQCheckNo");
+    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
+    win.radio("?APVD:VoidMethod:V", "Void Both Check and Invoices", "V");
+    win.radio("?APVD:VoidMethod:R", "Void Check and Reset Invoices to 'Open'", "R");
+    win.radio("?APVD:VoidMethod:B", "Void Check and Invoices and Place Unposted Invoices in Batch", "B");
+    win.end();
+    win.entry("?APVD:VoidReason", "Reason", ui::use(reason_, "@s30"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    src_.field("check", [](const pay::CheckVoid& c) { return c.checkNumber; }).order("check");
+    checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
+    checks_->column("", "Check #", shown([this] { return buf_.checkNumber; }), 50);
+    checks_->column("", "Date", shown([this] { return date(buf_.checkDate); }), 40);
+    checks_->column("", "Account", shown([this] { return buf_.account; }), 40);
+    checks_->column("", "Net Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
+    checks_->onPage(greenBar);
+    onAccepted("?APVD:VendorID", [this] {
+      win["?APVD:VendorID"].update();
+      fill();
+    });
+    onAccepted("?OK", [this] { ok(); });
+    cancelButton("?Cancel", ui::RequestCancelled);
+  }
+  ui::Level Init() override {
+    vendor_ = VoidVendor();
+    fill();
+    return ModuleWindow::Init();
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && !VoidCheckNumber().empty()) {
+      for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].checkNumber == VoidCheckNumber()) checks_->selectRow(int(i) + 1);
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+ private:
+  void fill() {
+    rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
+    src_.reset();
+    checks_->resetFromStart();
+    win.displayAll();
+  }
+  void ok() {
+    win["?APVD:VoidReason"].update();
+    if (!vendor_ || vendorName(vendor_).empty()) {
+      ui::message("Please enter the vendor whose check is to be voided.", "Check Void", ui::Icon::Exclamation);
+      win["?APVD:VendorID"].focus();
+      return;
+    }
+    if (!checks_->fetchSelected()) {
+      ui::message("Please choose the check to void.", "Check Void", ui::Icon::Exclamation);
+      return;
+    }
+    pay::CheckVoid v = buf_;
+    v.method = method_;
+    v.reason = reason_;
+    std::string why;
+    // nothing is written unless every check passes
+    if (!pay::queueCheckVoid(v, &why)) {
+      ui::message(why, "Check Void", ui::Icon::Exclamation);
+      return;
+    }
+    close(ui::RequestCompleted);
+  }
+  uint32_t vendor_ = 0;
+  std::string method_ = "V", reason_;
+  std::vector<pay::CheckVoid> rows_;
+  pay::CheckVoid buf_;
+  ui::VectorSource<pay::CheckVoid> src_{rows_, buf_};
+  std::unique_ptr<ui::Browse> checks_;
+};
+
+// ---- Automatic Check Voiding ---------------------------------------------------------------------
+
+class CheckVoidList : public ModuleWindow<ui::WindowManager> {
+ public:
+  CheckVoidList() : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
+    win.group("?Group", "Void Checks");
+    win.list("?BROWSE:1").tip("List of Void Checks");
+    win.row();
+    win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
+    win.button("?INSERT:2", "&Add", "Add a Void Check");
+    win.button("?DELETE:2", "&Delete", "Delete a Highlighted Void Check");
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?POST", "Post Voided Checks");
+    win.button("?PRINT", "Print Void List");
+    win.button("?CLOSE", "Close");
+    win.button("?HELP", "Help");
+    win.end();
+    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APVD:VendorID"});
+    view_.order(APVoidRecord::KeyPosted).range(APVoidRecord::KeyPosted, 1);
+    src_.prime([] {
+      APVD.clear();
+      APVD.Posted = 0;
+    });
+    src_.order({"APVD:Posted", "APVD:RecordID"});
+    list_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], src_);
+    list_->column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
+    list_->column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
+    list_->column("APV:VendorName", "Name", shown([] { return APV.VendorName.str(); }), 110);
+    list_->column("", "Method", shown([] { return std::string(methodText(APVD.VoidMethod.str())); }), 110);
+    list_->column("APVD:NetAmount", "Net Amount", shown([] { return rt::Picture("@n-21.2").format(APVD.NetAmount.value()); }), 60,
+                  ui::Align::Right);
+    list_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SENDTO"].disable(rows.empty());
+    });
+    cancelButton("?CLOSE", ui::RequestCompleted);
+    onAccepted("?INSERT:2", [this] { add(); });
+    onAccepted("?DELETE:2", [this] { remove(); });
+    onAccepted("?POST", [this] { post(); });
+    onAccepted("?PRINT", [] { PrintVoidList(); });
+    onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) {
+      list_->resetFromStart();
+      if (!VoidCheckNumber().empty()) add();
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+ private:
+  void add() {
+    VoidForm f;
+    f.Run();
+    VoidCheckNumber().clear();
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void remove() {
+    if (!list_->fetchSelected()) return;
+    if (ui::message("Are you sure you want to delete the void of check " + rt::clip(APVD.CheckNumber.str()) + "?", "Confirm Delete",
+                    ui::Icon::Question, "&Yes|&No", 2) != 1)
+      return;
+    pay::removeCheckVoid(APVD.RecordID);
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void post() {
+    if (list_->rows().empty()) return;
+    bool copyToBatch = false;
+    {
+      Local<APVoidRecord> q("APVoid");
+      q.buf.Posted = 0;
+      q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+      while (q.acc.TryNext() == db::Level::Benign) copyToBatch |= q.buf.VoidMethod == "B";
+    }
+    uint16_t batch = 0;
+    if (copyToBatch) {
+      BatchPrompt p(false);
+      p.Run();
+      if (!p.proceeded()) return;
+      batch = p.batch();
+    }
+    Messages m;
+    win.busy(true);
+    const PostingResult r = pay::postCheckVoids(m, batch);
+    win.busy(false);
+    src_.reset();
+    list_->resetFromStart();
+    if (!r.posted) {
+      if (!r.problem.empty()) ui::message(r.problem, "Check Voiding", ui::Icon::Exclamation);
+      return;
+    }
+    ui::message(std::to_string(r.invoices) + " check void(s) posted in journal " + std::to_string(r.journalNo) + ".", "Check Voiding",
+                ui::Icon::Information);
+    if (copyToBatch) {
+      ui::GlobalRequest = 0;
+      BrowseAPBatch();
+    }
+  }
+  db::View view_{Access_APVoid};
+  ui::ViewSource src_{view_, Access_APVoid};
+  std::unique_ptr<ui::Browse> list_;
+};
+
+// ---- Automatic A/P Invoice Voiding ---------------------------------------------------------------
+
+class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
+ public:
+  InvoiceVoidList() : ModuleWindow("Automatic A/P Invoice Voiding", "BrowseAPInvoiceVoid") {
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Void", "&Void Tagged Invoices");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+    src_.field("invoice", [](const APInvRecord& i) { return i.InvoiceNo.str(); }).order("invoice");
+    list_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    list_->column("", "Vendor", shown([this] { return std::to_string(buf_.VendorID); }), 30, ui::Align::Right);
+    list_->column("", "Name", shown([this] { return vendorName(buf_.VendorID); }), 100);
+    list_->column("", "Invoice #", shown([this] { return buf_.InvoiceNo.str(); }), 55);
+    list_->column("", "Date", shown([this] { return date(buf_.InvoiceDate); }), 40);
+    list_->column("", "Amount", shown([this] { return rt::Picture("@n-15.2").format(buf_.ApprovedAmount.value()); }), 55,
+                  ui::Align::Right);
+    list_->column("", "Ref #", shown([this] { return std::to_string(buf_.InvoiceID); }), 30, ui::Align::Right);
+    src_.identity([](const APInvRecord& i) { return int64_t(i.InvoiceID); });
+    list_->tagging();
+    list_->onPage(greenBar);
+    cancelButton("?Close", ui::RequestCompleted);
+    onAccepted("?Void", [this] { voidTagged(); });
+  }
+  ui::Level Init() override {
+    fill();
+    return ModuleWindow::Init();
+  }
+
+ private:
+  void fill() {
+    rows_ = pay::voidableInvoices(VoidVendor());
+    if (GlobalReportLimit) std::erase_if(rows_, [](const APInvRecord& i) { return int32_t(i.InvoiceID) != GlobalReportLimit; });
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void voidTagged() {
+    std::vector<uint32_t> ids;
+    for (int64_t t : list_->taggedIds()) ids.push_back(uint32_t(t));
+    if (ids.empty() && list_->fetchSelected()) ids.push_back(buf_.InvoiceID);
+    if (ids.empty()) return;
+    BatchPrompt p(true);
+    p.Run();
+    if (!p.proceeded()) return;
+    Messages m;
+    win.busy(true);
+    const PostingResult r =
+        pay::voidInvoices(m, ids, rt::clip(GLTransDesc.str()), BatchPrompt::placeCopy() ? p.batch() : uint16_t(0));
+    win.busy(false);
+    list_->tagAll(false);
+    fill();
+    if (!r.posted) {
+      if (!r.problem.empty()) ui::message(r.problem, "Invoice Voiding", ui::Icon::Exclamation);
+      return;
+    }
+    ui::message(std::to_string(r.invoices) + " invoice(s) voided in journal " + std::to_string(r.journalNo) + ".", "Invoice Voiding",
+                ui::Icon::Information);
+  }
+  std::vector<APInvRecord> rows_;
+  APInvRecord buf_;
+  ui::VectorSource<APInvRecord> src_{rows_, buf_};
+  std::unique_ptr<ui::Browse> list_;
+};
+
+// ---- Void List ----------------------------------------------------------------------------------
+
+constexpr const char* kVoidTitle = "Void List";
+
+report::Layout VoidLayout() {
+  using report::Align;
+  report::Layout l;
+  l.title = kVoidTitle;
+  report::Font head{"Arial", 8, true};
+  report::Font body{"Arial", 8};
+  auto& h = l.header;
+  h.height = 1000;
+  h.add(report::textControl("?CompanyName", CompanyName.str(), 0, 0, 7500, 250, {"Arial", 10, true}, Align::Center));
+  h.add(report::textControl("?ReportTitle", kVoidTitle, 0, 260, 7500, 300, {"Arial", 14, true}, Align::Center));
+  h.add(report::textControl("?Run", "Run: " + rt::format(static_cast<long long>(rt::today()), "@d1") + " " +
+                                        rt::format(static_cast<long long>(rt::clock()), "@t3"),
+                            0, 600, 7500, 200, body));
+  h.add(report::textControl("?HeadCheck", "Check #", 0, 800, 1100, 200, head));
+  h.add(report::textControl("?HeadVendor", "Vendor", 1150, 800, 2600, 200, head));
+  h.add(report::textControl("?HeadDate", "Date", 3800, 800, 800, 200, head));
+  h.add(report::textControl("?HeadMethod", "Method", 4650, 800, 1700, 200, head));
+  h.add(report::textControl("?HeadAmount", "Net Amount", 6400, 800, 1100, 200, head, Align::Right));
+  auto& d = l.addDetail("detail", 220);
+  d.add(report::textControl("?Check", "", 0, 10, 1100, 200, body));
+  d.add(report::textControl("?Vendor", "", 1150, 10, 2600, 200, body));
+  d.add(report::textControl("?Date", "", 3800, 10, 800, 200, body));
+  d.add(report::textControl("?Method", "", 4650, 10, 1700, 200, body));
+  d.add(report::textControl("?Amount", "", 6400, 10, 1100, 200, body, Align::Right));
+  auto& t = l.addDetail("total", 300);
+  t.add(report::textControl("?TotalText", "", 1150, 50, 4000, 220, head));
+  t.add(report::textControl("?TotalAmount", "", 6400, 50, 1100, 220, head, Align::Right));
+  AddStandardFooter(l, body, 500);
+  return l;
+}
+
+class VoidReport : public StandardReportHost {
+ public:
+  std::string ProcedureName() const override { return "PostAPVoid"; }
+  std::string PrimaryFileName() const override { return "APVoid"; }
+  long RecordsToProcess() override { return long(rows_.size()); }
+  long PrimaryRecordCount() override { return long(rows_.size()); }
+  bool OpenView() override {
+    Local<APVoidRecord> q("APVoid");
+    q.acc.Set(APVoidRecord::KeyRecordID);
+    while (q.acc.TryNext() == db::Level::Benign)
+      if (q.buf.Posted == 0) rows_.push_back(q.buf.rec());
+    return true;
+  }
+  ReadResult NextRecord(long&) override {
+    if (at_ >= rows_.size()) return ReadResult::End;
+    ++at_;
+    return ReadResult::Record;
+  }
+  void OpenReport() override {
+    report::Layout layout = VoidLayout();
+    const UserReportFont font = CurrentUserReportFont();
+    ApplyReportLook(layout, {{"?ReportTitle", "?CompanyName"}, {}, {"?FooterMessage", "?PageOfPages", "?FooterLine"}}, &font);
+    report_ = std::make_unique<report::Report>(std::move(layout));
+    lines_ = {CompanyName.str(), kVoidTitle, "Check #\tVendor\tDate\tMethod\tNet Amount"};
+  }
+  void PrintRecord() override {
+    const APVoidRecord& v = rows_[at_ - 1];
+    auto& d = report_->band("detail");
+    const std::string vendor = "(" + std::to_string(v.VendorID) + ") " + vendorName(v.VendorID);
+    const std::string amount = rt::Picture("@n-15.2").format(v.NetAmount.value());
+    d.set("?Check", v.CheckNumber.str());
+    d.set("?Vendor", vendor);
+    d.set("?Date", date(v.CheckDate));
+    d.set("?Method", methodText(v.VoidMethod.str()));
+    d.set("?Amount", amount);
+    report_->print("detail");
+    total_ += (long long)v.NetAmount.value().scaledTo(2);
+    lines_.push_back(v.CheckNumber.str() + "\t" + vendor + "\t" + date(v.CheckDate) + "\t" + methodText(v.VoidMethod.str()) + "\t" + amount);
+  }
+  void EndReport() override {
+    if (!report_) return;
+    auto& t = report_->band("total");
+    const std::string text = std::to_string(rows_.size()) + " check(s) to void";
+    t.set("?TotalText", text);
+    t.set("?TotalAmount", money(total_));
+    report_->print("total");
+    report_->end();
+    lines_.push_back(text + "\t\t\t\t" + money(total_));
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  void Close() override {}
+  bool PrintsPageOfPages() const override { return true; }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+  std::string DefaultPdfName() const override {
+    const std::string folder = DataPath.str();
+    return (folder.empty() ? std::string() : folder + "/") + kVoidTitle + ".pdf";
+  }
+  void Export(const std::vector<std::string>& tail) override {
+    std::vector<std::string> all = lines_;
+    all.insert(all.end(), tail.begin(), tail.end());
+    StandardReportHost::Export(all);
+  }
+
+ private:
+  std::vector<APVoidRecord> rows_;
+  size_t at_ = 0;
+  long long total_ = 0;
+  std::unique_ptr<report::Report> report_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+void BrowseAPVoid() {
+  takeRequest();
+  CheckVoidList w;
+  giveResponse(w.Run());
+}
+
+void BrowseAPInvoiceVoid() {
+  takeRequest();
+  InvoiceVoidList w;
+  giveResponse(w.Run());
+}
+
+void PrintVoidList() {
+  VoidReport r;
+  RunReport(r);
+}
+
+void CheckVoiding() {
+  VoidVendor() = 0;
+  BrowseAPVoid();
+}
+void InvoiceVoiding() {
+  VoidVendor() = 0;
+  GlobalReportLimit = 0;
+  BrowseAPInvoiceVoid();
+}
+
+TWKAP_EXPORT("&Payments", 20, "Automatic &Check Voiding", CheckVoiding);
+TWKAP_EXPORT("&Payments", 30, "Automatic &Invoice Voiding", InvoiceVoiding);
+TWKAP_EXPORT("&Payments", 40, "&Void List", PrintVoidList);
+
+}  // namespace twkap

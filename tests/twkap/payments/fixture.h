@@ -1,0 +1,116 @@
+// A company with posted invoices to pay: the posting company, with invoices written straight into
+// the posted files, and a scripted answer for every question.
+#pragma once
+
+#include "../posting/fixture.h"
+#include "twkap/payments/payment_rules.h"
+
+namespace payments_test {
+
+using namespace posting_test;
+namespace pay = twkap::payments;
+
+struct Script : pay::Prompts, PostingPrompts {
+  std::vector<int> answers;          // the buttons pressed, in order (the default when none left)
+  std::vector<std::string> asked, told;
+  uint32_t coPayeeAnswer = 0;
+  int ask(const std::string& text, const std::string& title, const std::string&, int defaultButton) override {
+    asked.push_back(title + ": " + text);
+    if (answers.empty()) return defaultButton;
+    int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  void tell(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+  void message(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+  uint32_t coPayee(uint32_t, uint32_t suggested) override { return coPayeeAnswer ? coPayeeAnswer : suggested; }
+  bool saw(const std::string& title) const {
+    for (const auto& v : {asked, told})
+      for (const auto& t : v)
+        if (t.rfind(title + ":", 0) == 0) return true;
+    return false;
+  }
+};
+
+class PayCompany : public PostingCompany {
+ public:
+  struct Line {
+    long long total;
+    const char* job = "";
+    long long paid = 0;
+  };
+  struct Spec {
+    long long approved = 0;   // 0: the lines' total
+    long long discount = 0;
+    int32_t discountExpires = 0;
+    long long retention = 0;
+    long long paid = 0;
+    const char* type = "T";
+    uint32_t vendor = 1;
+    uint8_t hold = 0;
+    long long disputed = 0;
+  };
+  // A posted, open invoice with its lines.
+  uint32_t posted(const Spec& s, const std::vector<Line>& lines) {
+    APInvRecord i;
+    i.InvoiceID = nextPosted_++;
+    i.VendorID = s.vendor;
+    i.Type = s.type;
+    i.InvoiceNo = "P-" + std::to_string(i.InvoiceID);
+    i.InvoiceDate = kToday;
+    i.PayStatusFlag = "O";
+    i.Posted = 1;
+    long long total = 0;
+    for (const auto& l : lines) {
+      APDetailRecord d;
+      d.DetailID = nextPostedLine_++;
+      d.InvoiceID = i.InvoiceID;
+      d.DetailType = *l.job ? "Job" : "G/L Account";
+      d.ControlAccount = "5100";
+      d.JobID = l.job;
+      d.Amount = cents(l.total);
+      d.TotalAmount = cents(l.total);
+      d.Payments = cents(l.paid);
+      put("APDetail", d);
+      total += l.total;
+    }
+    i.ApprovedAmount = cents(s.approved ? s.approved : total);
+    i.PreTaxAmount = i.ApprovedAmount;
+    i.Discount = cents(s.discount);
+    i.DiscountExpires = s.discountExpires;
+    i.Retention = cents(s.retention);
+    i.Payments = cents(s.paid);
+    i.HoldPayment = s.hold;
+    i.NotApproved = cents(s.disputed);
+    put("APInv", i);
+    return i.InvoiceID;
+  }
+  static APInvRecord stored(uint32_t id) {
+    for (const auto& i : all<APInvRecord>("APInv"))
+      if (i.InvoiceID == id) return i;
+    return {};
+  }
+  static std::vector<APInvPmtRecord> pending(uint32_t id) {
+    std::vector<APInvPmtRecord> out;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.InvoiceID == id && p.Posted != 1) out.push_back(p);
+    return out;
+  }
+  void vendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = id;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    change(b);
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+
+  Script script;
+
+ private:
+  uint32_t nextPosted_ = 5000, nextPostedLine_ = 5000;
+};
+
+inline long long raw(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
+
+}  // namespace payments_test

@@ -1,0 +1,252 @@
+// Pending payments of a selection: every way an invoice is selected, checked against the money
+// invariants (the payments add up to the invoice's pending amount, the line shares to the
+// payments, no line is paid beyond its open amount).
+#include <map>
+
+#include "fixture.h"
+
+namespace payments_test {
+namespace {
+
+struct Case {
+  const char* name;
+  PayCompany::Spec spec;
+  std::vector<PayCompany::Line> lines;
+  uint8_t kind = pay::CheckRun;
+  bool force = false;
+  bool retentionOnly = false;
+  uint32_t coPayee = 0;               // the vendor requires a co-payee; the answer
+  // expected
+  long long pending, discount, retention;
+  std::vector<std::pair<std::string, long long>> byJob;   // job, amount paid (check-run payments by job)
+};
+
+class PendingPayments : public PayCompany {};
+
+TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
+  const int32_t later = kToday + 10, earlier = kToday - 5;
+  const Case cases[] = {
+      {"full, general ledger invoice", {.type = "G"}, {{100000}}, pay::CheckRun, false, false, 0, 100000, 0, 0, {{"", 100000}}},
+      {"full, trade, one line", {}, {{100000}}, pay::CheckRun, false, false, 0, 100000, 0, 0, {{"", 100000}}},
+      {"discount over three lines", {.discount = 2000, .discountExpires = later}, {{50000, "A"}, {30000, "A"}, {20000, "A"}},
+       pay::CheckRun, false, false, 0, 98000, 2000, 0, {{"A", 98000}}},
+      {"per job shares", {.discount = 2000, .discountExpires = later}, {{50000, "A"}, {30000, "B"}, {20000, "A"}},
+       pay::CheckRun, false, false, 0, 98000, 2000, 0, {{"A", 68600}, {"B", 29400}}},
+      {"uneven discount", {.discount = 1000, .discountExpires = later}, {{33333}, {33333}, {33334}}, pay::CheckRun, false, false, 0,
+       99000, 1000, 0, {{"", 99000}}},
+      {"expired discount, check run", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::CheckRun, false, false, 0,
+       100000, 0, 0, {{"", 100000}}},
+      {"expired discount, EFT", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::Eft, false, false, 0, 98000, 2000,
+       0, {{"", 98000}}},
+      {"expired discount, forced", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::CheckRun, true, false, 0, 98000,
+       2000, 0, {{"", 98000}}},
+      {"partial: a line paid in part, the paid line gets no discount",
+       {.discount = 1000, .discountExpires = later, .paid = 50000},
+       {{50000, "", 50000}, {30000}, {20000}}, pay::CheckRun, false, false, 0, 49000, 1000, 0, {{"", 49000}}},
+      {"retention held back", {.approved = 100000, .retention = 10000, .type = "G"}, {{100000}}, pay::CheckRun, false, false, 0,
+       90000, 0, 0, {{"", 90000}}},
+      {"retention only", {.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}}, pay::CheckRun, false,
+       true, 0, 0, 0, 10000, {}},
+      {"co-payee", {}, {{40000}, {10000}}, pay::CheckRun, false, false, 3, 50000, 0, 0, {{"", 50000}}},
+      {"hand check", {}, {{12345}}, pay::HandCheck, false, false, 0, 12345, 0, 0, {{"", 12345}}},
+      {"card", {}, {{12345}}, pay::Card, false, false, 0, 12345, 0, 0, {{"", 12345}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.RemoveFile("APInvPmt");
+    db_.RemoveFile("APDetPmt");
+    vendor(1, [&](APVendorRecord& v) {
+      v.CoPayeeRequired = c.coPayee ? 1 : 0;
+      v.CoPayeeVendorID = c.coPayee;
+    });
+    const uint32_t id = posted(c.spec, c.lines);
+    pay::PayValues values;
+    values.kind = c.kind;
+    values.forceDiscount = c.force;
+    if (c.kind == pay::HandCheck) values.handCheckNumber = "1234567890123";
+    script.answers = {1};   // "&Yes" to the co-payee question
+    pay::Selected s = c.retentionOnly ? pay::selectRetention(script, id, values) : pay::selectInvoice(script, id, values);
+    ASSERT_TRUE(s.done) << s.problem;
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(raw(inv.PendingPayments.value()), c.pending);
+    EXPECT_EQ(raw(inv.DiscountToBePosted.value()), c.discount);
+    EXPECT_EQ(raw(inv.RetentionToBePosted.value()), c.retention);
+
+    const auto pays = pending(id);
+    long long paid = 0, disc = 0, ret = 0;
+    std::map<std::string, long long> byJob;
+    for (const auto& p : pays) {
+      paid += raw(p.AmountPaid.value());
+      disc += raw(p.DiscountTaken.value());
+      ret += raw(p.RetentionPaid.value());
+      if (!c.retentionOnly) byJob[p.JobID.str()] += raw(p.AmountPaid.value());
+      EXPECT_EQ(p.CoPayee, c.coPayee);
+      EXPECT_EQ(p.HandCheck, c.kind);
+      if (c.kind == pay::Card) {
+        EXPECT_EQ(p.CheckNo.str(), "Card");
+      }
+      if (c.kind == pay::HandCheck) {
+        EXPECT_EQ(p.CheckNo.str(), "1234567890123");
+      }
+    }
+    if (c.kind == pay::HandCheck) {
+      EXPECT_EQ(inv.PendingHandCheck.str(), "123456789012");
+    }
+    EXPECT_EQ(paid, c.pending);
+    EXPECT_EQ(disc, c.discount);
+    EXPECT_EQ(ret, c.retention);
+    EXPECT_EQ(byJob, (std::map<std::string, long long>(c.byJob.begin(), c.byJob.end())));
+
+    // line shares: each payment's shares are what it pays before discount; no line beyond its open amount
+    if (std::string(c.spec.type) == "T" && !c.retentionOnly) {
+      std::map<uint32_t, long long> perPayment, perLine;
+      for (const auto& d : all<APDetPmtRecord>("APDetPmt")) {
+        perPayment[d.APIPID] += raw(d.AmountPaid.value());
+        perLine[d.DetailID] += raw(d.AmountPaid.value());
+      }
+      for (const auto& p : pays)
+        EXPECT_EQ(perPayment[p.RecordID], raw(p.AmountPaid.value()) + raw(p.DiscountTaken.value()));
+      for (const auto& l : all<APDetailRecord>("APDetail")) {
+        if (l.InvoiceID != id) continue;
+        const long long open = raw(l.TotalAmount.value()) - raw(l.Payments.value());
+        EXPECT_LE(perLine[l.DetailID], open);
+        EXPECT_EQ(raw(l.PendingPayments.value()), open);
+      }
+    }
+  }
+}
+
+TEST_F(PendingPayments, PartialPaymentsSpreadOverTheLinesAndRefuseTooMuch) {
+  struct Part {
+    const char* name;
+    PayCompany::Spec spec;
+    std::vector<PayCompany::Line> lines;
+    pay::PartialPayment part;
+    const char* refused;   // part of the reason, or null when recorded
+    std::vector<long long> lineShares;
+  };
+  const Part parts[] = {
+      {"half of three lines", {}, {{50000}, {30000}, {20000}}, {.amount = 50000}, nullptr, {25000, 15000, 10000}},
+      {"with discount", {.discount = 1000, .discountExpires = kToday + 5}, {{60000}, {40000}}, {.amount = 49000, .discount = 1000},
+       nullptr, {30000, 20000}},
+      {"a paid line takes nothing", {.paid = 10000}, {{10000, "", 10000}, {33333}, {66667}}, {.amount = 10001}, nullptr,
+       {0, 3334, 6667}},
+      {"more than open", {}, {{1000}}, {.amount = 1001}, "more than the open amount", {}},
+      {"discount beyond the available", {.discount = 100}, {{1000}}, {.amount = 800, .discount = 200}, "discount available", {}},
+      {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {.amount = 9000, .retention = 1000}, nullptr, {}},
+      {"held", {.hold = 1}, {{1000}}, {.amount = 500}, "held", {}},
+  };
+  for (const Part& c : parts) {
+    SCOPED_TRACE(c.name);
+    const uint32_t id = posted(c.spec, c.lines);
+    const pay::Selected s = pay::selectPartial(id, c.part, {});
+    if (c.refused) {
+      EXPECT_FALSE(s.done);
+      EXPECT_NE(s.problem.find(c.refused), std::string::npos) << s.problem;
+      EXPECT_TRUE(pending(id).empty());
+      continue;
+    }
+    ASSERT_TRUE(s.done) << s.problem;
+    const auto pays = pending(id);
+    ASSERT_EQ(pays.size(), 1u);
+    EXPECT_EQ(raw(pays[0].AmountPaid.value()), c.part.amount);
+    EXPECT_EQ(raw(stored(id).PendingPayments.value()), c.part.amount);
+    EXPECT_EQ(raw(stored(id).RetentionToBePosted.value()), c.part.retention);
+    std::vector<long long> got;
+    long long shares = 0;
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == id) {
+        got.push_back(raw(l.PendingPayments.value()));
+        EXPECT_LE(got.back(), raw(l.TotalAmount.value()) - raw(l.Payments.value()));
+      }
+    for (const auto& d : all<APDetPmtRecord>("APDetPmt"))
+      if (d.APIPID == pays[0].RecordID) shares += raw(d.AmountPaid.value());
+    if (!c.lineShares.empty()) {
+      EXPECT_EQ(got, c.lineShares);
+      EXPECT_EQ(shares, c.part.amount + c.part.discount);
+    }
+  }
+}
+
+TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
+  struct Share {
+    std::vector<long long> open;
+    long long discount;
+    std::vector<long long> expect;
+  };
+  const Share shares[] = {
+      {{50000, 30000, 20000}, 2000, {1000, 600, 400}},
+      {{33333, 33333, 33334}, 1000, {333, 333, 334}},
+      {{100, 100, 0}, 3, {2, 1, 0}},          // the remainder on the last open line, not on the paid one
+      {{0, 0}, 500, {0, 0}},
+      {{1, 1, 1}, 1, {0, 0, 1}},
+  };
+  for (const auto& s : shares) {
+    const auto got = pay::discountShares(s.open, s.discount);
+    EXPECT_EQ(got, s.expect);
+    long long sum = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      sum += got[i];
+      EXPECT_LE(got[i], s.open[i]);
+    }
+    if (s.open[0] + s.open.back() != 0) {
+      EXPECT_EQ(sum, s.discount);
+    }
+  }
+}
+
+TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount) {
+  const uint32_t id = posted({.discount = 2000, .discountExpires = kToday - 1}, {{100000}});
+  pay::PayValues eft;
+  eft.kind = pay::Eft;
+  ASSERT_TRUE(pay::selectInvoice(script, id, eft).done);
+  EXPECT_EQ(raw(stored(id).DiscountToBePosted.value()), 2000);
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);   // again, by the check run: the expired discount is not taken
+  EXPECT_EQ(raw(stored(id).DiscountToBePosted.value()), 0);
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 100000);
+  EXPECT_EQ(pending(id).size(), 1u);
+
+  // a posted payment stays when the pending one is cleared
+  payment(id, 100, 0, "777", 1);
+  ASSERT_TRUE(pay::deselectInvoice(id));
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_EQ(all<APInvPmtRecord>("APInvPmt").size(), 1u);
+  const APInvRecord inv = stored(id);
+  EXPECT_EQ(raw(inv.PendingPayments.value()), 0);
+  EXPECT_EQ(raw(inv.DiscountToBePosted.value()), 0);
+  EXPECT_TRUE(all<APDetPmtRecord>("APDetPmt").empty());
+}
+
+TEST_F(PendingPayments, LinesThatDoNotAddUpUndoTheSelection) {
+  const uint32_t id = posted({.approved = 100000}, {{60000}, {30000}});
+  EXPECT_FALSE(pay::selectInvoice(script, id, {}).done);
+  EXPECT_TRUE(script.saw("Data Integrity Mismatch"));
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 0);
+}
+
+TEST_F(PendingPayments, AUserWithoutThePayablesRightSelectsNothing) {
+  const uint32_t id = posted({}, {{1000}});
+  UserID = "NOP";
+  pay::Selected s = pay::selectInvoice(script, id, {});
+  EXPECT_FALSE(s.done);
+  EXPECT_NE(s.problem.find("not allowed"), std::string::npos);
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_FALSE(pay::setHold(id, true, "no"));
+  EXPECT_EQ(stored(id).HoldPayment, 0);
+}
+
+TEST_F(PendingPayments, AHoldClearsTheSelectionAndStopsTheSelectButton) {
+  const uint32_t id = posted({}, {{1000}});
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+  ASSERT_TRUE(pay::setHold(id, true, "Waiting for lien waiver"));
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_FALSE(pay::selectGates(script, id));
+  ASSERT_EQ(script.told.size(), 1u);
+  EXPECT_NE(script.told[0].find("Waiting for lien waiver"), std::string::npos);
+  ASSERT_TRUE(pay::setHold(id, false, ""));
+  EXPECT_TRUE(pay::selectGates(script, id));
+}
+
+}  // namespace
+}  // namespace payments_test

@@ -1,0 +1,202 @@
+// Select All over a range (what it skips and says), voids that put back exactly what a payment
+// took, and two processes selecting the same invoice.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+namespace payments_test {
+namespace {
+
+class SelectAll : public PayCompany {};
+
+TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
+  vendor(2, [&](APVendorRecord& v) {
+    v.WarnInvoice = 1;
+    v.WCompFile = 1;
+    v.WCompExpire = kToday - 3;   // expired workers' compensation
+  });
+  vendor(3, [&](APVendorRecord& v) { v.LiabCompliance = "N"; });
+  const uint32_t ok1 = posted({}, {{1000}});
+  const uint32_t held = posted({.hold = 1}, {{2000}});
+  const uint32_t disputed = posted({.disputed = 500}, {{3000}});
+  const uint32_t expired1 = posted({.vendor = 2}, {{4000}});
+  const uint32_t expired2 = posted({.vendor = 2}, {{4500}});
+  const uint32_t noncompliant = posted({.vendor = 3}, {{5000}});
+  const uint32_t ok2 = posted({.discount = 100}, {{6000}});
+  const uint32_t outside = posted({}, {{7000}});   // outside the range
+
+  pay::SelectAllReport r = pay::selectAll(script, {ok1, held, disputed, expired1, expired2, noncompliant, ok2}, {});
+  EXPECT_EQ(r.selected, 2);
+  EXPECT_EQ(r.held, 1);
+  ASSERT_EQ(r.disputed.size(), 1u);
+  EXPECT_EQ(r.disputed[0].amount, 500);
+  ASSERT_EQ(r.skippedVendors.size(), 2u);   // one line a vendor, even with two invoices
+  EXPECT_NE(r.skippedVendors[0].second.find("Workers Comp Insurance for Vendor 2 expired"), std::string::npos);
+  EXPECT_NE(r.skippedVendors[1].second.find("General Liability Insurance for Vendor 3 is non-compliant"), std::string::npos);
+
+  for (uint32_t id : {held, disputed, expired1, expired2, noncompliant, outside}) EXPECT_TRUE(pending(id).empty()) << id;
+  EXPECT_EQ(raw(stored(ok1).PendingPayments.value()), 1000);
+  EXPECT_EQ(raw(stored(ok2).PendingPayments.value()), 5900);
+
+  const auto msgs = r.messages();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0].second, "Invoice With Disputed Amount Was Skipped");
+  EXPECT_NE(msgs[0].first.find("disputed amount of 5.00"), std::string::npos);
+  EXPECT_EQ(msgs[1].second, "Invoices Were Skipped");
+  EXPECT_NE(msgs[1].first.find("Vendor 2"), std::string::npos);
+
+  ASSERT_TRUE(pay::deselectAll({ok1, ok2}));
+  EXPECT_TRUE(pending(ok1).empty());
+  EXPECT_TRUE(pending(ok2).empty());
+  EXPECT_EQ(raw(stored(ok2).DiscountToBePosted.value()), 0);
+}
+
+TEST_F(SelectAll, CoPayeeQuestionIsAskedOnceAVendor) {
+  vendor(1, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 3;
+  });
+  const uint32_t a = posted({}, {{1000}}), b = posted({}, {{2000}});
+  script.answers = {1};
+  pay::SelectAllReport r = pay::selectAll(script, {a, b}, {});
+  EXPECT_EQ(r.selected, 2);
+  EXPECT_EQ(script.asked.size(), 1u);
+  EXPECT_EQ(pending(a).at(0).CoPayee, 3u);
+  EXPECT_EQ(pending(b).at(0).CoPayee, 3u);
+}
+
+// ---- voids ------------------------------------------------------------------------------------------
+
+class Voids : public PayCompany {
+ public:
+  struct Snapshot {
+    long long open, balance, payments;
+    long journal;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot now(uint32_t invoiceId, uint32_t vendorId) {
+    Snapshot s{};
+    const APInvRecord inv = stored(invoiceId);
+    s.open = openCents(inv);
+    s.payments = raw(inv.Payments.value());
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == vendorId) s.balance = raw(v.CurrentBalance.value());
+    s.journal = count<GLTransRecord>("GLTrans");
+    return s;
+  }
+  uint32_t postOne(uint32_t vendorId, long long amount) {
+    const uint16_t b = nextBatch_++;
+    batch(b);
+    invoice(b, vendorId, {{"G/L Account", "5100", amount}});
+    tag(b);
+    EXPECT_TRUE(post(PostInvoiceBatches).posted);
+    TagQue.free();
+    return all<APInvRecord>("APInv").back().InvoiceID;
+  }
+  uint16_t nextBatch_ = 1;
+};
+
+TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
+  const uint32_t id = postOne(1, 50000);
+  const Snapshot before = now(id, 1);
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+  // the check run prints it
+  for (auto p : pending(id)) {
+    db::Buffer<APInvPmtRecord> b("APInvPmt");
+    db::Access<APInvPmtRecord> a(b);
+    b.RecordID = p.RecordID;
+    ASSERT_EQ(a.Fetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
+    b.Posted = 2;
+    b.CheckNo = "5001";
+    b.CheckingAccount = "1000";
+    b.PaidDate = kToday;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  GlobalDate = kToday;
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  EXPECT_EQ(now(id, 1).open, 0);
+
+  const auto checks = pay::voidableChecks(1);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].netCents, 50000);
+  pay::CheckVoid v = checks[0];
+  v.method = "R";
+  v.reason = "Lost in the mail";
+  std::string why;
+  ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+  EXPECT_FALSE(pay::queueCheckVoid(v, &why));   // not twice
+  EXPECT_NE(why.find("already waiting"), std::string::npos);
+  PostingResult r = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(r.posted) << r.problem;
+  const Snapshot after = now(id, 1);
+  EXPECT_EQ(after.open, before.open);
+  EXPECT_EQ(after.balance, before.balance);
+  EXPECT_EQ(after.payments, before.payments);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  EXPECT_TRUE(pay::voidableChecks(1).empty());
+}
+
+TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
+  const uint32_t keep = postOne(1, 20000);
+  const uint32_t id = postOne(1, 30000);
+  (void)keep;
+  EXPECT_EQ(now(id, 1).balance, 50000);
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+  // a selected invoice cannot be voided
+  bool listed = false;
+  for (const auto& i : pay::voidableInvoices(1)) listed |= i.InvoiceID == id;
+  EXPECT_FALSE(listed);
+  ASSERT_TRUE(pay::deselectInvoice(id));
+  PostingResult r = pay::voidInvoices(script, {id}, "Entered twice", 0);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(now(id, 1).balance, 20000);
+  EXPECT_EQ(stored(id).Voided, 1);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+
+  const uint32_t other = postOne(2, 1000);
+  UserID = "NOP";
+  r = pay::voidInvoices(script, {other}, "x", 0);
+  EXPECT_FALSE(r.posted);
+  EXPECT_EQ(stored(other).Voided, 0);
+}
+
+// ---- two processes ----------------------------------------------------------------------------------
+
+TEST_F(SelectAll, TwoProcessesSelectingTheSameInvoiceNeverPayItTwice) {
+  const uint32_t id = posted({.discount = 300, .discountExpires = kToday + 5}, {{10000, "A"}, {20000, "B"}});
+  constexpr int kRounds = 40;
+  const std::string file = path();
+  const pid_t bob = ::fork();
+  if (bob == 0) {
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    UserID = "BOB";
+    Script quiet;
+    for (int i = 0; i < kRounds; ++i) pay::selectInvoice(quiet, id, {});
+    ::_exit(0);
+  }
+  ASSERT_GT(bob, 0);
+  for (int i = 0; i < kRounds; ++i) pay::selectInvoice(script, id, {});
+  int status = 0;
+  ASSERT_EQ(::waitpid(bob, &status, 0), bob);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto pays = pending(id);
+  long long paid = 0, disc = 0;
+  for (const auto& p : pays) {
+    paid += raw(p.AmountPaid.value());
+    disc += raw(p.DiscountTaken.value());
+  }
+  EXPECT_EQ(pays.size(), 2u);   // one a job
+  EXPECT_EQ(paid, 29700);
+  EXPECT_EQ(disc, 300);
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 29700);
+  long long shares = 0;
+  for (const auto& d : all<APDetPmtRecord>("APDetPmt")) shares += raw(d.AmountPaid.value());
+  EXPECT_EQ(shares, 30000);
+}
+
+}  // namespace
+}  // namespace payments_test
