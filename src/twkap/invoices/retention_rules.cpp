@@ -38,6 +38,10 @@ rt::Decimal retainedToDate(const Contract& c) {
   return sum;
 }
 
+rt::Decimal releasedAmount(const APInvRecord& retentionInvoice) {
+  return rt::Decimal(retentionInvoice.ApprovedAmount) + rt::Decimal(retentionInvoice.BackCharged);
+}
+
 std::vector<rt::Decimal> apportionByPercent(const std::vector<rt::Decimal>& outstanding, const rt::Decimal& amount) {
   std::vector<rt::Decimal> out(outstanding.size());
   if (out.empty()) return out;

@@ -30,6 +30,10 @@ std::vector<APInvRecord> invoicesHoldingRetention(const Contract& c);
 // lines are made from.
 rt::Decimal retainedToDate(const Contract& c);
 
+// What a retention payment invoice releases: what it pays plus what it backcharges (backcharged
+// retention is released too, and kept by the contractor). A reopened invoice starts from this.
+rt::Decimal releasedAmount(const APInvRecord& retentionInvoice);
+
 // Spreads an amount in proportion to the outstanding amounts; shares are rounded to the cent and
 // the last line takes what is left, so the shares always add up to the amount. With nothing
 // outstanding in total (amounts cancelling out) the whole amount goes on the last line.

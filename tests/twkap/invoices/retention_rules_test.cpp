@@ -1,0 +1,141 @@
+// Retention held on a contract and its release: the spread of an amount over the invoices that hold
+// it never loses or makes a cent.
+#include "fixture.h"
+
+#include <numeric>
+#include <random>
+
+#include "twkap/invoices/retention_rules.h"
+
+using namespace invoices_test;
+namespace inv = twkap::invoices;
+using rt::Decimal;
+
+namespace {
+
+Decimal dec(const char* s) { return *Decimal::parse(s); }
+std::vector<Decimal> decs(std::initializer_list<const char*> l) {
+  std::vector<Decimal> v;
+  for (auto s : l) v.push_back(dec(s));
+  return v;
+}
+Decimal sum(const std::vector<Decimal>& v) { return std::accumulate(v.begin(), v.end(), Decimal()); }
+
+TEST(RetentionApportioning, ByPercentGivesTheRemainderToTheLastLine) {
+  struct Case { std::vector<Decimal> outstanding; const char* amount; std::vector<Decimal> want; } cases[] = {
+      {decs({"100.00", "50.00"}), "100.00", decs({"66.67", "33.33"})},
+      {decs({"10.00", "10.00", "10.00"}), "10.00", decs({"3.33", "3.33", "3.34"})},
+      {decs({"0.01", "0.01", "0.01"}), "0.02", decs({"0.01", "0.01", "0.00"})},
+      {decs({"100.00", "-20.00"}), "40.00", decs({"50.00", "-10.00"})},
+      {decs({"100.00", "-100.00"}), "0.00", decs({"0.00", "0.00"})},
+      {decs({"50.00", "-50.00"}), "10.00", decs({"0.00", "10.00"})},   // nothing outstanding in total: no division
+      {decs({"250.00"}), "99.99", decs({"99.99"})},
+      {{}, "10.00", {}},
+  };
+  for (const auto& c : cases) {
+    const auto got = inv::apportionByPercent(c.outstanding, dec(c.amount));
+    EXPECT_EQ(got, c.want) << c.amount;
+    if (!got.empty()) {
+      EXPECT_EQ(sum(got), dec(c.amount));
+    }
+  }
+}
+
+TEST(RetentionApportioning, OldestFirstReleasesInFullUntilTheAmountRunsOut) {
+  const int32_t jan = rt::date(1, 10, 2024), feb = rt::date(2, 10, 2024), mar = rt::date(3, 10, 2024);
+  struct Case { std::vector<inv::DatedRetention> lines; const char* amount; std::vector<Decimal> want; } cases[] = {
+      {{{feb, dec("100.00")}, {jan, dec("50.00")}}, "100.00", decs({"50.00", "50.00"})},
+      {{{mar, dec("30.00")}, {jan, dec("30.00")}, {feb, dec("30.00")}}, "45.00", decs({"0.00", "30.00", "15.00"})},
+      {{{jan, dec("30.00")}, {jan, dec("30.00")}}, "40.00", decs({"30.00", "10.00"})},    // equal dates: line order
+      {{{jan, dec("30.00")}, {feb, dec("20.00")}}, "80.00", decs({"30.00", "20.00"})},    // the excess is not placed
+  };
+  for (const auto& c : cases) EXPECT_EQ(inv::apportionOldestFirst(c.lines, dec(c.amount)), c.want) << c.amount;
+}
+
+TEST(RetentionApportioning, NoCentIsLostOrMadeWhateverTheSplit) {
+  std::mt19937 rng(20241);
+  for (int round = 0; round < 500; ++round) {
+    std::vector<Decimal> outstanding;
+    std::vector<inv::DatedRetention> dated;
+    const int n = 1 + static_cast<int>(rng() % 40);
+    Decimal total;
+    for (int i = 0; i < n; ++i) {
+      Decimal v = Decimal::fromScaled(static_cast<Decimal::Int>(rng() % 5000000) - 200000, 2);
+      outstanding.push_back(v);
+      dated.push_back({static_cast<int32_t>(rng() % 700), v});
+      total += v;
+    }
+    const Decimal amount = Decimal::fromScaled(static_cast<Decimal::Int>(rng() % 10000000), 2);
+    EXPECT_EQ(sum(inv::apportionByPercent(outstanding, amount)), amount);
+    const auto oldest = inv::apportionOldestFirst(dated, amount);
+    for (const auto& v : oldest) EXPECT_EQ(v.rounded(2), v);
+  }
+}
+
+class Retention : public Company {
+ protected:
+  // A posted invoice of the contract (job 100, cost code 10S) with retention withheld.
+  static APInvRecord billing(uint32_t id, const char* retention, uint32_t changeOrder = 0, uint32_t vendor = 7, uint8_t posted = 1) {
+    APInvRecord i;
+    i.InvoiceID = id;
+    i.VendorID = vendor;
+    i.Type = "S";
+    i.JobID = "100";
+    i.CostCode = "10S";
+    i.ChangeOrderID = changeOrder;
+    i.Posted = posted;
+    i.InvoiceDate = rt::date(1, static_cast<long>(id), 2024);
+    i.Retention = dec(retention);
+    return i;
+  }
+  // Posts a release: each invoice's applied retention grows by what the release line gives it.
+  static void postRelease(const std::vector<APInvRecord>& invoices, const std::vector<Decimal>& amounts) {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    a.Open();
+    for (size_t i = 0; i < invoices.size(); ++i) {
+      b.clear();
+      b.InvoiceID = invoices[i].InvoiceID;
+      ASSERT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+      b.RetentionBillingsApplied = Decimal(b.RetentionBillingsApplied) + amounts[i];
+      ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+    }
+  }
+};
+
+TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
+  const inv::Contract contract{"100", "10S", 0, 7};
+  put("APInv", billing(1, "100.00"));
+  put("APInv", billing(2, "250.00"));
+  put("APInv", billing(3, "80.00", 5));                  // another change order
+  put("APInv", billing(4, "60.00", 0, 8));               // another subcontractor
+  put("APInv", billing(5, "40.00", 0, 7, 0));            // not posted
+  EXPECT_EQ(inv::retainedToDate(contract), dec("350.00"));
+  EXPECT_EQ(inv::retainedToDate({"100", "10S", 5, 7}), dec("80.00"));
+
+  // A release of 140.00 by percent, then one paying 50.00 with a backcharge of 30.00.
+  auto holding = inv::invoicesHoldingRetention(contract);
+  ASSERT_EQ(holding.size(), 2u);
+  postRelease(holding, inv::apportionByPercent({inv::outstandingRetention(holding[0]), inv::outstandingRetention(holding[1])},
+                                               dec("140.00")));
+  EXPECT_EQ(inv::retainedToDate(contract), dec("210.00"));
+  APInvRecord release;
+  release.Type = "R";
+  release.ApprovedAmount = dec("50.00");
+  release.BackCharged = dec("30.00");
+  EXPECT_EQ(inv::releasedAmount(release), dec("80.00"));
+  holding = inv::invoicesHoldingRetention(contract);
+  postRelease(holding, inv::apportionOldestFirst({{holding[0].InvoiceDate, inv::outstandingRetention(holding[0])},
+                                                  {holding[1].InvoiceDate, inv::outstandingRetention(holding[1])}},
+                                                 inv::releasedAmount(release)));
+  EXPECT_EQ(inv::retainedToDate(contract), dec("130.00"));
+  // A further billing adds to what is held; a fully released invoice drops out of the lines.
+  put("APInv", billing(6, "20.00"));
+  EXPECT_EQ(inv::retainedToDate(contract), dec("150.00"));
+  holding = inv::invoicesHoldingRetention(contract);
+  std::vector<uint32_t> ids;
+  for (const auto& h : holding) ids.push_back(h.InvoiceID);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{2, 6}));
+}
+
+}  // namespace
