@@ -89,7 +89,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?APDB:UnitCost", "Unit Cost", ui::use(l.UnitCost, "@n-21.5"));
     win.row("?SerialRow", "Serial Number");
-    win.dropList("?SerialList", "", ui::use(serialNo_, "@s40"));
+    win.dropList("?SerialList", "", ui::use(picked_, "@s40"));
     win.entry("?SerialNumber", "", ui::use(serialNo_, "@s40")).upper();
     win.end();
     win.entry("?APDB:Amount", "Amount", ui::use(l.Amount, "@n-15.2"));
@@ -111,7 +111,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     cancelButton("?Cancel");
     onAccepted("?Cancel", [] { LineFlags().ReinsertLine = 0; });
     onAccepted("?OK", [this] { ok(); });
-    onAccepted("?APDB:DetailType", [this] { layout(); select(firstField()); });
+    onAccepted("?APDB:DetailType", [this] {
+      layout();
+      if (!acceptingAll()) select(firstField());
+    });
     onAccepted("?APDB:JobID", [this] { jobAccepted(); });
     onAccepted("?APDB:CostCode", [this] { costCodeAccepted(); });
     onAccepted("?APDB:ChangeOrder", [this] { changeOrderAccepted(); });
@@ -161,7 +164,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       money(false);
     });
     onAccepted("?APDB:Amount", [this] { money(true); });
+    onAccepted("?SerialList", [this] {
+      if (!win["?SerialList"].hidden()) serialNo_ = picked_;
+    });
     onAccepted("?LocalUnitName", [this] {
+      if (win["?LocalUnitName"].hidden()) return;
       line_.UnitName = localUnit_;
       win["?APDB:UnitName"].display();
       total();
@@ -522,7 +529,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   APDetBRecord line_;
-  std::string dist1_, dist2_, dist3_, dist4_, localUnit_, serialNo_;
+  std::string dist1_, dist2_, dist3_, dist4_, localUnit_, serialNo_, picked_;
   uint8_t gst_ = 0, pst_ = 0, taxableAtOpen_ = 0;
   rt::Decimal totalAtOpen_;
   bool meterShown_ = false;

@@ -1,0 +1,157 @@
+// The invoice line form and the serial number dialog, driven as a user drives them.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/windows/line_procedures.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class LineWindows : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    CostCodeLen = 2;
+    JobIDLen = 3;
+    APB.clear();
+    APB.WarnOverBudget = 1;
+    APIB.clear();
+    APIB.InvoiceID = 5;
+    APIB.VendorID = 1;
+    APDB.clear();
+    APDB.InvoiceID = 5;
+    GLMasterRecord g;
+    g.Account = "6100";
+    g.Description = "Repairs";
+    put("GLMaster", g);
+    JCHeaderRecord j;
+    j.JobID = "100";
+    j.JobName = "Library";
+    j.Active = 1;
+    put("JCHeader", j);
+    JCCostRecord c;
+    c.RecordID = "100       10        M";
+    c.JobID = "100";
+    c.EntryMask = "10M";
+    c.Description = "Concrete";
+    c.CurrentBudget = rt::Decimal(100);
+    put("JCCost", c);
+    INMasterRecord m;
+    m.ItemID = "PUMP";
+    m.Description = "Sump pump";
+    m.Serialized = 1;
+    m.StockUnit = "EA";
+    m.DefaultLocation = "MAIN";
+    m.DefaultBin = "A1";
+    m.Cost = rt::Decimal(250);
+    put("INMaster", m);
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    CostCodeLen = JobIDLen = 10;
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "G/L Account");
+    s.type("?APDB:ControlAccount", "9999");
+    s.type("?APDB:Amount", "40.00");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Invalid Account"));
+    s.type("?APDB:ControlAccount", "6100");
+    EXPECT_EQ(s.text("?Distribution1"), "Repairs");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].InvoiceID, 5u);
+  EXPECT_EQ(lines[0].AccountDisplay.str(), "Account   6100   Repairs");
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), rt::Decimal(40));
+  EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
+}
+
+TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "1");
+    EXPECT_EQ(s.text("?APDB:JobID"), "100");
+    s.type("?APDB:CostCode", "1");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    EXPECT_EQ(s.text("?Distribution2"), "Concrete");
+    s.type("?APDB:Amount", "100.01");
+    drv.answer(2);   // No: over budget
+    s.press("?OK");
+    EXPECT_TRUE(showed("Confirm Over-Budget"));
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+}
+
+TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Inventory");
+    s.type("?APDB:ItemID", "PUMP");
+    EXPECT_EQ(s.text("?APDB:LocationID"), "MAIN");
+    EXPECT_FALSE(s.hidden("?SerialNumber"));
+    drv.answer(1);
+    s.type("?APDB:Quantity", "3");
+    EXPECT_TRUE(showed("Invalid Quantity"));
+    EXPECT_EQ(s.text("?APDB:Quantity"), "1.0000");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("No Serial Number"));
+    s.type("?SerialNumber", "sn-77");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("SN-77"));
+  EXPECT_NE(lines[0].SerialID, 0u);
+  EXPECT_EQ(rt::Decimal(lines[0].Amount), rt::Decimal(250));
+}
+
+TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
+  drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
+    s.type("?ModSerialNo", "A1");
+    s.press("?OK");
+  });
+  twkap::EditSerialNo();
+  EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "A1");
+  drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?ModSerialNo"), "A1");
+    s.type("?ModSerialNo", "B2");
+    s.press("?Cancel");
+  });
+  twkap::EditSerialNo();
+  EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "");
+}
+
+}  // namespace
