@@ -482,6 +482,51 @@ std::string conversionNote(const rt::Decimal& converted, const rt::Decimal& quan
          " will be added to inventory.";
 }
 
+rt::Decimal invoicedToDate(const PODetailRecord& line, uint32_t invoiceId) {
+  rt::Decimal total = line.QtyInvoiced;
+  Local<PORecRecord> rec("PORec");
+  Local<APInvBRecord> inv("APInvB");
+  rec.acc.Open();
+  inv.acc.Open();
+  rec.buf.clear();
+  rec.buf.DetailID = line.DetailID;
+  rec.acc.SetRange(PORecRecord::KeyDetailID, 1);
+  while (ok(rec.acc.TryNext())) {
+    if (rec.buf.InvoiceID == invoiceId) continue;
+    inv.buf.clear();
+    inv.buf.InvoiceID = rec.buf.InvoiceID;
+    if (ok(inv.acc.TryFetch(APInvBRecord::KeyInvoiceID))) total += rt::Decimal(rec.buf.QtyReconciled);
+  }
+  return total;
+}
+
+bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& units, size_t rows, const std::string& serialNo) {
+  const std::string n = units.normalized().toPlainString();
+  if (units > rt::Decimal(1)) {
+    const rt::Decimal have(static_cast<unsigned long long>(rows));
+    if (have == units) return true;
+    prompts.beep();
+    if (have > units)
+      prompts.tell("You must supply only one serial number for each |of the " + n + " units received.", "Too Many Serial Numbers");
+    else
+      prompts.tell("You must supply one serial number for each |of the " + n + " units received.", "Not Enough Serial Numbers");
+    return false;
+  }
+  if (units == rt::Decimal(1)) {
+    if (clip(serialNo).empty()) {
+      prompts.beep();
+      prompts.tell("You must supply a serial number for serialized inventory.", "No Serial Number");
+      return false;
+    }
+    const uint32_t id = registerSerial(prompts, serialNo);
+    if (!id) return false;
+    line.SerialID = id;
+    return true;
+  }
+  line.SerialID = 0;
+  return true;
+}
+
 void reconcileFigures(PODetailRecord& line, double taxRate) {
   const rt::Decimal preTax = (rt::Decimal(line.QtyThisInvoice) * rt::Decimal::fromDouble(line.PriceThisInvoice, 5)).rounded(2);
   line.PreTaxThisInvoice = preTax;

@@ -90,6 +90,12 @@ ReconcileField reconcileQuestions(Prompts& prompts, const PODetailRecord& line);
 rt::Decimal convertedQuantity(const std::string& itemId, const std::string& lineUnit, const rt::Decimal& quantity);
 // "Due to a conversion factor ..." when the converted quantity differs; blank otherwise.
 std::string conversionNote(const rt::Decimal& converted, const rt::Decimal& quantity);
+// "Invoiced to Date": the posted invoicing of the line plus what the other invoices still in the
+// batches reconcile of it (four places, like every quantity).
+rt::Decimal invoicedToDate(const PODetailRecord& line, uint32_t invoiceId);
+// The serial checks of OK for a serialised stock line: the number of serial rows against the units,
+// or the single serial number (registered by key). False after a message.
+bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& units, size_t rows, const std::string& serialNo);
 // This invoice's figures after a quantity or price change: pre-tax, tax (taxable lines) and total.
 void reconcileFigures(PODetailRecord& line, double taxRate);
 

@@ -155,3 +155,62 @@ TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
+  PODetailRecord d;
+  d.DetailID = 40;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.QtyInvoiced = rt::Decimal(4);
+  d.QtyRcvdNotInvoiced = rt::Decimal(0);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  put("PODetail", d);
+  PORecRecord r;                 // 3 reconciled on another batch invoice
+  r.RecordID = 1;
+  r.DetailID = 40;
+  r.InvoiceID = 9;
+  r.QtyReconciled = rt::Decimal(3);
+  put("PORec", r);
+  put("APInvB", invoice(9, 1));
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
+    EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "3.0000");
+    EXPECT_EQ(s.text("?Distribution1"), "Job 100 (Library)");
+    s.type("?POD:QtyThisInvoice", "7");
+    drv.answer(2);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Possible Overbilling!"));
+    s.type("?POD:QtyThisInvoice", "5");
+    EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "25.00");
+    s.type("?POD:PriceThisInvoice", "4");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Unit Price Mismatch"));
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].QtyThisInvoice), rt::Decimal(5));
+  EXPECT_EQ(rt::Decimal(lines[0].PreTaxThisInvoice), rt::Decimal(20));
+  EXPECT_EQ(twkap::LineFlags().SpreadShipping, 1);
+}
+
+TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
+  drv.answer(1);
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::ReconcilePODetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_TRUE(showed("Reconcile Purchase Order Detail"));
+}
+
+}  // namespace
