@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rt/decimal.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/ap_files.h"
 
 namespace twkap::invoices {
@@ -46,5 +47,42 @@ struct DatedRetention {
 // Releases the oldest invoices in full, the first one the amount does not cover gets what is left,
 // later ones 0 (equal dates keep their line order). An amount above the total is not placed.
 std::vector<rt::Decimal> apportionOldestFirst(const std::vector<DatedRetention>& lines, const rt::Decimal& amount);
+
+// ---- the retention payment invoice ---------------------------------------------------------------
+
+// One release line with what the list of released invoices shows of its posted invoice.
+struct ReleaseLine {
+  uint32_t detailId = 0;   // 0 until saved
+  uint32_t recInvId = 0;   // the posted invoice released
+  rt::Decimal amount;      // released by this invoice
+  std::string invoiceNo;
+  int32_t date = 0;
+  rt::Decimal gross, remaining;   // the posted invoice's approved amount and what it may still release
+};
+
+// The release lines stored for a retention invoice, with their posted invoices' figures; an
+// invoice's own reservation counts as releasable again.
+std::vector<ReleaseLine> storedReleaseLines(uint32_t invoiceId);
+// Fresh release lines for the contract, each at what its invoice may still release: withheld, less
+// released and posted, less what other unposted retention invoices reserve (`opening` holds this
+// invoice's own stored lines, whose reservations are its own).
+std::vector<ReleaseLine> buildReleaseLines(const Contract& c, const std::vector<ReleaseLine>& opening);
+rt::Decimal sumReleased(const std::vector<ReleaseLine>& lines);
+rt::Decimal sumRemaining(const std::vector<ReleaseLine>& lines);
+// Spreads the amount to be paid over the lines: in full when it equals what they hold, onto a
+// single line, or by the method chosen (1 by percent, 2 oldest first).
+void spreadRelease(std::vector<ReleaseLine>& lines, const rt::Decimal& amount, int method);
+
+// Another retention invoice of the same contract waiting in the batches (other than `invoiceId`).
+bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId);
+
+enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount };
+// The checks of OK in order: fully applied, job, cost code, invoice number, prepaid, maximum.
+RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec);
+// Saves the invoice, its release lines and its hand-check payment and moves the reservations on the
+// posted invoices by the difference from what the invoice reserved before (`opening`), all in one
+// transaction: nothing is written when any write fails.
+bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, const std::vector<ReleaseLine>& opening,
+                          std::vector<ReleaseLine>& lines);
 
 }  // namespace twkap::invoices

@@ -138,4 +138,85 @@ TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
   EXPECT_EQ(ids, (std::vector<uint32_t>{2, 6}));
 }
 
+TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
+  put("APInv", billing(1, "300.00"));
+  put("APInv", billing(2, "200.00"));
+  auto stored = [](uint32_t id) {
+    for (const auto& i : all<APInvRecord>("APInv"))
+      if (i.InvoiceID == id) return i;
+    return APInvRecord();
+  };
+  const inv::Contract contract{"100", "10S", 0, 7};
+  APInvBRecord r = invoice(50, 1);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.ApprovedAmount = dec("500.00");
+  auto lines = inv::buildReleaseLines(contract, {});
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("300.00"));
+  EXPECT_EQ(stored(1).PayStatusFlag.str(), "U");
+  // Saving the same state again reserves nothing more.
+  auto opening = inv::storedReleaseLines(50);
+  auto again = opening;
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, again));
+  EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("300.00"));
+  // Reopened, the invoice's own reservation is releasable again; 250 and 200 take 50 back from A.
+  opening = inv::storedReleaseLines(50);
+  auto rebuilt = inv::buildReleaseLines(contract, opening);
+  ASSERT_EQ(rebuilt.size(), 2u);
+  EXPECT_EQ(rebuilt[0].remaining, dec("300.00"));
+  rebuilt[0].amount = dec("250.00");
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt));
+  EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("250.00"));
+  EXPECT_EQ(rt::Decimal(stored(2).RetentionToBePosted), dec("200.00"));
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 2u);
+  // Another retention invoice on the contract sees only what is not reserved, and is refused.
+  EXPECT_TRUE(inv::otherRetentionInvoice(contract, 51));
+  const auto second = inv::buildReleaseLines(contract, {});
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].remaining, dec("50.00"));
+  // A hand-check payment makes exactly one payment row, however often it is saved.
+  r.PrePaid = 1;
+  r.CheckNo = "700";
+  for (int i = 0; i < 2; ++i) {
+    opening = inv::storedReleaseLines(50);
+    auto same = opening;
+    ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, same));
+  }
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(storedInvoice(50).PayStatusFlag.str(), "P");
+}
+
+TEST_F(Retention, AFailedSaveWritesNothing) {
+  put("APInv", billing(1, "300.00"));
+  APInvBRecord r = invoice(50, 1);
+  r.Type = "R";
+  put("APInvB", r);   // already there: the insert fails
+  auto lines = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+  EXPECT_FALSE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+  EXPECT_TRUE(rt::Decimal(all<APInvRecord>("APInv")[0].RetentionToBePosted).isZero());
+}
+
+TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
+  APInvBRecord r = invoice(50, 1);
+  r.JobID = "100";
+  r.CostCode = "10S";
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("1000.00"), dec("999.99")), inv::RetentionField::List);
+  EXPECT_EQ(script.texts.back(),
+            "You have entered an amount of $1000.00, and have applied $999.99 to reconcile outstanding retention amounts on "
+            "subcontract invoices.  Either adjust the invoice amount or fully apply the amount entered.");
+  SystemsRecord s;
+  s.RecordID = 1;
+  s.MaxInvoiceAmount = dec("1000.00");
+  put("Systems", s);
+  script.answers = {1};
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("1000.00"), dec("1000.00")), inv::RetentionField::Amount);
+  EXPECT_EQ(script.titles.back(), "Amount Exceeds Maximum");
+  r.JobID = "";
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::Job);
+}
+
 }  // namespace
