@@ -14,6 +14,7 @@ void UpdateAPBatch();     // the batch form (APB buffer; GlobalRequest 1, 2, 3, 
 void LookupAPBatch();     // "Select an Invoice Batch" (select: the batch in the APB buffer)
 void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
+void UpdateAPRetInvoice(); // "Retention Payment Invoice Entry" (APIB buffer; GlobalRequest 1, 2, 6)
 
 namespace invoices {
 

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "ui/driver.h"
 
@@ -211,6 +212,89 @@ TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
   twkap::ReconcilePODetail();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
   EXPECT_TRUE(showed("Reconcile Purchase Order Detail"));
+}
+
+}  // namespace
+
+namespace {
+
+// A contract with two posted billings holding retention, entered from the batch list.
+TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchList) {
+  put("APBatch", batch(1, "Weekly", 1));
+  APVendorRecord v;
+  v.VendorID = 7;
+  v.VendorName = "Stone Masons";
+  put("APVendor", v);
+  JCCostRecord c;
+  c.RecordID = "100       10        S";
+  c.JobID = "100";
+  c.EntryMask = "10S";
+  c.Description = "Masonry";
+  c.VendorNo = 7;
+  put("JCCost", c);
+  for (uint32_t id : {1u, 2u}) {
+    APInvRecord p;
+    p.InvoiceID = id;
+    p.InvoiceNo = "B" + std::to_string(id);
+    p.InvoiceDate = d(id, 1, 2024);
+    p.VendorID = 7;
+    p.JobID = "100";
+    p.CostCode = "10S";
+    p.Posted = 1;
+    p.PayStatusFlag = "O";
+    p.Retention = rt::Decimal(id == 1 ? 100 : 50);
+    put("APInv", p);
+  }
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Retention"); });
+    drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+      f.type("?APIB:JOBID", "100");
+      f.type("?APIB:COSTCODE", "10");
+      EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+      EXPECT_EQ(f.text("?VendorName"), "(7) Stone Masons");
+      EXPECT_EQ(f.rows("?LIST").size(), 2u);
+      EXPECT_EQ(f.text("?RetainedAmount"), "150.00");
+      drv.answer(1);   // too high
+      f.type("?THISINVOICEAMOUNT", "200");
+      EXPECT_TRUE(showed("Retention Payment Amount Too High"));
+      EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "150.00");
+      drv.answer(1);   // "&Percentage"
+      f.type("?THISINVOICEAMOUNT", "100");
+      EXPECT_EQ(f.cell("?LIST", 1, 5), "66.67");
+      EXPECT_EQ(f.cell("?LIST", 2, 5), "33.33");
+      f.type("?APIB:BACKCHARGED", "10");
+      EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
+      f.type("?APIB:INVOICENO", "RET-1");
+      f.press("?OK");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+  const auto invoices = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(invoices.size(), 1u);
+  EXPECT_EQ(invoices[0].Type.str(), "R");
+  EXPECT_EQ(rt::Decimal(invoices[0].ApprovedAmount), rt::Decimal(90));
+  rt::Decimal reserved;
+  for (const auto& p : all<APInvRecord>("APInv")) {
+    reserved += rt::Decimal(p.RetentionToBePosted);
+    EXPECT_EQ(p.PayStatusFlag.str(), "U");
+  }
+  EXPECT_EQ(reserved, rt::Decimal(100));
+
+  // Reopened, the amount to be paid is the net plus the backcharge again.
+  APIB = invoices[0];
+  drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
+    EXPECT_EQ(f.text("?TotalRec"), "100.00");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPRetInvoice();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  reserved = rt::Decimal();
+  for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
+  EXPECT_EQ(reserved, rt::Decimal(100));
 }
 
 }  // namespace
