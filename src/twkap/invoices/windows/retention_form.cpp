@@ -181,7 +181,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   const std::vector<inv::ReleaseLine>& lines() const { return lines_; }
 
  private:
-  inv::Contract contract() const { return {inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrderID, 0}; }
+  inv::Contract contract() const { return {inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrderID, inv_.VendorID}; }
   void describe() {
     Local<JCHeaderRecord> j("JCHeader");
     j.acc.Open();
