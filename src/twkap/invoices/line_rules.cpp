@@ -1,6 +1,8 @@
 #include "twkap/invoices/line_rules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <optional>
 
 #include "db/file.h"
@@ -242,6 +244,52 @@ bool serialQuantityAccepted(Prompts& prompts, rt::Decimal& quantity) {
   prompts.tell("Quantity must be '1' for Serialized Inventory.", "Invalid Quantity");
   quantity = rt::Decimal(1);
   return false;
+}
+
+std::string noteLines(const std::string& text) {
+  std::string t = clip(text);
+  size_t pos = 50;
+  while (t.size() >= pos) {
+    if (t[pos - 1] == ' ') {
+      t[pos - 1] = '|';
+      pos += 50;
+    } else {
+      ++pos;
+    }
+  }
+  return t;
+}
+
+void showImportantNotes(Prompts& prompts, NoteKind kind, const std::string& jobId, const std::string& codeOrItem) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  std::string file, entity, title;
+  std::vector<int> types;
+  if (kind == NoteKind::Job) {
+    n.buf.JobID = jobId;
+    n.acc.SetRange(NotesRecord::KeyJobID, 1);
+    title = "Important Job Note";
+    types = {1, 9};
+  } else {
+    file = kind == NoteKind::CostCode ? "JCCost" : "INMaster";
+    entity = kind == NoteKind::CostCode ? clip(jobId) + clip(codeOrItem) : clip(codeOrItem).substr(0, 20);
+    n.buf.EntityID = entity;
+    n.acc.SetRange(NotesRecord::KeyEntityID, 1);
+    title = kind == NoteKind::CostCode ? "Important Cost Code Note" : "Important Item Note";
+    types = kind == NoteKind::CostCode ? std::vector<int>{1, 4} : std::vector<int>{2, 9};
+  }
+  if (clip(kind == NoteKind::Job ? jobId : entity).empty()) return;
+  bool beeped = false;
+  while (ok(n.acc.TryNext())) {
+    if (kind != NoteKind::Job && n.buf.FileName.str() != file) continue;
+    if (std::find(types.begin(), types.end(), int(n.buf.RemindType)) == types.end()) continue;
+    if (kind == NoteKind::Item && !beeped) {
+      prompts.beep();
+      beeped = true;
+    }
+    prompts.tell(n.buf.Heading.str() + "|" + noteLines(n.buf.Note.str()), title);
+  }
 }
 
 // ---- the line's save ----------------------------------------------------------------------------

@@ -54,6 +54,14 @@ uint32_t changeOrderFor(Prompts& prompts, const std::string& job, const std::str
 // A serialized item takes a quantity of 1 or -1: "Invalid Quantity" sets 1 and answers false.
 bool serialQuantityAccepted(Prompts& prompts, rt::Decimal& quantity);
 
+// The important notes of a job (remind types 1 and 9), a job's cost code (1 and 4) or an item (2
+// and 9), one message each, in key order: the heading, "|" and the text broken into lines.
+enum class NoteKind { Job, CostCode, Item };
+void showImportantNotes(Prompts& prompts, NoteKind kind, const std::string& job, const std::string& codeOrItem = {});
+// A note's text broken for a message: from character 50 on, the first blank at or after each
+// position becomes "|", and the next search starts 50 characters further.
+std::string noteLines(const std::string& text);
+
 // ---- the line's save ----------------------------------------------------------------------------
 
 enum class LineField { None, DetailType, Account, Equipment, CostCategory, Item, Location, Area, Quantity, Job, CostCode, Amount, Serial };

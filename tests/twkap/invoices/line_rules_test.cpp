@@ -364,3 +364,18 @@ TEST_F(Lines, BilledQuantitiesConvertToTheStockUnitAtFourPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineNotes, LongNotesBreakAtBlanksEveryFiftyCharacters) {
+  std::string text(120, 'x');
+  text[49] = ' ';
+  text[99] = ' ';
+  const std::string shown = twkap::invoices::noteLines(text);
+  EXPECT_EQ(shown[49], '|');
+  EXPECT_EQ(shown[99], '|');
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '|'), 2);
+  EXPECT_EQ(twkap::invoices::noteLines("short note"), "short note");
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // "Invoice Line Item Detail": one distribution line of a batch invoice, keyed for speed from the
 // numeric keypad. The rules of the line are in line_rules; this is the window over them.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "rt/picture.h"
@@ -184,7 +186,38 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     });
   }
 
+  // Enter on an empty leading field ends the form; Enter in the cost code completes it with M. Taken
+  // before the field navigation, which otherwise moves on.
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::EnterKey && enterOn(field())) return ui::Level::Notify;
+    return ModuleWindow::TakeEvent();
+  }
+  bool enterOn(const std::string& eq) {
+    static const char* leading[] = {"?APDB:JobID", "?APDB:ControlAccount", "?APDB:EquipmentID", "?APDB:ItemID", "?APDB:CostCode"};
+    const bool mine = std::any_of(std::begin(leading), std::end(leading), [&](const char* l) { return rt::lower(eq) == rt::lower(l); });
+    if (!mine) return false;
+    ui::Control& c = win[eq];
+    c.update();
+    const bool code = rt::lower(eq) == "?apdb:costcode";
+    if (rt::clip(c.value()).empty()) {
+      LineFlags().ReinsertLine = 0;
+      close(ui::RequestCancelled);
+      return true;
+    }
+    if (!code) return false;
+    line_.CostCode = inv::completeCostCodeOnEnter(line_.CostCode.str(), CostCodeLen);
+    c.display();
+    costCodeEnter_ = true;
+    press(eq);
+    return true;
+  }
+  void enterKeys() {
+    for (const char* eq : {"?APDB:JobID", "?APDB:ControlAccount", "?APDB:EquipmentID", "?APDB:ItemID", "?APDB:CostCode"})
+      win[eq].alert(ui::EnterKey);
+  }
+
   ui::Level Init() override {
+    enterKeys();
     LineFlags().SelectTaxAfterLine = 1;
     if (request == ui::InsertRecord) {
       line_ = APDetBRecord();
@@ -332,6 +365,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!inv::jobAccepted(prompts_, job)) {
       line_.JobID = job;
       select("?APDB:JobID");
+    } else {
+      inv::showImportantNotes(prompts_, inv::NoteKind::Job, line_.JobID.str());
     }
     JobField = line_.JobID;
     ReportFilter = "UpdateAPDetail";
@@ -352,6 +387,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     describeAll();
+    if (!acceptingAll()) inv::showImportantNotes(prompts_, inv::NoteKind::CostCode, line_.JobID.str(), line_.CostCode.str());
+    if (costCodeEnter_ && !acceptingAll()) select(line_.ChangeOrder.str().empty() ? "?APDB:ChangeOrder" : "?APDB:Quantity");
+    costCodeEnter_ = false;
   }
   void changeOrderAccepted() {
     if (acceptingAll()) return;
@@ -372,6 +410,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll()) return;
     db::Buffer<INMasterRecord> m("INMaster");
     if (!fetchInto(m, "INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line_.ItemID; })) return;
+    inv::showImportantNotes(prompts_, inv::NoteKind::Item, "", line_.ItemID.str());
     if (!m.DefaultLocation.str().empty()) {
       line_.LocationID = m.DefaultLocation;
       if (!m.DefaultBin.str().empty()) line_.BinID = m.DefaultBin;
@@ -532,7 +571,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   std::string dist1_, dist2_, dist3_, dist4_, localUnit_, serialNo_, picked_;
   uint8_t gst_ = 0, pst_ = 0, taxableAtOpen_ = 0;
   rt::Decimal totalAtOpen_;
-  bool meterShown_ = false;
+  bool meterShown_ = false, costCodeEnter_ = false;
   inv::WindowPrompts prompts_;
 };
 

@@ -298,3 +298,36 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWindows, EnterCompletesTheCostCodeAndOnAnEmptyLeadingFieldEndsTheForm) {
+  NotesRecord n;
+  n.RecordID = 1;
+  n.JobID = "100";
+  n.Heading = "Site access";
+  n.Note = "Gate code 4411";
+  n.RemindType = 1;
+  put("Notes", n);
+  n.RecordID = 2;
+  n.RemindType = 4;   // a cost-code reminder: not shown for the job
+  n.Heading = "Not for the job";
+  put("Notes", n);
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    drv.answer(1);
+    s.type("?APDB:JobID", "100");
+    EXPECT_TRUE(showed("Important Job Note"));
+    int notes = 0;
+    for (const auto& m : drv.shown()) notes += m.find("|Important Job Note|") != std::string::npos;
+    EXPECT_EQ(notes, 1);
+    s.type("?APDB:CostCode", "").key("?APDB:CostCode", ui::EnterKey);
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::LineFlags().ReinsertLine = 1;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(twkap::LineFlags().ReinsertLine, 0);
+}
+
+}  // namespace
