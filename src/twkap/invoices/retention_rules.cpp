@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "rt/datetime.h"
 #include "rt/picture.h"
 
 #include "db/file.h"
@@ -178,6 +179,28 @@ bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId) {
         b.buf.ChangeOrderID == c.changeOrderId)
       return true;
   return false;
+}
+
+int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate) {
+  if (!invoiceDate) return 0;
+  const long days = static_cast<long>(rt::Decimal(vendor.DueDays).toLongLong());
+  if (vendor.DueType.str() == "N") return invoiceDate + int32_t(days);
+  const long months = vendor.DueCutoff && rt::day(invoiceDate) > long(vendor.DueCutoff) ? 2 : 1;
+  return rt::date(rt::month(invoiceDate) + months, days, rt::year(invoiceDate));
+}
+
+bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo) {
+  if (rt::clip(checkNo).empty()) return true;
+  Local<APInvPmBRecord> p("APInvPmB");
+  p.acc.Open();
+  p.buf.clear();
+  p.buf.CheckNo = checkNo;
+  p.acc.SetRange(APInvPmBRecord::KeyCheckNumber, 1);
+  while (ok(p.acc.TryNext()))
+    if (p.buf.Posted == 1)
+      return prompts.ask("Check number " + rt::clip(checkNo) + " has already been posted.  Are you sure you want to use this check number?",
+                         "Duplicate Check Number Warning", "&Yes|&No", 2) == 1;
+  return true;
 }
 
 RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec) {

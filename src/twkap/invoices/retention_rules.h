@@ -76,6 +76,13 @@ void spreadRelease(std::vector<ReleaseLine>& lines, const rt::Decimal& amount, i
 // Another retention invoice of the same contract waiting in the batches (other than `invoiceId`).
 bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId);
 
+// The due date of a retention invoice from its vendor's terms: net days, or a day of the next month
+// (the month after that when the invoice date is past the cutoff day).
+int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate);
+// "Duplicate Check Number Warning" when the check number was already used by a posted payment;
+// false when the user does not want it.
+bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo);
+
 enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount };
 // The checks of OK in order: fully applied, job, cost code, invoice number, prepaid, maximum.
 RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec);

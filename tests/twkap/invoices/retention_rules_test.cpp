@@ -219,4 +219,29 @@ TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
   EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::Job);
 }
 
+TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
+  APVendorRecord v;
+  struct Case { const char* type; int days; uint8_t cutoff; int32_t invoice, due; } cases[] = {
+      {"N", 30, 0, d(1, 15, 2025), d(2, 14, 2025)},
+      {"D", 10, 0, d(1, 15, 2025), d(2, 10, 2025)},
+      {"D", 10, 20, d(1, 25, 2025), d(3, 10, 2025)},   // past the cutoff: the month after next
+      {"D", 31, 0, d(1, 15, 2025), d(3, 3, 2025)},     // the day runs into the next month
+  };
+  for (const auto& c : cases) {
+    v.DueType = c.type;
+    v.DueDays = rt::Decimal(c.days);
+    v.DueCutoff = c.cutoff;
+    EXPECT_EQ(inv::retentionDueDate(v, c.invoice), c.due) << c.type << " " << c.days;
+  }
+  APInvPmBRecord p;
+  p.RecordID = 1;
+  p.CheckNo = "1001";
+  p.Posted = 1;
+  put("APInvPmB", p);
+  script.answers = {2};
+  EXPECT_FALSE(inv::checkNumberAccepted(script, "1001"));
+  EXPECT_EQ(script.titles.back(), "Duplicate Check Number Warning");
+  EXPECT_TRUE(inv::checkNumberAccepted(script, "1002"));
+}
+
 }  // namespace

@@ -49,11 +49,18 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
     win.entry("?APIB:INVOICEDATE", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
     win.entry("?APIB:DUEDATE", "Due Date", ui::use(i.DueDate, "@d2b"));
+    win.row("?HoldRow", "");
+    win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
+    win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
+    win.end();
     win.entry("?APIB:DESCRIPTION", "Description", text(i.Description));
     win.entry("?RetainedAmount", "Retained to Date", ui::use(retained_, "@n-15.2")).readOnly();
     win.entry("?THISINVOICEAMOUNT", "Retention to be Paid", ui::use(amount_, "@n-15.2"));
     win.entry("?APIB:BACKCHARGED", "Backcharges", ui::use(i.BackCharged, "@n-15.2"));
-    win.entry("?APIB:BACKCHARGEACCOUNT", "Backcharge Account", text(i.BackChargeAccount)).upper();
+    win.row("", "Backcharge Account");
+    win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
+    win.entry("?APIB:BACKCHARGEACCOUNT", "", text(i.BackChargeAccount)).upper();
+    win.end();
     win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
     win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
     win.row("?PaidRow", "");
@@ -127,7 +134,42 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?THISINVOICEAMOUNT", [this] { amountAccepted(); });
     onAccepted("?APIB:BACKCHARGED", [this] { totals(); });
-    onAccepted("?APIB:PREPAID", [this] { win["?PaidRow"].hide(inv_.PrePaid != 1); });
+    onAccepted("?APIB:PREPAID", [this] {
+      if (acceptingAll()) return;
+      paidFields();
+      if (inv_.PrePaid == 1) {
+        Local<SystemsRecord> sys("Systems");
+        sys.acc.Open();
+        sys.acc.SetFile();
+        if (sys.acc.TryNext() == db::Level::Benign) inv_.CheckingAccount = sys.buf.DefaultCheckingAccount;
+        inv_.PaidDate = inv_.InvoiceDate;
+        inv_.HoldReason = "";
+      } else {
+        inv_.CheckingAccount = "";
+        inv_.PaidDate = 0;
+        inv_.CheckNo = "";
+      }
+      win.displayAll();
+    });
+    onAccepted("?APIB:HOLDPAYMENT", [this] { paidFields(); });
+    onAccepted("?APIB:INVOICEDATE", [this] {
+      if (acceptingAll()) return;
+      InvoiceMOD().LastInvoiceDate = inv_.InvoiceDate;
+      Local<APVendorRecord> v("APVendor");
+      v.acc.Open();
+      v.buf.VendorID = inv_.VendorID;
+      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
+      if (inv_.PrePaid) inv_.PaidDate = inv_.InvoiceDate;
+      win.displayAll();
+    });
+    onAccepted("?APIB:CHECKNO", [this] {
+      if (acceptingAll()) return;
+      if (!inv::checkNumberAccepted(prompts_, inv_.CheckNo.str())) {
+        inv_.CheckNo = "";
+        win["?APIB:CHECKNO"].display();
+        select("?APIB:CHECKNO");
+      }
+    });
     onAccepted("?APPORTIONPERCENT", [this] {
       if (acceptingAll()) return;
       spread(1);
@@ -170,7 +212,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
     Open();
-    win["?PaidRow"].hide(inv_.PrePaid != 1);
+    paidFields();
     describe();
     retained_ = inv::sumRemaining(lines_.empty() && !inv_.JobID.str().empty() ? inv::buildReleaseLines(contract(), opening_) : lines_);
     refresh();
@@ -193,6 +235,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
                       ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
                       : std::string();
+  }
+  // Paid by hand check: the paid date, check number and account instead of the due date and hold.
+  void paidFields() {
+    const bool paid = inv_.PrePaid == 1;
+    win["?PaidRow"].hide(!paid);
+    win["?APIB:DUEDATE"].hide(paid);
+    win["?HoldRow"].hide(paid);
+    win["?APIB:HOLDREASON"].hide(paid || !inv_.HoldPayment);
   }
   void refresh() {
     totalRec_ = inv::sumReleased(lines_);
