@@ -88,6 +88,28 @@ std::string zeroFillJob(const std::string& jobId, int jobLen) {
   return j;
 }
 
+std::vector<std::string> jobsMatching(const std::string& typed) {
+  const std::string t = rt::upper(clip(typed));
+  if (t.empty()) return {};
+  if (job(clip(typed))) return {clip(typed)};
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Open();
+  j.acc.Set(JCHeaderRecord::KeyJobID);
+  std::vector<std::string> out;
+  while (ok(j.acc.TryNext())) {
+    if (rt::upper(j.buf.JobName.str()).find(t) != std::string::npos) out.push_back(j.buf.JobID.str() + " - " + j.buf.JobName.str());
+  }
+  return out;
+}
+
+std::string jobOfLine(const std::string& line, int jobLen) {
+  std::string s = line;
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  const size_t dash = s.find(" - ");
+  if (dash != std::string::npos) s.resize(dash);
+  return clip(s.substr(0, static_cast<size_t>(jobLen)));
+}
+
 std::string jobCostRecordId(const std::string& jobId, const std::string& costCode, int codeLen) {
   auto pad = [](std::string s, size_t n) { s.resize(n, ' '); return s; };
   const std::string code = clip(costCode);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rt/decimal.h"
 #include "twkap/invoices/batch_rules.h"
@@ -24,6 +25,11 @@ std::string completeCostCode(const std::string& typed, int codeLen, bool subcont
 std::string completeCostCodeOnEnter(const std::string& typed, int codeLen);
 // A job number shorter than jobLen filled on the right with '0'.
 std::string zeroFillJob(const std::string& job, int jobLen);
+// The jobs a typed text names: the job itself when it is a job number, else every job whose name
+// contains the text (case ignored), as "job - name" lines.
+std::vector<std::string> jobsMatching(const std::string& typed);
+// The job number of a chosen "job - name" line (at most jobLen characters).
+std::string jobOfLine(const std::string& line, int jobLen);
 // JCC:RecordID of a job's cost code: job (10), digits (blank-filled to 10), the cost-type letters.
 std::string jobCostRecordId(const std::string& job, const std::string& costCode, int codeLen);
 

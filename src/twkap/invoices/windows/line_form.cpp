@@ -23,6 +23,30 @@
 
 namespace twkap {
 
+namespace invoices {
+std::string chooseJob(const std::string& typed) {
+  const auto lines = jobsMatching(typed);
+  std::string chosen = rt::clip(typed);
+  if (lines.size() == 1) {
+    chosen = jobOfLine(lines[0], JobIDLen);
+  } else if (lines.size() > 1) {
+    std::string menu;
+    for (const auto& l : lines) {
+      std::string item;
+      for (char c : l) {
+        if (c == '|' || c == '~' || c == '{' || c == '}') c = ' ';
+        if (c == '&') item += '&';
+        item += c;
+      }
+      menu += (menu.empty() ? "" : "|") + item;
+    }
+    const int n = ui::popup(menu);
+    chosen = n > 0 ? jobOfLine(lines[size_t(n - 1)], JobIDLen) : std::string();
+  }
+  return zeroFillJob(chosen, JobIDLen);
+}
+}  // namespace invoices
+
 LineFormFlags& LineFlags() {
   thread_local LineFormFlags flags;
   return flags;
@@ -360,8 +384,13 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void jobAccepted() {
     if (acceptingAll()) return;
-    std::string job = inv::zeroFillJob(line_.JobID.str(), JobIDLen);
+    std::string job = inv::chooseJob(line_.JobID.str());
     line_.JobID = job;
+    if (job.empty()) {
+      win.displayAll();
+      select("?APDB:JobID");
+      return;
+    }
     if (!inv::jobAccepted(prompts_, job)) {
       line_.JobID = job;
       select("?APDB:JobID");

@@ -257,8 +257,13 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void jobAccepted() {
     if (acceptingAll()) return;
-    std::string job = inv::zeroFillJob(inv_.JobID.str(), JobIDLen);
+    std::string job = inv::chooseJob(inv_.JobID.str());
     inv_.JobID = job;
+    if (job.empty()) {
+      win.displayAll();
+      select("?APIB:JOBID");
+      return;
+    }
     if (!inv::jobAccepted(prompts_, job)) {
       inv_.JobID = job;
       select("?APIB:JOBID");

@@ -331,3 +331,31 @@ TEST_F(LineWindows, EnterCompletesTheCostCodeAndOnAnEmptyLeadingFieldEndsTheForm
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
+  JCHeaderRecord j;
+  j.JobID = "210";
+  j.JobName = "Library annex";
+  j.Active = 1;
+  put("JCHeader", j);
+  j.JobID = "220";
+  j.JobName = "Town hall";
+  put("JCHeader", j);
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "town");
+    EXPECT_EQ(s.text("?APDB:JobID"), "220");
+    drv.answerMenu(2);   // "210 - Library annex" of the two libraries
+    s.type("?APDB:JobID", "librar");
+    EXPECT_EQ(s.text("?APDB:JobID"), "210");
+    s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros
+    EXPECT_EQ(s.text("?APDB:JobID"), "200");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+}
+
+}  // namespace
