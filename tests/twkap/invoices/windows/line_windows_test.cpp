@@ -14,6 +14,11 @@ namespace {
 
 const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
+struct Quiet : twkap::invoices::Prompts {
+  int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
+  void tell(const std::string&, const std::string&) override {}
+};
+
 class LineWindows : public Company {
  protected:
   void SetUp() override {
@@ -352,6 +357,60 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
     EXPECT_EQ(s.text("?APDB:JobID"), "210");
     s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros
     EXPECT_EQ(s.text("?APDB:JobID"), "200");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
+  INMasterRecord m;
+  m.ItemID = "PIPE";
+  m.Description = "Pipe";
+  m.StockUnit = "FT";
+  m.Cost = rt::Decimal(3);
+  put("INMaster", m);
+  for (uint32_t i : {1u, 2u}) {
+    INCnvrtRecord c;
+    c.RecordID = i;
+    c.ItemID = "PIPE";
+    c.UnitName = i == 1 ? "BUNDLE" : "ROLL";
+    c.Factor = i == 1 ? 20 : 100;
+    put("INCnvrt", c);
+  }
+  INVendorRecord v;
+  v.RecordID = 1;
+  v.ItemID = "PIPE";
+  v.VendorID = 1;
+  v.UnitName = "BUNDLE";
+  v.Price = rt::Decimal(55);
+  put("INVendor", v);
+  Quiet q;
+  for (uint32_t i : {1u, 2u}) {
+    INPurchRecord p;
+    p.RecordID = i;
+    p.ItemID = "PUMP";
+    p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
+    put("INPurch", p);
+  }
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Inventory");
+    s.type("?APDB:ItemID", "PIPE");
+    EXPECT_EQ(s.text("?APDB:UnitName"), "BUNDLE");
+    EXPECT_EQ(s.text("?APDB:UnitCost"), "55.00000");
+    EXPECT_EQ(s.control("?LocalUnitName").items().size(), 3u);
+    EXPECT_EQ(s.control("?LocalUnitName").items()[0], "FT");
+    s.type("?APDB:Quantity", "2");
+    EXPECT_EQ(s.text("?APDB:Amount"), "110.00");
+    s.type("?APDB:ItemID", "PUMP");
+    s.type("?APDB:Quantity", "-1");
+    EXPECT_FALSE(s.hidden("?SerialList"));
+    EXPECT_TRUE(s.hidden("?SerialNumber"));
+    EXPECT_EQ(s.control("?SerialList").items(), (std::vector<std::string>{"P-1", "P-2"}));
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
