@@ -228,7 +228,14 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCancelled);
       return true;
     }
-    if (!code) return false;
+    if (!code) {
+      // Enter moves on as Tab does, after the field's own handling.
+      const std::string e = rt::lower(eq);
+      press(eq);
+      select(e == "?apdb:jobid" ? "?APDB:CostCode" : e == "?apdb:equipmentid" ? "?APDB:CostCategory"
+             : e == "?apdb:itemid" ? "?APDB:LocationID" : "?APDB:Quantity");
+      return true;
+    }
     line_.CostCode = inv::completeCostCodeOnEnter(line_.CostCode.str(), CostCodeLen);
     c.display();
     costCodeEnter_ = true;

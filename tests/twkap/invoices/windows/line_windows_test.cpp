@@ -326,7 +326,13 @@ TEST_F(LineWindows, EnterCompletesTheCostCodeAndOnAnEmptyLeadingFieldEndsTheForm
     int notes = 0;
     for (const auto& m : drv.shown()) notes += m.find("|Important Job Note|") != std::string::npos;
     EXPECT_EQ(notes, 1);
-    s.type("?APDB:CostCode", "").key("?APDB:CostCode", ui::EnterKey);
+    s.control("?APDB:CostCode").text("10");
+    s.key("?APDB:CostCode", ui::EnterKey);
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    ASSERT_NE(s.manager().win.focused(), nullptr);
+    EXPECT_EQ(s.manager().win.focused()->equate(), "?APDB:ChangeOrder");
+    s.control("?APDB:CostCode").text("");
+    s.key("?APDB:CostCode", ui::EnterKey);
   });
   ui::GlobalRequest = ui::InsertRecord;
   twkap::LineFlags().ReinsertLine = 1;
