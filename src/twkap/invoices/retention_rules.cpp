@@ -203,6 +203,43 @@ bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo) {
   return true;
 }
 
+bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv) {
+  const std::string number = rt::clip(inv.InvoiceNo.str());
+  if (number.empty()) return true;
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.Open();
+  sys.acc.SetFile();
+  if (!ok(sys.acc.TryNext()) || sys.buf.CheckDuplicateInvoices != 1) return true;
+  const std::string head = "Invoice Number " + number + " from Vendor " + std::to_string(inv.VendorID);
+  Local<APInvRecord> p("APInv");
+  p.acc.Open();
+  p.buf.clear();
+  p.buf.VendorID = inv.VendorID;
+  p.buf.InvoiceNo = number;
+  p.acc.SetRange(APInvRecord::KeyVendorInvoiceNo, 2);
+  while (ok(p.acc.TryNext())) {
+    if (p.buf.InvoiceID == inv.InvoiceID) continue;
+    prompts.beep();
+    if (prompts.ask(head + "|has already been entered.  The invoice was dated " + rt::clip(rt::left(rt::format(static_cast<long long>(p.buf.InvoiceDate), "d01b"))) +
+                        ".||Would you like to change the invoice number?",
+                    "Duplicate Invoice Warning", "&Yes|&No", 1) == 1)
+      return false;
+    break;
+  }
+  Local<APInvBRecord> b("APInvB");
+  b.acc.Open();
+  b.buf.clear();
+  b.buf.VendorID = inv.VendorID;
+  b.acc.SetRange(APInvBRecord::KeyVendorID, 1);
+  while (ok(b.acc.TryNext())) {
+    if (b.buf.InvoiceID == inv.InvoiceID || rt::clip(b.buf.InvoiceNo.str()) != number) continue;
+    prompts.beep();
+    return prompts.ask(head + " has already been entered in an existing unposted batch.||Re-enter the invoice number?",
+                       "Duplicate Invoice Warning", "&Yes|&No", 1) != 1;
+  }
+  return true;
+}
+
 RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec) {
   if (totalRec != gross) {
     prompts.beep();

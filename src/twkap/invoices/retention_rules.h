@@ -83,6 +83,10 @@ int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate);
 // false when the user does not want it.
 bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo);
 
+// The duplicate checks of an invoice number (when the company asks for them): a posted invoice of
+// the vendor with that number, then another unposted one. False when the user wants to change it.
+bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv);
+
 enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount };
 // The checks of OK in order: fully applied, job, cost code, invoice number, prepaid, maximum.
 RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec);

@@ -244,4 +244,30 @@ TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
   EXPECT_TRUE(inv::checkNumberAccepted(script, "1002"));
 }
 
+TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
+  SystemsRecord s;
+  s.RecordID = 1;
+  s.CheckDuplicateInvoices = 1;
+  put("Systems", s);
+  APInvRecord p = billing(1, "0.00");
+  p.InvoiceNo = "R-9";
+  put("APInv", p);
+  APInvBRecord other = invoice(60, 1, 0, 7);
+  other.InvoiceNo = "R-10";
+  put("APInvB", other);
+  APInvBRecord r = invoice(50, 1, 0, 7);
+  r.InvoiceNo = "R-9";
+  script.answers = {1};
+  EXPECT_FALSE(inv::invoiceNumberAccepted(script, r));
+  EXPECT_EQ(script.texts.back(),
+            "Invoice Number R-9 from Vendor 7|has already been entered.  The invoice was dated 01/01/24.||Would you like to change "
+            "the invoice number?");
+  r.InvoiceNo = "R-10";
+  script.answers = {1};
+  EXPECT_FALSE(inv::invoiceNumberAccepted(script, r));
+  EXPECT_EQ(script.texts.back(), "Invoice Number R-10 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
+  r.InvoiceNo = "R-11";
+  EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+}
+
 }  // namespace

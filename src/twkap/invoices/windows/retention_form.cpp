@@ -162,6 +162,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       if (inv_.PrePaid) inv_.PaidDate = inv_.InvoiceDate;
       win.displayAll();
     });
+    onAccepted("?APIB:INVOICENO", [this] {
+      if (numberChecked_) return;
+      if (!inv::invoiceNumberAccepted(prompts_, inv_)) {
+        inv_.InvoiceNo = "";
+        win["?APIB:INVOICENO"].display();
+        select("?APIB:INVOICENO");
+      }
+    });
     onAccepted("?APIB:CHECKNO", [this] {
       if (acceptingAll()) return;
       if (!inv::checkNumberAccepted(prompts_, inv_.CheckNo.str())) {
@@ -368,6 +376,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       case inv::RetentionField::Amount: return;
       case inv::RetentionField::None: break;
     }
+    numberChecked_ = true;   // not asked again while this record stays open
     if (!acceptAll()) return;
     if (request == ui::InsertRecord && InvoiceMOD().RepeatPayType) InvoiceMOD().LastPayType = inv_.PrePaid;
     if (!inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_)) return;
@@ -382,6 +391,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> brw_;
   rt::Decimal amount_, retained_, totalRec_, totalRemaining_;
   std::string jobName_, costCodeDescription_, vendorName_;
+  bool numberChecked_ = false;
   inv::WindowPrompts prompts_;
 };
 
