@@ -132,8 +132,31 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       if (inv::lookupInventoryBin(line_.LocationID.str(), b)) line_.BinID = b;
       describeStock();
     });
-    onAccepted("?POD:LocationID", [this] { describeStock(); });
-    onAccepted("?POD:BinID", [this] { describeStock(); });
+    // A location or area that is not on file opens its list; a cancelled list sends the user back.
+    onAccepted("?POD:LocationID", [this] {
+      JobField = line_.LocationID;
+      if (!acceptingAll() && !line_.LocationID.str().empty() && !locationExists()) {
+        std::string l = line_.LocationID.str();
+        if (!inv::lookupInventoryLocation(l)) {
+          select("?POD:LocationID");
+          return;
+        }
+        line_.LocationID = l;
+      }
+      describeStock();
+    });
+    onAccepted("?POD:BinID", [this] {
+      JobField = line_.LocationID;
+      if (!acceptingAll() && !line_.BinID.str().empty() && !binExists()) {
+        std::string b = line_.BinID.str();
+        if (!inv::lookupInventoryBin(line_.LocationID.str(), b)) {
+          select("?POD:BinID");
+          return;
+        }
+        line_.BinID = b;
+      }
+      describeStock();
+    });
     onAccepted("?Insert", [this] { editSerial(false); });
     onAccepted("?Change", [this] { editSerial(true); });
     onAccepted("?Delete", [this] {
@@ -224,6 +247,19 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
+  bool locationExists() {
+    Local<INLocRecord> l("INLoc");
+    l.acc.Open();
+    l.buf.LocationID = line_.LocationID;
+    return l.acc.TryFetch(INLocRecord::KeyLocationID) == db::Level::Benign;
+  }
+  bool binExists() {
+    Local<INBinRecord> b("INBin");
+    b.acc.Open();
+    b.buf.LocationID = line_.LocationID;
+    b.buf.BinID = line_.BinID;
+    return b.acc.TryFetch(INBinRecord::KeyLocBin) == db::Level::Benign;
+  }
   void describeStock() {
     locDescription_ = descriptionOf<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& b) { b.LocationID = line_.LocationID; });
     Local<INBinRecord> b("INBin");

@@ -424,3 +424,53 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
+  INLocRecord l;
+  l.LocationID = "MAIN";
+  l.Description = "Main yard";
+  put("INLoc", l);
+  INBinRecord b;
+  b.RecordID = 1;
+  b.LocationID = "MAIN";
+  b.BinID = "A1";
+  b.Description = "Shelf A1";
+  put("INBin", b);
+  PODetailRecord d;
+  d.DetailID = 41;
+  d.DetailType = "Inventory";
+  d.ItemID = "PUMP";
+  d.UnitName = "EA";
+  d.QtyOrdered = rt::Decimal(1);
+  d.UnitPrice = 250;
+  d.PriceThisInvoice = 250;
+  d.TotalAmount = rt::Decimal(250);
+  put("PODetail", d);
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POD:LocationID"), "MAIN");   // the item's default location and area
+    EXPECT_EQ(s.text("?LocDescription"), "Main yard");
+    EXPECT_EQ(s.text("?BinDescription"), "Shelf A1");
+    EXPECT_FALSE(s.hidden("?LOC:SerialNo"));
+    EXPECT_TRUE(s.hidden("?SerialList"));
+    drv.onOpen("Select a Location", [&](ui::Screen& list) { list.press("?Close"); });
+    s.type("?POD:LocationID", "NOWHERE");
+    s.type("?POD:LocationID", "MAIN");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("No Serial Number"));
+    s.type("?LOC:SerialNo", "pm-1");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].SerialID, 0u);
+  EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
+}
+
+}  // namespace
