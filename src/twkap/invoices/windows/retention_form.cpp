@@ -28,6 +28,33 @@ namespace inv = invoices;
 
 std::string money(const rt::Decimal& v) { return rt::clip(rt::left(rt::format(v, "n-15.2"))); }
 
+// One note of a batch invoice (owned through "APInvB" and the invoice id).
+class InvoiceNoteForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  InvoiceNoteForm(NotesRecord& note, bool insert) : ModuleWindow(insert ? "Adding a Note" : "Changing a Note", "UpdateNotes"), note_(note) {
+    win.entry("?NOTE:Date", "Date", ui::use(note_.Date, "@d2b"));
+    win.entry("?NOTE:Heading", "Subject", text(note_.Heading));
+    win.text("?NOTE:Note", "Note", text(note_.Note));
+    win.check("?NOTE:RemindType", "Reminder", ui::use(note_.RemindType, "@n1"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      if (acceptAll()) close(ui::RequestCompleted);
+    });
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    if (l == ui::Level::Benign) Open();
+    return l;
+  }
+
+ private:
+  NotesRecord& note_;
+};
+
 class RetentionForm : public ModuleWindow<ui::WindowManager> {
  public:
   explicit RetentionForm(int req) : ModuleWindow("Retention Payment Invoice Entry", "UpdateAPRetInvoice") {
@@ -80,6 +107,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?APPORTIONDATE", "Apportion Oldest First");
     win.end();
     win.end();
+    win.tab("?Tab:Notes", "Notes");
+    win.list("?NoteList");
+    win.row();
+    win.button("?INSERT", "&Add");
+    win.button("?CHANGE", "&Change");
+    win.button("?DELETE", "&Delete");
+    win.end();
+    win.end();
     win.end();
     win.buttons();
     win.button("?OK", "&OK");
@@ -107,7 +142,30 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       refresh();
       return true;
     });
+    noteSrc_.field("NOTE:Date", [](const NotesRecord& n) { return std::to_string(n.Date); })
+        .order("NOTE:Date")
+        .identity([](const NotesRecord& n) { return int64_t(n.RecordID); });
+    notes_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    notes_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(note_.Date), "@d2b"); }), 50);
+    notes_->column("", "Subject", shown([this] { return note_.Heading.str(); }), 80);
+    notes_->column("", "Note", shown([this] { return note_.Note.str(); }), 200);
+    onAccepted("?INSERT", [this] { editNote(true); });
+    onAccepted("?CHANGE", [this] { editNote(false); });
+    onAccepted("?DELETE", [this] {
+      if (!notes_->fetchSelected()) return;
+      if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
+        return;
+      Local<NotesRecord> n("Notes");
+      n.acc.Open();
+      n.buf.RecordID = note_.RecordID;
+      if (n.acc.TryFetch(NotesRecord::KeyRecordID) != db::Level::Benign || n.acc.TryDelete() != db::Level::Benign)
+        prompts_.tell(errorTail(" Deleting Notes"), "");
+      loadNotes();
+    });
     cancelButton("?Cancel");
+    onAccepted("?Cancel", [this] {
+      if (request == ui::InsertRecord) dropNotes();   // the notes of an invoice never saved go with it
+    });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?APIB:JOBID", [this] { jobAccepted(); });
     onAccepted("?CALLJOBLOOKUP", [this] {
@@ -221,6 +279,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     if (l != ui::Level::Benign) return l;
     Open();
     paidFields();
+    loadNotes();
     describe();
     retained_ = inv::sumRemaining(lines_.empty() && !inv_.JobID.str().empty() ? inv::buildReleaseLines(contract(), opening_) : lines_);
     refresh();
@@ -244,6 +303,58 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
                       ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
                       : std::string();
   }
+  void loadNotes() {
+    noteRows_.clear();
+    Local<NotesRecord> n("Notes");
+    n.acc.Open();
+    n.buf.clear();
+    n.buf.EntityID = std::to_string(inv_.InvoiceID);
+    n.acc.SetRange(NotesRecord::KeyEntityID, 1);
+    while (n.acc.TryNext() == db::Level::Benign)
+      if (n.buf.FileName.str() == "APInvB") noteRows_.push_back(n.buf.rec());
+    noteSrc_.reset();
+    notes_->resetFromStart();
+  }
+  void dropNotes() {
+    Local<NotesRecord> n("Notes");
+    n.acc.Open();
+    for (const auto& r : noteRows_) {
+      n.buf.RecordID = r.RecordID;
+      if (n.acc.TryFetch(NotesRecord::KeyRecordID) == db::Level::Benign) n.acc.TryDelete();
+    }
+  }
+  void editNote(bool insert) {
+    if (request == ui::ViewRecord || (!insert && !notes_->fetchSelected())) return;
+    NotesRecord note = insert ? NotesRecord() : note_;
+    if (insert) {
+      note.FileName = "APInvB";
+      note.EntityID = std::to_string(inv_.InvoiceID);
+      note.Date = rt::today();
+      note.UserID = UserID.str();
+    }
+    InvoiceNoteForm f(note, insert);
+    if (f.Run() != ui::RequestCompleted) return;
+    Local<NotesRecord> n("Notes");
+    n.acc.Open();
+    if (insert) {
+      n.buf.clear();
+      if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
+        prompts_.tell(errorTail(" Autoincrementing Notes"), "");
+        return;
+      }
+      note.RecordID = n.buf.RecordID;
+      n.buf = note;
+      if (n.acc.TryInsert() != db::Level::Benign) prompts_.tell("Error Inserting Notes", "");
+    } else {
+      n.buf.RecordID = note.RecordID;
+      if (n.acc.TryFetch(NotesRecord::KeyRecordID) == db::Level::Benign) {
+        n.buf = note;
+        if (n.acc.TryUpdate() != db::Level::Benign) prompts_.tell(errorTail(" Saving Notes"), "");
+      }
+    }
+    loadNotes();
+  }
+
   // Paid by hand check: the paid date, check number and account instead of the due date and hold.
   void paidFields() {
     const bool paid = inv_.PrePaid == 1;
@@ -392,6 +503,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal amount_, retained_, totalRec_, totalRemaining_;
   std::string jobName_, costCodeDescription_, vendorName_;
   bool numberChecked_ = false;
+  std::vector<NotesRecord> noteRows_;
+  NotesRecord note_;
+  ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
+  std::unique_ptr<ui::Browse> notes_;
   inv::WindowPrompts prompts_;
 };
 

@@ -292,6 +292,13 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
     EXPECT_EQ(f.text("?TotalRec"), "100.00");
+    f.choose("?Sheet", 3);
+    drv.onOpen("Adding a Note", [&](ui::Screen& n) {
+      n.type("?NOTE:Heading", "Released");
+      n.press("?OK");
+    });
+    f.press("?INSERT");
+    EXPECT_EQ(f.rows("?NoteList").size(), 1u);
     f.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -300,6 +307,10 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   reserved = rt::Decimal();
   for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
   EXPECT_EQ(reserved, rt::Decimal(100));
+  const auto notes = all<NotesRecord>("Notes");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].FileName.str(), "APInvB");
+  EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
 }
 
 }  // namespace
