@@ -5,6 +5,8 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "rt/ini.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_rules.h"
@@ -13,6 +15,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -107,6 +110,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?APPORTIONDATE", "Apportion Oldest First");
     win.end();
     win.end();
+    win.tab("?Tab:Attachments", "Attachments");
+    win.list("?ImageList");
+    win.row();
+    win.button("?OPENIMAGE", "Open");
+    win.button("?INSERTIMAGE", "&Add");
+    win.button("?DELETEIMAGE", "&Delete");
+    win.end();
+    win.end();
     win.tab("?Tab:Notes", "Notes");
     win.list("?NoteList");
     win.row();
@@ -149,6 +160,31 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     notes_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(note_.Date), "@d2b"); }), 50);
     notes_->column("", "Subject", shown([this] { return note_.Heading.str(); }), 80);
     notes_->column("", "Note", shown([this] { return note_.Note.str(); }), 200);
+    imageSrc_.field("IMG:Caption", [](const ImagesRecord& r) { return r.Caption.str(); })
+        .order("IMG:Caption")
+        .identity([](const ImagesRecord& r) { return int64_t(r.RecordID); });
+    images_ = std::make_unique<ui::Browse>(*this, win["?ImageList"], imageSrc_);
+    images_->column("", "Caption", shown([this] { return image_.Caption.str(); }), 137);
+    images_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(image_.FileDate), "@d2b"); }), 45);
+    images_->column("", "Type", shown([this] { return image_.ImageType.str(); }), 40);
+    onAccepted("?INSERTIMAGE", [this] {
+      if (request == ui::ViewRecord) return;
+      attach(ui::fileDialogMulti("Select one or more files to Attach",
+                                 "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                                 "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php"));
+    });
+    onAccepted("?DELETEIMAGE", [this] {
+      if (request == ui::ViewRecord || !images_->fetchSelected()) return;
+      if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      removeVendorAttachment(image_.RecordID);
+      loadImages();
+    });
+    onAccepted("?OPENIMAGE", [this] {
+      if (!images_->fetchSelected()) return;
+      OpenWithAssociatedProgram(image_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
+                                [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+    });
     onAccepted("?INSERT", [this] { editNote(true); });
     onAccepted("?CHANGE", [this] { editNote(false); });
     onAccepted("?DELETE", [this] {
@@ -164,7 +200,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     });
     cancelButton("?Cancel");
     onAccepted("?Cancel", [this] {
-      if (request == ui::InsertRecord) dropNotes();   // the notes of an invoice never saved go with it
+      if (request == ui::InsertRecord) {   // the notes and attachments of an invoice never saved go with it
+        dropNotes();
+        dropImages();
+      }
     });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?APIB:JOBID", [this] { jobAccepted(); });
@@ -280,6 +319,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     Open();
     paidFields();
     loadNotes();
+    loadImages();
     describe();
     retained_ = inv::sumRemaining(lines_.empty() && !inv_.JobID.str().empty() ? inv::buildReleaseLines(contract(), opening_) : lines_);
     refresh();
@@ -302,6 +342,44 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
                       ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
                       : std::string();
+  }
+  void loadImages() {
+    imageRows_.clear();
+    Local<ImagesRecord> i("Images");
+    i.acc.Open();
+    i.buf.clear();
+    i.buf.Type = "APInvB";
+    i.buf.NumericID = inv_.InvoiceID;
+    i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+    while (i.acc.TryNext() == db::Level::Benign) imageRows_.push_back(i.buf.rec());
+    imageSrc_.reset();
+    images_->resetFromStart();
+    win["?Tab:Attachments"].weight(imageRows_.empty() ? 400 : 700);
+  }
+  void attach(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const std::string setting = rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F");
+    Local<SystemsRecord> sys("Systems");
+    sys.acc.Open();
+    sys.acc.SetFile();
+    sys.acc.TryNext();
+    const std::string folder = attachmentFolder(sys.buf);
+    for (const auto& f : files) {
+      std::string caption = fileNamePart(f);
+      if (setting != "F") {
+        Local<APVendorRecord> v("APVendor");
+        v.acc.Open();
+        v.buf.VendorID = inv_.VendorID;
+        const std::string name = v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : std::string();
+        caption = "Invoice" + (inv_.InvoiceNo.str().empty() ? std::string() : " #" + inv_.InvoiceNo.str()) + " from Vendor (" +
+                  std::to_string(inv_.VendorID) + ") " + name;
+      }
+      attachFile("APInvB", inv_.InvoiceID, f, folder, caption, rt::today(), rt::clock());
+    }
+    loadImages();
+  }
+  void dropImages() {
+    for (const auto& r : imageRows_) removeVendorAttachment(r.RecordID);
   }
   void loadNotes() {
     noteRows_.clear();
@@ -503,6 +581,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal amount_, retained_, totalRec_, totalRemaining_;
   std::string jobName_, costCodeDescription_, vendorName_;
   bool numberChecked_ = false;
+  std::vector<ImagesRecord> imageRows_;
+  ImagesRecord image_;
+  ui::VectorSource<ImagesRecord> imageSrc_{imageRows_, image_};
+  std::unique_ptr<ui::Browse> images_;
   std::vector<NotesRecord> noteRows_;
   NotesRecord note_;
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};

@@ -1,5 +1,6 @@
 // The invoice line form and the serial number dialog, driven as a user drives them.
 #include <cstdlib>
+#include <fstream>
 
 #include "fixture.h"
 #include "twkap/invoices/line_flags.h"
@@ -26,6 +27,7 @@ class LineWindows : public Company {
     Company::SetUp();
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
+    IniPath = dir().string();
     CostCodeLen = 2;
     JobIDLen = 3;
     APB.clear();
@@ -293,6 +295,13 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
     EXPECT_EQ(f.text("?TotalRec"), "100.00");
     f.choose("?Sheet", 3);
+    const std::string source = dir().string() + "/lien release.pdf";
+    std::ofstream(source) << "%PDF-1.4";
+    drv.answerFiles({source});
+    f.press("?INSERTIMAGE");
+    EXPECT_EQ(f.rows("?ImageList").size(), 1u);
+    EXPECT_EQ(f.cell("?ImageList", 1, 1), "lien release.pdf");
+    f.choose("?Sheet", 4);
     drv.onOpen("Adding a Note", [&](ui::Screen& n) {
       n.type("?NOTE:Heading", "Released");
       n.press("?OK");
@@ -307,6 +316,12 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   reserved = rt::Decimal();
   for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
   EXPECT_EQ(reserved, rt::Decimal(100));
+  const auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].Type.str(), "APInvB");
+  EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
+  EXPECT_EQ(images[0].ImageType.str(), "PDF");
+  EXPECT_TRUE(std::filesystem::exists(images[0].FileName.str()));
   const auto notes = all<NotesRecord>("Notes");
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].FileName.str(), "APInvB");
