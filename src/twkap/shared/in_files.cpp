@@ -160,7 +160,9 @@ db::FileDecl<EQCostRecord> withEQCostRecordFields(db::FileDecl<EQCostRecord> d) 
       .field("CostCategory", &R::CostCategory)
       .field("RecordID", &R::RecordID)
       .field("EquipmentID", &R::EquipmentID)
-      .field("Account", &R::Account);
+      .field("Account", &R::Account)
+      .field("TypeCode", &R::TypeCode)
+      .field("UnitName", &R::UnitName);
   return d;
 }
 

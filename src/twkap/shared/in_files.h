@@ -126,6 +126,8 @@ struct EQCostRecord {
   rt::String<20> RecordID;
   rt::String<10> EquipmentID;
   rt::String<12> Account;
+  rt::String<1> TypeCode;
+  rt::String<8> UnitName;
   static inline const db::Key KeyCostCategory{"KeyCostCategory"};
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };

@@ -72,6 +72,10 @@ struct SystemsRecord {
   rt::String<12> WIPBurdenAccount;
   rt::String<12> WIPIncomeAccount;
   rt::String<12> WIPLaborAccount;
+  rt::String<12> WIPMaterialAccount;
+  rt::String<12> WIPSubcontractAccount;
+  rt::String<12> WIPEquipmentAccount;
+  rt::String<12> WIPGeneralAccount;
   uint32_t RecordID = 0;
   rt::String<12> MissingAccountsAccount;
   rt::String<12> DefaultJobAccount;

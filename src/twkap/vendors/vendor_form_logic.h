@@ -66,6 +66,10 @@ std::string fileNamePart(std::string_view path);
 // is left behind then.
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now);
+// Copies `source` into `folder` and records it as an attachment of the owner (`IMG:Type`,
+// `IMG:NumericID`) under the caption given; nothing is left behind when it fails.
+bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                const std::string& caption, int32_t today, int32_t now);
 // Removes an attachment record and then its stored copy, when that lies in the attachment folder
 // `folder` (a name elsewhere is never deleted).
 bool removeVendorAttachment(uint32_t recordId, const std::string& folder);

@@ -468,8 +468,13 @@ class BatchList : public invoices::FurnishedWindow {
       invoices::markInUse(prompts_, current_, "");
   }
   // The invoice forms of the three types are not part of this build yet.
-  void openForm() {
+  void openForm(int request) {
     const std::string t = InvoiceMOD().InvoiceType.str();
+    if (t == "R") {
+      GlobalRequest = uint8_t(request);
+      UpdateAPRetInvoice();
+      return;
+    }
     notAvailableYet(t == "T" ? "Trade invoice entry" : t == "S" ? "Subcontract invoice entry" : "Retention payment invoice entry");
   }
 
@@ -494,7 +499,7 @@ class BatchList : public invoices::FurnishedWindow {
     if (!takeBatchForForm()) return;
     if (GENERIC) m.InvoiceType = "T";
     else SelectTradeSub();
-    if (!m.InvoiceType.str().empty()) openForm();
+    if (!m.InvoiceType.str().empty()) openForm(ui::InsertRecord);
     releaseBatch();
     reload();
   }
@@ -505,7 +510,7 @@ class BatchList : public invoices::FurnishedWindow {
     ReportFilter = "Invoice Entry";
     if (!takeBatchForForm()) return;
     InvoiceMOD().InvoiceType = type;
-    openForm();
+    openForm(ui::ChangeRecord);
     releaseBatch();
     reload();
   }

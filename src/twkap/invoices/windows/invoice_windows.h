@@ -14,6 +14,7 @@ void UpdateAPBatch();     // the batch form (APB buffer; GlobalRequest 1, 2, 3, 
 void LookupAPBatch();     // "Select an Invoice Batch" (select: the batch in the APB buffer)
 void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
+void UpdateAPRetInvoice(); // "Retention Payment Invoice Entry" (APIB buffer; GlobalRequest 1, 2, 6)
 
 namespace invoices {
 
@@ -30,6 +31,11 @@ class FurnishedWindow : public ui::WindowManager {
  protected:
   WindowFurnitureKit kit_;
 };
+
+// The job a typed text names: the job number itself, the one job whose number or name holds the
+// text, or the one picked from the matching jobs; the text as typed when nothing matches, blank when
+// the pick was cancelled. Filled with '0' to the job number's length.
+std::string chooseJob(const std::string& typed);
 
 // The rules' questions as message boxes of the window layer.
 class WindowPrompts : public Prompts {

@@ -1,0 +1,22 @@
+// What the invoice line forms hand back to the invoice form that opened them: one set per thread.
+#pragma once
+
+#include <cstdint>
+
+#include "rt/decimal.h"
+#include "rt/text.h"
+
+namespace twkap {
+
+struct LineFormFlags {
+  uint8_t LineSaved = 0;           // a line was saved: the invoice recalculates its totals
+  uint8_t LineTaxChanged = 0;      // the line's tax code or total changed: the tax is recomputed
+  uint8_t ReinsertLine = 0;        // the invoice form's repeated insert; Cancel on a line ends it
+  uint8_t SelectTaxAfterLine = 0;  // the invoice form moves to its tax field next
+  uint8_t SpreadShipping = 0;      // a reconciled PO line: the shipping is spread again
+  rt::Decimal RemainingPOTax;      // the PO's tax not yet given to reconciled lines
+  rt::String<40> ModSerialNo;      // the serial number of the last "Inserting a Serial Number"
+};
+LineFormFlags& LineFlags();
+
+}  // namespace twkap

@@ -1,0 +1,397 @@
+#include "twkap/invoices/retention_rules.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+
+#include "db/file.h"
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::invoices {
+
+rt::Decimal outstandingRetention(const APInvRecord& inv) {
+  return rt::Decimal(inv.Retention) - rt::Decimal(inv.RetentionBillingsApplied);
+}
+
+std::vector<APInvRecord> invoicesHoldingRetention(const Contract& c) {
+  Local<APInvRecord> inv("APInv");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.JobID = c.jobId;
+  inv.buf.CostCode = c.costCode;
+  inv.acc.SetRange(APInvRecord::KeyJobCostCode, 2);
+  std::vector<APInvRecord> out;
+  while (inv.acc.TryNext() == db::Level::Benign) {
+    const APInvRecord& r = inv.buf;
+    if (r.ChangeOrderID != c.changeOrderId || r.Posted != 1) continue;
+    if (c.vendorId && r.VendorID != c.vendorId) continue;
+    if (outstandingRetention(r).isZero()) continue;
+    out.push_back(r);
+  }
+  return out;
+}
+
+rt::Decimal retainedToDate(const Contract& c) {
+  rt::Decimal sum;
+  for (const auto& r : invoicesHoldingRetention(c)) sum += outstandingRetention(r);
+  return sum;
+}
+
+rt::Decimal releasedAmount(const APInvRecord& retentionInvoice) {
+  return rt::Decimal(retentionInvoice.ApprovedAmount) + rt::Decimal(retentionInvoice.BackCharged);
+}
+
+std::vector<rt::Decimal> apportionByPercent(const std::vector<rt::Decimal>& outstanding, const rt::Decimal& amount) {
+  std::vector<rt::Decimal> out(outstanding.size());
+  if (out.empty()) return out;
+  const rt::Decimal total = std::accumulate(outstanding.begin(), outstanding.end(), rt::Decimal());
+  rt::Decimal remaining = amount;
+  for (size_t i = 0; i + 1 < out.size(); ++i) {
+    out[i] = total.isZero() ? rt::Decimal() : (outstanding[i] * amount / total).rounded(2);
+    remaining -= out[i];
+  }
+  out.back() = remaining;
+  return out;
+}
+
+std::vector<rt::Decimal> apportionOldestFirst(const std::vector<DatedRetention>& lines, const rt::Decimal& amount) {
+  std::vector<size_t> order(lines.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lines[a].date < lines[b].date; });
+  std::vector<rt::Decimal> out(lines.size());
+  rt::Decimal remaining = amount;
+  for (size_t i : order) {
+    if (remaining >= lines[i].outstanding) {
+      out[i] = lines[i].outstanding;
+      remaining -= lines[i].outstanding;
+    } else {
+      out[i] = remaining;
+      remaining = rt::Decimal();
+    }
+  }
+  return out;
+}
+
+}  // namespace twkap::invoices
+
+namespace twkap::invoices {
+
+namespace {
+bool ok(db::Level l) { return l == db::Level::Benign; }
+
+rt::Decimal reservedBy(const std::vector<ReleaseLine>& opening, uint32_t recInvId) {
+  rt::Decimal sum;
+  for (const auto& o : opening)
+    if (o.recInvId == recInvId) sum += o.amount;
+  return sum;
+}
+
+ReleaseLine lineFor(const APInvRecord& r, const rt::Decimal& ownReservation) {
+  ReleaseLine l;
+  l.recInvId = r.InvoiceID;
+  l.invoiceNo = r.InvoiceNo.str();
+  l.date = r.InvoiceDate;
+  l.gross = r.ApprovedAmount;
+  l.remaining = outstandingRetention(r) - rt::Decimal(r.RetentionToBePosted) + ownReservation;
+  l.amount = l.remaining;
+  return l;
+}
+}  // namespace
+
+std::vector<ReleaseLine> storedReleaseLines(uint32_t invoiceId) {
+  Local<APDetBRecord> d("APDetB");
+  Local<APInvRecord> p("APInv");
+  d.acc.Open();
+  p.acc.Open();
+  d.buf.clear();
+  d.buf.InvoiceID = invoiceId;
+  d.acc.SetRange(APDetBRecord::KeyInvoiceID, 1);
+  std::vector<ReleaseLine> out;
+  while (ok(d.acc.TryNext())) {
+    p.buf.clear();
+    p.buf.InvoiceID = d.buf.RecInvID;
+    ReleaseLine l;
+    if (ok(p.acc.TryFetch(APInvRecord::KeyInvoiceID))) l = lineFor(p.buf, d.buf.AmtRec);
+    l.detailId = d.buf.DetailID;
+    l.recInvId = d.buf.RecInvID;
+    l.amount = d.buf.AmtRec;
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<ReleaseLine> buildReleaseLines(const Contract& c, const std::vector<ReleaseLine>& opening) {
+  std::vector<ReleaseLine> out;
+  for (const auto& r : invoicesHoldingRetention(c)) {
+    ReleaseLine l = lineFor(r, reservedBy(opening, r.InvoiceID));
+    if (!l.remaining.isZero()) out.push_back(std::move(l));
+  }
+  return out;
+}
+
+rt::Decimal sumReleased(const std::vector<ReleaseLine>& lines) {
+  rt::Decimal s;
+  for (const auto& l : lines) s += l.amount;
+  return s;
+}
+rt::Decimal sumRemaining(const std::vector<ReleaseLine>& lines) {
+  rt::Decimal s;
+  for (const auto& l : lines) s += l.remaining;
+  return s;
+}
+
+void spreadRelease(std::vector<ReleaseLine>& lines, const rt::Decimal& amount, int method) {
+  if (lines.empty()) return;
+  if (amount == sumRemaining(lines)) {
+    for (auto& l : lines) l.amount = l.remaining;
+    return;
+  }
+  if (lines.size() == 1) {
+    lines[0].amount = amount;
+    return;
+  }
+  std::vector<rt::Decimal> shares;
+  if (method == 1) {
+    std::vector<rt::Decimal> remaining;
+    for (const auto& l : lines) remaining.push_back(l.remaining);
+    shares = apportionByPercent(remaining, amount);
+  } else if (method == 2) {
+    std::vector<DatedRetention> dated;
+    for (const auto& l : lines) dated.push_back({l.date, l.remaining});
+    shares = apportionOldestFirst(dated, amount);
+  } else {
+    return;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) lines[i].amount = shares[i];
+}
+
+bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId) {
+  Local<APInvBRecord> b("APInvB");
+  b.acc.Open();
+  b.acc.SetFile();
+  while (ok(b.acc.TryNext()))
+    if (b.buf.InvoiceID != invoiceId && b.buf.Type.str() == "R" && b.buf.JobID.str() == c.jobId && b.buf.CostCode.str() == c.costCode &&
+        b.buf.ChangeOrderID == c.changeOrderId)
+      return true;
+  return false;
+}
+
+int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate) {
+  if (!invoiceDate) return 0;
+  const long days = static_cast<long>(rt::Decimal(vendor.DueDays).toLongLong());
+  if (vendor.DueType.str() == "N") return invoiceDate + int32_t(days);
+  const long months = vendor.DueCutoff && rt::day(invoiceDate) > long(vendor.DueCutoff) ? 2 : 1;
+  return rt::date(rt::month(invoiceDate) + months, days, rt::year(invoiceDate));
+}
+
+bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo) {
+  if (rt::clip(checkNo).empty()) return true;
+  Local<APInvPmBRecord> p("APInvPmB");
+  p.acc.Open();
+  p.buf.clear();
+  p.buf.CheckNo = checkNo;
+  p.acc.SetRange(APInvPmBRecord::KeyCheckNumber, 1);
+  while (ok(p.acc.TryNext()))
+    if (p.buf.Posted == 1)
+      return prompts.ask("Check number " + rt::clip(checkNo) + " has already been posted.  Are you sure you want to use this check number?",
+                         "Duplicate Check Number Warning", "&Yes|&No", 2) == 1;
+  return true;
+}
+
+bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv) {
+  const std::string number = rt::clip(inv.InvoiceNo.str());
+  if (number.empty()) return true;
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.Open();
+  sys.acc.SetFile();
+  if (!ok(sys.acc.TryNext()) || sys.buf.CheckDuplicateInvoices != 1) return true;
+  const std::string head = "Invoice Number " + number + " from Vendor " + std::to_string(inv.VendorID);
+  Local<APInvRecord> p("APInv");
+  p.acc.Open();
+  p.buf.clear();
+  p.buf.VendorID = inv.VendorID;
+  p.buf.InvoiceNo = number;
+  p.acc.SetRange(APInvRecord::KeyVendorInvoiceNo, 2);
+  while (ok(p.acc.TryNext())) {
+    if (p.buf.InvoiceID == inv.InvoiceID) continue;
+    prompts.beep();
+    if (prompts.ask(head + "|has already been entered.  The invoice was dated " + rt::clip(rt::left(rt::format(static_cast<long long>(p.buf.InvoiceDate), "d01b"))) +
+                        ".||Would you like to change the invoice number?",
+                    "Duplicate Invoice Warning", "&Yes|&No", 1) == 1)
+      return false;
+    break;
+  }
+  Local<APInvBRecord> b("APInvB");
+  b.acc.Open();
+  b.buf.clear();
+  b.buf.VendorID = inv.VendorID;
+  b.acc.SetRange(APInvBRecord::KeyVendorID, 1);
+  while (ok(b.acc.TryNext())) {
+    if (b.buf.InvoiceID == inv.InvoiceID || rt::clip(b.buf.InvoiceNo.str()) != number) continue;
+    prompts.beep();
+    return prompts.ask(head + " has already been entered in an existing unposted batch.||Re-enter the invoice number?",
+                       "Duplicate Invoice Warning", "&Yes|&No", 1) != 1;
+  }
+  return true;
+}
+
+RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec) {
+  if (totalRec != gross) {
+    prompts.beep();
+    prompts.tell("You have entered an amount of $" + gross.toString() + ", and have applied $" + totalRec.toString() +
+                     " to reconcile outstanding retention amounts on subcontract invoices.  "
+                     "Either adjust the invoice amount or fully apply the amount entered.",
+                 "Amount Not Fully Applied");
+    return RetentionField::List;
+  }
+  if (inv.JobID.str().empty()) return RetentionField::Job;
+  if (inv.CostCode.str().empty()) return RetentionField::CostCode;
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.Open();
+  sys.acc.SetFile();
+  const bool haveSys = ok(sys.acc.TryNext());
+  if (haveSys && inv.InvoiceNo.str().empty() && sys.buf.AskInvoiceNumber) {
+    const int a = prompts.ask("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
+                              "&Yes|&No|&Don't Ask", 1);
+    if (a == 1) return RetentionField::InvoiceNo;
+    if (a == 3) {
+      sys.buf.AskInvoiceNumber = 0;
+      if (!ok(sys.acc.TryUpdate())) prompts.tell(rt::clip(db::errorText()) + " Saving Systems", "");
+    }
+  }
+  APBatchRecord batch;
+  if (inv.PrePaid && loadBatch(static_cast<uint16_t>(std::atoi(inv.BatchNo.c_str())), batch) && batch.WarnPrepaid) {
+    const int a = prompts.ask("This invoice has been flagged as having been pre-paid.  Do you wish to proceed with saving the invoice?",
+                              "Confirm Saving of Prepaid Invoice", "&Yes|&No|&Don't Ask", 2);
+    if (a == 2) return RetentionField::PrePaid;
+    if (a == 3) {
+      Local<APBatchRecord> b("APBatch");
+      b.acc.Open();
+      b.buf = batch;
+      if (ok(b.acc.TryFetch(APBatchRecord::KeyBatchID))) {
+        b.buf.WarnPrepaid = 0;
+        b.acc.TryUpdate();
+      }
+    }
+  }
+  if (haveSys && !sys.buf.MaxInvoiceAmount.isZero() && gross >= rt::Decimal(sys.buf.MaxInvoiceAmount)) {
+    prompts.beep();
+    if (prompts.ask("This invoice has a total invoice amount of " + rt::clip(rt::left(rt::format(gross, "n14.2"))) +
+                        "|which exceeds the Maximum Invoice Amount designated|in Setup > Accounting Options.  Press 'Continue' if |"
+                        "you wish to save the invoice with this high amount.",
+                    "Amount Exceeds Maximum", "Cancel|&Continue", 1) != 2)
+      return RetentionField::Amount;
+  }
+  return RetentionField::None;
+}
+
+bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, const std::vector<ReleaseLine>& opening,
+                          std::vector<ReleaseLine>& lines) {
+  Local<APInvBRecord> ib("APInvB");
+  Local<APDetBRecord> d("APDetB");
+  Local<APInvPmBRecord> pm("APInvPmB");
+  Local<APDetPmBRecord> dp("APDetPmB");
+  Local<APInvRecord> posted("APInv");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &d.acc, &pm.acc, &dp.acc, &posted.acc}) a->Open();
+  WorkUnit work({ib.acc, d.acc, pm.acc, dp.acc, posted.acc});
+  auto fail = [&](const std::string& text) {
+    prompts.tell(text, "");
+    return false;
+  };
+  if (!work.ok()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+
+  // The invoice's payments and its old lines with their payment distributions go.
+  pm.buf.clear();
+  pm.buf.InvoiceID = inv.InvoiceID;
+  pm.acc.SetRange(APInvPmBRecord::KeyInvoiceID, 1);
+  while (ok(pm.acc.TryNext()))
+    if (!ok(pm.acc.TryDelete())) return fail(rt::clip(db::errorText()) + " Deleting APInvPmB");
+  d.buf.clear();
+  d.buf.InvoiceID = inv.InvoiceID;
+  d.acc.SetRange(APDetBRecord::KeyInvoiceID, 1);
+  while (ok(d.acc.TryNext())) {
+    dp.buf.clear();
+    dp.buf.DetailID = d.buf.DetailID;
+    dp.acc.SetRange(APDetPmBRecord::KeyDetailID, 1);
+    while (ok(dp.acc.TryNext()))
+      if (!ok(dp.acc.TryDelete())) return fail(rt::clip(db::errorText()) + " Deleting APDetPmB");
+    if (!ok(d.acc.TryDelete())) return fail(rt::clip(db::errorText()) + " Deleting APDetB");
+  }
+  for (auto& l : lines) {
+    d.buf.clear();
+    if (!ok(d.acc.TryPrimeAutoInc())) return fail("Error Incrementing APDetB");
+    d.buf.InvoiceID = inv.InvoiceID;
+    d.buf.RecInvID = l.recInvId;
+    d.buf.AmtRec = l.amount;
+    if (!ok(d.acc.TryInsert())) return fail("Error Inserting APDetB");
+    l.detailId = d.buf.DetailID;
+  }
+
+  if (inv.PrePaid == 1) {
+    inv.Payments = rt::Decimal(inv.ApprovedAmount) - rt::Decimal(inv.DiscountToBePosted);
+    inv.PayStatusFlag = rt::Decimal(inv.Retention).isZero() ? "P" : "O";
+    pm.buf.clear();
+    if (!ok(pm.acc.TryPrimeAutoInc())) return fail("Error Incrementing APInvPmB");
+    pm.buf.InvoiceID = inv.InvoiceID;
+    pm.buf.AmountPaid = inv.Payments;
+    pm.buf.DiscountTaken = rt::Decimal(inv.DiscountToBePosted);
+    pm.buf.PaidDate = inv.PaidDate;
+    pm.buf.CheckNo = inv.CheckNo;
+    pm.buf.CheckingAccount = inv.CheckingAccount;
+    pm.buf.JobID = inv.JobID;
+    if (!ok(pm.acc.TryInsert())) return fail("Error Inserting APInvPmB Record");
+  } else {
+    inv.Payments = rt::Decimal();
+    inv.PendingPayments = rt::Decimal();
+    inv.RetentionBillingsApplied = rt::Decimal();
+    inv.RetentionToBePosted = rt::Decimal();
+    inv.DiscountToBePosted = rt::Decimal();
+    inv.PendingCoPayee = 0;
+    inv.PendingHandCheck = "";
+    inv.PendingCheckingAccount = "";
+    inv.PendingHandCheckDate = 0;
+    inv.PaidDate = 0;
+    inv.CheckNo = "";
+    inv.CheckingAccount = "";
+    inv.PayStatusFlag = "O";
+  }
+
+  // The reservations move by the difference from what this invoice reserved before, once per save.
+  std::vector<uint32_t> touched;
+  for (const auto& l : opening) touched.push_back(l.recInvId);
+  for (const auto& l : lines) touched.push_back(l.recInvId);
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  for (uint32_t id : touched) {
+    const rt::Decimal delta = reservedBy(lines, id) - reservedBy(opening, id);
+    if (delta.isZero()) continue;
+    posted.buf.clear();
+    posted.buf.InvoiceID = id;
+    if (!ok(posted.acc.TryFetch(APInvRecord::KeyInvoiceID))) return fail(rt::clip(db::errorText()) + " Saving APInv");
+    posted.buf.RetentionToBePosted = rt::Decimal(posted.buf.RetentionToBePosted) + delta;
+    const std::string status = posted.buf.PayStatusFlag.str();
+    if (status == "O" || status == "U" || status.empty())
+      posted.buf.PayStatusFlag = rt::Decimal(posted.buf.RetentionToBePosted).isZero() ? "O" : "U";
+    if (!ok(posted.acc.TryUpdate())) return fail(rt::clip(db::errorText()) + " Saving APInv");
+  }
+
+  ib.buf.clear();
+  ib.buf.InvoiceID = inv.InvoiceID;
+  if (insert) {
+    ib.buf = inv;
+    if (!ok(ib.acc.TryInsert())) return fail(rt::clip(db::errorText()) + " Inserting APInvB");
+  } else {
+    if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+    ib.buf = inv;
+    if (!ok(ib.acc.TryUpdate())) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  }
+  if (!work.commit()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  return true;
+}
+
+}  // namespace twkap::invoices

@@ -1,0 +1,99 @@
+// Retention held back on a subcontract and its release by retention payment invoices: which posted
+// invoices a release covers, how much each still holds, and how an amount is spread over them.
+// Money is exact: the release lines always add up to the amount spread, to the cent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/ap_files.h"
+
+namespace twkap::invoices {
+
+// One contract: a job, a cost code with its cost-type letter and a change-order detail (0 = the
+// base contract), billed by one subcontractor.
+struct Contract {
+  std::string jobId, costCode;
+  uint32_t changeOrderId = 0;
+  uint32_t vendorId = 0;
+};
+
+// What a posted invoice still holds: withheld, less what posted releases already paid.
+rt::Decimal outstandingRetention(const APInvRecord& inv);
+
+// The posted invoices of the contract (same job, cost code, change-order detail and vendor) that
+// still hold retention, positive or negative, in job/cost-code key order.
+std::vector<APInvRecord> invoicesHoldingRetention(const Contract& c);
+// "Retained to Date": what the contract's posted invoices still hold, the same invoices the release
+// lines are made from.
+rt::Decimal retainedToDate(const Contract& c);
+
+// What a retention payment invoice releases: what it pays plus what it backcharges (backcharged
+// retention is released too, and kept by the contractor). A reopened invoice starts from this.
+rt::Decimal releasedAmount(const APInvRecord& retentionInvoice);
+
+// Spreads an amount in proportion to the outstanding amounts; shares are rounded to the cent and
+// the last line takes what is left, so the shares always add up to the amount. With nothing
+// outstanding in total (amounts cancelling out) the whole amount goes on the last line.
+std::vector<rt::Decimal> apportionByPercent(const std::vector<rt::Decimal>& outstanding, const rt::Decimal& amount);
+
+struct DatedRetention {
+  int32_t date = 0;
+  rt::Decimal outstanding;
+};
+// Releases the oldest invoices in full, the first one the amount does not cover gets what is left,
+// later ones 0 (equal dates keep their line order). An amount above the total is not placed.
+std::vector<rt::Decimal> apportionOldestFirst(const std::vector<DatedRetention>& lines, const rt::Decimal& amount);
+
+// ---- the retention payment invoice ---------------------------------------------------------------
+
+// One release line with what the list of released invoices shows of its posted invoice.
+struct ReleaseLine {
+  uint32_t detailId = 0;   // 0 until saved
+  uint32_t recInvId = 0;   // the posted invoice released
+  rt::Decimal amount;      // released by this invoice
+  std::string invoiceNo;
+  int32_t date = 0;
+  rt::Decimal gross, remaining;   // the posted invoice's approved amount and what it may still release
+};
+
+// The release lines stored for a retention invoice, with their posted invoices' figures; an
+// invoice's own reservation counts as releasable again.
+std::vector<ReleaseLine> storedReleaseLines(uint32_t invoiceId);
+// Fresh release lines for the contract, each at what its invoice may still release: withheld, less
+// released and posted, less what other unposted retention invoices reserve (`opening` holds this
+// invoice's own stored lines, whose reservations are its own).
+std::vector<ReleaseLine> buildReleaseLines(const Contract& c, const std::vector<ReleaseLine>& opening);
+rt::Decimal sumReleased(const std::vector<ReleaseLine>& lines);
+rt::Decimal sumRemaining(const std::vector<ReleaseLine>& lines);
+// Spreads the amount to be paid over the lines: in full when it equals what they hold, onto a
+// single line, or by the method chosen (1 by percent, 2 oldest first).
+void spreadRelease(std::vector<ReleaseLine>& lines, const rt::Decimal& amount, int method);
+
+// Another retention invoice of the same contract waiting in the batches (other than `invoiceId`).
+bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId);
+
+// The due date of a retention invoice from its vendor's terms: net days, or a day of the next month
+// (the month after that when the invoice date is past the cutoff day).
+int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate);
+// "Duplicate Check Number Warning" when the check number was already used by a posted payment;
+// false when the user does not want it.
+bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo);
+
+// The duplicate checks of an invoice number (when the company asks for them): a posted invoice of
+// the vendor with that number, then another unposted one. False when the user wants to change it.
+bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv);
+
+enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount };
+// The checks of OK in order: fully applied, job, cost code, invoice number, prepaid, maximum.
+RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec);
+// Saves the invoice, its release lines and its hand-check payment and moves the reservations on the
+// posted invoices by the difference from what the invoice reserved before (`opening`), all in one
+// transaction: nothing is written when any write fails.
+bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, const std::vector<ReleaseLine>& opening,
+                          std::vector<ReleaseLine>& lines);
+
+}  // namespace twkap::invoices

@@ -1,0 +1,405 @@
+// "Reconcile Purchase Order Detail": how much of one purchase-order line the invoice being entered
+// bills, compared with what was ordered, received and already invoiced.
+#include <memory>
+
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/windows/inventory_lookups.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+using vendor_ui::text;
+namespace inv = invoices;
+
+template <class R, class F>
+std::string descriptionOf(const char* file, const db::Key& key, F prime) {
+  Local<R> r(file);
+  r.acc.Open();
+  r.buf.clear();
+  prime(r.buf);
+  return r.acc.TryFetch(key) == db::Level::Benign ? r.buf.Description.str() : std::string();
+}
+
+class ReconcileForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ReconcileForm(int req) : ModuleWindow("Reconcile Purchase Order Detail", "ReconcilePODetail") {
+    request = req;
+    auto& d = line_;
+    win.group("?General", "General Information");
+    win.entry("?POD:ItemID", "Item ID:", text(d.ItemID)).readOnly();
+    win.entry("?POD:Description", "Description:", text(d.Description)).readOnly();
+    win.row("?LocationRow", "Location");
+    win.entry("?POD:LocationID", "", text(d.LocationID)).upper();
+    win.button("?LookupLocation", "...");
+    win.string("?LocDescription", ui::use(locDescription_, "@s40"));
+    win.end();
+    win.row("?BinRow", "Area");
+    win.entry("?POD:BinID", "", text(d.BinID)).upper();
+    win.button("?LookupBin", "...");
+    win.string("?BinDescription", ui::use(binDescription_, "@s40"));
+    win.end();
+    win.string("?Distribution1", ui::use(distribution1_, "@s70"));
+    win.string("?Distribution2", ui::use(distribution2_, "@s70"));
+    win.entry("?POD:UnitName", "Unit Name:", text(d.UnitName)).readOnly();
+    win.end();
+    win.group("?Reconciliation", "Reconciliation Information");
+    win.row("", "Quantity:");
+    win.entry("?POD:QtyOrdered", "Original Order", ui::use(d.QtyOrdered, "@n-15.4")).readOnly();
+    win.entry("?TempQtyInvoiced", "Invoiced to Date", ui::use(invoiced_, "@n-15.4")).readOnly();
+    win.entry("?POD:QtyThisInvoice", "This Invoice", ui::use(d.QtyThisInvoice, "@n-15.4"));
+    win.entry("?POD:QtyRcvdNotInvoiced", "Received by Packing Slip", ui::use(d.QtyRcvdNotInvoiced, "@n-15.4")).readOnly();
+    win.end();
+    win.row("", "Unit Cost:");
+    win.entry("?POD:UnitPrice", "", ui::use(d.UnitPrice, "@n-15.5")).readOnly();
+    win.entry("?POD:PriceThisInvoice", "", ui::use(d.PriceThisInvoice, "@n-15.5"));
+    win.end();
+    win.row("", "Total:");
+    win.entry("?POD:TotalAmount", "", ui::use(d.TotalAmount, "@n-15.2")).readOnly();
+    win.entry("?POD:PreTaxThisInvoice", "", ui::use(d.PreTaxThisInvoice, "@n-15.2"));
+    win.end();
+    win.row();
+    win.check("?POD:Taxable", "Taxable", ui::use(d.Taxable, "@n1"));
+    win.check("?LOC:GST", "GST", ui::use(gst_, "@n1"));
+    win.check("?LOC:PST", "PST", ui::use(pst_, "@n1"));
+    win.end();
+    win.string("?LOC:ConversionText", ui::use(conversionText_, "@s100"));
+    win.entry("?POD:TaxThisInvoice", "Tax Amount:", ui::use(d.TaxThisInvoice, "@n-15.2")).readOnly();
+    win.entry("?POD:TotalThisInvoice", "Total Amount:", ui::use(d.TotalThisInvoice, "@n-15.2")).readOnly();
+    win.entry("?POD:FreightAmount", "Shipping Amount:", ui::use(d.FreightAmount, "@n-15.2")).readOnly();
+    win.end();
+    win.entry("?LOC:SerialNo", "Serial No.", ui::use(serialNo_, "@s40")).upper();
+    win.list("?SerialList");
+    win.row("?SerialButtons", "");
+    win.button("?Insert", "&Add");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+    src_.field("PODS:SerialNo", [](const PODetSerRecord& r) { return r.SerialNo.str(); })
+        .order("PODS:SerialNo")
+        .identity([](const PODetSerRecord& r) { return int64_t(r.RecordID); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?SerialList"], src_);
+    brw_->column("", "Serial Number", ui::use([this] { return cur_.SerialNo.str(); }, [](const std::string&) { return true; }), 160);
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?POD:QtyThisInvoice", [this] {
+      if (acceptingAll()) return;
+      inv::reconcileFigures(line_, POM.TaxRate);
+      if (line_.DetailType.str() == "Inventory" && inv::itemSerialized(line_.ItemID.str())) {
+        serialized_ = true;
+        convert();
+        serialArea();
+      }
+      win.displayAll();
+    });
+    onAccepted("?POD:PriceThisInvoice", [this] {
+      if (acceptingAll()) return;
+      inv::reconcileFigures(line_, POM.TaxRate);
+      win.displayAll();
+    });
+    onAccepted("?POD:PreTaxThisInvoice", [this] {
+      if (acceptingAll()) return;
+      const rt::Decimal q = line_.QtyThisInvoice;
+      if (!q.isZero()) line_.PriceThisInvoice = (rt::Decimal(line_.PreTaxThisInvoice) / q).toDouble();
+      line_.TotalThisInvoice = rt::Decimal(line_.PreTaxThisInvoice) + rt::Decimal(line_.TaxThisInvoice);
+      win.displayAll();
+    });
+    onAccepted("?LookupLocation", [this] {
+      std::string l = line_.LocationID.str();
+      if (inv::lookupInventoryLocation(l)) line_.LocationID = l;
+      describeStock();
+    });
+    onAccepted("?LookupBin", [this] {
+      std::string b = line_.BinID.str();
+      if (inv::lookupInventoryBin(line_.LocationID.str(), b)) line_.BinID = b;
+      describeStock();
+    });
+    // A location or area that is not on file opens its list; a cancelled list sends the user back.
+    onAccepted("?POD:LocationID", [this] {
+      JobField = line_.LocationID;
+      if (!acceptingAll() && !line_.LocationID.str().empty() && !locationExists()) {
+        std::string l = line_.LocationID.str();
+        if (!inv::lookupInventoryLocation(l)) {
+          select("?POD:LocationID");
+          return;
+        }
+        line_.LocationID = l;
+      }
+      describeStock();
+    });
+    onAccepted("?POD:BinID", [this] {
+      JobField = line_.LocationID;
+      if (!acceptingAll() && !line_.BinID.str().empty() && !binExists()) {
+        std::string b = line_.BinID.str();
+        if (!inv::lookupInventoryBin(line_.LocationID.str(), b)) {
+          select("?POD:BinID");
+          return;
+        }
+        line_.BinID = b;
+      }
+      describeStock();
+    });
+    onAccepted("?Insert", [this] { editSerial(false); });
+    onAccepted("?Change", [this] { editSerial(true); });
+    onAccepted("?Delete", [this] {
+      if (!brw_->fetchSelected()) return;
+      Local<PODetSerRecord> s("PODetSer");
+      s.acc.Open();
+      s.buf.RecordID = cur_.RecordID;
+      if (s.acc.TryFetch(PODetSerRecord::KeyRecordID) != db::Level::Benign || s.acc.TryDelete() != db::Level::Benign)
+        prompts_.tell(errorTail(" Deleting PODetSer"), "");
+      loadSerials();
+    });
+  }
+
+  ui::Level Init() override {
+    if (request == ui::InsertRecord || request == ui::DeleteRecord) {
+      ui::message(request == ui::InsertRecord ? "Adding a record is not allowed here." : "Deleting a record is not allowed here.",
+                  "Reconcile Purchase Order Detail", ui::Icon::Exclamation);
+      return ui::Level::Notify;
+    }
+    line_ = POD.rec();
+    win.title(request == ui::ChangeRecord ? "Reconciling Purchase Order Detail" : "View Record");
+    if (request == ui::ViewRecord)
+      for (const auto& c : win.controls())
+        if (c->equate() != "?Cancel" && c->equate() != "?Help") c->disable();
+    const ui::Level l = ModuleWindow::Init();
+    if (l != ui::Level::Benign) return l;
+    Open();
+    const std::string type = line_.DetailType.str();
+    const bool stock = type == "Inventory";
+    if (type == "G/L Account") {
+      distribution1_ = "Account " + line_.Account.str() + " (" +
+                       descriptionOf<GLMasterRecord>("GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& b) { b.Account = line_.Account; }) + ")";
+    } else if (type == "Job") {
+      Local<JCHeaderRecord> j("JCHeader");
+      j.acc.Open();
+      j.buf.JobID = line_.JobID;
+      const std::string name = j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.JobName.str() : std::string();
+      distribution1_ = "Job " + line_.JobID.str() + " (" + name + ")";
+      distribution2_ = "Cost Code " + line_.CostCode.str() + " (" +
+                       descriptionOf<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode,
+                                                   [&](JCCodeRecord& b) { b.CostCode = line_.CostCode.str().substr(0, CostCodeLen); }) +
+                       ")";
+    } else if (type == "Equipment") {
+      distribution1_ = "Equipment " + line_.EquipmentID.str() + " (" +
+                       descriptionOf<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& b) { b.EquipmentID = line_.EquipmentID; }) + ")";
+      distribution2_ = "Cost Category " + line_.CostCategory.str() + " (" +
+                       descriptionOf<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](EQCodeRecord& b) { b.CategoryID = line_.CostCategory; }) + ")";
+    } else if (stock) {
+      Local<INMasterRecord> m("INMaster");
+      m.acc.Open();
+      m.buf.ItemID = line_.ItemID;
+      if (m.acc.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign) {
+        serialized_ = m.buf.Serialized != 0;
+        if (!m.buf.DefaultLocation.str().empty() && line_.LocationID.str().empty()) {
+          line_.LocationID = m.buf.DefaultLocation;
+          if (!m.buf.DefaultBin.str().empty() && line_.BinID.str().empty()) line_.BinID = m.buf.DefaultBin;
+        }
+      }
+    }
+    win["?LocationRow"].hide(!stock);
+    win["?BinRow"].hide(!stock);
+    win["?Distribution1"].hide(stock);
+    win["?Distribution2"].hide(stock);
+    describeStock();
+    const bool canada = Country.str() == "Canada";
+    bool g = false, p = false;
+    inv::canadianTaxBoxes(line_.Taxable, g, p);
+    gst_ = g, pst_ = p;
+    win["?POD:Taxable"].hide(canada);
+    win["?LOC:GST"].hide(!canada);
+    win["?LOC:PST"].hide(!canada);
+    invoiced_ = inv::invoicedToDate(line_, APIB.InvoiceID);
+    if (rt::Decimal(line_.QtyThisInvoice).isZero()) {
+      line_.QtyThisInvoice = rt::Decimal(line_.QtyOrdered) - invoiced_;
+      const rt::Decimal remainingTax = LineFlags().RemainingPOTax;
+      inv::reconcileFigures(line_, POM.TaxRate);
+      if (line_.Taxable && !remainingTax.isZero()) {
+        line_.TaxThisInvoice = remainingTax;
+        line_.TotalThisInvoice = rt::Decimal(line_.PreTaxThisInvoice) + remainingTax;
+      }
+    }
+    convert();
+    if (serialized_ && converted_ == rt::Decimal(1)) serialNo_ = inv::serialNumberOf(line_.SerialID);
+    serialArea();
+    win.displayAll();
+    select("?POD:QtyThisInvoice");
+    return l;
+  }
+
+ private:
+  bool locationExists() {
+    Local<INLocRecord> l("INLoc");
+    l.acc.Open();
+    l.buf.LocationID = line_.LocationID;
+    return l.acc.TryFetch(INLocRecord::KeyLocationID) == db::Level::Benign;
+  }
+  bool binExists() {
+    Local<INBinRecord> b("INBin");
+    b.acc.Open();
+    b.buf.LocationID = line_.LocationID;
+    b.buf.BinID = line_.BinID;
+    return b.acc.TryFetch(INBinRecord::KeyLocBin) == db::Level::Benign;
+  }
+  void describeStock() {
+    locDescription_ = descriptionOf<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& b) { b.LocationID = line_.LocationID; });
+    Local<INBinRecord> b("INBin");
+    b.acc.Open();
+    b.buf.LocationID = line_.LocationID;
+    b.buf.BinID = line_.BinID;
+    binDescription_ = b.acc.TryFetch(INBinRecord::KeyLocBin) == db::Level::Benign ? b.buf.Description.str() : std::string();
+    win.displayAll();
+  }
+  void convert() {
+    if (!serialized_ && line_.DetailType.str() != "Inventory") {
+      converted_ = line_.QtyThisInvoice;
+      conversionText_.clear();
+      return;
+    }
+    converted_ = inv::convertedQuantity(line_.ItemID.str(), line_.UnitName.str(), line_.QtyThisInvoice);
+    conversionText_ = inv::conversionNote(converted_, line_.QtyThisInvoice);
+  }
+  // More than one unit: a list of serial rows; one unit or less: the single serial number, and the
+  // rows go (the first one's serial kept as the line's for exactly one unit).
+  void serialArea() {
+    const bool many = serialized_ && converted_ > rt::Decimal(1);
+    win["?SerialList"].hide(!many);
+    win["?SerialButtons"].hide(!many);
+    win["?LOC:SerialNo"].hide(!serialized_ || many);
+    if (!serialized_) return;
+    line_.SerialID = 0;
+    if (!many) {
+      Local<PODetSerRecord> s("PODetSer");
+      s.acc.Open();
+      s.buf.clear();
+      s.buf.DetailID = line_.DetailID;
+      s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
+      bool first = true;
+      while (s.acc.TryNext() == db::Level::Benign) {
+        if (first && converted_ == rt::Decimal(1)) {
+          line_.SerialID = s.buf.SerialID;
+          if (serialNo_.empty()) serialNo_ = s.buf.SerialNo.str();
+        }
+        first = false;
+        if (s.acc.TryDelete() != db::Level::Benign) prompts_.tell(errorTail(" Deleting PODetSer"), "");
+      }
+    }
+    loadSerials();
+  }
+  void loadSerials() {
+    rows_.clear();
+    Local<PODetSerRecord> s("PODetSer");
+    s.acc.Open();
+    s.buf.clear();
+    s.buf.DetailID = line_.DetailID;
+    s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
+    while (s.acc.TryNext() == db::Level::Benign) rows_.push_back(s.buf.rec());
+    src_.reset();
+    brw_->resetFromStart();
+  }
+  void editSerial(bool change) {
+    if (change && !brw_->fetchSelected()) return;
+    LineFlags().ModSerialNo = change ? cur_.SerialNo.str() : std::string();
+    EditSerialNo();
+    const std::string number = rt::clip(LineFlags().ModSerialNo.str());
+    if (number.empty()) return;
+    Local<PODetSerRecord> s("PODetSer");
+    s.acc.Open();
+    if (change) {
+      s.buf.RecordID = cur_.RecordID;
+      if (s.acc.TryFetch(PODetSerRecord::KeyRecordID) != db::Level::Benign) return;
+      s.buf.SerialNo = number;
+      if (s.acc.TryUpdate() != db::Level::Benign) prompts_.tell(errorTail(" Saving PODetSer"), "");
+    } else {
+      s.buf.clear();
+      if (s.acc.TryPrimeAutoInc() != db::Level::Benign) {
+        prompts_.tell(errorTail(" Autoincrementing PODetSer"), "");
+        return;
+      }
+      s.buf.DetailID = line_.DetailID;
+      s.buf.SerialNo = number;
+      if (s.acc.TryInsert() != db::Level::Benign) prompts_.tell(errorTail(" Inserting PODetSer"), "");
+    }
+    loadSerials();
+  }
+
+  void ok() {
+    LineFlags().SelectTaxAfterLine = 1;
+    if (request == ui::ViewRecord) {
+      close(ui::RequestCancelled);
+      return;
+    }
+    if (!acceptAll()) return;
+    switch (inv::reconcileQuestions(prompts_, line_)) {
+      case inv::ReconcileField::Location: select("?POD:LocationID"); return;
+      case inv::ReconcileField::Quantity: select("?POD:QtyThisInvoice"); return;
+      case inv::ReconcileField::PreTax: select("?POD:PreTaxThisInvoice"); return;
+      case inv::ReconcileField::Price: select("?POD:PriceThisInvoice"); return;
+      case inv::ReconcileField::None: break;
+    }
+    if (Country.str() == "Canada") line_.Taxable = inv::canadianTaxCode(gst_, pst_);
+    LineFlags().LineTaxChanged = 1;
+    LineFlags().SpreadShipping = 1;
+    if (serialized_) {
+      convert();
+      if (!inv::serialsComplete(prompts_, line_, converted_, rows_.size(), serialNo_)) {
+        if (converted_ == rt::Decimal(1)) select("?LOC:SerialNo");
+        return;
+      }
+    }
+    Local<PODetailRecord> d("PODetail");
+    d.acc.Open();
+    d.buf.DetailID = line_.DetailID;
+    if (d.acc.TryFetch(PODetailRecord::KeyDetailID) != db::Level::Benign) {
+      prompts_.tell(errorTail(" Saving PODetail"), "");
+      return;
+    }
+    d.buf = line_;
+    if (d.acc.TryUpdate() != db::Level::Benign) {
+      prompts_.tell(errorTail(" Saving PODetail"), "");
+      return;
+    }
+    POD = line_;
+    close(ui::RequestCompleted);
+  }
+
+  PODetailRecord line_;
+  std::string locDescription_, binDescription_, distribution1_, distribution2_, conversionText_, serialNo_;
+  rt::Decimal invoiced_, converted_;
+  uint8_t gst_ = 0, pst_ = 0;
+  bool serialized_ = false;
+  std::vector<PODetSerRecord> rows_;
+  PODetSerRecord cur_;
+  ui::VectorSource<PODetSerRecord> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+  inv::WindowPrompts prompts_;
+};
+
+}  // namespace
+
+void ReconcilePODetail() {
+  const int req = takeRequest();
+  ReconcileForm f(req);
+  giveResponse(f.Run());
+}
+
+}  // namespace twkap

@@ -1,0 +1,502 @@
+// The invoice line form and the serial number dialog, driven as a user drives them.
+#include <cstdlib>
+#include <fstream>
+
+#include "fixture.h"
+#include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/line_procedures.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+struct Quiet : twkap::invoices::Prompts {
+  int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
+  void tell(const std::string&, const std::string&) override {}
+};
+
+class LineWindows : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = dir().string();
+    CostCodeLen = 2;
+    JobIDLen = 3;
+    APB.clear();
+    APB.WarnOverBudget = 1;
+    APIB.clear();
+    APIB.InvoiceID = 5;
+    APIB.VendorID = 1;
+    APDB.clear();
+    APDB.InvoiceID = 5;
+    GLMasterRecord g;
+    g.Account = "6100";
+    g.Description = "Repairs";
+    put("GLMaster", g);
+    JCHeaderRecord j;
+    j.JobID = "100";
+    j.JobName = "Library";
+    j.Active = 1;
+    put("JCHeader", j);
+    JCCostRecord c;
+    c.RecordID = "100       10        M";
+    c.JobID = "100";
+    c.EntryMask = "10M";
+    c.Description = "Concrete";
+    c.CurrentBudget = rt::Decimal(100);
+    put("JCCost", c);
+    INMasterRecord m;
+    m.ItemID = "PUMP";
+    m.Description = "Sump pump";
+    m.Serialized = 1;
+    m.StockUnit = "EA";
+    m.DefaultLocation = "MAIN";
+    m.DefaultBin = "A1";
+    m.Cost = rt::Decimal(250);
+    put("INMaster", m);
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    CostCodeLen = JobIDLen = 10;
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "G/L Account");
+    s.type("?APDB:ControlAccount", "9999");
+    s.type("?APDB:Amount", "40.00");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Invalid Account"));
+    s.type("?APDB:ControlAccount", "6100");
+    EXPECT_EQ(s.text("?Distribution1"), "Repairs");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].InvoiceID, 5u);
+  EXPECT_EQ(lines[0].AccountDisplay.str(), "Account   6100   Repairs");
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), rt::Decimal(40));
+  EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
+}
+
+TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "1");
+    EXPECT_EQ(s.text("?APDB:JobID"), "100");
+    s.type("?APDB:CostCode", "1");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    EXPECT_EQ(s.text("?Distribution2"), "Concrete");
+    s.type("?APDB:Amount", "100.01");
+    drv.answer(2);   // No: over budget
+    s.press("?OK");
+    EXPECT_TRUE(showed("Confirm Over-Budget"));
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+}
+
+TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Inventory");
+    s.type("?APDB:ItemID", "PUMP");
+    EXPECT_EQ(s.text("?APDB:LocationID"), "MAIN");
+    EXPECT_FALSE(s.hidden("?SerialNumber"));
+    drv.answer(1);
+    s.type("?APDB:Quantity", "3");
+    EXPECT_TRUE(showed("Invalid Quantity"));
+    EXPECT_EQ(s.text("?APDB:Quantity"), "1.0000");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("No Serial Number"));
+    s.type("?SerialNumber", "sn-77");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("SN-77"));
+  EXPECT_NE(lines[0].SerialID, 0u);
+  EXPECT_EQ(rt::Decimal(lines[0].Amount), rt::Decimal(250));
+}
+
+TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
+  drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
+    s.type("?ModSerialNo", "A1");
+    s.press("?OK");
+  });
+  twkap::EditSerialNo();
+  EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "A1");
+  drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?ModSerialNo"), "A1");
+    s.type("?ModSerialNo", "B2");
+    s.press("?Cancel");
+  });
+  twkap::EditSerialNo();
+  EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
+  PODetailRecord d;
+  d.DetailID = 40;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.QtyInvoiced = rt::Decimal(4);
+  d.QtyRcvdNotInvoiced = rt::Decimal(0);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  put("PODetail", d);
+  PORecRecord r;                 // 3 reconciled on another batch invoice
+  r.RecordID = 1;
+  r.DetailID = 40;
+  r.InvoiceID = 9;
+  r.QtyReconciled = rt::Decimal(3);
+  put("PORec", r);
+  put("APInvB", invoice(9, 1));
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
+    EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "3.0000");
+    EXPECT_EQ(s.text("?Distribution1"), "Job 100 (Library)");
+    s.type("?POD:QtyThisInvoice", "7");
+    drv.answer(2);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Possible Overbilling!"));
+    s.type("?POD:QtyThisInvoice", "5");
+    EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "25.00");
+    s.type("?POD:PriceThisInvoice", "4");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Unit Price Mismatch"));
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].QtyThisInvoice), rt::Decimal(5));
+  EXPECT_EQ(rt::Decimal(lines[0].PreTaxThisInvoice), rt::Decimal(20));
+  EXPECT_EQ(twkap::LineFlags().SpreadShipping, 1);
+}
+
+TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
+  drv.answer(1);
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::ReconcilePODetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_TRUE(showed("Reconcile Purchase Order Detail"));
+}
+
+}  // namespace
+
+namespace {
+
+// A contract with two posted billings holding retention, entered from the batch list.
+TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchList) {
+  put("APBatch", batch(1, "Weekly", 1));
+  APVendorRecord v;
+  v.VendorID = 7;
+  v.VendorName = "Stone Masons";
+  put("APVendor", v);
+  JCCostRecord c;
+  c.RecordID = "100       10        S";
+  c.JobID = "100";
+  c.EntryMask = "10S";
+  c.Description = "Masonry";
+  c.VendorNo = 7;
+  put("JCCost", c);
+  for (uint32_t id : {1u, 2u}) {
+    APInvRecord p;
+    p.InvoiceID = id;
+    p.InvoiceNo = "B" + std::to_string(id);
+    p.InvoiceDate = d(id, 1, 2024);
+    p.VendorID = 7;
+    p.JobID = "100";
+    p.CostCode = "10S";
+    p.Posted = 1;
+    p.PayStatusFlag = "O";
+    p.Retention = rt::Decimal(id == 1 ? 100 : 50);
+    put("APInv", p);
+  }
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Retention"); });
+    drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+      f.type("?APIB:JOBID", "100");
+      f.type("?APIB:COSTCODE", "10");
+      EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+      EXPECT_EQ(f.text("?VendorName"), "(7) Stone Masons");
+      EXPECT_EQ(f.rows("?LIST").size(), 2u);
+      EXPECT_EQ(f.text("?RetainedAmount"), "150.00");
+      drv.answer(1);   // too high
+      f.type("?THISINVOICEAMOUNT", "200");
+      EXPECT_TRUE(showed("Retention Payment Amount Too High"));
+      EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "150.00");
+      drv.answer(1);   // "&Percentage"
+      f.type("?THISINVOICEAMOUNT", "100");
+      EXPECT_EQ(f.cell("?LIST", 1, 5), "66.67");
+      EXPECT_EQ(f.cell("?LIST", 2, 5), "33.33");
+      f.type("?APIB:BACKCHARGED", "10");
+      EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
+      f.type("?APIB:INVOICENO", "RET-1");
+      f.press("?OK");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+  const auto invoices = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(invoices.size(), 1u);
+  EXPECT_EQ(invoices[0].Type.str(), "R");
+  EXPECT_EQ(rt::Decimal(invoices[0].ApprovedAmount), rt::Decimal(90));
+  rt::Decimal reserved;
+  for (const auto& p : all<APInvRecord>("APInv")) {
+    reserved += rt::Decimal(p.RetentionToBePosted);
+    EXPECT_EQ(p.PayStatusFlag.str(), "U");
+  }
+  EXPECT_EQ(reserved, rt::Decimal(100));
+
+  // Reopened, the amount to be paid is the net plus the backcharge again.
+  APIB = invoices[0];
+  drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
+    EXPECT_EQ(f.text("?TotalRec"), "100.00");
+    f.choose("?Sheet", 3);
+    const std::string source = dir().string() + "/lien release.pdf";
+    std::ofstream(source) << "%PDF-1.4";
+    drv.answerFiles({source});
+    f.press("?INSERTIMAGE");
+    EXPECT_EQ(f.rows("?ImageList").size(), 1u);
+    EXPECT_EQ(f.cell("?ImageList", 1, 1), "lien release.pdf");
+    f.choose("?Sheet", 4);
+    drv.onOpen("Adding a Note", [&](ui::Screen& n) {
+      n.type("?NOTE:Heading", "Released");
+      n.press("?OK");
+    });
+    f.press("?INSERT");
+    EXPECT_EQ(f.rows("?NoteList").size(), 1u);
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPRetInvoice();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  reserved = rt::Decimal();
+  for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
+  EXPECT_EQ(reserved, rt::Decimal(100));
+  const auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].Type.str(), "APInvB");
+  EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
+  EXPECT_EQ(images[0].ImageType.str(), "PDF");
+  EXPECT_TRUE(std::filesystem::exists(images[0].FileName.str()));
+  const auto notes = all<NotesRecord>("Notes");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].FileName.str(), "APInvB");
+  EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWindows, EnterCompletesTheCostCodeAndOnAnEmptyLeadingFieldEndsTheForm) {
+  NotesRecord n;
+  n.RecordID = 1;
+  n.JobID = "100";
+  n.Heading = "Site access";
+  n.Note = "Gate code 4411";
+  n.RemindType = 1;
+  put("Notes", n);
+  n.RecordID = 2;
+  n.RemindType = 4;   // a cost-code reminder: not shown for the job
+  n.Heading = "Not for the job";
+  put("Notes", n);
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    drv.answer(1);
+    s.type("?APDB:JobID", "100");
+    EXPECT_TRUE(showed("Important Job Note"));
+    int notes = 0;
+    for (const auto& m : drv.shown()) notes += m.find("|Important Job Note|") != std::string::npos;
+    EXPECT_EQ(notes, 1);
+    s.control("?APDB:CostCode").text("10");
+    s.key("?APDB:CostCode", ui::EnterKey);
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    ASSERT_NE(s.manager().win.focused(), nullptr);
+    EXPECT_EQ(s.manager().win.focused()->equate(), "?APDB:ChangeOrder");
+    s.control("?APDB:CostCode").text("");
+    s.key("?APDB:CostCode", ui::EnterKey);
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::LineFlags().ReinsertLine = 1;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(twkap::LineFlags().ReinsertLine, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
+  JCHeaderRecord j;
+  j.JobID = "210";
+  j.JobName = "Library annex";
+  j.Active = 1;
+  put("JCHeader", j);
+  j.JobID = "220";
+  j.JobName = "Town hall";
+  put("JCHeader", j);
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "town");
+    EXPECT_EQ(s.text("?APDB:JobID"), "220");
+    drv.answerMenu(2);   // "210 - Library annex" of the two libraries
+    s.type("?APDB:JobID", "librar");
+    EXPECT_EQ(s.text("?APDB:JobID"), "210");
+    s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros
+    EXPECT_EQ(s.text("?APDB:JobID"), "200");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
+  INMasterRecord m;
+  m.ItemID = "PIPE";
+  m.Description = "Pipe";
+  m.StockUnit = "FT";
+  m.Cost = rt::Decimal(3);
+  put("INMaster", m);
+  for (uint32_t i : {1u, 2u}) {
+    INCnvrtRecord c;
+    c.RecordID = i;
+    c.ItemID = "PIPE";
+    c.UnitName = i == 1 ? "BUNDLE" : "ROLL";
+    c.Factor = i == 1 ? 20 : 100;
+    put("INCnvrt", c);
+  }
+  INVendorRecord v;
+  v.RecordID = 1;
+  v.ItemID = "PIPE";
+  v.VendorID = 1;
+  v.UnitName = "BUNDLE";
+  v.Price = rt::Decimal(55);
+  put("INVendor", v);
+  Quiet q;
+  for (uint32_t i : {1u, 2u}) {
+    INPurchRecord p;
+    p.RecordID = i;
+    p.ItemID = "PUMP";
+    p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
+    put("INPurch", p);
+  }
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Inventory");
+    s.type("?APDB:ItemID", "PIPE");
+    EXPECT_EQ(s.text("?APDB:UnitName"), "BUNDLE");
+    EXPECT_EQ(s.text("?APDB:UnitCost"), "55.00000");
+    EXPECT_EQ(s.control("?LocalUnitName").items().size(), 3u);
+    EXPECT_EQ(s.control("?LocalUnitName").items()[0], "FT");
+    s.type("?APDB:Quantity", "2");
+    EXPECT_EQ(s.text("?APDB:Amount"), "110.00");
+    s.type("?APDB:ItemID", "PUMP");
+    s.type("?APDB:Quantity", "-1");
+    EXPECT_FALSE(s.hidden("?SerialList"));
+    EXPECT_TRUE(s.hidden("?SerialNumber"));
+    EXPECT_EQ(s.control("?SerialList").items(), (std::vector<std::string>{"P-1", "P-2"}));
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
+  INLocRecord l;
+  l.LocationID = "MAIN";
+  l.Description = "Main yard";
+  put("INLoc", l);
+  INBinRecord b;
+  b.RecordID = 1;
+  b.LocationID = "MAIN";
+  b.BinID = "A1";
+  b.Description = "Shelf A1";
+  put("INBin", b);
+  PODetailRecord d;
+  d.DetailID = 41;
+  d.DetailType = "Inventory";
+  d.ItemID = "PUMP";
+  d.UnitName = "EA";
+  d.QtyOrdered = rt::Decimal(1);
+  d.UnitPrice = 250;
+  d.PriceThisInvoice = 250;
+  d.TotalAmount = rt::Decimal(250);
+  put("PODetail", d);
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POD:LocationID"), "MAIN");   // the item's default location and area
+    EXPECT_EQ(s.text("?LocDescription"), "Main yard");
+    EXPECT_EQ(s.text("?BinDescription"), "Shelf A1");
+    EXPECT_FALSE(s.hidden("?LOC:SerialNo"));
+    EXPECT_TRUE(s.hidden("?SerialList"));
+    drv.onOpen("Select a Location", [&](ui::Screen& list) { list.press("?Close"); });
+    s.type("?POD:LocationID", "NOWHERE");
+    s.type("?POD:LocationID", "MAIN");
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(showed("No Serial Number"));
+    s.type("?LOC:SerialNo", "pm-1");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].SerialID, 0u);
+  EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
+}
+
+}  // namespace
