@@ -11,6 +11,7 @@
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/gl_files.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace host {
 
@@ -139,6 +140,11 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
       check(Access_APInv.Insert(), "invoice");
       batch.tick();
     }
+    // The vendor list shows each vendor's balance from the start, as a recalculation would leave it.
+    const auto balance = vendorOpenAmount(APV.VendorID);
+    if (!balance) throw std::runtime_error("Demo data could not be written: vendor balance");
+    APV.CurrentBalance = *balance;
+    check(Access_APVendor.Update(), "vendor balance");
   }
   batch.finish();
 }

@@ -89,12 +89,21 @@ int main(int argc, char** argv) {
     if (!company.hasUsers()) {
       std::string user = options->user.empty() ? "ADM" : options->user;
       if (!scripted) {
-        host::NewAdministratorDialog dialog(QString::fromStdString(folder));
+        // An id or password the company refuses keeps the dialog open with the reason.
+        host::NewAdministratorDialog dialog(QString::fromStdString(folder),
+                                            [&](const std::string& u, const std::string& p) -> std::string {
+                                              try {
+                                                company.addUser(u, p, "Administrator", "");
+                                                return {};
+                                              } catch (const std::invalid_argument& e) {
+                                                return e.what();
+                                              }
+                                            });
         if (dialog.exec() != QDialog::Accepted) return 0;
         user = dialog.userId();
-        password = dialog.password();
+      } else {
+        company.addUser(user, password, "Administrator", "");
       }
-      company.addUser(user, password, "Administrator", "");
       options->user = user;
       justCreated = !scripted;
     }
@@ -124,7 +133,7 @@ int main(int argc, char** argv) {
       ~Kill() { twkap::KILL(); }
     } kill;
 
-    host::MainWindow window(companyName, QString::fromStdString(user));
+    host::MainWindow window(companyName, QString::fromStdString(user), &company);
     window.show();
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
     int exitCode = 0;
