@@ -197,13 +197,11 @@ class RemitToForm : public ui::Form {
     }
   }
   bool ValidateRecord() override {
-    if (request == ui::InsertRecord && ARS.VendorID == 0) {  // an address must belong to a vendor
-      ui::message("A remit-to address needs the vendor it belongs to.", "Remit-To Address", ui::Icon::Information);
-      return false;
-    }
-    return true;
+    if (request == ui::InsertRecord && !requireSavedVendor(ARS.VendorID, "a remit-to address")) return false;
+    return request == ui::DeleteRecord || checkRemitToAddress(ARS.rec());
   }
   bool InsertAction() override {
+    if (!mayWrite()) return false;
     db::Access<ARShipToRecord> a(ARS);
     uint32_t vendor = ARS.VendorID;
     ARShipToRecord typed = ARS.rec();
@@ -215,8 +213,11 @@ class RemitToForm : public ui::Form {
     ARS.CustomerID = 0;
     return a.Insert() == db::Level::Benign;
   }
-  bool ChangeAction() override { return db::Access<ARShipToRecord>(ARS).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
+  bool ChangeAction() override { return mayWrite() && db::Access<ARShipToRecord>(ARS).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return mayWrite() && db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
+
+ private:
+  static bool mayWrite() { return requireVendorTabRights(UserID.str(), {kRemitToTab}); }
 };
 
 // ---- vendor note -------------------------------------------------------------------------------
@@ -244,13 +245,10 @@ class NoteForm : public ui::Form {
     NOTE.UserID = UserID.str();
   }
   bool ValidateRecord() override {
-    if (request == ui::InsertRecord && NOTE.VendorID == 0) {  // a note must belong to a vendor
-      ui::message("A note needs the vendor it belongs to.", "Note", ui::Icon::Information);
-      return false;
-    }
-    return true;
+    return request != ui::InsertRecord || requireSavedVendor(NOTE.VendorID, "a note");
   }
   bool InsertAction() override {
+    if (!mayWrite()) return false;
     db::Access<NotesRecord> a(NOTE);
     NotesRecord typed = NOTE.rec();
     if (a.PrimeRecord() != db::Level::Benign) return false;
@@ -259,8 +257,11 @@ class NoteForm : public ui::Form {
     NOTE.RecordID = id;
     return a.Insert() == db::Level::Benign;
   }
-  bool ChangeAction() override { return db::Access<NotesRecord>(NOTE).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
+  bool ChangeAction() override { return mayWrite() && db::Access<NotesRecord>(NOTE).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return mayWrite() && db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
+
+ private:
+  static bool mayWrite() { return requireVendorTabRights(UserID.str(), {kNotesTab}); }
 };
 
 // ---- the vendor's own small records: phone numbers, contacts, expirations -----------------------
@@ -283,8 +284,8 @@ bool insertPrimed(db::Buffer<R>& buf) {
 template <class R>
 class ChildForm : public ui::Form {
  public:
-  ChildForm(db::Buffer<R>& buf, const std::string& procedure, const std::string& what)
-      : Form("", procedure, what), buf_(buf), what_(what) {}
+  ChildForm(db::Buffer<R>& buf, const std::string& procedure, const std::string& what, int tab)
+      : Form("", procedure, what), buf_(buf), what_(what), tab_(tab) {}
   void buttonsRow() {
     win.buttons();
     win.button("?OK", "OK");
@@ -299,11 +300,8 @@ class ChildForm : public ui::Form {
     buf_.VendorID = vendor;
   }
   bool ValidateRecord() override {
-    if (request == ui::InsertRecord && buf_.VendorID == 0) {  // a record must belong to a vendor
-      ui::message("A " + rt::lower(what_) + " needs the vendor it belongs to.", what_, ui::Icon::Information);
-      return false;
-    }
-    return true;
+    const std::string a = std::string("AEIOU").find(what_[0]) == std::string::npos ? "a " : "an ";
+    return request != ui::InsertRecord || requireSavedVendor(buf_.VendorID, a + rt::lower(what_));
   }
   std::string ActionMessage() const override {
     const std::string a = std::string("AEIOU").find(what_[0]) == std::string::npos ? "a " : "an ";
@@ -314,18 +312,20 @@ class ChildForm : public ui::Form {
       default: return {};
     }
   }
-  bool InsertAction() override { return insertPrimed(buf_); }
-  bool ChangeAction() override { return db::Access<R>(buf_).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return db::Access<R>(buf_).Delete() == db::Level::Benign; }
+  bool InsertAction() override { return mayWrite() && insertPrimed(buf_); }
+  bool ChangeAction() override { return mayWrite() && db::Access<R>(buf_).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return mayWrite() && db::Access<R>(buf_).Delete() == db::Level::Benign; }
 
  protected:
+  bool mayWrite() const { return requireVendorTabRights(UserID.str(), {tab_}); }
   db::Buffer<R>& buf_;
   std::string what_;
+  int tab_;
 };
 
 class PhoneForm : public ChildForm<PhoneRecord> {
  public:
-  PhoneForm() : ChildForm(PHO, "UPDATEPHONE", "Phone Number") {
+  PhoneForm() : ChildForm(PHO, "UPDATEPHONE", "Phone Number", kGeneralTab) {
     win.entry("?PHO:Type", "Type", text(PHO.Type)).upper();
     win.entry("?PHO:Number", "Number", text(PHO.Number));
     buttonsRow();
@@ -335,7 +335,7 @@ class PhoneForm : public ChildForm<PhoneRecord> {
 
 class ContactForm : public ChildForm<ContactRecord> {
  public:
-  ContactForm() : ChildForm(CON, "UPDATECONTACT", "Contact") {
+  ContactForm() : ChildForm(CON, "UPDATECONTACT", "Contact", kGeneralTab) {
     win.entry("?CON:FirstName", "First Name", text(CON.FirstName)).capitalise();
     win.entry("?CON:MiddleInitial", "Middle Initial", text(CON.MiddleInitial)).upper();
     win.entry("?CON:LastName", "Last Name", text(CON.LastName)).capitalise();
@@ -347,7 +347,7 @@ class ContactForm : public ChildForm<ContactRecord> {
 
 class ExpireForm : public ChildForm<ExpireRecord> {
  public:
-  ExpireForm() : ChildForm(EXP, "UPDATEEXPIRE", "Expiration") {
+  ExpireForm() : ChildForm(EXP, "UPDATEEXPIRE", "Expiration", kExpirationsTab) {
     auto& e = EXP;
     win.entry("?EXP:Document", "Document", text(e.Document));
     win.row();

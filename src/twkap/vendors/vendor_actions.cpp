@@ -6,6 +6,7 @@
 #include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_store.h"
 
@@ -165,6 +166,7 @@ void applyPreNote(PRDDepRecord& r, bool preNote, const PRDDepRecord* before) {
 }
 
 EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting) {
+  if (!requireVendorTabRights(userId, {kMiscellaneousTab})) return EftSave::Failed;
   if (RoutingCheck c = checkAbaRouting(record.Routing.str()); c == RoutingCheck::BadLength || c == RoutingCheck::BadCheckDigit) {
     notify(routingMessage(c), "Invalid Number", rt::Icon::Information);
     return EftSave::BadRouting;

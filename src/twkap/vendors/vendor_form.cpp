@@ -615,7 +615,7 @@ class VendorForm : public ui::Form {
     pb.onPage(greenBar);
 
     remits_ = std::make_unique<ChildList>(Access_ARShipTo, ARShipToRecord::KeyVendorID, 1,
-                                          std::vector<std::string>{"UPPER(ARS:Name)", "ARS:RecordID"},
+                                          std::vector<std::string>{"ARS:RecordID"},
                                           [] { ARS.VendorID = APV.VendorID; });
     auto& rb = *(remits_->browse = std::make_unique<ui::Browse>(*this, win["?List:5"], remits_->rows));
     col(rb, "", "Default", [] { return std::string(); }, 30).iconOnly = true;
@@ -642,7 +642,7 @@ class VendorForm : public ui::Form {
     gb.headerSort().onPage(greenBar);
 
     notes_ = std::make_unique<ChildList>(Access_Notes, NotesRecord::KeyVendorID, 1,
-                                         std::vector<std::string>{"-NOTE:Date", "NOTE:RecordID"},
+                                         std::vector<std::string>{"NOTE:RecordID"},
                                          [] { NOTE.VendorID = APV.VendorID; });
     auto& nb = *(notes_->browse = std::make_unique<ui::Browse>(*this, win["?List:4"], notes_->rows));
     col(nb, "", "", [] { return std::string(); }, 12).iconOnly = true;
@@ -945,7 +945,6 @@ class VendorForm : public ui::Form {
       return;
     }
     win["?VendorPickList"].hide();
-    APV.VendorID = numbers_.nextNumber();
     win["?APV:VendorID"].unhide().enable();
     win["?APV:VendorID"].display();
     select("?APV:VendorID");
@@ -1777,6 +1776,12 @@ class VendorForm : public ui::Form {
       case SaveStop::DuplicateName: win["?CurrentTab"].choose(1); select("?APV:VendorName"); break;
       case SaveStop::DuplicateAddress: win["?CurrentTab"].choose(1); select("?APV:Address"); break;
       case SaveStop::FederalID: win["?CurrentTab"].choose(2); select("?APV:FederalID"); break;
+      case SaveStop::CreditLimit: win["?CurrentTab"].choose(2); select("?APV:CreditLimit"); break;
+      case SaveStop::RetentionRate: win["?CurrentTab"].choose(2); select("?APV:RetentionRate"); break;
+      case SaveStop::VendorID:
+        if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
+        break;
+      case SaveStop::Rights:
       case SaveStop::None: break;
     }
     if (r.outcome != SaveOutcome::Saved) return false;

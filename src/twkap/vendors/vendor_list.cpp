@@ -219,7 +219,8 @@ class VendorList : public ui::WindowManager {
     if (!allowed()) return;
     uint32_t at = 0;
     if (req == ui::InsertRecord) {
-      removeStrayVendor();
+      // A vendor numbered 0 can no longer be saved; one left by an older version stays untouched
+      // (no list shows it) rather than being removed without a word.
       APV.clear();
     } else {
       APVendorRecord r;
@@ -232,12 +233,6 @@ class VendorList : public ui::WindowManager {
     reload(at);
   }
 
-  // A vendor record numbered 0 (left by an interrupted add) is removed before a new vendor is added.
-  static void removeStrayVendor() {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    if (loadVendor(b, 0)) a.Delete();
-  }
 
   void remove() {
     if (!allowed()) return;

@@ -31,6 +31,11 @@ struct UserRights {
 UserRights readUserRights(std::string_view userId);
 // Shows "Access Denied" (with the warning beep) when the right is missing; answers the right.
 bool requireVendorChangeRight(const UserRights& rights);
+// The vendor-form tabs (1..10) whose fields differ between the two records.
+std::vector<int> vendorTabsChanged(const APVendorRecord& before, const APVendorRecord& after);
+// The checks made where a vendor's records are written: the vendor-change right and, for each tab
+// touched, the right to see that tab.  Shows "Access Denied" and answers false when one is missing.
+bool requireVendorTabRights(std::string_view userId, const std::vector<int>& tabs);
 
 // ---- activity log ------------------------------------------------------------------------------
 
@@ -91,11 +96,19 @@ bool vendorIdInUse(uint32_t id);
 
 // ---- save checks -------------------------------------------------------------------------------
 
-enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress };
+enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress, VendorID, CreditLimit, RetentionRate, Rights };
 // The checks run when a vendor is saved: name, Federal ID question, duplicate scan (when
 // checkDuplicates).  Questions go through rt::present.  None = the save may go on.
 SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates);
 SaveStop scanDuplicateVendors(const APVendorRecord& vendor);
+// Values no vendor may be saved with: number 0, a negative credit limit, a retention rate outside
+// 0 to 100 %.  Shows the message and answers the stop; None when the values are acceptable.
+SaveStop checkVendorValues(const APVendorRecord& vendor);
+// A record of a vendor's own lists (remit-to address, note, phone ...) needs a vendor that is saved:
+// false, with its message, when `vendorId` is 0 or names no stored vendor.
+bool requireSavedVendor(uint32_t vendorId, std::string_view what);
+// A remit-to address names at least one address line; false, with its message, when it does not.
+bool checkRemitToAddress(const ARShipToRecord& address);
 
 uint8_t accountOnCheck(bool onCheckFace, bool inDescription);
 char complianceCode(std::string_view text);          // ' ' for "Not Used" and anything unknown

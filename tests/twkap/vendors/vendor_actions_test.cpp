@@ -224,6 +224,7 @@ TEST(Eft, PreNotificationMarker) {
 using EftRecord = Company;
 
 TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+  allowUser("ABC");
   PRDDepRecord r;
   r.VendorID = 5;
   r.BankName = "First Bank";
@@ -345,6 +346,7 @@ namespace {
 using SaveUnit = Company;
 
 TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
+  allowUser("ABC");
   SystemsRecord s;
   s.VendorChangeNotes = 1;
   put("Systems", s);
@@ -396,9 +398,11 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
     other.Phone = "555";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
+  allowUser("ABC");
   VendorSave how;
   how.request = 2;
   how.before = form.rec();
+  how.userId = "ABC";
   how.logSetting = 2;
   form.HoldPayment = 1;
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);

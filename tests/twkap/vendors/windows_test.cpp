@@ -46,7 +46,7 @@ class Windows : public vendors_test::Company {
     GLO.LogUserActivity = 0;
     Company::TearDown();
   }
-  static std::string dirIni() { return (std::filesystem::temp_directory_path() / "twk-vendors-ini").string(); }
+  std::string dirIni() const { return folder().string(); }  // each test's settings stay in its own folder
   bool shownTitle(const std::string& title) const {
     for (const auto& m : shown)
       if (m.title == title) return true;
@@ -214,10 +214,15 @@ TEST_F(Windows, DeactivateTaggedVendors) {
 }
 
 TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
+  put("APVendor", vendor(17, "Lockbox Supply"));
   GlobalReportLimit = 17;
   twkap::GlobalRequest = InsertRecord;
-  d.onOpen("Adding a Remit To Address", [](ui::Screen& s) { s.type("?ARS:Name", "Lockbox").press("?OK"); });
+  d.onOpen("Adding a Remit To Address", [](ui::Screen& s) {
+    s.type("?ARS:Name", "Lockbox").press("?OK");  // no address: refused, the form stays
+    s.type("?ARS:Address1", "PO Box 9").press("?OK");
+  });
   UpdateRemitTo();
+  EXPECT_TRUE(shownTitle("Remit-To Address"));
   EXPECT_EQ(GlobalReportLimit, 0);
   auto rows = all<ARShipToRecord>("ARShipTo");
   ASSERT_EQ(rows.size(), 1u);
