@@ -18,7 +18,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 

@@ -18,8 +18,8 @@
 #include "dialog_parts.h"
 #include "password.h"
 #include "report/mail.h"
-#include "twkap/exports.h"
 #include "twkap/shared/globals.h"
+#include "twkap/windows/exports.h"
 
 namespace host {
 

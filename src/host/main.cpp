@@ -15,7 +15,7 @@
 #include "dialogs.h"
 #include "options.h"
 #include "rt/errors.h"
-#include "twkap/exports.h"
+#include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
 #include "ui/driver.h"
 #include "ui/manager.h"

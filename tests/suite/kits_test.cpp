@@ -6,7 +6,7 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "suite/kits.h"
-#include "suite/window_kits.h"
+#include "suite/windows/window_kits.h"
 #include "ui/keys.h"
 #include "suite/siblings.h"
 

@@ -47,6 +47,29 @@ int present(const Message& message) {
   return p ? p(message) : defaultPresenter(message);
 }
 
+namespace {
+Beeper& globalBeeper() {
+  static Beeper b;
+  return b;
+}
+}  // namespace
+
+Beeper setBeeper(Beeper beeper) {
+  std::lock_guard lock(presenterMutex);
+  Beeper old = std::move(globalBeeper());
+  globalBeeper() = std::move(beeper);
+  return old;
+}
+
+void beep() {
+  Beeper b;
+  {
+    std::lock_guard lock(presenterMutex);
+    b = globalBeeper();
+  }
+  if (b) b();
+}
+
 ErrorStatus& errorStatus() {
   thread_local ErrorStatus status;
   return status;

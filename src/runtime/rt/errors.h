@@ -37,6 +37,12 @@ Presenter setPresenter(Presenter presenter);
 // Shows a message through the installed presenter.
 int present(const Message& message);
 
+// An audible signal through the installed beeper (the window layer installs one that heeds the
+// user's setting); nothing without one.  setBeeper returns the previous beeper.
+using Beeper = std::function<void()>;
+Beeper setBeeper(Beeper beeper);
+void beep();
+
 // The calling thread's error status: the last file error and the names it concerns.
 struct ErrorStatus {
   int errorCode = 0;         // the runtime's error number (0 = none)

@@ -95,6 +95,14 @@ std::string format(T v, std::string_view picture) {
   return format(static_cast<long long>(v), picture);
 }
 std::string deformat(std::string_view shown, std::string_view picture);
+// A value given in its plain form ("-1234.5", a day number, a text) as an entry or a list shows it
+// through a picture ("@n-15.2", "@n$-15.2", "@n8", "@s50", "@d1", "@d2"): without the blanks that
+// pad it to its width; no date or time shows nothing.  deformatPicture goes back and answers false
+// for text the picture cannot take (letters in a number, a date that does not exist, a number too
+// wide for the picture).
+std::string formatPicture(const std::string& plain, const std::string& picture);
+bool deformatPicture(const std::string& shown, const std::string& picture, std::string& plain);
+
 // The parsed picture for a text, from the per-thread cache.
 const Picture& picture(std::string_view text);
 

@@ -7,61 +7,6 @@
 
 namespace ui {
 
-namespace {
-std::string trim(std::string s, bool leading) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t a = leading ? s.find_first_not_of(' ') : 0;
-  return a == std::string::npos ? "" : s.substr(a);
-}
-}  // namespace
-
-// Controls show the picture's text without the blanks that pad it to its width.
-std::string formatPicture(const std::string& plain, const std::string& pic) {
-  try {
-    const rt::Picture& p = rt::picture(pic);
-    switch (p.kind()) {
-      case 'n': case 'e': {
-        auto d = rt::Decimal::parse(plain.empty() ? "0" : plain);
-        return d ? trim(p.format(*d), true) : plain;
-      }
-      case 'd': case 't': {
-        long long v = std::atoll(plain.c_str());
-        return v == 0 ? "" : trim(p.format(v), true);  // no date, no time: nothing shown
-      }
-      case 's':
-        return trim(p.format(plain), false);
-      default:
-        return trim(p.format(plain), false);
-    }
-  } catch (const std::invalid_argument&) {
-    return plain;
-  }
-}
-
-bool deformatPicture(const std::string& shown, const std::string& pic, std::string& plain) {
-  try {
-    const rt::Picture& p = rt::picture(pic);
-    std::string v = rt::deformat(shown, pic);
-    bool blank = trim(shown, true).empty();
-    if (p.kind() == 'n' || p.kind() == 'e' || p.kind() == 'd' || p.kind() == 't') {
-      if (v.empty() && !blank) return false;
-      // a date or time that does not exist, or a number the picture cannot hold, is refused
-      if (!blank && p.kind() != 'e' && formatPicture(v, pic).find('#') != std::string::npos) return false;
-      if (!blank && (p.kind() == 'd' || p.kind() == 't') && v == "0") return false;
-      plain = v.empty() ? "0" : v;
-      if (p.kind() == 'n')  // what the picture shows is what is kept
-        if (auto d = rt::Decimal::parse(plain)) plain = d->rounded(p.places()).toPlainString();
-      return true;
-    }
-    plain = p.kind() == 's' ? trim(shown.size() > size_t(p.width()) && p.width() > 0 ? v : shown, false) : v;
-    if (p.kind() == 's' && p.width() > 0) plain = trim(p.format(plain), false);
-    return true;
-  } catch (const std::invalid_argument&) {
-    plain = shown;
-    return true;
-  }
-}
-
 int entryChars(const std::string& pic, bool* digits) {
   if (digits) *digits = false;
   if (pic.empty()) return 0;

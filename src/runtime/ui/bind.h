@@ -6,15 +6,14 @@
 #include <type_traits>
 
 #include "rt/decimal.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 
 namespace ui {
 
-// Formats a value given in its plain form ("-1234.5", a day number, a text) with a picture
-// ("@n-15.2", "@n$-15.2", "@n8", "@s50", "@d1", "@d2"); deformat goes back.  Deformat answers
-// false for text the picture cannot take.
-std::string formatPicture(const std::string& plain, const std::string& picture);
-bool deformatPicture(const std::string& shown, const std::string& picture, std::string& plain);
+// Values shown through pictures, as the runtime formats and reads them back (rt/picture.h).
+using rt::formatPicture;
+using rt::deformatPicture;
 
 // How many characters wide an entry of that picture is made: the picture's width, at least 3 and
 // at most 60 (a long text scrolls within its box); 0 without a picture or with one that cannot be

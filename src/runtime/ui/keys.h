@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rt/calls.h"
+
 namespace ui {
 
 // Key codes: the low byte is the key, the bits above it the modifiers held with it.
@@ -58,10 +60,10 @@ enum Request : int { NoRequest = 0, InsertRecord = 1, ChangeRecord = 2, DeleteRe
                      ViewRecord = 6 };
 enum Response : int { NoResponse = 0, RequestCompleted = 1, RequestCancelled = 2 };
 
-// The request/response pair, one per thread: a list sets the request and runs the form on its own
-// thread, which answers in the response.  The suite's names are these same variables.
-extern thread_local uint8_t GlobalRequest;
-extern thread_local uint8_t GlobalResponse;
+// The request/response pair, one per thread (kept by the runtime, so that rules without windows
+// share it).  The suite's names are these same variables.
+using rt::GlobalRequest;
+using rt::GlobalResponse;
 
 // Colours are packed red in the low byte, then green, then blue; -1 is the default colour.
 constexpr int32_t rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }

@@ -16,8 +16,6 @@
 
 namespace ui {
 
-thread_local uint8_t GlobalRequest = 0;
-thread_local uint8_t GlobalResponse = 0;
 
 static std::vector<WindowManager*>& openList() {
   static std::vector<WindowManager*> v;

@@ -168,7 +168,10 @@ static int presentMessage(const rt::Message& m) {
   }
   return message(m.text, m.title, icon, m.buttons, m.defaultButton);
 }
-void installMessagePresenter() { rt::setPresenter(presentMessage); }
+void installMessagePresenter() {
+  rt::setPresenter(presentMessage);
+  rt::setBeeper(beep);
+}
 [[maybe_unused]] static const bool presenterInstalled = (installMessagePresenter(), true);
 
 // --- pop-up menus ----------------------------------------------------------------------------

@@ -68,16 +68,3 @@ EditMenuOutcome EditContextMenu(const EditControlState& state, std::string_view 
                                 const std::function<int(const std::string&)>& popup);
 
 }  // namespace twkap
-
-namespace ui {
-class WindowManager;
-}
-
-namespace twkap {
-
-// The right-click on a window: the Copy/Cut/Paste menu for the focused entry under the mouse.
-// Answers 0 when handled, -1 when no menu was shown or nothing chosen, n >= 1 for the caller's
-// n-th extra item.
-int EditContextMenu(ui::WindowManager& window, std::string_view extraItems = {});
-
-}  // namespace twkap

@@ -1,15 +1,19 @@
-// The standard warnings shown in the window layer's message box, with the calling thread's last
-// file error from the record store.
+// The standard warnings shown through the runtime's message presenter (the window layer installs its
+// message box there), with the calling thread's last file error from the record store.
 #include "db/file.h"
 #include "twkap/frame/standard_warning.h"
-#include "ui/services.h"
+#include "rt/errors.h"
 
 namespace twkap {
 
 int PresentWarningDefault(const WarningMessage& m) {
-  return ui::message(m.text, m.title,
-                     m.icon == WarningIcon::Question ? ui::Icon::Question : ui::Icon::Exclamation,
-                     m.buttons, m.defaultButton);
+  rt::Message shown;
+  shown.text = m.text;
+  shown.title = m.title;
+  shown.icon = m.icon == WarningIcon::Question ? rt::Icon::Question : rt::Icon::Exclamation;
+  shown.buttons = m.buttons;
+  shown.defaultButton = m.defaultButton;
+  return rt::present(shown);
 }
 
 FileErrorState CurrentFileErrorDefault() {

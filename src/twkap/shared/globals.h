@@ -12,7 +12,7 @@
 #include "rt/decimal.h"
 #include "rt/queue.h"
 #include "rt/text.h"
-#include "ui/keys.h"
+#include "rt/calls.h"
 
 namespace twkap {
 
@@ -21,8 +21,8 @@ namespace twkap {
 enum Request : uint8_t { InsertRecord = 1, ChangeRecord = 2, DeleteRecord = 3, SelectRecord = 4, ViewRecord = 6 };
 enum Response : uint8_t { RequestCompleted = 1, RequestCancelled = 2 };
 
-using ui::GlobalRequest;    // a Request: the window layer's own variable (per thread)
-using ui::GlobalResponse;   // a Response
+using rt::GlobalRequest;    // a Request: the runtime's variable the window layer uses too (per thread)
+using rt::GlobalResponse;   // a Response
 
 // ---- posting ------------------------------------------------------------------------------------
 

@@ -8,7 +8,6 @@
 #include "db/dictionary.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/vendor_store.h"
-#include "ui/services.h"
 
 namespace twkap {
 namespace vendors_detail {
@@ -77,7 +76,7 @@ UserRights readUserRights(std::string_view userId) {
 
 bool requireVendorChangeRight(const UserRights& rights) {
   if (rights.found && rights.changeVendors) return true;
-  ui::beep();
+  rt::beep();
   notify("Your user access level is insufficient to make changes to the Vendor File.", "Access Denied",
          rt::Icon::Exclamation);
   return false;
@@ -155,7 +154,7 @@ bool requireVendorTabRights(std::string_view userId, const std::vector<int>& tab
   if (!requireVendorChangeRight(rights)) return false;
   for (int tab : tabs) {
     if (rights.tabVisible(tab)) continue;
-    ui::beep();
+    rt::beep();
     notify("Your user access level does not allow changes to this part of the Vendor File.", "Access Denied",
            rt::Icon::Exclamation);
     return false;

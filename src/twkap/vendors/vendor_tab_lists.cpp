@@ -5,9 +5,9 @@
 #include <cctype>
 
 #include "rt/datetime.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/vendors/vendor_store.h"
-#include "ui/bind.h"
 
 namespace twkap {
 using vendors_detail::errorTail;
@@ -38,7 +38,7 @@ std::string contactFullName(std::string_view first, std::string_view middle, std
   return rt::clip(first) + " " + (m.empty() ? "" : m + ". ") + rt::clip(last);
 }
 
-std::string surchargeText(const rt::Decimal& rate) { return ui::formatPicture(rate.toString(), "@n-7.2") + "%"; }
+std::string surchargeText(const rt::Decimal& rate) { return rt::formatPicture(rate.toString(), "@n-7.2") + "%"; }
 
 // ---- amounts paid by year --------------------------------------------------------------------------
 
@@ -79,7 +79,7 @@ bool editPaidYear(uint32_t recordId, int column, const std::string& text) {
   }
   std::string plain;
   if (column == 1) {
-    const long year = ui::deformatPicture(text, "@n_6", plain) && !plain.empty() ? std::strtol(plain.c_str(), nullptr, 10) : 0;
+    const long year = rt::deformatPicture(text, "@n_6", plain) && !plain.empty() ? std::strtol(plain.c_str(), nullptr, 10) : 0;
     if (year < 1900 || year > 2999) {
       notify("Please enter a year from 1900 to 2999.", "Amount Paid", rt::Icon::Exclamation);
       return false;
@@ -91,7 +91,7 @@ bool editPaidYear(uint32_t recordId, int column, const std::string& text) {
     }
     h.buf.Year = int16_t(year);
   } else if (column == 2) {
-    auto amount = ui::deformatPicture(text, "@n-21.2", plain) ? rt::Decimal::parse(plain.empty() ? "0" : plain)
+    auto amount = rt::deformatPicture(text, "@n-21.2", plain) ? rt::Decimal::parse(plain.empty() ? "0" : plain)
                                                               : std::nullopt;
     try {
       if (!amount) throw rt::DecimalOverflow("not a number");

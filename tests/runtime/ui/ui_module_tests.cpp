@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "twkap/frame/browse_sort_header.h"
-#include "twkap/frame/column_autofit.h"
+#include "twkap/frame/windows/browse_sort_header.h"
+#include "twkap/frame/windows/column_autofit.h"
 #include "twkap/shared/globals.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -126,7 +126,7 @@ TEST(ModuleLists, OneRequestResponsePairPerThread) {
 
 }  // namespace
 
-#include "twkap/frame/furniture.h"
+#include "twkap/frame/windows/furniture.h"
 
 namespace {
 

@@ -34,6 +34,15 @@ TEST_F(ModuleEntryTest, LoadBuildsTheModuleObjects) {
   EXPECT_EQ(Module().autoEntry.StoreFile(), "EasyAutoEntry");  // in the company's database
 }
 
+TEST_F(ModuleEntryTest, LoadFindsItsFilesInTheProcesssOwnFolder) {
+  // The library is loaded before main; every test process is started in a scratch folder of its own,
+  // so the files the module resolves at load (its settings, the spell checker's settings) are that
+  // process's, never one file shared by tests running in parallel.
+  const auto here = std::filesystem::canonical(std::filesystem::current_path());
+  EXPECT_EQ(std::filesystem::path(Module().spellSettingsFile).parent_path(), here);
+  EXPECT_EQ(Module().settings.FileName().parent_path(), here);
+}
+
 TEST_F(ModuleEntryTest, InitWithNullsKeepsModuleObjects) {
   INIT(nullptr, nullptr);
   EXPECT_EQ(&rt::errors(), &Module().errorHandler);

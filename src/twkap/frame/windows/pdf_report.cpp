@@ -1,0 +1,678 @@
+#include "twkap/frame/windows/pdf_report.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "pdf/sign.h"
+#include "report/output.h"
+#include "rt/tempfiles.h"
+#include "twkap/frame/edit_menu.h"
+
+namespace twkap {
+namespace fs = std::filesystem;
+
+// ---- bookmarks ----
+
+void PdfBookmarks::Add(int user, std::string_view title, int level, int page) {
+  pdf::Bookmark b;
+  b.title = std::string(title);
+  b.level = std::max(1, level);
+  b.dest.page = page;
+  b.dest.fit = pdf::Fit::Page;
+  marks_.push_back({user, b});
+}
+
+void PdfBookmarks::Update(int user, int page, std::string_view text) {
+  for (auto& m : marks_) {
+    if (m.user != user) continue;
+    Mark placed = m;
+    placed.mark.dest.page = page;
+    if (text.find_first_not_of(' ') != std::string_view::npos) placed.mark.title = std::string(text);
+    // A bookmark already placed gets a copy for the new page: one defined bookmark can point
+    // to several pages.
+    if (m.mark.dest.page == 0)
+      m = placed;
+    else
+      marks_.push_back(placed);
+    return;
+  }
+}
+
+void PdfBookmarks::WriteTo(pdf::Document& doc) const {
+  std::vector<pdf::Bookmark> list;
+  const int pages = doc.pageCount();
+  for (const auto& m : marks_) {
+    pdf::Bookmark b = m.mark;
+    if (b.dest.page == -1) b.dest.page = pages;
+    if (b.dest.page >= 1 && b.dest.page <= pages) list.push_back(b);
+  }
+  if (!list.empty()) doc.setOutlines(list);
+}
+
+// ---- annotations ----
+
+int PdfAnnotations::SetStyle(int opacity, uint32_t color, int flags, double borderWidth,
+                             std::vector<double> dash) {
+  style_.opacity = std::clamp(opacity, 0, 255) / 255.0;
+  style_.color = color;
+  style_.flags = flags;
+  style_.borderWidth = borderWidth;
+  style_.dash = std::move(dash);
+  return 0;
+}
+
+int PdfAnnotations::Add(int page, Kind k) {
+  entries_.push_back({page, std::move(k), style_});
+  return 0;
+}
+
+int PdfAnnotations::AddTextAnnotation(int page, pdf::Rect rect, std::string_view icon,
+                                      std::string_view title, std::string_view contents) {
+  pdf::TextAnnotation a;
+  a.rect = rect;
+  a.icon = icon.empty() ? "Note" : std::string(icon);
+  a.title = std::string(title);
+  a.contents = std::string(contents);
+  return Add(page, a);
+}
+
+int PdfAnnotations::AddLink(int page, pdf::Rect rect, std::string_view url) {
+  pdf::LinkAnnotation a;
+  a.rect = rect;
+  a.url = std::string(url);
+  return Add(page, a);
+}
+
+int PdfAnnotations::AddLineAnnotation(int page, pdf::Rect rect, double x1, double y1, double x2,
+                                      double y2, std::string_view startStyle,
+                                      std::string_view endStyle, std::optional<uint32_t> interior,
+                                      std::string_view title, std::string_view contents) {
+  pdf::LineAnnotation a;
+  a.rect = rect;
+  a.x1 = x1, a.y1 = y1, a.x2 = x2, a.y2 = y2;
+  a.startStyle = std::string(startStyle.empty() ? "None" : startStyle);
+  a.endStyle = std::string(endStyle.empty() ? "None" : endStyle);
+  a.interior = interior;
+  a.title = std::string(title);
+  a.contents = std::string(contents);
+  return Add(page, a);
+}
+
+int PdfAnnotations::AddLaunchAction(int page, pdf::Rect rect, std::string_view file,
+                                    std::string_view params, std::string_view operation) {
+  const std::string f(file);
+  // A document may be opened from the PDF; a program or script, a file without an extension
+  // (which may be a program on the reader's machine) or one given parameters, not.
+  if (f.empty() || !params.empty() || !fs::path(f).has_extension() || IsProgramOrScript(f))
+    return -1;
+  pdf::LaunchAnnotation a;
+  a.rect = rect;
+  a.file = f;
+  a.operation = std::string(operation.empty() ? "open" : operation);
+  return Add(page, a);
+}
+
+int PdfAnnotations::AddGotoAction(int page, pdf::Rect rect, int targetPage, pdf::Fit fit) {
+  pdf::GotoAnnotation a;
+  a.rect = rect;
+  a.dest.page = targetPage;
+  a.dest.fit = fit;
+  return Add(page, a);
+}
+
+int PdfAnnotations::Add3DAnnotation(int page, pdf::Rect rect, const std::string& modelFile,
+                                    std::string_view subtype, std::string_view title) {
+  std::ifstream in(modelFile, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), {});
+  if (!in.good() && !in.eof()) return -1;
+  if (data.empty()) return -1;
+  pdf::ThreeDAnnotation a;
+  a.rect = rect;
+  a.data = std::move(data);
+  a.subtype = std::string(subtype.empty() ? "U3D" : subtype);
+  a.title = std::string(title);
+  return Add(page, a);
+}
+
+void PdfAnnotations::AddPlacement(int n, int page, double x, double y) {
+  if (n < 1 || n > Count() || page <= 0) return;
+  placements_.push_back({n - 1, page, x > 0 ? x : 0, y > 0 ? y : 0});
+}
+
+void PdfAnnotations::ApplyTo(pdf::Document& doc) const {
+  const int pages = doc.pageCount();
+  auto put = [&](const Entry& e, int page, std::optional<pdf::Rect> rect) {
+    if (page == -1) page = pages;
+    if (page < 1 || page > pages) return;
+    std::visit(
+        [&](auto a) {
+          a.page = page;
+          if (rect) a.rect = *rect;
+          doc.add(a, e.style);
+        },
+        e.kind);
+  };
+  for (const Entry& e : entries_)
+    if (e.page != 0) put(e, e.page, std::nullopt);
+  for (const Placement& p : placements_) {
+    const Entry& e = entries_[size_t(p.index)];
+    const pdf::Rect own = std::visit([](const auto& a) { return a.rect; }, e.kind);
+    pdf::Rect r;
+    r.left = p.left != 0 ? p.left : own.left;
+    r.top = p.top != 0 ? p.top : own.top;
+    r.right = r.left + own.right;  // a template's right and bottom are its width and height
+    r.bottom = r.top - own.bottom;
+    put(e, p.page, r);
+  }
+}
+
+// ---- watermarks ----
+
+void PdfWatermarks::AddText(std::string_view text, std::string_view font, double size,
+                            uint32_t color, int placeType, int page, pdf::Align align,
+                            double angle, double opacity, bool behind) {
+  Entry e{};
+  e.image = false;
+  e.text.text = std::string(text);
+  e.text.font = std::string(font);
+  e.text.size = size;
+  e.text.color = color;
+  e.text.place.align = align;
+  e.text.place.angle = angle;
+  e.text.place.opacity = opacity;
+  e.text.place.behind = behind;
+  e.placeType = placeType;
+  e.page = page;
+  entries_.push_back(e);
+}
+
+void PdfWatermarks::AddImage(std::string_view file, int imagePage, double width, double height,
+                             int placeType, int page, pdf::Align align, double opacity,
+                             bool behind) {
+  Entry e{};
+  e.image = true;
+  e.picture.file = std::string(file);
+  e.picture.imagePage = std::max(1, imagePage);
+  e.picture.width = width;
+  e.picture.height = height;
+  e.picture.place.align = align;
+  e.picture.place.opacity = opacity;
+  e.picture.place.behind = behind;
+  e.placeType = placeType;
+  e.page = page;
+  entries_.push_back(e);
+}
+
+void PdfWatermarks::AddPlacement(int n, int page) {
+  if (n < 1 || n > Count() || entries_[size_t(n - 1)].placeType != kOnPage) return;
+  Entry e = entries_[size_t(n - 1)];
+  e.page = page;
+  placed_.push_back(e);
+}
+
+void PdfWatermarks::Apply(pdf::Document& doc, Entry e, int page) {
+  pdf::WatermarkPlacement& place = e.image ? e.picture.place : e.text.place;
+  place.pages.clear();
+  if (page != 0) place.pages.push_back(page);
+  if (e.image)
+    doc.addWatermark(e.picture);
+  else
+    doc.addWatermark(e.text);
+}
+
+void PdfWatermarks::ApplyTo(pdf::Document& doc) const {
+  const int pages = doc.pageCount();
+  auto pageOf = [&](const Entry& e) { return e.page == -1 ? pages : e.page; };
+  for (const Entry& e : entries_) {
+    if (e.placeType == kOnPage && e.page == 0) continue;  // a template
+    Apply(doc, e, e.placeType == kOnPage ? pageOf(e) : 0);
+  }
+  for (const Entry& e : placed_) Apply(doc, e, pageOf(e));
+}
+
+// ---- paper ----
+
+namespace {
+constexpr PaperSize kPapers[] = {
+    {1, 612, 792, "Letter 8 1/2 x 11 in"}, {2, 612, 792, "Letter Small 8 1/2 x 11 in"},
+    {3, 792, 1224, "Tabloid 11 x 17 in"}, {4, 1224, 792, "Ledger 17 x 11 in"},
+    {5, 612, 1008, "Legal 8 1/2 x 14 in"}, {6, 396, 612, "Statement 5 1/2 x 8 1/2 in"},
+    {7, 522, 756, "Executive 7 1/4 x 10 1/2 in"}, {8, 841.89, 1190.551, "A3 297 x 420 mm"},
+    {9, 595.276, 841.89, "A4 210 x 297 mm"}, {10, 595.276, 841.89, "A4 Small 210 x 297 mm"},
+    {11, 419.528, 595.276, "A5 148 x 210 mm"}, {12, 708.661, 1003.465, "B4 250 x 354"},
+    {13, 515.906, 728.504, "B5 182 x 257 mm"}, {14, 612, 936, "Folio 8 1/2 x 13 in"},
+    {15, 609.449, 779.528, "Quarto 215 x 275 mm"}, {16, 720, 1008, "10x14 in"},
+    {17, 792, 1224, "11x17 in"}, {18, 612, 792, "Note 8 1/2 x 11 in"},
+    {19, 279, 639, "Envelope #9 3 7/8 x 8 7/8"}, {20, 297, 684, "Envelope #10 4 1/8 x 9 1/2"},
+    {21, 324, 747, "Envelope #11 4 1/2 x 10 3/8"}, {22, 342, 792, "Envelope #12 4 3/4 x 11"},
+    {23, 360, 828, "Envelope #14 5 x 11 1/2"},
+    // The engineering sheets at their true sizes (C 17 x 22, D 22 x 34, E 34 x 44 in).
+    {24, 1224, 1584, "C size sheet"}, {25, 1584, 2448, "D size sheet"},
+    {26, 2448, 3168, "E size sheet"},
+    {27, 311.811, 623.622, "Envelope DL 110 x 220mm"}, {28, 459.213, 649.134, "Envelope C5 162 x 229 mm"},
+    {29, 918.425, 1298.268, "Envelope C3 324 x 458 mm"}, {30, 649.134, 918.425, "Envelope C4 229 x 324 mm"},
+    {31, 323.15, 459.213, "Envelope C6 114 x 162 mm"}, {32, 323.15, 649.134, "Envelope C65 114 x 229 mm"},
+    {33, 708.661, 1000.63, "Envelope B4 250 x 353 mm"}, {34, 498.898, 708.661, "Envelope B5 176 x 250 mm"},
+    {35, 498.898, 354.331, "Envelope B6 176 x 125 mm"}, {36, 311.811, 651.969, "Envelope 110 x 230 mm"},
+    {37, 279, 540, "Envelope Monarch 3.875 x 7.5 in"}, {38, 261, 468, "6 3/4 Envelope 3 5/8 x 6 1/2 in"},
+    {39, 1071, 792, "US Std Fanfold 14 7/8 x 11 in"}, {40, 612, 864, "German Std Fanfold 8 1/2 x 12 in"},
+    {41, 612, 936, "German Legal Fanfold 8 1/2 x 13 in"},
+};
+}  // namespace
+
+const PaperSize* FindPaper(int code) {
+  for (const auto& p : kPapers)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+// ---- generator ----
+
+PdfReportGenerator::PdfReportGenerator() = default;
+PdfReportGenerator::~PdfReportGenerator() { Reset(); }
+
+std::string PdfReportGenerator::Clip(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+void PdfReportGenerator::InitFromReport(bool landscape, std::string_view fileName,
+                                        std::string_view folder, int, int pdfaLevel) {
+  if (DONEINIT) return;
+  ORIENTATION = landscape ? 1 : 0;
+  Init(fileName, folder, pdfaLevel);
+}
+
+void PdfReportGenerator::Init(std::string_view fileName, std::string_view folder, int pdfaLevel) {
+  Setup(false, fileName, folder, pdfaLevel);
+  EMBEDFILENAMES = 0;
+}
+
+void PdfReportGenerator::Setup(bool useTempFolder, std::string_view fileName,
+                               std::string_view folder, int pdfaLevel) {
+  if (DONEINIT) return;
+  const int orientation = ORIENTATION;
+  Reset();
+  ORIENTATION = orientation;
+  BOOKMARKS = new PdfBookmarks;
+  WATERMARKS = new PdfWatermarks;
+  ANNOTATIONS = new PdfAnnotations;
+  FOLDERNAME = Clip(folder);
+  if (FOLDERNAME.empty() || useTempFolder) {
+    try {
+      FOLDERNAME = rt::tempFolder() + "/";
+    } catch (const std::exception&) {
+      FOLDERNAME.clear();
+    }
+  }
+  PDFA_LEVEL = pdfaLevel;
+  SetFileName(fileName);
+  OUTFILENAMELIST.clear();
+  GENFILENAMELIST.clear();
+  DONEINIT = true;
+}
+
+bool PdfReportGenerator::SetFileName(std::string_view nameIn) {
+  const std::string name = Clip(nameIn);
+  if (name.empty()) {
+    FILENAME.clear();
+    return true;
+  }
+  FilePathParts parts;
+  parts.Split(name);
+  const bool relativeDot = !parts.DIRECTORY.empty() && parts.DIRECTORY[0] == '.';
+  if (!relativeDot && (!parts.HasDrive() || !parts.HasDirectory())) {
+    FilePathParts folder, cwd;
+    folder.Split(FOLDERNAME, true);
+    std::error_code ec;
+    cwd.Split(fs::current_path(ec).string(), true);
+    if (!parts.HasDrive()) parts.SetDrive(folder.HasDrive() ? folder.DRIVE : cwd.DRIVE);
+    if (!parts.HasDirectory())
+      parts.SetDirectory(folder.HasDirectory() ? folder.DIRECTORY : cwd.DIRECTORY);
+  }
+  if (!parts.HasExt()) parts.SetExt(".pdf");
+  FILENAME = Clip(parts.GetPath());
+  return true;
+}
+
+void PdfReportGenerator::SetPaper(int code, int units, std::optional<int> orientation,
+                                  std::optional<double> width, std::optional<double> height) {
+  PAPERCODE = code;
+  PAPERUNITS = units;
+  ORIENTATION = orientation.value_or(0);
+  if (code == kCustomPaper) {
+    const double w = width.value_or(0), h = height.value_or(0);
+    if (units == kThousandths) {
+      PAPERWIDTH = w * 72 / 1000, PAPERHEIGHT = h * 72 / 1000;
+    } else if (units == kMillimetres) {
+      PAPERWIDTH = w * 72 / 25.4, PAPERHEIGHT = h * 72 / 25.4;
+    } else if (units != kPoints) {
+      PAPERCODE = 0;
+    }
+  } else if (code == 0) {
+    PAPERUNITS = 0;
+    PAPERWIDTH = PAPERHEIGHT = 0;
+    ORIENTATION = 0;
+  } else if (const PaperSize* p = FindPaper(code); p && p->width > 0) {
+    PAPERWIDTH = p->width;
+    PAPERHEIGHT = p->height;
+  }
+}
+
+void PdfReportGenerator::SetImageOptions(long compress, long text, long ascii, long color,
+                                         long jpegQuality, long indexed, long mono) {
+  VBCOMPRESS = compress, VBTEXT = text, VBASCII = ascii, VCOLOR = color, VJPGQUAL = jpegQuality,
+  VINDEXED = indexed, VMONO = mono;
+}
+
+void PdfReportGenerator::SetRunApp(bool doRun, std::string_view program) {
+  DORUN = doRun;
+  RUNAPPNAME = doRun ? Clip(program) : std::string();
+}
+
+void PdfReportGenerator::SetSecurity(long type, long keyLength, std::string ownerPassword,
+                                     std::string userPassword) {
+  VBENABLESECURITY = type;
+  KEYLENGTH = keyLength;
+  ownerPw_ = std::move(ownerPassword);
+  userPw_ = std::move(userPassword);
+}
+
+void PdfReportGenerator::SetOverlay(std::string file, int pattern, std::string password) {
+  DOOVERLAY = !file.empty();
+  PDFOLVERLAYFILE = std::move(file);
+  OVLPATTERN = pattern;
+  overlayPw_ = std::move(password);
+}
+
+std::string PdfReportGenerator::OutputFileName(int n) const {
+  return DONEINIT && n >= 1 && n <= int(OUTFILENAMELIST.size()) ? OUTFILENAMELIST[size_t(n - 1)]
+                                                                 : std::string();
+}
+
+int PdfReportGenerator::OutputFileCount() const {
+  return DONEINIT ? int(OUTFILENAMELIST.size()) : 0;
+}
+
+int PdfReportGenerator::SetAnnotationStyle(int opacity, uint32_t color, int flags,
+                                           double borderWidth, std::vector<double> dash) {
+  if (ANNOTATIONS) ANNOTATIONS->SetStyle(opacity, color, flags, borderWidth, std::move(dash));
+  return 0;
+}
+
+void PdfReportGenerator::Reset() {
+  DONEINIT = false;
+  VBCOMPRESS = 0, VBASCII = 0, VBTEXT = 0, VCOLOR = 0xFFFF, VJPGQUAL = 50, VINDEXED = 0xFFFF,
+  VMONO = 0xFFFF, VBENABLELINK = 0, VBENABLESECURITY = 0, VVERSION = 20, VBCOMPAT = 1;
+  VLAYOUT = 0, VPAGEMODE = 0, VVIEWERPREFS = 0;
+  ownerPw_.clear();
+  userPw_.clear();
+  FILENAME.clear(), AUTHOR.clear(), CREATOR.clear(), SUBJECT.clear(), TITLE.clear();
+  KEYWORDS.clear(), RUNAPPNAME.clear();
+  DORUN = false;
+  PERMISSIONS = 0, KEYLENGTH = 0;
+  delete BOOKMARKS;
+  delete WATERMARKS;
+  delete ANNOTATIONS;
+  BOOKMARKS = nullptr;
+  WATERMARKS = nullptr;
+  ANNOTATIONS = nullptr;
+  OUTFILENAMELIST.clear();
+  GENFILENAMELIST.clear();
+  WPAR.Init();
+}
+
+namespace {
+
+pdf::PageLayout LayoutOf(long code) {
+  return code >= 1 && code <= 6 ? pdf::PageLayout(code) : pdf::PageLayout::Unset;
+}
+pdf::PageMode ModeOf(long code) {
+  return code >= 1 && code <= 6 ? pdf::PageMode(code) : pdf::PageMode::Unset;
+}
+pdf::ViewerPreferences PrefsOf(long code) {
+  pdf::ViewerPreferences p;
+  p.hideToolbar = code & 1;
+  p.hideMenubar = code & 2;
+  p.hideWindowUI = code & 4;
+  p.fitWindow = code & 8;
+  p.centerWindow = code & 16;
+  p.displayDocTitle = code & 32;
+  return p;
+}
+
+// Removes temporary files when the scope ends.
+struct TempFiles {
+  std::vector<std::string> paths;
+  TempFiles() = default;
+  TempFiles(const TempFiles&) = delete;
+  TempFiles& operator=(const TempFiles&) = delete;
+  ~TempFiles() {
+    std::error_code ec;
+    for (const auto& p : paths) fs::remove(p, ec);
+  }
+  const std::string& add(std::string p) { return paths.emplace_back(std::move(p)); }
+};
+
+}  // namespace
+
+bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
+                                   const std::string& target) {
+  // The pages go into chunks of chunkSize pages (or one document), joined into one file.
+  TempFiles chunks, joined, out;
+  const size_t per = chunkSize > 0 ? size_t(chunkSize) : group.size();
+  for (size_t i = 0; i < group.size(); i += per) {
+    std::vector<std::string> part(group.begin() + long(i),
+                                  group.begin() + long(std::min(group.size(), i + per)));
+    report::writePdf(part, chunks.add(rt::makeTempFile("pdf", "pdf")));
+  }
+  const std::string& merged = joined.add(rt::makeTempFile("pdf", "pdf"));
+  pdf::merge(chunks.paths, merged);
+
+  pdf::Document doc = pdf::Document::open(merged);
+  doc.setInfo({TITLE, SUBJECT, AUTHOR, KEYWORDS, CREATOR, {}});
+  doc.setPageLayout(LayoutOf(VLAYOUT));
+  doc.setPageMode(ModeOf(VPAGEMODE));
+  doc.setViewerPreferences(PrefsOf(VVIEWERPREFS));
+  if (BOOKMARKS && BOOKMARKS->Count()) BOOKMARKS->WriteTo(doc);
+  if (WATERMARKS && WATERMARKS->Count()) WATERMARKS->ApplyTo(doc);
+  if (ANNOTATIONS && ANNOTATIONS->Count()) ANNOTATIONS->ApplyTo(doc);
+  if (DOOVERLAY) {
+    const pdf::Document over = pdf::Document::open(PDFOLVERLAYFILE, overlayPw_);
+    doc.overlay(over, over.pageCount() >= doc.pageCount()
+                          ? pdf::OverlayPattern::PageForPage
+                          : pdf::OverlayPattern(std::clamp(OVLPATTERN, 0, 2)));
+  }
+  pdf::WriteOptions opts;
+  if (VBENABLESECURITY != 0) {
+    opts.encryption = VBENABLESECURITY == 2   ? pdf::Encryption::Aes128
+                      : VBENABLESECURITY == 3 ? pdf::Encryption::Aes256
+                      : KEYLENGTH >= 256      ? pdf::Encryption::Aes256
+                                              : pdf::Encryption::Aes128;
+    opts.ownerPassword = ownerPw_;
+    opts.userPassword = userPw_;
+  }
+  // Written beside the target and renamed, so that a failed run leaves no half-written file and
+  // an older file of the same name is never taken for the new one.
+  const std::string& partial = out.add(target + ".part");
+  // The signature covers the file as written (secured included), so it is made last.
+  if (DSG.SOURCE == 1)
+    throw std::runtime_error("Signing with a certificate of the system's certificate store is not "
+                             "available; sign with a PFX file");
+  if (DSG.SOURCE == 2) {
+    const pdf::Signer signer = pdf::Signer::fromPfx(DSG.PFXFILE, DSG.PFXPASSWORD);
+    const pdf::Signature sig{int(DSG.PAGEINDEX), {DSG.LEFT, DSG.BOTTOM, DSG.RIGHT, DSG.TOP},
+                             DSG.REASON, DSG.LOCATION, DSG.CONTACTINFO};
+    doc.writeSigned(partial, signer, sig, opts);
+  } else {
+    doc.write(partial, opts);
+  }
+  fs::rename(partial, target);
+  out.paths.clear();
+  return true;
+}
+
+void PdfReportGenerator::PlaceMarkers(const std::vector<std::string>& group) {
+  WPAR.WMFOBJQ.clear();
+  if (!WPAR.PARSEALL && WPAR.WMFMARKQ.empty()) return;
+  for (size_t i = 0; i < group.size(); ++i) {
+    double width = 0, height = 0, top = 0, left = 0;
+    WPAR.Parse(group[i], int(i + 1), width, height, top, left);
+  }
+  HandObjects();
+}
+
+void PdfReportGenerator::HandObjects() {
+  // Each object found is handed on by its kind, with its page within the part.
+  for (const auto& o : WPAR.WMFOBJQ) {
+    if (o.OBJTYPE == WmfMarkerParser::Watermark && WATERMARKS)
+      WATERMARKS->AddPlacement(o.USER, o.PAGENO);
+    else if (o.OBJTYPE == WmfMarkerParser::Bookmark && BOOKMARKS)
+      BOOKMARKS->Update(o.USER, o.PAGENO, o.TEXTFIELD);
+    else if (o.OBJTYPE == WmfMarkerParser::Annotation && ANNOTATIONS)
+      ANNOTATIONS->AddPlacement(o.USER, o.PAGENO, o.XPOS, o.YPOS);
+  }
+}
+
+std::string PdfReportGenerator::MarkerTarget(const std::string& text) const {
+  size_t a = text.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  const char kind = char(std::toupper(static_cast<unsigned char>(text[a])));
+  std::string rest = text.substr(a + 1);
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  if (rest.empty()) return {};
+  if (kind == 'I') {
+    if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 6) return {};
+    return OutputFileName(std::stoi(rest));
+  }
+  if (kind != 'F') return {};
+  // A bare name goes beside FILENAME (or into FOLDERNAME); a name without extension is a PDF.
+  fs::path p(rest);
+  if (p.is_relative()) {
+    if (!FILENAME.empty()) p = fs::path(FILENAME).parent_path() / p;
+    else if (!FOLDERNAME.empty()) p = fs::path(FOLDERNAME) / p;
+  }
+  if (!p.has_extension()) p += ".pdf";
+  return p.string();
+}
+
+std::vector<PdfReportGenerator::Part> PdfReportGenerator::SplitByMarkers(
+    const std::vector<std::string>& pages) {
+  // Each page is read once: its markers are blanked as they are found, so the objects of a page
+  // go with it to its file, numbered by its place in that file.
+  std::vector<Part> parts;
+  WPAR.WMFOBJQ.clear();
+  WPAR.LASTFILENAME.clear();
+  for (const auto& page : pages) {
+    const size_t before = WPAR.WMFOBJQ.size();
+    const int index = parts.empty() ? 1 : int(parts.back().pages.size()) + 1;
+    double width = 0, height = 0, top = 0, left = 0;
+    WPAR.Parse(page, index, width, height, top, left);
+    std::vector<WmfMarkerParser::MarkerObject> found(WPAR.WMFOBJQ.begin() + long(before),
+                                                      WPAR.WMFOBJQ.end());
+    WPAR.WMFOBJQ.resize(before);
+    const std::string target =
+        WPAR.LASTFILENAME.empty() ? FILENAME : MarkerTarget(WPAR.LASTFILENAME);
+    // A name seen before adds the page to that file, so that no file is written twice.
+    auto part = std::find_if(parts.begin(), parts.end(),
+                             [&](const Part& p) { return p.target == target; });
+    if (part == parts.end()) part = parts.insert(parts.end(), Part{target, {}, {}});
+    part->pages.push_back(page);
+    for (auto& o : found) o.PAGENO = int(part->pages.size());
+    part->objects.insert(part->objects.end(), found.begin(), found.end());
+  }
+  WPAR.WMFOBJQ.clear();
+  return parts;
+}
+
+bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool /*showStatus*/,
+                                     long chunkSize, long pagesPerFile) {
+  if (pages.empty()) return false;
+  const bool embedded = EMBEDFILENAMES == 1;
+  if (!embedded && OUTFILENAMELIST.empty() && FILENAME.empty()) return false;
+  bool doRun = DORUN;
+  if (embedded) {
+    pagesPerFile = 0;
+    doRun = false;  // the pages choose their files; none is opened
+  }
+  const long count = long(pages.size());
+  FilePathParts outputPath;
+  std::string baseName;
+  std::string numberFormat = "%d";
+  if (!embedded && OUTFILENAMELIST.empty()) {
+    outputPath.Split(FILENAME);
+    baseName = outputPath.NAME;
+  }
+  if (pagesPerFile > 0) {
+    const long parts = (count + pagesPerFile - 1) / pagesPerFile;
+    numberFormat = "%0" + std::to_string(int(std::log10(double(parts))) + 1) + "d";
+    doRun = false;  // a split run never opens its files
+  }
+
+  // The parts: named by the pages' markers, numbered, or the one file.
+  std::vector<Part> parts;
+  if (embedded) {
+    parts = SplitByMarkers(pages);
+  } else {
+    const long perPart = pagesPerFile > 0 ? pagesPerFile : count;
+    for (long position = 0; position < count; position += perPart) {
+      Part part;
+      part.pages.assign(pages.begin() + position, pages.begin() + std::min(count, position + perPart));
+      if (pagesPerFile > 0) {
+        const int partNumber = int(parts.size()) + 1;
+        if (OUTFILENAMELIST.empty()) {
+          char num[32];
+          std::snprintf(num, sizeof num, numberFormat.c_str(), partNumber);
+          FilePathParts p = outputPath;
+          p.SetName(baseName + "_" + num);
+          part.target = p.GetPath();
+        } else {
+          part.target = OutputFileName(partNumber);
+        }
+      } else {
+        part.target = OUTFILENAMELIST.empty() ? outputPath.GetPath() : OutputFileName(1);
+      }
+      parts.push_back(std::move(part));
+    }
+  }
+
+  bool ok = true;
+  for (auto& part : parts) {
+    if (part.target.empty()) {
+      ok = false;
+      break;
+    }
+    if (embedded) {
+      WPAR.WMFOBJQ = std::move(part.objects);
+      HandObjects();
+    } else {
+      PlaceMarkers(part.pages);
+    }
+    FilePathParts shown;
+    shown.Split(part.target);
+    for (size_t i = 0; i < part.pages.size() && progress_; ++i)
+      if (!progress_(int(i + 1), int(part.pages.size()), shown.NAME)) ok = false;
+    if (!ok) break;
+    try {
+      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "PDF not written (%s): %s\n", part.target.c_str(), e.what());
+      ok = false;
+    }
+    if (!ok) break;
+    GENFILENAMELIST.push_back(part.target);
+  }
+  // Only a PDF that was written now is opened.
+  if (doRun && ok && !GENFILENAMELIST.empty()) OpenWithAssociatedProgram(GENFILENAMELIST.front());
+  return ok;
+}
+
+}  // namespace twkap

@@ -1,0 +1,282 @@
+#include "twkap/frame/windows/report_output.h"
+
+#include <filesystem>
+
+#include "db/file.h"
+#include "report/mail.h"
+#include "rt/text.h"
+#include "report/output.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "twkap/frame/windows/pdf_report.h"
+#include "twkap/frame/windows/report_look.h"
+#include "twkap/frame/report_strings.h"
+#include "twkap/frame/standard_warning.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/sys_files.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+// The progress window: thermometer, user text, percent text and Cancel.
+class ProgressWindow : public ui::WindowManager {
+ public:
+  ProgressWindow(ReportRun& run, const std::string& title)
+      : ui::WindowManager(title, ""), run_(run) {
+    win.string("?PROGRESS:USERSTRING", ui::use(user_));
+    win.progress("?PROGRESS:THERMOMETER", 0, 100);
+    win.string("?PROGRESS:PCTTEXT", ui::use(pct_));
+    win.button("?PROGRESS:CANCEL", "Cancel");
+    user_ = DisplayStrings().ProgWinUsrText;
+  }
+  void Show(int percent, const std::string& text) {
+    pct_ = text;
+    if (isOpen()) {
+      win["?PROGRESS:THERMOMETER"].progress(percent);
+      win["?PROGRESS:PCTTEXT"].display();
+    }
+  }
+  ui::Level TakeEvent() override {
+    switch (event()) {
+      case ui::Event::OpenWindow:
+        ui::WindowManager::TakeEvent();
+        if (run_.Open())
+          win.timer(1);
+        else
+          close();
+        return ui::Level::Benign;
+      case ui::Event::Timer:
+        if (!run_.Timer()) Stop();
+        return ui::Level::Benign;
+      case ui::Event::Accepted:
+        if (field("?PROGRESS:CANCEL") && !run_.Cancel()) Stop();
+        return ui::Level::Benign;
+      case ui::Event::CloseWindow:
+        // Escape or the close box: as Cancel.
+        if (run_.reading() && run_.Cancel(true)) return ui::Level::Notify;
+        return ui::WindowManager::TakeEvent();
+      default:
+        return ui::WindowManager::TakeEvent();
+    }
+  }
+
+ private:
+  void Stop() {
+    win.timer(0);
+    close();
+  }
+  ReportRun& run_;
+  std::string user_, pct_;
+};
+
+// The status window shown while a PDF is written: "Please Wait..." with the page being written.
+class PleaseWaitWindow : public ui::WindowManager {
+ public:
+  PleaseWaitWindow() : ui::WindowManager("Please Wait...", "") {
+    text_ = "Generating PDF";
+    win.string("?PleaseWait:Text", ui::use(text_));
+    win.progress("?PleaseWait:Progress", 0, 100);
+    Open();
+  }
+  ~PleaseWaitWindow() override { Kill(); }
+  void Show(int page, int count, const std::string& part) {
+    text_ = "Generating PDF: " + part + ", page " + std::to_string(page) + " of " + std::to_string(count);
+    if (!isOpen()) return;
+    win["?PleaseWait:Text"].display();
+    win["?PleaseWait:Progress"].progress(count > 0 ? page * 100 / count : 100);
+    win.repaint();
+  }
+
+ private:
+  std::string text_;
+};
+
+int StandardReportHost::Ask(const std::string& title, const std::string& text,
+                            const std::string& buttons, int defaultButton) {
+  return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
+}
+
+void StandardReportHost::Notify(const std::string& title, const std::string& text,
+                                const std::string& button) {
+  ui::message(text, title, ui::Icon::Exclamation, button, 1);
+}
+
+bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe,
+                                 bool& pdfMe, bool& exportMe) {
+  report::PreviewOptions o;
+  o.title = ProcedureName();
+  o.zoom = zoom;
+  o.copies = Copies();
+  o.buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"},
+               {"Export This Report", "export.ico"}};
+  const report::PreviewResult r = report::preview(pages, o);
+  auto pressed = [&](size_t i) { return i < r.pressed.size() && r.pressed[i]; };
+  emailMe = emailMe || pressed(0);
+  pdfMe = pdfMe || pressed(1);
+  exportMe = exportMe || pressed(2);
+  printer_ = r.printer;
+  return r.print;
+}
+
+void StandardReportHost::Print(const std::vector<std::string>& pages, int copies) {
+  report::PrintOptions o;
+  o.printer = printer_;
+  o.copies = std::max(1, copies);
+  o.documentName = ProcedureName();
+  try {
+    report::printPages(pages, o);
+  } catch (const std::exception& e) {
+    ui::message(e.what(), "Printing Report", ui::Icon::Exclamation);
+  }
+}
+
+void StandardReportHost::AssignPageOfPages(const std::vector<std::string>& pages) {
+  report::assignPageOfPages(pages);
+}
+
+bool StandardReportHost::PdfFileDialog(std::string& fileName) {
+  return ui::fileDialog("PDF File Name and Location", fileName, "PDF Files|*.pdf|All Files|*.*",
+                        ui::FileSave);
+}
+
+bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const std::string& fileName,
+                                  bool view) {
+  PdfReportGenerator g;
+  g.InitFromReport(Landscape(), fileName, "", 1, 0);
+  g.SetPaper(0, 0);
+  g.SetAuthor();
+  g.SetTitle();
+  g.SetSubject();
+  g.SetCreator();
+  g.SetKeywords();
+  g.SetRunApp(view);
+  bool ok = false;
+  {
+    PleaseWaitWindow wait;
+    g.SetProgress([&wait](int page, int count, const std::string& part) {
+      wait.Show(page, count, part);
+      return true;
+    });
+    ok = g.GeneratePdf(pages, true, 0, 0);
+  }
+  g.Reset();
+  if (!ok) ui::message("The PDF file was not written.|" + fileName, "PDF", ui::Icon::Exclamation);
+  return ok;
+}
+
+namespace {
+
+// "Email Report": the recipient, subject and message of a mailed report, filled with what the
+// caller left in MM: and the user's own message text; OK sends.
+class EmailReportWindow : public ui::WindowManager {
+ public:
+  EmailReportWindow(std::string address, std::string name, std::string subject, std::string body)
+      : ui::WindowManager("Email Report", "EmailReport"), address_(std::move(address)), name_(std::move(name)),
+        subject_(std::move(subject)), body_(std::move(body)) {
+    win.entry("?ToAddress", "To (e-mail address)", ui::use(address_, "@s250"));
+    win.entry("?ToName", "Name", ui::use(name_, "@s100"));
+    win.entry("?Subject", "Subject", ui::use(subject_, "@s250"));
+    win.text("?Message", "Message", ui::use(body_, "@s2000"));
+    win.buttons();
+    win.button("?OK", "Send");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?OK", [this] {
+      if (rt::clip(address_).find('@') == std::string::npos) {
+        ui::message("Please enter a valid email address.", "Email Report", ui::Icon::Information);
+        select("?ToAddress");
+        return;
+      }
+      close(ui::RequestCompleted);
+    });
+    cancelButton("?Cancel");
+  }
+  report::mail::Message message() const {
+    report::mail::Message m;
+    m.toAddress = rt::clip(address_);
+    m.toName = rt::clip(name_);
+    m.subject = rt::clip(subject_);
+    m.body = body_;
+    return m;
+  }
+
+ private:
+  std::string address_, name_, subject_, body_;
+};
+
+}  // namespace
+
+std::string StandardReportHost::EmailText() const {
+  // The user's own message text and signature from the user record.
+  db::Buffer<UserFileRecord> u("UserFile");
+  db::Access<UserFileRecord> a(u);
+  u.UserID = UserID.str();
+  std::string text;
+  if (a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign) {
+    text = rt::clip(u.EmailText.str());
+    const std::string signature = rt::clip(u.EmailSignature.str());
+    if (!signature.empty()) text += (text.empty() ? "" : "\n\n") + signature;
+  }
+  if (text.empty()) text = "The report is attached as a PDF file.";
+  return text;
+}
+
+bool StandardReportHost::Email(const std::string& pdfFile) {
+  try {
+    const report::mail::Settings s = report::mail::loadSettings(report::mail::defaultSettingsPath());
+    std::string subject = rt::clip(MM.Subject.str());
+    if (subject.empty()) subject = std::filesystem::path(pdfFile).stem().string();
+    EmailReportWindow w(MM.ToAddress.str(), MM.ToName.str(), subject, EmailText());
+    if (w.Run() != ui::RequestCompleted) return false;
+    report::mail::Message m = w.message();
+    m.attachment = pdfFile;
+    report::mail::send(s, m);
+    MM.ToAddress = m.toAddress;  // the next report of the run offers the same recipient
+    MM.ToName = m.toName;
+    return true;
+  } catch (const std::exception& e) {
+    ui::message(std::string("The report was not sent: ") + e.what(), "E-mail", ui::Icon::Exclamation);
+    return false;
+  }
+}
+
+void StandardReportHost::Export(const std::vector<std::string>& lines) {
+  RXQueue.free();
+  for (const auto& l : lines) {
+    RXQueueRecord r;
+    r.Line = l;
+    RXQueue.add(r);
+  }
+  REPORTEXPORT(ProcedureName() + ".txt");
+}
+
+void StandardReportHost::Warning(int number, const std::string& text) {
+  if (text.empty())
+    StandardWarningPlain(number);
+  else
+    StandardWarningText(number, text);
+}
+
+void StandardReportHost::Progress(int percent, const std::string& text) {
+  if (progress_) progress_->Show(percent, text);
+}
+
+int RunReport(ReportRunHost& host) {
+  ReportRun run(host, GLO.PreviewZoom, GLO.PrintPreview != 0);
+  int result = ReportRun::Cancelled;
+  if (run.Start()) {
+    GLO.PreviewZoom = uint8_t(std::min(run.previewZoom(), 255));
+    const auto& ds = DisplayStrings();
+    ProgressWindow window(run, run.previewing() ? ds.ProgWinTitlePrvw : ds.ProgWinTitlePrnt);
+    auto* standard = dynamic_cast<StandardReportHost*>(&host);
+    if (standard) standard->progress_ = &window;
+    window.Run();
+    if (standard) standard->progress_ = nullptr;
+    result = run.Finish();
+  }
+  GlobalResponse = uint8_t(result);
+  return result;
+}
+
+}  // namespace twkap

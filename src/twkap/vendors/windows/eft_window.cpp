@@ -1,0 +1,124 @@
+// "EFT Settings": the bank account a vendor is paid to by electronic funds transfer.
+#include "twkap/shared/files.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace {
+
+class EftWindow : public ui::WindowManager {
+ public:
+  explicit EftWindow(int req) : WindowManager("EFT Settings", "UpdatePRDDepVendor") {
+    request = req;
+    auto& d = PRDD;
+    win.group("?Group", "Electronic Funds Transfer Account Information");
+    win.entry("?PRDD:BankName", "Bank Name", ui::use(d.BankName));
+    win.entry("?PRDD:Routing", "ABA Routing", ui::use(d.Routing));
+    win.entry("?PRDD:Account", "Account Number", ui::use(d.Account));
+    win.option("?PRDD:Type", "", ui::use(d.Type));
+    win.radio("?PRDD:Type:Radio1", "Checking", "C");
+    win.radio("?PRDD:Type:Radio2", "Savings", "S");
+    win.end();
+    win.check("?PreNote", "Generate Pre-Notification ACH File", ui::use(preNote_, "@n1"));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?Cancel", [this] {
+      if (mayAbandon()) close(ui::RequestCancelled);
+    });
+    onAccepted("?PRDD:Routing", [this] { checkRouting(); });
+    onAccepted("?OK", [this] { ok(); });
+  }
+
+  ui::Level Init() override {
+    if (request == ui::InsertRecord) {
+      PRDD.clear();
+      PRDD.VendorID = int32_t(APV.VendorID);
+      PRDD.Type = "C";
+    }
+    preNote_ = PRDD.Amount.isZero() ? 1 : 0;
+    for (const char* eq : {"?PRDD:BankName", "?PRDD:Routing", "?PRDD:Account"})
+      win[eq].readOnly(request == ui::ViewRecord);
+    win["?PRDD:Type"].disable(request == ui::ViewRecord);
+    win["?PreNote"].disable(request == ui::ViewRecord);
+    win.displayAll();
+    opened_ = PRDD.rec();
+    openedPreNote_ = preNote_;
+    return WindowManager::Init();
+  }
+
+  // Closing the window (its close box or Escape) is a cancel too.
+  ui::Level TakeCloseEvent() override {
+    if (event() == ui::Event::CloseWindow && !mayAbandon()) cantCloseNow();
+    return WindowManager::TakeCloseEvent();
+  }
+
+ private:
+  // A refused number keeps the focus; the value stays as typed.
+  bool checkRouting() {
+    if (acceptingAll()) return true;
+    RoutingCheck c = checkAbaRouting(PRDD.Routing.str());
+    if (c == RoutingCheck::Ok || c == RoutingCheck::Blank) return true;
+    ui::message(routingMessage(c), "Invalid Number", ui::Icon::Information);
+    select("?PRDD:Routing");
+    return false;
+  }
+
+  void ok() {
+    if (request == ui::ViewRecord) {
+      close(ui::RequestCancelled);
+      return;
+    }
+    for (auto& c : win.controls())
+      if (c->binding()) c->update();
+    // the routing number is checked again here, so a refused number is never stored
+    switch (saveVendorEft(PRDD.rec(), preNote_ != 0, UserID.str(), GLO.LogUserActivity)) {
+      case EftSave::Saved: close(ui::RequestCompleted); break;
+      case EftSave::BadRouting: select("?PRDD:Routing"); break;
+      case EftSave::Failed: break;
+    }
+  }
+
+  // A cancel with changes made asks first; answers whether the window may close.
+  bool mayAbandon() {
+    if (request == ui::ViewRecord || answered_ || closing()) return true;
+    for (auto& c : win.controls())
+      if (c->binding()) c->update();
+    const PRDDepRecord now = PRDD.rec();
+    const bool changed = now.BankName != opened_.BankName || now.Routing != opened_.Routing ||
+                         now.Account != opened_.Account || now.Type != opened_.Type ||
+                         preNote_ != openedPreNote_;
+    if (!changed) return true;
+    answered_ = ui::message("The EFT settings have been changed.|Do you want to cancel without saving the changes?",
+                            "Cancel Changes", ui::Icon::Question, "&Yes|&No") == 1;
+    return answered_;
+  }
+
+  uint8_t preNote_ = 1, openedPreNote_ = 1;
+  PRDDepRecord opened_;
+  bool answered_ = false;   // the cancel was confirmed: the closing that follows asks no more
+};
+
+}  // namespace
+
+void UpdatePRDDepVendor() {
+  const int req = takeRequest();
+  if (req != ui::InsertRecord && req != ui::ChangeRecord && req != ui::ViewRecord) {
+    ui::message("Deleting this record is not allowed.", "EFT Settings", ui::Icon::Exclamation);
+    giveResponse(ui::RequestCancelled);
+    return;
+  }
+  if (req != ui::ViewRecord && !requireVendorChangeRight(readUserRights(UserID.str()))) {
+    giveResponse(ui::RequestCancelled);
+    return;
+  }
+  EftWindow w(req);
+  giveResponse(w.Run());
+}
+
+}  // namespace twkap

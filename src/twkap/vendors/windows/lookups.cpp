@@ -1,0 +1,104 @@
+// Select lists over the other ledgers' files, as the vendor form looks values up in them: accounts,
+// jobs, customers, contacts and employees.  Each pages over its file in key order with a locator.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/view.h"
+#include "twkap/shared/files.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+namespace {
+
+struct LookupColumn {
+  std::string field, header;
+  std::function<std::string()> text;
+  int width;
+};
+
+// One select list: a view over the file's buffer, ordered by its first column's field.
+class SelectList : public ui::WindowManager {
+ public:
+  SelectList(const std::string& title, const std::string& procedure, db::AccessBase& file,
+             const std::vector<LookupColumn>& columns, std::function<void(const std::string&)> locate,
+             std::function<bool()> filter = {})
+      : WindowManager(title, procedure), view_(file), src_(view_, file) {
+    request = ui::SelectRecord;
+    win.entry("?Locator", "Locate:", ui::use(loc_, "@s30"));
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Close", "Close");
+    win.end();
+    src_.order({"UPPER(" + columns.front().field + ")", columns.back().field}).locator(std::move(locate));
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    for (const auto& c : columns)
+      brw_->column(c.field, c.header, ui::use(c.text, [](const std::string&) { return true; }), c.width);
+    brw_->locator(&win["?Locator"]).selectButton(win["?Select"]).headerSort();
+    if (filter) brw_->filter(std::move(filter));
+    cancelButton("?Close", ui::RequestCancelled);
+  }
+
+ private:
+  std::string loc_;
+  db::View view_;
+  ui::ViewSource src_;
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+void runLookup(SelectList& w) {
+  takeRequest();
+  giveResponse(w.Run());
+}
+
+}  // namespace
+
+void BROWSEGLMASTER() {
+  // the list may be narrowed by the caller: "CreditCardsOnly", "Accounts Payable", "Subcontracts Payable"
+  ReportFilter = "";
+  SelectList w("Select a General Ledger Account", "BROWSEGLMASTER", Access_GLMaster,
+               {{"GLM:Account", "Account", [] { return GLM.Account.str(); }, 60},
+                {"GLM:Description", "Description", [] { return GLM.Description.str(); }, 160}},
+               [](const std::string& t) { GLM.clear(); GLM.Account = t; });
+  runLookup(w);
+}
+
+void BROWSEJCHEADER() {
+  SelectList w("Select a Job", "BROWSEJCHEADER", Access_JCHeader,
+               {{"JCH:JobID", "Job ID", [] { return JCH.JobID.str(); }, 50},
+                {"JCH:JobName", "Job Name", [] { return JCH.JobName.str(); }, 160}},
+               [](const std::string& t) { JCH.clear(); JCH.JobID = t; });
+  runLookup(w);
+}
+
+void BROWSEARCUST() {
+  SelectList w("Select a Customer", "BROWSEARCUST", Access_ARCust,
+               {{"ARC:CustomerName", "Customer Name", [] { return ARC.CustomerName.str(); }, 160},
+                {"ARC:City", "City", [] { return ARC.City.str(); }, 80}},
+               [](const std::string& t) { ARC.clear(); ARC.CustomerName = t; });
+  runLookup(w);
+}
+
+void BROWSECMMASTER() {
+  SelectList w("Select a Contact", "BROWSECMMASTER", Access_CMMaster,
+               {{"CMM:Name", "Name", [] { return CMM.Name.str(); }, 160},
+                {"CMM:City", "City", [] { return CMM.City.str(); }, 80}},
+               [](const std::string& t) { CMM.clear(); CMM.Name = t; });
+  runLookup(w);
+}
+
+void BROWSEPREMP() {
+  SelectList w("Select an Employee", "BROWSEPREMP", Access_PREmp,
+               {{"PRE:Name", "Name", [] { return PRE.Name.str(); }, 160},
+                {"PRE:EmployeeID", "ID", [] { return std::to_string(PRE.EmployeeID); }, 40}},
+               [](const std::string& t) { PRE.clear(); PRE.Name = t; });
+  runLookup(w);
+}
+
+}  // namespace twkap

@@ -1,0 +1,501 @@
+// The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "rt/ini.h"
+#include "rt/text.h"
+#include "suite/vendor_services/windows/desktop.h"
+#include "suite/vendor_services/windows/email.h"
+#include "suite/vendor_services/windows/envelope.h"
+#include "suite/vendor_services/windows/send_to.h"
+#include "twkap/windows/exports.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/sys_files.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+
+VendorModuleVariables& VendorMOD() {
+  thread_local VendorModuleVariables mod;
+  return mod;
+}
+
+int takeRequest() {
+  const int r = GlobalRequest;
+  GlobalRequest = 0;
+  GlobalResponse = 0;
+  return r;
+}
+
+void giveResponse(int response) { GlobalResponse = uint8_t(response); }
+
+void notAvailableYet(const std::string& what) {
+  ui::message(what + " is not available yet.", "Not Available", ui::Icon::Information);
+}
+
+namespace {
+
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+std::string iniFile() { return rt::iniPath("Tarnwick.ini", IniPath.str()).string(); }
+
+// Active vendors in the list's own colours, inactive ones green (bright green when selected).
+void vendorRowColors(ui::Row& row, bool active) {
+  if (!active) row.colors(kInactiveColor, ui::NoColor, kInactiveSelectedColor, ui::NoColor);
+}
+
+// Loads a vendor into a record buffer with the row it came from.
+bool loadVendor(db::Buffer<APVendorRecord>& buffer, uint32_t id) {
+  db::Access<APVendorRecord> a(buffer);
+  buffer.clear();
+  buffer.VendorID = id;
+  return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+}
+
+// A browse of the vendor file through a buffer of its own: in name order (the name key) or in
+// number order, the locator taking the typed name (or number).
+struct VendorView {
+  db::Buffer<APVendorRecord> buf;
+  db::Access<APVendorRecord> acc{buf};
+  db::View view{acc};
+  ui::ViewSource src{view, acc};
+  VendorView(const char* file, const std::string& prefix) : buf(file) {
+    src.order({"UPPER(" + prefix + ":VendorName)", prefix + ":VendorID"}).order({prefix + ":VendorID"});
+    src.locator([this](const std::string& text) {
+      buf.clear();
+      if (byNumber && byNumber())
+        buf.VendorID = uint32_t(std::strtoul(text.c_str(), nullptr, 10));
+      else
+        buf.VendorName = text;
+    });
+  }
+  std::function<bool()> byNumber;   // the list shows the number order
+};
+
+// ---- the vendor list ---------------------------------------------------------------------------
+
+class VendorList : public ui::WindowManager {
+ public:
+  explicit VendorList(int mode) : WindowManager("Accounts Payable Vendors", "BrowseAPVendor") {
+    request = mode;
+    win.row();
+    win.entry("?VendorLocator", "", ui::use(locator_, "@s20"));
+    win.button("?Search", "", "Search the Vendor File").icon("~search.ico");
+    win.end();
+    win.list("?Browse:1");
+    win.row();
+    win.button("?SendTo", "Send List Contents To...");
+    win.button("?PrintEnvelope", "Print Envelope/Label");
+    win.button("?SendEmail", "Send an Email Message to Highlighted Vendor");
+    win.check("?ShowActive", "Show Active Vendors", ui::use(showActive_, "@n1"));
+    win.check("?ShowInactive", "Show Inactive Vendors", ui::use(showInactive_, "@n1"));
+    win.end();
+    win.progress("?PercentComplete").hide();
+    win.buttons();
+    win.button("?Select", "&Select", "Select Highlighted Vendor");
+    win.button("?Insert:2", "&Add", "Add a New Vendor");
+    win.button("?Change:2", "&Change", "Make Changes to Highlighted Vendor");
+    win.button("?Delete:2", "&Delete", "Delete Highlighted Vendor");
+    win.button("?Deactivate", "Deactivate Vendors");
+    win.button("?Recalc", "Recalculate Balances");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], v_.src);
+    const APVendorRecord& r = v_.buf;
+    auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
+                   ui::Align align = ui::Align::Left) -> ui::Column& { return brw_->column(field, header, shown(std::move(get)), width, align); };
+    col("", "", [] { return std::string(); }, 10).iconOnly = true;
+    col("APV:VendorID", "ID", [&r] { return std::to_string(r.VendorID); }, 31, ui::Align::Right);
+    col("APV:VendorName", "Vendor Name", [&r] { return r.VendorName.str(); }, 128);
+    col("", "", [&r] { return r.Type.str(); }, 10);
+    col("APV:Address", "Address", [&r] { return r.Address.str(); }, 92);
+    col("APV:ExternalID", "External ID", [&r] { return r.ExternalID.str(); }, 38);
+    col("APV:CurrentBalance", "Balance",
+        [&r] { return ui::formatPicture(r.CurrentBalance.value().toString(), "@n-21.2b"); }, 53, ui::Align::Right);
+    col("APV:Phone", "Phone", [&r] { return rt::cutChars(r.Phone.str(), 14); }, 70);
+    col("APV:Contact", "Contact", [&r] { return r.Contact.str(); }, 60);
+    col("APV:Email", "Email", [&r] { return r.Email.str(); }, 240);
+    brw_->icons({"~attach.ico", "~checkoff.ico"});
+    v_.byNumber = [this] { return brw_->order() == 2; };
+    brw_->locator(&win["?VendorLocator"]);
+    brw_->selectButton(win["?Select"]);
+    brw_->headerSort();
+    brw_->filter([this] { return (showActive_ && v_.buf.Active) || (showInactive_ && !v_.buf.Active); });
+    brw_->resetOn(win["?ShowActive"]).resetOn(win["?ShowInactive"]);
+    brw_->onRow([this](ui::Row& row) {
+      vendorRowColors(row, v_.buf.Active != 0);
+      if (!row.cells.empty()) row.cells[0].icon = v_.buf.Attachments == 1 ? 1 : 2;
+    });
+    brw_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SendTo"].disable(rows.empty());
+    });
+
+    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onAccepted("?Search", [this] { search(); });
+    onAccepted("?Insert:2", [this] { update(ui::InsertRecord); });
+    onAccepted("?Change:2", [this] { update(ui::ChangeRecord); });
+    onAccepted("?Delete:2", [this] { remove(); });
+    onAccepted("?Deactivate", [this] { deactivate(); });
+    onAccepted("?Recalc", [this] { recalc(); });
+    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Accounts Payable Vendors", true); });
+    onAccepted("?PrintEnvelope", [this] { envelope(); });
+    onAccepted("?SendEmail", [this] { email(); });
+    onKey("", ui::F2Key, [this] { press("?Search"); });
+    onKey("", ui::InsertKey, [this] { press("?Insert:2"); });
+  }
+
+  ui::Level Init() override {
+    std::string flags = rt::getIni(iniFile(), "Kelvro Tarnwick", "APVendors");
+    if (!rt::clip(flags).empty()) {
+      showActive_ = flags.size() > 0 && flags[0] == '1';
+      showInactive_ = flags.size() > 1 && flags[1] == '1';
+    }
+    openedActive_ = showActive_;
+    openedInactive_ = showInactive_;
+    rights_ = readUserRights(UserID.str());
+    if (GlobalReportLimit == 1492) GlobalReportLimit = 0;
+    win.alert(ui::F2Key);
+    win.alert(ui::InsertKey);
+    if (request == ui::ViewRecord)
+      for (const char* b : {"?Insert:2", "?Change:2", "?Delete:2", "?Deactivate", "?Recalc"}) win[b].disable();
+    openAt_ = APV.VendorID;
+    return WindowManager::Init();
+  }
+
+  // The list opens on the vendor in the record buffer.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) reload(openAt_);
+    return WindowManager::TakeWindowEvent();
+  }
+
+  ui::Level Kill() override {
+    rt::putIni(iniFile(), "Kelvro Tarnwick", "APVendors",
+               std::string(1, showActive_ ? '1' : '0') + (showInactive_ ? '1' : '0'));
+    if (ReportFilter == "Invoice Entry" && (showActive_ != openedActive_ || showInactive_ != openedInactive_))
+      loadVendorColors(showActive_, showInactive_);
+    ReportFilter = "";
+    return WindowManager::Kill();
+  }
+
+  uint32_t chosen() const { return v_.buf.VendorID; }
+
+ private:
+  // Back on the vendor given (the first row when it is not in the list).
+  void reload(uint32_t at) {
+    v_.src.reset();
+    if (!at || !loadVendor(v_.buf, at) || !brw_->reposition()) brw_->resetFromStart();
+    win["?SendTo"].disable(brw_->rows().empty());
+  }
+
+  bool highlighted(APVendorRecord& out) {
+    if (!brw_->fetchSelected()) return false;
+    out = v_.buf;
+    return true;
+  }
+
+  bool allowed() { return request != ui::ViewRecord && requireVendorChangeRight(rights_); }
+
+  void search() {
+    VendorMOD().SearchVendorID = 0;
+    VendorMOD().SearchShowActive = showActive_;
+    VendorMOD().SearchShowInactive = showInactive_;
+    SearchAPVendor();
+    if (uint32_t id = VendorMOD().SearchVendorID) reload(id);
+    select("?Browse:1");
+  }
+
+  void update(int req) {
+    if (!allowed()) return;
+    uint32_t at = 0;
+    if (req == ui::InsertRecord) {
+      // A vendor numbered 0 can no longer be saved; one left by an older version stays untouched
+      // (no list shows it) rather than being removed without a word.
+      APV.clear();
+    } else {
+      APVendorRecord r;
+      if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
+      at = r.VendorID;
+    }
+    GlobalRequest = uint8_t(req);
+    UpdateAPVendor();
+    if (req == ui::InsertRecord && GlobalResponse == RequestCompleted) at = APV.VendorID;
+    reload(at);
+  }
+
+
+  void remove() {
+    if (!allowed()) return;
+    APVendorRecord r;
+    if (!highlighted(r)) return;
+    if (ui::message("Are you sure you want to delete the highlighted vendor?", "Confirm Delete", ui::Icon::Question,
+                    "&Yes|&No") != 1)
+      return;
+    deleteVendor(r.VendorID, UserID.str(), GLO.LogUserActivity);
+    reload(0);
+  }
+
+  void deactivate() {
+    if (!allowed()) return;
+    APVendorRecord r;
+    const uint32_t at = highlighted(r) ? r.VendorID : 0;
+    DeactivateVendors();
+    reload(at);
+  }
+
+  void recalc() {
+    if (!allowed()) return;
+    if (ui::message("This process will recalculate the current balance for|all vendors.|Do you wish to proceed?",
+                    "Confirm Recalculation", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    APVendorRecord h;
+    const uint32_t at = highlighted(h) ? h.VendorID : 0;
+    win.busy(true);
+    win["?PercentComplete"].progress(0).unhide();
+    RecalcResult r = recalculateAllBalances([this](int p) { win["?PercentComplete"].progress(p); });
+    reload(at);
+    win.busy(false);
+    std::string text = "The recalculation process has been completed.";
+    if (r.skipped) text += "|" + std::to_string(r.skipped) + " balance(s) could not be recalculated and were left as they were.";
+    ui::message(text, "Finished", ui::Icon::Tick);
+    win["?PercentComplete"].hide();
+  }
+
+  void envelope() {
+    APVendorRecord r;
+    if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
+    ReportFilter = "APVendor  " + std::to_string(APV.VendorID);
+    printVendorEnvelope(APV);
+  }
+
+  void email() {
+    APVendorRecord r;
+    if (highlighted(r) && loadVendor(APV, r.VendorID)) emailVendor(APV);
+  }
+
+  VendorView v_{"APVendor", "APV"};
+  uint32_t openAt_ = 0;
+  std::unique_ptr<ui::Browse> brw_;
+  std::string locator_;
+  uint8_t showActive_ = 1, showInactive_ = 1, openedActive_ = 1, openedInactive_ = 1;
+  UserRights rights_;
+};
+
+// ---- the pick list -----------------------------------------------------------------------------
+
+class VendorPickList : public ui::WindowManager {
+ public:
+  explicit VendorPickList(int mode) : WindowManager("Select a Vendor", "BrowseAPVendorAlias") {
+    request = mode;
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Select:2", "&Select");
+    win.button("?SendTo", "", "Send List Contents To...");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], v_.src);
+    const APVendorRecord& r = v_.buf;
+    brw_->column("APVA:VendorID", "Vendor ID", shown([&r] { return std::to_string(r.VendorID); }), 39,
+                 ui::Align::Right);
+    brw_->column("APVA:VendorName", "Vendor Name", shown([&r] { return r.VendorName.str(); }), 80);
+    brw_->locator(nullptr);
+    v_.byNumber = [this] { return brw_->order() == 2; };
+    brw_->selectButton(win["?Select:2"]);
+    brw_->headerSort();
+    brw_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SendTo"].disable(rows.empty());
+    });
+    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Accounts Payable Vendors", false); });
+  }
+  ui::Level Init() override {
+    openAt_ = APVA.VendorID;
+    return WindowManager::Init();
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && openAt_ && loadVendor(v_.buf, openAt_)) brw_->reposition();
+    return WindowManager::TakeWindowEvent();
+  }
+  uint32_t chosen() const { return v_.buf.VendorID; }
+
+ private:
+  VendorView v_{"APVendorAlias", "APVA"};
+  uint32_t openAt_ = 0;
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- the search --------------------------------------------------------------------------------
+
+class VendorSearchWindow : public ui::WindowManager {
+ public:
+  VendorSearchWindow() : WindowManager("Search the Vendor File", "SearchAPVendor") {
+    win.row();
+    win.entry("?SearchText", "Search Text", ui::use(text_, "@s20"));
+    win.button("?Search", "Go");
+    win.end();
+    win.list("?List1");
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    // rows are places in the candidate list, which is in name order already
+    src_.numericField("FQID", [this](const Hit& h) { return double(search_.candidates()[h.at].id); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
+    brw_->column("", "Vendor ID", shown([this] { return row().id ? std::to_string(row().id) : std::string(); }), 40,
+                 ui::Align::Right);
+    brw_->column("", "Vendor Name", shown([this] { return row().name; }), 170);
+    brw_->column("", "Address", shown([this] { return row().address; }), 800);
+    brw_->onPage(greenBar);
+    onAccepted("?Search", [this] { go(); });
+    onAccepted("?SearchText", [this] { go(); });
+    onAccepted("?OK", [this] {
+      // nothing highlighted (an empty result): no vendor is handed back
+      VendorMOD().SearchVendorID = brw_->fetchSelected() ? row().id : 0;
+      response = ui::RequestCompleted;
+      close();
+    });
+    cancelButton("?Cancel");
+  }
+  ui::Level Init() override {
+    search_.load(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
+    hits_.resize(search_.candidates().size());
+    for (uint32_t i = 0; i < hits_.size(); ++i) hits_[i].at = i;
+    src_.reset();
+    return WindowManager::Init();
+  }
+
+ private:
+  struct Hit {
+    uint32_t at = 0;   // index into the candidates
+  };
+  const SearchRow& row() const {
+    static const SearchRow none;
+    return cur_.at < search_.candidates().size() ? search_.candidates()[cur_.at] : none;
+  }
+  // A new text replaces the previous result: the candidates are filtered again from the start.
+  void go() {
+    hits_.clear();
+    for (uint32_t i : search_.matching(text_)) hits_.push_back({i});
+    src_.reset();
+    brw_->resetFromStart();
+    select("?List1");
+  }
+  VendorSearch search_;
+  std::vector<Hit> hits_;
+  Hit cur_;
+  ui::VectorSource<Hit> src_{hits_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+  std::string text_;
+};
+
+}  // namespace
+
+// The rows of a list for the list-output service: every row of its filter, in its order, as shown.
+suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  suite::SendToWindowParametersType p;
+  p.Version = 3;
+  p.Header = header;
+  p.ForceNoGreenBar = noGreenBar;
+  std::vector<const ui::Column*> cols;
+  for (const auto& c : brw.columns()) {
+    if (c.iconOnly || c.header.empty()) continue;
+    cols.push_back(&c);
+    p.Columns.push_back({c.header, c.width, c.align == ui::Align::Right});
+  }
+  brw.source().reset();
+  brw.source().read(nullptr, true, true, [&](const ui::Pos&) {
+    std::vector<std::string> row;
+    row.reserve(cols.size());
+    for (const ui::Column* c : cols) row.push_back(c->value.get());
+    p.Q.push_back(std::move(row));
+    return true;
+  });
+  return p;
+}
+
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar);
+  brw.reset();
+  suite::SENDTO_WINDOW(p);
+}
+
+
+// The envelope of a vendor, with the company's name and address as the return address.
+void printVendorEnvelope(const APVendorRecord& v) {
+  auto cityLine = [](const std::string& city, const std::string& state, const std::string& zip) {
+    std::string s = rt::clip(city);
+    if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
+    if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
+    return s;
+  };
+  suite::EnvelopeAddress from, to;
+  db::Buffer<SystemsRecord> sys("Systems");
+  db::Access<SystemsRecord> a(sys);
+  a.SetFile();
+  if (a.TryNext() == db::Level::Benign)
+    from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
+                  cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
+  to.lines = {v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
+              v.Country.str()};
+  suite::BROWSEENVELOPE(from, to);
+}
+
+// E-mail to a vendor: the user picks the suite's internal mail or the desktop's mail program.
+void emailVendor(const APVendorRecord& v) {
+  if (v.Email.str().find('@') == std::string::npos) {
+    ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
+    return;
+  }
+  const std::string contact = rt::clip(v.Contact.str()), address = rt::clip(v.Email.str());
+  int program = ui::message("Please select an email program option.", "Select Email Program", ui::Icon::Question,
+                            "&Internal|&MS Outlook");
+  if (program == 1) {
+    ReportFilter = contact.empty() ? "Email to " + address : "Email to " + contact + " <" + address + ">";
+    suite::SENDEMAILMESSAGE(ReportFilter.str(), UserID.str());
+  } else if (program == 2) {
+    suite::CPCSPDFEmailer(2, "", address, contact, "", "");
+  }
+}
+
+void showVendorOnMap(const APVendorRecord& v) {
+  suite::OPENMAP(v.Address.str(), v.Address2.str(), v.City.str(), v.State.str(), v.Zip.str(), v.Country.str());
+}
+
+
+void BrowseAPVendor() {
+  const int mode = takeRequest();
+  VendorList w(mode);
+  int r = w.Run();
+  if (mode == ui::SelectRecord && r == ui::RequestCompleted && !loadVendor(APV, w.chosen())) r = ui::RequestCancelled;
+  giveResponse(r);
+}
+
+void BrowseAPVendorAlias() {
+  const int mode = takeRequest();
+  VendorPickList w(mode);
+  int r = w.Run();
+  if (mode == ui::SelectRecord && r == ui::RequestCompleted && !loadVendor(APVA, w.chosen())) r = ui::RequestCancelled;
+  giveResponse(r);
+}
+
+void SearchAPVendor() {
+  takeRequest();
+  VendorSearchWindow w;
+  giveResponse(w.Run());
+}
+
+TWKAP_EXPORT("&Vendors", "&Vendors", BrowseAPVendor);
+
+}  // namespace twkap

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "command.h"
+#include "report/pagefile.h"
+#include "twkap/frame/windows/pdf_report.h"
+#include "twkap/frame/report_strings.h"
+
+namespace twkap {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PdfReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(PrivateTempFolder()) / ("pdf_" + std::string(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> Pages(int n, bool landscape = false,
+                                 const std::vector<std::string>& markers = {}) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) {
+      report::PageWriter w(landscape ? 11000 : 8500, landscape ? 8500 : 11000, i);
+      report::Record r;
+      r.kind = report::RecordKind::Text;
+      r.x = 1000, r.y = 1000, r.w = 4000, r.h = 300;
+      r.font = w.font({"Liberation Sans", 1000, 0});
+      r.text = "Vendor page " + std::to_string(i);
+      w.add(r);
+      if (size_t(i) <= markers.size() && !markers[size_t(i - 1)].empty()) {
+        for (const auto& m : Split(markers[size_t(i - 1)])) {
+          r.y += 400;
+          r.text = m;
+          w.add(r);
+        }
+      }
+      const std::string p = (dir / ("page" + std::to_string(++made_) + ".page")).string();
+      w.save(p);
+      out.push_back(p);
+    }
+    return out;
+  }
+
+  // Marker texts of one page, separated by "|".
+  static std::vector<std::string> Split(const std::string& s) {
+    std::vector<std::string> out;
+    size_t a = 0;
+    for (size_t b; (b = s.find('|', a)) != std::string::npos; a = b + 1) out.push_back(s.substr(a, b - a));
+    out.push_back(s.substr(a));
+    return out;
+  }
+
+  // The text of one page, through poppler's pdftotext (blank when it is not installed).
+  static std::string PageText(const std::string& pdf, int page) {
+    return twk_test::commandOutput("pdftotext -q -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                   pdf + "' -");
+  }
+
+  // What a shell command prints (standard error included).
+  static std::string Run(const std::string& cmd) { return twk_test::commandOutput(cmd, true); }
+
+  fs::path dir;
+  int made_ = 0;
+};
+
+TEST_F(PdfReportTest, ReportCallingOrderWritesOnePdf) {
+  PdfReportGenerator g;
+  std::vector<std::string> progress;
+  g.SetProgress([&](int page, int count, const std::string& part) {
+    progress.push_back(part + " " + std::to_string(page) + "/" + std::to_string(count));
+    return true;
+  });
+  g.InitFromReport(true, (dir / "Vendor List").string(), "", 1, 0);
+  EXPECT_EQ(g.ORIENTATION, 1);
+  g.SetPaper(0, 0);
+  EXPECT_EQ(g.ORIENTATION, 0);
+  g.SetAuthor(), g.SetTitle(), g.SetSubject(), g.SetCreator(), g.SetKeywords();
+  g.SetRunApp(false);
+  EXPECT_EQ(g.FILENAME, (dir / "Vendor List.pdf").string());
+  const auto pages = Pages(3, true);
+  EXPECT_TRUE(g.GeneratePdf(pages, true, 0, 0));
+  EXPECT_EQ(g.GENFILENAMELIST, std::vector<std::string>{g.FILENAME});
+  EXPECT_EQ(progress.back(), "Vendor List 3/3");
+  pdf::Document d = pdf::Document::open(g.FILENAME);
+  EXPECT_EQ(d.pageCount(), 3);
+  const pdf::Rect box = d.pageBox(1);
+  EXPECT_NEAR(box.right - box.left, 792, 1);  // the page keeps its own landscape size
+  EXPECT_NEAR(box.top - box.bottom, 612, 1);
+  g.Reset();
+  EXPECT_FALSE(g.DONEINIT);
+  EXPECT_EQ(g.BOOKMARKS, nullptr);
+}
+
+TEST_F(PdfReportTest, MergesChunksWithBookmarksAnnotationsAndWatermarks) {
+  PdfReportGenerator g;
+  g.Init("Aging", dir.string());
+  g.SetTitle("AP Posted Invoice Analysis");
+  g.SetCreator("Kelvro Tarnwick");
+  g.BOOKMARKS->Add(1, "First vendor", 1, 1);
+  g.BOOKMARKS->Add(2, "Totals", 1, -1);
+  g.BOOKMARKS->Add(3, "Detail", 2, 0);
+  g.BOOKMARKS->Update(3, 2, "Ace Supply");
+  g.SetAnnotationStyle(128, 0x0000FF, 4, 1);
+  g.ANNOTATIONS->AddTextAnnotation(-1, {72, 700, 100, 720}, "Comment", "Note", "Checked");
+  g.ANNOTATIONS->AddLink(2, {72, 600, 300, 620}, "https://example.com/help");
+  g.ANNOTATIONS->AddTextAnnotation(0, {0, 0, 100, 20}, "Note", "Template", "");
+  g.ANNOTATIONS->AddPlacement(3, 3, 72, 700);
+  EXPECT_EQ(g.ANNOTATIONS->AddLaunchAction(1, {0, 0, 10, 10}, "/usr/bin/xterm"), -1);
+  EXPECT_EQ(g.ANNOTATIONS->AddLaunchAction(1, {0, 0, 10, 10}, "run.sh"), -1);
+  EXPECT_EQ(g.ANNOTATIONS->AddLaunchAction(1, {0, 0, 10, 10}, "setup.exe"), -1);
+  g.WATERMARKS->AddText("CONFIDENTIAL", "9", 40, 0xFF0000, PdfWatermarks::kOnPage, 2);
+  g.WATERMARKS->AddText("DRAFT", "Helvetica", 40, 0x808080, PdfWatermarks::kOnPage, 0);
+  g.WATERMARKS->AddPlacement(2, 4);
+  ASSERT_TRUE(g.GeneratePdf(Pages(5), true, 2, 0));  // chunks 1-2, 3-4, 5
+
+  pdf::Document d = pdf::Document::open((dir / "Aging.pdf").string());
+  ASSERT_EQ(d.pageCount(), 5);
+  EXPECT_EQ(d.info().title, "AP Posted Invoice Analysis");
+  EXPECT_EQ(d.info().creator, "Kelvro Tarnwick");
+  const auto outline = d.outlines();
+  ASSERT_EQ(outline.size(), 3u);
+  EXPECT_EQ(outline[0].title, "First vendor");
+  EXPECT_EQ(outline[0].page, 1);
+  EXPECT_EQ(outline[1].title, "Totals");
+  EXPECT_EQ(outline[1].page, 5);
+  EXPECT_EQ(outline[2].title, "Ace Supply");
+  EXPECT_EQ(outline[2].level, 2);
+  EXPECT_EQ(d.annotationKinds(5), std::vector<std::string>{"Text"});
+  EXPECT_EQ(d.annotationKinds(2), std::vector<std::string>{"Link:URI"});
+  EXPECT_EQ(d.annotationKinds(3), std::vector<std::string>{"Text"});
+  EXPECT_TRUE(d.annotationKinds(1).empty());
+
+  const std::string p1 = PageText((dir / "Aging.pdf").string(), 1);
+  if (p1.empty()) GTEST_SKIP() << "pdftotext not available";
+  EXPECT_NE(p1.find("Vendor page 1"), std::string::npos);
+  EXPECT_EQ(p1.find("CONFIDENTIAL"), std::string::npos);
+  EXPECT_NE(PageText((dir / "Aging.pdf").string(), 2).find("CONFIDENTIAL"), std::string::npos);
+  EXPECT_NE(PageText((dir / "Aging.pdf").string(), 4).find("DRAFT"), std::string::npos);
+  EXPECT_EQ(PageText((dir / "Aging.pdf").string(), 3).find("DRAFT"), std::string::npos);
+}
+
+TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
+  PdfReportGenerator g;
+  g.Init((dir / "List.pdf").string());
+  g.SetRunApp(true);
+  ASSERT_TRUE(g.GeneratePdf(Pages(5), true, 0, 2));
+  ASSERT_EQ(g.GENFILENAMELIST.size(), 3u);
+  const int expected[] = {2, 2, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g.GENFILENAMELIST[size_t(i)], (dir / ("List_" + std::to_string(i + 1) + ".pdf")).string());
+    EXPECT_EQ(pdf::Document::open(g.GENFILENAMELIST[size_t(i)]).pageCount(), expected[i]);
+  }
+}
+
+TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
+  PdfReportGenerator g;
+  g.Init((dir / "Unnamed.pdf").string());
+  g.EMBEDFILENAMES = 1;
+  g.SetRunApp(true);
+  g.OUTFILENAMELIST = {(dir / "Listed1.pdf").string(), (dir / "Listed2.pdf").string()};
+  g.WPAR.AddMarker(WmfMarkerParser::OutputFileName, 0, "#FN");
+  g.WPAR.AddMarker(WmfMarkerParser::Bookmark, 1, "#BM");
+  g.BOOKMARKS->Add(1, "Second part");
+  // Pages 1-2 carry no name (the generator's file), 3-4 "I2", 5-6 "F" a bare name, 7 a full
+  // name, 8 "I2" again (added to that file, with a bookmark on its third page).
+  ASSERT_TRUE(g.GeneratePdf(Pages(8, false, {"", "", "#FNI2|#BMSecond part", "", "#FNFthird",
+                                             "#FNFthird", "#FNF" + (dir / "last.pdf").string(),
+                                             "#FNI2|#BMSecond again"}),
+                            true, 0, 3));  // a page count per file has no say here
+  const std::vector<std::string> expected = {(dir / "Unnamed.pdf").string(),
+                                             (dir / "Listed2.pdf").string(),
+                                             (dir / "third.pdf").string(),
+                                             (dir / "last.pdf").string()};
+  ASSERT_EQ(g.GENFILENAMELIST, expected);
+  const int counts[] = {2, 3, 2, 1};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(pdf::Document::open(expected[i]).pageCount(), counts[i]) << expected[i];
+  // The bookmark found on the page that began the second file points at that file's first page.
+  const auto outline = pdf::Document::open(expected[1]).outlines();
+  ASSERT_GE(outline.size(), 2u);
+  EXPECT_EQ(outline[outline.size() - 2].title, "Second part");
+  EXPECT_EQ(outline[outline.size() - 2].page, 1);
+  EXPECT_EQ(outline.back().title, "Second again");
+  EXPECT_EQ(outline.back().page, 3);
+  const std::string text = PageText(expected[1], 1);
+  if (!text.empty()) {
+    EXPECT_EQ(text.find("#FN"), std::string::npos);  // markers are not printed
+  }
+
+  // A number that OUTFILENAMELIST does not hold writes nothing for that part.
+  PdfReportGenerator bad;
+  bad.Init((dir / "Bad.pdf").string());
+  bad.EMBEDFILENAMES = 1;
+  bad.WPAR.AddMarker(WmfMarkerParser::OutputFileName, 0, "#FN");
+  EXPECT_FALSE(bad.GeneratePdf(Pages(1, false, {"#FNI7"}), true, 0, 0));
+  EXPECT_TRUE(bad.GENFILENAMELIST.empty());
+}
+
+TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
+  PdfReportGenerator g;
+  g.Init((dir / "Out.pdf").string());
+  EXPECT_FALSE(g.GeneratePdf({}, true, 0, 0));
+  auto pages = Pages(2);
+  pages.push_back((dir / "missing.page").string());
+  EXPECT_FALSE(g.GeneratePdf(pages, true, 0, 0));
+  EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
+  EXPECT_TRUE(g.GENFILENAMELIST.empty());
+  g.SetProgress([](int page, int, const std::string&) { return page < 2; });
+  EXPECT_FALSE(g.GeneratePdf(Pages(3), true, 0, 0));
+  EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
+  PdfReportGenerator none;
+  none.Init("");
+  EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
+}
+
+TEST_F(PdfReportTest, SecuredPdfNeedsItsPassword) {
+  PdfReportGenerator g;
+  g.Init((dir / "Secret.pdf").string());
+  g.SetSecurity(3, 0, "owner-pw", "user-pw");
+  ASSERT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
+  EXPECT_THROW(pdf::Document::open(g.FILENAME), pdf::PasswordError);
+  EXPECT_EQ(pdf::Document::open(g.FILENAME, "user-pw").pageCount(), 1);
+}
+
+TEST_F(PdfReportTest, SignsTheFileWhenAsked) {
+  // A self-signed certificate and its key in a PFX file, made with the openssl tool.
+  const std::string pfx = (dir / "signer.pfx").string();
+  const std::string made = Run(
+      "cd '" + dir.string() + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout k.pem "
+      "-out c.pem -days 2 -subj /CN=Payables\\ Signer && openssl pkcs12 -export -inkey k.pem "
+      "-in c.pem -out signer.pfx -passout pass:pfx-pw && rm k.pem c.pem && echo made");
+  if (made.find("made") == std::string::npos) GTEST_SKIP() << "openssl tool not available";
+
+  PdfReportGenerator g;
+  g.Init((dir / "Signed.pdf").string());
+  g.SetSecurity(3, 0, "owner-pw", "");
+  g.DSG.SOURCE = 2;
+  g.DSG.PFXFILE = pfx;
+  g.DSG.PFXPASSWORD = "pfx-pw";
+  g.DSG.PAGEINDEX = -1;
+  g.DSG.LEFT = 360, g.DSG.BOTTOM = 40, g.DSG.RIGHT = 560, g.DSG.TOP = 100;
+  g.DSG.REASON = "Approved";
+  ASSERT_TRUE(g.GeneratePdf(Pages(2), false, 0, 0));
+  const std::string report = Run("pdfsig '" + g.FILENAME + "'");
+  EXPECT_NE(report.find("Common Name: Payables Signer"), std::string::npos) << report;
+  EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
+  EXPECT_EQ(pdf::Document::open(g.FILENAME).annotationKinds(2), std::vector<std::string>{"Widget"});
+
+  // A signature that cannot be made writes nothing.
+  for (long source : {1L, 2L}) {
+    PdfReportGenerator bad;
+    bad.Init((dir / "Unsigned.pdf").string());
+    bad.DSG = g.DSG;
+    bad.DSG.SOURCE = source;
+    bad.DSG.PFXPASSWORD = "not-the-password";
+    EXPECT_FALSE(bad.GeneratePdf(Pages(1), false, 0, 0)) << source;
+    EXPECT_FALSE(fs::exists(dir / "Unsigned.pdf")) << source;
+  }
+}
+
+TEST(PdfReportGenerator, FileNamesAndPaper) {
+  PdfReportGenerator g;
+  g.Init("report", "/var/out");
+  EXPECT_EQ(g.FILENAME, "/var/out/report.pdf");
+  g.SetFileName("/srv/out/report.txt");
+  EXPECT_EQ(g.FILENAME, "/srv/out/report.txt");
+  g.SetFileName("./rel/list");
+  EXPECT_EQ(g.FILENAME, "./rel/list.pdf");
+  g.SetFileName("");
+  EXPECT_EQ(g.FILENAME, "");
+  g.SetRunApp(false, "viewer");
+  EXPECT_EQ(g.RUNAPPNAME, "");
+  EXPECT_EQ(g.OutputFileName(0), "");
+  EXPECT_EQ(g.OutputFileName(1), "");
+
+  g.SetPaper(9, 0);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-3);
+  EXPECT_NEAR(g.PAPERHEIGHT, 841.89, 1e-3);
+  g.SetPaper(PdfReportGenerator::kCustomPaper, PdfReportGenerator::kMillimetres, 1, 210, 297);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-2);
+  EXPECT_EQ(g.ORIENTATION, 1);
+  g.SetPaper(PdfReportGenerator::kCustomPaper, 5, 1, 1, 1);
+  EXPECT_EQ(g.PAPERCODE, 0);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-2);
+  g.SetPaper(99, 0);
+  EXPECT_NEAR(g.PAPERWIDTH, 595.276, 1e-2);
+  EXPECT_EQ(FindPaper(24)->width, 1224);
+  EXPECT_EQ(FindPaper(26)->height, 3168);
+
+  g.InitFromReport(true, "other");  // a second Init without Reset changes nothing
+  EXPECT_EQ(g.ORIENTATION, 0);
+  EXPECT_EQ(g.FILENAME, "");
+}
+
+}  // namespace
+}  // namespace twkap

@@ -1,0 +1,234 @@
+// The vendor windows driven as a person would use them.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/form.h"
+#include "ui/services.h"
+
+using namespace twkap;
+
+namespace {
+
+// The windows need no display: Qt's offscreen platform unless the run chose another.
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class Windows : public vendors_test::Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::Form::clearHistory();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    twkap::GlobalRequest = twkap::GlobalResponse = 0;
+    GLO.LogUserActivity = 2;
+    IniPath = dirIni();
+    UserFileRecord u;
+    u.UserID = "ABC";
+    u.ChangeVendors = 1;
+    put("UserFile", u);
+    u.UserID = "RO";
+    u.ChangeVendors = 0;
+    put("UserFile", u);
+    UserID = "ABC";
+    put("Systems", SystemsRecord{});
+    put("APVendor", vendor(1, "Acme Supply", 1, "1 Main St"));
+    put("APVendor", vendor(2, "Baker Bros", 0, "9 Elm Rd"));
+    APV.clear();
+  }
+  void TearDown() override {
+    for (auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(d.pendingHandlers(), 0) << "a window of the test never opened";
+    GLO.LogUserActivity = 0;
+    Company::TearDown();
+  }
+  std::string dirIni() const { return folder().string(); }  // each test's settings stay in its own folder
+  bool shownTitle(const std::string& title) const {
+    for (const auto& m : shown)
+      if (m.title == title) return true;
+    return false;
+  }
+  ui::Driver d;
+};
+
+TEST_F(Windows, LookupListsEveryVendorAndHandsBackTheChosenOne) {
+  twkap::GlobalRequest = SelectRecord;
+  d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?Select"));
+    auto rows = s.rows("?Browse:1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][2], "Baker Bros");
+    ui::Browse& b = s.browse("?Browse:1");
+    EXPECT_EQ(b.rows()[1].cells[2].fg, kInactiveColor);
+    EXPECT_EQ(b.rows()[1].cells[2].selFg, kInactiveSelectedColor);
+    s.select("?Browse:1", 2);
+    s.press("?Select");
+  });
+  BrowseAPVendor();
+  EXPECT_EQ(twkap::GlobalResponse, RequestCompleted);
+  EXPECT_EQ(APV.VendorName, "Baker Bros");
+
+  twkap::GlobalRequest = SelectRecord;
+  d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) { s.press("?Close"); });
+  BrowseAPVendor();
+  EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
+}
+
+TEST_F(Windows, AddAVendorThroughTheList) {
+  d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
+    s.press("?Insert:2");
+    auto rows = s.rows("?Browse:1");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2][2], "Zed Lumber");
+    s.press("?Close");
+  });
+  d.onOpen("Adding a Vendor  (New)", [](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?VendorPickList"));
+    s.type("?APV:VendorName", "Zed Lumber").type("?APV:City", "Reno").press("?OK");
+    EXPECT_EQ(s.text("?APV:VendorName"), "") << "ready for the next vendor";
+    s.press("?Cancel");
+  });
+  BrowseAPVendor();
+  APVendorRecord v = storedVendor(3);
+  EXPECT_EQ(v.VendorName, "Zed Lumber");
+  EXPECT_EQ(v.City, "Reno");
+  EXPECT_EQ(v.Active, 1);
+  auto log = all<UserLogRecord>("UserLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Description, "Added vendor (3) Zed Lumber");
+}
+
+TEST_F(Windows, ChangesNeedTheVendorRight) {
+  UserID = "RO";
+  d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
+    s.press("?Insert:2");
+    s.press("?Recalc");
+    s.press("?Deactivate");
+    s.press("?Close");
+  });
+  BrowseAPVendor();
+  EXPECT_TRUE(shownTitle("Access Denied"));
+  EXPECT_EQ(d.opened().size(), 1u) << "no form opened";
+
+  twkap::GlobalRequest = ChangeRecord;
+  APV.VendorID = 1;
+  UpdateAPVendor();
+  EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
+}
+
+TEST_F(Windows, DeleteRemovesTheVendorAndItsAttachmentsAfterConfirmation) {
+  ImagesRecord img;
+  img.Type = "APVendor";
+  img.NumericID = 1;
+  img.RecordID = 1;
+  put("Images", img);
+  d.onOpen("Accounts Payable Vendors", [this](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    d.answer("&No");
+    s.press("?Delete:2");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    d.answer("&Yes");
+    s.press("?Delete:2");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  BrowseAPVendor();
+  EXPECT_EQ(storedVendor(1).VendorID, 0u);
+  EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+  auto log = all<UserLogRecord>("UserLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Description, "Deleted vendor (1) Acme Supply");
+}
+
+TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
+  APV.VendorID = 1;
+  ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  twkap::GlobalRequest = ViewRecord;
+  d.onOpen("Viewing a Vendor", [this](ui::Screen& s) {
+    s.choose("?CurrentTab", 4);
+    d.answer(ui::ButtonOk);
+    s.press("?PaySelect");
+    s.press("?OK");
+  });
+  UpdateAPVendor();
+  EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
+  bool notYet = false;
+  for (const auto& m : d.shown()) notYet = notYet || m.find("not available yet") != std::string::npos;
+  EXPECT_TRUE(notYet);
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
+}
+
+TEST_F(Windows, SearchHandsBackTheChosenVendor) {
+  VendorMOD() = {1, 1, 0};
+  d.onOpen("Search the Vendor File", [](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?List1").size(), 2u);
+    s.type("?SearchText", "ELM").press("?Search");
+    auto rows = s.rows("?List1");
+    ASSERT_EQ(rows.size(), 1u);
+    s.select("?List1", 1);
+    s.press("?OK");
+  });
+  SearchAPVendor();
+  EXPECT_EQ(VendorMOD().SearchVendorID, 2u);
+
+  VendorMOD() = {1, 1, 0};
+  d.onOpen("Search the Vendor File", [](ui::Screen& s) {
+    s.type("?SearchText", "nothing like it").press("?Search");
+    s.press("?OK");
+  });
+  SearchAPVendor();
+  EXPECT_EQ(VendorMOD().SearchVendorID, 0u) << "an empty result hands back no vendor";
+}
+
+TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {
+  HoldConfirmed() = "0";
+  HoldReason() = "";
+  d.onOpen("Placing a Payment Hold", [](ui::Screen& s) { s.type("?HoldReason", "Disputed").press("?PlaceHold"); });
+  HoldPayment();
+  EXPECT_EQ(HoldConfirmed(), "1");
+  EXPECT_EQ(HoldReason(), "Disputed");
+  HoldConfirmed() = "0";
+  d.onOpen("Placing a Payment Hold", [](ui::Screen& s) { s.close(); });
+  HoldPayment();
+  EXPECT_EQ(HoldConfirmed(), "0");
+}
+
+TEST_F(Windows, DeactivateTaggedVendors) {
+  put("APVendor", vendor(3, "Cobalt"));
+  d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
+    auto rows = s.rows("?List");
+    ASSERT_EQ(rows.size(), 2u);  // active vendors only
+    EXPECT_EQ(rows[0][3], "No Activity");
+    s.select("?List", 2);
+    s.press("?Tag");
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(3).Active, 0);
+  EXPECT_EQ(storedVendor(1).Active, 1);
+}
+
+TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
+  put("APVendor", vendor(17, "Lockbox Supply"));
+  GlobalReportLimit = 17;
+  twkap::GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Remit To Address", [](ui::Screen& s) {
+    s.type("?ARS:Name", "Lockbox").press("?OK");  // no address: refused, the form stays
+    s.type("?ARS:Address1", "PO Box 9").press("?OK");
+  });
+  UpdateRemitTo();
+  EXPECT_TRUE(shownTitle("Remit-To Address"));
+  EXPECT_EQ(GlobalReportLimit, 0);
+  auto rows = all<ARShipToRecord>("ARShipTo");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].VendorID, 17u);
+  EXPECT_EQ(rows[0].CustomerID, 0);
+  EXPECT_EQ(rows[0].Name, "Lockbox");
+}
+
+}  // namespace
