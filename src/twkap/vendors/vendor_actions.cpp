@@ -306,42 +306,13 @@ std::string oneLineAddress(const APVendorRecord& v) {
   return rt::clip(s) + " " + v.Zip.str();
 }
 
-void VendorSearch::load(bool showActive, bool showInactive) {
-  rows_.clear();
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  db::View v(a);
-  v.order(APVendorRecord::KeyVendorID);  // the file's own order: the fastest pass
-  if (v.Open() != db::Level::Benign || v.Set() != db::Level::Benign) return;
-  while (v.Next() == db::Level::Benign) {
-    const bool active = b.Active != 0;
-    if ((active && !showActive) || (!active && !showInactive) || b.VendorID == 0) continue;
-    SearchRow& r = rows_.emplace_back();
-    r.id = b.VendorID;
-    r.name = b.VendorName.str();
-    r.address = oneLineAddress(b);
-    r.searchLine = rt::upper(r.name + " " + r.address);
-  }
-  // the name is the start of the upper-cased line: order by it, then by number
-  std::sort(rows_.begin(), rows_.end(), [](const SearchRow& x, const SearchRow& y) {
-    const std::string_view a = std::string_view(x.searchLine).substr(0, x.name.size()),
-                           b = std::string_view(y.searchLine).substr(0, y.name.size());
-    return a != b ? a < b : x.id < y.id;
-  });
-}
+void VendorSearchFilter::setText(std::string_view text) { needle = rt::upper(rt::clip(text)); }
 
-std::vector<uint32_t> VendorSearch::matching(std::string_view text) const {
-  const std::string needle = rt::upper(rt::clip(text));
-  std::vector<uint32_t> out;
-  for (uint32_t i = 0; i < rows_.size(); ++i)
-    if (needle.empty() || rows_[i].searchLine.find(needle) != std::string::npos) out.push_back(i);
-  return out;
-}
-
-std::vector<SearchRow> VendorSearch::find(std::string_view text) const {
-  std::vector<SearchRow> out;
-  for (uint32_t i : matching(text)) out.push_back(rows_[i]);
-  return out;
+bool VendorSearchFilter::matches(const APVendorRecord& v) const {
+  const bool active = v.Active != 0;
+  if ((active && !showActive) || (!active && !showInactive) || v.VendorID == 0) return false;
+  if (needle.empty()) return true;
+  return rt::upper(rt::clip(v.VendorName.str()) + " " + oneLineAddress(v)).find(needle) != std::string::npos;
 }
 
 }  // namespace twkap

@@ -240,22 +240,13 @@ bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
 // ---- search ------------------------------------------------------------------------------------
 
 std::string oneLineAddress(const APVendorRecord& vendor);
-struct SearchRow {
-  uint32_t id = 0;
-  std::string name, address;
-  std::string searchLine;  // name and one-line address, upper-cased
-};
-// The vendor search: every vendor of the chosen kinds is read once, in name order (case ignored,
-// then number); a search text matches as a case-insensitive part of the name and address.
-class VendorSearch {
- public:
-  void load(bool showActive, bool showInactive);
-  std::vector<SearchRow> find(std::string_view text) const;  // blank: every candidate
-  std::vector<uint32_t> matching(std::string_view text) const;  // indexes into candidates()
-  const std::vector<SearchRow>& candidates() const { return rows_; }
-
- private:
-  std::vector<SearchRow> rows_;
+// The vendor search: a vendor is found when it is of a kind shown, is not numbered 0, and its name
+// and one-line address hold the search text in any letter case (a blank text finds every vendor).
+struct VendorSearchFilter {
+  bool showActive = true, showInactive = true;
+  std::string needle;  // the search text upper-cased, trailing blanks removed
+  void setText(std::string_view text);
+  bool matches(const APVendorRecord& vendor) const;
 };
 
 }  // namespace twkap

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "fixture.h"
@@ -319,11 +320,13 @@ TEST_F(Search, CaseInsensitiveSubstringOfNameAndAddress) {
   EXPECT_EQ(oneLineAddress(a), ", Reno, NV 89501");
   EXPECT_EQ(oneLineAddress(b), "12 Main St, Suite 'A' ");
 
-  VendorSearch s;
-  s.load(true, true);
+  VendorSearchFilter s;
   auto found = [&](const char* text) {
+    s.setText(text);
     std::vector<uint32_t> ids;
-    for (const auto& r : s.find(text)) ids.push_back(r.id);
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (s.matches(v)) ids.push_back(v.VendorID);
+    std::sort(ids.begin(), ids.end());
     return ids;
   };
   EXPECT_EQ(found(""), (std::vector<uint32_t>{1, 2})) << "vendor 0 is never listed";
@@ -333,9 +336,9 @@ TEST_F(Search, CaseInsensitiveSubstringOfNameAndAddress) {
   EXPECT_EQ(found("suite 'a'"), (std::vector<uint32_t>{2})) << "quotes are plain characters";
   EXPECT_EQ(found(" main"), (std::vector<uint32_t>{2}));
   EXPECT_EQ(found(" upply"), (std::vector<uint32_t>{}));
-  s.load(true, false);
+  s.showInactive = false;
   EXPECT_EQ(found(""), (std::vector<uint32_t>{1}));
-  s.load(false, false);
+  s.showActive = false;
   EXPECT_TRUE(found("").empty());
 }
 

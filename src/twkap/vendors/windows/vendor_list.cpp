@@ -350,52 +350,51 @@ class VendorSearchWindow : public ui::WindowManager {
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    // rows are places in the candidate list, which is in name order already
-    src_.numericField("FQID", [this](const Hit& h) { return double(search_.candidates()[h.at].id); });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
-    brw_->column("", "Vendor ID", shown([this] { return row().id ? std::to_string(row().id) : std::string(); }), 40,
+    // The rows are read a page at a time from the vendor file in name order (its name index), so
+    // the window opens at once however many vendors there are; a search reads on from there.
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], v_.src);
+    const APVendorRecord& r = v_.buf;
+    brw_->column("", "Vendor ID", shown([&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }), 40,
                  ui::Align::Right);
-    brw_->column("", "Vendor Name", shown([this] { return row().name; }), 170);
-    brw_->column("", "Address", shown([this] { return row().address; }), 800);
+    brw_->column("", "Vendor Name", shown([&r] { return r.VendorName.str(); }), 170);
+    brw_->column("", "Address", shown([&r] { return oneLineAddress(r); }), 800);
+    brw_->filter([this] { return filter_.matches(v_.buf); });
     brw_->onPage(greenBar);
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
       // nothing highlighted (an empty result): no vendor is handed back
-      VendorMOD().SearchVendorID = brw_->fetchSelected() ? row().id : 0;
+      VendorMOD().SearchVendorID = brw_->fetchSelected() ? v_.buf.VendorID : 0;
       response = ui::RequestCompleted;
       close();
     });
     cancelButton("?Cancel");
   }
   ui::Level Init() override {
-    search_.load(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
-    hits_.resize(search_.candidates().size());
-    for (uint32_t i = 0; i < hits_.size(); ++i) hits_[i].at = i;
-    src_.reset();
-    return WindowManager::Init();
+    filter_.showActive = VendorMOD().SearchShowActive != 0;
+    filter_.showInactive = VendorMOD().SearchShowInactive != 0;
+    const ui::Level l = WindowManager::Init();
+    win["?List1"].alert(ui::MouseLeft2);  // a double-click on a result is OK
+    return l;
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && field("?List1") && keyCode() == ui::MouseLeft2) {
+      post(ui::Event::Accepted, "?OK");
+      return ui::Level::Benign;
+    }
+    return WindowManager::TakeEvent();
   }
 
  private:
-  struct Hit {
-    uint32_t at = 0;   // index into the candidates
-  };
-  const SearchRow& row() const {
-    static const SearchRow none;
-    return cur_.at < search_.candidates().size() ? search_.candidates()[cur_.at] : none;
-  }
-  // A new text replaces the previous result: the candidates are filtered again from the start.
+  // A new text replaces the previous result: the list is read again from its start.
   void go() {
-    hits_.clear();
-    for (uint32_t i : search_.matching(text_)) hits_.push_back({i});
-    src_.reset();
+    filter_.setText(text_);
+    v_.src.reset();
     brw_->resetFromStart();
     select("?List1");
   }
-  VendorSearch search_;
-  std::vector<Hit> hits_;
-  Hit cur_;
-  ui::VectorSource<Hit> src_{hits_, cur_};
+  VendorView v_{"APVendor", "APV"};
+  VendorSearchFilter filter_;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };

@@ -182,6 +182,16 @@ TEST_F(Windows, SearchHandsBackTheChosenVendor) {
   });
   SearchAPVendor();
   EXPECT_EQ(VendorMOD().SearchVendorID, 0u) << "an empty result hands back no vendor";
+
+  VendorMOD() = {1, 0, 0};  // active vendors only
+  d.onOpen("Search the Vendor File", [](ui::Screen& s) {
+    auto rows = s.rows("?List1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "Acme Supply");
+    s.click("?List1", 40, 2, ui::MouseLeft2);  // a double-click on a result is OK
+  });
+  SearchAPVendor();
+  EXPECT_EQ(VendorMOD().SearchVendorID, 1u);
 }
 
 TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {
