@@ -785,7 +785,7 @@ void ensureTrailerSize(QPDF& q) {
 void configure(QPDFWriter& w, const WriteOptions& o) {
   w.setObjectStreamMode(o.objectStreams ? qpdf_o_generate : qpdf_o_disable);
   w.setCompressStreams(o.compress);
-  if (o.compress) w.setStreamDataMode(qpdf_s_compress);
+  w.setStreamDataMode(o.compress ? qpdf_s_compress : qpdf_s_uncompress);  // uncompressed: every stream written plain
   if (!o.minimumVersion.empty()) w.setMinimumPDFVersion(o.minimumVersion);
   if (o.encryption == Encryption::None) return;
   if (o.userPassword.size() > 127 || o.ownerPassword.size() > 127) throw Error("A PDF password is too long");

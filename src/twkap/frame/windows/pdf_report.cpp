@@ -463,15 +463,49 @@ struct TempFiles {
 
 }  // namespace
 
+// The permission mask of a secured document: the bits of the PDF standard's permission flags, a
+// set bit allowing the action (4 print, 8 change, 16 copy, 32 annotate, 256 fill in forms,
+// 512 extract for accessibility, 1024 assemble, 2048 print at full quality).
+static pdf::Permissions PermissionsOf(long mask) {
+  pdf::Permissions p;
+  p.print = mask & 4;
+  p.modify = mask & 8;
+  p.extract = mask & 16;
+  p.annotate = mask & 32;
+  p.fillForms = mask & 256;
+  p.accessibility = mask & 512;
+  p.assemble = mask & 1024;
+  p.printHighQuality = mask & 2048;
+  return p;
+}
+
+// The version code of the tools library (16 × major + minor: 20 is 1.4, 23 is 1.7) as a PDF
+// version; "" for a code outside 1.0 to 2.0.
+static std::string VersionOf(long code) {
+  const long major = code / 16, minor = code % 16;
+  if (major < 1 || major > 2 || (major == 2 && minor != 0) || minor > 7) return {};
+  return std::to_string(major) + "." + std::to_string(minor);
+}
+
 bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
-                                   const std::string& target) {
-  // The pages go into chunks of chunkSize pages (or one document), joined into one file.
+                                   const std::string& target, const std::string& partName) {
+  // The pages go into chunks of chunkSize pages (or one document), joined into one file.  The
+  // progress is told page by page as the pages are added, and a cancel stops before the next.
   TempFiles chunks, joined, out;
+  report::PdfOptions page;
+  if (PAPERCODE != 0 && PAPERWIDTH > 0 && PAPERHEIGHT > 0) {
+    page.paperWidth = ORIENTATION == 1 ? PAPERHEIGHT : PAPERWIDTH;
+    page.paperHeight = ORIENTATION == 1 ? PAPERWIDTH : PAPERHEIGHT;
+  }
   const size_t per = chunkSize > 0 ? size_t(chunkSize) : group.size();
-  for (size_t i = 0; i < group.size(); i += per) {
-    std::vector<std::string> part(group.begin() + long(i),
-                                  group.begin() + long(std::min(group.size(), i + per)));
-    report::writePdf(part, chunks.add(rt::makeTempFile("pdf", "pdf")));
+  std::vector<std::string> chunk;
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (progress_ && !progress_(int(i + 1), int(group.size()), partName)) return false;
+    chunk.push_back(group[i]);
+    if (chunk.size() == per || i + 1 == group.size()) {
+      report::writePdf(chunk, chunks.add(rt::makeTempFile("pdf", "pdf")), page);
+      chunk.clear();
+    }
   }
   const std::string& merged = joined.add(rt::makeTempFile("pdf", "pdf"));
   pdf::merge(chunks.paths, merged);
@@ -485,10 +519,11 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   if (WATERMARKS && WATERMARKS->Count()) WATERMARKS->ApplyTo(doc);
   if (ANNOTATIONS && ANNOTATIONS->Count()) ANNOTATIONS->ApplyTo(doc);
   if (DOOVERLAY) {
+    if (OVLPATTERN < 0 || OVLPATTERN > 2)
+      throw std::runtime_error("The overlay pattern " + std::to_string(OVLPATTERN) + " is not one of 0, 1 and 2");
     const pdf::Document over = pdf::Document::open(PDFOLVERLAYFILE, overlayPw_);
-    doc.overlay(over, over.pageCount() >= doc.pageCount()
-                          ? pdf::OverlayPattern::PageForPage
-                          : pdf::OverlayPattern(std::clamp(OVLPATTERN, 0, 2)));
+    doc.overlay(over, over.pageCount() >= doc.pageCount() ? pdf::OverlayPattern::PageForPage
+                                                          : pdf::OverlayPattern(OVLPATTERN));
   }
   pdf::WriteOptions opts;
   if (VBENABLESECURITY != 0) {
@@ -498,7 +533,11 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
                                               : pdf::Encryption::Aes128;
     opts.ownerPassword = ownerPw_;
     opts.userPassword = userPw_;
+    opts.permissions = PermissionsOf(PERMISSIONS);
   }
+  // The version setting raises the file's version; it never lowers it below what the file uses.
+  opts.minimumVersion = VersionOf(VVERSION);
+  if (VBCOMPRESS != 0) opts.compress = VBTEXT != 0;
   // Written beside the target and renamed, so that a failed run leaves no half-written file and
   // an older file of the same name is never taken for the new one.
   const std::string& partial = out.add(target + ".part");
@@ -658,11 +697,8 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     }
     FilePathParts shown;
     shown.Split(part.target);
-    for (size_t i = 0; i < part.pages.size() && progress_; ++i)
-      if (!progress_(int(i + 1), int(part.pages.size()), shown.NAME)) ok = false;
-    if (!ok) break;
     try {
-      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target);
+      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "PDF not written (%s): %s\n", part.target.c_str(), e.what());
       ok = false;

@@ -225,7 +225,9 @@ class PdfReportGenerator {
   void PlaceMarkers(const std::vector<std::string>& group);
   void HandObjects();
   static std::string Clip(std::string_view s);
-  bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target);
+  // Writes one part; false when the progress answered cancel (nothing is written then).
+  bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
+                 const std::string& partName);
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged
   Progress progress_;
 };

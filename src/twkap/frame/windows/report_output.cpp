@@ -75,21 +75,33 @@ class PleaseWaitWindow : public ui::WindowManager {
  public:
   PleaseWaitWindow() : ui::WindowManager("Please Wait...", "") {
     text_ = "Generating PDF";
-    win.string("?PleaseWait:Text", ui::use(text_));
-    win.progress("?PleaseWait:Progress", 0, 100);
+    win.string("?STATUSMESSAGE", ui::use(text_));
+    win.progress("?PROGRESS1", 0, 100);
+    win.string("?PageLine", ui::use(pages_));
+    win.button("?CANCEL", "Cancel");
+    onAccepted("?CANCEL", [this] {
+      cancelled_ = cancelled_ || ui::message("Do you wish to Cancel the PDF Generation?", "Cancel PDF?",
+                                             ui::Icon::Exclamation, "&Yes|&No", 2) == 1;
+    });
     Open();
   }
   ~PleaseWaitWindow() override { Kill(); }
-  void Show(int page, int count, const std::string& part) {
-    text_ = "Generating PDF: " + part + ", page " + std::to_string(page) + " of " + std::to_string(count);
-    if (!isOpen()) return;
-    win["?PleaseWait:Text"].display();
-    win["?PleaseWait:Progress"].progress(count > 0 ? page * 100 / count : 100);
-    win.repaint();
+  // Shows the page about to be added; answers false once the user has confirmed a cancel.
+  bool Show(int page, int count, const std::string& part) {
+    text_ = "Generating PDF: " + part;
+    pages_ = "Page " + std::to_string(page) + " of " + std::to_string(count);
+    if (isOpen()) {
+      win["?STATUSMESSAGE"].display();
+      win["?PageLine"].display();
+      win["?PROGRESS1"].progress(count > 0 ? page * 100 / count : 100);
+      win.repaint();  // handles a press of Cancel waiting meanwhile
+    }
+    return !cancelled_;
   }
 
  private:
-  std::string text_;
+  std::string text_, pages_;
+  bool cancelled_ = false;
 };
 
 int StandardReportHost::Ask(const std::string& title, const std::string& text,
@@ -154,10 +166,7 @@ bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const s
   bool ok = false;
   {
     PleaseWaitWindow wait;
-    g.SetProgress([&wait](int page, int count, const std::string& part) {
-      wait.Show(page, count, part);
-      return true;
-    });
+    g.SetProgress([&wait](int page, int count, const std::string& part) { return wait.Show(page, count, part); });
     ok = g.GeneratePdf(pages, true, 0, 0);
   }
   g.Reset();

@@ -14,6 +14,7 @@
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "db/view.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -338,6 +339,36 @@ class VendorPickList : public ui::WindowManager {
 
 // ---- the search --------------------------------------------------------------------------------
 
+// The search's rows: with no search text, the vendor file itself, read a page at a time in name
+// order (so the window opens at once however large the file); with a text, the vendors that one
+// forward pass over the file in the same order found.
+class SearchRows : public ui::RowSource {
+ public:
+  SearchRows(ui::RowSource& file, ui::RowSource& found) : file_(file), found_(found) {}
+  void showFound(bool on) { cur_ = on ? &found_ : &file_; }
+  bool showingFound() const { return cur_ == &found_; }
+  void read(const ui::Pos* from, bool forward, bool inclusive,
+            const std::function<bool(const ui::Pos&)>& each) override {
+    cur_->read(from, forward, inclusive, each);
+  }
+  std::optional<ui::Pos> locate(const std::string& text) override { return cur_->locate(text); }
+  std::optional<ui::Pos> locateRecord() override { return cur_->locateRecord(); }
+  bool fetch(const ui::Pos& p) override { return cur_->fetch(p); }
+  int64_t estimate() override { return cur_->estimate(); }
+  double fraction(const ui::Pos& p) override { return cur_->fraction(p); }
+  std::optional<ui::Pos> atFraction(double f) override { return cur_->atFraction(f); }
+  void setFilter(std::function<bool()> f) override { file_.setFilter(std::move(f)); }
+  void reset() override {
+    file_.reset();
+    found_.reset();
+  }
+
+ private:
+  ui::RowSource& file_;
+  ui::RowSource& found_;
+  ui::RowSource* cur_ = &file_;
+};
+
 class VendorSearchWindow : public ui::WindowManager {
  public:
   VendorSearchWindow() : WindowManager("Search the Vendor File", "SearchAPVendor") {
@@ -350,21 +381,20 @@ class VendorSearchWindow : public ui::WindowManager {
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    // The rows are read a page at a time from the vendor file in name order (its name index), so
-    // the window opens at once however many vendors there are; a search reads on from there.
-    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], v_.src);
-    const APVendorRecord& r = v_.buf;
-    brw_->column("", "Vendor ID", shown([&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }), 40,
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], rows_);
+    brw_->column("", "Vendor ID", shown([this] { return id() ? std::to_string(id()) : std::string(); }), 40,
                  ui::Align::Right);
-    brw_->column("", "Vendor Name", shown([&r] { return r.VendorName.str(); }), 170);
-    brw_->column("", "Address", shown([&r] { return oneLineAddress(r); }), 800);
-    brw_->filter([this] { return filter_.matches(v_.buf); });
+    brw_->column("", "Vendor Name", shown([this] { return rows_.showingFound() ? hit_.name : v_.buf.VendorName.str(); }),
+                 170);
+    brw_->column("", "Address", shown([this] { return rows_.showingFound() ? hit_.address : oneLineAddress(v_.buf); }),
+                 800);
+    brw_->filter([this] { return filter_.matches(v_.buf); });  // the file's rows: the kinds shown
     brw_->onPage(greenBar);
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
       // nothing highlighted (an empty result): no vendor is handed back
-      VendorMOD().SearchVendorID = brw_->fetchSelected() ? v_.buf.VendorID : 0;
+      VendorMOD().SearchVendorID = brw_->fetchSelected() ? id() : 0;
       response = ui::RequestCompleted;
       close();
     });
@@ -386,14 +416,39 @@ class VendorSearchWindow : public ui::WindowManager {
   }
 
  private:
-  // A new text replaces the previous result: the list is read again from its start.
+  struct Hit {
+    uint32_t id = 0;
+    std::string name, address;
+    std::string key;  // the name upper-cased, for the order
+  };
+  uint32_t id() const { return rows_.showingFound() ? hit_.id : v_.buf.VendorID; }
+  // A new text replaces the previous result: the file is read again from its start.
   void go() {
     filter_.setText(text_);
-    v_.src.reset();
+    hits_.clear();
+    if (!filter_.needle.empty()) {
+      db::Buffer<APVendorRecord> b("APVendor");
+      db::Access<APVendorRecord> a(b);
+      db::View v(a);
+      v.order(APVendorRecord::KeyVendorID);  // the file's own order is the fastest whole pass
+      if (v.Open() == db::Level::Benign && v.Set() == db::Level::Benign)
+        while (v.Next() == db::Level::Benign)
+          if (filter_.matches(b))
+            hits_.push_back({b.VendorID, b.VendorName.str(), oneLineAddress(b), rt::upper(b.VendorName.str())});
+      // shown in name order (letter case ignored), then by number, as the whole file is
+      std::sort(hits_.begin(), hits_.end(),
+                [](const Hit& x, const Hit& y) { return x.key != y.key ? x.key < y.key : x.id < y.id; });
+    }
+    rows_.showFound(!filter_.needle.empty());
+    rows_.reset();
     brw_->resetFromStart();
     select("?List1");
   }
   VendorView v_{"APVendor", "APV"};
+  std::vector<Hit> hits_;
+  Hit hit_;
+  ui::VectorSource<Hit> found_{hits_, hit_};
+  SearchRows rows_{v_.src, found_};
   VendorSearchFilter filter_;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;

@@ -220,6 +220,80 @@ TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
   EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
 }
 
+TEST_F(PdfReportTest, PaperSizeReachesEveryPage) {
+  struct Case {
+    int code, orientation;
+    double width, height;
+  };
+  const Case cases[] = {
+      {0, 0, 612, 792},       // each page keeps its own size
+      {1, 1, 792, 612},       // Letter turned to landscape
+      {9, 0, 595.276, 841.89}, // A4
+      {5, 0, 612, 1008},      // Legal
+  };
+  for (const Case& c : cases) {
+    PdfReportGenerator g;
+    g.Init((dir / ("Paper" + std::to_string(c.code) + ".pdf")).string());
+    g.SetPaper(c.code, 0, c.orientation);
+    ASSERT_TRUE(g.GeneratePdf(Pages(2), false, 1, 0)) << c.code;
+    pdf::Document d = pdf::Document::open(g.FILENAME);
+    for (int page = 1; page <= 2; ++page) {
+      const pdf::Rect box = d.pageBox(page);
+      EXPECT_NEAR(box.right - box.left, c.width, 1) << c.code;
+      EXPECT_NEAR(box.top - box.bottom, c.height, 1) << c.code;
+    }
+  }
+}
+
+TEST_F(PdfReportTest, PermissionsVersionAndCompressionAreApplied) {
+  PdfReportGenerator g;
+  g.Init((dir / "Locked.pdf").string());
+  g.SetSecurity(2, 128, "owner-pw", "");
+  g.PERMISSIONS = 4;  // printing only
+  g.SetVersion(0x17, 1);
+  ASSERT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
+  std::string head(8, '\0');
+  std::FILE* f = std::fopen(g.FILENAME.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+  std::fclose(f);
+  EXPECT_EQ(head, "%PDF-1.7");
+  const std::string shown = Run("qpdf --show-encryption '" + g.FILENAME + "'");
+  if (shown.find("not found") == std::string::npos && !shown.empty()) {
+    EXPECT_NE(shown.find("print low resolution: allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("modify other: not allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("extract for any purpose: not allowed"), std::string::npos) << shown;
+  }
+
+  // The text compression switch of the image options is the compression of the file's streams.
+  std::uintmax_t sizes[2];
+  for (int compress = 0; compress < 2; ++compress) {
+    PdfReportGenerator c;
+    c.Init((dir / ("Compress" + std::to_string(compress) + ".pdf")).string());
+    c.SetImageOptions(1, compress, 0, 0xFFFF, 50, 0xFFFF, 0xFFFF);
+    ASSERT_TRUE(c.GeneratePdf(Pages(3), false, 0, 0));
+    sizes[compress] = fs::file_size(c.FILENAME);
+  }
+  EXPECT_GT(sizes[0], sizes[1]);
+}
+
+TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
+  PdfReportGenerator over;
+  over.Init((dir / "Over.pdf").string());
+  ASSERT_TRUE(over.GeneratePdf(Pages(1), false, 0, 0));
+  for (int pattern : {-1, 3}) {
+    PdfReportGenerator g;
+    g.Init((dir / "Overlaid.pdf").string());
+    g.SetOverlay(over.FILENAME, pattern);
+    EXPECT_FALSE(g.GeneratePdf(Pages(2), false, 0, 0)) << pattern;
+    EXPECT_FALSE(fs::exists(g.FILENAME));
+  }
+  PdfReportGenerator g;
+  g.Init((dir / "Overlaid.pdf").string());
+  g.SetOverlay(over.FILENAME, 1);  // the overlay's last page repeats
+  EXPECT_TRUE(g.GeneratePdf(Pages(2), false, 0, 0));
+}
+
 TEST_F(PdfReportTest, SecuredPdfNeedsItsPassword) {
   PdfReportGenerator g;
   g.Init((dir / "Secret.pdf").string());

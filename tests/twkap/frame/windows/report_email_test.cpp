@@ -212,6 +212,25 @@ TEST_F(ReportEmailTest, CancelledRecipientSendsNothing) {
   EXPECT_FALSE(fs::exists(r.written_)) << "the private PDF is removed all the same";
 }
 
+TEST_F(ReportEmailTest, CancelInThePleaseWaitWindowWritesNoPdf) {
+  ui::Driver driver;
+  MailedReport r(dir, false);
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(std::string("Email Report (pdf)"));
+  driver.onOpen("Please Wait...", [&driver](ui::Screen& s) {
+    driver.answer(std::string("&No"));  // "Do you wish to Cancel the PDF Generation?" No: it goes on
+    s.press("?CANCEL");
+    driver.answer(std::string("&Yes"));
+    s.press("?CANCEL");
+    driver.answer(std::string("OK"));  // "The PDF file was not written."
+  });
+  RunReport(r);
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_FALSE(r.written_.empty());
+  EXPECT_FALSE(fs::exists(r.written_));
+  EXPECT_FALSE(smtp.Knocked());
+}
+
 TEST_F(ReportEmailTest, APdfThatWasNotWrittenIsNotMailed) {
   ui::Driver driver;
   MailedReport r(dir, true);
