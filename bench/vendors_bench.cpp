@@ -159,6 +159,19 @@ void BM_VendorSearchFromOpening(benchmark::State& st) {
 }
 BENCHMARK(BM_VendorSearchFromOpening)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// Opening the search alone: its first page of every vendor in name order.
+void BM_VendorSearchOpens(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  for (auto _ : st) {
+    d.onOpen("Search the Vendor File", [&](ui::Screen& s) { s.press("?Cancel"); });
+    VendorMOD().SearchShowActive = VendorMOD().SearchShowInactive = 1;
+    SearchAPVendor();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_VendorSearchOpens)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // Baseline: the same searches done the plain way, every vendor read into memory, sorted by name
 // and filtered there (how the search window worked before it read a page at a time).
 void BM_VendorSearchLoadingEveryVendorFirst(benchmark::State& st) {

@@ -1,5 +1,6 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -425,8 +426,12 @@ class VendorSearchWindow : public ui::WindowManager {
   // A new text replaces the previous result: the file is read again from its start.
   void go() {
     filter_.setText(text_);
-    hits_.clear();
-    if (!filter_.needle.empty()) {
+    // Typing a text and pressing "Go" accepts both the entry and the button: the second of the two
+    // finds what the first just found, so the file is not read again for it.
+    const auto now = std::chrono::steady_clock::now();
+    const bool same = !filter_.needle.empty() && filter_.needle == scanned_ && now - scannedAt_ < std::chrono::seconds(2);
+    if (!same) hits_.clear();
+    if (!filter_.needle.empty() && !same) {
       db::Buffer<APVendorRecord> b("APVendor");
       db::Access<APVendorRecord> a(b);
       db::View v(a);
@@ -438,7 +443,9 @@ class VendorSearchWindow : public ui::WindowManager {
       // shown in name order (letter case ignored), then by number, as the whole file is
       std::sort(hits_.begin(), hits_.end(),
                 [](const Hit& x, const Hit& y) { return x.key != y.key ? x.key < y.key : x.id < y.id; });
+      scannedAt_ = std::chrono::steady_clock::now();
     }
+    scanned_ = filter_.needle;
     rows_.showFound(!filter_.needle.empty());
     rows_.reset();
     brw_->resetFromStart();
@@ -450,6 +457,8 @@ class VendorSearchWindow : public ui::WindowManager {
   ui::VectorSource<Hit> found_{hits_, hit_};
   SearchRows rows_{v_.src, found_};
   VendorSearchFilter filter_;
+  std::string scanned_;  // the text the hits were found for, and when
+  std::chrono::steady_clock::time_point scannedAt_;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };
