@@ -176,13 +176,18 @@ void PdfAnnotations::ApplyTo(pdf::Document& doc) const {
 
 void PdfWatermarks::AddText(std::string_view text, std::string_view font, double size,
                             uint32_t color, int placeType, int page, pdf::Align align,
-                            double angle, double opacity, bool behind) {
+                            double angle, double opacity, bool behind, double hOffset, double vOffset,
+                            int textMode, double lineWidth) {
   Entry e{};
   e.image = false;
   e.text.text = std::string(text);
   e.text.font = std::string(font);
   e.text.size = size;
   e.text.color = color;
+  e.text.textMode = textMode;
+  e.text.lineWidth = lineWidth;
+  e.text.place.xOffset = hOffset;
+  e.text.place.yOffset = vOffset;
   e.text.place.align = align;
   e.text.place.angle = angle;
   e.text.place.opacity = opacity;
@@ -194,9 +199,11 @@ void PdfWatermarks::AddText(std::string_view text, std::string_view font, double
 
 void PdfWatermarks::AddImage(std::string_view file, int imagePage, double width, double height,
                              int placeType, int page, pdf::Align align, double opacity,
-                             bool behind) {
+                             bool behind, double hOffset, double vOffset) {
   Entry e{};
   e.image = true;
+  e.picture.place.xOffset = hOffset;
+  e.picture.place.yOffset = vOffset;
   e.picture.file = std::string(file);
   e.picture.imagePage = std::max(1, imagePage);
   e.picture.width = width;

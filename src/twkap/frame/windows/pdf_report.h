@@ -88,12 +88,15 @@ class PdfWatermarks {
  public:
   static constexpr int kOnPage = 5;  // placed on the page in `page`
   // page: with kOnPage, the page (1-based, -1 the last, 0 a template); otherwise every page.
+  // Offsets move the watermark from its aligned place (points, right and up); the text mode is the
+  // PDF text rendering mode (0 filled, 1 outlined, 2 both ...) with the outline's line width.
   void AddText(std::string_view text, std::string_view font, double size, uint32_t color,
                int placeType = 0, int page = 0, pdf::Align align = pdf::Align::Center,
-               double angle = 0, double opacity = 1.0, bool behind = false);
+               double angle = 0, double opacity = 1.0, bool behind = false, double hOffset = 0,
+               double vOffset = 0, int textMode = 0, double lineWidth = 1);
   void AddImage(std::string_view file, int imagePage, double width, double height,
                 int placeType = 0, int page = 0, pdf::Align align = pdf::Align::Center,
-                double opacity = 1.0, bool behind = false);
+                double opacity = 1.0, bool behind = false, double hOffset = 0, double vOffset = 0);
   void AddPlacement(int n, int page);
   int Count() const { return int(entries_.size()); }
   void ApplyTo(pdf::Document& doc) const;

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "command.h"
 #include "report/pagefile.h"
@@ -275,6 +278,51 @@ TEST_F(PdfReportTest, PermissionsVersionAndCompressionAreApplied) {
     sizes[compress] = fs::file_size(c.FILENAME);
   }
   EXPECT_GT(sizes[0], sizes[1]);
+}
+
+TEST_F(PdfReportTest, WatermarkOffsetsTextModeAndLineWidth) {
+  // The watermark's drawing as written (streams left uncompressed): its line width, text mode and
+  // the place of its text matrix.
+  struct Drawn {
+    std::string width, mode;
+    double x = 0, y = 0;
+  };
+  auto draw = [&](const std::string& name, double h, double v, int mode, double lineWidth) {
+    PdfReportGenerator g;
+    g.Init((dir / name).string());
+    g.SetImageOptions(1, 0, 0, 0xFFFF, 50, 0xFFFF, 0xFFFF);
+    g.WATERMARKS->AddText("VOID", "Helvetica", 40, 0xFF0000, 0, 0, pdf::Align::Center, 0, 1.0, false, h, v, mode,
+                          lineWidth);
+    EXPECT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
+    std::ifstream in(g.FILENAME, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Drawn d;
+    const size_t tr = bytes.find(" Tr ");
+    const size_t w = bytes.rfind(" w\nBT", tr);
+    if (tr == std::string::npos || w == std::string::npos) {
+      ADD_FAILURE() << "no watermark drawing in " << name;
+      return d;
+    }
+    d.width = bytes.substr(bytes.rfind(' ', w - 1) + 1, w - bytes.rfind(' ', w - 1) - 1);
+    d.mode = bytes.substr(tr - 1, 1);
+    std::istringstream m(bytes.substr(tr + 4, bytes.find(" Tm", tr) - tr - 4));
+    double a, b, c, dd;
+    m >> a >> b >> c >> dd >> d.x >> d.y;
+    return d;
+  };
+  const Drawn plain = draw("Plain.pdf", 0, 0, 0, 1);
+  const Drawn moved = draw("Moved.pdf", 50, -20, 2, 3);
+  EXPECT_EQ(plain.mode, "0");
+  EXPECT_EQ(moved.mode, "2");
+  EXPECT_EQ(plain.width, "1");
+  EXPECT_EQ(moved.width, "3");
+  EXPECT_NEAR(moved.x - plain.x, 50, 0.01);
+  EXPECT_NEAR(moved.y - plain.y, -20, 0.01);
+
+  PdfReportGenerator bad;  // a text mode outside the PDF's eight fails the file
+  bad.Init((dir / "Bad.pdf").string());
+  bad.WATERMARKS->AddText("VOID", "Helvetica", 40, 0, 0, 0, pdf::Align::Center, 0, 1.0, false, 0, 0, 9, 1);
+  EXPECT_FALSE(bad.GeneratePdf(Pages(1), false, 0, 0));
 }
 
 TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
