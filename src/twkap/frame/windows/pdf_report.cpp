@@ -470,6 +470,75 @@ struct TempFiles {
 
 }  // namespace
 
+// ---- joining PDF files ----
+
+void PdfTempFiles::Clear(bool addBookmarks) {
+  FNQ.clear();
+  DONEINIT = true;
+  ADDBOOKMARKS = addBookmarks;
+}
+
+long PdfTempFiles::AddMergeFile(bool passwordOmitted, bool bookmarkOmitted, const std::string& file,
+                                const std::string& password, const std::string& bookmark) {
+  std::error_code ec;
+  if (!DONEINIT || !fs::is_regular_file(file, ec)) return -1;
+  Entry e;
+  e.PDFFILENAME = fs::absolute(file, ec).string();
+  e.PDFPASSOMITTED = passwordOmitted;
+  if (!passwordOmitted) e.PDFPASSWORD = password;
+  if (!bookmarkOmitted) e.PDFBOOKMARK = bookmark;
+  try {
+    e.PDFPAGECOUNT = pdf::Document::open(e.PDFFILENAME, e.PDFPASSWORD).pageCount();
+  } catch (const pdf::PasswordError&) {
+    return 2;
+  } catch (const std::exception&) {
+    return 1;
+  }
+  FNQ.push_back(std::move(e));
+  return 0;
+}
+
+long PdfTempFiles::MergeFiles(const std::string& target) {
+  if (!DONEINIT || FNQ.empty()) return -1;
+  try {
+    pdf::Document joined = pdf::Document::open(FNQ.front().PDFFILENAME, FNQ.front().PDFPASSWORD);
+    std::vector<pdf::Bookmark> marks;
+    auto mark = [&](const Entry& e, int firstPage) {
+      if (ADDBOOKMARKS && !e.PDFBOOKMARK.empty())
+        marks.push_back({e.PDFBOOKMARK, 1, {firstPage, pdf::Fit::Page, 0, 0, 0, 0, 0}, false});
+    };
+    mark(FNQ.front(), 1);
+    for (size_t i = 1; i < FNQ.size(); ++i) {
+      const int first = joined.pageCount() + 1;
+      joined.insertPages(pdf::Document::open(FNQ[i].PDFFILENAME, FNQ[i].PDFPASSWORD));
+      mark(FNQ[i], first);
+    }
+    joined.removeNamedDestinations();
+    if (ADDBOOKMARKS) joined.setOutlines(marks);
+    const std::string partial = target + ".part";
+    try {
+      joined.write(partial);
+      fs::rename(partial, target);
+    } catch (...) {
+      std::error_code ec;
+      fs::remove(partial, ec);
+      throw;
+    }
+  } catch (const std::exception&) {
+    return 1;
+  }
+  return 0;
+}
+
+void PdfTempFiles::DeleteFiles(bool remove) {
+  if (!DONEINIT) return;
+  std::error_code ec;
+  if (remove)
+    for (const Entry& e : FNQ) fs::remove(e.PDFFILENAME, ec);
+  FNQ.clear();
+  DONEINIT = false;
+}
+
 // The permission mask of a secured document: the bits of the PDF standard's permission flags, a
 // set bit allowing the action (4 print, 8 change, 16 copy, 32 annotate, 256 fill in forms,
 // 512 extract for accessibility, 1024 assemble, 2048 print at full quality).
@@ -515,7 +584,11 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
     }
   }
   const std::string& merged = joined.add(rt::makeTempFile("pdf", "pdf"));
-  pdf::merge(chunks.paths, merged);
+  PdfTempFiles list;
+  list.Clear(false);
+  for (const std::string& c : chunks.paths)
+    if (list.AddMergeFile(true, true, c) != 0) throw std::runtime_error("A part of the PDF cannot be read again");
+  if (list.MergeFiles(merged) != 0) throw std::runtime_error("The parts of the PDF cannot be joined");
 
   pdf::Document doc = pdf::Document::open(merged);
   doc.setInfo({TITLE, SUBJECT, AUTHOR, KEYWORDS, CREATOR, {}});

@@ -114,6 +114,37 @@ class PdfWatermarks {
   std::vector<Entry> placed_;
 };
 
+// ---- joining PDF files -------------------------------------------------------------------------
+
+// PDF files to be joined into one, each opened with its own password and, when asked, given a
+// bookmark on its first page within the joined file.  Passwords are kept in memory only.
+class PdfTempFiles {
+ public:
+  struct Entry {
+    std::string PDFFILENAME;
+    long PDFPAGECOUNT = 0;
+    bool PDFPASSOMITTED = true;
+    std::string PDFPASSWORD, PDFBOOKMARK;
+  };
+  // Empties the list and makes it ready; addBookmarks: each file gets a bookmark with its title.
+  void Clear(bool addBookmarks);
+  // Lists a file after reading it (with its password unless omitted) for its page count.  0 when
+  // listed; -1 when the list is not ready or the file does not exist; 1 when it cannot be read
+  // (2 for a missing or wrong password).
+  long AddMergeFile(bool passwordOmitted, bool bookmarkOmitted, const std::string& file,
+                    const std::string& password = {}, const std::string& bookmark = {});
+  // Joins the listed files in order into target (bookmarks added as the files are joined).  0 on
+  // success, -1 when the list is not ready or empty, 1 when a file cannot be read or the result
+  // cannot be written (nothing is left under target then).
+  long MergeFiles(const std::string& target);
+  // Deletes the listed files from the disk when asked, and empties the list.
+  void DeleteFiles(bool remove);
+
+  bool DONEINIT = false;
+  bool ADDBOOKMARKS = false;
+  std::vector<Entry> FNQ;
+};
+
 // ---- the generator ----------------------------------------------------------------------------
 
 struct PaperSize {

@@ -325,6 +325,43 @@ TEST_F(PdfReportTest, WatermarkOffsetsTextModeAndLineWidth) {
   EXPECT_FALSE(bad.GeneratePdf(Pages(1), false, 0, 0));
 }
 
+TEST_F(PdfReportTest, MergeOpensEachFileWithItsPasswordAndBookmarksIt) {
+  PdfReportGenerator a, b;
+  a.Init((dir / "Checks.pdf").string());
+  ASSERT_TRUE(a.GeneratePdf(Pages(2), false, 0, 0));
+  b.Init((dir / "Stubs.pdf").string());
+  b.SetSecurity(3, 0, "owner-pw", "stub-pw");
+  ASSERT_TRUE(b.GeneratePdf(Pages(3), false, 0, 0));
+
+  PdfTempFiles list;
+  EXPECT_EQ(list.AddMergeFile(true, true, a.FILENAME), -1) << "not ready before Clear";
+  list.Clear(true);
+  EXPECT_EQ(list.AddMergeFile(true, true, (dir / "missing.pdf").string()), -1);
+  EXPECT_EQ(list.AddMergeFile(true, false, b.FILENAME, "", "Stubs"), 2) << "no password";
+  EXPECT_EQ(list.AddMergeFile(false, false, b.FILENAME, "wrong", "Stubs"), 2);
+  EXPECT_EQ(list.AddMergeFile(true, false, a.FILENAME, "", "Checks"), 0);
+  EXPECT_EQ(list.AddMergeFile(false, false, b.FILENAME, "stub-pw", "Stubs"), 0);
+  ASSERT_EQ(list.FNQ.size(), 2u);
+  EXPECT_EQ(list.FNQ[1].PDFPAGECOUNT, 3);
+
+  const std::string joined = (dir / "Joined.pdf").string();
+  ASSERT_EQ(list.MergeFiles(joined), 0);
+  pdf::Document d = pdf::Document::open(joined);
+  EXPECT_EQ(d.pageCount(), 5);
+  const auto marks = d.outlines();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].title, "Checks");
+  EXPECT_EQ(marks[0].page, 1);
+  EXPECT_EQ(marks[1].title, "Stubs");
+  EXPECT_EQ(marks[1].page, 3) << "the second file's first page within the joined file";
+
+  list.DeleteFiles(true);
+  EXPECT_FALSE(fs::exists(a.FILENAME));
+  EXPECT_FALSE(fs::exists(b.FILENAME));
+  EXPECT_TRUE(fs::exists(joined));
+  EXPECT_EQ(list.MergeFiles(joined), -1) << "the list is not ready after DeleteFiles";
+}
+
 TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
   PdfReportGenerator over;
   over.Init((dir / "Over.pdf").string());
