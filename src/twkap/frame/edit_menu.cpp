@@ -113,15 +113,16 @@ std::string EditMenuText(const EditControlState& s, std::string_view clipboard,
 EditMenuOutcome ApplyEditChoice(const EditControlState& s, std::string_view clipboardIn, int choice) {
   EditMenuOutcome o;
   std::string clip = rt::clip(clipboardIn);
-  if (s.upper)
-    for (auto& c : clip) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (s.upper) clip = rt::upper(clip);
+  // Positions count characters, not bytes: an accented letter is one character.
   const std::string& t = s.text;
+  const int count = int(rt::charCount(t));
   const int S = s.selStart, E = s.selEnd;
-  // Characters S to E (from 1), within the text.
-  auto from = [&](int pos) { return pos - 1 < int(t.size()) ? t.substr(size_t(std::max(pos - 1, 0))) : std::string(); };
-  auto before = [&](int pos) { return t.substr(0, size_t(std::clamp(pos - 1, 0, int(t.size())))); };
+  // The characters from `pos` (from 1) to the end, and those before `pos`.
+  auto before = [&](int pos) { return rt::cutChars(t, size_t(std::clamp(pos - 1, 0, count))); };
+  auto from = [&](int pos) { return t.substr(before(pos).size()); };
   std::string selected;
-  if (E != 0 && E >= S) selected = t.substr(size_t(std::max(S - 1, 0)), size_t(E - std::max(S, 1) + 1));
+  if (E != 0 && E >= S) selected = from(S).substr(0, before(E + 1).size() - before(S).size());
   switch (choice) {
     case 1:
       o.clipboardChanged = true;
@@ -143,7 +144,7 @@ EditMenuOutcome ApplyEditChoice(const EditControlState& s, std::string_view clip
       const std::string head = S <= 1 ? std::string() : before(S);
       o.textChanged = true;
       o.text = rt::clip(head + clip + tail);
-      o.selStart = S + int(clip.size());
+      o.selStart = S + int(rt::charCount(clip));
       o.result = 0;
       break;
     }

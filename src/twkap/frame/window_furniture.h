@@ -13,24 +13,24 @@ enum class CaseRule { None, Def, Cap, Entry };
 
 struct WindowFurniture {
   std::string_view procedure;
-  std::string_view helpTopic;       // blank: the help object starts without a topic
-  bool remembersEntries;            // auto-entry section named after the procedure
-  bool commitOnOk;                  // the form's OK button commits the remembered entries
-  std::vector<std::string_view> rememberedEntries;  // in registration order
-  std::vector<std::string_view> caseKeys;           // text-case keys
-  CaseRule emptyCase;
-  HistoryKey historyKey;
-  bool savesPosition;               // position saved under the procedure's name when it closes
-  bool placedAtStart;               // placed at StartX, StartY before the saved position
-  bool alwaysRestores;              // restores the saved position whatever PreserveWindowLocations
-  bool fullHeight;                  // OpenMax = 1 opens it MaxHeight tall
-  int maxWidth;                     // 0 no size limit, -1 the designed width, else that width
-  bool resizer;
-  bool hasNavigator;                // a field navigator exists
-  bool enterNavigation;             // Enter-key navigation switched on
-  bool editMenu;                    // Copy/Cut/Paste menu on the right mouse button
-  bool dateEntries;                 // date entries with a calendar button and shortcut keys
-  bool fontOverride;                // the user's font is applied
+  std::string_view helpTopic = {};      // blank: the help object starts without a topic
+  bool remembersEntries = false;        // auto-entry section named after the procedure
+  bool commitOnOk = false;              // the form's OK button commits the remembered entries
+  std::vector<std::string_view> rememberedEntries = {};  // in registration order
+  std::vector<std::string_view> caseKeys = {};           // text-case keys
+  CaseRule emptyCase = CaseRule::None;  // the case of a text-case key with no stored case
+  HistoryKey historyKey = HistoryKey::None;
+  bool savesPosition = false;           // position saved under the procedure's name when it closes
+  bool placedAtStart = false;           // placed at StartX, StartY before the saved position
+  bool alwaysRestores = false;          // restores the saved position whatever PreserveWindowLocations
+  bool fullHeight = false;              // OpenMax = 1 opens it MaxHeight tall
+  int maxWidth = 0;                     // 0 no size limit, -1 the designed width, else that width
+  bool resizer = false;
+  bool hasNavigator = true;             // a field navigator exists
+  bool enterNavigation = false;         // Enter-key navigation switched on
+  bool editMenu = false;                // Copy/Cut/Paste menu on the right mouse button
+  bool dateEntries = false;             // date entries with a calendar button and shortcut keys
+  bool fontOverride = true;             // the user's font is applied
 };
 
 // The furniture of a procedure (names compared without regard to case), null when unknown.

@@ -70,6 +70,12 @@ TEST(EditContextMenu, CopyCutPaste) {
       {"Ace", 4, 0, false, " Supply", 3, "Ace Supply", "", 11},
       {"Ace Supply", 5, 10, false, "Tools", 3, "Ace Tools", "", 10},
       {"ACE", 4, 0, true, " tools", 3, "ACE TOOLS", "", 10},
+      // positions count characters: an accented letter is one
+      {"Café Noir", 6, 9, false, "", 1, "Café Noir", "Noir", 0},
+      {"Café Noir", 6, 9, false, "", 2, "Café", "Noir", 6},
+      {"Café Noir", 1, 5, false, "", 2, "Noir", "Café", 1},
+      {"Café Noir", 5, 0, false, " Crème", 3, "Café Crème Noir", "", 11},
+      {"CAFÉ", 5, 0, true, " crème", 3, "CAFÉ CRÈME", "", 11},
   };
   for (const auto& c : cases) {
     EditControlState s;

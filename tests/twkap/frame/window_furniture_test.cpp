@@ -16,6 +16,9 @@ TEST(WindowFurniture, LooksUpWindowsByProcedureName) {
   EXPECT_EQ(v->maxWidth, -1);
   EXPECT_TRUE(v->resizer && v->enterNavigation && v->editMenu && v->dateEntries);
   EXPECT_EQ(FurnitureFor("NoSuchWindow"), nullptr);
+  // the suite's window globals are settings, not windows
+  for (const char* global : {"StartX", "StartY", "OpenMax", "MaxHeight", "PreserveWindowLocations"})
+    EXPECT_EQ(FurnitureFor(global), nullptr) << global;
 }
 
 TEST(WindowFurniture, PerWindowValues) {

@@ -25,6 +25,7 @@ class BrowseSortHeader : public ListSortHeader {
   void ApplySortOrder(const std::string& order) override;
   // The sort marks ("Name[+]", "Name[-2]") shown in the list's headers.
   void SetHeaderText(int column, const std::string& text) override;
+  ui::Browse& browse() const { return browse_; }
 
  private:
   ui::Browse& browse_;

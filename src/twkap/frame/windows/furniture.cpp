@@ -121,6 +121,8 @@ void TOGGLEEASYAUTOENTRYAP() {
 void TOGGLEEASYAUTOENTRYPO() { TOGGLEEASYAUTOENTRYAP(); }
 
 void WarningBeep() {
+  // The window layer's own beeps (a refused key, a refused entry) follow the same setting.
+  ui::setAudibleBeeps(GLO.AudibleBeeps != 0);
   if (GLO.AudibleBeeps) ui::beep();
 }
 
@@ -208,6 +210,7 @@ void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
 void WindowFurnitureKit::Open() {
   if (open_) return;
   open_ = true;
+  ui::setAudibleBeeps(GLO.AudibleBeeps != 0);
   ui::Window& w = win_.win;
   const auto& controls = w.controls();
   auto number = [&](const ui::Control* c) {

@@ -1,4 +1,5 @@
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/frame/windows/module_window.h"
 
 #include <filesystem>
 
@@ -20,10 +21,10 @@
 namespace twkap {
 
 // The progress window: thermometer, user text, percent text and Cancel.
-class ProgressWindow : public ui::WindowManager {
+class ProgressWindow : public ModuleWindow<ui::WindowManager> {
  public:
   ProgressWindow(ReportRun& run, const std::string& title)
-      : ui::WindowManager(title, ""), run_(run) {
+      : ModuleWindow(title, ""), run_(run) {
     win.string("?PROGRESS:USERSTRING", ui::use(user_));
     win.progress("?PROGRESS:THERMOMETER", 0, 100);
     win.string("?PROGRESS:PCTTEXT", ui::use(pct_));
@@ -40,7 +41,7 @@ class ProgressWindow : public ui::WindowManager {
   ui::Level TakeEvent() override {
     switch (event()) {
       case ui::Event::OpenWindow:
-        ui::WindowManager::TakeEvent();
+        ModuleWindow::TakeEvent();
         if (run_.Open())
           win.timer(1);
         else
@@ -55,9 +56,9 @@ class ProgressWindow : public ui::WindowManager {
       case ui::Event::CloseWindow:
         // Escape or the close box: as Cancel.
         if (run_.reading() && run_.Cancel(true)) return ui::Level::Notify;
-        return ui::WindowManager::TakeEvent();
+        return ModuleWindow::TakeEvent();
       default:
-        return ui::WindowManager::TakeEvent();
+        return ModuleWindow::TakeEvent();
     }
   }
 
@@ -71,9 +72,9 @@ class ProgressWindow : public ui::WindowManager {
 };
 
 // The status window shown while a PDF is written: "Please Wait..." with the page being written.
-class PleaseWaitWindow : public ui::WindowManager {
+class PleaseWaitWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  PleaseWaitWindow() : ui::WindowManager("Please Wait...", "") {
+  PleaseWaitWindow() : ModuleWindow("Please Wait...", "") {
     text_ = "Generating PDF";
     win.string("?STATUSMESSAGE", ui::use(text_));
     win.progress("?PROGRESS1", 0, 100);

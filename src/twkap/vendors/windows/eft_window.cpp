@@ -1,4 +1,5 @@
 // "EFT Settings": the bank account a vendor is paid to by electronic funds transfer.
+#include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -9,9 +10,9 @@
 namespace twkap {
 namespace {
 
-class EftWindow : public ui::WindowManager {
+class EftWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit EftWindow(int req) : WindowManager("EFT Settings", "UpdatePRDDepVendor") {
+  explicit EftWindow(int req) : ModuleWindow("EFT Settings", "UpdatePRDDepVendor") {
     request = req;
     auto& d = PRDD;
     win.group("?Group", "Electronic Funds Transfer Account Information");
@@ -49,13 +50,13 @@ class EftWindow : public ui::WindowManager {
     win.displayAll();
     opened_ = PRDD.rec();
     openedPreNote_ = preNote_;
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
 
   // Closing the window (its close box or Escape) is a cancel too.
   ui::Level TakeCloseEvent() override {
     if (event() == ui::Event::CloseWindow && !mayAbandon()) cantCloseNow();
-    return WindowManager::TakeCloseEvent();
+    return ModuleWindow::TakeCloseEvent();
   }
 
  private:

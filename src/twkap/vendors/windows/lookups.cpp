@@ -1,5 +1,6 @@
 // Select lists over the other ledgers' files, as the vendor form looks values up in them: accounts,
 // jobs, customers, contacts and employees.  Each pages over its file in key order with a locator.
+#include "twkap/frame/windows/module_window.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +24,12 @@ struct LookupColumn {
 };
 
 // One select list: a view over the file's buffer, ordered by its first column's field.
-class SelectList : public ui::WindowManager {
+class SelectList : public ModuleWindow<ui::WindowManager> {
  public:
   SelectList(const std::string& title, const std::string& procedure, db::AccessBase& file,
              const std::vector<LookupColumn>& columns, std::function<void(const std::string&)> locate,
              std::function<bool()> filter = {})
-      : WindowManager(title, procedure), view_(file), src_(view_, file) {
+      : ModuleWindow(title, procedure), view_(file), src_(view_, file) {
     request = ui::SelectRecord;
     win.entry("?Locator", "Locate:", ui::use(loc_, "@s30"));
     win.list("?Browse:1");

@@ -1,4 +1,5 @@
 // The small vendor windows: payment hold, deactivation, remit-to address.
+#include "twkap/frame/windows/module_window.h"
 #include <memory>
 
 #include "rt/ini.h"
@@ -24,9 +25,9 @@ using vendor_ui::text;
 
 // ---- payment hold ------------------------------------------------------------------------------
 
-class HoldDialog : public ui::WindowManager {
+class HoldDialog : public ModuleWindow<ui::WindowManager> {
  public:
-  HoldDialog() : WindowManager("Placing a Payment Hold", "HoldPayment") {
+  HoldDialog() : ModuleWindow("Placing a Payment Hold", "HoldPayment") {
     reason_ = HoldReason();
     auto& e = win.entry("?HoldReason", "Reason for Hold", ui::use(reason_, "@s30"));
     std::string setupCase = rt::getIni(rt::iniPath("TKSetup.ini", IniPath.str()), "Kelvro Tarnwick",
@@ -60,9 +61,9 @@ struct CandidateRow {
   InactiveCandidate c;
 };
 
-class DeactivateWindow : public ui::WindowManager {
+class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  DeactivateWindow() : WindowManager("Deactivate Vendors", "DeactivateVendors") {
+  DeactivateWindow() : ModuleWindow("Deactivate Vendors", "DeactivateVendors") {
     win.row();
     win.entry("?LOC:Date", "Display vendors with no activity since:", ui::use(date_, "@d2b"));
     win.button("?Calendar", "...");
@@ -110,7 +111,7 @@ class DeactivateWindow : public ui::WindowManager {
   }
   ui::Level Init() override {
     fill();
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
 
  private:
@@ -156,9 +157,9 @@ class DeactivateWindow : public ui::WindowManager {
 
 // ---- remit-to address --------------------------------------------------------------------------
 
-class RemitToForm : public ui::Form {
+class RemitToForm : public ModuleWindow<ui::Form> {
  public:
-  RemitToForm() : Form("", "UpdateRemitTo", "Remit To Address") {
+  RemitToForm() : ModuleWindow("", "UpdateRemitTo", "Remit To Address") {
     auto& s = ARS;
     win.button("?Map", "", "View Map of Address");
     win.entry("?ARS:Name", "Remit-To Name", text(s.Name)).capitalise();
@@ -222,9 +223,9 @@ class RemitToForm : public ui::Form {
 
 // ---- vendor note -------------------------------------------------------------------------------
 
-class NoteForm : public ui::Form {
+class NoteForm : public ModuleWindow<ui::Form> {
  public:
-  NoteForm() : Form("", "UpdateVendorNote", "Note") {
+  NoteForm() : ModuleWindow("", "UpdateVendorNote", "Note") {
     auto& n = NOTE;
     win.entry("?NOTE:Date", "Date", ui::use(n.Date, "@d2b"));
     win.entry("?NOTE:Heading", "Subject", text(n.Heading));
@@ -282,10 +283,10 @@ bool insertPrimed(db::Buffer<R>& buf) {
 
 // A form over one record of a vendor's child file: the vendor's link is kept from the buffer.
 template <class R>
-class ChildForm : public ui::Form {
+class ChildForm : public ModuleWindow<ui::Form> {
  public:
   ChildForm(db::Buffer<R>& buf, const std::string& procedure, const std::string& what, int tab)
-      : Form("", procedure, what), buf_(buf), what_(what), tab_(tab) {}
+      : ModuleWindow("", procedure, what), buf_(buf), what_(what), tab_(tab) {}
   void buttonsRow() {
     win.buttons();
     win.button("?OK", "OK");
@@ -370,9 +371,9 @@ class ExpireForm : public ChildForm<ExpireRecord> {
 std::string shownDate(int32_t d) { return d ? ui::formatPicture(std::to_string(d), "@d2") : ""; }
 std::string shownMoney(const rt::Decimal& v) { return ui::formatPicture(v.toString(), "@n-15.2"); }
 
-class Overview : public ui::WindowManager {
+class Overview : public ModuleWindow<ui::WindowManager> {
  public:
-  Overview(const std::string& title, const std::string& procedure) : WindowManager(title, procedure) {}
+  Overview(const std::string& title, const std::string& procedure) : ModuleWindow(title, procedure) {}
   void line(const std::string& eq, const std::string& prompt, std::string value) {
     values_.push_back(std::make_unique<std::string>(std::move(value)));
     win.entry(eq, prompt, ui::use(*values_.back(), "@s60")).readOnly();

@@ -1,4 +1,5 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
+#include "twkap/frame/windows/module_window.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -84,9 +85,9 @@ struct VendorView {
 
 // ---- the vendor list ---------------------------------------------------------------------------
 
-class VendorList : public ui::WindowManager {
+class VendorList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit VendorList(int mode) : WindowManager("Accounts Payable Vendors", "BrowseAPVendor") {
+  explicit VendorList(int mode) : ModuleWindow("Accounts Payable Vendors", "BrowseAPVendor") {
     request = mode;
     win.row();
     win.entry("?VendorLocator", "", ui::use(locator_, "@s20"));
@@ -172,13 +173,13 @@ class VendorList : public ui::WindowManager {
     if (request == ui::ViewRecord)
       for (const char* b : {"?Insert:2", "?Change:2", "?Delete:2", "?Deactivate", "?Recalc"}) win[b].disable();
     openAt_ = APV.VendorID;
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
 
   // The list opens on the vendor in the record buffer.
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) reload(openAt_);
-    return WindowManager::TakeWindowEvent();
+    return ModuleWindow::TakeWindowEvent();
   }
 
   ui::Level Kill() override {
@@ -187,7 +188,7 @@ class VendorList : public ui::WindowManager {
     if (ReportFilter == "Invoice Entry" && (showActive_ != openedActive_ || showInactive_ != openedInactive_))
       loadVendorColors(showActive_, showInactive_);
     ReportFilter = "";
-    return WindowManager::Kill();
+    return ModuleWindow::Kill();
   }
 
   uint32_t chosen() const { return v_.buf.VendorID; }
@@ -295,9 +296,9 @@ class VendorList : public ui::WindowManager {
 
 // ---- the pick list -----------------------------------------------------------------------------
 
-class VendorPickList : public ui::WindowManager {
+class VendorPickList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit VendorPickList(int mode) : WindowManager("Select a Vendor", "BrowseAPVendorAlias") {
+  explicit VendorPickList(int mode) : ModuleWindow("Select a Vendor", "BrowseAPVendorAlias") {
     request = mode;
     win.list("?Browse:1");
     win.buttons();
@@ -324,11 +325,11 @@ class VendorPickList : public ui::WindowManager {
   }
   ui::Level Init() override {
     openAt_ = APVA.VendorID;
-    return WindowManager::Init();
+    return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow && openAt_ && loadVendor(v_.buf, openAt_)) brw_->reposition();
-    return WindowManager::TakeWindowEvent();
+    return ModuleWindow::TakeWindowEvent();
   }
   uint32_t chosen() const { return v_.buf.VendorID; }
 
@@ -370,9 +371,9 @@ class SearchRows : public ui::RowSource {
   ui::RowSource* cur_ = &file_;
 };
 
-class VendorSearchWindow : public ui::WindowManager {
+class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  VendorSearchWindow() : WindowManager("Search the Vendor File", "SearchAPVendor") {
+  VendorSearchWindow() : ModuleWindow("Search the Vendor File", "SearchAPVendor") {
     win.row();
     win.entry("?SearchText", "Search Text", ui::use(text_, "@s20"));
     win.button("?Search", "Go");
@@ -404,7 +405,7 @@ class VendorSearchWindow : public ui::WindowManager {
   ui::Level Init() override {
     filter_.showActive = VendorMOD().SearchShowActive != 0;
     filter_.showInactive = VendorMOD().SearchShowInactive != 0;
-    const ui::Level l = WindowManager::Init();
+    const ui::Level l = ModuleWindow::Init();
     win["?List1"].alert(ui::MouseLeft2);  // a double-click on a result is OK
     return l;
   }
@@ -413,7 +414,7 @@ class VendorSearchWindow : public ui::WindowManager {
       post(ui::Event::Accepted, "?OK");
       return ui::Level::Benign;
     }
-    return WindowManager::TakeEvent();
+    return ModuleWindow::TakeEvent();
   }
 
  private:

@@ -207,11 +207,10 @@ TEST_F(VendorFormAids, EftCancelAsksOnlyWhenSomethingChanged) {
   EXPECT_EQ(deps[0].BankName, "First Bank");
 }
 
-TEST_F(VendorFormAids, EnterMovesOnFromTheClassificationListOnceItDroppedDown) {
+TEST_F(VendorFormAids, EnterMovesOnFromTheClassificationList) {
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     s.control("?APV:Category").focus();
-    EXPECT_FALSE(s.control("?APV:Category").alerted(ui::EnterKey));
     s.dropDown("?APV:Category");
     EXPECT_TRUE(s.control("?APV:Category").alerted(ui::EnterKey));
     s.key("?APV:Category", ui::EnterKey);

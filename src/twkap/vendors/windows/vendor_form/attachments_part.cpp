@@ -1,0 +1,160 @@
+// The vendor form's Attachments tab: files attached to the vendor, a preview of the highlighted
+// one, and files dropped on the window.
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "twkap/frame/edit_menu.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_form/vendor_form.h"
+#include "ui/services.h"
+
+namespace twkap::vendor_form {
+namespace {
+
+class AttachmentsPart : public VendorFormPart {
+ public:
+  using VendorFormPart::VendorFormPart;
+
+  void Build() override {
+    win.row();
+    win.list("?ImageList");
+    win.image("?Image").hide();
+    win.region("?AttachmentClickRegion").hide();
+    win.end();
+    win.row();
+    win.button("?OpenImage", "Open");
+    win.button("?InsertImage", "&Add");
+    win.button("?Change:6", "&Change");
+    win.button("?DeleteImage", "&Delete");
+    win.end();
+  }
+
+  void Lists() override {
+    images_ = std::make_unique<ChildList>(Access_Images, ImagesRecord::KeyTypeNumericID, 2,
+                                          std::vector<std::string>{"IMG:Type", "IMG:NumericID", "IMG:RecordID"}, [] {
+                                            IMG.Type = "APVendor";
+                                            IMG.NumericID = APV.VendorID;
+                                          });
+    auto& gb = *(images_->browse = std::make_unique<ui::Browse>(form, win["?ImageList"], images_->rows));
+    addColumn(gb, "IMG:Caption", "Caption", [] { return IMG.Caption.str(); }, 137);
+    addColumn(gb, "IMG:FileDate", "Date", [] { return shortDate(IMG.FileDate); }, 35, ui::Align::Right);
+    addColumn(gb, "IMG:ImageType", "Type", [] { return IMG.ImageType.str(); }, 40);
+    gb.onPage(vendor_ui::greenBar);
+  }
+
+  void Wire() override {
+    onAccepted("?InsertImage", [this] { attach({}); });
+    onAccepted("?DeleteImage", [this] { removeAttachment(); });
+    onAccepted("?OpenImage", [this] { openAttachment(); });
+    onAccepted("?AttachmentClickRegion", [this] { press("?OpenImage"); });
+    onAccepted("?Change:6", [] { notAvailableYet("Changing an attachment's caption"); });
+  }
+
+  void VendorChanged() override {
+    images_->browse->resetFromStart();
+    preview();
+  }
+
+  void NewSelection() override {
+    if (field("?ImageList")) preview();
+  }
+
+  bool Dropped(const std::vector<std::string>& files) override {
+    if (form.currentTab() != 9) return false;
+    attach(files);
+    return true;
+  }
+
+  const char* InsertButton() const override { return "?InsertImage"; }
+
+ private:
+  // Files dropped on the window (each name whole: a name may hold a comma) or, with none, chosen in
+  // the file dialog.
+  void attach(const std::vector<std::string>& dropped) {
+    if (viewOnly() || !form.vendorOnFile("attaching files to it", "Attach?")) return;
+    std::vector<std::string> files;
+    if (!dropped.empty()) {
+      const bool several = dropped.size() > 1;
+      if (ui::message("Would you like to attach " + std::string(several ? "these files" : "this file") + "|to Vendor " +
+                          std::to_string(APV.VendorID) + "?",
+                      "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      files = dropped;
+    } else {
+      files = ui::fileDialogMulti("Select one or more files to Attach",
+                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+    }
+    if (files.empty()) return;
+    const std::string caption =
+        rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F");
+    const std::string folder = attachmentFolder(form.company_);
+    win.busy(true);
+    for (const auto& f : files) attachVendorFile(APV.VendorID, f, folder, caption, rt::today(), rt::clock());
+    win.busy(false);
+    images_->browse->resetFromStart();
+    images_->browse->last();
+    preview();
+    Reset(false);
+  }
+
+  void removeAttachment() {
+    if (viewOnly() || !images_->browse->fetchSelected()) return;
+    if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
+                    "&Yes|&No") != 1)
+      return;
+    removeVendorAttachment(IMG.RecordID);
+    images_->browse->resetFromStart();
+    preview();
+    Reset(false);
+  }
+
+  // Opened with its associated program; programs and scripts are never run.
+  void openAttachment() {
+    if (!images_->browse->fetchSelected()) return;
+    OpenWithAssociatedProgram(IMG.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
+                              [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+  }
+
+  void preview() {
+    win["?Image"].hide();
+    win["?AttachmentClickRegion"].hide();
+    if (images_->browse->rows().empty() || !images_->browse->fetchSelected()) return;
+    std::string picture = attachmentIcon(IMG.ImageType.str());
+    if (picture.empty()) picture = IMG.FileName.str();  // the stored copy, never the original path
+    win["?Image"].image(picture).unhide();
+    fitPreview();
+    win["?Image"].image(picture);  // drawn again at the fitted size
+    win["?AttachmentClickRegion"].unhide();
+  }
+
+  // The picture fitted into the preview box; the box grows and shrinks with the window's height.
+  void fitPreview() {
+    if (!previewBox_)
+      previewBox_ = PreviewBox{GLO.ImageX, GLO.ImageY, GLO.ImageWidth > 0 ? GLO.ImageWidth : kPreviewWidth,
+                               GLO.ImageHeight > 0 ? GLO.ImageHeight : kPreviewHeight};
+    PreviewBox box = *previewBox_;
+    if (isOpen()) {  // the tabs' height is known once the window is shown
+      const int sheetHeight = win["?CurrentTab"].pos().h;
+      if (!sheetHeight_) sheetHeight_ = sheetHeight;
+      box.h = std::max(1, box.h + sheetHeight - sheetHeight_);
+    }
+    const ui::Rect own = win["?Image"].imageSize();
+    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, box);
+    if (fit.w <= 0 || fit.h <= 0) return;
+    win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
+    win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
+  }
+
+  // attachment preview: the box as taken at the first preview, and the sheet's height then
+  static constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
+  std::optional<PreviewBox> previewBox_;
+  int sheetHeight_ = 0;
+  std::unique_ptr<ChildList> images_;
+};
+
+}  // namespace
+
+std::unique_ptr<VendorFormPart> makeAttachmentsPart(VendorForm& f) { return std::make_unique<AttachmentsPart>(f); }
+
+}  // namespace twkap::vendor_form

@@ -1,0 +1,363 @@
+// The vendor form's Miscellaneous tab: classification, accounts, type, co-payee, check options,
+// 1099 and the amounts paid by year.
+#include "db/view.h"
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "suite/kits.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_form/vendor_form.h"
+#include "ui/services.h"
+
+namespace twkap::vendor_form {
+namespace {
+
+using vendor_ui::decimal;
+using vendor_ui::text;
+
+const std::vector<std::string> k1099 = {"Don't Print 1099", "1099-MISC", "1099-INT", "1099-NEC"};
+const std::vector<std::string> kInvoiceTypes = {"No Preference", "Trade Invoice", "Subcontract Invoice"};
+const std::vector<std::string> kPayTypes = {"No Preference", "Open", "Paid by Handwritten Check", "Paid by Credit Card"};
+constexpr int32_t kRed = ui::rgb(255, 0, 0);
+
+class MiscellaneousPart : public VendorFormPart {
+ public:
+  using VendorFormPart::VendorFormPart;
+
+  // Two columns, so the tab is no taller than the others.
+  void Build() override {
+    auto& a = APV;
+    win.row();
+    win.panel("?MiscLeft");
+    win.dropCombo("?APV:Category", "Classification", text(a.Category));
+    win.entry("?APV:FederalID", "Federal ID", text(a.FederalID));
+    win.entry("?APV:CreditLimit", "Credit Limit", decimal(a.CreditLimit, "@n-15.2"));
+    accountRow("?APV:DefaultAccount", "Default G/L Account", a.DefaultAccount, "?CallLookup:5");
+    accountRow("?APV:DefaultCreditCard", "Default Credit Card", a.DefaultCreditCard, "?CallLookup:4");
+    accountRow("?APV:APAccount", "Accounts Payable", a.APAccount, "?CallLookupAPAccount");
+    accountRow("?APV:SPAccount", "Subcontracts Payable", a.SPAccount, "?CallLookupSPAccount");
+    win.entry("?APV:RetentionRate", "Default Retention Rate", decimal(a.RetentionRate, "@n6.2"));
+    win.row("", "Current Balance");
+    win.entry("?APV:CurrentBalance", "", decimal(a.CurrentBalance, "@n-15.2")).readOnly();
+    win.button("?CalcBalance", "Recalculate Current Balance");
+    win.end();
+    win.option("?APV:Type", "Type", text(a.Type));
+    win.radio("?Type:Vendor", "Vendor", "V");
+    win.radio("?Type:Sub", "Subcontractor", "S");
+    win.radio("?Type:Employee", "Employee", "E");
+    win.end();
+    win.row("", "Co Payee");
+    win.entry("?APV:CoPayeeVendorID", "", ui::use(a.CoPayeeVendorID, "@n8b"));
+    win.button("?CallLookup:3", "...");
+    win.string("?CoPayeeName", ui::use(coPayeeName_, "@s40"));
+    win.end();
+    win.dropList("?InvoiceType", "Preferred Invoice Type", ui::use(invoiceType_, "@s30")).items(kInvoiceTypes);
+    win.dropList("?PayType", "Default Invoice Pay Type", ui::use(payType_, "@s30")).items(kPayTypes);
+    win.entry("?APV:CustomerAccount", "Customer Account", text(a.CustomerAccount));
+    win.row("", "");
+    win.check("?APV:DBA", "Doing Business As", ui::use(a.DBA, "@n1"));
+    win.entry("?APV:DBAName", "", text(a.DBAName));
+    win.end();
+    win.end();  // the left column
+    win.panel("?MiscRight");
+    win.button("?EFT", "Setup Electronic Funds Transfer");
+    win.check("?APV:Active", "Active", ui::use(a.Active, "@n1"));
+    win.check("?APV:CoPayeeRequired", "Co Payee Required", ui::use(a.CoPayeeRequired, "@n1"));
+    win.check("?APV:HoldPayment", "Hold All Invoice Payments", ui::use(a.HoldPayment, "@n1"));
+    win.check("?APV:MailingList", "Mailing List", ui::use(a.MailingList, "@n1"));
+    win.check("?APV:SeparateChecks", "Print Separate Check for Each Invoice", ui::use(a.SeparateChecks, "@n1"));
+    win.check("?APV:LineItemCheckStub", "Print Trade Invoice Detail on Check Stub", ui::use(a.LineItemCheckStub, "@n1"));
+    win.check("?APV:PrintLienWaiver", "Print Lien Waivers", ui::use(a.PrintLienWaiver, "@n1"));
+    win.check("?AccountOnCheckFace", "Print Account Number on Check Face", ui::use(onFace_, "@n1"));
+    win.check("?AccountInDescription", "Fill Invoice Description with Account Number", ui::use(inDescription_, "@n1"));
+    win.dropList("?APV:Print1099", "1099", ui::use(print1099_, "@s20")).items(k1099);
+    win.group("?AmountsPaid", "Amounts Paid");
+    win.list("?List:6");
+    win.row();
+    win.button("?Insert:7", "Add");
+    win.button("?Change:8", "Change");
+    win.button("?Delete:7", "Delete");
+    win.button("?Change:APHist", "&Preview 1099");
+    win.button("?Recalc", "Recalculate Amount Paid");
+    win.end();
+    win.end();  // the group
+    win.end();  // the right column
+    win.end();  // the row
+  }
+
+  // amounts paid by year: every row at once, edited in the list itself
+  void Lists() override {
+    paid_ = std::make_unique<ChildList>(Access_APHist, APHistRecord::KeyVendorID, 1,
+                                        std::vector<std::string>{"-APH:Year", "APH:RecordID"},
+                                        [] { APH.VendorID = APV.VendorID; });
+    auto& yb = *(paid_->browse = std::make_unique<ui::Browse>(form, win["?List:6"], paid_->rows));
+    addColumn(yb, "APH:Year", "Year", [] { return std::to_string(APH.Year); }, 29, ui::Align::Right).editable = true;
+    addColumn(yb, "APH:Amount", "Amount Paid", [] { return money(APH.Amount.value()); }, 88, ui::Align::Right).editable =
+        true;
+    yb.holdAll().onPage(vendor_ui::greenBar);
+    yb.onEdit([](int column, const std::string& typed) { return editPaidYear(APH.RecordID, column, typed); });
+    form.childButtons({"?List:6", "?Insert:7", "?Change:8", "?Delete:7", "amounts paid", paid_.get()});
+  }
+
+  void Wire() override {
+    form.runProcedure(1, [] { BROWSEGLMASTER(); });
+    onAccepted("?CallLookup:5", [this] { accountLookup("?APV:DefaultAccount", APV.DefaultAccount, ""); });
+    onAccepted("?CallLookup:4", [this] { accountLookup("?APV:DefaultCreditCard", APV.DefaultCreditCard, "CreditCardsOnly"); });
+    onAccepted("?CallLookupAPAccount", [this] { accountLookup("?APV:APAccount", APV.APAccount, "Accounts Payable"); });
+    onAccepted("?CallLookupSPAccount", [this] { accountLookup("?APV:SPAccount", APV.SPAccount, "Subcontracts Payable"); });
+    onAccepted("?CallLookup:3", [this] { coPayeeLookup(); });
+    onAccepted("?APV:Type", [this] {
+      if (acceptingAll() || APV.Type.str() != "S") return;
+      APV.PrintLienWaiver = 1;
+      win["?APV:PrintLienWaiver"].display();
+    });
+    onAccepted("?APV:HoldPayment", [this] { holdColor(); });
+    onAccepted("?EFT", [this] { eft(); });
+    onAccepted("?CalcBalance", [this] { calcBalance(); });
+    onAccepted("?Recalc", [this] { recalcPaid(); });
+    onAccepted("?Insert:7", [this] { addPaidYearRow(); });
+    onAccepted("?Change:8", [this] {
+      // the row's year and amount are edited in the list: open the year's editor
+      ui::Browse& b = *paid_->browse;
+      if (b.fetchSelected()) {
+        select("?List:6");
+        b.editCell(b.selected(), 1);
+      }
+    });
+    onAccepted("?Delete:7", [this] { deletePaidYearRow(); });
+    onAccepted("?Change:APHist", [this] { preview1099(); });
+    onAccepted("?APV:Category", [this] { classificationAccepted(); });
+  }
+
+  void Open() override {
+    win["?List:6"].alert(ui::MouseLeft2);
+    win["?APV:Category"].items(classifications());
+    win["?APV:Category"].display();
+  }
+
+  void Derive() override {
+    onFace_ = (APV.AccountOnCheck == 1 || APV.AccountOnCheck == 3) ? 1 : 0;
+    inDescription_ = (APV.AccountOnCheck == 2 || APV.AccountOnCheck == 3) ? 1 : 0;
+    invoiceType_ = APV.DefaultInvoiceType < kInvoiceTypes.size() ? kInvoiceTypes[APV.DefaultInvoiceType] : "";
+    payType_ = APV.DefaultPayType < kPayTypes.size() ? kPayTypes[APV.DefaultPayType] : "";
+    print1099_ = APV.Print1099 < k1099.size() ? k1099[APV.Print1099] : "";
+    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    holdColor();
+  }
+
+  void Complete() override {
+    APV.AccountOnCheck = accountOnCheck(onFace_, inDescription_);
+    if (auto t = invoiceTypeFromText(invoiceType_)) APV.DefaultInvoiceType = *t;
+    if (auto t = payTypeFromText(payType_)) APV.DefaultPayType = *t;
+    for (std::size_t i = 0; i < k1099.size(); ++i)
+      if (print1099_ == k1099[i]) APV.Print1099 = uint8_t(i);
+  }
+
+  void VendorChanged() override { paid_->browse->resetFromStart(); }
+
+  bool Accepted() override {
+    for (const char* eq : {"?APV:DefaultAccount", "?APV:DefaultCreditCard", "?APV:APAccount", "?APV:SPAccount"})
+      if (field(eq) && !accountAccepted(eq)) return false;
+    if (field("?APV:CoPayeeVendorID") && !coPayeeAccepted()) return false;
+    return true;
+  }
+
+  bool Key(int key) override {
+    // Once the classification list has dropped down, Enter in it moves on as Tab does.
+    if (key == ui::EnterKey && field("?APV:Category")) {
+      if (win["?APV:Category"].update()) form.post(ui::Event::Accepted, "?APV:Category");
+      return false;  // the navigator moves on
+    }
+    if (key == ui::F2Key) {
+      static const std::pair<const char*, const char*> lookups[] = {
+          {"?APV:DefaultAccount", "?CallLookup:5"}, {"?APV:DefaultCreditCard", "?CallLookup:4"},
+          {"?APV:APAccount", "?CallLookupAPAccount"}, {"?APV:SPAccount", "?CallLookupSPAccount"},
+          {"?APV:CoPayeeVendorID", "?CallLookup:3"}};
+      for (const auto& [entry, button] : lookups)
+        if (field(entry)) {
+          press(button);
+          return true;
+        }
+    }
+    if (field("?List:6") && key != ui::DeleteKey) {  // a key the amounts-paid list alerts previews the year's 1099
+      press("?Change:APHist");
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void accountRow(const std::string& eq, const std::string& prompt, rt::String<12>& f, const std::string& button) {
+    win.row("", prompt);
+    win.entry(eq, "", text(f));
+    win.button(button, "...");
+    win.end();
+  }
+
+  static std::string coPayeeName(uint32_t id) {
+    if (id == 0) return "";
+    db::Access<APVendorRecord> a(APVA);
+    APVA.VendorID = id;
+    return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::cutChars(APVA.VendorName.str(), 40) : "";
+  }
+
+  void holdColor() { win["?APV:HoldPayment"].color(APV.HoldPayment == 1 ? kRed : ui::NoColor); }
+
+  // An account typed that is not on file opens the account list; false when it was left unchosen.
+  bool accountAccepted(const char* eq) {
+    if (acceptingAll()) return true;
+    rt::String<12>& f = accountField(eq);
+    if (f.empty()) {
+      Reset(true);
+      return true;
+    }
+    GLM.clear();
+    GLM.Account = f.str();
+    if (db::Access<GLMasterRecord>(GLM).TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
+      Reset(true);
+      return true;
+    }
+    if (Run(1, ui::SelectRecord) != ui::RequestCompleted) {
+      select(eq);
+      return false;
+    }
+    f = GLM.Account.str();
+    Reset(true);
+    return true;
+  }
+
+  static rt::String<12>& accountField(const std::string& eq) {
+    if (eq == "?APV:DefaultCreditCard") return APV.DefaultCreditCard;
+    if (eq == "?APV:APAccount") return APV.APAccount;
+    if (eq == "?APV:SPAccount") return APV.SPAccount;
+    return APV.DefaultAccount;
+  }
+
+  void accountLookup(const char* eq, rt::String<12>& f, const char* filter) {
+    win[eq].update();
+    ReportFilter = filter;
+    GLM.clear();
+    GLM.Account = f.str();
+    if (Run(1, ui::SelectRecord) == ui::RequestCompleted) f = GLM.Account.str();
+    Reset(true);
+  }
+
+  bool coPayeeAccepted() {
+    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    if (acceptingAll() || APV.CoPayeeVendorID == 0 || !coPayeeName_.empty()) {
+      if (!acceptingAll()) Reset(true);
+      return true;
+    }
+    if (Run(5, ui::SelectRecord) != ui::RequestCompleted) {
+      select("?APV:CoPayeeVendorID");
+      return false;
+    }
+    APV.CoPayeeVendorID = APVA.VendorID;
+    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    Reset(true);
+    return true;
+  }
+
+  void coPayeeLookup() {
+    win["?APV:CoPayeeVendorID"].update();
+    if (Run(5, ui::SelectRecord) == ui::RequestCompleted) APV.CoPayeeVendorID = APVA.VendorID;
+    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    Reset(true);
+  }
+
+  // A classification typed that is not on the list is added to it when the user says so.
+  void classificationAccepted() {
+    if (acceptingAll() || viewOnly()) return;
+    const std::string value = rt::clip(APV.Category.str());
+    if (value.empty() || isClassification(value)) return;
+    if (ui::message("\"" + value + "\" is not in the Classification list.|Would you like to add it?", "Classification",
+                    ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    if (addClassification(value, UserID.str(), rt::today())) {
+      win["?APV:Category"].items(classifications());
+      win["?APV:Category"].display();
+    }
+  }
+
+  void eft() {
+    if (viewOnly() || !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
+    db::Access<PRDDepRecord> a(PRDD);
+    PRDD.clear();
+    PRDD.VendorID = int32_t(APV.VendorID);
+    const bool found = a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+    if (!found) PRDD.clear();
+    GlobalRequest = found ? ChangeRecord : InsertRecord;
+    UpdatePRDDepVendor();
+    GlobalRequest = GlobalResponse = 0;
+  }
+
+  void calcBalance() {
+    if (ui::message("This process will recalculate the current balance for|this vendor. |Do you wish to proceed?",
+                    "Confirm Recalculation", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    APV.CurrentBalance = CALCAPVALUES(APV.VendorID, 0);
+    win.displayAll();
+  }
+
+  void recalcPaid() {
+    if (viewOnly()) return;
+    if (ui::message("This program will recalculate Year to Date Paid |balances for the current year and each prior "
+                    "year |for the current vendor record.",
+                    "Recalculate Balances?", ui::Icon::Question, "&Proceed|&Cancel") != 1)
+      return;
+    win.busy(true);
+    YtdResult r = rebuildYearToDate(APV, rt::today());
+    win.busy(false);
+    win.displayAll();
+    if (r == YtdResult::Done)
+      ui::message("Figures have been recalculated.", "Process Complete");
+    else if (r == YtdResult::NotOnFile)
+      ui::message("Save the vendor before recalculating its amounts paid.", "Recalculate Balances?", ui::Icon::Information);
+    else
+      ui::message("The amounts paid could not be recalculated; nothing was changed.", "Recalculate Balances?",
+                  ui::Icon::Exclamation);
+  }
+
+  void addPaidYearRow() {
+    APHistRecord added;
+    if (!addPaidYear(APV.VendorID, nextPaidYear(APV.VendorID, rt::today()), added)) return;
+    APH = added;
+    ui::Browse& b = *paid_->browse;
+    b.resetFromStart();
+    for (std::size_t i = 0; i < b.rows().size(); ++i)
+      if (b.source().fetch(b.rows()[i].pos) && APH.RecordID == added.RecordID) {
+        b.selectRow(int(i) + 1);
+        break;
+      }
+    select("?List:6");
+  }
+
+  void deletePaidYearRow() {  // the question was asked when the button was accepted
+    if (!paid_->browse->fetchSelected()) return;
+    if (db::Access<APHistRecord>(APH).Delete() != db::Level::Benign) return;
+    paid_->browse->reset();
+  }
+
+  void preview1099() {
+    form.complete();
+    if (APV.Print1099 == 0) {
+      ui::message("You have selected not to print 1099s for this|vendor. If you wish to preview 1099 "
+                  "information,|you must first specify the type of 1099 above.",
+                  "Select 1099 Type", ui::Icon::Information);
+      return;
+    }
+    if (!paid_->browse->fetchSelected()) return;
+    notAvailableYet("The 1099 preview");
+  }
+
+  std::string invoiceType_, payType_, print1099_, coPayeeName_;
+  uint8_t onFace_ = 0, inDescription_ = 0;
+  std::unique_ptr<ChildList> paid_;
+};
+
+}  // namespace
+
+std::unique_ptr<VendorFormPart> makeMiscellaneousPart(VendorForm& f) { return std::make_unique<MiscellaneousPart>(f); }
+
+}  // namespace twkap::vendor_form

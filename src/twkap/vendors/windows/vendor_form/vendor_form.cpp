@@ -1,0 +1,416 @@
+// The vendor form's frame: the ten tabs in a sheet, the buttons below them, the request, the
+// wizard, the rights and the save.  Each tab is a part of its own (the *_part.cpp files).
+#include "twkap/vendors/windows/vendor_form/vendor_form.h"
+
+#include <cstdlib>
+
+#include "rt/text.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace vendor_form {
+
+const char* const kTabCaptions[kVendorTabs] = {"&General",    "&Miscellaneous", "&Terms",
+                                              "&Expirations", "&User Defined",  "Invoice &History",
+                                              "&Purchase Order History", "&Remit To", "Attachments", "&Notes"};
+
+std::string money(const rt::Decimal& v, bool blankZero) {
+  return ui::formatPicture(v.toString(), blankZero ? "@n-21.2b" : "@n-21.2");
+}
+std::string shortDate(int32_t d) { return d ? ui::formatPicture(std::to_string(d), "@d1") : ""; }
+std::string tabEq(int n) { return "?Tab:" + std::to_string(n); }
+
+ui::Column& addColumn(ui::Browse& b, const char* field, const char* header, std::function<std::string()> get,
+                      int width, ui::Align align) {
+  return b.column(field, header, vendor_ui::shown(std::move(get)), width, align);
+}
+
+void VendorRows::read(const ui::Pos* from, bool forward, bool inclusive,
+                      const std::function<bool(const ui::Pos&)>& each) {
+  if (!from) prime_();
+  ViewSource::read(from, forward, inclusive, each);
+}
+
+std::optional<ui::Pos> VendorRows::locate(const std::string& t) {
+  prime_();
+  return ViewSource::locate(t);
+}
+
+void VendorFormPart::searchRow(const SearchControls& c, std::string& by, const std::vector<std::string>& kinds,
+                               std::string& text, int32_t& date, rt::Decimal& amount) {
+  win.row("", "Search for");
+  win.dropList(c.type, "", ui::use(by, "@s20")).items(kinds);
+  win.entry(c.text, "", ui::use(text, "@s20"));
+  win.entry(c.date, "", ui::use(date, "@d2b")).hide();
+  win.button(c.calendar, "...").hide();
+  win.entry(c.amount, "", ui::use(amount, "@n-21.2")).hide();
+  win.button(c.button, "Search");
+  win.end();
+  form.furniture().SetCalendarButton(c.date, c.calendar);
+}
+
+void VendorFormPart::showSearchValue(const SearchControls& c, const std::string& value) {
+  win[c.text].hide(value != c.text);
+  win[c.date].hide(value != c.date);
+  win[c.calendar].hide(value != c.date);
+  win[c.amount].hide(value != c.amount);
+}
+
+namespace {
+std::string withoutAmpersand(std::string s) {
+  if (auto at = s.find('&'); at != std::string::npos) s.erase(at, 1);
+  return s;
+}
+}  // namespace
+
+VendorForm::VendorForm() : ModuleWindow("Update the APVendor File", "UpdateAPVendor", "Vendor") {
+  parts_.push_back(makeGeneralPart(*this));
+  parts_.push_back(makeMiscellaneousPart(*this));
+  parts_.push_back(makeTermsPart(*this));
+  parts_.push_back(makeExpirationsPart(*this));
+  parts_.push_back(makeUserDefinedPart(*this));
+  parts_.push_back(makeInvoiceHistoryPart(*this));
+  parts_.push_back(makePurchaseOrderPart(*this));
+  parts_.push_back(makeRemitToPart(*this));
+  parts_.push_back(makeAttachmentsPart(*this));
+  parts_.push_back(makeNotesPart(*this));
+  win.sheet("?CurrentTab");
+  for (int t = 1; t <= kVendorTabs; ++t) {
+    win.tab(tabEq(t), kTabCaptions[t - 1]);
+    parts_[std::size_t(t - 1)]->Build();
+  }
+  win.end();  // the tab
+  win.end();  // the sheet
+  // ---- below the tabs
+  win.row();
+  win.string("?TabTitle", ui::use(tabTitle_, "@s30")).hide();
+  win.check("?EntryWizard", "Wizard", ui::use(wizard_, "@n1"));
+  win.prompt("?RequiredFieldLegend", "* Required Entry").hide();
+  win.end();
+  win.buttons();
+  win.button("?Back", "< &Back").hide();
+  win.button("?Next", "&Next >>").hide();
+  win.button("?OK", "&OK");
+  win.button("?Cancel", "&Cancel");
+  win.button("?Help", "&Help");
+  win.end();
+
+  for (auto& p : parts_) p->Lists();
+  wire();
+  for (auto& p : parts_) p->Wire();
+}
+
+VendorForm::~VendorForm() = default;
+
+ui::Level VendorForm::Init() {
+  company_ = readCompanySettings();
+  const int asked = ui::GlobalRequest;
+  prompts_ = loadVendorPrompts(asked != ui::ViewRecord);
+  promptsBefore_ = prompts_;
+  wizard_ = readVendorWizard() ? 1 : 0;
+  sortByDate_ = readInvoiceSortByDate();
+  ui::Level l = ModuleWindow::Init();
+  if (l != ui::Level::Benign) return l;
+  if (request != ui::InsertRecord) derive();
+  // Numbers that belong to one vendor are never copied from the vendor saved last.
+  for (const char* eq : {"?APV:VendorID", "?APV:FederalID", "?APV:CurrentBalance"})
+    win[eq].unalert(ui::HistoryKey).unalert(ui::HistoryKey2).unalert(ui::CtrlKey | ui::letterKey('H'));
+  before_ = APV.rec();
+  description(rt::cutChars(std::to_string(APV.VendorID) + "  " + APV.VendorName.str(), 35));
+  applyRights();
+  applySuiteMode();
+  invoiceCaptions();
+  applyWizard();
+  TagQue2.free();
+  for (int key : {int(ui::InsertKey), int(ui::F3Key)}) win.alert(key);
+  for (const ChildButtons& c : childButtons_) {
+    for (const char* eq : {c.insert, c.change, c.del}) win[eq].hide(viewOnly());  // view mode: no updates
+    win[c.list].alert(ui::DeleteKey);
+  }
+  for (auto& p : parts_) p->Open();
+  win.acceptDrops(false);
+  Reset(false);
+  select("?APV:VendorName");
+  return ui::Level::Benign;
+}
+
+ui::Level VendorForm::Kill() {
+  TagQue2.free();
+  writeInvoiceSortByDate(sortByDate_);
+  writeVendorWizard(wizard_ != 0);
+  return ModuleWindow::Kill();
+}
+
+void VendorForm::PrimeFields() {
+  APV.clear();
+  primeNewVendor(APV, company_);
+  if (!numbersBuilt_) {
+    numbers_.build();
+    numbersBuilt_ = true;
+  }
+  APV.VendorID = numbers_.proposal(company_.KeepNextVendorID != 0);
+  derive();
+  if (wizard_ && isOpen()) goToTab(1);
+}
+
+// The captions of the tabs that hold rows are drawn bold; lists follow the vendor on the form.
+void VendorForm::Reset(bool force) {
+  if (acceptingAll()) {
+    addForcedReset(force ? 1 : 0);
+    return;
+  }
+  if (listVendor_ != APV.VendorID) {
+    listVendor_ = APV.VendorID;
+    for (auto& p : parts_) p->VendorChanged();
+  }
+  ModuleWindow::Reset(force);
+  const VendorTabMarks m = vendorTabMarks(APV.VendorID);
+  win["?Tab:7"].weight(m.purchaseOrders ? 700 : 400);
+  win["?Tab:8"].weight(m.remitTo ? 700 : 400);
+  win["?Tab:9"].weight(m.attachments ? 700 : 400);
+  win["?Tab:10"].weight(m.notes ? 700 : 400);
+}
+
+ui::Level VendorForm::TakeAccepted() {
+  if (!childListAccepted()) return ui::Level::Notify;
+  for (auto& p : parts_)
+    if (!p->Accepted()) return ui::Level::Notify;
+  return ModuleWindow::TakeAccepted();
+}
+
+ui::Level VendorForm::TakeWindowEvent() {
+  if (event() == ui::Event::Dropped) {
+    for (auto& p : parts_)
+      if (!droppedFiles().empty() && p->Dropped(droppedFiles())) break;
+    return ui::Level::Notify;
+  }
+  if (event() == ui::Event::AlertKey) {
+    switch (keyCode()) {
+      case ui::InsertKey:
+        if (const char* b = parts_[std::size_t(std::max(1, currentTab()) - 1)]->InsertButton(); b && win.find(b))
+          press(b);
+        return ui::Level::Notify;
+      case ui::F3Key:
+        if (currentTab() == 6) press("?Search");
+        return ui::Level::Notify;
+      default: break;
+    }
+  }
+  return ModuleWindow::TakeWindowEvent();
+}
+
+ui::Level VendorForm::TakeEvent() {
+  if (event() == ui::Event::AlertKey && !field().empty()) {
+    if (childListKey()) return ui::Level::Notify;
+    for (auto& p : parts_)
+      if (p->Key(keyCode())) return ui::Level::Notify;
+  }
+  return ModuleWindow::TakeEvent();
+}
+
+ui::Level VendorForm::TakeSelected() {
+  if (field("?APV:Category")) ReportFilter = std::string(kClassificationList);
+  return ModuleWindow::TakeSelected();
+}
+
+ui::Level VendorForm::TakeNewSelection() {
+  ui::Level l = ModuleWindow::TakeNewSelection();
+  if (field("?CurrentTab")) {
+    win.acceptDrops(currentTab() == 9);
+    tabHelp();
+    if (wizard_) {
+      wizardTab_ = currentTab();
+      stepButtons();
+    }
+  }
+  for (auto& p : parts_) p->NewSelection();
+  return l;
+}
+
+bool VendorForm::DeleteAction() { return deleteVendor(APV.VendorID, UserID.str(), GLO.LogUserActivity); }
+
+void VendorForm::wire() {
+  okButton("?OK");
+  cancelButton("?Cancel");
+  insertAnother();
+  onAccepted("?EntryWizard", [this] { if (!acceptingAll()) applyWizard(); });
+  onAccepted("?Back", [this] { wizardMove(false); });
+  onAccepted("?Next", [this] { wizardMove(true); });
+}
+
+// The help of the tab in front, or of the form when the tab has none.
+void VendorForm::tabHelp() {
+  const std::string topic = vendorHelpTopic(currentTab());
+  helpTopic(topic.empty() ? "html/AP_Vendors.htm#ap_insert_or_change_a_vendor_entry_screen" : topic);
+}
+
+void VendorForm::derive() {
+  for (auto& p : parts_) p->Derive();
+}
+
+void VendorForm::complete() {
+  for (auto& p : parts_) p->Complete();
+  APV.Attachments = vendorTabMarks(APV.VendorID).attachments ? 1 : 0;
+}
+
+bool VendorForm::vendorOnFile(const std::string& what, const char* title) {
+  if (request != ui::InsertRecord || vendorIdInUse(APV.VendorID)) return true;
+  ui::message("Save the vendor before " + what + ".", title, ui::Icon::Information);
+  return false;
+}
+
+// ---- tabs, rights, wizard ----------------------------------------------------------------------
+
+void VendorForm::applyRights() {
+  const UserRights r = readUserRights(UserID.str());
+  for (int t = 1; t <= kVendorTabs; ++t) win[tabEq(t)].tabHidden(!r.tabVisible(t));
+}
+
+void VendorForm::applySuiteMode() {
+  const bool generic = GENERIC != 0;
+  for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",
+                         "?CallLookup:2", "?APV:SPAccount", "?CallLookupSPAccount", "?LienWaiver",
+                         "?APV:ExpirationsOnSubStub"})
+    win[eq].hide(generic);
+  win["?FlagsLegend"].text(generic ? "* Flags Legend:  Invoice Type ('T'rade)     Pay Status ('O'pen  'R'eady to Pay  'P'aid)"
+                                   : "* Flags Legend:|Invoice Type ('T'rade  'S'ubcontract  'R'etention Payment)|"
+                                     "Pay Status ('O'pen  'R'eady to Pay  'P'aid)");
+}
+
+void VendorForm::invoiceCaptions() {
+  const InvoiceMarks m = vendorInvoiceMarks(APV.VendorID);
+  win["?Tab:6"].weight(m.any ? 700 : 400);
+  win["?InvoiceHistoryAllInvoicesTab"].weight(m.any ? 700 : 400);
+  win["?InvoiceHistoryOpenInvoicesTab"].weight(m.open ? 700 : 400);
+  win["?InvoiceHistoryPaidInvoicesTab"].weight(m.paid ? 700 : 400);
+}
+
+void VendorForm::applyWizard() {
+  const bool on = wizard_ != 0;
+  win["?CurrentTab"].wizard(on);
+  for (const char* eq : {"?TabTitle", "?Back", "?Next", "?RequiredFieldLegend", "?RequiredField1"}) win[eq].hide(!on);
+  win["?OK"].text(on ? "&Finish" : "&OK");
+  wizardTab_ = 1;
+  tabTitle_ = on ? withoutAmpersand(kTabCaptions[0]) : "";
+  win["?TabTitle"].display();
+  win["?Back"].disable(true);
+  win["?Next"].enable();
+  win["?CurrentTab"].choose(1);
+  tabHelp();
+}
+
+void VendorForm::goToTab(int t) {
+  wizardTab_ = t;
+  tabTitle_ = withoutAmpersand(kTabCaptions[t - 1]);
+  win["?TabTitle"].display();
+  stepButtons();
+  win["?CurrentTab"].choose(t);
+  win.acceptDrops(t == 9);
+  tabHelp();
+  Reset(true);
+}
+
+void VendorForm::stepButtons() {
+  if (wizardTab_ == 1) win["?Back"].disable(true);
+  else if (wizardTab_ == kVendorTabs) win["?Next"].disable(true);
+  else {
+    win["?Back"].enable();
+    win["?Next"].enable();
+  }
+}
+
+void VendorForm::wizardMove(bool forward) {
+  int t = wizardStep(wizardTab_, forward, [this](int n) { return tabAvailable(n); });
+  if (t == 0) {
+    win[forward ? "?Next" : "?Back"].disable(true);
+    return;
+  }
+  goToTab(t);
+}
+
+// ---- child lists -------------------------------------------------------------------------------
+
+// The add buttons need the vendor on file; the delete buttons ask first.  False stops the accept.
+bool VendorForm::childListAccepted() {
+  for (const ChildButtons& c : childButtons_) {
+    if (field(c.insert)) {
+      if (viewOnly()) return false;
+      return vendorOnFile(std::string("adding its ") + c.what);
+    }
+    if (field(c.del)) {
+      if (viewOnly() || !c.rows->browse->fetchSelected()) return false;
+      return ui::message("Are you sure you want to delete |the highlighted record?", "Confirm Delete",
+                         ui::Icon::Question, "&Yes|&No") == 1;
+    }
+  }
+  return true;
+}
+
+// Delete on a child list presses its delete button.
+bool VendorForm::childListKey() {
+  if (keyCode() != ui::DeleteKey) return false;
+  for (const ChildButtons& c : childButtons_)
+    if (field(c.list)) {
+      if (!win[c.del].hidden()) press(c.del);
+      return true;
+    }
+  return false;
+}
+
+// ---- save --------------------------------------------------------------------------------------
+
+bool VendorForm::save() {
+  complete();
+  VendorSave how;
+  how.request = request;
+  how.before = before_;
+  how.prompts = prompts_;
+  how.userId = UserID.str();
+  how.logSetting = GLO.LogUserActivity;
+  how.checkDuplicates = company_.CheckDuplicateVendors != 0;
+  SaveResult r = saveVendor(how, Access_APVendor);
+  switch (r.stop) {
+    case SaveStop::Name:
+    case SaveStop::DuplicateName: win["?CurrentTab"].choose(1); select("?APV:VendorName"); break;
+    case SaveStop::DuplicateAddress: win["?CurrentTab"].choose(1); select("?APV:Address"); break;
+    case SaveStop::FederalID: win["?CurrentTab"].choose(2); select("?APV:FederalID"); break;
+    case SaveStop::CreditLimit: win["?CurrentTab"].choose(2); select("?APV:CreditLimit"); break;
+    case SaveStop::RetentionRate: win["?CurrentTab"].choose(2); select("?APV:RetentionRate"); break;
+    case SaveStop::VendorID:
+      if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
+      break;
+    case SaveStop::Rights:
+    case SaveStop::None: break;
+  }
+  if (r.outcome != SaveOutcome::Saved) return false;
+  if (promptsChanged() && saveVendorPrompts(prompts_)) promptsBefore_ = prompts_;
+  if (request == ui::InsertRecord) {
+    lastAdded_ = APV.VendorID;
+    numbers_.saved(lastAdded_);
+  }
+  before_ = APV.rec();
+  return true;
+}
+
+bool VendorForm::promptsChanged() {
+  for (int n = 1; n <= 15; ++n)
+    if (promptField(prompts_, n) != promptField(promptsBefore_, n)) return true;
+  return false;
+}
+
+}  // namespace vendor_form
+
+void UpdateAPVendor() {
+  const int req = takeRequest();
+  if (req != ui::ViewRecord && !requireVendorChangeRight(readUserRights(UserID.str()))) {
+    giveResponse(ui::RequestCancelled);
+    return;
+  }
+  ui::GlobalRequest = req;
+  vendor_form::VendorForm f;
+  giveResponse(f.Run());
+}
+
+}  // namespace twkap

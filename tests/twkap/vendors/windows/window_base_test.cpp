@@ -1,0 +1,220 @@
+// The furniture every module window takes from its base: help on F1 and on the Help button, sort
+// headers, column auto-fit, the edit menu by characters, beeps, and a size that fits a common
+// laptop screen.
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "form_fixture.h"
+#include "suite/kits.h"
+#include "suite/windows/window_kits.h"
+#include "twkap/frame/windows/furniture.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/services.h"
+
+using namespace twkap;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class WindowBase : public vendors_test::FormWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    FormWindow::SetUp();
+    put("APVendor", vendor(1, "Zeta Tools", 1, "1 Main St"));
+    put("APVendor", vendor(2, "Acme Supply", 1, "22 Elm Rd"));
+    put("APVendor", vendor(3, "Mid Lumber", 0, "3 Oak Ave"));
+    suite::HelpObject::SetOpener([this](const std::string& url) { return helpShown.push_back(url), true; });
+    suite::HelpObject::SetNotice(
+        [this](const std::string& text, const std::string&) { helpShown.push_back(text); });
+    HelpName = dir_.string();
+  }
+  void TearDown() override {
+    suite::HelpObject::SetOpener({});
+    suite::HelpObject::SetNotice({});
+    FormWindow::TearDown();
+  }
+  // Did a help page or notice name this topic?
+  bool helpNamed(const std::string& topic) const {
+    for (const auto& h : helpShown)
+      if (h.find(topic) != std::string::npos) return true;
+    return false;
+  }
+  void list(const std::function<void(ui::Screen&)>& drive) {
+    APV.clear();
+    twkap::GlobalRequest = 0;
+    d.onOpen("Accounts Payable Vendors", drive);
+    BrowseAPVendor();
+  }
+  std::vector<std::string> helpShown;
+};
+
+TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
+  list([&](ui::Screen& s) {
+    s.key("?Browse:1", ui::F1Key);
+    EXPECT_TRUE(helpNamed("AP_Vendors.htm")) << "F1 on the vendor list";
+    helpShown.clear();
+    s.press("?Help");
+    EXPECT_TRUE(helpNamed("AP_Vendors.htm")) << "the list's Help button";
+    s.press("?Close");
+  });
+  helpShown.clear();
+  change([&](ui::Screen& s) {
+    s.key("?APV:VendorName", ui::F1Key);
+    EXPECT_TRUE(helpNamed("ap_vendors_general_information_tab"));
+    s.choose("?CurrentTab", 3);
+    s.press("?Help");
+    EXPECT_TRUE(helpNamed("ap_vendors_terms_tab")) << "the form's help follows the tab in front";
+    s.press("?Cancel");
+  });
+}
+
+TEST_F(WindowBase, SortHeadersMarkTheColumnsAndOrderTheList) {
+  list([&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?Browse:1");
+    auto names = [&] {
+      std::vector<std::string> out;
+      for (const auto& r : s.rows("?Browse:1")) out.push_back(r.at(2));
+      return out;
+    };
+    s.header("?Browse:1", 3);  // Vendor Name
+    EXPECT_EQ(b.headerText(3), "Vendor Name[+]");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme Supply", "Mid Lumber", "Zeta Tools"}));
+    s.header("?Browse:1", 3);
+    EXPECT_EQ(b.headerText(3), "Vendor Name[-]");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Zeta Tools", "Mid Lumber", "Acme Supply"}));
+    s.header("?Browse:1", 2, ui::CtrlKey);  // Ctrl+click adds the ID column
+    EXPECT_EQ(b.headerText(3), "Vendor Name[-1]");
+    EXPECT_EQ(b.headerText(2), "ID[+2]");
+    s.header("?Browse:1", 2, ui::ShiftKey);  // Shift+click: the list's own order, no marks
+    EXPECT_EQ(b.headerText(3), "Vendor Name");
+    EXPECT_EQ(b.headerText(2), "ID");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme Supply", "Mid Lumber", "Zeta Tools"}));
+    s.header("?Browse:1", 4);  // a column without a field of the file: nothing changes
+    EXPECT_EQ(b.headerText(4), "");
+    s.press("?Close");
+  });
+}
+
+TEST_F(WindowBase, BorderDoubleClickFitsTheColumn) {
+  list([&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?Browse:1");
+    b.setColumnWidth(3, 200);
+    s.headerBorder("?Browse:1", 3);
+    const int fitted = b.columnWidth(3);
+    EXPECT_LT(fitted, 200);
+    EXPECT_GE(fitted, b.textWidth("Acme Supply"));
+    s.press("?Close");
+  });
+}
+
+TEST_F(WindowBase, EditMenuCopiesCharactersNotBytes) {
+  change([&](ui::Screen& s) {
+    s.type("?APV:Address2", "Café Noir");
+    s.control("?APV:Address2").focus().select(6, 9);
+    d.answerMenu(1);  // Copy
+    s.click("?APV:Address2", 4, 4, ui::MouseRight);
+    EXPECT_EQ(ui::clipboard(), "Noir");
+    s.control("?APV:Address2").select(1, 5);
+    d.answerMenu(2);  // Cut
+    s.click("?APV:Address2", 4, 4, ui::MouseRight);
+    EXPECT_EQ(ui::clipboard(), "Café");
+    EXPECT_EQ(s.text("?APV:Address2"), "Noir");
+    s.press("?Cancel");
+  });
+}
+
+TEST_F(WindowBase, SavedPlaceComesBackOnlyWhenTheSettingSaysSo) {
+  for (int preserve : {0, 1}) {
+    PreserveWindowLocations = preserve;
+    list([&](ui::Screen& s) {
+      EXPECT_EQ(s.manager().win.restoresPlace(), preserve != 0);
+      s.press("?Close");
+    });
+  }
+  PreserveWindowLocations = 0;
+}
+
+TEST_F(WindowBase, WarningBeepsOnlyWhenTheUserWantsThem) {
+  for (int audible : {0, 1}) {
+    GLO.AudibleBeeps = uint8_t(audible);
+    const int before = d.beeps;
+    WarningBeep();
+    EXPECT_EQ(d.beeps - before, audible);
+  }
+  GLO.AudibleBeeps = 0;
+}
+
+// Every window of the module opens no larger than a 1366x768 screen.
+TEST_F(WindowBase, EveryWindowFitsALaptopScreen) {
+  constexpr int kScreenW = 1366, kScreenH = 768;
+  const char* pictures = std::getenv("TWK_SCREENSHOTS");
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"BrowseAPVendor", [] { twkap::GlobalRequest = 0; BrowseAPVendor(); }},
+      {"BrowseAPVendorAlias", [] { twkap::GlobalRequest = SelectRecord; BrowseAPVendorAlias(); }},
+      {"SearchAPVendor", [] { SearchAPVendor(); }},
+      {"UpdateAPVendor (change)", [] {
+         APV.VendorID = 1;
+         Access_APVendor.Fetch(APVendorRecord::KeyVendorID);
+         twkap::GlobalRequest = ChangeRecord;
+         UpdateAPVendor();
+       }},
+      {"UpdateAPVendor (add)", [] { twkap::GlobalRequest = InsertRecord; UpdateAPVendor(); }},
+      {"UpdateRemitTo", [] {
+         GlobalReportLimit = 1;
+         twkap::GlobalRequest = InsertRecord;
+         UpdateRemitTo();
+       }},
+      {"DeactivateVendors", [] { DeactivateVendors(); }},
+      {"HoldPayment", [] { HoldPayment(); }},
+      {"UpdatePRDDepVendor", [] {
+         PRDD.clear();
+         PRDD.VendorID = 1;
+         twkap::GlobalRequest = InsertRecord;
+         UpdatePRDDepVendor();
+       }},
+      {"UpdateVendorNote", [] { NOTE.clear(); NOTE.VendorID = 1; twkap::GlobalRequest = InsertRecord; UpdateVendorNote(); }},
+      {"UPDATEPHONE", [] { PHO.clear(); twkap::GlobalRequest = InsertRecord; UPDATEPHONE(); }},
+      {"UPDATECONTACT", [] { CON.clear(); twkap::GlobalRequest = InsertRecord; UPDATECONTACT(); }},
+      {"UPDATEEXPIRE", [] { EXP.clear(); twkap::GlobalRequest = InsertRecord; UPDATEEXPIRE(); }},
+      {"BROWSEGLMASTER", [] { twkap::GlobalRequest = SelectRecord; BROWSEGLMASTER(); }},
+  };
+  for (const auto& c : cases) {
+    bool seen = false;
+    d.onNext([&](ui::Screen& s) {
+      seen = true;
+      ui::Window& w = s.manager().win;
+      // in pixels: the least size the window can take, and the size it opened with
+      const ui::Rect least = w.minimumSize(), now = w.size();
+      EXPECT_LE(w.duX(least.w), kScreenW) << c.name;
+      EXPECT_LE(w.duY(least.h), kScreenH) << c.name;
+      EXPECT_LE(w.duX(now.w), kScreenW) << c.name;
+      EXPECT_LE(w.duY(now.h), kScreenH) << c.name;
+      if (pictures) s.save(std::string(pictures) + "/" + c.name + ".png");
+      if (s.manager().win.find("?CurrentTab"))  // every tab of a form with tabs fits as well
+        for (int t = 2; t <= kVendorTabs; ++t) {
+          s.choose("?CurrentTab", t);
+          EXPECT_LE(w.duY(w.size().h), kScreenH) << c.name << " tab " << t;
+          if (pictures) s.save(std::string(pictures) + "/" + c.name + " tab " + std::to_string(t) + ".png");
+        }
+      s.close();
+    });
+    c.open();
+    EXPECT_TRUE(seen) << c.name;
+    twkap::GlobalRequest = twkap::GlobalResponse = 0;
+    GlobalReportLimit = 0;
+  }
+}
+
+}  // namespace
