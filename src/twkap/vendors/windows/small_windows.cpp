@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "rt/ini.h"
+#include "suite/vendor_services/windows/desktop.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "rt/datetime.h"
@@ -181,8 +182,21 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     win.end();
     okButton("?OK");
     cancelButton("?Cancel");
-    onAccepted("?Map", [this] { select("?ARS:Address1"); });
-    onAccepted("?PrintEnvelope", [] { notAvailableYet("Printing envelopes and labels"); });
+    onAccepted("?Map", [this] {
+      if (!rt::clip(ARS.Address1.str()).empty()) {
+        JobField = "ShipTo";
+        suite::OPENMAP(ARS.Address1.str(), ARS.Address2.str(), ARS.City.str(), ARS.State.str(), ARS.Zip.str());
+      }
+      select("?ARS:Address1");
+    });
+    onAccepted("?ARS:Phone", [this] {
+      ARS.Phone = editPhoneNumber(ARS.Phone.str());
+      win["?ARS:Phone"].display();
+    });
+    onAccepted("?PrintEnvelope", [] {
+      ReportFilter = "ARShipTo  " + std::to_string(ARS.RecordID);
+      printRemitToEnvelope(ARS.rec());
+    });
   }
   void PrimeFields() override {
     ARS.clear();

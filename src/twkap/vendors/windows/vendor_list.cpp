@@ -497,13 +497,15 @@ void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBa
 
 
 // The envelope of a vendor, with the company's name and address as the return address.
-void printVendorEnvelope(const APVendorRecord& v) {
-  auto cityLine = [](const std::string& city, const std::string& state, const std::string& zip) {
-    std::string s = rt::clip(city);
-    if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
-    if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
-    return s;
-  };
+// An address's city line: "City, ST  Zip" with the blank parts left out.
+static std::string cityLine(const std::string& city, const std::string& state, const std::string& zip) {
+  std::string s = rt::clip(city);
+  if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
+  if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
+  return s;
+}
+
+void printEnvelope(std::vector<std::string> addressLines) {
   suite::EnvelopeAddress from, to;
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> a(sys);
@@ -511,9 +513,17 @@ void printVendorEnvelope(const APVendorRecord& v) {
   if (a.TryNext() == db::Level::Benign)
     from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
                   cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
-  to.lines = {v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
-              v.Country.str()};
+  to.lines = std::move(addressLines);
   suite::BROWSEENVELOPE(from, to);
+}
+
+void printVendorEnvelope(const APVendorRecord& v) {
+  printEnvelope({v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
+                 v.Country.str()});
+}
+
+void printRemitToEnvelope(const ARShipToRecord& r) {
+  printEnvelope({r.Name.str(), r.Address1.str(), r.Address2.str(), cityLine(r.City.str(), r.State.str(), r.Zip.str())});
 }
 
 // E-mail to a vendor: the user picks the suite's internal mail or the desktop's mail program.

@@ -12,6 +12,7 @@ class Browse;
 namespace twkap {
 
 struct APVendorRecord;
+struct ARShipToRecord;
 
 // The vendor module's exchange with the vendor search (MOD:SearchShowActive ...), per thread.
 struct VendorModuleVariables {
@@ -34,6 +35,7 @@ int takeRequest();
 void giveResponse(int response);
 // Services on one vendor, shared by the vendor list and the vendor form.
 void printVendorEnvelope(const APVendorRecord& vendor);  // the envelope, the company as sender
+void printRemitToEnvelope(const ARShipToRecord& address);  // the envelope of a remit-to address
 void emailVendor(const APVendorRecord& vendor);          // internal mail or the desktop's mail program
 void showVendorOnMap(const APVendorRecord& vendor);      // the address in the web browser's map
 // "Send List Contents To...": every row of a list, as shown, to a printer, a PDF, a file or the clipboard.

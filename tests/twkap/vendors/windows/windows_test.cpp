@@ -5,6 +5,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "suite/vendor_services/windows/desktop.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/form.h"
@@ -239,6 +240,42 @@ TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
   EXPECT_EQ(rows[0].VendorID, 17u);
   EXPECT_EQ(rows[0].CustomerID, 0);
   EXPECT_EQ(rows[0].Name, "Lockbox");
+}
+
+TEST_F(Windows, RemitToShowsItsMapFormatsThePhoneAndPrintsTheEnvelope) {
+  put("APVendor", vendor(17, "Lockbox Supply"));
+  std::vector<std::string> opened;
+  suite::setUrlOpener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  GlobalReportLimit = 17;
+  twkap::GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Remit To Address", [&](ui::Screen& s) {
+    s.press("?Map");  // no address yet: nothing to show
+    EXPECT_TRUE(opened.empty());
+    s.type("?ARS:Name", "Lockbox").type("?ARS:Address1", "PO Box 9").type("?ARS:City", "Reno");
+    s.press("?Map");
+    s.type("?ARS:Phone", "7755551234");
+    EXPECT_EQ(s.text("?ARS:Phone"), "(775) 555-1234");
+    d.answer("Close");
+    s.press("?PrintEnvelope");
+    EXPECT_EQ(ReportFilter.str().substr(0, 10), "ARShipTo  ");
+    s.press("?OK");
+  });
+  UpdateRemitTo();
+  suite::setUrlOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("PO%20Box%209"), std::string::npos) << opened[0];
+  EXPECT_EQ(JobField.str(), "ShipTo");
+  bool previewed = false;
+  for (const auto& m : d.shown()) previewed = previewed || m == "message|Preview|1 pages";
+  EXPECT_TRUE(previewed);
+  auto rows = all<ARShipToRecord>("ARShipTo");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Phone, "(775) 555-1234");
+  ReportFilter = "";
+  JobField = "";
 }
 
 }  // namespace
