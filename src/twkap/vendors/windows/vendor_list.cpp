@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "rt/ini.h"
@@ -12,10 +13,12 @@
 #include "suite/vendor_services/windows/envelope.h"
 #include "suite/vendor_services/windows/send_to.h"
 #include "twkap/windows/exports.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "db/file.h"
 #include "db/view.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
@@ -92,6 +95,7 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.entry("?VendorLocator", "", ui::use(locator_, "@s20"));
     win.button("?Search", "", "Search the Vendor File").icon("~search.ico");
+    win.button("?Training", "", "Play training video").icon("~training.ico");
     win.end();
     win.list("?Browse:1");
     win.row();
@@ -154,8 +158,13 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?SendTo", [this] { sendListContents(*brw_, "Accounts Payable Vendors", true); });
     onAccepted("?PrintEnvelope", [this] { envelope(); });
     onAccepted("?SendEmail", [this] { email(); });
+    onAccepted("?Training", [this] {
+      playTraining("APVEnt");
+      select("?Browse:1");  // the focus moves on, as a Tab would
+    });
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert:2"); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { press("?Insert:2"); });
   }
 
   ui::Level Init() override {
@@ -167,9 +176,12 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     openedActive_ = showActive_;
     openedInactive_ = showInactive_;
     rights_ = readUserRights(UserID.str());
+    // The list opens all the same; without the record the user has no vendor-change right.
+    if (!rights_.found) ui::message(rt::clip(db::errorText()) + " Getting User Record");
     if (GlobalReportLimit == 1492) GlobalReportLimit = 0;
     win.alert(ui::F2Key);
     win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     if (request == ui::ViewRecord)
       for (const char* b : {"?Insert:2", "?Change:2", "?Delete:2", "?Deactivate", "?Recalc"}) win[b].disable();
     openAt_ = APV.VendorID;
@@ -541,6 +553,22 @@ void emailVendor(const APVendorRecord& v) {
   } else if (program == 2) {
     suite::CPCSPDFEmailer(2, "", address, contact, "", "");
   }
+}
+
+void playTraining(const std::string& topic) {
+  // The training videos are kept as "<topic>.<kind>" in the "Training" folder of the data folder.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(DataPath.str().empty() ? "." : DataPath.str()) / "Training";
+  for (const char* kind : {".mp4", ".webm", ".mkv", ".avi", ".html"}) {
+    const fs::path video = folder / (topic + kind);
+    if (fs::is_regular_file(video, ec)) {
+      OpenWithAssociatedProgram(video.string());
+      return;
+    }
+  }
+  ui::message("The training video \"" + topic + "\" is not installed.|It is looked for in " + folder.string() + ".",
+              "Training", ui::Icon::Information);
 }
 
 void showVendorOnMap(const APVendorRecord& v) {

@@ -1,7 +1,10 @@
 // The vendor windows driven as a person would use them.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "fixture.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -276,6 +279,46 @@ TEST_F(Windows, RemitToShowsItsMapFormatsThePhoneAndPrintsTheEnvelope) {
   EXPECT_EQ(rows[0].Phone, "(775) 555-1234");
   ReportFilter = "";
   JobField = "";
+}
+
+TEST_F(Windows, ListTrainingAltIAndAMissingUserRecord) {
+  DataPath = folder().string();
+  UserID = "ZZZ";  // no user record: told at opening, and no vendor-change right
+  d.answer("OK");
+  d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    d.answer("OK");
+    s.press("?Training");  // no video installed: told so
+    d.answer("OK");
+    s.key("", ui::AltKey | ui::letterKey('I'));  // Add: refused without the right
+    s.close();
+  });
+  BrowseAPVendor();
+  auto shownWith = [&](const std::string& part) {
+    for (const auto& m : d.shown())
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shownWith("Getting User Record"));
+  EXPECT_TRUE(shownWith("The training video \"APVEnt\" is not installed."));
+  EXPECT_TRUE(shownTitle("Access Denied")) << "Alt+I pressed Add";
+
+  // With the video in the data folder it is opened, and Alt+I opens the new vendor's form.
+  UserID = "ABC";
+  std::filesystem::create_directories(folder() / "Training");
+  std::ofstream(folder() / "Training" / "APVEnt.mp4") << "video";
+  std::vector<std::string> opened;
+  SetDocumentOpener([&](const std::string& p) { return opened.push_back(p), true; }, {});
+  d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    s.press("?Training");
+    s.key("", ui::AltKey | ui::letterKey('I'));
+    s.close();
+  });
+  d.onOpen("Adding a Vendor  (New)", [](ui::Screen& s) { s.press("?Cancel"); });
+  BrowseAPVendor();
+  SetDocumentOpener({}, {});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("APVEnt.mp4"), std::string::npos);
+  DataPath = "";
 }
 
 }  // namespace
