@@ -284,18 +284,25 @@ std::string& HoldConfirmed() {
   return confirmed;
 }
 
-bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) {
+// Puts the hold flag of a posted invoice to `hold`; false when the invoice is missing, already so,
+// or cannot be written (with its message).
+static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason) {
   Local<APInvRecord> inv("APInv");
   inv.buf.InvoiceID = invoiceId;
-  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.HoldPayment != 0) return false;
-  inv.buf.HoldPayment = 1;
-  inv.buf.HoldReason = reason;
+  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || (inv.buf.HoldPayment != 0) == hold)
+    return false;
+  inv.buf.HoldPayment = hold ? 1 : 0;
+  if (reason) inv.buf.HoldReason = *reason;  // a release keeps the reason
   if (inv.acc.TryUpdate() != db::Level::Benign) {
     notify(errorTail(" Saving APInv"));
     return false;
   }
   return true;
 }
+
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) { return setInvoiceHold(invoiceId, true, &reason); }
+
+bool releaseInvoiceHold(uint32_t invoiceId) { return setInvoiceHold(invoiceId, false, nullptr); }
 
 // ---- search ------------------------------------------------------------------------------------
 

@@ -236,6 +236,8 @@ std::string& HoldReason();
 std::string& HoldConfirmed();
 // Places a hold on a posted invoice that is not held yet.
 bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
+// Releases the hold of a posted invoice that is held; its reason stays.
+bool releaseInvoiceHold(uint32_t invoiceId);
 
 // ---- search ------------------------------------------------------------------------------------
 

@@ -372,6 +372,26 @@ TEST_F(VendorFormWindow, NotesAreAddedAndTagged) {
   EXPECT_TRUE(TagQue2.empty()) << "tags last only while the form is open";
 }
 
+TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
+  put("APInvAlias", inv(1, 1, "O", "INV-1", "100"));
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    s.select("?Browse:2", 1);
+    d.onOpen("Placing a Payment Hold", [](ui::Screen& h) { h.close(); });  // closed: no hold
+    s.press("?PlaceHold");
+    EXPECT_EQ(all<APInvRecord>("APInv")[0].HoldPayment, 0);
+    d.onOpen("Placing a Payment Hold", [](ui::Screen& h) { h.type("?HoldReason", "Disputed").press("?PlaceHold"); });
+    s.press("?PlaceHold");
+    EXPECT_EQ(s.browse("?Browse:2").rows()[0].cells[0].icon, 3) << "the held mark";
+    s.press("?PlaceHold");  // held already: no window, nothing changes
+    s.select("?Browse:2", 1).press("?ReleaseHold");
+    s.press("?Cancel");
+  });
+  const APInvRecord i = all<APInvRecord>("APInv")[0];
+  EXPECT_EQ(i.HoldPayment, 0);
+  EXPECT_EQ(i.HoldReason, "Disputed") << "a release keeps the reason";
+}
+
 TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
   put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
   put("APInvAlias", inv(2, 1, "O", "inv-2", "50"));

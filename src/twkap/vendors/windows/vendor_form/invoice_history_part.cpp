@@ -49,6 +49,8 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.prompt("?FlagsLegend", "");
     win.row();
     win.button("?ViewInvoice", "&View Highlighted Invoice");
+    win.button("?PlaceHold", "Place Hold on Highlighted Invoice");
+    win.button("?ReleaseHold", "Release Hold on Highlighted Invoice");
     win.button("?PaySelect", "Select Highlighted Invoice for Payment");
     win.button("?VoidCheck", "Void Check");
     win.button("?VoidInvoice", "Void Invoice");
@@ -121,6 +123,8 @@ class InvoiceHistoryPart : public VendorFormPart {
       win["?SearchDate"].display();
     });
     onAccepted("?ViewInvoice", [this] { viewInvoice(); });
+    onAccepted("?PlaceHold", [this] { hold(true); });
+    onAccepted("?ReleaseHold", [this] { hold(false); });
     onAccepted("?PaySelect", [] { notAvailableYet("Payment selection"); });
     onAccepted("?VoidCheck", [] { notAvailableYet("Check voiding"); });
     onAccepted("?VoidInvoice", [] { notAvailableYet("Invoice voiding"); });
@@ -205,6 +209,30 @@ class InvoiceHistoryPart : public VendorFormPart {
     API1.InvoiceID = id;
     if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
       invoices_->browse->reposition();
+  }
+
+  // "Place Hold" asks for the reason in the payment hold window; "Release Hold" keeps the reason.
+  void hold(bool place) {
+    if (invoices_->browse->fetchSelected()) {
+      const uint32_t id = API1.InvoiceID;
+      bool changed = false;
+      if (place && API1.HoldPayment == 0) {
+        HoldConfirmed() = "0";
+        HoldReason() = "";
+        HoldPayment();
+        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason());
+      } else if (!place && API1.HoldPayment != 0) {
+        changed = releaseInvoiceHold(id);
+      }
+      if (changed) {
+        API1.InvoiceID = id;
+        invoices_->rows.reset();
+        if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign ||
+            !invoices_->browse->reposition())
+          invoices_->browse->resetFromStart();
+      }
+    }
+    select("?OK");
   }
 
   HistoryTab historyTab() { return HistoryTab(std::max(1, win["?Sheet2"].choice())); }
