@@ -51,6 +51,8 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.button("?ViewInvoice", "&View Highlighted Invoice");
     win.button("?PlaceHold", "Place Hold on Highlighted Invoice");
     win.button("?ReleaseHold", "Release Hold on Highlighted Invoice");
+    win.end();
+    win.row();
     win.button("?PaySelect", "Select Highlighted Invoice for Payment");
     win.button("?VoidCheck", "Void Check");
     win.button("?VoidInvoice", "Void Invoice");
