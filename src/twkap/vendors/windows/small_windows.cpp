@@ -380,6 +380,37 @@ class ExpireForm : public ChildForm<ExpireRecord> {
   }
 };
 
+// ---- an attachment's caption ------------------------------------------------------------------
+
+// Changes the caption of the attachment in the IMG buffer; attachments are added and removed on the
+// vendor form itself.
+class AttachmentForm : public ModuleWindow<ui::Form> {
+ public:
+  AttachmentForm() : ModuleWindow("", "UPDATEIMAGES", "Attachment") {
+    win.entry("?IMG:Caption", "Caption", text(IMG.Caption));
+    win.string("?IMG:FileName", ui::use(file_));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    file_ = fileNamePart(IMG.FileName.str());
+  }
+  std::string ActionMessage() const override {
+    return request == ui::ViewRecord ? "Viewing an Attachment" : "Changing an Attachment";
+  }
+  bool InsertAction() override { return false; }
+  bool DeleteAction() override { return false; }
+  bool ChangeAction() override {
+    return requireVendorTabRights(UserID.str(), {kAttachmentsTab}) &&
+           db::Access<ImagesRecord>(IMG).Update() == db::Level::Benign;
+  }
+
+ private:
+  std::string file_;
+};
+
 // ---- read-only overviews of an invoice and a purchase order -------------------------------------
 
 std::string shownDate(int32_t d) { return d ? ui::formatPicture(std::to_string(d), "@d2") : ""; }
@@ -450,6 +481,17 @@ void runChildForm() {
 void UPDATEPHONE() { runChildForm<PhoneForm>(); }
 void UPDATECONTACT() { runChildForm<ContactForm>(); }
 void UPDATEEXPIRE() { runChildForm<ExpireForm>(); }
+
+void UPDATEIMAGES() {
+  const int req = takeRequest();
+  if (req != ui::ChangeRecord && req != ui::ViewRecord) {  // only a caption is changed here
+    giveResponse(ui::RequestCancelled);
+    return;
+  }
+  ui::GlobalRequest = req;
+  AttachmentForm f;
+  giveResponse(f.Run());
+}
 
 void OVVIEWAPINV() {
   takeRequest();

@@ -323,6 +323,22 @@ TEST_F(VendorFormWindow, RemitToListSetsTheDefaultAndCaptionsTurnBold) {
   EXPECT_EQ(storedVendor(1).DefaultRemitTo, "40");
 }
 
+TEST_F(VendorFormWindow, ChangeGivesTheHighlightedAttachmentANewCaption) {
+  const fs::path a = dir_ / "in" / "cert.pdf";
+  fs::create_directories(a.parent_path());
+  std::ofstream(a) << "PDF";
+  ASSERT_TRUE(attachVendorFile(1, a.string(), (dir_ / "att").string(), "F", 90000, 100));
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 9);
+    s.select("?ImageList", 1);
+    d.onOpen("Changing an Attachment", [](ui::Screen& f) { f.type("?IMG:Caption", "Insurance 2026").press("?OK"); });
+    s.press("?Change:6");
+    EXPECT_EQ(s.rows("?ImageList")[0][0], "Insurance 2026");
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(all<ImagesRecord>("Images")[0].Caption, "Insurance 2026");
+}
+
 TEST_F(VendorFormWindow, DroppedFilesAreAttachedOnlyOnTheAttachmentsTab) {
   const fs::path a = dir_ / "in" / "cert.pdf", b = dir_ / "in" / "run.sh";
   fs::create_directories(a.parent_path());
