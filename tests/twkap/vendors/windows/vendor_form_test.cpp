@@ -392,6 +392,8 @@ TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
   put("APInvAlias", inv(1, 1, "O", "INV-1", "100"));
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
+    EXPECT_FALSE(s.control("?SendTo").disabled()) << "the invoice list has a row";
+    EXPECT_TRUE(s.control("?SendTo:2").disabled()) << "the vendor has no notes";
     s.select("?Browse:2", 1);
     d.onOpen("Placing a Payment Hold", [](ui::Screen& h) { h.close(); });  // closed: no hold
     s.press("?PlaceHold");

@@ -92,7 +92,10 @@ class InvoiceHistoryPart : public VendorFormPart {
       r.cells[1].icon = v.attachIcon;
       rowInvoice_[r.pos.id] = API1.InvoiceID;
     });
-    ib.onPage(vendor_ui::greenBar);
+    ib.onPage([this](std::vector<ui::Row>& rows) {
+      vendor_ui::greenBar(rows);
+      win["?SendTo"].disable(rows.empty());  // nothing to send from an empty list
+    });
   }
 
   void Wire() override {
@@ -136,7 +139,8 @@ class InvoiceHistoryPart : public VendorFormPart {
       // the list keeps every row from now on (the in-list search follows it)
       if (!holdsAll_) invoices_->browse->holdAll(true);
       holdsAll_ = true;
-      sendListContents(*invoices_->browse, "Invoices of " + APV.VendorName.str(), false);
+      sendListContents(*invoices_->browse,
+                       "Invoices for Vendor (" + std::to_string(APV.VendorID) + ") " + APV.VendorName.str(), false);
     });
   }
 

@@ -42,7 +42,10 @@ class NotesPart : public VendorFormPart {
       r.cells[0].icon = noteTagged(NOTE.RecordID) ? 2 : 1;
       r.cells[1].icon = NOTE.RemindType ? 3 : 4;
     });
-    nb.onPage(vendor_ui::greenBar);
+    nb.onPage([this](std::vector<ui::Row>& rows) {
+      vendor_ui::greenBar(rows);
+      win["?SendTo:2"].disable(rows.empty());  // nothing to send from an empty list
+    });
   }
 
   void Wire() override {
@@ -64,7 +67,7 @@ class NotesPart : public VendorFormPart {
       notes_->browse->reset();
     });
     onAccepted("?PrintNotes", [this] { printNotes(); });
-    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes of " + APV.VendorName.str(), false); });
+    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes for Vendor (" + std::to_string(APV.VendorID) + ") " + APV.VendorName.str(), false); });
   }
 
   void VendorChanged() override { notes_->browse->resetFromStart(); }
