@@ -109,6 +109,10 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?UntagAll", [this] { setTags(0, false); });
     onAccepted("?Deactivate", [this] { deactivate(); });
     cancelButton("?Close");
+    // The space bar on the list and a click in its tag column work "Tag/Untag"; F2 and the date
+    // keys on the date come with the window's furniture, the calendar button being the date's.
+    furniture().TagByButton(*brw_, "?Tag");
+    furniture().SetCalendarButton("?LOC:Date", "?Calendar");
   }
   ui::Level Init() override {
     fill();

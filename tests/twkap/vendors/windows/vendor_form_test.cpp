@@ -379,6 +379,10 @@ TEST_F(VendorFormWindow, NotesAreAddedAndTagged) {
     EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 2);
     s.press("?DasUntagAll");
     EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 1);
+    s.select("?List:4", 1).key("?List:4", ui::SpaceKey);  // the space bar tags too
+    EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 2);
+    s.click("?List:4", 3, 2);  // and a click in the tag column
+    EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 1);
     s.press("?Cancel");
   });
   auto notes = all<NotesRecord>("Notes");

@@ -227,6 +227,31 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   EXPECT_EQ(storedVendor(1).Active, 1);
 }
 
+TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
+  put("APVendor", vendor(3, "Cobalt"));
+  put("APVendor", vendor(4, "Dune"));
+  d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 3u);
+    s.select("?List", 1);
+    s.key("?List", ui::SpaceKey);  // tags row 1, the highlight moves on
+    EXPECT_EQ(s.browse("?List").selected(), 2);
+    s.click("?List", 3, 2);  // row 1, tag column: untags
+    s.click("?List", 3, 14);  // row 2, tag column: tags
+    EXPECT_EQ(s.browse("?List").rows()[1].cells[0].icon, 2);
+    d.answerDate(0);  // F2: the calendar, cancelled
+    s.key("?LOC:Date", ui::F2Key);
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(1).Active, 1);
+  EXPECT_EQ(storedVendor(3).Active, 0) << "row 2: tagged by its tag column";
+  EXPECT_EQ(storedVendor(4).Active, 1);
+  bool calendar = false;
+  for (const auto& m : d.shown()) calendar = calendar || m.find("calendar") != std::string::npos;
+  EXPECT_TRUE(calendar) << "F2 on the date opened the calendar";
+}
+
 TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
   put("APVendor", vendor(17, "Lockbox Supply"));
   GlobalReportLimit = 17;

@@ -58,6 +58,8 @@ class NotesPart : public VendorFormPart {
       toggleNoteTag(NOTE.RecordID);
       notes_->browse->reset();
     });
+    // The space bar on the notes and a click in their tag column work "Tag" too.
+    form.furniture().TagByButton(*notes_->browse, "?DasTag");
     onAccepted("?DasTagAll", [this] {
       tagAllNotes(APV.VendorID);
       notes_->browse->reset();
