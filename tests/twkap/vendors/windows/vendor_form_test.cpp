@@ -392,6 +392,17 @@ TEST_F(VendorFormWindow, NotesAreAddedAndTagged) {
   EXPECT_TRUE(TagQue2.empty()) << "tags last only while the form is open";
 }
 
+TEST_F(VendorFormWindow, EnterOnCopyFromMovesOnWithoutPressingIt) {
+  twkap::APV.clear();
+  twkap::GlobalRequest = twkap::InsertRecord;
+  d.onOpen("Adding a Vendor", [](ui::Screen& s) {
+    s.key("?CopyFrom", ui::EnterKey);  // no "Select File" question: the button is not pressed
+    s.press("?Cancel");
+  });
+  twkap::UpdateAPVendor();
+  for (const auto& m : d.shown()) EXPECT_EQ(m.find("Select File"), std::string::npos) << m;
+}
+
 TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
   put("APInvAlias", inv(1, 1, "O", "INV-1", "100"));
   change([&](ui::Screen& s) {
