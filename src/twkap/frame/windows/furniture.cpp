@@ -29,6 +29,9 @@ ui::Control* CaseEntry(ui::Window& w, const std::string& key) {
   if (ui::Control* c = w.find("?" + key)) return c;
   for (const auto& c : w.controls())
     if (c->kind() == ui::Kind::Entry && EndsWithNoCase(c->equate(), ":" + key)) return c.get();
+  // An entry named by the field alone ("?HoldReason" for the key "API:HoldReason").
+  if (const size_t colon = key.find(':'); colon != std::string::npos)
+    if (ui::Control* c = w.find("?" + key.substr(colon + 1)); c && c->kind() == ui::Kind::Entry) return c;
   return nullptr;
 }
 

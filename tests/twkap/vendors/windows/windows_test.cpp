@@ -8,6 +8,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "suite/textcase.h"
 #include "suite/vendor_services/windows/desktop.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -209,6 +210,20 @@ TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {
   d.onOpen("Placing a Payment Hold", [](ui::Screen& s) { s.close(); });
   HoldPayment();
   EXPECT_EQ(HoldConfirmed(), "0");
+}
+
+TEST_F(Windows, HoldReasonHasItsTextCaseMenu) {
+  HoldConfirmed() = "0";
+  HoldReason() = "";
+  d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+    d.answerMenu(3);  // "ALL CAPS"
+    s.click("?HoldReason", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    s.type("?HoldReason", "disputed").press("?PlaceHold");
+  });
+  HoldPayment();
+  EXPECT_EQ(HoldReason(), "DISPUTED");
+  EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR") << "the choice is kept for the next time";
+  suite::GETCASE("CAPAPI:HoldReason");
 }
 
 TEST_F(Windows, DeactivateTaggedVendors) {
