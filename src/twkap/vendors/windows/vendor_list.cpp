@@ -447,10 +447,9 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     if (!filter_.needle.empty() && !same) {
       db::Buffer<APVendorRecord> b("APVendor");
       db::Access<APVendorRecord> a(b);
-      db::View v(a);
-      v.order(APVendorRecord::KeyVendorID);  // the file's own order is the fastest whole pass
-      if (v.Open() == db::Level::Benign && v.Set() == db::Level::Benign)
-        while (v.Next() == db::Level::Benign)
+      // the file's own order is the fastest whole pass
+      if (a.Set(APVendorRecord::KeyVendorID) == db::Level::Benign)
+        while (a.TryNext() == db::Level::Benign)
           if (filter_.matches(b))
             hits_.push_back({b.VendorID, b.VendorName.str(), oneLineAddress(b), rt::upper(b.VendorName.str())});
       // shown in name order (letter case ignored), then by number, as the whole file is
