@@ -3,6 +3,7 @@
 // its first page, its locator, the vendor search, the vendor number proposal and the vendor form.
 // The company is generated once into the temporary folder and reused.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 #include "company.h"
 #include "db/file.h"
+#include "rt/text.h"
+#include "db/view.h"
 #include "demo.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
@@ -155,6 +158,53 @@ void BM_VendorSearchFromOpening(benchmark::State& st) {
   report(st, d);
 }
 BENCHMARK(BM_VendorSearchFromOpening)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Opening the search alone: its first page of every vendor in name order.
+void BM_VendorSearchOpens(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  for (auto _ : st) {
+    d.onOpen("Search the Vendor File", [&](ui::Screen& s) { s.press("?Cancel"); });
+    VendorMOD().SearchShowActive = VendorMOD().SearchShowInactive = 1;
+    SearchAPVendor();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_VendorSearchOpens)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Baseline: the same searches done the plain way, every vendor read into memory, sorted by name
+// and filtered there (how the search window worked before it read a page at a time).
+void BM_VendorSearchLoadingEveryVendorFirst(benchmark::State& st) {
+  company();
+  const char* texts[] = {"colossal", "4512 main", "harbor glass 777", "springfield"};
+  size_t i = 0;
+  struct Row {
+    uint32_t id;
+    std::string name, line;
+  };
+  for (auto _ : st) {
+    std::vector<Row> rows;
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    db::View v(a);
+    v.order(APVendorRecord::KeyVendorID);
+    if (v.Open() != db::Level::Benign || v.Set() != db::Level::Benign) st.SkipWithError("no vendors");
+    while (v.Next() == db::Level::Benign)
+      if (b.VendorID != 0)
+        rows.push_back({b.VendorID, b.VendorName.str(), rt::upper(b.VendorName.str() + " " + oneLineAddress(b))});
+    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+      const std::string_view p = std::string_view(x.line).substr(0, x.name.size()),
+                             q = std::string_view(y.line).substr(0, y.name.size());
+      return p != q ? p < q : x.id < y.id;
+    });
+    const std::string needle = rt::upper(texts[i++ % std::size(texts)]);
+    std::vector<uint32_t> found;
+    for (const Row& r : rows)
+      if (r.line.find(needle) != std::string::npos && found.size() < 20) found.push_back(r.id);
+    benchmark::DoNotOptimize(found.data());
+  }
+}
+BENCHMARK(BM_VendorSearchLoadingEveryVendorFirst)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_ProposeVendorNumber(benchmark::State& st) {
   company();

@@ -39,6 +39,26 @@ std::vector<CompanyBackup> companyBackups(const std::string& companyFolder);
 // file is kept beside it as "company.db.damaged-<stamp>". Throws std::runtime_error.
 void restoreCompany(const std::string& companyFolder, const std::string& backupPath);
 
+// The company's name, addresses and settings as the company window edits them: the Systems and
+// Control records the module reads, and the host's own settings the suite hands the module.
+struct CompanyDetails {
+  std::string name, address1, address2, city, state, zip, phone, fax, fedTaxId;
+  std::string attachmentFolder;
+  bool checkDuplicateVendors = false;
+  bool vendorChangeNotes = false;
+  bool logUserActivity = false;  // user actions are written to the activity log
+  bool audibleBeeps = false;
+};
+
+// One user as the users window shows it, with the rights the module tests.
+struct UserEntry {
+  std::string userId, firstName, lastName, email;
+  bool administrator = false;  // may change the company's settings and the users
+  bool changeVendors = false, postAPInvoices = false, backupBeforePosting = false, instantChecks = false,
+       changePONumbers = false;
+  std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
+};
+
 class Company {
  public:
   // Whether `folder` holds a company that was made whole: its database with at least one user.
@@ -76,6 +96,8 @@ class Company {
 
   // Users and logins.
   bool hasUsers();
+  // Why a new user with this id and password would be refused; empty when it would not.
+  static std::string newUserProblem(const std::string& userId, const std::string& password);
   // Adds a user with full rights (the first user of a new company); throws std::invalid_argument
   // for an unacceptable id or password.
   void addUser(const std::string& userId, const std::string& password, const std::string& firstName,
@@ -86,6 +108,22 @@ class Company {
   void setSystemPassword(const std::string& password);
   bool hasSystemPassword();
   bool checkSystemPassword(const std::string& password);
+
+  // The company's details.  saveDetails checks the acting user is an administrator and the entries
+  // are acceptable (std::invalid_argument with the message to show), then writes Systems, Control
+  // and the host's settings in one transaction (std::runtime_error when a write fails).
+  CompanyDetails details();
+  void saveDetails(const std::string& actingUser, const CompanyDetails& details);
+
+  // Users.  The writing calls check the acting user's right first; addUserEntry and setPassword
+  // refuse unacceptable ids and passwords with std::invalid_argument.
+  std::vector<UserEntry> users();
+  bool isAdministrator(const std::string& userId);
+  void addUserEntry(const std::string& actingUser, const UserEntry& entry, const std::string& password);
+  void saveUser(const std::string& actingUser, const UserEntry& entry);
+  // A user changes his own password by giving the old one; an administrator sets another's.
+  void setPassword(const std::string& actingUser, const std::string& userId, const std::string& oldPassword,
+                   const std::string& newPassword);
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

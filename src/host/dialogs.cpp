@@ -15,51 +15,20 @@
 
 #include <map>
 
+#include "admin_windows.h"
 #include "company.h"
+#include "dialog_parts.h"
 #include "password.h"
+#include "report/mail.h"
+#include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
 
 namespace host {
 
-namespace {
-QLabel* messageLabel() {
-  auto* l = new QLabel;
-  l->setObjectName("message");
-  l->setStyleSheet("color: #b00020;");
-  l->setWordWrap(true);
-  l->hide();
-  return l;
-}
+using namespace parts;
 
-QLineEdit* userEdit(const QString& text) {
-  auto* e = new QLineEdit(text);
-  e->setObjectName("user");
-  e->setMaxLength(3);
-  return e;
-}
-
-QLineEdit* passwordEdit(const char* name) {
-  auto* e = new QLineEdit;
-  e->setObjectName(name);
-  e->setEchoMode(QLineEdit::Password);
-  return e;
-}
-
-QDialogButtonBox* okCancel(QDialog* d) {
-  auto* b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
-  QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  return b;
-}
-
-void showMessage(QLabel* label, const QString& text) {
-  label->setText(text);
-  label->show();
-}
-}  // namespace
-
-NewAdministratorDialog::NewAdministratorDialog(const QString& companyFolder, QWidget* parent)
-    : QDialog(parent) {
+NewAdministratorDialog::NewAdministratorDialog(const QString& companyFolder, Create create, QWidget* parent)
+    : QDialog(parent), create_(std::move(create)) {
   setWindowTitle("New Company");
   auto* top = new QVBoxLayout(this);
   auto* intro = new QLabel("This company has no users yet. Choose the administrator's user id and "
@@ -88,6 +57,10 @@ void NewAdministratorDialog::accept() {
     return showMessage(message_, "The two passwords are not the same.");
   if (auto problem = checkNewPassword(password()); !problem.empty())
     return showMessage(message_, QString::fromStdString(problem));
+  if (create_) {
+    if (auto refused = create_(userId(), password()); !refused.empty())
+      return showMessage(message_, QString::fromStdString(refused));
+  }
   QDialog::accept();
 }
 
@@ -176,12 +149,36 @@ void RestoreDialog::accept() {
   QDialog::accept();
 }
 
-MainWindow::MainWindow(const QString& companyName, const QString& userName) {
-  setObjectName("TwkMainWindow");
+void MainWindow::showTitle(const QString& companyName) {
   setWindowTitle("Tarnwick Accounts Payable - " + companyName);
+}
+
+MainWindow::MainWindow(const QString& companyName, const QString& userName, Company* company) {
+  setObjectName("TwkMainWindow");
+  showTitle(companyName);
   resize(900, 600);
   QMenu* file = menuBar()->addMenu("&File");
   file->addAction("E&xit", QKeySequence::Quit, this, &QWidget::close);
+  if (company) {
+    const std::string user = userName.toStdString();
+    QMenu* admin = menuBar()->addMenu("&Company");
+    admin->addAction("Company &Settings...", this, [this, company, user] {
+      CompanyWindow w(*company, user, this);
+      if (w.exec() == QDialog::Accepted) {
+        company->setGlobals(user, twkap::IniPath.str());
+        showTitle(QString::fromStdString(company->name()));
+        statusBar()->showMessage(QString::fromStdString(company->name()) + "    User: " + QString::fromStdString(user));
+      }
+    })->setObjectName("HostCompanySettings");
+    admin->addAction("&Users...", this, [this, company, user] { UsersWindow(*company, user, this).exec(); })
+        ->setObjectName("HostUsers");
+    admin->addAction("Change &Password...", this, [this, company, user] {
+      PasswordDialog(*company, user, this).exec();
+    })->setObjectName("HostPassword");
+    admin->addAction("&Mail Settings...", this, [this] {
+      MailSettingsDialog(report::mail::defaultSettingsPath(), this).exec();
+    })->setObjectName("HostMailSettings");
+  }
 
   // The module gives its procedures menu by menu in its own order: menus appear as first met.
   std::map<std::string, QMenu*> groups;

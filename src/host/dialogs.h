@@ -13,15 +13,20 @@ class QPushButton;
 
 namespace host {
 
-// Asks for the administrator's user id and a new password (entered twice).
+class Company;
+
+// Asks for the administrator's user id and a new password (entered twice).  `create` makes the
+// user and answers an empty text, or the reason it refused; the dialog then stays open with it.
 class NewAdministratorDialog : public QDialog {
  public:
-  explicit NewAdministratorDialog(const QString& companyFolder, QWidget* parent = nullptr);
+  using Create = std::function<std::string(const std::string& user, const std::string& password)>;
+  explicit NewAdministratorDialog(const QString& companyFolder, Create create = {}, QWidget* parent = nullptr);
   std::string userId() const;
   std::string password() const;
   void accept() override;  // refuses (with a message) until the entries are acceptable
 
  private:
+  Create create_;
   QLineEdit* user_;
   QLineEdit* password_;
   QLineEdit* confirm_;
@@ -59,10 +64,14 @@ class RestoreDialog : public QDialog {
   QLabel* message_;
 };
 
-// The main window: the module's exported procedures in menus grouped by subsystem.
+// The main window: the module's exported procedures in menus grouped by subsystem, and with a
+// company the host's own administration windows in its "Company" menu.
 class MainWindow : public QMainWindow {
  public:
-  MainWindow(const QString& companyName, const QString& userName);
+  MainWindow(const QString& companyName, const QString& userName, Company* company = nullptr);
+
+ private:
+  void showTitle(const QString& companyName);
 };
 
 }  // namespace host

@@ -134,7 +134,10 @@ int main(int argc, char** argv) {
     auto chooseAdministrator = [&](std::string& user) {
       user = options->user.empty() ? "ADM" : options->user;
       if (scripted) return true;
-      host::NewAdministratorDialog dialog(QString::fromStdString(folder));
+      // An id or password the company would refuse keeps the dialog open with the reason.
+      host::NewAdministratorDialog dialog(QString::fromStdString(folder), [](const std::string& u, const std::string& p) {
+        return host::Company::newUserProblem(u, p);
+      });
       if (dialog.exec() != QDialog::Accepted) return false;
       user = dialog.userId();
       password = dialog.password();
@@ -218,7 +221,7 @@ int main(int argc, char** argv) {
       ~Kill() { twkap::KILL(); }
     } kill;
 
-    host::MainWindow window(companyName, QString::fromStdString(user));
+    host::MainWindow window(companyName, QString::fromStdString(user), &company);
     window.show();
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
     int exitCode = 0;

@@ -23,6 +23,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 #include "rt/datetime.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace {
 
@@ -279,6 +280,108 @@ TEST_F(CompanyTest, UnknownUserCostsWhatAWrongPasswordCosts) {
   const auto known = cost("ADM");
   EXPECT_EQ(known, (std::pair{0L, 1L}));
   for (const char* user : {"BOB", "TOOLONG", ""}) EXPECT_EQ(cost(user), known) << user;
+}
+
+TEST_F(CompanyTest, CompanyDetailsReachTheRecordsAndGlobalsTheModuleReads) {
+  host::Company c(folder_);
+  c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  host::CompanyDetails d = c.details();
+  EXPECT_EQ(d.name, "New Company");
+  EXPECT_FALSE(d.logUserActivity);
+  d.name = "Harbor Builders";
+  d.address1 = "1 Dock Road";
+  d.city = "Salem";
+  d.state = "or";
+  d.zip = "97301";
+  d.logUserActivity = true;
+  d.checkDuplicateVendors = true;
+  c.saveDetails("ADM", d);
+  c.setGlobals("ADM", root_);
+  EXPECT_EQ(twkap::GLO.LogUserActivity, 2);
+  EXPECT_EQ(twkap::CompanyName.str(), "Harbor Builders");
+  ASSERT_EQ(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), db::Level::Benign);
+  ASSERT_EQ(twkap::Access_Systems.Next(), db::Level::Benign);
+  EXPECT_EQ(twkap::SYS.Address1.str(), "1 Dock Road");
+  EXPECT_EQ(twkap::SYS.State.str(), "OR");
+  EXPECT_EQ(twkap::SYS.CheckDuplicateVendors, 1);
+  ASSERT_EQ(twkap::Access_Control.Set(twkap::CTRL.KeyRecordID), db::Level::Benign);
+  ASSERT_EQ(twkap::Access_Control.Next(), db::Level::Benign);
+  EXPECT_EQ(twkap::CTRL.CompanyName.str(), "Harbor Builders");
+
+  struct Case {
+    void (*change)(host::CompanyDetails&);
+    const char* message;
+  };
+  const Case refused[] = {
+      {[](host::CompanyDetails& x) { x.name = "  "; }, "Enter the company's name."},
+      {[](host::CompanyDetails& x) { x.state = "O1"; }, "The state is two letters."},
+      {[](host::CompanyDetails& x) { x.attachmentFolder = "/no/such/folder"; }, "does not exist"},
+  };
+  for (const Case& r : refused) {
+    host::CompanyDetails bad = c.details();
+    r.change(bad);
+    try {
+      c.saveDetails("ADM", bad);
+      ADD_FAILURE() << r.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(c.name(), "Harbor Builders");  // nothing of a refused save was written
+  d.logUserActivity = false;
+  c.saveDetails("ADM", d);
+  c.setGlobals("ADM", root_);
+  EXPECT_EQ(twkap::GLO.LogUserActivity, 0);
+}
+
+TEST_F(CompanyTest, UsersRightsAndPasswordsAreChangedOnlyByThoseAllowed) {
+  host::Company c(folder_);
+  c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  host::UserEntry bob;
+  bob.userId = "bob";
+  bob.firstName = "Bob";
+  bob.changeVendors = true;
+  bob.tabRights = "1101111111";
+  c.addUserEntry("ADM", bob, "bobs-password");
+  EXPECT_TRUE(c.checkLogin("BOB", "bobs-password"));
+  EXPECT_TRUE(c.isAdministrator("ADM"));
+  EXPECT_FALSE(c.isAdministrator("BOB"));
+  const auto users = c.users();
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[1].userId, "BOB");
+  EXPECT_TRUE(users[1].changeVendors);
+  EXPECT_FALSE(users[1].postAPInvoices);  // the first user's full rights are not handed on
+  EXPECT_EQ(users[1].tabRights, "1101111111");
+
+  // A user who is not an administrator changes nothing but his own password.
+  host::UserEntry self = users[1];
+  self.postAPInvoices = true;
+  EXPECT_THROW(c.saveUser("BOB", self), std::invalid_argument);
+  host::UserEntry cat;
+  cat.userId = "CAT";
+  cat.firstName = "Cat";
+  EXPECT_THROW(c.addUserEntry("BOB", cat, "cats-password"), std::invalid_argument);
+  EXPECT_THROW(c.setPassword("BOB", "ADM", "", "taken-over-1"), std::invalid_argument);
+  host::CompanyDetails d = c.details();
+  d.name = "Bob's Company";
+  EXPECT_THROW(c.saveDetails("BOB", d), std::invalid_argument);
+  EXPECT_EQ(c.name(), "New Company");
+
+  EXPECT_THROW(c.setPassword("BOB", "BOB", "wrong-old", "new-password-1"), std::invalid_argument);
+  EXPECT_THROW(c.setPassword("BOB", "BOB", "bobs-password", "short"), std::invalid_argument);
+  c.setPassword("BOB", "BOB", "bobs-password", "new-password-1");
+  EXPECT_TRUE(c.checkLogin("BOB", "new-password-1"));
+  c.setPassword("ADM", "BOB", "", "reset-password-1");  // the administrator needs no old password
+  EXPECT_TRUE(c.checkLogin("BOB", "reset-password-1"));
+
+  self.postAPInvoices = true;
+  c.saveUser("ADM", self);
+  EXPECT_TRUE(c.users()[1].postAPInvoices);
+  host::UserEntry adm = c.users()[0];
+  adm.administrator = false;
+  EXPECT_THROW(c.saveUser("ADM", adm), std::invalid_argument);  // would leave himself locked out
+  self.tabRights = "12";
+  EXPECT_THROW(c.saveUser("ADM", self), std::invalid_argument);
 }
 
 TEST_F(CompanyTest, FolderThatIsAFileIsRefused) {

@@ -1,6 +1,10 @@
 #include "dialogs.h"
 #include "twkap/windows/exports.h"
 
+#include "admin_windows.h"
+#include "company.h"
+#include "report/mail.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QMessageBox>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -147,6 +157,123 @@ TEST(RestoreDialog, ListsTheBackupsNewestFirstAndRestoresAfterConfirmation) {
   EXPECT_NE(d.result(), QDialog::Accepted);
   EXPECT_TRUE(message(d).contains("cannot be restored")) << message(d).toStdString();
   EXPECT_FALSE(fs::exists(company / "company.db"));
+}
+
+TEST(NewAdministratorDialog, AnIdTheCompanyRefusesKeepsTheDialogOpen) {
+  app();
+  int tries = 0;
+  host::NewAdministratorDialog d("/tmp/x", [&](const std::string& user, const std::string&) -> std::string {
+    ++tries;
+    return user == "A1" ? "" : "A user id is one to three letters or digits.";
+  });
+  fill(d, "user", "a-1");
+  fill(d, "password", "long-enough-1");
+  fill(d, "confirm", "long-enough-1");
+  d.accept();
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_TRUE(message(d).contains("one to three letters")) << message(d).toStdString();
+  fill(d, "user", "a1");
+  d.accept();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(tries, 2);
+}
+
+class AdminWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    char tmpl[] = "/tmp/twk-admin-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    company_ = std::make_unique<host::Company>(root_ + "/co");
+    company_->addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  }
+  void TearDown() override {
+    company_.reset();
+    std::filesystem::remove_all(root_);
+  }
+  void check(QDialog& d, const char* box, bool on) {
+    auto* b = d.findChild<QCheckBox*>(box);
+    ASSERT_NE(b, nullptr) << box;
+    b->setChecked(on);
+  }
+  std::string root_;
+  std::unique_ptr<host::Company> company_;
+};
+
+TEST_F(AdminWindows, CompanyWindowSavesTheNameAndTheActivityLog) {
+  host::CompanyWindow w(*company_, "ADM");
+  fill(w, "name", "");
+  w.accept();
+  EXPECT_NE(w.result(), QDialog::Accepted);
+  EXPECT_EQ(message(w), "Enter the company's name.");
+  fill(w, "name", "Harbor Builders");
+  fill(w, "address1", "1 Dock Road");
+  check(w, "logUserActivity", true);
+  w.accept();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(company_->name(), "Harbor Builders");
+  EXPECT_TRUE(company_->details().logUserActivity);
+}
+
+TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
+  host::UsersWindow w(*company_, "ADM");
+  w.newUser();
+  fill(w, "user", "bob");
+  fill(w, "firstName", "Bob");
+  fill(w, "password", "bobs-password");
+  fill(w, "confirm", "bobs-passwort");
+  check(w, "changeVendors", true);
+  w.saveCurrent();
+  EXPECT_EQ(message(w), "The two passwords are not the same.");
+  EXPECT_EQ(company_->users().size(), 1u);
+  fill(w, "confirm", "bobs-password");
+  w.saveCurrent();
+  EXPECT_EQ(message(w), "The user BOB is saved.");
+  const auto users = company_->users();
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_TRUE(users[1].changeVendors);
+  EXPECT_TRUE(company_->checkLogin("BOB", "bobs-password"));
+
+  host::UsersWindow asBob(*company_, "BOB");  // not an administrator: told at once, refused on save
+  EXPECT_TRUE(message(asBob).contains("Only an administrator"));
+  asBob.saveCurrent();
+  EXPECT_TRUE(message(asBob).contains("Only an administrator"));
+}
+
+TEST_F(AdminWindows, PasswordDialogNeedsTheOldPassword) {
+  host::PasswordDialog d(*company_, "ADM");
+  fill(d, "old", "wrong-pass");
+  fill(d, "password", "new-password-1");
+  fill(d, "confirm", "new-password-1");
+  d.accept();
+  EXPECT_EQ(message(d), "The old password is not correct.");
+  fill(d, "old", "s3cret-pass");
+  fill(d, "password", "new-password-1");
+  d.accept();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_TRUE(company_->checkLogin("ADM", "new-password-1"));
+}
+
+TEST_F(AdminWindows, MailSettingsAreWrittenForTheOwnerOnly) {
+  const std::string file = root_ + "/config/twkap/mail.conf";
+  {
+    host::MailSettingsDialog d(file);
+    fill(d, "server", "smtp.harbor.example");
+    fill(d, "from", "not an address");
+    fill(d, "password", "s3cret");
+    d.accept();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(message(d).contains("is not an e-mail address")) << message(d).toStdString();
+    fill(d, "from", "ap@harbor.example");
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(report::mail::loadSettings(file).password, "s3cret");
+  host::MailSettingsDialog again(file);  // shows what was saved
+  EXPECT_EQ(again.findChild<QLineEdit*>("server")->text(), "smtp.harbor.example");
 }
 
 }  // namespace

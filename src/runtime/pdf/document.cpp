@@ -664,6 +664,8 @@ void Document::addWatermark(const TextWatermark& w) {
   if (base != "Symbol" && base != "ZapfDingbats") font.replaceKey("/Encoding", OH::newName("/WinAnsiEncoding"));
   OH gs = d->q->makeIndirectObject(opacityState(w.place.opacity));
   double tw = textWidth(base, w.text, w.size), th = w.size * 0.7;
+  if (w.textMode > 7) throw Error("The watermark text mode " + std::to_string(w.textMode) + " is not one of 0 to 7");
+  const int mode = w.textMode >= 0 ? w.textMode : w.outline ? 1 : 0;
   auto pages = d->pages();
   for (int p : targetPages(w.place.pages, int(pages.size()))) {
     auto& page = pages[p - 1];
@@ -677,7 +679,7 @@ void Document::addWatermark(const TextWatermark& w) {
     std::string rgb = fmtNum(((c >> 16) & 0xFF) / 255.0) + " " + fmtNum(((c >> 8) & 0xFF) / 255.0) + " " +
                       fmtNum((c & 0xFF) / 255.0);
     std::string s = g + " gs\n" + rgb + " rg " + rgb + " RG " + fmtNum(w.lineWidth) + " w\nBT " + f + " " +
-                    fmtNum(w.size) + " Tf " + (w.outline ? "1" : "0") + " Tr " + m.str() + " Tm " +
+                    fmtNum(w.size) + " Tf " + std::to_string(mode) + " Tr " + m.str() + " Tm " +
                     winAnsiLiteral(w.text) + " Tj ET";
     addContent(*d->q, page, s, w.place.behind);
   }
@@ -789,7 +791,7 @@ void ensureTrailerSize(QPDF& q) {
 void configure(QPDFWriter& w, const WriteOptions& o) {
   w.setObjectStreamMode(o.objectStreams ? qpdf_o_generate : qpdf_o_disable);
   w.setCompressStreams(o.compress);
-  if (o.compress) w.setStreamDataMode(qpdf_s_compress);
+  w.setStreamDataMode(o.compress ? qpdf_s_compress : qpdf_s_uncompress);  // uncompressed: every stream written plain
   if (!o.minimumVersion.empty()) w.setMinimumPDFVersion(o.minimumVersion);
   if (o.encryption == Encryption::None) return;
   if (o.userPassword.size() > 127 || o.ownerPassword.size() > 127) throw Error("A PDF password is too long");

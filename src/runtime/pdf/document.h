@@ -143,8 +143,9 @@ struct TextWatermark {
   std::string font = "Helvetica";  // a standard font name or one of the standard font numbers
   double size = 48;
   uint32_t color = 0x808080;
-  bool outline = false;  // stroked rather than filled
-  double lineWidth = 1;
+  bool outline = false;  // stroked rather than filled (text mode 1)
+  int textMode = -1;      // the PDF text rendering mode 0..7 when set; -1: by `outline`
+  double lineWidth = 1;   // of the stroke, points
   WatermarkPlacement place;
 };
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,46 @@ Settings loadSettings(const std::string& path) {
   }
   if (s.port <= 0 || s.port > 65535) throw Error("The mail settings give no valid port");
   return s;
+}
+
+void saveSettings(const std::string& path, const Settings& s) {
+  const std::pair<const char*, const std::string*> texts[] = {{"server", &s.server}, {"sender address", &s.from},
+                                                              {"sender name", &s.fromName}, {"user", &s.user},
+                                                              {"password", &s.password}};
+  for (const auto& [what, value] : texts) refuseLineBreaks(what, *value);
+  if (s.port <= 0 || s.port > 65535) throw Error("The port must be a number from 1 to 65535");
+  if (!s.from.empty()) checkAddress("sender address", s.from);
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path() && !fs::exists(target.parent_path(), ec)) {
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) throw Error("Cannot create the folder " + target.parent_path().string() + ": " + ec.message());
+    ::chmod(target.parent_path().c_str(), 0700);
+  }
+  std::ostringstream text;
+  text << "server=" << s.server << "\nport=" << s.port << "\ntls="
+       << (s.tls == Tls::None ? "none" : s.tls == Tls::Implicit ? "ssl" : "starttls") << "\nfrom=" << s.from
+       << "\nfromname=" << s.fromName << "\nuser=" << s.user << "\n";
+  if (!s.password.empty()) text << "password=" << s.password << "\n";
+  const std::string temp = path + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw Error("Cannot write the mail settings " + path + ": " + std::strerror(errno));
+  const std::string bytes = text.str();
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::unlink(temp.c_str());
+    throw Error("Cannot write the mail settings " + path + ": " + reason);
+  }
 }
 
 std::string buildMessage(const Settings& s, const Message& m) {

@@ -30,6 +30,12 @@ std::string defaultSettingsPath();
 // 0600); otherwise it is refused.  Throws Error.
 Settings loadSettings(const std::string& path);
 
+// Writes the settings to `path` in the form loadSettings reads, creating the folder (owner-only)
+// when missing.  The file is written beside the old one with mode 0600 and then put in its place,
+// so a failed write leaves the old settings whole.  Values holding a line break are refused.
+// Throws Error.
+void saveSettings(const std::string& path, const Settings& s);
+
 struct Message {
   std::string toAddress, toName, subject, body;
   std::string attachment;      // file to attach (a PDF), may be empty

@@ -59,6 +59,7 @@ bool CheckOpen(db::AccessBase& file, std::optional<int> create, std::optional<in
   }
   if (db::errorCode() != db::NoError && db::errorCode() != db::FileAlreadyOpen) {
     StandardWarningText(30, file.name());
+    EndRunWith("Disk Error");
     return false;
   }
   return OpenSucceeded();

@@ -22,9 +22,11 @@ OpenNotice g_notify;
 
 // The kinds of file opened from here: documents and images whose programs show them and run
 // nothing of theirs (no macro-enabled office files, no web pages or vector drawings with scripts).
-constexpr std::array<const char*, 26> kDocuments{
+constexpr std::array<const char*, 32> kDocuments{
     ".pdf", ".txt", ".csv", ".rtf", ".doc", ".docx", ".odt", ".xls", ".xlsx", ".ods", ".ppt", ".pptx", ".odp",
-    ".png", ".jpg", ".jpeg", ".jpe", ".gif", ".bmp", ".tif", ".tiff", ".webp", ".heic", ".eml", ".msg", ".log"};
+    ".png", ".jpg", ".jpeg", ".jpe", ".gif", ".bmp", ".tif", ".tiff", ".webp", ".heic", ".eml", ".msg", ".log",
+    // the training videos
+    ".mp4", ".m4v", ".webm", ".mkv", ".avi", ".wmv"};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "rt/errors.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
 
@@ -26,6 +27,8 @@ ReportRun::ReportRun(ReportRunHost& host, int previewZoom, bool previewWanted)
     : host_(host), zoom_(previewZoom), preview_(previewWanted) {}
 
 bool ReportRun::Start() {
+  // The error handler names this report in its messages until the run ends.
+  rt::errors().SetProcedureName(host_.ProcedureName());
   ReportDisplayStrings("CPCSRPTS.INI", "", "Preview", "Do you wish to PREVIEW this Report?");
   const auto& ds = DisplayStrings();
   if (zoom_ == 1) {
@@ -41,6 +44,7 @@ bool ReportRun::Start() {
     if (a == 3 || a == 0) {
       result_ = Cancelled;
       host_.Close();
+      rt::errors().SetProcedureName();
       return false;
     }
     preview_ = a == 1;
@@ -212,6 +216,7 @@ int ReportRun::Finish() {
     host_.Export(exportLines_);
   }
   started_ = false;
+  rt::errors().SetProcedureName();
   return result_ == 0 ? Cancelled : result_;
 }
 

@@ -150,6 +150,11 @@ int StandardWarning(int number, std::string_view text1, std::string_view text2) 
   return number == 2 ? 2 : answer;
 }
 
+void EndRunWith(std::string_view closingText) {
+  std::lock_guard lock(g_mutex);
+  g_lastClosing = std::string(closingText);
+}
+
 int StandardWarningText(int number, std::string_view text1) {
   return StandardWarning(number, text1, "");
 }

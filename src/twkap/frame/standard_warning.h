@@ -50,6 +50,9 @@ void StandardWarningPlain(int number);
 
 // The closing text of the last warning that ended a run ("Invalid Key!" ...), blank when none.
 std::string LastWarningClosingText();
+// Ends the caller's run with `closingText` after a warning that does not end a run by itself (the
+// file-open check's "Disk Error" after warning 30); LastWarningClosingText answers it afterwards.
+void EndRunWith(std::string_view closingText);
 
 // Where the warnings are shown and where the current file error comes from.  The defaults use the
 // window layer's message box and the record store's last error; tests put their own.

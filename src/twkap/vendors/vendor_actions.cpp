@@ -6,6 +6,7 @@
 #include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/record_work.h"
 
@@ -164,6 +165,7 @@ void applyPreNote(PRDDepRecord& r, bool preNote, const PRDDepRecord* before) {
 }
 
 EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting, EftRead read) {
+  if (!requireVendorTabRights(userId, {kMiscellaneousTab})) return EftSave::Failed;
   if (RoutingCheck c = checkAbaRouting(record.Routing.str()); c == RoutingCheck::BadLength || c == RoutingCheck::BadCheckDigit) {
     notify(routingMessage(c), "Invalid Number", rt::Icon::Information);
     return EftSave::BadRouting;
@@ -285,18 +287,25 @@ std::string& HoldConfirmed() {
   return confirmed;
 }
 
-bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) {
+// Puts the hold flag of a posted invoice to `hold`; false when the invoice is missing, already so,
+// or cannot be written (with its message).
+static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason) {
   Local<APInvRecord> inv("APInv");
   inv.buf.InvoiceID = invoiceId;
-  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.HoldPayment != 0) return false;
-  inv.buf.HoldPayment = 1;
-  inv.buf.HoldReason = reason;
+  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || (inv.buf.HoldPayment != 0) == hold)
+    return false;
+  inv.buf.HoldPayment = hold ? 1 : 0;
+  if (reason) inv.buf.HoldReason = *reason;  // a release keeps the reason
   if (inv.acc.TryUpdate() != db::Level::Benign) {
     notify(errorTail(" Saving APInv"));
     return false;
   }
   return true;
 }
+
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) { return setInvoiceHold(invoiceId, true, &reason); }
+
+bool releaseInvoiceHold(uint32_t invoiceId) { return setInvoiceHold(invoiceId, false, nullptr); }
 
 // ---- search ------------------------------------------------------------------------------------
 
@@ -307,42 +316,13 @@ std::string oneLineAddress(const APVendorRecord& v) {
   return rt::clip(s) + " " + v.Zip.str();
 }
 
-void VendorSearch::load(bool showActive, bool showInactive) {
-  rows_.clear();
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  db::View v(a);
-  v.order(APVendorRecord::KeyVendorID);  // the file's own order: the fastest pass
-  if (v.Open() != db::Level::Benign || v.Set() != db::Level::Benign) return;
-  while (v.Next() == db::Level::Benign) {
-    const bool active = b.Active != 0;
-    if ((active && !showActive) || (!active && !showInactive) || b.VendorID == 0) continue;
-    SearchRow& r = rows_.emplace_back();
-    r.id = b.VendorID;
-    r.name = b.VendorName.str();
-    r.address = oneLineAddress(b);
-    r.searchLine = rt::upper(r.name + " " + r.address);
-  }
-  // the name is the start of the upper-cased line: order by it, then by number
-  std::sort(rows_.begin(), rows_.end(), [](const SearchRow& x, const SearchRow& y) {
-    const std::string_view a = std::string_view(x.searchLine).substr(0, x.name.size()),
-                           b = std::string_view(y.searchLine).substr(0, y.name.size());
-    return a != b ? a < b : x.id < y.id;
-  });
-}
+void VendorSearchFilter::setText(std::string_view text) { needle = rt::upper(rt::clip(text)); }
 
-std::vector<uint32_t> VendorSearch::matching(std::string_view text) const {
-  const std::string needle = rt::upper(rt::clip(text));
-  std::vector<uint32_t> out;
-  for (uint32_t i = 0; i < rows_.size(); ++i)
-    if (needle.empty() || rows_[i].searchLine.find(needle) != std::string::npos) out.push_back(i);
-  return out;
-}
-
-std::vector<SearchRow> VendorSearch::find(std::string_view text) const {
-  std::vector<SearchRow> out;
-  for (uint32_t i : matching(text)) out.push_back(rows_[i]);
-  return out;
+bool VendorSearchFilter::matches(const APVendorRecord& v) const {
+  const bool active = v.Active != 0;
+  if ((active && !showActive) || (!active && !showInactive) || v.VendorID == 0) return false;
+  if (needle.empty()) return true;
+  return rt::upper(rt::clip(v.VendorName.str()) + " " + oneLineAddress(v)).find(needle) != std::string::npos;
 }
 
 }  // namespace twkap

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "db/view.h"
+#include "rt/datetime.h"
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
@@ -171,6 +174,20 @@ std::string attachmentFolder(const SystemsRecord& company) {
   return (std::filesystem::path(DataPath.str().empty() ? "." : DataPath.str()) / "Attachments").string();
 }
 
+std::pair<int32_t, int32_t> fileDateTime(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  if (ec) return {0, 0};
+  const std::time_t t = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
+  std::tm local{};
+  if (!::localtime_r(&t, &local)) return {0, 0};
+  const int32_t date = rt::validDate(local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  if (date == 0) return {0, 0};
+  return {date, rt::time(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59))};
+}
+
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now) {
   return attachFile("APVendor", vendorId, source, folder, attachmentCaption(source, vendorId, captionSetting), today, now);
@@ -203,8 +220,11 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
   img.buf.FileName = stored.string();
   img.buf.Caption = caption;
   img.buf.ImageType = attachmentTypeCode(source);
-  img.buf.FileDate = today;
-  img.buf.FileTime = now;
+  // The attachment keeps the file's own date and time; a file whose time cannot be read takes
+  // the moment it was attached.
+  const auto [fileDate, fileTime] = fileDateTime(source);
+  img.buf.FileDate = fileDate ? fileDate : today;
+  img.buf.FileTime = fileTime ? fileTime : now;
   if (img.acc.TryInsert() != db::Level::Benign) {
     fs::remove(stored, ec);
     notify("Error Inserting Images");

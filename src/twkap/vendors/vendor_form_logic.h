@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/decimal.h"
@@ -18,6 +19,8 @@ namespace twkap {
 // ---- tabs ----------------------------------------------------------------------------------------
 
 inline constexpr int kVendorTabs = 10;
+inline constexpr int kGeneralTab = 1, kMiscellaneousTab = 2, kExpirationsTab = 4, kRemitToTab = 8, kAttachmentsTab = 9,
+                     kNotesTab = 10;
 // The help topic of a tab (1..10); "" for any other number.
 std::string vendorHelpTopic(int tab);
 // The next tab a wizard step lands on: from `current` backwards or forwards to the first tab that
@@ -61,9 +64,11 @@ std::string attachmentIcon(std::string_view imageType);
 std::string attachmentFolder(const SystemsRecord& company);
 // The name part of a path (after its last '/' or '\').
 std::string fileNamePart(std::string_view path);
-// Copies `source` into `folder` (a new file, never over another or through a link) and records it
-// for the vendor.  False (with its message) when the file could not be copied or recorded; nothing
-// is left behind then.
+// A file's last-written date and time as day number and clock value; {0, 0} when unreadable.
+std::pair<int32_t, int32_t> fileDateTime(const std::string& path);
+// Copies `source` into `folder` (a new file, never over another or through a link) and records it for the vendor, with the file's own date and time
+// (`today` and `now` when the file's cannot be read).  False (with its message) when the
+// file could not be copied or recorded; nothing is left behind then.
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now);
 // Copies `source` into `folder` and records it as an attachment of the owner (`IMG:Type`,

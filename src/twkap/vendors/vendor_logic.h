@@ -31,6 +31,11 @@ struct UserRights {
 UserRights readUserRights(std::string_view userId);
 // Shows "Access Denied" (with the warning beep) when the right is missing; answers the right.
 bool requireVendorChangeRight(const UserRights& rights);
+// The vendor-form tabs (1..10) whose fields differ between the two records.
+std::vector<int> vendorTabsChanged(const APVendorRecord& before, const APVendorRecord& after);
+// The checks made where a vendor's records are written: the vendor-change right and, for each tab
+// touched, the right to see that tab.  Shows "Access Denied" and answers false when one is missing.
+bool requireVendorTabRights(std::string_view userId, const std::vector<int>& tabs);
 
 // ---- activity log ------------------------------------------------------------------------------
 
@@ -91,11 +96,19 @@ bool vendorIdInUse(uint32_t id);
 
 // ---- save checks -------------------------------------------------------------------------------
 
-enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress };
+enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress, VendorID, CreditLimit, RetentionRate, Rights };
 // The checks run when a vendor is saved: name, Federal ID question, duplicate scan (when
 // checkDuplicates).  Questions go through rt::present.  None = the save may go on.
 SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates);
 SaveStop scanDuplicateVendors(const APVendorRecord& vendor);
+// Values no vendor may be saved with: number 0, a negative credit limit, a retention rate outside
+// 0 to 100 %.  Shows the message and answers the stop; None when the values are acceptable.
+SaveStop checkVendorValues(const APVendorRecord& vendor);
+// A record of a vendor's own lists (remit-to address, note, phone ...) needs a vendor that is saved:
+// false, with its message, when `vendorId` is 0 or names no stored vendor.
+bool requireSavedVendor(uint32_t vendorId, std::string_view what);
+// A remit-to address names at least one address line; false, with its message, when it does not.
+bool checkRemitToAddress(const ARShipToRecord& address);
 
 uint8_t accountOnCheck(bool onCheckFace, bool inDescription);
 char complianceCode(std::string_view text);          // ' ' for "Not Used" and anything unknown
@@ -230,26 +243,19 @@ std::string& HoldReason();
 std::string& HoldConfirmed();
 // Places a hold on a posted invoice that is not held yet.
 bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
+// Releases the hold of a posted invoice that is held; its reason stays.
+bool releaseInvoiceHold(uint32_t invoiceId);
 
 // ---- search ------------------------------------------------------------------------------------
 
 std::string oneLineAddress(const APVendorRecord& vendor);
-struct SearchRow {
-  uint32_t id = 0;
-  std::string name, address;
-  std::string searchLine;  // name and one-line address, upper-cased
-};
-// The vendor search: every vendor of the chosen kinds is read once, in name order (case ignored,
-// then number); a search text matches as a case-insensitive part of the name and address.
-class VendorSearch {
- public:
-  void load(bool showActive, bool showInactive);
-  std::vector<SearchRow> find(std::string_view text) const;  // blank: every candidate
-  std::vector<uint32_t> matching(std::string_view text) const;  // indexes into candidates()
-  const std::vector<SearchRow>& candidates() const { return rows_; }
-
- private:
-  std::vector<SearchRow> rows_;
+// The vendor search: a vendor is found when it is of a kind shown, is not numbered 0, and its name
+// and one-line address hold the search text in any letter case (a blank text finds every vendor).
+struct VendorSearchFilter {
+  bool showActive = true, showInactive = true;
+  std::string needle;  // the search text upper-cased, trailing blanks removed
+  void setText(std::string_view text);
+  bool matches(const APVendorRecord& vendor) const;
 };
 
 }  // namespace twkap

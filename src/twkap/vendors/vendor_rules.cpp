@@ -1,9 +1,11 @@
 // Vendor rules: rights, the activity log, open amounts, new vendors and their numbers, save checks.
 #include <algorithm>
+#include <cstring>
 #include <fmt/format.h>
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "db/dictionary.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
@@ -34,6 +36,86 @@ bool requireVendorChangeRight(const UserRights& rights) {
   notify("Your user access level is insufficient to make changes to the Vendor File.", "Access Denied",
          rt::Icon::Exclamation);
   return false;
+}
+
+namespace {
+
+// The tab of the vendor form each field is entered on; fields no tab shows (the id, balances,
+// year-to-date amounts, the attachment mark) are kept by the system and belong to none.
+int vendorFieldTab(std::string_view name) {
+  static const std::vector<std::pair<int, std::vector<std::string_view>>> tabs = {
+      {1, {"ExternalID", "VendorName", "Address", "Address2", "City", "State", "Zip", "Country", "Phone", "Extension",
+           "Fax", "Email", "WebSite", "Contact"}},
+      {2, {"Category", "FederalID", "CreditLimit", "DefaultAccount", "DefaultCreditCard", "APAccount", "SPAccount",
+           "RetentionRate", "Type", "Active", "CoPayeeRequired", "CoPayeeVendorID", "HoldPayment", "MailingList",
+           "SeparateChecks", "LineItemCheckStub", "PrintLienWaiver", "CustomerAccount", "DBA", "DBAName", "Print1099",
+           "Print1099Box", "DefaultInvoiceType", "DefaultPayType", "AccountOnCheck", "EFTBankName", "EFTRouting",
+           "EFTAccount", "EFTType", "DefaultTax", "ExemptFromWC"}},
+      {3, {"DueTerms", "DueDays", "DueType", "FloatDays", "DueCutoff", "DiscountTerms", "DiscountDays", "DiscountType",
+           "DiscountRate", "DiscountCutoff"}},
+      {4, {"WarnInvoice", "WarnAdvance", "ExpirationsOnStub", "ExpirationsOnSubStub"}},
+      {8, {"DefaultRemitTo"}},
+  };
+  for (const auto& [tab, names] : tabs)
+    if (std::find(names.begin(), names.end(), name) != names.end()) return tab;
+  for (std::string_view insurance : {"WComp", "Liab", "ExLiab", "Auto"})
+    if (name.substr(0, insurance.size()) == insurance) return 4;
+  if (name.size() > 2 && name.substr(0, 2) == "UD") return 5;
+  return 0;
+}
+
+std::size_t plainWidth(db::Kind kind, uint32_t size) {
+  switch (kind) {
+    case db::Kind::Byte: return 1;
+    case db::Kind::Short:
+    case db::Kind::UShort: return 2;
+    case db::Kind::Real: return 8;
+    case db::Kind::Opaque: return size;
+    default: return 4;
+  }
+}
+
+bool fieldDiffers(const db::FieldDef& f, const void* a, const void* b) {
+  for (uint32_t i = 0; i < f.count; ++i) {
+    const auto* pa = static_cast<const char*>(a) + f.offset + i * f.stride;
+    const auto* pb = static_cast<const char*>(b) + f.offset + i * f.stride;
+    if (f.getText) {
+      if (rt::clip(f.getText(pa)) != rt::clip(f.getText(pb))) return true;
+    } else if (f.getDec) {
+      if (f.getDec(pa) != f.getDec(pb)) return true;
+    } else if (std::memcmp(pa, pb, plainWidth(f.kind, f.size)) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> vendorTabsChanged(const APVendorRecord& before, const APVendorRecord& after) {
+  std::vector<int> tabs;
+  const db::FileDef* file = db::dictionary().find("APVendor");
+  if (!file) return tabs;
+  for (const db::FieldDef& f : file->fields) {
+    const int tab = vendorFieldTab(f.name);
+    if (tab == 0 || std::find(tabs.begin(), tabs.end(), tab) != tabs.end()) continue;
+    if (fieldDiffers(f, &before, &after)) tabs.push_back(tab);
+  }
+  std::sort(tabs.begin(), tabs.end());
+  return tabs;
+}
+
+bool requireVendorTabRights(std::string_view userId, const std::vector<int>& tabs) {
+  const UserRights rights = readUserRights(userId);
+  if (!requireVendorChangeRight(rights)) return false;
+  for (int tab : tabs) {
+    if (rights.tabVisible(tab)) continue;
+    rt::beep();
+    notify("Your user access level does not allow changes to this part of the Vendor File.", "Access Denied",
+           rt::Icon::Exclamation);
+    return false;
+  }
+  return true;
 }
 
 // ---- activity log ------------------------------------------------------------------------------
@@ -240,11 +322,41 @@ SaveStop scanDuplicateVendors(const APVendorRecord& vendor) {
   return SaveStop::None;
 }
 
+SaveStop checkVendorValues(const APVendorRecord& vendor) {
+  if (vendor.VendorID == 0) {
+    notify("A vendor number must be 1 or higher.", "Invalid Vendor ID", rt::Icon::Information);
+    return SaveStop::VendorID;
+  }
+  if (vendor.CreditLimit.value() < rt::Decimal()) {
+    notify("The credit limit cannot be negative.", "Invalid Credit Limit", rt::Icon::Information);
+    return SaveStop::CreditLimit;
+  }
+  const rt::Decimal rate = vendor.RetentionRate.value();
+  if (rate < rt::Decimal() || rate > rt::Decimal(100)) {
+    notify("The retention rate must be from 0 to 100 percent.", "Invalid Retention Rate", rt::Icon::Information);
+    return SaveStop::RetentionRate;
+  }
+  return SaveStop::None;
+}
+
+bool requireSavedVendor(uint32_t vendorId, std::string_view what) {
+  if (vendorId != 0 && vendorIdInUse(vendorId)) return true;
+  notify("Save the vendor before adding " + std::string(what) + ".", "Vendor Not Saved", rt::Icon::Information);
+  return false;
+}
+
+bool checkRemitToAddress(const ARShipToRecord& address) {
+  if (!rt::clip(address.Address1.str()).empty() || !rt::clip(address.Address2.str()).empty()) return true;
+  notify("Enter the remit-to address.", "Remit-To Address", rt::Icon::Information);
+  return false;
+}
+
 SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates) {
   if (rt::clip(vendor.VendorName.str()).empty()) {
     notify("Vendor Name is Required", "Required Field", rt::Icon::Information);
     return SaveStop::Name;
   }
+  if (SaveStop stop = checkVendorValues(vendor); stop != SaveStop::None) return stop;
   if (vendor.Print1099 != 0 && rt::clip(vendor.FederalID.str()).empty() &&
       ask("This vendor has been selected to receive a 1099 at year's end,|but no Federal ID number has been "
           "entered. Would you like to|enter that number now?",

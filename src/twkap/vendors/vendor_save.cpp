@@ -13,6 +13,12 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
   SaveResult result;
   if (!insert && !change) return result;  // a form that only shows a vendor saves nothing
 
+  // The user's rights are checked here, where the record is written, whatever the window showed.
+  if (!requireVendorTabRights(how.userId, vendorTabsChanged(how.before, v.rec()))) {
+    result.stop = SaveStop::Rights;
+    result.outcome = SaveOutcome::Stopped;
+    return result;
+  }
   // Checks and questions come first: nothing is written while the user is being asked.
   result.stop = runVendorSaveChecks(v, how.checkDuplicates);
   if (result.stop != SaveStop::None) {

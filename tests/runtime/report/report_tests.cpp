@@ -674,4 +674,28 @@ TEST_F(ReportMail, PasswordOnlyFromAFileOnlyItsOwnerCanRead) {
   EXPECT_NO_THROW(report::mail::loadSettings(path("open.conf")));  // no password: may be shared
 }
 
+TEST_F(ReportMail, SavedSettingsAreReadBackAndKeptFromOtherUsers) {
+  const auto file = path("conf/twkap/mail.conf");  // the folder is made when missing
+  report::mail::Settings s{.server = "smtp.harbor.example", .port = 465, .tls = report::mail::Tls::Implicit,
+                           .from = "ap@harbor.example", .fromName = "Harbor AP", .user = "ap",
+                           .password = "s3cret"};
+  report::mail::saveSettings(file, s);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto back = report::mail::loadSettings(file);
+  EXPECT_EQ(back.server, s.server);
+  EXPECT_EQ(back.port, 465);
+  EXPECT_EQ(back.tls, report::mail::Tls::Implicit);
+  EXPECT_EQ(back.fromName, "Harbor AP");
+  EXPECT_EQ(back.password, "s3cret");
+  // A value that would add a line of its own is refused, and the old settings stay whole.
+  for (auto bad : {report::mail::Settings{.server = "smtp\npassword=x", .from = "ap@harbor.example"},
+                   report::mail::Settings{.server = "smtp", .from = "not an address"},
+                   report::mail::Settings{.server = "smtp", .port = 0}}) {
+    EXPECT_THROW(report::mail::saveSettings(file, bad), report::mail::Error);
+  }
+  EXPECT_EQ(report::mail::loadSettings(file).password, "s3cret");
+}
+
 }  // namespace

@@ -45,6 +45,20 @@ TEST(Dates, Carries) {
   }
 }
 
+TEST(Dates, LeapYearsAtTheCenturies) {
+  struct Case {
+    long year;
+    bool leap;
+  } cases[] = {{1900, false}, {2000, true}, {2100, false}, {2400, true}, {2024, true}, {2023, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(rt::daysInMonth(2, c.year), c.leap ? 29 : 28) << c.year;
+    EXPECT_EQ(rt::validDate(2, 29, c.year) != 0, c.leap) << c.year;
+    const rt::Date march1 = rt::date(3, 1, c.year);
+    EXPECT_EQ(rt::day(march1 - 1), c.leap ? 29 : 28) << c.year;
+    EXPECT_EQ(rt::date(1, 1, c.year + 1) - rt::date(1, 1, c.year), c.leap ? 366 : 365) << c.year;
+  }
+}
+
 TEST(Dates, OutOfRangeIsRefused) {
   EXPECT_THROW(rt::date(12, 31, 1800), rt::DateError);
   EXPECT_THROW(rt::date(1, 0, 1801), rt::DateError);

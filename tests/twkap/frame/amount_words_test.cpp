@@ -34,6 +34,32 @@ TEST(AmountInWords, WritesChecksAmountLine) {
         << static_cast<long long>(c.mantissa);
 }
 
+TEST(AmountInWords, TensAndTheirMultiples) {
+  const AmountCase cases[] = {
+      {Cents(900), 2, true, "Nine and No/100 Dollars"},
+      {Cents(1000), 2, true, "Ten and No/100 Dollars"},
+      {Cents(1100), 2, true, "Eleven and No/100 Dollars"},
+      {Cents(1900), 2, true, "Nineteen and No/100 Dollars"},
+      {Cents(2000), 2, true, "Twenty and No/100 Dollars"},
+      {Cents(2100), 2, true, "Twenty One and No/100 Dollars"},
+      {Cents(3000), 2, true, "Thirty and No/100 Dollars"},
+      {Cents(4000), 2, true, "Forty and No/100 Dollars"},
+      {Cents(5000), 2, true, "Fifty and No/100 Dollars"},
+      {Cents(6000), 2, true, "Sixty and No/100 Dollars"},
+      {Cents(7000), 2, true, "Seventy and No/100 Dollars"},
+      {Cents(8000), 2, true, "Eighty and No/100 Dollars"},
+      {Cents(9000), 2, true, "Ninety and No/100 Dollars"},
+      {Cents(9900), 2, true, "Ninety Nine and No/100 Dollars"},
+      {Cents(11000), 2, true, "One Hundred Ten and No/100 Dollars"},
+      {Cents(1001000), 2, true, "Ten Thousand Ten and No/100 Dollars"},
+      {Cents(1000000000), 2, true, "Ten Million and No/100 Dollars"},
+      {Cents(1010), 2, true, "Ten and 10/100 Dollars"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AmountInWordsScaled(c.mantissa, c.places, c.dollars), c.words)
+        << static_cast<long long>(c.mantissa);
+}
+
 TEST(AmountInWords, LimitsIntegerDigitsToTwentyOne) {
   __int128 v = 1;
   for (int i = 0; i < 21; ++i) v *= 10;  // 22 digits

@@ -49,6 +49,13 @@ TEST_F(CheckOpenTest, MissingFileWithoutCreateEndsTheRun) {
   EXPECT_FALSE(CheckOpen(Access_APLimits));
   EXPECT_EQ(shown, std::vector<std::string>{"File Access Error"});
   EXPECT_FALSE(Access_APLimits.isOpen());
+  EXPECT_EQ(LastWarningClosingText(), "Disk Error");
+}
+
+TEST_F(CheckOpenTest, AnOpenedFileLeavesNoClosingText) {
+  EndRunWith("");
+  EXPECT_TRUE(CheckOpen(Access_APLimits, 1));
+  EXPECT_EQ(LastWarningClosingText(), "");
 }
 
 }  // namespace

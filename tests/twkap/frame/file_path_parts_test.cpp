@@ -21,6 +21,11 @@ TEST(FilePathParts, SplitsPaths) {
       {"/tmp/out", true, "", "/tmp/out/", "", "", 8},
       {"  *.pdf  ", false, "", "", "*", ".pdf", 7},
       {"", true, "", "", "", "", 0},
+      // Several dots: only the last one starts the extension; dots in folders are no extension.
+      {"/tmp/out/Aging.2024.final.pdf", false, "", "/tmp/out/", "Aging.2024.final", ".pdf", 14},
+      {"C:\\v1.2\\notes", false, "C:", "\\v1.2\\", "notes", "", 28},
+      {"archive.tar.gz", false, "", "", "archive.tar", ".gz", 6},
+      {"/tmp/a.b.c/", true, "", "/tmp/a.b.c/", "", "", 8},
   };
   for (const auto& c : cases) {
     FilePathParts p;

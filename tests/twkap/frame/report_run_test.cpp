@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "rt/errors.h"
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@ class FakeReport : public ReportRunHost {
   long PrimaryRecordCount() override { return total_; }
   bool OpenView() override { return viewOk; }
   ReadResult NextRecord(long& size) override {
+    procedureWhileReading = rt::errors().GetProcedureName();
     size = 100;
     if (failAt && read_ == failAt) return ReadResult::Error;
     if (read_ >= records_) return ReadResult::End;
@@ -89,6 +92,7 @@ class FakeReport : public ReportRunHost {
   std::string pdfName, mailed;
   bool pdfView = false, mailedExisted = false;
   int previewZoom = 0, opens = 0, ends = 0, closes = 0;
+  std::string procedureWhileReading;
 
  private:
   long records_, total_, read_ = 0, printed_ = 0;
@@ -115,6 +119,8 @@ TEST(ReportRun, CompletesAndPreviews) {
   EXPECT_TRUE(r.notices.empty());
   EXPECT_EQ(r.ends, 1);
   EXPECT_EQ(r.closes, 1);
+  EXPECT_EQ(r.procedureWhileReading, "PrintAPTest") << "the error handler names the report while it runs";
+  EXPECT_EQ(rt::errors().GetProcedureName(), "") << "and forgets it when the run ends";
 }
 
 TEST(ReportRun, NothingToPrintGivesTheReason) {

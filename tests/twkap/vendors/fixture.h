@@ -88,6 +88,14 @@ class Company : public ::testing::Test {
     i.PayStatusFlag = status;
     return i;
   }
+  // A user with the vendor-change right; tabRights '0' hides a tab of the vendor form.
+  static void allowUser(const char* userId, const char* tabRights = "") {
+    twkap::UserFileRecord u;
+    u.UserID = userId;
+    u.ChangeVendors = 1;
+    u.TabRights = tabRights;
+    put("UserFile", u);
+  }
   static twkap::APVendorRecord storedVendor(uint32_t id) {
     for (const auto& v : all<twkap::APVendorRecord>("APVendor"))
       if (v.VendorID == id) return v;
@@ -95,6 +103,7 @@ class Company : public ::testing::Test {
   }
 
  protected:
+  const std::filesystem::path& folder() const { return dir_; }  // this test's own folder
   std::deque<int> answers;             // buttons pressed, in order; the default when empty
   std::vector<rt::Message> shown;      // every message shown
 

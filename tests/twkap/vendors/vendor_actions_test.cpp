@@ -1,4 +1,5 @@
 #include <functional>
+#include <algorithm>
 #include <map>
 
 #include "fixture.h"
@@ -245,6 +246,7 @@ PRDDepRecord bankRecord(const char* routing) {
 }
 
 TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
+  allowUser("ABC");
   PRDDepRecord r = bankRecord("111000026");
   EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::BadRouting);
   ASSERT_EQ(shown.size(), 1u);
@@ -274,6 +276,8 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
 }
 
 TEST_F(EftRecord, AChangeOfAnotherStationIsNeverOverwritten) {
+  allowUser("ABC");
+  allowUser("XYZ");
   const PRDDepRecord r = bankRecord("111000025");
   ASSERT_EQ(saveVendorEft(r, true, "ABC", 0, {}), EftSave::Saved);
   const EftRead mine = storedEft(5);
@@ -373,11 +377,13 @@ TEST_F(Search, CaseInsensitiveSubstringOfNameAndAddress) {
   EXPECT_EQ(oneLineAddress(a), ", Reno, NV 89501");
   EXPECT_EQ(oneLineAddress(b), "12 Main St, Suite 'A' ");
 
-  VendorSearch s;
-  s.load(true, true);
+  VendorSearchFilter s;
   auto found = [&](const char* text) {
+    s.setText(text);
     std::vector<uint32_t> ids;
-    for (const auto& r : s.find(text)) ids.push_back(r.id);
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (s.matches(v)) ids.push_back(v.VendorID);
+    std::sort(ids.begin(), ids.end());
     return ids;
   };
   EXPECT_EQ(found(""), (std::vector<uint32_t>{1, 2})) << "vendor 0 is never listed";
@@ -387,9 +393,9 @@ TEST_F(Search, CaseInsensitiveSubstringOfNameAndAddress) {
   EXPECT_EQ(found("suite 'a'"), (std::vector<uint32_t>{2})) << "quotes are plain characters";
   EXPECT_EQ(found(" main"), (std::vector<uint32_t>{2}));
   EXPECT_EQ(found(" upply"), (std::vector<uint32_t>{}));
-  s.load(true, false);
+  s.showInactive = false;
   EXPECT_EQ(found(""), (std::vector<uint32_t>{1}));
-  s.load(false, false);
+  s.showActive = false;
   EXPECT_TRUE(found("").empty());
 }
 
@@ -400,6 +406,7 @@ namespace {
 using SaveUnit = Company;
 
 TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
+  allowUser("ABC");
   SystemsRecord s;
   s.VendorChangeNotes = 1;
   put("Systems", s);
@@ -451,9 +458,11 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
     other.Phone = "555";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
+  allowUser("ABC");
   VendorSave how;
   how.request = 2;
   how.before = form.rec();
+  how.userId = "ABC";
   how.logSetting = 2;
   form.HoldPayment = 1;
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);

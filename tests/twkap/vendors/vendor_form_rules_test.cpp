@@ -1,9 +1,12 @@
 // The rules behind the vendor form's tabs, with no window: attachments, the invoice history's
 // rows, totals and searches, the form's small conversions, the wizard, prompts and note tags.
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "fixture.h"
+#include "rt/datetime.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
 
@@ -187,6 +190,18 @@ TEST_F(VendorFormStore, AttachCopiesIntoTheFolderAndRemoveDeletesTheCopy) {
   EXPECT_EQ(rows[0].NumericID, 5u);
   EXPECT_EQ(rows[0].Caption, "cert.pdf");
   EXPECT_EQ(rows[0].ImageType, "PDF");
+  // The attachment keeps the file's own date and time, not the moment it was attached.
+  {
+    std::tm t{};
+    t.tm_year = 2021 - 1900, t.tm_mon = 2, t.tm_mday = 14, t.tm_hour = 9, t.tm_min = 30, t.tm_sec = 5, t.tm_isdst = -1;
+    const std::string dated = file("dated.pdf", "PDF");
+    fs::last_write_time(dated, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&t))));
+    ASSERT_TRUE(attachVendorFile(6, dated, into, "F", 90000, 100));
+    const ImagesRecord d = all<ImagesRecord>("Images").back();
+    EXPECT_EQ(d.FileDate, rt::date(3, 14, 2021));
+    EXPECT_EQ(d.FileTime, rt::time(9, 30, 5));
+    ASSERT_TRUE(removeVendorAttachment(d.RecordID, into));
+  }
   const std::string stored = rows[0].FileName.str();
   EXPECT_EQ(fs::path(stored).parent_path(), fs::path(into));
   EXPECT_TRUE(fs::exists(stored));

@@ -31,7 +31,8 @@ ui::Control* CaseEntry(ui::Window& w, const std::string& key) {
   if (ui::Control* c = w.find("?" + key)) return c;
   for (const auto& c : w.controls())
     if (c->kind() == ui::Kind::Entry && EndsWithNoCase(c->equate(), ":" + key)) return c.get();
-  if (const auto colon = key.find(':'); colon != std::string::npos)
+  // An entry named by the field alone ("?HoldReason" for the key "API:HoldReason").
+  if (const size_t colon = key.find(':'); colon != std::string::npos)
     if (ui::Control* c = w.find("?" + key.substr(colon + 1)); c && c->kind() == ui::Kind::Entry) return c;
   return nullptr;
 }
@@ -546,14 +547,22 @@ bool WindowFurnitureKit::TakeEvent() {
       return true;
     }
     if (step == 0) return false;  // keys the control itself takes (a new line in a text box)
-    for (int i = current - 1 + step; i >= 0 && i < int(controls.size()); i += step)
-      if (TabStop(*controls[size_t(i)])) {
-        win_.select(controls[size_t(i)]->equate());
-        break;
-      }
+    MoveFocus(step);
     return true;
   }
   return false;
+}
+
+void WindowFurnitureKit::MoveFocus(int step) {
+  const auto& controls = win_.win.controls();
+  int current = 0;
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (win_.field(controls[i]->equate())) current = int(i + 1);
+  for (int i = current - 1 + step; i >= 0 && i < int(controls.size()); i += step)
+    if (TabStop(*controls[size_t(i)])) {
+      win_.select(controls[size_t(i)]->equate());
+      break;
+    }
 }
 
 void WindowFurnitureKit::Close() {

@@ -116,6 +116,8 @@ class WindowFurnitureKit {
   // The calendar button of a date entry: F2 on the entry presses it.  Without one, F2 shows the
   // calendar for the entry itself.
   void SetCalendarButton(const std::string& entry, const std::string& button);
+  // Moves the focus to the next (step 1) or previous (step -1) tab stop, as Tab and Shift+Tab do.
+  void MoveFocus(int step);
   // Field history: keeps the window's entries as saved (per thread and procedure); the history
   // key in an entry fills it from that copy.
   void RememberSaved();

@@ -176,13 +176,18 @@ void PdfAnnotations::ApplyTo(pdf::Document& doc) const {
 
 void PdfWatermarks::AddText(std::string_view text, std::string_view font, double size,
                             uint32_t color, int placeType, int page, pdf::Align align,
-                            double angle, double opacity, bool behind) {
+                            double angle, double opacity, bool behind, double hOffset, double vOffset,
+                            int textMode, double lineWidth) {
   Entry e{};
   e.image = false;
   e.text.text = std::string(text);
   e.text.font = std::string(font);
   e.text.size = size;
   e.text.color = color;
+  e.text.textMode = textMode;
+  e.text.lineWidth = lineWidth;
+  e.text.place.xOffset = hOffset;
+  e.text.place.yOffset = vOffset;
   e.text.place.align = align;
   e.text.place.angle = angle;
   e.text.place.opacity = opacity;
@@ -194,9 +199,11 @@ void PdfWatermarks::AddText(std::string_view text, std::string_view font, double
 
 void PdfWatermarks::AddImage(std::string_view file, int imagePage, double width, double height,
                              int placeType, int page, pdf::Align align, double opacity,
-                             bool behind) {
+                             bool behind, double hOffset, double vOffset) {
   Entry e{};
   e.image = true;
+  e.picture.place.xOffset = hOffset;
+  e.picture.place.yOffset = vOffset;
   e.picture.file = std::string(file);
   e.picture.imagePage = std::max(1, imagePage);
   e.picture.width = width;
@@ -463,18 +470,125 @@ struct TempFiles {
 
 }  // namespace
 
+// ---- joining PDF files ----
+
+void PdfTempFiles::Clear(bool addBookmarks) {
+  FNQ.clear();
+  DONEINIT = true;
+  ADDBOOKMARKS = addBookmarks;
+}
+
+long PdfTempFiles::AddMergeFile(bool passwordOmitted, bool bookmarkOmitted, const std::string& file,
+                                const std::string& password, const std::string& bookmark) {
+  std::error_code ec;
+  if (!DONEINIT || !fs::is_regular_file(file, ec)) return -1;
+  Entry e;
+  e.PDFFILENAME = fs::absolute(file, ec).string();
+  e.PDFPASSOMITTED = passwordOmitted;
+  if (!passwordOmitted) e.PDFPASSWORD = password;
+  if (!bookmarkOmitted) e.PDFBOOKMARK = bookmark;
+  try {
+    e.PDFPAGECOUNT = pdf::Document::open(e.PDFFILENAME, e.PDFPASSWORD).pageCount();
+  } catch (const pdf::PasswordError&) {
+    return 2;
+  } catch (const std::exception&) {
+    return 1;
+  }
+  FNQ.push_back(std::move(e));
+  return 0;
+}
+
+long PdfTempFiles::MergeFiles(const std::string& target) {
+  if (!DONEINIT || FNQ.empty()) return -1;
+  try {
+    pdf::Document joined = pdf::Document::open(FNQ.front().PDFFILENAME, FNQ.front().PDFPASSWORD);
+    std::vector<pdf::Bookmark> marks;
+    auto mark = [&](const Entry& e, int firstPage) {
+      if (ADDBOOKMARKS && !e.PDFBOOKMARK.empty())
+        marks.push_back({e.PDFBOOKMARK, 1, {firstPage, pdf::Fit::Page, 0, 0, 0, 0, 0}, false});
+    };
+    mark(FNQ.front(), 1);
+    for (size_t i = 1; i < FNQ.size(); ++i) {
+      const int first = joined.pageCount() + 1;
+      joined.insertPages(pdf::Document::open(FNQ[i].PDFFILENAME, FNQ[i].PDFPASSWORD));
+      mark(FNQ[i], first);
+    }
+    joined.removeNamedDestinations();
+    if (ADDBOOKMARKS) joined.setOutlines(marks);
+    const std::string partial = target + ".part";
+    try {
+      joined.write(partial);
+      fs::rename(partial, target);
+    } catch (...) {
+      std::error_code ec;
+      fs::remove(partial, ec);
+      throw;
+    }
+  } catch (const std::exception&) {
+    return 1;
+  }
+  return 0;
+}
+
+void PdfTempFiles::DeleteFiles(bool remove) {
+  if (!DONEINIT) return;
+  std::error_code ec;
+  if (remove)
+    for (const Entry& e : FNQ) fs::remove(e.PDFFILENAME, ec);
+  FNQ.clear();
+  DONEINIT = false;
+}
+
+// The permission mask of a secured document: the bits of the PDF standard's permission flags, a
+// set bit allowing the action (4 print, 8 change, 16 copy, 32 annotate, 256 fill in forms,
+// 512 extract for accessibility, 1024 assemble, 2048 print at full quality).
+static pdf::Permissions PermissionsOf(long mask) {
+  pdf::Permissions p;
+  p.print = mask & 4;
+  p.modify = mask & 8;
+  p.extract = mask & 16;
+  p.annotate = mask & 32;
+  p.fillForms = mask & 256;
+  p.accessibility = mask & 512;
+  p.assemble = mask & 1024;
+  p.printHighQuality = mask & 2048;
+  return p;
+}
+
+// The version code of the tools library (16 × major + minor: 20 is 1.4, 23 is 1.7) as a PDF
+// version; "" for a code outside 1.0 to 2.0.
+static std::string VersionOf(long code) {
+  const long major = code / 16, minor = code % 16;
+  if (major < 1 || major > 2 || (major == 2 && minor != 0) || minor > 7) return {};
+  return std::to_string(major) + "." + std::to_string(minor);
+}
+
 bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
-                                   const std::string& target) {
-  // The pages go into chunks of chunkSize pages (or one document), joined into one file.
+                                   const std::string& target, const std::string& partName) {
+  // The pages go into chunks of chunkSize pages (or one document), joined into one file.  The
+  // progress is told page by page as the pages are added, and a cancel stops before the next.
   TempFiles chunks, joined, out;
+  report::PdfOptions page;
+  if (PAPERCODE != 0 && PAPERWIDTH > 0 && PAPERHEIGHT > 0) {
+    page.paperWidth = ORIENTATION == 1 ? PAPERHEIGHT : PAPERWIDTH;
+    page.paperHeight = ORIENTATION == 1 ? PAPERWIDTH : PAPERHEIGHT;
+  }
   const size_t per = chunkSize > 0 ? size_t(chunkSize) : group.size();
-  for (size_t i = 0; i < group.size(); i += per) {
-    std::vector<std::string> part(group.begin() + long(i),
-                                  group.begin() + long(std::min(group.size(), i + per)));
-    report::writePdf(part, chunks.add(rt::makeTempFile("pdf", "pdf")));
+  std::vector<std::string> chunk;
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (progress_ && !progress_(int(i + 1), int(group.size()), partName)) return false;
+    chunk.push_back(group[i]);
+    if (chunk.size() == per || i + 1 == group.size()) {
+      report::writePdf(chunk, chunks.add(rt::makeTempFile("pdf", "pdf")), page);
+      chunk.clear();
+    }
   }
   const std::string& merged = joined.add(rt::makeTempFile("pdf", "pdf"));
-  pdf::merge(chunks.paths, merged);
+  PdfTempFiles list;
+  list.Clear(false);
+  for (const std::string& c : chunks.paths)
+    if (list.AddMergeFile(true, true, c) != 0) throw std::runtime_error("A part of the PDF cannot be read again");
+  if (list.MergeFiles(merged) != 0) throw std::runtime_error("The parts of the PDF cannot be joined");
 
   pdf::Document doc = pdf::Document::open(merged);
   doc.setInfo({TITLE, SUBJECT, AUTHOR, KEYWORDS, CREATOR, {}});
@@ -485,10 +599,11 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   if (WATERMARKS && WATERMARKS->Count()) WATERMARKS->ApplyTo(doc);
   if (ANNOTATIONS && ANNOTATIONS->Count()) ANNOTATIONS->ApplyTo(doc);
   if (DOOVERLAY) {
+    if (OVLPATTERN < 0 || OVLPATTERN > 2)
+      throw std::runtime_error("The overlay pattern " + std::to_string(OVLPATTERN) + " is not one of 0, 1 and 2");
     const pdf::Document over = pdf::Document::open(PDFOLVERLAYFILE, overlayPw_);
-    doc.overlay(over, over.pageCount() >= doc.pageCount()
-                          ? pdf::OverlayPattern::PageForPage
-                          : pdf::OverlayPattern(std::clamp(OVLPATTERN, 0, 2)));
+    doc.overlay(over, over.pageCount() >= doc.pageCount() ? pdf::OverlayPattern::PageForPage
+                                                          : pdf::OverlayPattern(OVLPATTERN));
   }
   pdf::WriteOptions opts;
   if (VBENABLESECURITY != 0) {
@@ -498,7 +613,11 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
                                               : pdf::Encryption::Aes128;
     opts.ownerPassword = ownerPw_;
     opts.userPassword = userPw_;
+    opts.permissions = PermissionsOf(PERMISSIONS);
   }
+  // The version setting raises the file's version; it never lowers it below what the file uses.
+  opts.minimumVersion = VersionOf(VVERSION);
+  if (VBCOMPRESS != 0) opts.compress = VBTEXT != 0;
   // Written beside the target and renamed, so that a failed run leaves no half-written file and
   // an older file of the same name is never taken for the new one.
   const std::string& partial = out.add(target + ".part");
@@ -658,11 +777,8 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     }
     FilePathParts shown;
     shown.Split(part.target);
-    for (size_t i = 0; i < part.pages.size() && progress_; ++i)
-      if (!progress_(int(i + 1), int(part.pages.size()), shown.NAME)) ok = false;
-    if (!ok) break;
     try {
-      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target);
+      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "PDF not written (%s): %s\n", part.target.c_str(), e.what());
       ok = false;

@@ -88,12 +88,15 @@ class PdfWatermarks {
  public:
   static constexpr int kOnPage = 5;  // placed on the page in `page`
   // page: with kOnPage, the page (1-based, -1 the last, 0 a template); otherwise every page.
+  // Offsets move the watermark from its aligned place (points, right and up); the text mode is the
+  // PDF text rendering mode (0 filled, 1 outlined, 2 both ...) with the outline's line width.
   void AddText(std::string_view text, std::string_view font, double size, uint32_t color,
                int placeType = 0, int page = 0, pdf::Align align = pdf::Align::Center,
-               double angle = 0, double opacity = 1.0, bool behind = false);
+               double angle = 0, double opacity = 1.0, bool behind = false, double hOffset = 0,
+               double vOffset = 0, int textMode = 0, double lineWidth = 1);
   void AddImage(std::string_view file, int imagePage, double width, double height,
                 int placeType = 0, int page = 0, pdf::Align align = pdf::Align::Center,
-                double opacity = 1.0, bool behind = false);
+                double opacity = 1.0, bool behind = false, double hOffset = 0, double vOffset = 0);
   void AddPlacement(int n, int page);
   int Count() const { return int(entries_.size()); }
   void ApplyTo(pdf::Document& doc) const;
@@ -109,6 +112,37 @@ class PdfWatermarks {
   static void Apply(pdf::Document& doc, Entry e, int page);
   std::vector<Entry> entries_;
   std::vector<Entry> placed_;
+};
+
+// ---- joining PDF files -------------------------------------------------------------------------
+
+// PDF files to be joined into one, each opened with its own password and, when asked, given a
+// bookmark on its first page within the joined file.  Passwords are kept in memory only.
+class PdfTempFiles {
+ public:
+  struct Entry {
+    std::string PDFFILENAME;
+    long PDFPAGECOUNT = 0;
+    bool PDFPASSOMITTED = true;
+    std::string PDFPASSWORD, PDFBOOKMARK;
+  };
+  // Empties the list and makes it ready; addBookmarks: each file gets a bookmark with its title.
+  void Clear(bool addBookmarks);
+  // Lists a file after reading it (with its password unless omitted) for its page count.  0 when
+  // listed; -1 when the list is not ready or the file does not exist; 1 when it cannot be read
+  // (2 for a missing or wrong password).
+  long AddMergeFile(bool passwordOmitted, bool bookmarkOmitted, const std::string& file,
+                    const std::string& password = {}, const std::string& bookmark = {});
+  // Joins the listed files in order into target (bookmarks added as the files are joined).  0 on
+  // success, -1 when the list is not ready or empty, 1 when a file cannot be read or the result
+  // cannot be written (nothing is left under target then).
+  long MergeFiles(const std::string& target);
+  // Deletes the listed files from the disk when asked, and empties the list.
+  void DeleteFiles(bool remove);
+
+  bool DONEINIT = false;
+  bool ADDBOOKMARKS = false;
+  std::vector<Entry> FNQ;
 };
 
 // ---- the generator ----------------------------------------------------------------------------
@@ -225,7 +259,9 @@ class PdfReportGenerator {
   void PlaceMarkers(const std::vector<std::string>& group);
   void HandObjects();
   static std::string Clip(std::string_view s);
-  bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target);
+  // Writes one part; false when the progress answered cancel (nothing is written then).
+  bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
+                 const std::string& partName);
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged
   Progress progress_;
 };

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "db/file.h"
 #include "report/mail.h"
+#include "rt/text.h"
 #include "report/output.h"
 #include "report/preview.h"
 #include "report/report.h"
@@ -12,6 +14,7 @@
 #include "twkap/frame/report_strings.h"
 #include "twkap/frame/standard_warning.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/sys_files.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 
@@ -73,21 +76,33 @@ class PleaseWaitWindow : public ModuleWindow<ui::WindowManager> {
  public:
   PleaseWaitWindow() : ModuleWindow("Please Wait...", "") {
     text_ = "Generating PDF";
-    win.string("?PleaseWait:Text", ui::use(text_));
-    win.progress("?PleaseWait:Progress", 0, 100);
+    win.string("?STATUSMESSAGE", ui::use(text_));
+    win.progress("?PROGRESS1", 0, 100);
+    win.string("?PageLine", ui::use(pages_));
+    win.button("?CANCEL", "Cancel");
+    onAccepted("?CANCEL", [this] {
+      cancelled_ = cancelled_ || ui::message("Do you wish to Cancel the PDF Generation?", "Cancel PDF?",
+                                             ui::Icon::Exclamation, "&Yes|&No", 2) == 1;
+    });
     Open();
   }
   ~PleaseWaitWindow() override { Kill(); }
-  void Show(int page, int count, const std::string& part) {
-    text_ = "Generating PDF: " + part + ", page " + std::to_string(page) + " of " + std::to_string(count);
-    if (!isOpen()) return;
-    win["?PleaseWait:Text"].display();
-    win["?PleaseWait:Progress"].progress(count > 0 ? page * 100 / count : 100);
-    win.repaint();
+  // Shows the page about to be added; answers false once the user has confirmed a cancel.
+  bool Show(int page, int count, const std::string& part) {
+    text_ = "Generating PDF: " + part;
+    pages_ = "Page " + std::to_string(page) + " of " + std::to_string(count);
+    if (isOpen()) {
+      win["?STATUSMESSAGE"].display();
+      win["?PageLine"].display();
+      win["?PROGRESS1"].progress(count > 0 ? page * 100 / count : 100);
+      win.repaint();  // handles a press of Cancel waiting meanwhile
+    }
+    return !cancelled_;
   }
 
  private:
-  std::string text_;
+  std::string text_, pages_;
+  bool cancelled_ = false;
 };
 
 int StandardReportHost::Ask(const std::string& title, const std::string& text,
@@ -152,10 +167,7 @@ bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const s
   bool ok = false;
   {
     PleaseWaitWindow wait;
-    g.SetProgress([&wait](int page, int count, const std::string& part) {
-      wait.Show(page, count, part);
-      return true;
-    });
+    g.SetProgress([&wait](int page, int count, const std::string& part) { return wait.Show(page, count, part); });
     ok = g.GeneratePdf(pages, true, 0, 0);
   }
   g.Reset();
@@ -163,16 +175,75 @@ bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const s
   return ok;
 }
 
+namespace {
+
+// "Email Report": the recipient, subject and message of a mailed report, filled with what the
+// caller left in MM: and the user's own message text; OK sends.
+class EmailReportWindow : public ui::WindowManager {
+ public:
+  EmailReportWindow(std::string address, std::string name, std::string subject, std::string body)
+      : ui::WindowManager("Email Report", "EmailReport"), address_(std::move(address)), name_(std::move(name)),
+        subject_(std::move(subject)), body_(std::move(body)) {
+    win.entry("?ToAddress", "To (e-mail address)", ui::use(address_, "@s250"));
+    win.entry("?ToName", "Name", ui::use(name_, "@s100"));
+    win.entry("?Subject", "Subject", ui::use(subject_, "@s250"));
+    win.text("?Message", "Message", ui::use(body_, "@s2000"));
+    win.buttons();
+    win.button("?OK", "Send");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?OK", [this] {
+      if (rt::clip(address_).find('@') == std::string::npos) {
+        ui::message("Please enter a valid email address.", "Email Report", ui::Icon::Information);
+        select("?ToAddress");
+        return;
+      }
+      close(ui::RequestCompleted);
+    });
+    cancelButton("?Cancel");
+  }
+  report::mail::Message message() const {
+    report::mail::Message m;
+    m.toAddress = rt::clip(address_);
+    m.toName = rt::clip(name_);
+    m.subject = rt::clip(subject_);
+    m.body = body_;
+    return m;
+  }
+
+ private:
+  std::string address_, name_, subject_, body_;
+};
+
+}  // namespace
+
+std::string StandardReportHost::EmailText() const {
+  // The user's own message text and signature from the user record.
+  db::Buffer<UserFileRecord> u("UserFile");
+  db::Access<UserFileRecord> a(u);
+  u.UserID = UserID.str();
+  std::string text;
+  if (a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign) {
+    text = rt::clip(u.EmailText.str());
+    const std::string signature = rt::clip(u.EmailSignature.str());
+    if (!signature.empty()) text += (text.empty() ? "" : "\n\n") + signature;
+  }
+  if (text.empty()) text = "The report is attached as a PDF file.";
+  return text;
+}
+
 bool StandardReportHost::Email(const std::string& pdfFile) {
   try {
     const report::mail::Settings s = report::mail::loadSettings(report::mail::defaultSettingsPath());
-    report::mail::Message m;
-    m.toAddress = MM.ToAddress.str();
-    m.toName = MM.ToName.str();
-    m.subject = MM.Subject.str();
-    m.body = EmailText();
+    std::string subject = rt::clip(MM.Subject.str());
+    if (subject.empty()) subject = std::filesystem::path(pdfFile).stem().string();
+    EmailReportWindow w(MM.ToAddress.str(), MM.ToName.str(), subject, EmailText());
+    if (w.Run() != ui::RequestCompleted) return false;
+    report::mail::Message m = w.message();
     m.attachment = pdfFile;
     report::mail::send(s, m);
+    MM.ToAddress = m.toAddress;  // the next report of the run offers the same recipient
+    MM.ToName = m.toName;
     return true;
   } catch (const std::exception& e) {
     ui::message(std::string("The report was not sent: ") + e.what(), "E-mail", ui::Icon::Exclamation);

@@ -28,8 +28,9 @@ class StandardReportHost : public ReportRunHost {
 
   // Whether the report's pages are landscape (for the PDF's orientation setting).
   virtual bool Landscape() const { return false; }
-  // The e-mail's message text (the user's own, from the user record).
-  virtual std::string EmailText() const { return ""; }
+  // The e-mail's message text: the user's own text and signature from the user record, or a line
+  // saying what is attached when the user has none.  The user may change it before it is sent.
+  virtual std::string EmailText() const;
 
  private:
   friend int RunReport(ReportRunHost& host);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "rt/ini.h"
+#include "suite/vendor_services/windows/desktop.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -106,6 +107,10 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?UntagAll", [this] { setTags(0, false); });
     onAccepted("?Deactivate", [this] { deactivate(); });
     cancelButton("?Close");
+    // The space bar on the list and a click in its tag column work "Tag/Untag"; F2 and the date
+    // keys on the date come with the window's furniture, the calendar button being the date's.
+    furniture().TagByButton(*brw_, "?Tag");
+    furniture().SetCalendarButton("?LOC:Date", "?Calendar");
   }
   ui::Level Init() override {
     fill();
@@ -182,8 +187,21 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     win.end();
     okButton("?OK");
     cancelButton("?Cancel");
-    onAccepted("?Map", [this] { select("?ARS:Address1"); });
-    onAccepted("?PrintEnvelope", [] { notAvailableYet("Printing envelopes and labels"); });
+    onAccepted("?Map", [this] {
+      if (!rt::clip(ARS.Address1.str()).empty()) {
+        JobField = "ShipTo";
+        suite::OPENMAP(ARS.Address1.str(), ARS.Address2.str(), ARS.City.str(), ARS.State.str(), ARS.Zip.str());
+      }
+      select("?ARS:Address1");
+    });
+    onAccepted("?ARS:Phone", [this] {
+      ARS.Phone = editPhoneNumber(ARS.Phone.str());
+      win["?ARS:Phone"].display();
+    });
+    onAccepted("?PrintEnvelope", [] {
+      ReportFilter = "ARShipTo  " + std::to_string(ARS.RecordID);
+      printRemitToEnvelope(ARS.rec());
+    });
   }
   void PrimeFields() override {
     ARS.clear();
@@ -199,13 +217,11 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     }
   }
   bool ValidateRecord() override {
-    if (request == ui::InsertRecord && ARS.VendorID == 0) {  // an address must belong to a vendor
-      ui::message("A remit-to address needs the vendor it belongs to.", "Remit-To Address", ui::Icon::Information);
-      return false;
-    }
-    return true;
+    if (request == ui::InsertRecord && !requireSavedVendor(ARS.VendorID, "a remit-to address")) return false;
+    return request == ui::DeleteRecord || checkRemitToAddress(ARS.rec());
   }
   bool InsertAction() override {
+    if (!mayWrite()) return false;
     db::Access<ARShipToRecord> a(ARS);
     uint32_t vendor = ARS.VendorID;
     ARShipToRecord typed = ARS.rec();
@@ -217,8 +233,11 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     ARS.CustomerID = 0;
     return a.Insert() == db::Level::Benign;
   }
-  bool ChangeAction() override { return db::Access<ARShipToRecord>(ARS).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
+  bool ChangeAction() override { return mayWrite() && db::Access<ARShipToRecord>(ARS).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return mayWrite() && db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
+
+ private:
+  static bool mayWrite() { return requireVendorTabRights(UserID.str(), {kRemitToTab}); }
 };
 
 // ---- vendor note -------------------------------------------------------------------------------
@@ -246,13 +265,10 @@ class NoteForm : public ModuleWindow<ui::Form> {
     NOTE.UserID = UserID.str();
   }
   bool ValidateRecord() override {
-    if (request == ui::InsertRecord && NOTE.VendorID == 0) {  // a note must belong to a vendor
-      ui::message("A note needs the vendor it belongs to.", "Note", ui::Icon::Information);
-      return false;
-    }
-    return true;
+    return request != ui::InsertRecord || requireSavedVendor(NOTE.VendorID, "a note");
   }
   bool InsertAction() override {
+    if (!mayWrite()) return false;
     db::Access<NotesRecord> a(NOTE);
     NotesRecord typed = NOTE.rec();
     if (a.PrimeRecord() != db::Level::Benign) return false;
@@ -261,8 +277,11 @@ class NoteForm : public ModuleWindow<ui::Form> {
     NOTE.RecordID = id;
     return a.Insert() == db::Level::Benign;
   }
-  bool ChangeAction() override { return db::Access<NotesRecord>(NOTE).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
+  bool ChangeAction() override { return mayWrite() && db::Access<NotesRecord>(NOTE).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return mayWrite() && db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
+
+ private:
+  static bool mayWrite() { return requireVendorTabRights(UserID.str(), {kNotesTab}); }
 };
 
 // ---- the vendor's own small records: phone numbers, contacts, expirations -----------------------
@@ -285,8 +304,8 @@ bool insertPrimed(db::Buffer<R>& buf) {
 template <class R>
 class ChildForm : public ModuleWindow<ui::Form> {
  public:
-  ChildForm(db::Buffer<R>& buf, const std::string& procedure, const std::string& what)
-      : ModuleWindow("", procedure, what), buf_(buf), what_(what) {}
+  ChildForm(db::Buffer<R>& buf, const std::string& procedure, const std::string& what, int tab)
+      : ModuleWindow("", procedure, what), buf_(buf), what_(what), tab_(tab) {}
   void buttonsRow() {
     win.buttons();
     win.button("?OK", "OK");
@@ -301,11 +320,8 @@ class ChildForm : public ModuleWindow<ui::Form> {
     buf_.VendorID = vendor;
   }
   bool ValidateRecord() override {
-    if (request == ui::InsertRecord && buf_.VendorID == 0) {  // a record must belong to a vendor
-      ui::message("A " + rt::lower(what_) + " needs the vendor it belongs to.", what_, ui::Icon::Information);
-      return false;
-    }
-    return true;
+    const std::string a = std::string("AEIOU").find(what_[0]) == std::string::npos ? "a " : "an ";
+    return request != ui::InsertRecord || requireSavedVendor(buf_.VendorID, a + rt::lower(what_));
   }
   std::string ActionMessage() const override {
     const std::string a = std::string("AEIOU").find(what_[0]) == std::string::npos ? "a " : "an ";
@@ -316,18 +332,20 @@ class ChildForm : public ModuleWindow<ui::Form> {
       default: return {};
     }
   }
-  bool InsertAction() override { return insertPrimed(buf_); }
-  bool ChangeAction() override { return db::Access<R>(buf_).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return db::Access<R>(buf_).Delete() == db::Level::Benign; }
+  bool InsertAction() override { return mayWrite() && insertPrimed(buf_); }
+  bool ChangeAction() override { return mayWrite() && db::Access<R>(buf_).Update() == db::Level::Benign; }
+  bool DeleteAction() override { return mayWrite() && db::Access<R>(buf_).Delete() == db::Level::Benign; }
 
  protected:
+  bool mayWrite() const { return requireVendorTabRights(UserID.str(), {tab_}); }
   db::Buffer<R>& buf_;
   std::string what_;
+  int tab_;
 };
 
 class PhoneForm : public ChildForm<PhoneRecord> {
  public:
-  PhoneForm() : ChildForm(PHO, "UPDATEPHONE", "Phone Number") {
+  PhoneForm() : ChildForm(PHO, "UPDATEPHONE", "Phone Number", kGeneralTab) {
     win.entry("?PHO:Type", "Type", text(PHO.Type)).upper();
     win.entry("?PHO:Number", "Number", text(PHO.Number));
     buttonsRow();
@@ -337,7 +355,7 @@ class PhoneForm : public ChildForm<PhoneRecord> {
 
 class ContactForm : public ChildForm<ContactRecord> {
  public:
-  ContactForm() : ChildForm(CON, "UPDATECONTACT", "Contact") {
+  ContactForm() : ChildForm(CON, "UPDATECONTACT", "Contact", kGeneralTab) {
     win.entry("?CON:FirstName", "First Name", text(CON.FirstName)).capitalise();
     win.entry("?CON:MiddleInitial", "Middle Initial", text(CON.MiddleInitial)).upper();
     win.entry("?CON:LastName", "Last Name", text(CON.LastName)).capitalise();
@@ -349,7 +367,7 @@ class ContactForm : public ChildForm<ContactRecord> {
 
 class ExpireForm : public ChildForm<ExpireRecord> {
  public:
-  ExpireForm() : ChildForm(EXP, "UPDATEEXPIRE", "Expiration") {
+  ExpireForm() : ChildForm(EXP, "UPDATEEXPIRE", "Expiration", kExpirationsTab) {
     auto& e = EXP;
     win.entry("?EXP:Document", "Document", text(e.Document));
     win.row();
@@ -365,6 +383,37 @@ class ExpireForm : public ChildForm<ExpireRecord> {
     win.entry("?EXP:Surcharge", "Surcharge", decimal(e.Surcharge, "@n-7.2"));
     buttonsRow();
   }
+};
+
+// ---- an attachment's caption ------------------------------------------------------------------
+
+// Changes the caption of the attachment in the IMG buffer; attachments are added and removed on the
+// vendor form itself.
+class AttachmentForm : public ModuleWindow<ui::Form> {
+ public:
+  AttachmentForm() : ModuleWindow("", "UPDATEIMAGES", "Attachment") {
+    win.entry("?IMG:Caption", "Caption", text(IMG.Caption));
+    win.string("?IMG:FileName", ui::use(file_));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    file_ = fileNamePart(IMG.FileName.str());
+  }
+  std::string ActionMessage() const override {
+    return request == ui::ViewRecord ? "Viewing an Attachment" : "Changing an Attachment";
+  }
+  bool InsertAction() override { return false; }
+  bool DeleteAction() override { return false; }
+  bool ChangeAction() override {
+    return requireVendorTabRights(UserID.str(), {kAttachmentsTab}) &&
+           db::Access<ImagesRecord>(IMG).Update() == db::Level::Benign;
+  }
+
+ private:
+  std::string file_;
 };
 
 // ---- read-only overviews of an invoice and a purchase order -------------------------------------
@@ -437,6 +486,17 @@ void runChildForm() {
 void UPDATEPHONE() { runChildForm<PhoneForm>(); }
 void UPDATECONTACT() { runChildForm<ContactForm>(); }
 void UPDATEEXPIRE() { runChildForm<ExpireForm>(); }
+
+void UPDATEIMAGES() {
+  const int req = takeRequest();
+  if (req != ui::ChangeRecord && req != ui::ViewRecord) {  // only a caption is changed here
+    giveResponse(ui::RequestCancelled);
+    return;
+  }
+  ui::GlobalRequest = req;
+  AttachmentForm f;
+  giveResponse(f.Run());
+}
 
 void OVVIEWAPINV() {
   takeRequest();

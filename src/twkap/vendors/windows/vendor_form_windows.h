@@ -15,6 +15,7 @@ void BROWSEARCUST();         // the customers
 void BROWSECMMASTER();       // the contact-manager entries
 void BROWSEPREMP();          // the employees
 void UpdateVendorNote();     // one note of a vendor (NOTE buffer)
+void UPDATEIMAGES();         // the caption of one attachment (IMG buffer; change or view)
 void UPDATEPHONE();          // one additional phone number of a vendor (PHO buffer)
 void UPDATECONTACT();        // one additional contact of a vendor (CON buffer)
 void UPDATEEXPIRE();         // one additional expiration of a vendor (EXP buffer)

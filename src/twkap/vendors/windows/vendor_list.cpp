@@ -1,7 +1,9 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
 #include "twkap/frame/windows/module_window.h"
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "rt/ini.h"
@@ -11,10 +13,13 @@
 #include "suite/vendor_services/windows/envelope.h"
 #include "suite/vendor_services/windows/send_to.h"
 #include "twkap/windows/exports.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "db/file.h"
+#include "db/view.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -90,6 +95,7 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.entry("?VendorLocator", "Locate", ui::use(locator_, "@s20"));
     win.button("?Search", "", "Search the Vendor File").icon("~search.ico");
+    win.button("?Training", "", "Play training video").icon("~training.ico");
     win.end();
     win.list("?Browse:1");
     win.row();
@@ -152,8 +158,13 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?SendTo", [this] { sendListContents(*brw_, "Accounts Payable Vendors", true); });
     onAccepted("?PrintEnvelope", [this] { envelope(); });
     onAccepted("?SendEmail", [this] { email(); });
+    onAccepted("?Training", [this] {
+      playTraining("APVEnt");
+      select("?Browse:1");  // the focus moves on, as a Tab would
+    });
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert:2"); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { press("?Insert:2"); });
   }
 
   ui::Level Init() override {
@@ -165,9 +176,12 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     openedActive_ = showActive_;
     openedInactive_ = showInactive_;
     rights_ = readUserRights(UserID.str());
+    // The list opens all the same; without the record the user has no vendor-change right.
+    if (!rights_.found) ui::message(rt::clip(db::errorText()) + " Getting User Record");
     if (GlobalReportLimit == 1492) GlobalReportLimit = 0;
     win.alert(ui::F2Key);
     win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     if (request == ui::ViewRecord)
       for (const char* b : {"?Insert:2", "?Change:2", "?Delete:2", "?Deactivate", "?Recalc"}) win[b].disable();
     openAt_ = APV.VendorID;
@@ -220,7 +234,8 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     if (!allowed()) return;
     uint32_t at = 0;
     if (req == ui::InsertRecord) {
-      removeStrayVendor();
+      // A vendor numbered 0 can no longer be saved; one left by an older version stays untouched
+      // (no list shows it) rather than being removed without a word.
       APV.clear();
     } else {
       APVendorRecord r;
@@ -233,12 +248,6 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     reload(at);
   }
 
-  // A vendor record numbered 0 (left by an interrupted add) is removed before a new vendor is added.
-  static void removeStrayVendor() {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    if (loadVendor(b, 0)) a.Delete();
-  }
 
   void remove() {
     if (!allowed()) return;
@@ -344,6 +353,36 @@ class VendorPickList : public ModuleWindow<ui::WindowManager> {
 
 // ---- the search --------------------------------------------------------------------------------
 
+// The search's rows: with no search text, the vendor file itself, read a page at a time in name
+// order (so the window opens at once however large the file); with a text, the vendors that one
+// forward pass over the file in the same order found.
+class SearchRows : public ui::RowSource {
+ public:
+  SearchRows(ui::RowSource& file, ui::RowSource& found) : file_(file), found_(found) {}
+  void showFound(bool on) { cur_ = on ? &found_ : &file_; }
+  bool showingFound() const { return cur_ == &found_; }
+  void read(const ui::Pos* from, bool forward, bool inclusive,
+            const std::function<bool(const ui::Pos&)>& each) override {
+    cur_->read(from, forward, inclusive, each);
+  }
+  std::optional<ui::Pos> locate(const std::string& text) override { return cur_->locate(text); }
+  std::optional<ui::Pos> locateRecord() override { return cur_->locateRecord(); }
+  bool fetch(const ui::Pos& p) override { return cur_->fetch(p); }
+  int64_t estimate() override { return cur_->estimate(); }
+  double fraction(const ui::Pos& p) override { return cur_->fraction(p); }
+  std::optional<ui::Pos> atFraction(double f) override { return cur_->atFraction(f); }
+  void setFilter(std::function<bool()> f) override { file_.setFilter(std::move(f)); }
+  void reset() override {
+    file_.reset();
+    found_.reset();
+  }
+
+ private:
+  ui::RowSource& file_;
+  ui::RowSource& found_;
+  ui::RowSource* cur_ = &file_;
+};
+
 class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
   VendorSearchWindow() : ModuleWindow("Search the Vendor File", "SearchAPVendor") {
@@ -356,52 +395,82 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    // rows are places in the candidate list, which is in name order already
-    src_.numericField("FQID", [this](const Hit& h) { return double(search_.candidates()[h.at].id); });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
-    brw_->column("", "Vendor ID", shown([this] { return row().id ? std::to_string(row().id) : std::string(); }), 40,
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], rows_);
+    brw_->column("", "Vendor ID", shown([this] { return id() ? std::to_string(id()) : std::string(); }), 40,
                  ui::Align::Right);
-    brw_->column("", "Vendor Name", shown([this] { return row().name; }), 170);
-    brw_->column("", "Address", shown([this] { return row().address; }), 800);
+    brw_->column("", "Vendor Name", shown([this] { return rows_.showingFound() ? hit_.name : v_.buf.VendorName.str(); }),
+                 170);
+    brw_->column("", "Address", shown([this] { return rows_.showingFound() ? hit_.address : oneLineAddress(v_.buf); }),
+                 800);
+    brw_->filter([this] { return filter_.matches(v_.buf); });  // the file's rows: the kinds shown
     brw_->onPage(greenBar);
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
       // nothing highlighted (an empty result): no vendor is handed back
-      VendorMOD().SearchVendorID = brw_->fetchSelected() ? row().id : 0;
+      VendorMOD().SearchVendorID = brw_->fetchSelected() ? id() : 0;
       response = ui::RequestCompleted;
       close();
     });
     cancelButton("?Cancel");
   }
   ui::Level Init() override {
-    search_.load(VendorMOD().SearchShowActive, VendorMOD().SearchShowInactive);
-    hits_.resize(search_.candidates().size());
-    for (uint32_t i = 0; i < hits_.size(); ++i) hits_[i].at = i;
-    src_.reset();
-    return ModuleWindow::Init();
+    filter_.showActive = VendorMOD().SearchShowActive != 0;
+    filter_.showInactive = VendorMOD().SearchShowInactive != 0;
+    const ui::Level l = ModuleWindow::Init();
+    win["?List1"].alert(ui::MouseLeft2);  // a double-click on a result is OK
+    return l;
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && field("?List1") && keyCode() == ui::MouseLeft2) {
+      post(ui::Event::Accepted, "?OK");
+      return ui::Level::Benign;
+    }
+    return ModuleWindow::TakeEvent();
   }
 
  private:
   struct Hit {
-    uint32_t at = 0;   // index into the candidates
+    uint32_t id = 0;
+    std::string name, address;
+    std::string key;  // the name upper-cased, for the order
   };
-  const SearchRow& row() const {
-    static const SearchRow none;
-    return cur_.at < search_.candidates().size() ? search_.candidates()[cur_.at] : none;
-  }
-  // A new text replaces the previous result: the candidates are filtered again from the start.
+  uint32_t id() const { return rows_.showingFound() ? hit_.id : v_.buf.VendorID; }
+  // A new text replaces the previous result: the file is read again from its start.
   void go() {
-    hits_.clear();
-    for (uint32_t i : search_.matching(text_)) hits_.push_back({i});
-    src_.reset();
+    filter_.setText(text_);
+    // Typing a text and pressing "Go" accepts both the entry and the button: the second of the two
+    // finds what the first just found, so the file is not read again for it.
+    const auto now = std::chrono::steady_clock::now();
+    const bool same = !filter_.needle.empty() && filter_.needle == scanned_ && now - scannedAt_ < std::chrono::seconds(2);
+    if (!same) hits_.clear();
+    if (!filter_.needle.empty() && !same) {
+      db::Buffer<APVendorRecord> b("APVendor");
+      db::Access<APVendorRecord> a(b);
+      // the file's own order is the fastest whole pass
+      if (a.Set(APVendorRecord::KeyVendorID) == db::Level::Benign)
+        while (a.TryNext() == db::Level::Benign)
+          if (filter_.matches(b))
+            hits_.push_back({b.VendorID, b.VendorName.str(), oneLineAddress(b), rt::upper(b.VendorName.str())});
+      // shown in name order (letter case ignored), then by number, as the whole file is
+      std::sort(hits_.begin(), hits_.end(),
+                [](const Hit& x, const Hit& y) { return x.key != y.key ? x.key < y.key : x.id < y.id; });
+      scannedAt_ = std::chrono::steady_clock::now();
+    }
+    scanned_ = filter_.needle;
+    rows_.showFound(!filter_.needle.empty());
+    rows_.reset();
     brw_->resetFromStart();
     select("?List1");
   }
-  VendorSearch search_;
+  VendorView v_{"APVendor", "APV"};
   std::vector<Hit> hits_;
-  Hit cur_;
-  ui::VectorSource<Hit> src_{hits_, cur_};
+  Hit hit_;
+  ui::VectorSource<Hit> found_{hits_, hit_};
+  SearchRows rows_{v_.src, found_};
+  VendorSearchFilter filter_;
+  std::string scanned_;  // the text the hits were found for, and when
+  std::chrono::steady_clock::time_point scannedAt_;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };
@@ -439,13 +508,15 @@ void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBa
 
 
 // The envelope of a vendor, with the company's name and address as the return address.
-void printVendorEnvelope(const APVendorRecord& v) {
-  auto cityLine = [](const std::string& city, const std::string& state, const std::string& zip) {
-    std::string s = rt::clip(city);
-    if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
-    if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
-    return s;
-  };
+// An address's city line: "City, ST  Zip" with the blank parts left out.
+static std::string cityLine(const std::string& city, const std::string& state, const std::string& zip) {
+  std::string s = rt::clip(city);
+  if (!rt::clip(state).empty()) s += (s.empty() ? "" : ", ") + rt::clip(state);
+  if (!rt::clip(zip).empty()) s += (s.empty() ? "" : "  ") + rt::clip(zip);
+  return s;
+}
+
+void printEnvelope(std::vector<std::string> addressLines) {
   suite::EnvelopeAddress from, to;
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> a(sys);
@@ -453,9 +524,17 @@ void printVendorEnvelope(const APVendorRecord& v) {
   if (a.TryNext() == db::Level::Benign)
     from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
                   cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
-  to.lines = {v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
-              v.Country.str()};
+  to.lines = std::move(addressLines);
   suite::BROWSEENVELOPE(from, to);
+}
+
+void printVendorEnvelope(const APVendorRecord& v) {
+  printEnvelope({v.VendorName.str(), v.Address.str(), v.Address2.str(), cityLine(v.City.str(), v.State.str(), v.Zip.str()),
+                 v.Country.str()});
+}
+
+void printRemitToEnvelope(const ARShipToRecord& r) {
+  printEnvelope({r.Name.str(), r.Address1.str(), r.Address2.str(), cityLine(r.City.str(), r.State.str(), r.Zip.str())});
 }
 
 // E-mail to a vendor: the user picks the suite's internal mail or the desktop's mail program.
@@ -473,6 +552,22 @@ void emailVendor(const APVendorRecord& v) {
   } else if (program == 2) {
     suite::CPCSPDFEmailer(2, "", address, contact, "", "");
   }
+}
+
+void playTraining(const std::string& topic) {
+  // The training videos are kept as "<topic>.<kind>" in the "Training" folder of the data folder.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(DataPath.str().empty() ? "." : DataPath.str()) / "Training";
+  for (const char* kind : {".mp4", ".webm", ".mkv", ".avi", ".html"}) {
+    const fs::path video = folder / (topic + kind);
+    if (fs::is_regular_file(video, ec)) {
+      OpenWithAssociatedProgram(video.string());
+      return;
+    }
+  }
+  ui::message("The training video \"" + topic + "\" is not installed.|It is looked for in " + folder.string() + ".",
+              "Training", ui::Icon::Information);
 }
 
 void showVendorOnMap(const APVendorRecord& v) {

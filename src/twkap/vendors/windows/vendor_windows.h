@@ -12,6 +12,7 @@ class Browse;
 namespace twkap {
 
 struct APVendorRecord;
+struct ARShipToRecord;
 
 // The vendor module's exchange with the vendor search (MOD:SearchShowActive ...), per thread.
 struct VendorModuleVariables {
@@ -34,8 +35,12 @@ int takeRequest();
 void giveResponse(int response);
 // Services on one vendor, shared by the vendor list and the vendor form.
 void printVendorEnvelope(const APVendorRecord& vendor);  // the envelope, the company as sender
+void printRemitToEnvelope(const ARShipToRecord& address);  // the envelope of a remit-to address
 void emailVendor(const APVendorRecord& vendor);          // internal mail or the desktop's mail program
-void showVendorOnMap(const APVendorRecord& vendor);      // the address in the web browser's map
+void showVendorOnMap(const APVendorRecord& vendor);
+// Plays the training video of a topic ("APVEnt"): "<topic>.mp4" (or .webm, .mkv, .avi, .html) in
+// the data folder's "Training" folder, opened with its program; says so when none is installed.
+void playTraining(const std::string& topic);      // the address in the web browser's map
 // "Send List Contents To...": every row of a list, as shown, to a printer, a PDF, a file or the clipboard.
 void sendListContents(ui::Browse& list, const std::string& header, bool noGreenBar);
 

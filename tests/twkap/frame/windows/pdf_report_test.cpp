@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "command.h"
 #include "report/pagefile.h"
@@ -218,6 +221,162 @@ TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
   PdfReportGenerator none;
   none.Init("");
   EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
+}
+
+TEST_F(PdfReportTest, PaperSizeReachesEveryPage) {
+  struct Case {
+    int code, orientation;
+    double width, height;
+  };
+  const Case cases[] = {
+      {0, 0, 612, 792},       // each page keeps its own size
+      {1, 1, 792, 612},       // Letter turned to landscape
+      {9, 0, 595.276, 841.89}, // A4
+      {5, 0, 612, 1008},      // Legal
+  };
+  for (const Case& c : cases) {
+    PdfReportGenerator g;
+    g.Init((dir / ("Paper" + std::to_string(c.code) + ".pdf")).string());
+    g.SetPaper(c.code, 0, c.orientation);
+    ASSERT_TRUE(g.GeneratePdf(Pages(2), false, 1, 0)) << c.code;
+    pdf::Document d = pdf::Document::open(g.FILENAME);
+    for (int page = 1; page <= 2; ++page) {
+      const pdf::Rect box = d.pageBox(page);
+      EXPECT_NEAR(box.right - box.left, c.width, 1) << c.code;
+      EXPECT_NEAR(box.top - box.bottom, c.height, 1) << c.code;
+    }
+  }
+}
+
+TEST_F(PdfReportTest, PermissionsVersionAndCompressionAreApplied) {
+  PdfReportGenerator g;
+  g.Init((dir / "Locked.pdf").string());
+  g.SetSecurity(2, 128, "owner-pw", "");
+  g.PERMISSIONS = 4;  // printing only
+  g.SetVersion(0x17, 1);
+  ASSERT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
+  std::string head(8, '\0');
+  std::FILE* f = std::fopen(g.FILENAME.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+  std::fclose(f);
+  EXPECT_EQ(head, "%PDF-1.7");
+  const std::string shown = Run("qpdf --show-encryption '" + g.FILENAME + "'");
+  if (shown.find("not found") == std::string::npos && !shown.empty()) {
+    EXPECT_NE(shown.find("print low resolution: allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("modify other: not allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("extract for any purpose: not allowed"), std::string::npos) << shown;
+  }
+
+  // The text compression switch of the image options is the compression of the file's streams.
+  std::uintmax_t sizes[2];
+  for (int compress = 0; compress < 2; ++compress) {
+    PdfReportGenerator c;
+    c.Init((dir / ("Compress" + std::to_string(compress) + ".pdf")).string());
+    c.SetImageOptions(1, compress, 0, 0xFFFF, 50, 0xFFFF, 0xFFFF);
+    ASSERT_TRUE(c.GeneratePdf(Pages(3), false, 0, 0));
+    sizes[compress] = fs::file_size(c.FILENAME);
+  }
+  EXPECT_GT(sizes[0], sizes[1]);
+}
+
+TEST_F(PdfReportTest, WatermarkOffsetsTextModeAndLineWidth) {
+  // The watermark's drawing as written (streams left uncompressed): its line width, text mode and
+  // the place of its text matrix.
+  struct Drawn {
+    std::string width, mode;
+    double x = 0, y = 0;
+  };
+  auto draw = [&](const std::string& name, double h, double v, int mode, double lineWidth) {
+    PdfReportGenerator g;
+    g.Init((dir / name).string());
+    g.SetImageOptions(1, 0, 0, 0xFFFF, 50, 0xFFFF, 0xFFFF);
+    g.WATERMARKS->AddText("VOID", "Helvetica", 40, 0xFF0000, 0, 0, pdf::Align::Center, 0, 1.0, false, h, v, mode,
+                          lineWidth);
+    EXPECT_TRUE(g.GeneratePdf(Pages(1), false, 0, 0));
+    std::ifstream in(g.FILENAME, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Drawn d;
+    const size_t tr = bytes.find(" Tr ");
+    const size_t w = bytes.rfind(" w\nBT", tr);
+    if (tr == std::string::npos || w == std::string::npos) {
+      ADD_FAILURE() << "no watermark drawing in " << name;
+      return d;
+    }
+    d.width = bytes.substr(bytes.rfind(' ', w - 1) + 1, w - bytes.rfind(' ', w - 1) - 1);
+    d.mode = bytes.substr(tr - 1, 1);
+    std::istringstream m(bytes.substr(tr + 4, bytes.find(" Tm", tr) - tr - 4));
+    double a, b, c, dd;
+    m >> a >> b >> c >> dd >> d.x >> d.y;
+    return d;
+  };
+  const Drawn plain = draw("Plain.pdf", 0, 0, 0, 1);
+  const Drawn moved = draw("Moved.pdf", 50, -20, 2, 3);
+  EXPECT_EQ(plain.mode, "0");
+  EXPECT_EQ(moved.mode, "2");
+  EXPECT_EQ(plain.width, "1");
+  EXPECT_EQ(moved.width, "3");
+  EXPECT_NEAR(moved.x - plain.x, 50, 0.01);
+  EXPECT_NEAR(moved.y - plain.y, -20, 0.01);
+
+  PdfReportGenerator bad;  // a text mode outside the PDF's eight fails the file
+  bad.Init((dir / "Bad.pdf").string());
+  bad.WATERMARKS->AddText("VOID", "Helvetica", 40, 0, 0, 0, pdf::Align::Center, 0, 1.0, false, 0, 0, 9, 1);
+  EXPECT_FALSE(bad.GeneratePdf(Pages(1), false, 0, 0));
+}
+
+TEST_F(PdfReportTest, MergeOpensEachFileWithItsPasswordAndBookmarksIt) {
+  PdfReportGenerator a, b;
+  a.Init((dir / "Checks.pdf").string());
+  ASSERT_TRUE(a.GeneratePdf(Pages(2), false, 0, 0));
+  b.Init((dir / "Stubs.pdf").string());
+  b.SetSecurity(3, 0, "owner-pw", "stub-pw");
+  ASSERT_TRUE(b.GeneratePdf(Pages(3), false, 0, 0));
+
+  PdfTempFiles list;
+  EXPECT_EQ(list.AddMergeFile(true, true, a.FILENAME), -1) << "not ready before Clear";
+  list.Clear(true);
+  EXPECT_EQ(list.AddMergeFile(true, true, (dir / "missing.pdf").string()), -1);
+  EXPECT_EQ(list.AddMergeFile(true, false, b.FILENAME, "", "Stubs"), 2) << "no password";
+  EXPECT_EQ(list.AddMergeFile(false, false, b.FILENAME, "wrong", "Stubs"), 2);
+  EXPECT_EQ(list.AddMergeFile(true, false, a.FILENAME, "", "Checks"), 0);
+  EXPECT_EQ(list.AddMergeFile(false, false, b.FILENAME, "stub-pw", "Stubs"), 0);
+  ASSERT_EQ(list.FNQ.size(), 2u);
+  EXPECT_EQ(list.FNQ[1].PDFPAGECOUNT, 3);
+
+  const std::string joined = (dir / "Joined.pdf").string();
+  ASSERT_EQ(list.MergeFiles(joined), 0);
+  pdf::Document d = pdf::Document::open(joined);
+  EXPECT_EQ(d.pageCount(), 5);
+  const auto marks = d.outlines();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].title, "Checks");
+  EXPECT_EQ(marks[0].page, 1);
+  EXPECT_EQ(marks[1].title, "Stubs");
+  EXPECT_EQ(marks[1].page, 3) << "the second file's first page within the joined file";
+
+  list.DeleteFiles(true);
+  EXPECT_FALSE(fs::exists(a.FILENAME));
+  EXPECT_FALSE(fs::exists(b.FILENAME));
+  EXPECT_TRUE(fs::exists(joined));
+  EXPECT_EQ(list.MergeFiles(joined), -1) << "the list is not ready after DeleteFiles";
+}
+
+TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
+  PdfReportGenerator over;
+  over.Init((dir / "Over.pdf").string());
+  ASSERT_TRUE(over.GeneratePdf(Pages(1), false, 0, 0));
+  for (int pattern : {-1, 3}) {
+    PdfReportGenerator g;
+    g.Init((dir / "Overlaid.pdf").string());
+    g.SetOverlay(over.FILENAME, pattern);
+    EXPECT_FALSE(g.GeneratePdf(Pages(2), false, 0, 0)) << pattern;
+    EXPECT_FALSE(fs::exists(g.FILENAME));
+  }
+  PdfReportGenerator g;
+  g.Init((dir / "Overlaid.pdf").string());
+  g.SetOverlay(over.FILENAME, 1);  // the overlay's last page repeats
+  EXPECT_TRUE(g.GeneratePdf(Pages(2), false, 0, 0));
 }
 
 TEST_F(PdfReportTest, SecuredPdfNeedsItsPassword) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -160,10 +161,11 @@ class ReportEmailTest : public ::testing::Test {
     fs::remove_all(dir);
   }
   // Runs the report and chooses "Email Report (pdf)" in the preview.
-  int RunMailed(MailedReport& r, ui::Driver& driver) {
+  int RunMailed(MailedReport& r, ui::Driver& driver, std::function<void(ui::Screen&)> recipient = {}) {
     driver.onOpen("Generating Report", [](ui::Screen&) {});
     driver.answer(std::string("Email Report (pdf)"));
     driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    if (recipient) driver.onOpen("Email Report", recipient);
     return RunReport(r);
   }
   fs::path dir;
@@ -176,17 +178,57 @@ TEST_F(ReportEmailTest, TheMessageCarriesThePdfAndTheFileIsRemoved) {
   smtp.Serve();
   ui::Driver driver;
   MailedReport r(dir, false);
-  EXPECT_EQ(RunMailed(r, driver), ReportRun::Completed);
+  EXPECT_EQ(RunMailed(r, driver,
+                      [&driver](ui::Screen& s) {
+                        driver.answer(std::string("OK"));  // "Please enter a valid email address." 
+                        EXPECT_EQ(s.text("?ToAddress"), "owner@example.com") << "offered from MM:ToAddress";
+                        EXPECT_EQ(s.text("?Message"), "The report you asked for.");
+                        s.type("?ToAddress", "not an address").press("?OK");  // refused: the window stays
+                        s.type("?ToAddress", "buyer@example.com").type("?ToName", "Buyer").press("?OK");
+                      }),
+            ReportRun::Completed);
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(driver.pendingHandlers(), 0);
   const std::string msg = smtp.Message();
-  EXPECT_NE(msg.find("owner@example.com"), std::string::npos);
+  EXPECT_NE(msg.find("buyer@example.com"), std::string::npos);
+  EXPECT_EQ(msg.find("owner@example.com"), std::string::npos);
   EXPECT_NE(msg.find("Vendor report"), std::string::npos);
+  // The text part is base64: "The report you asked for." begins "VGhlIHJlcG9ydCB5b3Ug".
+  EXPECT_NE(msg.find("VGhlIHJlcG9ydCB5b3Ug"), std::string::npos) << "the message has its body";
   EXPECT_NE(msg.find("application/pdf"), std::string::npos);
   EXPECT_NE(msg.find("JVBERi0"), std::string::npos);  // "%PDF-" in base64: the file itself
   // Written in the private temporary folder, never beside the data, and gone once sent.
   EXPECT_EQ(fs::path(r.written_).parent_path(), fs::path(PrivateTempFolder()));
   EXPECT_FALSE(fs::exists(r.written_));
   EXPECT_FALSE(fs::exists(dir / "Mailed Report.pdf"));
+}
+
+TEST_F(ReportEmailTest, CancelledRecipientSendsNothing) {
+  ui::Driver driver;
+  MailedReport r(dir, false);
+  RunMailed(r, driver, [](ui::Screen& s) { s.press("?Cancel"); });
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_FALSE(smtp.Knocked());
+  EXPECT_FALSE(fs::exists(r.written_)) << "the private PDF is removed all the same";
+}
+
+TEST_F(ReportEmailTest, CancelInThePleaseWaitWindowWritesNoPdf) {
+  ui::Driver driver;
+  MailedReport r(dir, false);
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(std::string("Email Report (pdf)"));
+  driver.onOpen("Please Wait...", [&driver](ui::Screen& s) {
+    driver.answer(std::string("&No"));  // "Do you wish to Cancel the PDF Generation?" No: it goes on
+    s.press("?CANCEL");
+    driver.answer(std::string("&Yes"));
+    s.press("?CANCEL");
+    driver.answer(std::string("OK"));  // "The PDF file was not written."
+  });
+  RunReport(r);
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_FALSE(r.written_.empty());
+  EXPECT_FALSE(fs::exists(r.written_));
+  EXPECT_FALSE(smtp.Knocked());
 }
 
 TEST_F(ReportEmailTest, APdfThatWasNotWrittenIsNotMailed) {

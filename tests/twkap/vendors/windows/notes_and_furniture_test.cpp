@@ -129,7 +129,7 @@ TEST_F(VendorFormAids, PrintShowsTheTaggedNotesAndLeavesTheFiltersAsTheyWere) {
   const fs::path pdf = dir_ / "notes.pdf";
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 10);
-    s.select("?List:4", 2).press("?DasTag");   // newest first: the second row is the older note
+    s.select("?List:4", 1).press("?DasTag");   // the list in key order: the older note first
     ASSERT_TRUE(noteTagged(1));
     pdfFromPreview(pdf);
     s.press("?PrintNotes");

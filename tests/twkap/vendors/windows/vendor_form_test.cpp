@@ -102,6 +102,22 @@ TEST_F(VendorFormWindow, RemitToListSetsTheDefaultAndCaptionsTurnBold) {
   EXPECT_EQ(storedVendor(1).DefaultRemitTo, "40");
 }
 
+TEST_F(VendorFormWindow, ChangeGivesTheHighlightedAttachmentANewCaption) {
+  const fs::path a = dir_ / "in" / "cert.pdf";
+  fs::create_directories(a.parent_path());
+  std::ofstream(a) << "PDF";
+  ASSERT_TRUE(attachVendorFile(1, a.string(), (dir_ / "att").string(), "F", 90000, 100));
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 9);
+    s.select("?ImageList", 1);
+    d.onOpen("Changing an Attachment", [](ui::Screen& f) { f.type("?IMG:Caption", "Insurance 2026").press("?OK"); });
+    s.press("?Change:6");
+    EXPECT_EQ(s.rows("?ImageList")[0][0], "Insurance 2026");
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(all<ImagesRecord>("Images")[0].Caption, "Insurance 2026");
+}
+
 TEST_F(VendorFormWindow, DroppedFilesAreAttachedOnlyOnTheAttachmentsTab) {
   const fs::path a = dir_ / "in" / "cert.pdf", b = dir_ / "in" / "run.sh";
   fs::create_directories(a.parent_path());
@@ -142,6 +158,10 @@ TEST_F(VendorFormWindow, NotesAreAddedAndTagged) {
     EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 2);
     s.press("?DasUntagAll");
     EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 1);
+    s.select("?List:4", 1).key("?List:4", ui::SpaceKey);  // the space bar tags too
+    EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 2);
+    s.click("?List:4", 3, 2);  // and a click in the tag column
+    EXPECT_EQ(s.browse("?List:4").rows()[0].cells[0].icon, 1);
     s.press("?Cancel");
   });
   auto notes = all<NotesRecord>("Notes");
@@ -149,6 +169,39 @@ TEST_F(VendorFormWindow, NotesAreAddedAndTagged) {
   EXPECT_EQ(notes[0].VendorID, 1u);
   EXPECT_EQ(notes[0].Heading, "Called");
   EXPECT_TRUE(TagQue2.empty()) << "tags last only while the form is open";
+}
+
+TEST_F(VendorFormWindow, EnterOnCopyFromMovesOnWithoutPressingIt) {
+  twkap::APV.clear();
+  twkap::GlobalRequest = twkap::InsertRecord;
+  d.onOpen("Adding a Vendor", [](ui::Screen& s) {
+    s.key("?CopyFrom", ui::EnterKey);  // no "Select File" question: the button is not pressed
+    s.press("?Cancel");
+  });
+  twkap::UpdateAPVendor();
+  for (const auto& m : d.shown()) EXPECT_EQ(m.find("Select File"), std::string::npos) << m;
+}
+
+TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
+  put("APInvAlias", inv(1, 1, "O", "INV-1", "100"));
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    EXPECT_FALSE(s.control("?SendTo").disabled()) << "the invoice list has a row";
+    EXPECT_TRUE(s.control("?SendTo:2").disabled()) << "the vendor has no notes";
+    s.select("?Browse:2", 1);
+    d.onOpen("Placing a Payment Hold", [](ui::Screen& h) { h.close(); });  // closed: no hold
+    s.press("?PlaceHold");
+    EXPECT_EQ(all<APInvRecord>("APInv")[0].HoldPayment, 0);
+    d.onOpen("Placing a Payment Hold", [](ui::Screen& h) { h.type("?HoldReason", "Disputed").press("?PlaceHold"); });
+    s.press("?PlaceHold");
+    EXPECT_EQ(s.browse("?Browse:2").rows()[0].cells[0].icon, 3) << "the held mark";
+    s.press("?PlaceHold");  // held already: no window, nothing changes
+    s.select("?Browse:2", 1).press("?ReleaseHold");
+    s.press("?Cancel");
+  });
+  const APInvRecord i = all<APInvRecord>("APInv")[0];
+  EXPECT_EQ(i.HoldPayment, 0);
+  EXPECT_EQ(i.HoldReason, "Disputed") << "a release keeps the reason";
 }
 
 TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {

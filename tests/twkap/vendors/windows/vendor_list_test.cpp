@@ -156,7 +156,7 @@ TEST_F(VendorListStore, LookupAndPickListAnswerInTheirOwnBuffers) {
   EXPECT_EQ(APV.VendorID, 7u);
 }
 
-TEST_F(VendorListStore, AddRemovesAStrayVendorNumberedZero) {
+TEST_F(VendorListStore, AddLeavesAVendorNumberedZeroAlone) {
   put("APVendor", vendor(0, "Half Added"));
   d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
     d.onOpen("Adding a Vendor", [](ui::Screen& f) { f.press("?Cancel"); });
@@ -164,7 +164,7 @@ TEST_F(VendorListStore, AddRemovesAStrayVendorNumberedZero) {
     s.close();
   });
   BrowseAPVendor();
-  EXPECT_EQ(storedVendor(0).VendorName.str(), "");
+  EXPECT_EQ(storedVendor(0).VendorName.str(), "Half Added") << "nothing is deleted without a word";
   EXPECT_EQ(storedVendor(8).VendorName.str(), "zenith Tools");
 }
 

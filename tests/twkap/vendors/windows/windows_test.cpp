@@ -1,10 +1,15 @@
 // The vendor windows driven as a person would use them.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "fixture.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "suite/textcase.h"
+#include "suite/vendor_services/windows/desktop.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/form.h"
@@ -46,7 +51,7 @@ class Windows : public vendors_test::Company {
     GLO.LogUserActivity = 0;
     Company::TearDown();
   }
-  static std::string dirIni() { return (std::filesystem::temp_directory_path() / "twk-vendors-ini").string(); }
+  std::string dirIni() const { return folder().string(); }  // each test's settings stay in its own folder
   bool shownTitle(const std::string& title) const {
     for (const auto& m : shown)
       if (m.title == title) return true;
@@ -182,6 +187,16 @@ TEST_F(Windows, SearchHandsBackTheChosenVendor) {
   });
   SearchAPVendor();
   EXPECT_EQ(VendorMOD().SearchVendorID, 0u) << "an empty result hands back no vendor";
+
+  VendorMOD() = {1, 0, 0};  // active vendors only
+  d.onOpen("Search the Vendor File", [](ui::Screen& s) {
+    auto rows = s.rows("?List1");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "Acme Supply");
+    s.click("?List1", 40, 2, ui::MouseLeft2);  // a double-click on a result is OK
+  });
+  SearchAPVendor();
+  EXPECT_EQ(VendorMOD().SearchVendorID, 1u);
 }
 
 TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {
@@ -195,6 +210,20 @@ TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {
   d.onOpen("Placing a Payment Hold", [](ui::Screen& s) { s.close(); });
   HoldPayment();
   EXPECT_EQ(HoldConfirmed(), "0");
+}
+
+TEST_F(Windows, HoldReasonHasItsTextCaseMenu) {
+  HoldConfirmed() = "0";
+  HoldReason() = "";
+  d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+    d.answerMenu(3);  // "ALL CAPS"
+    s.click("?HoldReason", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    s.type("?HoldReason", "disputed").press("?PlaceHold");
+  });
+  HoldPayment();
+  EXPECT_EQ(HoldReason(), "DISPUTED");
+  EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR") << "the choice is kept for the next time";
+  suite::GETCASE("CAPAPI:HoldReason");
 }
 
 TEST_F(Windows, DeactivateTaggedVendors) {
@@ -213,17 +242,123 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   EXPECT_EQ(storedVendor(1).Active, 1);
 }
 
+TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
+  put("APVendor", vendor(3, "Cobalt"));
+  put("APVendor", vendor(4, "Dune"));
+  d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 3u);
+    s.select("?List", 1);
+    s.key("?List", ui::SpaceKey);  // tags row 1, the highlight moves on
+    EXPECT_EQ(s.browse("?List").selected(), 2);
+    s.click("?List", 3, 2);  // row 1, tag column: untags
+    s.click("?List", 3, 14);  // row 2, tag column: tags
+    EXPECT_EQ(s.browse("?List").rows()[1].cells[0].icon, 2);
+    d.answerDate(0);  // F2: the calendar, cancelled
+    s.key("?LOC:Date", ui::F2Key);
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(1).Active, 1);
+  EXPECT_EQ(storedVendor(3).Active, 0) << "row 2: tagged by its tag column";
+  EXPECT_EQ(storedVendor(4).Active, 1);
+  bool calendar = false;
+  for (const auto& m : d.shown()) calendar = calendar || m.find("calendar") != std::string::npos;
+  EXPECT_TRUE(calendar) << "F2 on the date opened the calendar";
+}
+
 TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
+  put("APVendor", vendor(17, "Lockbox Supply"));
   GlobalReportLimit = 17;
   twkap::GlobalRequest = InsertRecord;
-  d.onOpen("Adding a Remit To Address", [](ui::Screen& s) { s.type("?ARS:Name", "Lockbox").press("?OK"); });
+  d.onOpen("Adding a Remit To Address", [](ui::Screen& s) {
+    s.type("?ARS:Name", "Lockbox").press("?OK");  // no address: refused, the form stays
+    s.type("?ARS:Address1", "PO Box 9").press("?OK");
+  });
   UpdateRemitTo();
+  EXPECT_TRUE(shownTitle("Remit-To Address"));
   EXPECT_EQ(GlobalReportLimit, 0);
   auto rows = all<ARShipToRecord>("ARShipTo");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].VendorID, 17u);
   EXPECT_EQ(rows[0].CustomerID, 0);
   EXPECT_EQ(rows[0].Name, "Lockbox");
+}
+
+TEST_F(Windows, RemitToShowsItsMapFormatsThePhoneAndPrintsTheEnvelope) {
+  put("APVendor", vendor(17, "Lockbox Supply"));
+  std::vector<std::string> opened;
+  suite::setUrlOpener([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  GlobalReportLimit = 17;
+  twkap::GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Remit To Address", [&](ui::Screen& s) {
+    s.press("?Map");  // no address yet: nothing to show
+    EXPECT_TRUE(opened.empty());
+    s.type("?ARS:Name", "Lockbox").type("?ARS:Address1", "PO Box 9").type("?ARS:City", "Reno");
+    s.press("?Map");
+    s.type("?ARS:Phone", "7755551234");
+    EXPECT_EQ(s.text("?ARS:Phone"), "(775) 555-1234");
+    d.answer("Close");
+    s.press("?PrintEnvelope");
+    EXPECT_EQ(ReportFilter.str().substr(0, 10), "ARShipTo  ");
+    s.press("?OK");
+  });
+  UpdateRemitTo();
+  suite::setUrlOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("PO%20Box%209"), std::string::npos) << opened[0];
+  EXPECT_EQ(JobField.str(), "ShipTo");
+  bool previewed = false;
+  for (const auto& m : d.shown()) previewed = previewed || m == "message|Preview|1 pages";
+  EXPECT_TRUE(previewed);
+  auto rows = all<ARShipToRecord>("ARShipTo");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Phone, "(775) 555-1234");
+  ReportFilter = "";
+  JobField = "";
+}
+
+TEST_F(Windows, ListTrainingAltIAndAMissingUserRecord) {
+  DataPath = folder().string();
+  UserID = "ZZZ";  // no user record: told at opening, and no vendor-change right
+  d.answer("OK");
+  d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    d.answer("OK");
+    s.press("?Training");  // no video installed: told so
+    d.answer("OK");
+    s.key("", ui::AltKey | ui::letterKey('I'));  // Add: refused without the right
+    s.close();
+  });
+  BrowseAPVendor();
+  auto shownWith = [&](const std::string& part) {
+    for (const auto& m : d.shown())
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shownWith("Getting User Record"));
+  EXPECT_TRUE(shownWith("The training video \"APVEnt\" is not installed."));
+  EXPECT_TRUE(shownTitle("Access Denied")) << "Alt+I pressed Add";
+
+  // With the video in the data folder it is opened, and Alt+I opens the new vendor's form.
+  UserID = "ABC";
+  std::filesystem::create_directories(folder() / "Training");
+  std::ofstream(folder() / "Training" / "APVEnt.mp4") << "video";
+  std::vector<std::string> opened;
+  SetDocumentOpener([&](const std::string& p) { return opened.push_back(p), true; }, {});
+  d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    s.press("?Training");
+    s.key("", ui::AltKey | ui::letterKey('I'));
+    s.close();
+  });
+  d.onOpen("Adding a Vendor  (New)", [](ui::Screen& s) { s.press("?Cancel"); });
+  BrowseAPVendor();
+  SetDocumentOpener({}, {});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("APVEnt.mp4"), std::string::npos);
+  DataPath = "";
 }
 
 }  // namespace

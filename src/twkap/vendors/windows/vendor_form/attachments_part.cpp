@@ -4,6 +4,7 @@
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
@@ -47,7 +48,7 @@ class AttachmentsPart : public VendorFormPart {
     onAccepted("?DeleteImage", [this] { removeAttachment(); });
     onAccepted("?OpenImage", [this] { openAttachment(); });
     onAccepted("?AttachmentClickRegion", [this] { press("?OpenImage"); });
-    onAccepted("?Change:6", [] { notAvailableYet("Changing an attachment's caption"); });
+    onAccepted("?Change:6", [this] { changeCaption(); });
   }
 
   void VendorChanged() override {
@@ -68,6 +69,14 @@ class AttachmentsPart : public VendorFormPart {
   const char* InsertButton() const override { return "?InsertImage"; }
 
  private:
+  void changeCaption() {
+    if (viewOnly() || !images_->browse->fetchSelected()) return;
+    GlobalRequest = ChangeRecord;
+    UPDATEIMAGES();
+    if (GlobalResponse == RequestCompleted) images_->browse->reposition();
+    GlobalRequest = GlobalResponse = 0;
+  }
+
   // Files dropped on the window (each name whole: a name may hold a comma) or, with none, chosen in
   // the file dialog.
   void attach(const std::vector<std::string>& dropped) {

@@ -109,6 +109,15 @@ class GeneralPart : public VendorFormPart {
     win["?APV:VendorID"].disable(!adding).hide(adding);
     win["?VendorPickList"].hide(!adding);
     win["?CopyFrom"].hide(!adding);
+    win["?CopyFrom"].alert(ui::EnterKey);  // Enter moves on past "Copy From..." without pressing it
+  }
+
+  bool Key(int key) override {
+    if (key == ui::EnterKey && field("?CopyFrom")) {
+      form.furniture().MoveFocus(1);  // as a Tab would
+      return true;
+    }
+    return false;
   }
 
   // A new vendor: the free numbers offered, the proposed one chosen.
@@ -159,7 +168,6 @@ class GeneralPart : public VendorFormPart {
       return;
     }
     win["?VendorPickList"].hide();
-    APV.VendorID = form.numbers_.nextNumber();
     win["?APV:VendorID"].unhide().enable();
     win["?APV:VendorID"].display();
     select("?APV:VendorID");

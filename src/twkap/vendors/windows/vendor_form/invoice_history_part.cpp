@@ -51,6 +51,10 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.prompt("?FlagsLegend", "");
     win.row();
     win.button("?ViewInvoice", "&View Highlighted Invoice");
+    win.button("?PlaceHold", "Place Hold on Highlighted Invoice");
+    win.button("?ReleaseHold", "Release Hold on Highlighted Invoice");
+    win.end();
+    win.row();
     win.button("?PaySelect", "Select Highlighted Invoice for Payment");
     win.button("?VoidCheck", "Void Check");
     win.button("?VoidInvoice", "Void Invoice");
@@ -90,7 +94,10 @@ class InvoiceHistoryPart : public VendorFormPart {
       r.cells[1].icon = v.attachIcon;
       rowInvoice_[r.pos.id] = API1.InvoiceID;
     });
-    ib.onPage(vendor_ui::greenBar);
+    ib.onPage([this](std::vector<ui::Row>& rows) {
+      vendor_ui::greenBar(rows);
+      win["?SendTo"].disable(rows.empty());  // nothing to send from an empty list
+    });
   }
 
   void Wire() override {
@@ -123,6 +130,8 @@ class InvoiceHistoryPart : public VendorFormPart {
       win["?SearchDate"].display();
     });
     onAccepted("?ViewInvoice", [this] { viewInvoice(); });
+    onAccepted("?PlaceHold", [this] { hold(true); });
+    onAccepted("?ReleaseHold", [this] { hold(false); });
     onAccepted("?PaySelect", [this] { selectForPayment(); });
     onAccepted("?VoidCheck", [this] { voidCheck(); });
     onAccepted("?VoidInvoice", [this] { voidInvoice(); });
@@ -132,7 +141,8 @@ class InvoiceHistoryPart : public VendorFormPart {
       // the list keeps every row from now on (the in-list search follows it)
       if (!holdsAll_) invoices_->browse->holdAll(true);
       holdsAll_ = true;
-      sendListContents(*invoices_->browse, "Invoices of " + APV.VendorName.str(), false);
+      sendListContents(*invoices_->browse,
+                       "Invoices for Vendor (" + std::to_string(APV.VendorID) + ") " + APV.VendorName.str(), false);
     });
   }
 
@@ -260,6 +270,30 @@ class InvoiceHistoryPart : public VendorFormPart {
     API1.InvoiceID = id;
     if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
       invoices_->browse->reposition();
+  }
+
+  // "Place Hold" asks for the reason in the payment hold window; "Release Hold" keeps the reason.
+  void hold(bool place) {
+    if (invoices_->browse->fetchSelected()) {
+      const uint32_t id = API1.InvoiceID;
+      bool changed = false;
+      if (place && API1.HoldPayment == 0) {
+        HoldConfirmed() = "0";
+        HoldReason() = "";
+        HoldPayment();
+        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason());
+      } else if (!place && API1.HoldPayment != 0) {
+        changed = releaseInvoiceHold(id);
+      }
+      if (changed) {
+        API1.InvoiceID = id;
+        invoices_->rows.reset();
+        if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign ||
+            !invoices_->browse->reposition())
+          invoices_->browse->resetFromStart();
+      }
+    }
+    select("?OK");
   }
 
   HistoryTab historyTab() { return HistoryTab(std::max(1, win["?Sheet2"].choice())); }

@@ -28,7 +28,7 @@ class NotesPart : public VendorFormPart {
 
   void Lists() override {
     notes_ = std::make_unique<ChildList>(Access_Notes, NotesRecord::KeyVendorID, 1,
-                                         std::vector<std::string>{"-NOTE:Date", "NOTE:RecordID"},
+                                         std::vector<std::string>{"NOTE:RecordID"},
                                          [] { NOTE.VendorID = APV.VendorID; });
     auto& nb = *(notes_->browse = std::make_unique<ui::Browse>(form, win["?List:4"], notes_->rows));
     addColumn(nb, "", "", [] { return std::string(); }, 12).iconOnly = true;
@@ -42,7 +42,10 @@ class NotesPart : public VendorFormPart {
       r.cells[0].icon = noteTagged(NOTE.RecordID) ? 2 : 1;
       r.cells[1].icon = NOTE.RemindType ? 3 : 4;
     });
-    nb.onPage(vendor_ui::greenBar);
+    nb.onPage([this](std::vector<ui::Row>& rows) {
+      vendor_ui::greenBar(rows);
+      win["?SendTo:2"].disable(rows.empty());  // nothing to send from an empty list
+    });
   }
 
   void Wire() override {
@@ -55,6 +58,8 @@ class NotesPart : public VendorFormPart {
       toggleNoteTag(NOTE.RecordID);
       notes_->browse->reset();
     });
+    // The space bar on the notes and a click in their tag column work "Tag" too.
+    form.furniture().TagByButton(*notes_->browse, "?DasTag");
     onAccepted("?DasTagAll", [this] {
       tagAllNotes(APV.VendorID);
       notes_->browse->reset();
@@ -64,7 +69,7 @@ class NotesPart : public VendorFormPart {
       notes_->browse->reset();
     });
     onAccepted("?PrintNotes", [this] { printNotes(); });
-    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes of " + APV.VendorName.str(), false); });
+    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes for Vendor (" + std::to_string(APV.VendorID) + ") " + APV.VendorName.str(), false); });
   }
 
   void VendorChanged() override { notes_->browse->resetFromStart(); }

@@ -43,7 +43,7 @@ class RemitToPart : public VendorFormPart {
 
   void Lists() override {
     remits_ = std::make_unique<ChildList>(Access_ARShipTo, ARShipToRecord::KeyVendorID, 1,
-                                          std::vector<std::string>{"UPPER(ARS:Name)", "ARS:RecordID"},
+                                          std::vector<std::string>{"ARS:RecordID"},
                                           [] { ARS.VendorID = APV.VendorID; });
     auto& rb = *(remits_->browse = std::make_unique<ui::Browse>(form, win["?List:5"], remits_->rows));
     addColumn(rb, "", "Default", [] { return std::string(); }, 30).iconOnly = true;

@@ -376,6 +376,12 @@ bool VendorForm::save() {
     case SaveStop::DuplicateName: win["?CurrentTab"].choose(1); select("?APV:VendorName"); break;
     case SaveStop::DuplicateAddress: win["?CurrentTab"].choose(1); select("?APV:Address"); break;
     case SaveStop::FederalID: win["?CurrentTab"].choose(2); select("?APV:FederalID"); break;
+    case SaveStop::CreditLimit: win["?CurrentTab"].choose(2); select("?APV:CreditLimit"); break;
+    case SaveStop::RetentionRate: win["?CurrentTab"].choose(2); select("?APV:RetentionRate"); break;
+    case SaveStop::VendorID:
+      if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
+      break;
+    case SaveStop::Rights:
     case SaveStop::None: break;
   }
   if (r.outcome != SaveOutcome::Saved) return false;

@@ -1,0 +1,326 @@
+#include "admin_windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "company.h"
+#include "dialog_parts.h"
+#include "report/mail.h"
+
+namespace host {
+
+using namespace parts;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
+
+QCheckBox* namedBox(const char* name, const char* caption) {
+  auto* b = new QCheckBox(caption);
+  b->setObjectName(name);
+  return b;
+}
+
+// Runs a write; answers true when it went through, otherwise shows the reason in `message`.
+template <class F>
+bool attempt(QLabel* message, F&& write) {
+  try {
+    write();
+    message->hide();
+    return true;
+  } catch (const std::exception& e) {
+    showMessage(message, q(e.what()));
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---- company ---------------------------------------------------------------------------------------
+
+CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent)
+    : QDialog(parent), company_(company), user_(std::move(user)) {
+  setObjectName("HostCompanyWindow");
+  setWindowTitle("Company Settings");
+  auto* top = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  form->addRow("Company &name:", name_ = namedEdit("name", 40));
+  form->addRow("&Address:", address1_ = namedEdit("address1", 40));
+  form->addRow("", address2_ = namedEdit("address2", 40));
+  form->addRow("&City:", city_ = namedEdit("city", 20));
+  form->addRow("&State:", state_ = namedEdit("state", 2));
+  form->addRow("&Zip:", zip_ = namedEdit("zip", 10));
+  form->addRow("&Phone:", phone_ = namedEdit("phone", 20));
+  form->addRow("&Fax:", fax_ = namedEdit("fax", 20));
+  form->addRow("Federal &tax id:", fedTaxId_ = namedEdit("fedTaxId", 12));
+  form->addRow("Attachment f&older:", attachments_ = namedEdit("attachmentFolder", 250));
+  top->addLayout(form);
+  top->addWidget(duplicates_ = namedBox("checkDuplicateVendors", "Warn of vendors with the same address"));
+  top->addWidget(changeNotes_ = namedBox("vendorChangeNotes", "Write a note when a vendor is changed"));
+  top->addWidget(logActivity_ = namedBox("logUserActivity", "Keep a log of user activity"));
+  top->addWidget(beeps_ = namedBox("audibleBeeps", "Sound a beep with warnings"));
+  top->addWidget(message_ = messageLabel());
+  top->addWidget(okCancel(this));
+
+  const CompanyDetails d = company_.details();
+  name_->setText(q(d.name));
+  address1_->setText(q(d.address1));
+  address2_->setText(q(d.address2));
+  city_->setText(q(d.city));
+  state_->setText(q(d.state));
+  zip_->setText(q(d.zip));
+  phone_->setText(q(d.phone));
+  fax_->setText(q(d.fax));
+  fedTaxId_->setText(q(d.fedTaxId));
+  attachments_->setText(q(d.attachmentFolder));
+  duplicates_->setChecked(d.checkDuplicateVendors);
+  changeNotes_->setChecked(d.vendorChangeNotes);
+  logActivity_->setChecked(d.logUserActivity);
+  beeps_->setChecked(d.audibleBeeps);
+  if (!company_.isAdministrator(user_))
+    showMessage(message_, "Only an administrator may change the company's settings.");
+}
+
+void CompanyWindow::accept() {
+  CompanyDetails d;
+  d.name = s(name_);
+  d.address1 = s(address1_);
+  d.address2 = s(address2_);
+  d.city = s(city_);
+  d.state = s(state_);
+  d.zip = s(zip_);
+  d.phone = s(phone_);
+  d.fax = s(fax_);
+  d.fedTaxId = s(fedTaxId_);
+  d.attachmentFolder = s(attachments_);
+  d.checkDuplicateVendors = duplicates_->isChecked();
+  d.vendorChangeNotes = changeNotes_->isChecked();
+  d.logUserActivity = logActivity_->isChecked();
+  d.audibleBeeps = beeps_->isChecked();
+  if (attempt(message_, [&] { company_.saveDetails(user_, d); })) QDialog::accept();
+}
+
+// ---- users -----------------------------------------------------------------------------------------
+
+UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
+    : QDialog(parent), company_(company), user_(std::move(user)) {
+  setObjectName("HostUsersWindow");
+  setWindowTitle("Users");
+  resize(640, 420);
+  auto* top = new QHBoxLayout(this);
+  list_ = new QTableWidget(0, 3);
+  list_->setObjectName("users");
+  list_->setHorizontalHeaderLabels({"User ID", "Name", "Administrator"});
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->horizontalHeader()->setStretchLastSection(true);
+  top->addWidget(list_, 1);
+
+  auto* right = new QVBoxLayout;
+  auto* form = new QFormLayout;
+  form->addRow("User &ID:", id_ = userEdit(""));
+  form->addRow("&First name:", first_ = namedEdit("firstName", 20));
+  form->addRow("&Last name:", last_ = namedEdit("lastName", 20));
+  form->addRow("&E-mail:", email_ = namedEdit("email", 60));
+  form->addRow("Vendor &tabs shown:", tabs_ = namedEdit("tabRights", 10));
+  tabs_->setToolTip("One character per vendor-form tab: 0 hides the tab, 1 or blank shows it.");
+  form->addRow("New &password:", password_ = passwordEdit("password"));
+  form->addRow("&Confirm password:", confirm_ = passwordEdit("confirm"));
+  right->addLayout(form);
+  right->addWidget(admin_ = namedBox("administrator", "Administrator"));
+  right->addWidget(changeVendors_ = namedBox("changeVendors", "May change vendors"));
+  right->addWidget(post_ = namedBox("postAPInvoices", "May post payables invoices"));
+  right->addWidget(backup_ = namedBox("backupBeforePosting", "Back up before posting"));
+  right->addWidget(instant_ = namedBox("instantChecks", "May write instant checks"));
+  right->addWidget(poNumbers_ = namedBox("changePONumbers", "May change PO numbers"));
+  right->addWidget(message_ = messageLabel());
+  auto* buttons = new QHBoxLayout;
+  auto* add = new QPushButton("&New");
+  add->setObjectName("new");
+  auto* save = new QPushButton("&Save");
+  save->setObjectName("save");
+  auto* close = new QPushButton("Close");
+  buttons->addWidget(add);
+  buttons->addWidget(save);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  right->addStretch();
+  right->addLayout(buttons);
+  top->addLayout(right, 1);
+  connect(add, &QPushButton::clicked, this, [this] { newUser(); });
+  connect(save, &QPushButton::clicked, this, [this] { saveCurrent(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    if (row < 0) return;
+    const std::string id = list_->item(row, 0)->text().toStdString();
+    for (const UserEntry& e : company_.users())
+      if (e.userId == id) show(e);
+  });
+  load();
+  if (!company_.isAdministrator(user_)) showMessage(message_, "Only an administrator may change users.");
+}
+
+void UsersWindow::load() {
+  const auto users = company_.users();
+  list_->setRowCount(int(users.size()));
+  for (int r = 0; r < int(users.size()); ++r) {
+    const UserEntry& e = users[size_t(r)];
+    list_->setItem(r, 0, new QTableWidgetItem(q(e.userId)));
+    list_->setItem(r, 1, new QTableWidgetItem(q(e.firstName + " " + e.lastName).trimmed()));
+    list_->setItem(r, 2, new QTableWidgetItem(e.administrator ? "Yes" : ""));
+  }
+  if (!users.empty() && list_->currentRow() < 0) list_->setCurrentCell(0, 0);
+}
+
+void UsersWindow::show(const UserEntry& e) {
+  id_->setText(q(e.userId));
+  id_->setReadOnly(true);
+  first_->setText(q(e.firstName));
+  last_->setText(q(e.lastName));
+  email_->setText(q(e.email));
+  tabs_->setText(q(e.tabRights));
+  password_->clear();
+  confirm_->clear();
+  admin_->setChecked(e.administrator);
+  changeVendors_->setChecked(e.changeVendors);
+  post_->setChecked(e.postAPInvoices);
+  backup_->setChecked(e.backupBeforePosting);
+  instant_->setChecked(e.instantChecks);
+  poNumbers_->setChecked(e.changePONumbers);
+}
+
+void UsersWindow::newUser() {
+  list_->clearSelection();
+  show(UserEntry{});
+  id_->setReadOnly(false);
+  id_->setFocus();
+}
+
+void UsersWindow::saveCurrent() {
+  UserEntry e;
+  e.userId = id_->text().trimmed().toUpper().toStdString();
+  e.firstName = s(first_);
+  e.lastName = s(last_);
+  e.email = s(email_);
+  e.tabRights = s(tabs_);
+  e.administrator = admin_->isChecked();
+  e.changeVendors = changeVendors_->isChecked();
+  e.postAPInvoices = post_->isChecked();
+  e.backupBeforePosting = backup_->isChecked();
+  e.instantChecks = instant_->isChecked();
+  e.changePONumbers = poNumbers_->isChecked();
+  const std::string password = password_->text().toStdString();
+  if (password_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
+  const bool isNew = !id_->isReadOnly();
+  const bool ok = attempt(message_, [&] {
+    if (isNew) {
+      company_.addUserEntry(user_, e, password);
+    } else {
+      company_.saveUser(user_, e);
+      if (!password.empty()) company_.setPassword(user_, e.userId, "", password);
+    }
+  });
+  if (!ok) return;
+  load();
+  for (int r = 0; r < list_->rowCount(); ++r)
+    if (list_->item(r, 0)->text().toStdString() == e.userId) list_->setCurrentCell(r, 0);
+  showMessage(message_, q("The user " + e.userId + " is saved."));
+}
+
+// ---- password --------------------------------------------------------------------------------------
+
+PasswordDialog::PasswordDialog(Company& company, std::string user, QWidget* parent)
+    : QDialog(parent), company_(company), user_(std::move(user)) {
+  setObjectName("HostPasswordDialog");
+  setWindowTitle("Change Password");
+  auto* top = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  form->addRow("&Old password:", old_ = passwordEdit("old"));
+  form->addRow("&New password:", new_ = passwordEdit("password"));
+  form->addRow("&Confirm password:", confirm_ = passwordEdit("confirm"));
+  top->addLayout(form);
+  top->addWidget(message_ = messageLabel());
+  top->addWidget(okCancel(this));
+}
+
+void PasswordDialog::accept() {
+  if (new_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
+  if (attempt(message_, [&] {
+        company_.setPassword(user_, user_, old_->text().toStdString(), new_->text().toStdString());
+      }))
+    QDialog::accept();
+  old_->clear();
+}
+
+// ---- mail ------------------------------------------------------------------------------------------
+
+MailSettingsDialog::MailSettingsDialog(std::string path, QWidget* parent) : QDialog(parent), path_(std::move(path)) {
+  setObjectName("HostMailSettings");
+  setWindowTitle("Mail Settings");
+  auto* top = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  form->addRow("Mail &server:", server_ = namedEdit("server", 250));
+  port_ = new QSpinBox;
+  port_->setObjectName("port");
+  port_->setRange(1, 65535);
+  form->addRow("P&ort:", port_);
+  tls_ = new QComboBox;
+  tls_->setObjectName("tls");
+  tls_->addItems({"STARTTLS", "SSL/TLS", "None"});
+  form->addRow("&Encryption:", tls_);
+  form->addRow("Sender &address:", from_ = namedEdit("from", 250));
+  form->addRow("Sender &name:", fromName_ = namedEdit("fromName", 100));
+  form->addRow("&User:", user_ = namedEdit("user", 250));
+  form->addRow("&Password:", password_ = passwordEdit("password"));
+  top->addLayout(form);
+  auto* where = new QLabel(q("Kept in " + path_ + ", readable by you alone."));
+  where->setWordWrap(true);
+  top->addWidget(where);
+  top->addWidget(message_ = messageLabel());
+  top->addWidget(okCancel(this));
+
+  report::mail::Settings st;
+  try {
+    st = report::mail::loadSettings(path_);
+  } catch (const report::mail::Error& e) {
+    // No settings yet is the usual case; a file that is refused says why.
+    if (QFile::exists(q(path_))) showMessage(message_, q(e.what()));
+  }
+  server_->setText(q(st.server));
+  port_->setValue(st.port);
+  tls_->setCurrentIndex(st.tls == report::mail::Tls::StartTls ? 0 : st.tls == report::mail::Tls::Implicit ? 1 : 2);
+  from_->setText(q(st.from));
+  fromName_->setText(q(st.fromName));
+  user_->setText(q(st.user));
+  password_->setText(q(st.password));
+}
+
+void MailSettingsDialog::accept() {
+  report::mail::Settings st;
+  st.server = s(server_);
+  st.port = port_->value();
+  st.tls = tls_->currentIndex() == 0   ? report::mail::Tls::StartTls
+           : tls_->currentIndex() == 1 ? report::mail::Tls::Implicit
+                                       : report::mail::Tls::None;
+  st.from = s(from_);
+  st.fromName = s(fromName_);
+  st.user = s(user_);
+  st.password = password_->text().toStdString();
+  if (st.server.empty()) return showMessage(message_, "Enter the mail server.");
+  if (attempt(message_, [&] { report::mail::saveSettings(path_, st); })) QDialog::accept();
+}
+
+}  // namespace host
