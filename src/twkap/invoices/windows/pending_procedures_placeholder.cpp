@@ -3,6 +3,7 @@
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/shared/globals.h"
 #include "ui/manager.h"
+#include "ui/services.h"
 
 namespace twkap {
 namespace {
