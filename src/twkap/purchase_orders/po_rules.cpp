@@ -8,8 +8,11 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "suite/vendor_services/images.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/pst_rates.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace twkap::po {
 
@@ -400,7 +403,59 @@ bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed) {
   });
 }
 
+bool beingReconciled(uint32_t poid) {
+  if (!poid) return false;
+  for (const char* file : {"APInvB", "APInv"}) {
+    Local<APInvRecord> inv(file);
+    inv.acc.Open();
+    inv.buf.clear();
+    inv.buf.POID = poid;
+    inv.acc.SetRange(inv.buf.KeyPOID, 1);
+    while (ok(inv.acc.TryNext()))
+      if (std::string(file) == "APInvB" || inv.buf.FPPosted == 0) return true;
+  }
+  return false;
+}
+
+uint32_t duplicatePO(uint32_t source, const std::string& number, const DuplicateDates& dates) {
+  POMasterRecord head;
+  if (!readPO(source, head)) return 0;
+  std::vector<PODetailRecord> lines = linesOf(source);
+  const bool automatic = autoNumbering();
+  const uint32_t proposed = proposedPONumber();
+  head.POID = 0;
+  head.PONumber = number;
+  head.PreparedDate = rt::today();
+  head.IssueDate = dates.issue;
+  head.DeliverAfterDate = dates.deliverAfter;
+  head.DeliveryDate = dates.delivery;
+  head.DeadlineDate = dates.deadline;
+  head.PaidDate = 0;
+  head.Attachments = 0;
+  for (auto& l : lines) {
+    l.DetailID = 0;
+    l.QtyThisPackSlip = rt::Decimal();
+    l.QtyRcvdNotInvoiced = rt::Decimal();
+    l.QtyInvoiced = rt::Decimal();
+    l.QtyBackord = rt::Decimal();
+    l.AmountInvoiced = rt::Decimal();
+    l.Reconciliation = 0;
+    l.SerialID = 0;
+    l.ReceiptDate = 0;
+  }
+  if (!savePO(head, lines, true, automatic ? proposed : 0).ok) return 0;
+  return head.POID;
+}
+
 bool deletePO(uint32_t poid) {
+  if (beingReconciled(poid)) {
+    POMasterRecord h;
+    readPO(poid, h);
+    notify("Purchase Order #" + clip(h.PONumber.str()) +
+               " is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+           "Purchase Order Cannot Be Deleted", rt::Icon::Information);
+    return false;
+  }
   Files f;
   if (!ok(f.begin())) {
     notify(errorTail(" Deleting POMaster"));
@@ -408,6 +463,7 @@ bool deletePO(uint32_t poid) {
   }
   if (!f.head(poid)) return f.finish(f.failed(" Deleting POMaster"));
   const uint8_t reconciled = f.pom.buf.Reconciled;
+  const POMasterRecord gone = f.pom.buf;
   if (!ok(f.pom.acc.TryDelete())) return f.finish(f.failed(" Deleting POMaster"));
   const auto lines = f.lines(poid);
   Moves moves;
@@ -454,7 +510,32 @@ bool deletePO(uint32_t poid) {
     f.pod.buf.DetailID = l.DetailID;
     if (!ok(f.pod.acc.TryFetch(f.pod.buf.KeyDetailID)) || !ok(f.pod.acc.TryDelete())) return f.finish(f.failed(" Deleting PODetail"));
   }
-  return f.finish(f.apply(moves));
+  // Its notes and attachments
+  Local<NotesRecord> notes("Notes");
+  notes.acc.Open();
+  notes.buf.clear();
+  notes.buf.EntityID = std::to_string(poid);
+  notes.acc.SetRange(notes.buf.KeyEntityID, 1);
+  std::vector<db::Position> noteRows;
+  while (ok(notes.acc.TryNext()))
+    if (clip(notes.buf.FileName.str()) == "POMaster") noteRows.push_back(notes.acc.position());
+  for (auto p : noteRows)
+    if (!ok(notes.acc.Reget(p)) || !ok(notes.acc.TryDelete())) return f.finish(f.failed(" Deleting Notes"));
+  Local<ImagesRecord> images("Images");
+  images.acc.Open();
+  images.buf.clear();
+  images.buf.Type = "POMaster";
+  images.buf.NumericID = poid;
+  images.acc.SetRange(images.buf.KeyTypeNumericID, 2);
+  std::vector<std::pair<db::Position, std::string>> imageRows;
+  while (ok(images.acc.TryNext())) imageRows.push_back({images.acc.position(), images.buf.FileName.str()});
+  for (auto& [p, file] : imageRows)
+    if (!ok(images.acc.Reget(p)) || !ok(images.acc.TryDelete())) return f.finish(f.failed(" Deleting Images"));
+  if (!f.finish(f.apply(moves))) return false;
+  logPOActivity("Deleted Purchase Order", gone);
+  // The stored files go once the records are gone for good.
+  for (auto& [p, file] : imageRows) suite::REMOVEIMAGEFILE(file);
+  return true;
 }
 
 bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
@@ -672,6 +753,52 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
   return r;
 }
 
-rt::Decimal pstRate(const std::string&) { return rt::Decimal(); }
+void logPOActivity(const std::string& what, const POMasterRecord& head) {
+  std::string text = what;
+  if (!clip(head.PONumber.str()).empty()) text += " #" + clip(head.PONumber.str());
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorID = head.VendorID;
+  const std::string name = ok(v.acc.TryFetch(v.buf.KeyVendorID)) ? clip(v.buf.VendorName.str()) : std::string();
+  text += " for Vendor (" + std::to_string(head.VendorID) + ") " + name;
+  logUserActivity(GLO.LogUserActivity, UserID.str(), "PO Enter Purchase Orders", rt::cutChars(text, 100));
+}
+
+rt::Decimal pstRate(const std::string& province) {
+  if (!isPSTProvince(clip(province))) return rt::Decimal();
+  return pstPercent(clip(province)).value_or(rt::Decimal());
+}
+
+Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& lines, bool canada, double gstRate) {
+  Totals t;
+  rt::Decimal taxable, gst, pst;
+  for (const auto& l : lines) {
+    if (l.TextFlag) continue;
+    const rt::Decimal amount = l.TotalAmount;
+    t.preTax += amount;
+    if (l.Taxable == 1) taxable += amount;
+    if (l.Taxable == 1 || l.Taxable == 2) gst += amount;
+    if (l.Taxable == 1 || l.Taxable == 3) pst += amount;
+  }
+  if (canada) {
+    t.gst = (rt::Decimal::fromDouble(gstRate, 4) * gst / rt::Decimal(100)).rounded(2);
+    t.pst = (pstRate(head.CheckNo.str()) * pst / rt::Decimal(100)).rounded(2);
+    t.total = t.preTax + t.gst + t.pst;
+  } else {
+    t.tax = (rt::Decimal::fromDouble(head.TaxRate, 4) * taxable / rt::Decimal(100)).rounded(2);
+    t.total = t.preTax + t.tax + rt::Decimal(head.FreightAmount);
+  }
+  t.taxableSubtotal = taxable;
+  return t;
+}
+
+void applyTotals(POMasterRecord& head, const Totals& t, bool canada) {
+  head.PreTaxAmount = t.preTax;
+  head.TaxAmount = canada ? rt::Decimal() : t.tax;
+  head.DiscountAmount = canada ? t.gst : rt::Decimal();
+  head.OtherCharges = canada ? t.pst : rt::Decimal();
+  head.POAmount = t.total;
+}
 
 }  // namespace twkap::po

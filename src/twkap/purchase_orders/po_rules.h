@@ -56,6 +56,18 @@ bool autoNumbering();
 // lines, notes and the header go together or not at all.  False after a message.
 bool deletePO(uint32_t poid);
 
+// True while an invoice not yet posted (in a batch, or entered and not posted) reconciles the PO:
+// such a PO may be viewed but neither changed nor deleted.
+bool beingReconciled(uint32_t poid);
+
+// A copy of a PO with its lines under a new number and dates, nothing received, invoiced or
+// reconciled; its commitments are posted like those of any new PO.  The new PO's id, 0 after a
+// message.
+struct DuplicateDates {
+  int32_t issue = 0, deliverAfter = 0, delivery = 0, deadline = 0;
+};
+uint32_t duplicatePO(uint32_t source, const std::string& number, const DuplicateDates& dates);
+
 // The list's reconcile actions.
 bool canUnreconcile(uint32_t poid);
 bool markFullyReconciled(uint32_t poid);
@@ -78,7 +90,21 @@ struct RebuildResult {
 };
 RebuildResult rebuildCommitted(const std::function<void(int)>& progress = {});
 
-// The PO tax rate of a province (the one rate table; 0 when none).
+// The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
+// Order", with the PO's number and vendor, when the company logs user activity.
+void logPOActivity(const std::string& what, const POMasterRecord& head);
+
+// The PST percent of a province from the company's one rate table (shared with invoice entry);
+// 0 for "None" or an unknown code.
 rt::Decimal pstRate(const std::string& province);
+
+// A PO's totals from its lines: the subtotal, and either the tax at the header's rate on the
+// taxable lines plus shipping, or (Canada mode) GST at the company's rate and PST at the rate of the
+// header's province.  Text lines count nothing.
+struct Totals {
+  rt::Decimal preTax, taxableSubtotal, tax, gst, pst, total;
+};
+Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& lines, bool canada, double gstRate);
+void applyTotals(POMasterRecord& head, const Totals& t, bool canada);
 
 }  // namespace twkap::po

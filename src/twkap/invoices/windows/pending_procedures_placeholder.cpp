@@ -1,6 +1,5 @@
 // Procedures that other parts of the module provide; until they are in this build each says so.
 #include "twkap/invoices/windows/line_procedures.h"
-#include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/shared/globals.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -16,8 +15,4 @@ void notYet() {
 void UpdateAPDetail() { notYet(); }
 void ReconcilePODetail() { notYet(); }
 void EditSerialNo() { notYet(); }
-void BrowsePOMaster() {
-  DecimalVariable = *rt::Decimal::parse("99.99");
-  notYet();
-}
 }  // namespace twkap

@@ -1,0 +1,118 @@
+#include "twkap/purchase_orders/po_pricing.h"
+
+#include <algorithm>
+
+#include "rt/text.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::po {
+
+namespace {
+bool ok(db::Level l) { return l == db::Level::Benign; }
+std::string clip(const std::string& s) { return rt::clip(s); }
+}  // namespace
+
+ItemPricing itemPricing(const std::string& item, uint32_t vendor) {
+  ItemPricing p;
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  inm.buf.clear();
+  inm.buf.ItemID = item;
+  if (ok(inm.acc.TryFetch(inm.buf.KeyItemID))) {
+    p.item = true;
+    p.description = clip(inm.buf.Description.str());
+    p.unit = clip(inm.buf.UnitName.str());
+    p.costCode = clip(inm.buf.DefaultCostCode.str());
+    p.price = inm.buf.Cost;
+    p.taxable = inm.buf.Taxable ? 1 : 0;
+  }
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  if (vendor && ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) {
+    p.vendorPrice = true;
+    p.price = rt::Decimal(inv.buf.Price).rounded(5);
+    if (!clip(inv.buf.UnitName.str()).empty()) p.unit = clip(inv.buf.UnitName.str());
+    p.catalog = clip(inv.buf.VendorCatalogID.str());
+    p.minimum = inv.buf.MinimumOrder;
+    p.priority = inv.buf.Priority;
+  }
+  return p;
+}
+
+rt::Decimal stockingUnits(const std::string& item, const std::string& unit, const rt::Decimal& qty) {
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  inm.buf.clear();
+  inm.buf.ItemID = item;
+  if (!ok(inm.acc.TryFetch(inm.buf.KeyItemID)) || clip(unit).empty() || rt::foldKey(clip(unit)) == rt::foldKey(clip(inm.buf.UnitName.str())))
+    return qty;
+  Local<INCnvrtRecord> inc("INCnvrt");
+  inc.acc.Open();
+  inc.buf.clear();
+  inc.buf.ItemID = item;
+  inc.buf.UnitName = unit;
+  if (!ok(inc.acc.TryFetch(inc.buf.KeyItemUnit)) || inc.buf.Conversion == 0) return qty;
+  return (qty * rt::Decimal::fromDouble(inc.buf.Conversion, 6)).rounded(4);
+}
+
+std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint32_t vendor) {
+  std::vector<PriorityVendor> all;
+  int mine = -1;
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.acc.SetRange(inv.buf.KeyItemID, 1);
+  while (ok(inv.acc.TryNext())) {
+    if (inv.buf.VendorID == vendor) {
+      mine = inv.buf.Priority;
+      continue;
+    }
+    PriorityVendor v;
+    v.priority = inv.buf.Priority;
+    v.vendor = inv.buf.VendorID;
+    v.unit = clip(inv.buf.UnitName.str());
+    v.price = rt::Decimal(inv.buf.Price).rounded(5);
+    v.minimum = inv.buf.MinimumOrder;
+    all.push_back(v);
+  }
+  std::vector<PriorityVendor> out;
+  if (mine < 0) return out;   // the vendor does not supply the item: nothing ranks above it
+  Local<APVendorRecord> apv("APVendor");
+  apv.acc.Open();
+  for (auto& v : all) {
+    if (v.priority >= mine) continue;
+    apv.buf.clear();
+    apv.buf.VendorID = v.vendor;
+    if (ok(apv.acc.TryFetch(apv.buf.KeyVendorID))) v.name = clip(apv.buf.VendorName.str());
+    out.push_back(v);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+  return out;
+}
+
+BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment) {
+  BudgetTest t;
+  if (line.TextFlag || clip(line.DetailType.str()) != "Job") return t;
+  Local<JCCostRecord> jcc("JCCost");
+  jcc.acc.Open();
+  jcc.buf.clear();
+  jcc.buf.JobID = line.JobID.str();
+  jcc.buf.EntryMask = line.CostCode.str();
+  if (!ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) return t;
+  t.found = true;
+  t.job = clip(jcc.buf.JobID.str());
+  t.costCode = clip(jcc.buf.EntryMask.str());
+  t.budget = jcc.buf.CurrentBudget;
+  t.costToDate = jcc.buf.CostToDate;
+  t.committed = rt::Decimal(jcc.buf.CommittedCost) - storedCommitment;
+  t.line = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced));
+  t.total = t.costToDate + t.committed + t.line;
+  t.over = t.total > t.budget;
+  return t;
+}
+
+}  // namespace twkap::po

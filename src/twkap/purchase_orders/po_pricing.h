@@ -1,0 +1,47 @@
+// Item pricing of PO lines and the budget test of job lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/shared/files.h"
+
+namespace twkap::po {
+
+// What a line of an item takes from the item file and from the vendor's price record.
+struct ItemPricing {
+  bool item = false;          // the item is in the item file
+  bool vendorPrice = false;   // the vendor has a price record for it
+  std::string description, unit, catalog, costCode;
+  rt::Decimal price;          // per purchase unit
+  rt::Decimal minimum;        // the vendor's minimum order
+  int priority = 0;
+  uint8_t taxable = 0;
+};
+ItemPricing itemPricing(const std::string& item, uint32_t vendor);
+
+// Stocking units in `qty` of `unit` of the item: the unit's conversion, one for one in the stocking
+// unit, for an item without conversions, or for a non-stock item.
+rt::Decimal stockingUnits(const std::string& item, const std::string& unit, const rt::Decimal& qty);
+
+// The vendors of an item ranked before `vendor` (lower priority numbers), best first.
+struct PriorityVendor {
+  int priority = 0;
+  uint32_t vendor = 0;
+  std::string name, unit;
+  rt::Decimal price, minimum;
+};
+std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint32_t vendor);
+
+// The budget test of a job line: committed elsewhere (the budget line's committed cost less what
+// this line holds as stored), cost to date and this line together above the current budget.
+struct BudgetTest {
+  bool found = false, over = false;
+  std::string job, costCode;
+  rt::Decimal budget, costToDate, committed, line, total;
+};
+BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment);
+
+}  // namespace twkap::po

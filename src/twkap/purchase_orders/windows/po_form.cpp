@@ -1,0 +1,797 @@
+// The purchase order form: header, ship-to, dates, the lines held in the form until OK, totals and
+// taxes; the line form with its item pricing and budget warning; duplication and PO search.
+#include <algorithm>
+#include <memory>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/purchase_orders/po_pricing.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+using vendor_ui::decimal;
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+using vendor_ui::text;
+
+std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
+std::string clip(const std::string& s) { return rt::clip(s); }
+
+bool canadaMode() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  return a.TryNext() == db::Level::Benign && b.CanadaMode != 0;
+}
+double gstRate() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  return a.TryNext() == db::Level::Benign ? b.GSTRate : 0;
+}
+std::string vendorName(uint32_t id) {
+  if (!id) return {};
+  db::Buffer<APVendorRecord> b("APVendor");
+  db::Access<APVendorRecord> a(b);
+  a.Open();
+  b.clear();
+  b.VendorID = id;
+  return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? clip(b.VendorName.str()) : std::string();
+}
+
+// A line of the form with a number of its own while it is not stored.
+struct FormLine {
+  int64_t key = 0;
+  PODetailRecord rec;
+  rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
+};
+
+std::string distribution(const PODetailRecord& l) {
+  const std::string t = clip(l.DetailType.str());
+  if (l.TextFlag) return {};
+  if (t == "Job") return clip(l.JobID.str()) + " " + clip(l.CostCode.str());
+  if (t == "G/L Account") return clip(l.Account.str());
+  if (t == "Equipment") return clip(l.EquipmentID.str()) + " " + clip(l.CostCategory.str());
+  if (t == "Inventory") return clip(l.ItemID.str());
+  return {};
+}
+
+// ---- over budget -------------------------------------------------------------------------------
+
+class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit OverBudgetWindow(const po::BudgetTest& t) : ModuleWindow("Over Budget!", "OverBudgetWarning"), t_(t) {
+    win.string("?Text1", shown([] { return std::string("This Purchase Order Item will push the selected Cost Code Over Budget!"); }));
+    win.row("", "Job:");
+    win.string("?Job", shown([this] { return t_.job; }));
+    win.end();
+    win.row("", "Cost Code:");
+    win.string("?CostCode", shown([this] { return t_.costCode; }));
+    win.end();
+    auto fig = [&](const char* eq, const char* prompt, const rt::Decimal& v, const char* pic) {
+      win.row("", prompt);
+      win.string(eq, shown([v, pic] { return money(v, pic); }));
+      win.end();
+    };
+    fig("?Budget", "Current Budget:", t_.budget, "@n14.2");
+    fig("?CostToDate", "Cost to Date:", t_.costToDate, "@n-14.2");
+    fig("?Committed", "Committed Costs:", t_.committed, "@n-17.2");
+    fig("?ThisPO", "This PO:", t_.line, "@n-13.2");
+    fig("?Total", "Total:", t_.total, "@n-15.2");
+    win.string("?Text2", shown([] {
+      return std::string("Select Cancel to make changes to the line item.  Select Continue to ignore this warning and save the line item.");
+    }));
+    win.buttons();
+    win.button("?Continue", "Continue");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?Continue", [this] {
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  po::BudgetTest t_;
+};
+
+// ---- the line form -----------------------------------------------------------------------------
+
+class LineForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored)
+      : ModuleWindow(req == ui::InsertRecord ? "Adding a Purchase Order Line" : req == ui::ViewRecord ? "View Record" : "Changing a Purchase Order Line",
+                     "UpdatePODetail"),
+        line_(line), rec_(line), vendor_(vendor), stored_(stored), req_(req) {
+    type_ = rec_.TextFlag ? "Text" : clip(rec_.DetailType.str());
+    if (type_.empty()) type_ = "Job";
+    qty_ = rec_.QtyOrdered;
+    price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
+    win.dropList("?Type", "Type", ui::use(type_)).items({"Job", "G/L Account", "Equipment", "Inventory", "Text"});
+    win.entry("?POD:ItemID", "Item ID", text(rec_.ItemID));
+    win.entry("?POD:Description", "Description", text(rec_.Description));
+    win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
+    win.row();
+    win.entry("?POD:JobID", "Job", text(rec_.JobID));
+    win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
+    win.entry("?POD:ChangeOrderDetailID", "Change Order Detail", ui::use(rec_.ChangeOrderDetailID, "@n_9b"));
+    win.end();
+    win.entry("?POD:Account", "Account", text(rec_.Account));
+    win.row();
+    win.entry("?POD:EquipmentID", "Equipment", text(rec_.EquipmentID));
+    win.entry("?POD:CostCategory", "Cost Category", text(rec_.CostCategory));
+    win.end();
+    win.row();
+    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4"));
+    win.entry("?POD:UnitName", "Unit", text(rec_.UnitName));
+    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5"));
+    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2"));
+    win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
+    win.end();
+    win.string("?Minimum", shown([this] { return minimumText_; }));
+    win.group("?PriorityGroup", "Higher Priority Vendors");
+    win.list("?PriorityList");
+    win.end();
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+
+    prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
+    prio_ = std::make_unique<ui::Browse>(*this, win["?PriorityList"], prioSrc_);
+    prio_->column("", "Priority", shown([this] { return std::to_string(prioCur_.priority); }), 30, ui::Align::Right);
+    prio_->column("", "Vendor", shown([this] { return std::to_string(prioCur_.vendor) + " " + prioCur_.name; }), 140);
+    prio_->column("", "Price", shown([this] { return money(prioCur_.price, "@n-15.5") + " / " + prioCur_.unit; }), 80);
+    prio_->column("", "Min. Order Qty.", shown([this] { return money(prioCur_.minimum, "@n13.2b"); }), 50, ui::Align::Right);
+
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?Type", [this] { shape(); });
+    onAccepted("?POD:ItemID", [this] { itemChosen(); });
+    onAccepted("?Quantity", [this] { amount(); });
+    onAccepted("?UnitPrice", [this] { amount(); });
+    onAccepted("?POD:TotalAmount", [this] {
+      // a typed amount sets the unit price from the quantity
+      if (!qty_.isZero()) price_ = (rt::Decimal(rec_.TotalAmount) / qty_).rounded(5);
+      win["?UnitPrice"].display();
+    });
+  }
+
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    shape();
+    refreshPriority();
+    if (req_ == ui::ViewRecord) win["?OK"].disable();
+    return l;
+  }
+
+ private:
+  void shape() {
+    win["?Type"].update();
+    const bool text = type_ == "Text";
+    win["?POD:ItemID"].hide(type_ != "Inventory");
+    for (const char* eq : {"?POD:JobID", "?POD:CostCode", "?POD:ChangeOrderDetailID"}) win[eq].hide(type_ != "Job");
+    win["?POD:Account"].hide(type_ != "G/L Account");
+    for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
+    for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount", "?POD:Taxable"}) win[eq].hide(text);
+    win["?PriorityGroup"].hide(type_ != "Inventory");
+  }
+
+  void amount() {
+    win["?Quantity"].update();
+    win["?UnitPrice"].update();
+    rec_.TotalAmount = (qty_ * price_).rounded(2);
+    win["?POD:TotalAmount"].display();
+    minimumCheck();
+  }
+
+  void minimumCheck() {
+    minimumText_.clear();
+    if (type_ == "Inventory" && !minimum_.isZero() && qty_ < minimum_)
+      minimumText_ = "The vendor's minimum order is " + minimum_.normalized().toPlainString() + ".";
+    win["?Minimum"].display();
+  }
+
+  void itemChosen() {
+    win["?POD:ItemID"].update();
+    const auto p = po::itemPricing(clip(rec_.ItemID.str()), vendor_);
+    if (p.item) {
+      if (clip(rec_.Description.str()).empty()) rec_.Description = p.description;
+      rec_.UnitName = p.unit;
+      rec_.Taxable = p.taxable;
+      price_ = p.price.rounded(5);
+      rec_.VendorCatalogID = p.catalog;
+      minimum_ = p.minimum;
+    }
+    amount();
+    win.displayAll();
+    refreshPriority();
+  }
+
+  void refreshPriority() {
+    prioRows_ = type_ == "Inventory" ? po::higherPriorityVendors(clip(rec_.ItemID.str()), vendor_) : std::vector<po::PriorityVendor>{};
+    prioSrc_.reset();
+    prio_->resetFromStart();
+  }
+
+  void ok() {
+    for (auto& c : win.controls()) c->update();
+    if (type_ == "Text") {
+      const std::string description = rec_.Description.str();
+      const uint32_t id = rec_.DetailID;
+      rec_ = PODetailRecord();
+      rec_.DetailID = id;
+      rec_.TextFlag = 1;
+      rec_.Description = description;
+    } else {
+      rec_.TextFlag = 0;
+      rec_.DetailType = type_;
+      rec_.QtyOrdered = qty_;
+      rec_.UnitPrice = price_.toDouble();
+      rec_.CommittedPrice = rec_.TotalAmount;
+      if (type_ == "Job" && (clip(rec_.JobID.str()).empty() || clip(rec_.CostCode.str()).empty())) {
+        ui::message("A job line needs a job and a cost code.", "Job Required", ui::Icon::Exclamation);
+        select(clip(rec_.JobID.str()).empty() ? "?POD:JobID" : "?POD:CostCode");
+        return;
+      }
+      if (type_ == "Inventory") {
+        if (clip(rec_.ItemID.str()).empty()) {
+          ui::message("An inventory line needs an item.", "Item Required", ui::Icon::Exclamation);
+          select("?POD:ItemID");
+          return;
+        }
+        rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
+      }
+      const auto t = po::budgetTest(rec_, stored_);
+      if (t.over) {
+        ui::beep();
+        OverBudgetWindow w(t);
+        if (w.Run() != ui::RequestCompleted) return;
+      }
+    }
+    line_ = rec_;
+    response = ui::RequestCompleted;
+    close();
+  }
+
+  PODetailRecord& line_;
+  PODetailRecord rec_;
+  uint32_t vendor_;
+  rt::Decimal stored_;
+  int req_;
+  std::string type_, minimumText_;
+  rt::Decimal qty_, price_, minimum_;
+  std::vector<po::PriorityVendor> prioRows_;
+  po::PriorityVendor prioCur_;
+  ui::VectorSource<po::PriorityVendor> prioSrc_{prioRows_, prioCur_};
+  std::unique_ptr<ui::Browse> prio_;
+};
+
+// ---- the PO form ------------------------------------------------------------------------------
+
+class POForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit POForm(int req) : ModuleWindow("Update the POMaster File", "UpdatePOMaster"), req_(req) {
+    canada_ = canadaMode();
+    win.row();
+    win.group("?VendorGroup", "Vendor Information");
+    win.row();
+    win.entry("?EnteredVendor", "Vendor ID", ui::use(enteredVendor_, "@s10"));
+    win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
+    win.end();
+    win.string("?LocalVendorName", shown([this] { return vendorName_; }));
+    win.entry("?POM:Terms", "Terms", text(h_.Terms));
+    win.end();
+    win.group("?ShipGroup", "Ship To");
+    win.dropList("?POM:ShipToType", "Type", text(h_.ShipToType)).items(GENERIC ? std::vector<std::string>{"Vendor", "Customer", "Company", "Other"} : std::vector<std::string>{"Job", "Vendor", "Customer", "Company", "Other"});
+    win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
+    win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
+    win.entry("?POM:ShipToAddress2", "", text(h_.ShipToAddress2));
+    win.row();
+    win.entry("?POM:ShipToCity", "City", text(h_.ShipToCity));
+    win.entry("?POM:ShipToState", "State", text(h_.ShipToState));
+    win.entry("?POM:ShipToZip", "Zip", text(h_.ShipToZip));
+    win.end();
+    win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
+    win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
+    win.end();
+    win.group("?MiscGroup", "Miscellaneous");
+    win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
+    win.entry("?POM:IssueDate", "Issue Date", ui::use(h_.IssueDate, "@d1b"));
+    win.entry("?POM:DeliverAfterDate", "Accept Date", ui::use(h_.DeliverAfterDate, "@d1b"));
+    win.entry("?POM:DeliveryDate", "Delivery Date", ui::use(h_.DeliveryDate, "@d1b"));
+    win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
+    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    win.entry("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
+    win.entry("?POM:FOB", "FOB", text(h_.FOB));
+    win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
+    win.check("?POM:Taxable", "Taxable", ui::use(h_.Taxable, "@n1"));
+    win.end();
+    win.end();
+    win.sheet("?Sheet");
+    win.tab("?LineTab", "Line Item Detail");
+    win.list("?Lines");
+    win.row();
+    win.button("?Insert", "&Add");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.button("?MoveUp", "\u2191", "Move the line up");
+    win.button("?MoveDown", "\u2193", "Move the line down");
+    win.end();
+    win.end();
+    win.end();
+    win.group("?TotalGroup", "Totaling");
+    win.row("", "Subtotal");
+    win.string("?POM:PreTaxAmount", shown([this] { return money(h_.PreTaxAmount.value(), "@n-14.2"); }));
+    win.end();
+    if (canada_) {
+      win.row("", "GST");
+      win.string("?POM:DiscountAmount", shown([this] { return money(h_.DiscountAmount.value(), "@n-14.2b"); }));
+      win.end();
+      win.row("", "PST");
+      win.dropList("?POM:CheckNo", "", text(h_.CheckNo)).items({"None", "AB", "BC", "MB", "NB", "NL", "NT", "NS", "NU", "ON", "PE", "QC", "SK", "YT"});
+      win.string("?POM:OtherCharges", shown([this] { return money(h_.OtherCharges.value(), "@n-14.2b"); }));
+      win.end();
+    } else {
+      win.row("", "Tax");
+      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3b"));
+      win.entry("?POM:TaxAmount", "", decimal(h_.TaxAmount, "@n-14.2b"));
+      win.end();
+      win.row("", "Shipping");
+      win.entry("?POM:FreightAmount", "", decimal(h_.FreightAmount, "@n-14.2b"));
+      win.end();
+    }
+    win.row("", "Total");
+    win.string("?POM:POAmount", shown([this] { return money(h_.POAmount.value(), "@n-14.2"); }));
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?Print", "&Print Purchase Order");
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+
+    src_.field("SEQ", [this](const FormLine& l) { return std::to_string(1000000 + position(l.key)); }).order("SEQ").identity([](const FormLine& l) {
+      return l.key;
+    });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Lines"], src_);
+    brw_->column("", "Type", shown([this] { return cur_.rec.TextFlag ? std::string("Text") : cur_.rec.DetailType.str(); }), 40);
+    brw_->column("", "Description", shown([this] { return cur_.rec.Description.str(); }), 140);
+    brw_->column("", "Distribution", shown([this] { return distribution(cur_.rec); }), 90);
+    brw_->column("", "Quantity", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyOrdered.value(), "@n-15.4"); }), 50, ui::Align::Right);
+    brw_->column("", "Unit", shown([this] { return cur_.rec.UnitName.str(); }), 25);
+    brw_->column("", "Unit Price", shown([this] { return cur_.rec.TextFlag ? std::string() : money(rt::Decimal::fromDouble(cur_.rec.UnitPrice, 5), "@n-15.5"); }), 50, ui::Align::Right);
+    brw_->column("", "Amount", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.TotalAmount.value(), "@n-14.2"); }), 50, ui::Align::Right);
+    brw_->column("", "Invoiced", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyInvoiced.value(), "@n-15.4b"); }), 40, ui::Align::Right);
+    brw_->onPage(greenBar);
+
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { save(); });
+    onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?LookupVendor", [this] { lookupVendor(); });
+    onAccepted("?EnteredVendor", [this] { vendorTyped(); });
+    onAccepted("?Insert", [this] { editLine(ui::InsertRecord); });
+    onAccepted("?Change", [this] { editLine(ui::ChangeRecord); });
+    onAccepted("?Delete", [this] { deleteLine(); });
+    onAccepted("?MoveUp", [this] { moveLine(-1); });
+    onAccepted("?MoveDown", [this] { moveLine(+1); });
+    onAccepted("?POM:Taxable", [this] {
+      win["?POM:Taxable"].update();
+      for (auto& l : lines_) l.rec.Taxable = h_.Taxable;
+      totals();
+    });
+    if (!canada_) {
+      onAccepted("?TaxRate", [this] {
+        win["?TaxRate"].update();
+        h_.TaxRate = taxRate_.toDouble();
+        totals();
+      });
+      onAccepted("?POM:TaxAmount", [this] {
+        win["?POM:TaxAmount"].update();
+        const auto t = po::totalsOf(h_, records(), false, 0);
+        taxRate_ = t.taxableSubtotal.isZero() ? rt::Decimal() : (rt::Decimal(h_.TaxAmount) * rt::Decimal(100) / t.taxableSubtotal).rounded(3);
+        h_.TaxRate = taxRate_.toDouble();
+        h_.POAmount = t.preTax + rt::Decimal(h_.TaxAmount) + rt::Decimal(h_.FreightAmount);
+        win.displayAll();
+      });
+      onAccepted("?POM:FreightAmount", [this] {
+        win["?POM:FreightAmount"].update();
+        totals();
+      });
+    } else {
+      onAccepted("?POM:CheckNo", [this] {
+        win["?POM:CheckNo"].update();
+        totals();
+      });
+    }
+    onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+  }
+
+  ui::Level Init() override {
+    viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
+    prime();
+    const ui::Level l = ModuleWindow::Init();
+    if (viewOnly_) {
+      win["?OK"].disable();
+      for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?LookupVendor"}) win[b].disable();
+    }
+    return l;
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) {
+      src_.reset();
+      brw_->resetFromStart();
+      totals();
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+  const POMasterRecord& saved() const { return h_; }
+
+ private:
+  void prime() {
+    lines_.clear();
+    if (req_ == ui::InsertRecord) {
+      h_ = POMasterRecord();
+      h_.Taxable = 1;
+      h_.IssueDate = rt::today();
+      h_.PreparedDate = rt::today();
+      h_.ShipToType = "Company";
+      proposed_ = po::autoNumbering() ? po::proposedPONumber() : 0;
+      if (proposed_) h_.PONumber = std::to_string(proposed_);
+      win.title(std::string("Adding a Purchase Order"));
+    } else {
+      h_ = POM;
+      for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
+      win.title(viewOnly_ ? std::string("Viewing Purchase Order ") + clip(h_.PONumber.str()) : "Changing Purchase Order " + clip(h_.PONumber.str()));
+    }
+    taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
+    enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
+    vendorName_ = vendorName(h_.VendorID);
+  }
+
+  std::vector<PODetailRecord> records() const {
+    std::vector<PODetailRecord> out;
+    out.reserve(lines_.size());
+    for (const auto& l : lines_) out.push_back(l.rec);
+    return out;
+  }
+  int position(int64_t key) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (lines_[i].key == key) return int(i);
+    return 0;
+  }
+
+  void totals() {
+    po::applyTotals(h_, po::totalsOf(h_, records(), canada_, canada_ ? gstRate() : 0), canada_);
+    win.displayAll();
+  }
+
+  void vendorTyped() {
+    win["?EnteredVendor"].update();
+    const std::string t = clip(enteredVendor_);
+    if (t.empty()) {
+      h_.VendorID = 0;
+      vendorName_.clear();
+    } else if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) && !vendorName(std::stoul(t)).empty()) {
+      h_.VendorID = uint32_t(std::stoul(t));
+      vendorName_ = vendorName(h_.VendorID);
+    } else {
+      lookupVendor();
+      return;
+    }
+    win.displayAll();
+  }
+  void lookupVendor() {
+    if (viewOnly_) return;
+    APV.clear();
+    APV.VendorID = h_.VendorID;
+    GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (GlobalResponse == ui::RequestCompleted) {
+      h_.VendorID = APV.VendorID;
+      enteredVendor_ = std::to_string(h_.VendorID);
+      vendorName_ = clip(APV.VendorName.str());
+      if (clip(h_.Terms.str()).empty()) h_.Terms = APV.DueTerms.str();
+    }
+    win.displayAll();
+  }
+
+  FormLine* highlighted() {
+    if (!brw_->fetchSelected()) return nullptr;
+    for (auto& l : lines_)
+      if (l.key == cur_.key) return &l;
+    return nullptr;
+  }
+
+  void editLine(int req) {
+    if (viewOnly_) return;
+    FormLine* at = req == ui::InsertRecord ? nullptr : highlighted();
+    if (req != ui::InsertRecord && !at) return;
+    do {
+      PODetailRecord rec = at ? at->rec : PODetailRecord();
+      if (!at) {
+        rec.Taxable = h_.Taxable;
+        rec.JobID = h_.DefaultJob.str();
+      }
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal());
+      if (f.Run() != ui::RequestCompleted) break;
+      int64_t key;
+      if (at) {
+        at->rec = rec;
+        key = at->key;
+      } else {
+        lines_.push_back({++keys_, rec, rt::Decimal()});
+        key = keys_;
+      }
+      src_.reset();
+      brw_->resetFromStart();
+      brw_->selectRow(position(key) + 1);
+      totals();
+    } while (!at && po_ui::MOD().Reinsert);
+  }
+
+  // A line leaves the form at once and the stored PO at OK: the running figures follow the save.
+  void deleteLine() {
+    if (viewOnly_) return;
+    FormLine* at = highlighted();
+    if (!at) return;
+    if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1) return;
+    if (!rt::Decimal(at->rec.QtyInvoiced).isZero()) {
+      ui::message("This line has been invoiced and cannot be deleted.", "Line Invoiced", ui::Icon::Exclamation);
+      return;
+    }
+    const int64_t key = at->key;
+    lines_.erase(std::remove_if(lines_.begin(), lines_.end(), [key](const FormLine& l) { return l.key == key; }), lines_.end());
+    src_.reset();
+    brw_->resetFromStart();
+    totals();
+  }
+
+  void moveLine(int by) {
+    FormLine* at = highlighted();
+    if (!at) return;
+    const int i = position(at->key), j = i + by;
+    if (j < 0 || j >= int(lines_.size())) return;
+    std::swap(lines_[i], lines_[j]);
+    const int64_t key = lines_[j].key;
+    src_.reset();
+    brw_->resetFromStart();
+    brw_->selectRow(position(key) + 1);
+  }
+
+  void save() {
+    for (auto& c : win.controls()) c->update();
+    if (!canada_) h_.TaxRate = taxRate_.toDouble();
+    totals();
+    if (clip(h_.PONumber.str()).empty()) {
+      select("?POM:PONumber");
+      return;
+    }
+    if (h_.VendorID == 0) {
+      if (ui::message("No Vendor has been entered. Do you wish to |save this Purchase Order with no Vendor ID?", "Save with No Vendor Specified",
+                      ui::Icon::Question, "&Yes|&No", 1) != 1) {
+        select("?EnteredVendor");
+        return;
+      }
+    } else if (lines_.empty() && ui::message("No Line Items have been entered. Do you wish to |save this Purchase Order with no Line Items?",
+                                             "Save with No Line Items", ui::Icon::Question, "&Yes|&No", 1) != 1) {
+      return;
+    }
+    if (clip(h_.DefaultJob.str()).empty()) defaultJob();
+    std::vector<PODetailRecord> recs = records();
+    const bool isNew = req_ == ui::InsertRecord;
+    const auto out = po::savePO(h_, recs, isNew, proposed_);
+    if (!out.ok) return;
+    if (!out.numberChangedFrom.empty())
+      ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
+                  "Purchase Order Number Change", ui::Icon::Information);
+    po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
+    POM = h_;
+    POM.POID = h_.POID;
+    loadPO(h_.POID);
+    response = ui::RequestCompleted;
+    if (isNew && po_ui::MOD().Reinsert) {
+      prime();
+      src_.reset();
+      brw_->resetFromStart();
+      totals();
+      select("?EnteredVendor");
+      return;
+    }
+    close();
+  }
+
+  static void loadPO(uint32_t id) {
+    POM.clear();
+    POM.POID = id;
+    Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+  }
+
+  void defaultJob() {
+    std::string first;
+    int counted = 0, jobs = 0;
+    for (const auto& l : lines_) {
+      if (l.rec.TextFlag) continue;
+      ++counted;
+      if (clip(l.rec.DetailType.str()) == "Job") {
+        if (!jobs) first = clip(l.rec.JobID.str());
+        ++jobs;
+      }
+    }
+    if (!jobs) return;
+    if (jobs > 1) {
+      if (ui::message("You have not supplied a default Job ID and purchase order line|items have been assigned to multiple jobs. Would you like to assign|Job " + first +
+                          " as the default Job ID on this Purchase Order?",
+                      "Assign Default Job ID?", ui::Icon::Question, "&Yes|&No", 1) == 1)
+        h_.DefaultJob = first;
+    } else if (counted == 1) {
+      h_.DefaultJob = first;
+    } else if (ui::message("You have not supplied a default Job ID and one of the line |items has been assigned to a job. Would you like to assign|Job " + first +
+                               " as the default Job ID on this Purchase Order?",
+                           "Assign Default Job ID?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+      h_.DefaultJob = first;
+    }
+  }
+
+  int req_;
+  bool canada_ = false, viewOnly_ = false;
+  POMasterRecord h_;
+  uint32_t proposed_ = 0;
+  std::string enteredVendor_, vendorName_;
+  rt::Decimal taxRate_;
+  std::vector<FormLine> lines_;
+  int64_t keys_ = 0;
+  FormLine cur_;
+  ui::VectorSource<FormLine> src_{lines_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- duplication ---------------------------------------------------------------------------------
+
+class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  DuplicateWindow(std::string& number, po::DuplicateDates& d) : ModuleWindow("Duplicate Purchase Order", "DuplicatePO"), number_(number), d_(d) {
+    win.entry("?PONumber", "New PO Number", ui::use(number_, "@s15"));
+    win.entry("?IssueDate", "Issue Date", ui::use(d_.issue, "@d1b"));
+    win.entry("?AcceptDate", "Accept Date", ui::use(d_.deliverAfter, "@d1b"));
+    win.entry("?DeliveryDate", "Delivery Date", ui::use(d_.delivery, "@d1b"));
+    win.entry("?DeadlineDate", "Deadline Date", ui::use(d_.deadline, "@d1b"));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      for (auto& c : win.controls()) c->update();
+      if (rt::clip(number_).empty()) {
+        select("?PONumber");
+        return;
+      }
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  std::string& number_;
+  po::DuplicateDates& d_;
+};
+
+// ---- search ------------------------------------------------------------------------------------
+
+struct SearchHit {
+  uint32_t id = 0;
+  std::string number, vendor, job;
+  rt::Decimal amount;
+};
+
+class SearchWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  SearchWindow() : ModuleWindow("Search for a Purchase Order", "SearchPOMaster") {
+    win.row();
+    win.entry("?Find", "Find", ui::use(find_, "@s40"));
+    win.button("?Go", "&Search");
+    win.end();
+    win.check("?All", "Include Fully Reconciled POs", ui::use(po_ui::MOD().SearchAll, "@n1"));
+    win.list("?Hits");
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Close", "Close");
+    win.end();
+    src_.field("NUMBER", [](const SearchHit& h) { return h.number; }).order("NUMBER").identity([](const SearchHit& h) { return int64_t(h.id); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Hits"], src_);
+    brw_->column("", "PO Number", shown([this] { return cur_.number; }), 70);
+    brw_->column("", "Vendor", shown([this] { return cur_.vendor; }), 130);
+    brw_->column("", "Job", shown([this] { return cur_.job; }), 45);
+    brw_->column("", "Amount", shown([this] { return money(cur_.amount, "@n-14.2"); }), 55, ui::Align::Right);
+    brw_->selectButton(win["?Select"]);
+    cancelButton("?Close", ui::RequestCancelled);
+    onAccepted("?Go", [this] { run(); });
+    onAccepted("?Find", [this] { run(); });
+    onAccepted("?Select", [this] {
+      if (!brw_->fetchSelected()) return;
+      po_ui::MOD().SearchPOID = cur_.id;
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  // PO number, vendor name, job, ship-to name or a line's description containing the text.
+  void run() {
+    win["?Find"].update();
+    win["?All"].update();
+    hits_.clear();
+    const std::string want = rt::foldKey(rt::clip(find_));
+    if (want.empty()) return;
+    auto has = [&](const std::string& s) { return rt::foldKey(s).find(want) != std::string::npos; };
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign && hits_.size() < 500) {
+      if (!po_ui::MOD().SearchAll && b.RecTF) continue;
+      const std::string vendor = vendorName(b.VendorID);
+      bool hit = has(b.PONumber.str()) || has(vendor) || has(b.DefaultJob.str()) || has(b.ShipToName.str());
+      if (!hit)
+        for (const auto& l : po::linesOf(b.POID))
+          if (has(l.Description.str()) || has(l.ItemID.str())) {
+            hit = true;
+            break;
+          }
+      if (hit) hits_.push_back({b.POID, clip(b.PONumber.str()), vendor, clip(b.DefaultJob.str()), b.POAmount});
+    }
+    src_.reset();
+    brw_->resetFromStart();
+  }
+
+  std::string find_;
+  std::vector<SearchHit> hits_;
+  SearchHit cur_;
+  ui::VectorSource<SearchHit> src_{hits_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+}  // namespace
+
+void UpdatePOMaster() {
+  const int req = takeRequest();
+  if (req == ui::DeleteRecord) {
+    giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
+    return;
+  }
+  POForm f(req);
+  giveResponse(f.Run());
+}
+
+bool DuplicatePO(std::string& number, po::DuplicateDates& dates) {
+  DuplicateWindow w(number, dates);
+  return w.Run() == ui::RequestCompleted;
+}
+
+void SearchPOMaster() {
+  takeRequest();
+  SearchWindow w;
+  giveResponse(w.Run());
+}
+
+}  // namespace twkap
