@@ -18,6 +18,7 @@
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
+#include "twkap/windows/exports.h"
 
 namespace twkap {
 
@@ -288,7 +289,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
 class POForm : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit POForm(int req) : ModuleWindow("Update the POMaster File", "UpdatePOMaster"), req_(req) {
+  // `older`: the older form "UpdatePOMasterSaved", the same form without the Project entry.
+  POForm(int req, bool older) : ModuleWindow("Update the POMaster File", older ? "UpdatePOMasterSaved" : "UpdatePOMaster"), req_(req), older_(older) {
     canada_ = canadaMode();
     win.row();
     win.group("?VendorGroup", "Vendor Information");
@@ -319,6 +321,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:DeliveryDate", "Delivery Date", ui::use(h_.DeliveryDate, "@d1b"));
     win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
     win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));
     win.entry("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
     win.entry("?POM:FOB", "FOB", text(h_.FOB));
     win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
@@ -429,6 +432,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
     prime();
     const ui::Level l = ModuleWindow::Init();
+    // without job cost the Project takes the Default Job's place (the older form shows neither)
+    win["?POM:DefaultJob"].hide(GENERIC != 0);
+    if (!older_) win["?POM:ShipToProvince"].hide(GENERIC == 0);
     if (viewOnly_) {
       win["?OK"].disable();
       for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?LookupVendor"}) win[b].disable();
@@ -653,6 +659,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   int req_;
+  bool older_ = false;
   bool canada_ = false, viewOnly_ = false;
   POMasterRecord h_;
   uint32_t proposed_ = 0;
@@ -779,9 +786,23 @@ void UpdatePOMaster() {
     giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
     return;
   }
-  POForm f(req);
+  POForm f(req, false);
   giveResponse(f.Run());
 }
+
+// The older PO form: the same form and rules under its own name (its shipping is kept and totalled).
+void UpdatePOMasterSaved() {
+  int req = takeRequest();
+  if (req == 0) req = ui::InsertRecord;   // run from the menu: a new PO
+  if (req == ui::DeleteRecord) {
+    giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
+    return;
+  }
+  POForm f(req, true);
+  giveResponse(f.Run());
+}
+
+TWKAP_EXPORT("&Purchase Orders", 90, "Purchase Order Form (&Older)", UpdatePOMasterSaved);
 
 bool DuplicatePO(std::string& number, po::DuplicateDates& dates) {
   DuplicateWindow w(number, dates);

@@ -11,6 +11,7 @@ namespace twkap {
 // The PO form: request 1 insert, 2 change, 3 delete, 6 view, from GlobalRequest; the PO in the
 // POMaster buffer (change, delete, view).  The vendor form's PO history opens it for viewing.
 void UpdatePOMaster();
+void UpdatePOMasterSaved();   // the older PO form, the same requests
 void SearchPOMaster();        // leaves the chosen PO's id in the PO module's SearchPOID
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation

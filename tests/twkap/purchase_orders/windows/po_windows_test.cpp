@@ -173,6 +173,28 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
   (void)id;
 }
 
+TEST_F(Windows, TheOlderFormTotalsItsShipping) {
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "G/L Account");
+      l.type("?POD:Account", "5000");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "10");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    f.type("?POM:FreightAmount", "7.5");
+    f.press("?OK");
+  });
+  po_ui::MOD().Reinsert = 0;
+  UpdatePOMasterSaved();
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(Decimal(heads[0].FreightAmount), dec("7.5"));
+  EXPECT_EQ(Decimal(heads[0].POAmount), dec("27.5"));
+}
+
 TEST_F(Windows, APackingSlipReceivesStock) {
   newPO({itemLine("BOLT", "2", "24", 30)});
   drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
