@@ -1,7 +1,7 @@
 // Purchase orders on a large company (200,000 POs with 2,000,000 lines; one of them with 1,000
 // lines), on the offscreen platform.  Each measure runs beside a baseline doing the same work the
 // plain way:
-// - the PO list opening on its first page, beside reading the first page's POs by a plain query;
+// - the PO list and the sortable PO list opening on their first page, beside reading the first page's POs by a plain query;
 // - the PO form opening on the PO of 1,000 lines, and the save of that PO with every line changed
 //   and the committed-cost upkeep, beside the plain writes of the same lines;
 // - the company-wide rebuild of committed costs, beside a plain SQL aggregate of the same figures.
@@ -188,6 +188,21 @@ void BM_POListOpens(benchmark::State& st) {
   report(st, d);
 }
 BENCHMARK(BM_POListOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SortablePOListOpens(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  for (auto _ : st) {
+    d.onOpen("Purchase Orders", [](ui::Screen& s) {
+      if (s.rows("?Browse:1").empty()) ui::Driver::current()->fail("no rows");
+      s.close();
+    });
+    BrowsePOMasterNew();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_SortablePOListOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Baseline: the first page of open POs with their vendors by a plain query.
 void BM_Baseline_FirstPageByQuery(benchmark::State& st) {

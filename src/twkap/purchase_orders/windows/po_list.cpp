@@ -64,8 +64,10 @@ constexpr int kStatusIcon[] = {4, 6, 2, 3, 1};
 
 class POList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit POList(int mode) : ModuleWindow("Purchase Orders", "BrowsePOMaster") {
-    request = mode;
+  // `sortable`: "BrowsePOMasterNew", the list sorted by any column's header, with the totals of the
+  // amounts and remaining amounts under it, tags kept in the rows and no status icons.
+  POList(int mode, bool sortable) : ModuleWindow("Purchase Orders", sortable ? "BrowsePOMasterNew" : "BrowsePOMaster"), sortable_(sortable) {
+    request = sortable ? 0 : mode;
     win.row();
     win.entry("?POLocator", "Locate", ui::use(locator_, "@s20"));
     win.button("?Search", "", "Search for a Purchase Order").icon("Lookup.ico");
@@ -73,7 +75,11 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.check("?RemainingNegative", "Overreconciled POs Show Negative Remaining", ui::use(negative_, "@n1"));
     win.end();
     win.list("?Browse:1");
-    win.row("", "Reconciliation Status Icons:");
+    win.row("?TotalsRow", "Totals:");
+    win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-17.2") : std::string(); }));
+    win.string("?TotalRemaining", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-17.2") : std::string(); }));
+    win.end();
+    win.row("?LegendRow", "Reconciliation Status Icons:");
     win.string("?Legend1", shown([] { return std::string("Partial with Packing Slip / Full with Packing Slip"); }));
     win.string("?Legend2", shown([] { return std::string("Partial with Invoice / Full with Invoice"); }));
     win.end();
@@ -127,7 +133,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 52, ui::Align::Right);
     col("", "Remaining", [this, &r] {
       rt::Decimal open = rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled);
-      if (!negative_ && open.sign() < 0) open = rt::Decimal();
+      if ((sortable_ || !negative_) && open.sign() < 0) open = rt::Decimal();
       return money(open, "@n-21.2");
     }, 88, ui::Align::Right);
     brw_->icons({"~Full.ico", "~Fullg.ico", "~Partial.ico", "~checkoff.ico", "~checkon.ico", "~partialg.ico"});
@@ -137,11 +143,11 @@ class POList : public ModuleWindow<ui::WindowManager> {
     brw_->resetOn(win["?ShowFullyReconciled"]).resetOn(win["?RemainingNegative"]);
     brw_->onRow([this](ui::Row& row) {
       row.cells[0].icon = tags_.count(buf_.POID) ? 5 : 4;
-      row.cells[1].icon = kStatusIcon[statusOf(buf_)];
+      if (!sortable_) row.cells[1].icon = kStatusIcon[statusOf(buf_)];
       if (buf_.Reconciled == 2) row.colors(kGrey, ui::NoColor, kSilver, ui::NoColor);
     });
     brw_->onPage([this](std::vector<ui::Row>& rows) {
-      greenBar(rows);
+      if (!sortable_) greenBar(rows);
       win["?SendTo"].disable(rows.empty());
     });
 
@@ -177,7 +183,14 @@ class POList : public ModuleWindow<ui::WindowManager> {
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert"); });
     onKey("", ui::CtrlKey | 'I', [this] { press("?Insert"); });
-    onKey("?Browse:1", ui::SpaceKey, [this] { toggleTag(); });
+    onKey("?Browse:1", ui::SpaceKey, [this] {
+      toggleTag();
+      if (!sortable_) return;
+      const int at = brw_->selected();
+      if (at < int(brw_->rows().size())) brw_->selectRow(at + 1);
+      else brw_->scroll(1);
+    });
+    if (sortable_) onKey("?Browse:1", ui::DeleteKey, [this] { press("?Delete"); });
   }
 
   ui::Level Init() override {
@@ -188,6 +201,15 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.alert(ui::InsertKey);
     win.alert(ui::CtrlKey | 'I');
     win["?Browse:1"].alert(ui::SpaceKey);
+    if (sortable_) {
+      win["?Browse:1"].alert(ui::DeleteKey);
+      for (const char* eq : {"?Select", "?Reinsert", "?PrintBlank", "?RemainingNegative", "?LegendRow"}) win[eq].hide();
+      brw_->setColumnWidth(2, 0);   // no status icons
+      brw_->setColumnWidth(3, 0);
+      win.timer(1);                 // the totals follow the first page
+    } else {
+      win["?TotalsRow"].hide();
+    }
     if (request != ui::SelectRecord) win["?Select"].hide();
     if (!PreserveWindowLocations) win["?ResetList"].hide();
     tags_.clear();
@@ -195,6 +217,10 @@ class POList : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) reload(0);
+    if (event() == ui::Event::Timer && sortable_) {
+      win.timer(0);
+      totals();
+    }
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level Kill() override {
@@ -206,7 +232,26 @@ class POList : public ModuleWindow<ui::WindowManager> {
   uint32_t chosen() const { return chosen_; }
 
  private:
+  // The totals of the POs listed: read once the first page is shown, and after each change.
+  void totals() {
+    totalAmount_ = totalRemaining_ = rt::Decimal();
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) {
+      if (!showFull_ && b.RecTF) continue;
+      totalAmount_ += rt::Decimal(b.POAmount);
+      const rt::Decimal open = rt::Decimal(b.POAmount) - rt::Decimal(b.AmountReconciled);
+      if (open.sign() > 0) totalRemaining_ += open;
+    }
+    totalsReady_ = true;
+    win["?TotalAmount"].display();
+    win["?TotalRemaining"].display();
+  }
+
   void reload(uint32_t at) {
+    if (sortable_ && totalsReady_) totals();
     src_.reset();
     bool placed = false;
     if (at) {
@@ -288,8 +333,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
   void remove() {
     if (viewMode()) return;
     const uint32_t id = current();
-    bool tagged = false;
-    if (!tags_.empty()) {
+    bool tagged = sortable_ && !tags_.empty();
+    if (!tags_.empty() && !sortable_) {
       const int a = ui::message("Do you want to delete the Highlighted Purchase Order|or the Tagged Purchase Orders?",
                                 "Delete Which Purchase Orders?", ui::Icon::Question, "&Highlighted|&Tagged|&Cancel", 1);
       if (a == 3) return;
@@ -404,6 +449,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     reload(id);
   }
 
+  bool sortable_ = false, totalsReady_ = false;
+  rt::Decimal totalAmount_, totalRemaining_;
   std::string locator_;
   uint8_t showFull_ = 0, negative_ = 0;
   std::set<uint32_t> tags_;
@@ -455,10 +502,16 @@ class RecalcWindow : public ModuleWindow<ui::WindowManager> {
 
 void BrowsePOMaster() {
   const int mode = takeRequest();
-  POList w(mode);
+  POList w(mode, false);
   int r = w.Run();
   if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
   giveResponse(r);
+}
+
+void BrowsePOMasterNew() {
+  takeRequest();
+  POList w(0, true);
+  giveResponse(w.Run());
 }
 
 void RecalcCommitted() {
@@ -468,6 +521,7 @@ void RecalcCommitted() {
 }
 
 TWKAP_EXPORT("&Purchase Orders", 10, "&Purchase Orders", BrowsePOMaster);
+TWKAP_EXPORT("&Purchase Orders", 15, "Purchase Orders (&Sortable)", BrowsePOMasterNew);
 TWKAP_EXPORT("&Purchase Orders", 20, "POs Awaiting &Reconciliation", BrowsePOReconcile);
 TWKAP_EXPORT("&Purchase Orders", 30, "Recalculate &Committed Costs", RecalcCommitted);
 

@@ -12,6 +12,7 @@ namespace twkap {
 // POMaster buffer (change, delete, view).  The vendor form's PO history opens it for viewing.
 void UpdatePOMaster();
 void UpdatePOMasterSaved();   // the older PO form, the same requests
+void BrowsePOMasterNew();     // the sortable PO list
 void SearchPOMaster();        // leaves the chosen PO's id in the PO module's SearchPOID
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation

@@ -173,6 +173,28 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
   (void)id;
 }
 
+TEST_F(Windows, TheSortableListDeletesTheTaggedPOs) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  newPO({jobLine("1002", "010100L", "2", 10)});
+  newPO({jobLine("1001", "020200M", "3", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    EXPECT_TRUE(s.hidden("?Select"));
+    EXPECT_FALSE(s.hidden("?TotalsRow"));
+    s.select("?Browse:1", 1);
+    s.key("?Browse:1", ui::SpaceKey);   // tags the first and moves on
+    s.key("?Browse:1", ui::SpaceKey);   // tags the second
+    drv.answer(1);                      // "Confirm Delete": Yes
+    s.press("?Delete");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().committed["1001/020200M"], dec("30"));
+}
+
 TEST_F(Windows, TheOlderFormTotalsItsShipping) {
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
