@@ -206,7 +206,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       for (const char* eq : {"?Select", "?Reinsert", "?PrintBlank", "?RemainingNegative", "?LegendRow"}) win[eq].hide();
       brw_->setColumnWidth(2, 0);   // no status icons
       brw_->setColumnWidth(3, 0);
-      win.timer(1);                 // the totals follow the first page
+      win.timer(25);                // the totals follow once the first page is shown
     } else {
       win["?TotalsRow"].hide();
     }
