@@ -107,7 +107,7 @@ TEST(MainWindow, MenusInTheModulesOrder) {
   host::MainWindow w("Acme Builders", "ADM");
   QStringList menus;
   for (QAction* a : w.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Invoices", "&Reports", "&Setup", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Invoices", "&Purchase Orders", "&Reports", "&Setup", "&Help"}));
   QStringList vendorItems;
   for (QAction* a : w.menuBar()->actions().at(1)->menu()->actions()) vendorItems << a->text();
   EXPECT_EQ(vendorItems, (QStringList{"&Early Vendor Item", "&Vendors"}));
