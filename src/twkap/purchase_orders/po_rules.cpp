@@ -275,6 +275,7 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     moves.add(before, f.pom.buf.Reconciled, -1);
   }
   deriveReconciliation(head, lines);
+  head.Attachments = !isNew && !attachmentsOf(head.POID).empty() ? 1 : 0;
   // The header
   if (isNew) {
     f.pom.buf.clear();
@@ -751,6 +752,74 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
   r.ok = f.finish(true);
   if (progress) progress(100);
   return r;
+}
+
+std::vector<APInvRecord> invoicesOf(uint32_t poid) {
+  std::vector<APInvRecord> out;
+  Local<APInvRecord> inv("APInv");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.POID = poid;
+  inv.acc.SetRange(inv.buf.KeyPOID, 1);
+  while (poid && ok(inv.acc.TryNext())) out.push_back(inv.buf);
+  return out;
+}
+
+std::vector<ImagesRecord> attachmentsOf(uint32_t poid) {
+  std::vector<ImagesRecord> out;
+  Local<ImagesRecord> img("Images");
+  img.acc.Open();
+  img.buf.clear();
+  img.buf.Type = "POMaster";
+  img.buf.NumericID = poid;
+  img.acc.SetRange(img.buf.KeyTypeNumericID, 2);
+  while (poid && ok(img.acc.TryNext())) out.push_back(img.buf);
+  return out;
+}
+
+std::vector<NotesRecord> notesOf(uint32_t poid) {
+  std::vector<NotesRecord> out;
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.EntityID = std::to_string(poid);
+  n.acc.SetRange(n.buf.KeyEntityID, 1);
+  while (poid && ok(n.acc.TryNext()))
+    if (clip(n.buf.FileName.str()) == "POMaster") out.push_back(n.buf);
+  return out;
+}
+
+bool addPONote(uint32_t poid, const std::string& heading, const std::string& text) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  if (!ok(n.acc.PrimeRecord())) {
+    notify(errorTail(" Adding Note"));
+    return false;
+  }
+  n.buf.FileName = "POMaster";
+  n.buf.EntityID = std::to_string(poid);
+  n.buf.Date = rt::today();
+  n.buf.Heading = heading;
+  n.buf.Note = text;
+  n.buf.UserID = UserID.str();
+  if (!ok(n.acc.TryInsert())) {
+    notify(errorTail(" Adding Note"));
+    return false;
+  }
+  return true;
+}
+
+bool deletePONote(uint32_t recordId) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.RecordID = recordId;
+  if (!ok(n.acc.TryFetch(n.buf.KeyRecordID)) || clip(n.buf.FileName.str()) != "POMaster") return false;
+  if (!ok(n.acc.TryDelete())) {
+    notify(errorTail(" Deleting Notes"));
+    return false;
+  }
+  return true;
 }
 
 void logPOActivity(const std::string& what, const POMasterRecord& head) {

@@ -90,6 +90,13 @@ struct RebuildResult {
 };
 RebuildResult rebuildCommitted(const std::function<void(int)>& progress = {});
 
+// The PO form's tabs: the invoices that reconcile the PO, its attachments and its notes.
+std::vector<APInvRecord> invoicesOf(uint32_t poid);
+std::vector<ImagesRecord> attachmentsOf(uint32_t poid);
+std::vector<NotesRecord> notesOf(uint32_t poid);
+bool addPONote(uint32_t poid, const std::string& heading, const std::string& text);
+bool deletePONote(uint32_t recordId);
+
 // The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
 // Order", with the PO's number and vendor, when the company logs user activity.
 void logPOActivity(const std::string& what, const POMasterRecord& head);

@@ -173,6 +173,11 @@ std::string attachmentFolder(const SystemsRecord& company) {
 
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now) {
+  return attachFile("APVendor", vendorId, source, folder, captionSetting, today, now);
+}
+
+bool attachFile(std::string_view ownerType, uint32_t vendorId, const std::string& source, const std::string& folder,
+                std::string_view captionSetting, int32_t today, int32_t now) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) {
@@ -186,14 +191,14 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   }
   // the stored copy: a name of its own in the company's folder, so attachments never collide
   fs::create_directories(folder, ec);
-  const fs::path stored = fs::path(folder) / ("APVendor-" + std::to_string(vendorId) + "-" +
+  const fs::path stored = fs::path(folder) / (std::string(ownerType) + "-" + std::to_string(vendorId) + "-" +
                                               std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
   if (stored.string().size() > 250 || !fs::copy_file(source, stored, fs::copy_options::overwrite_existing, ec)) {
     img.acc.CancelAutoInc();
     notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
     return false;
   }
-  img.buf.Type = "APVendor";
+  img.buf.Type = ownerType;
   img.buf.NumericID = vendorId;
   img.buf.FileName = stored.string();
   img.buf.Caption = attachmentCaption(source, vendorId, captionSetting);

@@ -7,7 +7,10 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "rt/ini.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/purchase_orders/po_pricing.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -285,6 +288,39 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> prio_;
 };
 
+// ---- a note of the PO ----------------------------------------------------------------------------
+
+class NoteWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  NoteWindow(std::string& heading, std::string& text) : ModuleWindow("Purchase Order Note", "UpdatePONote"), heading_(heading), text_(text) {
+    win.entry("?Heading", "Heading", ui::use(heading_, "@s20"));
+    win.text("?Note", "Note", ui::use(text_, "@s1000"));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      for (auto& c : win.controls()) c->update();
+      if (rt::clip(text_).empty()) {
+        select("?Note");
+        return;
+      }
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  std::string& heading_;
+  std::string& text_;
+};
+
+bool NoteDialog(std::string& heading, std::string& text) {
+  NoteWindow w(heading, text);
+  return w.Run() == ui::RequestCompleted;
+}
+
 // ---- the PO form ------------------------------------------------------------------------------
 
 class POForm : public ModuleWindow<ui::WindowManager> {
@@ -339,6 +375,24 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?MoveDown", "\u2193", "Move the line down");
     win.end();
     win.end();
+    win.tab("?ReconTab", "Reconciliation");
+    win.list("?Invoices");
+    win.end();
+    win.tab("?AttachTab", "Attachments");
+    win.list("?Attachments");
+    win.row();
+    win.button("?Attach", "&Attach Files...");
+    win.button("?OpenAttachment", "&Open");
+    win.button("?DeleteAttachment", "Delete Attachment");
+    win.end();
+    win.end();
+    win.tab("?NotesTab", "Notes");
+    win.list("?Notes");
+    win.row();
+    win.button("?AddNote", "Add &Note");
+    win.button("?DeleteNote", "Delete Note");
+    win.end();
+    win.end();
     win.end();
     win.group("?TotalGroup", "Totaling");
     win.row("", "Subtotal");
@@ -386,7 +440,50 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     brw_->column("", "Invoiced", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyInvoiced.value(), "@n-15.4b"); }), 40, ui::Align::Right);
     brw_->onPage(greenBar);
 
+    invSrc_.field("ID", [](const APInvRecord& r) { return std::to_string(1000000000 + r.InvoiceID); }).order("ID").identity([](const APInvRecord& r) {
+      return int64_t(r.InvoiceID);
+    });
+    inv_ = std::make_unique<ui::Browse>(*this, win["?Invoices"], invSrc_);
+    inv_->column("", "Invoice #", shown([this] { return invCur_.InvoiceNo.str(); }), 60);
+    inv_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(invCur_.InvoiceDate)); }), 45);
+    inv_->column("", "Description", shown([this] { return invCur_.Description.str(); }), 150);
+    inv_->column("", "Amount", shown([this] { return money(invCur_.ApprovedAmount.value(), "@n-14.2"); }), 55, ui::Align::Right);
+    imgSrc_.field("ID", [](const ImagesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const ImagesRecord& r) {
+      return int64_t(r.RecordID);
+    });
+    img_ = std::make_unique<ui::Browse>(*this, win["?Attachments"], imgSrc_);
+    img_->column("", "Caption", shown([this] { return imgCur_.Caption.str(); }), 140);
+    img_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
+    img_->column("", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
+    noteSrc_.field("ID", [](const NotesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const NotesRecord& r) {
+      return int64_t(r.RecordID);
+    });
+    note_ = std::make_unique<ui::Browse>(*this, win["?Notes"], noteSrc_);
+    note_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(noteCur_.Date)); }), 45);
+    note_->column("", "User", shown([this] { return noteCur_.UserID.str(); }), 25);
+    note_->column("", "Heading", shown([this] { return noteCur_.Heading.str(); }), 80);
+    note_->column("", "Note", shown([this] { return noteCur_.Note.str(); }), 200);
+
     cancelButton("?Cancel");
+    onAccepted("?Attach", [this] { attach(); });
+    onAccepted("?OpenAttachment", [this] {
+      if (!img_->fetchSelected()) return;
+      OpenWithAssociatedProgram(imgCur_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
+                                [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+    });
+    onAccepted("?DeleteAttachment", [this] {
+      if (viewOnly_ || !img_->fetchSelected()) return;
+      if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1) return;
+      removeVendorAttachment(imgCur_.RecordID);
+      loadTabs();
+    });
+    onAccepted("?AddNote", [this] { addNote(); });
+    onAccepted("?DeleteNote", [this] {
+      if (viewOnly_ || !note_->fetchSelected()) return;
+      if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1) return;
+      po::deletePONote(noteCur_.RecordID);
+      loadTabs();
+    });
     onAccepted("?OK", [this] { save(); });
     onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
     onAccepted("?LookupVendor", [this] { lookupVendor(); });
@@ -446,6 +543,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       src_.reset();
       brw_->resetFromStart();
       totals();
+      loadTabs();
     }
     return ModuleWindow::TakeWindowEvent();
   }
@@ -489,6 +587,51 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   void totals() {
     po::applyTotals(h_, po::totalsOf(h_, records(), canada_, canada_ ? gstRate() : 0), canada_);
     win.displayAll();
+  }
+
+  // The reconciliation, attachment and note tabs of a stored PO; a new PO has them once saved.
+  void loadTabs() {
+    invoices_ = po::invoicesOf(h_.POID);
+    images_ = po::attachmentsOf(h_.POID);
+    notes_ = po::notesOf(h_.POID);
+    for (auto* b : {inv_.get(), img_.get(), note_.get()}) {
+      b->source().reset();
+      b->resetFromStart();
+    }
+    // a tab with something in it shows it in its caption
+    win["?ReconTab"].text(invoices_.empty() ? "Reconciliation" : "Reconciliation (" + std::to_string(invoices_.size()) + ")");
+    win["?AttachTab"].text(images_.empty() ? "Attachments" : "Attachments (" + std::to_string(images_.size()) + ")");
+    win["?NotesTab"].text(notes_.empty() ? "Notes" : "Notes (" + std::to_string(notes_.size()) + ")");
+    const bool stored = h_.POID != 0 && !viewOnly_;
+    for (const char* b : {"?Attach", "?DeleteAttachment", "?AddNote", "?DeleteNote"}) win[b].disable(!stored);
+  }
+
+  void attach() {
+    if (viewOnly_ || !h_.POID) return;
+    const auto files = ui::fileDialogMulti("Select one or more files to Attach",
+                                           "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                                           "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+    if (files.empty()) return;
+    db::Buffer<SystemsRecord> sb("Systems");
+    db::Access<SystemsRecord> sa(sb);
+    sa.Open();
+    sa.SetFile();
+    sa.TryNext();
+    const std::string folder = attachmentFolder(sb);
+    const std::string caption = rt::getIni(rt::iniPath("TKSetup.ini", IniPath.str()).string(), "Kelvro Tarnwick", "AttachmentCaption", "F");
+    win.busy(true);
+    for (const auto& f : files) attachFile("POMaster", h_.POID, f, folder, caption, rt::today(), rt::clock());
+    win.busy(false);
+    h_.Attachments = 1;
+    loadTabs();
+  }
+
+  void addNote() {
+    if (viewOnly_ || !h_.POID) return;
+    std::string heading, text;
+    if (!NoteDialog(heading, text)) return;
+    po::addPONote(h_.POID, heading, text);
+    loadTabs();
   }
 
   void vendorTyped() {
@@ -665,6 +808,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   uint32_t proposed_ = 0;
   std::string enteredVendor_, vendorName_;
   rt::Decimal taxRate_;
+  std::vector<APInvRecord> invoices_;
+  APInvRecord invCur_;
+  ui::VectorSource<APInvRecord> invSrc_{invoices_, invCur_};
+  std::unique_ptr<ui::Browse> inv_;
+  std::vector<ImagesRecord> images_;
+  ImagesRecord imgCur_;
+  ui::VectorSource<ImagesRecord> imgSrc_{images_, imgCur_};
+  std::unique_ptr<ui::Browse> img_;
+  std::vector<NotesRecord> notes_;
+  NotesRecord noteCur_;
+  ui::VectorSource<NotesRecord> noteSrc_{notes_, noteCur_};
+  std::unique_ptr<ui::Browse> note_;
   std::vector<FormLine> lines_;
   int64_t keys_ = 0;
   FormLine cur_;

@@ -195,6 +195,29 @@ TEST_F(Windows, TheSortableListDeletesTheTaggedPOs) {
   EXPECT_EQ(stored().committed["1001/020200M"], dec("30"));
 }
 
+TEST_F(Windows, NotesOfAStoredPO) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?NotesTab"), "Notes");
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Call");
+      n.type("?Note", "Deliver to the north gate");
+      n.press("?OK");
+    });
+    f.press("?AddNote");
+    EXPECT_EQ(f.rows("?Notes").size(), 1u);
+    EXPECT_EQ(f.text("?NotesTab"), "Notes (1)");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  ASSERT_EQ(po::notesOf(id).size(), 1u);
+  EXPECT_EQ(po::notesOf(id)[0].Note.str(), "Deliver to the north gate");
+  ASSERT_TRUE(po::deletePO(id));
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "a PO's notes go with it";
+}
+
 TEST_F(Windows, TheOlderFormTotalsItsShipping) {
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
