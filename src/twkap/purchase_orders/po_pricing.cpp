@@ -1,6 +1,7 @@
 #include "twkap/purchase_orders/po_pricing.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "rt/text.h"
 #include "twkap/shared/record_work.h"
@@ -113,6 +114,85 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
   t.total = t.costToDate + t.committed + t.line;
   t.over = t.total > t.budget;
   return t;
+}
+
+int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply) {
+  int supplied = 0;
+  for (auto& l : lines) {
+    if (l.TextFlag || clip(l.ItemID.str()).empty()) continue;
+    const auto p = itemPricing(clip(l.ItemID.str()), vendor);
+    if (!p.vendorPrice) continue;
+    ++supplied;
+    if (!apply) continue;
+    l.VendorCatalogID = p.catalog;
+    l.UnitName = p.unit;
+    l.UnitPrice = p.price.toDouble();
+    l.PreTaxAmount = (rt::Decimal(l.QtyOrdered) * p.price).rounded(2);
+    l.TotalAmount = l.PreTaxAmount;
+    l.CommittedPrice = l.TotalAmount;
+    if (clip(l.DetailType.str()) == "Inventory") l.INVQuantity = stockingUnits(clip(l.ItemID.str()), p.unit, l.QtyOrdered);
+  }
+  return supplied;
+}
+
+ShipTo shipToOf(const std::string& type, const std::string& id) {
+  ShipTo s;
+  auto take = [&](auto& b) {
+    s.found = true;
+    s.address1 = clip(b.Address.str());
+    s.address2 = clip(b.Address2.str());
+    s.city = clip(b.City.str());
+    s.state = clip(b.State.str());
+    s.zip = clip(b.Zip.str());
+  };
+  if (type == "Job") {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.clear();
+    j.buf.JobID = id;
+    if (ok(j.acc.TryFetch(j.buf.KeyJobID))) {
+      take(j.buf);
+      s.name = clip(j.buf.JobName.str());
+    }
+  } else if (type == "Vendor") {
+    Local<APVendorRecord> v("APVendor");
+    v.acc.Open();
+    v.buf.clear();
+    v.buf.VendorID = uint32_t(std::strtoul(id.c_str(), nullptr, 10));
+    if (v.buf.VendorID && ok(v.acc.TryFetch(v.buf.KeyVendorID))) {
+      take(v.buf);
+      s.name = clip(v.buf.VendorName.str());
+      s.contact = clip(v.buf.Contact.str());
+    }
+  } else if (type == "Customer") {
+    Local<ARCustRecord> c("ARCust");
+    c.acc.Open();
+    c.buf.clear();
+    c.buf.CustomerID = uint32_t(std::strtoul(id.c_str(), nullptr, 10));
+    if (c.buf.CustomerID && ok(c.acc.TryFetch(c.buf.KeyCustomerID))) {
+      take(c.buf);
+      s.name = clip(c.buf.CustomerName.str());
+    }
+  } else if (type == "Company") {
+    Local<SystemsRecord> y("Systems");
+    y.acc.Open();
+    y.acc.SetFile();
+    if (ok(y.acc.TryNext())) {
+      s.found = true;
+      s.name = clip(y.buf.CompanyName.str());
+      s.address1 = clip(y.buf.Address1.str());
+      s.address2 = clip(y.buf.Address2.str());
+      s.city = clip(y.buf.City.str());
+      s.state = clip(y.buf.State.str());
+      s.zip = clip(y.buf.Zip.str());
+    }
+  }
+  return s;
+}
+
+std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
+  std::string t = clip(city).empty() ? clip(state) : clip(city) + ", " + clip(state);
+  return rt::cutChars(t + "  " + clip(zip), 40);
 }
 
 }  // namespace twkap::po

@@ -44,4 +44,19 @@ struct BudgetTest {
 };
 BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment);
 
+// Repricing a PO's item lines from a vendor's price records: the lines the vendor supplies take its
+// catalog number, purchase unit and price (amount, stocking quantity and committed price follow).
+// Answers how many lines the vendor supplies (0: nothing to ask about); with `apply` they change.
+int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply);
+
+// The ship-to address of a job, vendor, customer or the company ("Job", "Vendor", "Customer",
+// "Company"); `found` false when the record is missing.
+struct ShipTo {
+  bool found = false;
+  std::string name, address1, address2, city, state, zip, contact;
+};
+ShipTo shipToOf(const std::string& type, const std::string& id);
+// The fourth address line: "City, ST  Zip" (the city and comma only when there is a city).
+std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip);
+
 }  // namespace twkap::po

@@ -339,6 +339,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.group("?ShipGroup", "Ship To");
     win.dropList("?POM:ShipToType", "Type", text(h_.ShipToType)).items(GENERIC ? std::vector<std::string>{"Vendor", "Customer", "Company", "Other"} : std::vector<std::string>{"Job", "Vendor", "Customer", "Company", "Other"});
+    win.row();
+    win.entry("?POM:ShipToJob", "Job", text(h_.ShipToJob)).tip("Ship To Job");
+    win.entry("?POM:ShipToVendor", "Vendor", ui::use(h_.ShipToVendor, "@n_6b")).tip("Ship To Vendor");
+    win.entry("?POM:ShipToCustomer", "Customer", ui::use(h_.ShipToCustomer, "@n_6b")).tip("Ship To Customer");
+    win.end();
     win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
     win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
     win.entry("?POM:ShipToAddress2", "", text(h_.ShipToAddress2));
@@ -349,6 +354,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
     win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
+    win.string("?CityStateZipString", shown([this] { return po::cityStateZip(h_.ShipToCity.str(), h_.ShipToState.str(), h_.ShipToZip.str()); }));
     win.end();
     win.group("?MiscGroup", "Miscellaneous");
     win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
@@ -478,6 +484,23 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?AddNote", [this] { addNote(); });
+    onAccepted("?POM:ShipToType", [this] {
+      win["?POM:ShipToType"].update();
+      shipToShape();
+      if (clip(h_.ShipToType.str()) == "Company") fillShipTo("Company", "");
+    });
+    onAccepted("?POM:ShipToJob", [this] {
+      win["?POM:ShipToJob"].update();
+      fillShipTo("Job", clip(h_.ShipToJob.str()));
+    });
+    onAccepted("?POM:ShipToVendor", [this] {
+      win["?POM:ShipToVendor"].update();
+      fillShipTo("Vendor", std::to_string(h_.ShipToVendor));
+    });
+    onAccepted("?POM:ShipToCustomer", [this] {
+      win["?POM:ShipToCustomer"].update();
+      fillShipTo("Customer", std::to_string(h_.ShipToCustomer));
+    });
     onAccepted("?DeleteNote", [this] {
       if (viewOnly_ || !note_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1) return;
@@ -531,6 +554,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     // without job cost the Project takes the Default Job's place (the older form shows neither)
     win["?POM:DefaultJob"].hide(GENERIC != 0);
+    shipToShape();
     if (!older_) win["?POM:ShipToProvince"].hide(GENERIC == 0);
     if (viewOnly_) {
       win["?OK"].disable();
@@ -634,8 +658,48 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     loadTabs();
   }
 
+  void shipToShape() {
+    const std::string t = clip(h_.ShipToType.str());
+    win["?POM:ShipToJob"].hide(t != "Job");
+    win["?POM:ShipToVendor"].hide(t != "Vendor");
+    win["?POM:ShipToCustomer"].hide(t != "Customer");
+  }
+  void fillShipTo(const std::string& type, const std::string& id) {
+    if (viewOnly_) return;
+    const auto a = po::shipToOf(type, id);
+    if (!a.found) {
+      if (type != "Company" && !id.empty() && id != "0")
+        ui::message("There is no " + std::string(type == "Job" ? "job" : type == "Vendor" ? "vendor" : "customer") + " " + id + ".", "Ship To",
+                    ui::Icon::Exclamation);
+      return;
+    }
+    h_.ShipToName = a.name;
+    h_.ShipToAddress1 = a.address1;
+    h_.ShipToAddress2 = a.address2;
+    h_.ShipToCity = a.city;
+    h_.ShipToState = a.state;
+    h_.ShipToZip = a.zip;
+    if (!a.contact.empty()) h_.ShipToContact = a.contact;
+    win.displayAll();
+  }
+
+  // A new vendor may price the PO's items: asked once the vendor is taken.
+  void vendorChanged(uint32_t before) {
+    if (h_.VendorID == before || !h_.VendorID) return;
+    std::vector<PODetailRecord> recs = records();
+    if (!po::repriceLines(recs, h_.VendorID, false)) return;
+    if (ui::message("Do you want to reset item pricing using this vendor's prices?", "Confirm Price Change", ui::Icon::Question, "&Yes|&No", 1) != 1)
+      return;
+    po::repriceLines(recs, h_.VendorID, true);
+    for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].rec = recs[i];
+    src_.reset();
+    brw_->resetFromStart();
+    totals();
+  }
+
   void vendorTyped() {
     win["?EnteredVendor"].update();
+    const uint32_t before = h_.VendorID;
     const std::string t = clip(enteredVendor_);
     if (t.empty()) {
       h_.VendorID = 0;
@@ -648,9 +712,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     win.displayAll();
+    vendorChanged(before);
   }
   void lookupVendor() {
     if (viewOnly_) return;
+    const uint32_t before = h_.VendorID;
     APV.clear();
     APV.VendorID = h_.VendorID;
     GlobalRequest = ui::SelectRecord;
@@ -662,6 +728,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (clip(h_.Terms.str()).empty()) h_.Terms = APV.DueTerms.str();
     }
     win.displayAll();
+    vendorChanged(before);
   }
 
   FormLine* highlighted() {

@@ -218,6 +218,43 @@ TEST_F(Windows, NotesOfAStoredPO) {
   EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "a PO's notes go with it";
 }
 
+TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
+  INVendorRecord price;
+  price.ItemID = "BOLT";
+  price.VendorID = 7;
+  price.Price = dec("2.5");
+  price.UnitName = "EA";
+  price.VendorCatalogID = "B-100";
+  put("INVendor", price);
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "BOLT");
+      l.type("?Quantity", "4");
+      l.type("?UnitPrice", "9");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    drv.answer(1);   // "Confirm Price Change": Yes
+    f.type("?EnteredVendor", "7");
+    EXPECT_TRUE(showed("Confirm Price Change"));
+    EXPECT_NE(f.cell("?Lines", 1, 7).find("10.00"), std::string::npos) << f.cell("?Lines", 1, 7);
+    f.choose("?POM:ShipToType", "Vendor");
+    EXPECT_FALSE(f.hidden("?POM:ShipToVendor"));
+    f.type("?POM:ShipToVendor", "7");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Acme Supply");
+    f.press("?OK");
+  });
+  po_ui::MOD().Reinsert = 0;
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].VendorCatalogID.str(), "B-100");
+  EXPECT_EQ(Decimal(lines[0].TotalAmount), dec("10"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("4"));
+}
+
 TEST_F(Windows, TheOlderFormTotalsItsShipping) {
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
