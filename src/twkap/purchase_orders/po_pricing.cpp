@@ -116,6 +116,37 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
   return t;
 }
 
+bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::string& unit, const rt::Decimal& price) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  if (ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) {
+    inv.buf.Price = price;
+    if (!ok(inv.acc.TryUpdate())) {
+      notify(errorTail(" Saving INVendor"));
+      return false;
+    }
+    return true;
+  }
+  inv.buf.clear();
+  if (!ok(inv.acc.TryPrimeAutoInc())) {
+    notify(errorTail(" Autoincrementing INVendor"));
+    return false;
+  }
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  inv.buf.UnitName = unit;
+  inv.buf.Price = price;
+  inv.buf.Priority = 1;
+  if (!ok(inv.acc.TryInsert())) {
+    notify(errorTail(" Inserting INVendor"));
+    return false;
+  }
+  return true;
+}
+
 int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply) {
   int supplied = 0;
   for (auto& l : lines) {

@@ -44,6 +44,10 @@ struct BudgetTest {
 };
 BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment);
 
+// Keeps the vendor's price record of an item in step with a price typed on a line: a new record
+// (priority 1, the line's unit) or the stored record's new price.  False after a message.
+bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::string& unit, const rt::Decimal& price);
+
 // Repricing a PO's item lines from a vendor's price records: the lines the vendor supplies take its
 // catalog number, purchase unit and price (amount, stocking quantity and committed price follow).
 // Answers how many lines the vendor supplies (0: nothing to ask about); with `apply` they change.

@@ -262,6 +262,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
           return;
         }
         rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
+        priceFile();
       }
       const auto t = po::budgetTest(rec_, stored_);
       if (t.over) {
@@ -273,6 +274,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     line_ = rec_;
     response = ui::RequestCompleted;
     close();
+  }
+
+  // A price typed for an item: offered to the vendor's price record.
+  void priceFile() {
+    if (!vendor_ || price_.isZero()) return;
+    const std::string item = clip(rec_.ItemID.str());
+    const auto p = po::itemPricing(item, vendor_);
+    if (p.vendorPrice && p.price.rounded(5) == price_.rounded(5)) return;
+    const std::string unit = clip(rec_.UnitName.str()).empty() ? std::string("Unit") : clip(rec_.UnitName.str());
+    const std::string text = "$" + price_.normalized().toPlainString();
+    const std::string from = "|from Vendor (" + std::to_string(vendor_) + ") " + vendorName(vendor_) + " in the Item Price File?";
+    const std::string q = p.vendorPrice ? "Would you like to change the price for Item " + item + " to " + text + " per " + unit + from +
+                                              "|The currently stored price is $" + p.price.normalized().toPlainString() + " per " + unit + "."
+                                        : "Would you like to save this price for Item " + item + " of " + text + " per " + unit + from;
+    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1) po::storeVendorPrice(item, vendor_, clip(rec_.UnitName.str()), price_);
   }
 
   PODetailRecord& line_;

@@ -235,6 +235,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
       l.press("?OK");
     });
     f.press("?Insert");
+    EXPECT_FALSE(showed("Save Unit Price?")) << "no vendor yet";
     drv.answer(1);   // "Confirm Price Change": Yes
     f.type("?EnteredVendor", "7");
     EXPECT_TRUE(showed("Confirm Price Change"));
@@ -253,6 +254,24 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
   EXPECT_EQ(lines[0].VendorCatalogID.str(), "B-100");
   EXPECT_EQ(Decimal(lines[0].TotalAmount), dec("10"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("4"));
+
+  // a new price typed for the vendor goes to its price record when the user agrees
+  POM = all<POMasterRecord>("POMaster")[0];
+  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Purchase Order Line", [&](ui::Screen& l) {
+      l.type("?UnitPrice", "3");
+      drv.answer(1);   // "Save Unit Price?": Yes
+      l.press("?OK");
+    });
+    f.select("?Lines", 1);
+    f.press("?Change");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  EXPECT_TRUE(showed("Save Unit Price?"));
+  EXPECT_EQ(Decimal(all<INVendorRecord>("INVendor")[0].Price), dec("3"));
+  EXPECT_EQ(Decimal(all<PODetailRecord>("PODetail")[0].TotalAmount), dec("12"));
 }
 
 TEST_F(Windows, TheOlderFormTotalsItsShipping) {
