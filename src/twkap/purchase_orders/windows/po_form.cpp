@@ -1,6 +1,7 @@
 // The purchase order form: header, ship-to, dates, the lines held in the form until OK, totals and
 // taxes; the line form with its item pricing and budget warning; duplication and PO search.
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "rt/datetime.h"
@@ -951,59 +952,56 @@ struct SearchHit {
 
 class SearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  SearchWindow() : ModuleWindow("Search for a Purchase Order", "SearchPOMaster") {
+  SearchWindow() : ModuleWindow("Search the Purchase Order File", "SearchPOMaster") {
     win.row();
-    win.entry("?Find", "Find", ui::use(find_, "@s40"));
-    win.button("?Go", "&Search");
+    win.entry("?SearchText", "Search for", ui::use(find_, "@s20"));
+    win.button("?Go", "&Go");
     win.end();
-    win.check("?All", "Include Fully Reconciled POs", ui::use(po_ui::MOD().SearchAll, "@n1"));
-    win.list("?Hits");
+    win.list("?List1");
     win.buttons();
-    win.button("?Select", "&Select");
-    win.button("?Close", "Close");
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
     win.end();
-    src_.field("NUMBER", [](const SearchHit& h) { return h.number; }).order("NUMBER").identity([](const SearchHit& h) { return int64_t(h.id); });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Hits"], src_);
-    brw_->column("", "PO Number", shown([this] { return cur_.number; }), 70);
-    brw_->column("", "Vendor", shown([this] { return cur_.vendor; }), 130);
-    brw_->column("", "Job", shown([this] { return cur_.job; }), 45);
-    brw_->column("", "Amount", shown([this] { return money(cur_.amount, "@n-14.2"); }), 55, ui::Align::Right);
-    brw_->selectButton(win["?Select"]);
-    cancelButton("?Close", ui::RequestCancelled);
+    src_.field("FQNUMBER", [](const SearchHit& h) { return h.number; }).order("FQNUMBER").identity([](const SearchHit& h) { return int64_t(h.id); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
+    brw_->column("", "PO Number", shown([this] { return cur_.number; }), 46);
+    brw_->column("", "Vendor Name", shown([this] { return cur_.vendor; }), 240);
+    cancelButton("?Cancel", ui::RequestCancelled);
     onAccepted("?Go", [this] { run(); });
-    onAccepted("?Find", [this] { run(); });
-    onAccepted("?Select", [this] {
+    onAccepted("?SearchText", [this] { run(); });
+    onAccepted("?OK", [this] {
       if (!brw_->fetchSelected()) return;
       po_ui::MOD().SearchPOID = cur_.id;
       response = ui::RequestCompleted;
       close();
     });
+    onKey("?List1", ui::MouseLeft2, [this] { press("?OK"); });
   }
 
  private:
-  // PO number, vendor name, job, ship-to name or a line's description containing the text.
+  // The POs offered (every PO, or the open ones) whose number or vendor name holds the text.
   void run() {
-    win["?Find"].update();
-    win["?All"].update();
+    win["?SearchText"].update();
     hits_.clear();
     const std::string want = rt::foldKey(rt::clip(find_));
-    if (want.empty()) return;
-    auto has = [&](const std::string& s) { return rt::foldKey(s).find(want) != std::string::npos; };
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign && hits_.size() < 500) {
-      if (!po_ui::MOD().SearchAll && b.RecTF) continue;
-      const std::string vendor = vendorName(b.VendorID);
-      bool hit = has(b.PONumber.str()) || has(vendor) || has(b.DefaultJob.str()) || has(b.ShipToName.str());
-      if (!hit)
-        for (const auto& l : po::linesOf(b.POID))
-          if (has(l.Description.str()) || has(l.ItemID.str())) {
-            hit = true;
-            break;
-          }
-      if (hit) hits_.push_back({b.POID, clip(b.PONumber.str()), vendor, clip(b.DefaultJob.str()), b.POAmount});
+    if (!want.empty()) {
+      std::map<uint32_t, std::string> names;
+      db::Buffer<APVendorRecord> vb("APVendor");
+      db::Access<APVendorRecord> va(vb);
+      va.Open();
+      va.SetFile();
+      while (va.TryNext() == db::Level::Benign) names[vb.VendorID] = clip(vb.VendorName.str());
+      auto has = [&](const std::string& s) { return rt::foldKey(s).find(want) != std::string::npos; };
+      db::Buffer<POMasterRecord> b("POMaster");
+      db::Access<POMasterRecord> a(b);
+      a.Open();
+      a.SetFile();
+      while (a.TryNext() == db::Level::Benign) {
+        if (!po_ui::MOD().SearchAll && b.RecTF) continue;
+        const auto n = names.find(b.VendorID);
+        const std::string vendor = n == names.end() ? std::string() : n->second;
+        if (has(b.PONumber.str()) || has(vendor)) hits_.push_back({b.POID, clip(b.PONumber.str()), vendor, {}, {}});
+      }
     }
     src_.reset();
     brw_->resetFromStart();

@@ -508,6 +508,9 @@ void BrowsePOMaster() {
   giveResponse(r);
 }
 
+// The PO pick list of PO printing's range: the PO list, which offers Select with the select request.
+void PickPOMaster() { BrowsePOMaster(); }
+
 void BrowsePOMasterNew() {
   takeRequest();
   POList w(0, true);

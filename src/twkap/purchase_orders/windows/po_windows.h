@@ -13,6 +13,7 @@ namespace twkap {
 void UpdatePOMaster();
 void UpdatePOMasterSaved();   // the older PO form, the same requests
 void BrowsePOMasterNew();     // the sortable PO list
+void PickPOMaster();          // the PO lookup of PO printing's range
 void SearchPOMaster();        // leaves the chosen PO's id in the PO module's SearchPOID
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation

@@ -195,6 +195,26 @@ TEST_F(Windows, TheSortableListDeletesTheTaggedPOs) {
   EXPECT_EQ(stored().committed["1001/020200M"], dec("30"));
 }
 
+TEST_F(Windows, SearchFindsByNumberOrVendorName) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t second = newPO({jobLine("1001", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    drv.onOpen("Search the Purchase Order File", [&](ui::Screen& f) {
+      f.type("?SearchText", "acme");
+      EXPECT_EQ(f.rows("?List1").size(), 2u);
+      f.type("?SearchText", "1001");
+      ASSERT_EQ(f.rows("?List1").size(), 1u);
+      f.select("?List1", 1);
+      f.press("?OK");
+    });
+    s.press("?Search");
+    EXPECT_EQ(s.browse("?Browse:1").selected(), 2);
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  EXPECT_EQ(po_ui::MOD().SearchPOID, second);
+}
+
 TEST_F(Windows, NotesOfAStoredPO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::readPO(id, POM));
