@@ -221,6 +221,37 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
   return s;
 }
 
+JobState jobState(const std::string& job) {
+  JobState s;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Open();
+  j.buf.clear();
+  j.buf.JobID = job;
+  if (clip(job).empty() || !ok(j.acc.TryFetch(j.buf.KeyJobID))) return s;
+  s.found = true;
+  s.closed = j.buf.Closed == 1;
+  s.active = j.buf.Active != 0;
+  return s;
+}
+
+uint32_t poWithNumber(const std::string& number, uint32_t except) {
+  Local<POMasterRecord> p("POMasterAlias");
+  p.acc.Open();
+  p.buf.clear();
+  p.buf.PONumber = number;
+  p.acc.SetRange(p.buf.KeyPONumber, 1);
+  while (!clip(number).empty() && ok(p.acc.TryNext()))
+    if (p.buf.POID != except) return p.buf.POID;
+  return 0;
+}
+
+bool warnDuplicatePONumbers() {
+  Local<SystemsRecord> y("Systems");
+  y.acc.Open();
+  y.acc.SetFile();
+  return ok(y.acc.TryNext()) && y.buf.WarnDuplicatePONumbers == 1;
+}
+
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
   std::string t = clip(city).empty() ? clip(state) : clip(city) + ", " + clip(state);
   return rt::cutChars(t + "  " + clip(zip), 40);

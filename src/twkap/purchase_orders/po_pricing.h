@@ -60,6 +60,16 @@ struct ShipTo {
   std::string name, address1, address2, city, state, zip, contact;
 };
 ShipTo shipToOf(const std::string& type, const std::string& id);
+// A job as PO entry sees it.
+struct JobState {
+  bool found = false, closed = false, active = false;
+};
+JobState jobState(const std::string& job);
+
+// Another PO already holding `number` (0: none).
+uint32_t poWithNumber(const std::string& number, uint32_t except);
+bool warnDuplicatePONumbers();
+
 // The fourth address line: "City, ST  Zip" (the city and comma only when there is a city).
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip);
 

@@ -352,6 +352,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
     win.string("?LocalVendorName", shown([this] { return vendorName_; }));
+    win.button("?MoreVendorInfo", "&More Vendor Info");
     win.entry("?POM:Terms", "Terms", text(h_.Terms));
     win.end();
     win.group("?ShipGroup", "Ship To");
@@ -501,6 +502,20 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?AddNote", [this] { addNote(); });
+    onAccepted("?MoreVendorInfo", [this] { moreVendorInfo(); });
+    onAccepted("?POM:DefaultJob", [this] { defaultJobTaken(); });
+    onAccepted("?POM:PONumber", [this] {
+      win["?POM:PONumber"].update();
+      const std::string n = clip(h_.PONumber.str());
+      if (!po::warnDuplicatePONumbers() || !po::poWithNumber(n, h_.POID)) return;
+      ui::beep();
+      if (ui::message("Purchase Order Number " + n + " has already been entered.||Re-enter the Purchase Order number?", "Duplicate PO Number Warning",
+                      ui::Icon::Exclamation, "&Yes|&No", 1) == 1) {
+        h_.PONumber = std::string();
+        win["?POM:PONumber"].display();
+        select("?POM:PONumber");
+      }
+    });
     onAccepted("?POM:ShipToType", [this] {
       win["?POM:ShipToType"].update();
       shipToShape();
@@ -673,6 +688,42 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (!NoteDialog(heading, text)) return;
     po::addPONote(h_.POID, heading, text);
     loadTabs();
+  }
+
+  void moreVendorInfo() {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    a.Open();
+    b.clear();
+    b.VendorID = h_.VendorID;
+    if (!h_.VendorID || a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
+    std::string t = clip(b.VendorName.str()) + "|" + clip(b.Address.str()) + "|";
+    if (!clip(b.Address2.str()).empty()) t += clip(b.Address2.str()) + "|";
+    t += po::cityStateZip(b.City.str(), b.State.str(), b.Zip.str());
+    if (!clip(b.Contact.str()).empty()) t += "||Contact: " + clip(b.Contact.str());
+    ui::message(t, "Vendor Information", ui::Icon::Information);
+  }
+
+  // A default job must be open to new transactions; an inactive one is taken only when confirmed.
+  void defaultJobTaken() {
+    win["?POM:DefaultJob"].update();
+    const std::string job = clip(h_.DefaultJob.str());
+    const auto j = po::jobState(job);
+    if (!j.found) return;
+    if (j.closed) {
+      ui::beep();
+      ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
+    } else if (!j.active) {
+      ui::beep();
+      if (ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job", "Assign to Inactive Job?",
+                      ui::Icon::Question, "&Yes|&No", 1) == 1)
+        return;
+    } else {
+      return;
+    }
+    h_.DefaultJob = std::string();
+    win["?POM:DefaultJob"].display();
+    select("?POM:DefaultJob");
   }
 
   void shipToShape() {

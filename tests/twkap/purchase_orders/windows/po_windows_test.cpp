@@ -215,6 +215,36 @@ TEST_F(Windows, SearchFindsByNumberOrVendorName) {
   EXPECT_EQ(po_ui::MOD().SearchPOID, second);
 }
 
+TEST_F(Windows, ClosedJobsAndDuplicateNumbersAreCaughtAtEntry) {
+  JCHeaderRecord j;
+  j.JobID = "9000";
+  j.Closed = 1;
+  put("JCHeader", j);
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+    b.WarnDuplicatePONumbers = 1;
+    a.Update();
+  }
+  newPO({});
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?POM:DefaultJob", "9000");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?POM:DefaultJob"), "");
+    drv.answer(1);   // "Duplicate PO Number Warning": Yes, re-enter
+    f.type("?POM:PONumber", "1000");
+    EXPECT_EQ(f.text("?POM:PONumber"), "");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
 TEST_F(Windows, NotesOfAStoredPO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::readPO(id, POM));
