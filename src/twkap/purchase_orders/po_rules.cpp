@@ -288,8 +288,6 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     if (!ok(f.pom.acc.TryInsert())) return f.finish(f.failed(" Saving POMaster")), out;
     head.POID = id;
   } else {
-    const auto rowId = f.pom.buf.rowId();
-    (void)rowId;
     static_cast<POMasterRecord&>(f.pom.buf) = head;
     if (!ok(f.pom.acc.TryUpdate())) return f.finish(f.failed(" Saving POMaster")), out;
   }
@@ -352,6 +350,7 @@ bool rework(uint32_t poid, F change) {
   moves.add(lines, head.Reconciled, -1);
   if (!change(f, head, lines)) {
     db::Rollback();
+    if (!f.lastError.empty()) notify(f.lastError);
     return false;
   }
   for (const auto& l : lines)
