@@ -135,7 +135,8 @@ struct Files {
 };
 
 bool isText(const PODetailRecord& l) { return l.TextFlag != 0; }
-std::string type(const PODetailRecord& l) { return clip(l.DetailType.str()); }
+// The line's detail type (stored without trailing blanks).
+const std::string& type(const PODetailRecord& l) { return l.DetailType.str(); }
 
 rt::Decimal zeroFloor(const rt::Decimal& d) { return d.sign() < 0 ? rt::Decimal() : d; }
 
@@ -150,16 +151,19 @@ rt::Decimal stockingRatio(const PODetailRecord& line) {
 Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled) {
   Commitment c;
   if (isText(line) || poReconciled >= 2 || line.Reconciliation >= 2) return c;
-  const std::string t = type(line);
+  const std::string& t = type(line);
   if (t == "Job") {
-    c.jobID = clip(line.JobID.str());
-    c.costCode = clip(line.CostCode.str());
+    c.jobID = line.JobID.str();
+    c.costCode = line.CostCode.str();
     c.changeOrderDetail = line.ChangeOrderDetailID;
     c.committed = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced)).rounded(2);
   } else if (t == "Inventory") {
-    c.itemID = clip(line.ItemID.str());
+    c.itemID = line.ItemID.str();
     const rt::Decimal open = zeroFloor(rt::Decimal(line.QtyOrdered) - rt::Decimal(line.QtyInvoiced) - rt::Decimal(line.QtyRcvdNotInvoiced));
-    c.onOrder = rt::Decimal(line.QtyOrdered).isZero() ? rt::Decimal() : (stockingRatio(line) * open).rounded(4);
+    const rt::Decimal ordered = line.QtyOrdered;
+    if (ordered.isZero() || open.isZero()) c.onOrder = rt::Decimal();
+    else if (open == ordered) c.onOrder = line.INVQuantity;   // nothing received or invoiced yet
+    else c.onOrder = (rt::Decimal(line.INVQuantity) * open / ordered).rounded(4);
   }
   return c;
 }
