@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "db/file.h"
@@ -23,10 +24,16 @@ std::string clip(std::string_view s) { return rt::clip(std::string(s)); }
 
 // Running figures to move, gathered so that each budget line, change-order detail and item is read
 // and written once however many lines touch it.
+struct JobKeyHash {
+  std::size_t operator()(const std::pair<std::string, std::string>& k) const {
+    return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
+  }
+};
 struct Moves {
-  std::map<std::pair<std::string, std::string>, std::pair<rt::Decimal, rt::Decimal>> jobs;   // committed, of it by change orders
-  std::map<uint32_t, rt::Decimal> changeOrders;
-  std::map<std::string, rt::Decimal> items;
+  // committed, and of it what change orders place, per job and cost code
+  std::unordered_map<std::pair<std::string, std::string>, std::pair<rt::Decimal, rt::Decimal>, JobKeyHash> jobs;
+  std::unordered_map<uint32_t, rt::Decimal> changeOrders;
+  std::unordered_map<std::string, rt::Decimal> items;
 
   void add(const Commitment& c, int sign) {
     if (!c.jobID.empty() && !c.committed.isZero()) {
@@ -680,10 +687,21 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
     return r;
   }
   // What the open lines say, gathered in one pass over the lines in file order.
-  std::map<uint32_t, uint8_t> reconciled;
-  std::map<uint32_t, std::pair<rt::Decimal, rt::Decimal>> totals;
+  std::unordered_map<uint32_t, uint8_t> reconciled;
+  std::unordered_map<uint32_t, std::pair<rt::Decimal, rt::Decimal>> totals;
+  reconciled.reserve(std::size_t(std::max(0L, f.pom.acc.Records())));
+  totals.reserve(reconciled.bucket_count());
+  // the headers once: their state, and where and what their reconciled totals are now
+  struct Head {
+    db::Position at;
+    rt::Decimal quantity, amount;
+  };
+  std::vector<std::pair<uint32_t, Head>> stored;
   f.pom.acc.SetFile();
-  while (ok(f.pom.acc.TryNext())) reconciled[f.pom.buf.POID] = f.pom.buf.Reconciled;
+  while (ok(f.pom.acc.TryNext())) {
+    reconciled[f.pom.buf.POID] = f.pom.buf.Reconciled;
+    stored.push_back({f.pom.buf.POID, {f.pom.acc.position(), f.pom.buf.QuantityReconciled, f.pom.buf.AmountReconciled}});
+  }
   Moves want;
   const long all = std::max(1L, f.pod.acc.Records());
   f.pod.acc.SetFile();
@@ -740,11 +758,9 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
     if (!ok(f.inm.acc.TryUpdate())) return f.finish(f.failed(" Saving INMaster")), r;
   }
   std::vector<std::pair<db::Position, std::pair<rt::Decimal, rt::Decimal>>> heads;
-  f.pom.acc.SetFile();
-  while (ok(f.pom.acc.TryNext())) {
-    auto t = totals[f.pom.buf.POID];
-    if (!(rt::Decimal(f.pom.buf.QuantityReconciled) == t.first.rounded(2)) || !(rt::Decimal(f.pom.buf.AmountReconciled) == t.second.rounded(2)))
-      heads.push_back({f.pom.acc.position(), t});
+  for (const auto& [id, h] : stored) {
+    const auto t = totals[id];
+    if (!(h.quantity == t.first.rounded(2)) || !(h.amount == t.second.rounded(2))) heads.push_back({h.at, t});
   }
   for (auto& [p, t] : heads) {
     if (!ok(f.pom.acc.Reget(p))) return f.finish(f.failed(" Saving POMaster")), r;
