@@ -623,6 +623,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
       win.title(viewOnly_ ? std::string("Viewing Purchase Order ") + clip(h_.PONumber.str()) : "Changing Purchase Order " + clip(h_.PONumber.str()));
     }
+    opened_ = h_;
     taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
     enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     vendorName_ = vendorName(h_.VendorID);
@@ -888,7 +889,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (!out.numberChangedFrom.empty())
       ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
                   "Purchase Order Number Change", ui::Icon::Information);
-    po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
+    db::Buffer<POMasterRecord> before("POMaster");
+    before = opened_;
+    if (isNew || !before.sameAs(h_)) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
     POM = h_;
     POM.POID = h_.POID;
     loadPO(h_.POID);
@@ -939,7 +942,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   int req_;
   bool older_ = false;
   bool canada_ = false, viewOnly_ = false;
-  POMasterRecord h_;
+  POMasterRecord h_, opened_;   // as it stands, and as it was opened
   uint32_t proposed_ = 0;
   std::string enteredVendor_, vendorName_;
   rt::Decimal taxRate_;

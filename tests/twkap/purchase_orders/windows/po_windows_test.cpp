@@ -245,6 +245,33 @@ TEST_F(Windows, ClosedJobsAndDuplicateNumbersAreCaughtAtEntry) {
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
 }
 
+TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
+  newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:CostCode", "010100L");
+      l.type("?Quantity", "3");
+      l.type("?UnitPrice", "100");
+      drv.onOpen("Over Budget!", [&](ui::Screen& w) {
+        EXPECT_NE(w.text("?Committed").find("800.00"), std::string::npos) << w.text("?Committed");
+        EXPECT_NE(w.text("?Total").find("1,100.00"), std::string::npos) << w.text("?Total");
+        w.press("?Cancel");
+      });
+      l.press("?OK");   // back to the line
+      l.type("?Quantity", "2");
+      l.press("?OK");   // 1,000.00 is within the budget
+    });
+    f.press("?Insert");
+    f.press("?OK");
+  });
+  po_ui::MOD().Reinsert = 0;
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  EXPECT_EQ(stored().committed["1001/010100L"], dec("1000"));
+}
+
 TEST_F(Windows, NotesOfAStoredPO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::readPO(id, POM));
