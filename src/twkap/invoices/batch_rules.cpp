@@ -874,10 +874,7 @@ bool inDeletion(Prompts& prompts, F work) {
     }
   }
   // stored files go only once the records that named them are gone for good
-  if (fine && !stored.empty()) {
-    const std::string folder = attachmentFolder(readCompanySettings());
-    for (const auto& f : stored) suite::REMOVEIMAGEFILE(f, folder);
-  }
+  if (fine) removeStoredAttachments(stored);
   return fine;
 }
 

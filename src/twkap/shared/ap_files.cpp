@@ -778,6 +778,7 @@ void declare_ap_files(db::Dictionary& dictionary) {
         .key("KeyBatchNo", {"BatchNo", "InvoiceID"}, db::Dup)
         .key("KeyJobID", {"JobID"}, db::Dup)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
+        .key("KeyPOID", {"POID"}, db::Dup)
         .autoNumber("KeyInvoiceID")
         .alias("APIBALIAS", "APIB1"));
   }

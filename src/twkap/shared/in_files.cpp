@@ -76,7 +76,8 @@ db::FileDecl<INSerialRecord> withINSerialRecordFields(db::FileDecl<INSerialRecor
   using R = INSerialRecord;
   d
       .field("SerialID", &R::SerialID)
-      .field("SerialNo", &R::SerialNo);
+      .field("SerialNo", &R::SerialNo)
+      .field("ItemID", &R::ItemID);
   return d;
 }
 
@@ -188,6 +189,7 @@ void declare_in_files(db::Dictionary& dictionary) {
     dictionary.add(withINSerialRecordFields(db::FileDecl<R>("INSerial", "INS"))
         .key("KeySerialID", {"SerialID"}, db::Unique | db::Primary)
         .key("KeySerialNo", {"SerialNo"}, db::Dup)
+        .key("KeyItemSerialNo", {"ItemID", "SerialNo"}, db::Dup)
         .autoNumber("KeySerialID"));
   }
   {

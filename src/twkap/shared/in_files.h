@@ -51,6 +51,8 @@ struct INVendorRecord {
 struct INSerialRecord {
   uint32_t SerialID = 0;
   rt::String<40> SerialNo;
+  rt::String<25> ItemID;
+  static inline const db::Key KeyItemSerialNo{"KeyItemSerialNo"};
   static inline const db::Key KeySerialID{"KeySerialID"};
   static inline const db::Key KeySerialNo{"KeySerialNo"};
 };

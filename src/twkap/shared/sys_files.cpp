@@ -27,6 +27,9 @@ db::Relate<PostLogRecord> Relate_PostLog{Access_PostLog};
 db::Buffer<CMMasterRecord> CMM{"CMMaster"};
 db::Access<CMMasterRecord> Access_CMMaster{CMM};
 db::Relate<CMMasterRecord> Relate_CMMaster{Access_CMMaster};
+db::Buffer<PSTRateRecord> PSTR{"PSTRate"};
+db::Access<PSTRateRecord> Access_PSTRate{PSTR};
+db::Relate<PSTRateRecord> Relate_PSTRate{Access_PSTRate};
 namespace {
 
 db::FileDecl<SystemsRecord> withSystemsRecordFields(db::FileDecl<SystemsRecord> d) {
@@ -240,6 +243,14 @@ db::FileDecl<CMMasterRecord> withCMMasterRecordFields(db::FileDecl<CMMasterRecor
   return d;
 }
 
+db::FileDecl<PSTRateRecord> withPSTRateRecordFields(db::FileDecl<PSTRateRecord> d) {
+  using R = PSTRateRecord;
+  d
+      .field("Province", &R::Province)
+      .field("Percent", &R::Percent);
+  return d;
+}
+
 }  // namespace
 
 void declare_sys_files(db::Dictionary& dictionary) {
@@ -289,6 +300,11 @@ void declare_sys_files(db::Dictionary& dictionary) {
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyEntityID", {"EntityID"}, db::Dup)
         .autoNumber("KeyRecordID"));
+  }
+  {
+    using R = PSTRateRecord;
+    dictionary.add(withPSTRateRecordFields(db::FileDecl<R>("PSTRate", "PSTR"))
+        .key("KeyProvince", {"Province"}, db::Unique | db::NoCase | db::Primary));
   }
 }
 

@@ -209,6 +209,12 @@ struct CMMasterRecord {
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };
 
+struct PSTRateRecord {
+  rt::String<2> Province;
+  rt::Dec<6, 3> Percent;
+  static inline const db::Key KeyProvince{"KeyProvince"};
+};
+
 
 extern db::Buffer<SystemsRecord> SYS;
 extern db::Access<SystemsRecord> Access_Systems;
@@ -234,6 +240,9 @@ extern db::Relate<PostLogRecord> Relate_PostLog;
 extern db::Buffer<CMMasterRecord> CMM;
 extern db::Access<CMMasterRecord> Access_CMMaster;
 extern db::Relate<CMMasterRecord> Relate_CMMaster;
+extern db::Buffer<PSTRateRecord> PSTR;
+extern db::Access<PSTRateRecord> Access_PSTRate;
+extern db::Relate<PSTRateRecord> Relate_PSTRate;
 
 // Registers the files above in the dictionary.
 void declare_sys_files(db::Dictionary& dictionary);

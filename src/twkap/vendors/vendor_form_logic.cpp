@@ -1,5 +1,6 @@
 // The rules behind the vendor form's tabs.
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 
 #include <algorithm>
 #include <cctype>
@@ -231,6 +232,12 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
     return false;
   }
   return true;
+}
+
+void removeStoredAttachments(const std::vector<std::string>& storedFiles) {
+  if (storedFiles.empty()) return;
+  const std::string folder = attachmentFolder(readCompanySettings());
+  for (const auto& f : storedFiles) suite::REMOVEIMAGEFILE(f, folder);
 }
 
 bool removeVendorAttachment(uint32_t recordId, const std::string& folder) {

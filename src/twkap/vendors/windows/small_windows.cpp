@@ -8,6 +8,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "rt/datetime.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -469,6 +470,14 @@ class POOverview : public Overview {
     line("?POM:POAmount", "Original Amount", shownMoney(p.POAmount.value()));
     line("?POM:AmountReconciled", "Reconciled Amount", shownMoney(p.AmountReconciled.value()));
     line("?POM:Remaining", "Remaining Amount", shownMoney(p.POAmount.value() - p.AmountReconciled.value()));
+    // the whole purchase order, read-only, in the PO form
+    win.buttons();
+    win.button("?OpenPO", "&Open Purchase Order");
+    win.end();
+    onAccepted("?OpenPO", [] {
+      ui::GlobalRequest = ViewRecord;
+      UpdatePOMaster();
+    });
     closeButton();
   }
 };

@@ -1,0 +1,216 @@
+#include "twkap/invoices/trade_save.h"
+
+#include <set>
+
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::invoices {
+
+namespace {
+
+bool ok(db::Level l) { return l == db::Level::Benign; }
+std::string clip(const std::string& s) { return rt::clip(s); }
+
+// A step that failed: its file error (or the injected failure) and the step's tail.
+struct StepFailed {
+  std::string text;
+};
+
+void step(const std::function<bool(const char*)>& failAt, const char* name) {
+  if (failAt && failAt(name)) throw StepFailed{std::string("The save failed at step ") + name + "."};
+}
+void check(db::Level l, const char* tail) {
+  if (!ok(l)) throw StepFailed{clip(db::errorText()) + tail};
+}
+
+template <class R, class Prime>
+std::vector<R> rows(Local<R>& r, const db::Key& key, Prime prime) {
+  r.acc.Open();
+  r.buf.clear();
+  prime(r.buf);
+  r.acc.SetRange(key, 1);
+  std::vector<R> out;
+  while (ok(r.acc.TryNext())) out.push_back(r.buf.rec());
+  return out;
+}
+
+template <class R>
+void removeRow(Local<R>& r, const R& row, const db::Key& key, const char* tail) {
+  r.buf.clear();
+  static_cast<R&>(r.buf) = row;
+  check(r.acc.TryFetch(key), tail);
+  check(r.acc.TryDelete(), tail);
+}
+
+template <class R>
+void putRow(Local<R>& r, const R& row, const db::Key& key, bool exists, const char* tail) {
+  r.buf.clear();
+  if (exists) {
+    static_cast<R&>(r.buf) = row;
+    check(r.acc.TryFetch(key), tail);
+    static_cast<R&>(r.buf) = row;
+    check(r.acc.TryUpdate(), tail);
+  } else {
+    static_cast<R&>(r.buf) = row;
+    check(r.acc.TryInsert(), tail);
+  }
+}
+
+}  // namespace
+
+bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
+  Local<APInvBRecord> inv("APInvB");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.InvoiceID = invoiceId;
+  if (!invoiceId || !ok(inv.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return false;
+  out.inv = inv.buf.rec();
+  Local<APDetBRecord> det("APDetB");
+  out.lines = rows(det, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = invoiceId; });
+  return true;
+}
+
+void totalsFromLines(TradeEntry& e) {
+  std::set<std::string> jobs;
+  rt::Decimal pre, tax, freight, total;
+  for (const APDetBRecord& l : e.lines) {
+    if (clip(l.DetailType.str()) == "Job") jobs.insert(clip(l.JobID.str()));
+    pre += l.Amount.value();
+    tax += l.TaxAmount.value();
+    freight += l.FreightAmount.value();
+    total += l.TotalAmount.value();
+  }
+  if (jobs.size() == 1 && *jobs.begin() != clip(e.inv.JobID.str())) e.inv.JobID = *jobs.begin();
+  APInvBRecord& i = e.inv;
+  if (pre != i.PreTaxAmount.value() || tax != i.Tax.value() || freight != i.Freight.value() ||
+      total != i.ApprovedAmount.value()) {
+    i.PreTaxAmount = pre;
+    i.Tax = tax;
+    i.Freight = freight;
+    i.ApprovedAmount = total;
+  }
+}
+
+bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt) {
+  TradeEntry work = e;   // the caller's entry changes only when everything is kept
+  APInvBRecord& inv = work.inv;
+  Local<APInvBRecord> ib("APInvB");
+  Local<APDetBRecord> db_("APDetB");
+  Local<APInvPmBRecord> pm("APInvPmB");
+  Local<APDetPmBRecord> dpm("APDetPmB");
+  ib.acc.Open();
+  db_.acc.Open();
+  pm.acc.Open();
+  dpm.acc.Open();
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc});
+  if (!unit.ok()) {
+    prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
+    return false;
+  }
+  try {
+
+    // the invoice's number: taken inside the unit, so an abandoned entry leaves no number behind
+    step(failAt, "number");
+    const bool insert = inv.InvoiceID == 0;
+    if (insert) {
+      ib.buf.clear();
+      check(ib.acc.TryPrimeAutoInc(), " Autoincrementing APInvB");
+      inv.InvoiceID = ib.buf.InvoiceID;
+    }
+
+    // the lines: kept ones written over, new ones numbered, removed ones deleted with their payments
+    step(failAt, "lines");
+    const auto stored = insert ? std::vector<APDetBRecord>{}
+                               : rows(db_, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = inv.InvoiceID; });
+    std::set<uint32_t> storedIds, keptIds;
+    for (const auto& l : stored) storedIds.insert(l.DetailID);
+    for (const auto& l : stored) {
+      for (const auto& p : rows(dpm, APDetPmBRecord::KeyDetailID, [&](APDetPmBRecord& b) { b.DetailID = l.DetailID; }))
+        removeRow(dpm, p, APDetPmBRecord::KeyRecordID, " Deleting APDetPmB");
+    }
+    const bool paid = inv.PrePaid == 1 || inv.PrePaid == 2;
+    for (APDetBRecord& l : work.lines) {
+      l.InvoiceID = inv.InvoiceID;
+      l.Payments = paid ? l.TotalAmount.value() : rt::Decimal();
+      const bool exists = l.DetailID && storedIds.count(l.DetailID);
+      if (!exists) {
+        db_.buf.clear();
+        check(db_.acc.TryPrimeAutoInc(), " Autoincrementing APDetB");
+        l.DetailID = db_.buf.DetailID;
+      }
+      keptIds.insert(l.DetailID);
+      putRow(db_, l, APDetBRecord::KeyDetailID, exists, exists ? " Saving APDetB" : " Inserting APDetB");
+    }
+    for (const auto& l : stored)
+      if (!keptIds.count(l.DetailID)) removeRow(db_, l, APDetBRecord::KeyDetailID, " Deleting APDetB");
+
+    // the payment rows: the earlier ones go; a paid invoice gets one row and its distribution
+    step(failAt, "payments");
+    for (const auto& p : rows(pm, APInvPmBRecord::KeyInvoiceID, [&](APInvPmBRecord& b) { b.InvoiceID = inv.InvoiceID; }))
+      removeRow(pm, p, APInvPmBRecord::KeyRecordID, " Deleting APInvPmB");
+    if (paid) {
+      inv.DiscountToBePosted = inv.Discount.value();
+      inv.DueDate = 0;
+      inv.Payments = inv.ApprovedAmount.value() - inv.Retention.value() - inv.DiscountToBePosted.value();
+      inv.PayStatusFlag = inv.Retention.value() != rt::Decimal() ? "O" : "P";
+      inv.HoldPayment = 0;
+      inv.HoldReason = "";
+      pm.buf.clear();
+      check(pm.acc.TryPrimeAutoInc(), " Autoincrementing APInvPmB");
+      pm.buf.InvoiceID = inv.InvoiceID;
+      pm.buf.DiscountTaken = inv.DiscountToBePosted.value();
+      pm.buf.AmountPaid = inv.Payments.value();
+      pm.buf.PaidDate = inv.PaidDate;
+      pm.buf.CheckNo = inv.CheckNo;
+      pm.buf.CheckingAccount = inv.CheckingAccount;
+      pm.buf.JobID = inv.JobID;
+      pm.buf.APAccount = inv.APAccount;
+      check(pm.acc.TryInsert(), " Inserting APInvPmB");
+      const uint32_t paymentId = pm.buf.RecordID;
+      for (const APDetBRecord& l : work.lines) {
+        dpm.buf.clear();
+        check(dpm.acc.TryPrimeAutoInc(), " Autoincrementing APDetPmB");
+        dpm.buf.DetailID = l.DetailID;
+        dpm.buf.APIPID = paymentId;
+        dpm.buf.CheckNo = inv.CheckNo;
+        dpm.buf.AmountPaid = l.TotalAmount.value();
+        check(dpm.acc.TryInsert(), " Inserting APDetPmB");
+      }
+    } else {
+      inv.Payments = rt::Decimal();
+      inv.PendingPayments = rt::Decimal();
+      inv.RetentionBillingsApplied = rt::Decimal();
+      inv.RetentionToBePosted = rt::Decimal();
+      inv.DiscountToBePosted = rt::Decimal();
+      inv.PendingCoPayee = 0;
+      inv.PendingHandCheck = "";
+      inv.PendingCheckingAccount = "";
+      inv.PendingHandCheckDate = 0;
+      inv.PaidDate = 0;
+      inv.CheckNo = "";
+      inv.CheckingAccount = "";
+      inv.PayStatusFlag = "O";
+    }
+    if (inv.Discount.value() == rt::Decimal()) inv.DiscountExpires = 0;
+
+    // the invoice itself
+    step(failAt, "invoice");
+    if (insert) {
+      static_cast<APInvBRecord&>(ib.buf) = inv;   // on the reserved number
+      check(ib.acc.TryInsert(), " Inserting APInvB");
+    } else {
+      putRow(ib, inv, APInvBRecord::KeyInvoiceID, true, " Saving APInvB");
+    }
+    step(failAt, "commit");
+    if (!unit.commit()) throw StepFailed{clip(db::errorText()) + " Committing the invoice"};
+  } catch (const StepFailed& f) {
+    prompts.tell(f.text + "|The invoice was not saved; the batch is as it was.", "Invoice Not Saved");
+    return false;
+  }
+  e = std::move(work);
+  return true;
+}
+
+}  // namespace twkap::invoices

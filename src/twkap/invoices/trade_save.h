@@ -1,0 +1,32 @@
+// Storing a trade invoice: the invoice, its lines and the payment rows of a paid invoice are written
+// together in one unit of work, or not at all. The form keeps the lines in memory while the user
+// edits, so that leaving the form without saving leaves the batch exactly as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/ap_files.h"
+
+namespace twkap::invoices {
+
+struct TradeEntry {
+  APInvBRecord inv;                 // InvoiceID 0: a new invoice, numbered when it is stored
+  std::vector<APDetBRecord> lines;  // DetailID 0: a new line
+};
+
+// The invoice and its lines as stored; false when the invoice is not in the batch files.
+bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out);
+
+// The sums of the lines (pre-tax, tax, shipping, total) carried onto the invoice when they differ,
+// and the one job of the job lines made the invoice's job.
+void totalsFromLines(TradeEntry& e);
+
+// Writes the entry in one unit of work. `failAt`, when given, is asked before each step by name
+// ("number", "lines", "payments", "invoice", "commit") and a true answer makes that step fail, as a
+// failing write would. On failure nothing is kept, the reason is told, and false is answered.
+bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
+
+}  // namespace twkap::invoices

@@ -1,0 +1,260 @@
+#include "twkap/purchase_orders/po_pricing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rt/text.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::po {
+
+namespace {
+bool ok(db::Level l) { return l == db::Level::Benign; }
+std::string clip(const std::string& s) { return rt::clip(s); }
+}  // namespace
+
+ItemPricing itemPricing(const std::string& item, uint32_t vendor) {
+  ItemPricing p;
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  inm.buf.clear();
+  inm.buf.ItemID = item;
+  if (ok(inm.acc.TryFetch(inm.buf.KeyItemID))) {
+    p.item = true;
+    p.description = clip(inm.buf.Description.str());
+    p.unit = clip(inm.buf.UnitName.str());
+    p.costCode = clip(inm.buf.DefaultCostCode.str());
+    p.price = inm.buf.Cost;
+    p.taxable = inm.buf.Taxable ? 1 : 0;
+  }
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  if (vendor && ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) {
+    p.vendorPrice = true;
+    p.price = rt::Decimal(inv.buf.Price).rounded(5);
+    if (!clip(inv.buf.UnitName.str()).empty()) p.unit = clip(inv.buf.UnitName.str());
+    p.catalog = clip(inv.buf.VendorCatalogID.str());
+    p.minimum = inv.buf.MinimumOrder;
+    p.priority = inv.buf.Priority;
+  }
+  return p;
+}
+
+rt::Decimal stockingUnits(const std::string& item, const std::string& unit, const rt::Decimal& qty) {
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  inm.buf.clear();
+  inm.buf.ItemID = item;
+  if (!ok(inm.acc.TryFetch(inm.buf.KeyItemID)) || clip(unit).empty() || rt::foldKey(clip(unit)) == rt::foldKey(clip(inm.buf.UnitName.str())))
+    return qty;
+  Local<INCnvrtRecord> inc("INCnvrt");
+  inc.acc.Open();
+  inc.buf.clear();
+  inc.buf.ItemID = item;
+  inc.buf.UnitName = unit;
+  if (!ok(inc.acc.TryFetch(inc.buf.KeyItemUnit)) || inc.buf.Conversion == 0) return qty;
+  return (qty * rt::Decimal::fromDouble(inc.buf.Conversion, 6)).rounded(4);
+}
+
+std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint32_t vendor) {
+  std::vector<PriorityVendor> all;
+  int mine = -1;
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.acc.SetRange(inv.buf.KeyItemID, 1);
+  while (ok(inv.acc.TryNext())) {
+    if (inv.buf.VendorID == vendor) {
+      mine = inv.buf.Priority;
+      continue;
+    }
+    PriorityVendor v;
+    v.priority = inv.buf.Priority;
+    v.vendor = inv.buf.VendorID;
+    v.unit = clip(inv.buf.UnitName.str());
+    v.price = rt::Decimal(inv.buf.Price).rounded(5);
+    v.minimum = inv.buf.MinimumOrder;
+    all.push_back(v);
+  }
+  std::vector<PriorityVendor> out;
+  if (mine < 0) return out;   // the vendor does not supply the item: nothing ranks above it
+  Local<APVendorRecord> apv("APVendor");
+  apv.acc.Open();
+  for (auto& v : all) {
+    if (v.priority >= mine) continue;
+    apv.buf.clear();
+    apv.buf.VendorID = v.vendor;
+    if (ok(apv.acc.TryFetch(apv.buf.KeyVendorID))) v.name = clip(apv.buf.VendorName.str());
+    out.push_back(v);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+  return out;
+}
+
+BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment) {
+  BudgetTest t;
+  if (line.TextFlag || clip(line.DetailType.str()) != "Job") return t;
+  Local<JCCostRecord> jcc("JCCost");
+  jcc.acc.Open();
+  jcc.buf.clear();
+  jcc.buf.JobID = line.JobID.str();
+  jcc.buf.EntryMask = line.CostCode.str();
+  if (!ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) return t;
+  t.found = true;
+  t.job = clip(jcc.buf.JobID.str());
+  t.costCode = clip(jcc.buf.EntryMask.str());
+  t.budget = jcc.buf.CurrentBudget;
+  t.costToDate = jcc.buf.CostToDate;
+  t.committed = rt::Decimal(jcc.buf.CommittedCost) - storedCommitment;
+  t.line = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced));
+  t.total = t.costToDate + t.committed + t.line;
+  t.over = t.total > t.budget;
+  return t;
+}
+
+bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::string& unit, const rt::Decimal& price) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  if (ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) {
+    inv.buf.Price = price;
+    if (!ok(inv.acc.TryUpdate())) {
+      notify(errorTail(" Saving INVendor"));
+      return false;
+    }
+    return true;
+  }
+  inv.buf.clear();
+  if (!ok(inv.acc.TryPrimeAutoInc())) {
+    notify(errorTail(" Autoincrementing INVendor"));
+    return false;
+  }
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  inv.buf.UnitName = unit;
+  inv.buf.Price = price;
+  inv.buf.Priority = 1;
+  if (!ok(inv.acc.TryInsert())) {
+    notify(errorTail(" Inserting INVendor"));
+    return false;
+  }
+  return true;
+}
+
+int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply) {
+  int supplied = 0;
+  for (auto& l : lines) {
+    if (l.TextFlag || clip(l.ItemID.str()).empty()) continue;
+    const auto p = itemPricing(clip(l.ItemID.str()), vendor);
+    if (!p.vendorPrice) continue;
+    ++supplied;
+    if (!apply) continue;
+    l.VendorCatalogID = p.catalog;
+    l.UnitName = p.unit;
+    l.UnitPrice = p.price.toDouble();
+    l.PreTaxAmount = (rt::Decimal(l.QtyOrdered) * p.price).rounded(2);
+    l.TotalAmount = l.PreTaxAmount;
+    l.CommittedPrice = l.TotalAmount;
+    if (clip(l.DetailType.str()) == "Inventory") l.INVQuantity = stockingUnits(clip(l.ItemID.str()), p.unit, l.QtyOrdered);
+  }
+  return supplied;
+}
+
+ShipTo shipToOf(const std::string& type, const std::string& id) {
+  ShipTo s;
+  auto take = [&](auto& b) {
+    s.found = true;
+    s.address1 = clip(b.Address.str());
+    s.address2 = clip(b.Address2.str());
+    s.city = clip(b.City.str());
+    s.state = clip(b.State.str());
+    s.zip = clip(b.Zip.str());
+  };
+  if (type == "Job") {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.clear();
+    j.buf.JobID = id;
+    if (ok(j.acc.TryFetch(j.buf.KeyJobID))) {
+      take(j.buf);
+      s.name = clip(j.buf.JobName.str());
+    }
+  } else if (type == "Vendor") {
+    Local<APVendorRecord> v("APVendor");
+    v.acc.Open();
+    v.buf.clear();
+    v.buf.VendorID = uint32_t(std::strtoul(id.c_str(), nullptr, 10));
+    if (v.buf.VendorID && ok(v.acc.TryFetch(v.buf.KeyVendorID))) {
+      take(v.buf);
+      s.name = clip(v.buf.VendorName.str());
+      s.contact = clip(v.buf.Contact.str());
+    }
+  } else if (type == "Customer") {
+    Local<ARCustRecord> c("ARCust");
+    c.acc.Open();
+    c.buf.clear();
+    c.buf.CustomerID = uint32_t(std::strtoul(id.c_str(), nullptr, 10));
+    if (c.buf.CustomerID && ok(c.acc.TryFetch(c.buf.KeyCustomerID))) {
+      take(c.buf);
+      s.name = clip(c.buf.CustomerName.str());
+    }
+  } else if (type == "Company") {
+    Local<SystemsRecord> y("Systems");
+    y.acc.Open();
+    y.acc.SetFile();
+    if (ok(y.acc.TryNext())) {
+      s.found = true;
+      s.name = clip(y.buf.CompanyName.str());
+      s.address1 = clip(y.buf.Address1.str());
+      s.address2 = clip(y.buf.Address2.str());
+      s.city = clip(y.buf.City.str());
+      s.state = clip(y.buf.State.str());
+      s.zip = clip(y.buf.Zip.str());
+    }
+  }
+  return s;
+}
+
+JobState jobState(const std::string& job) {
+  JobState s;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Open();
+  j.buf.clear();
+  j.buf.JobID = job;
+  if (clip(job).empty() || !ok(j.acc.TryFetch(j.buf.KeyJobID))) return s;
+  s.found = true;
+  s.closed = j.buf.Closed == 1;
+  s.active = j.buf.Active != 0;
+  return s;
+}
+
+uint32_t poWithNumber(const std::string& number, uint32_t except) {
+  Local<POMasterRecord> p("POMasterAlias");
+  p.acc.Open();
+  p.buf.clear();
+  p.buf.PONumber = number;
+  p.acc.SetRange(p.buf.KeyPONumber, 1);
+  while (!clip(number).empty() && ok(p.acc.TryNext()))
+    if (p.buf.POID != except) return p.buf.POID;
+  return 0;
+}
+
+bool warnDuplicatePONumbers() {
+  Local<SystemsRecord> y("Systems");
+  y.acc.Open();
+  y.acc.SetFile();
+  return ok(y.acc.TryNext()) && y.buf.WarnDuplicatePONumbers == 1;
+}
+
+std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
+  std::string t = clip(city).empty() ? clip(state) : clip(city) + ", " + clip(state);
+  return rt::cutChars(t + "  " + clip(zip), 40);
+}
+
+}  // namespace twkap::po

@@ -1,0 +1,117 @@
+// Purchase-order rules: what an open PO line commits to a job's budget line, a change-order detail
+// and an item's quantity on order, and every operation that changes POs keeping those running
+// figures equal to what the open lines say.  One formula serves the running upkeep and the
+// company-wide rebuild, so that the rebuild of a company in step changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/shared/files.h"
+
+namespace twkap::po {
+
+// What one line holds open.  A "Job" line commits its total less the amount invoiced on it; an
+// "Inventory" line has on order the part of its stocking quantity not yet received nor invoiced.
+// Text lines, lines of a fully reconciled PO and lines flagged fully reconciled hold nothing.
+struct Commitment {
+  std::string jobID, costCode;      // budget line (job and cost code as entered); empty: none
+  uint32_t changeOrderDetail = 0;   // change-order detail that shares the committed cost
+  rt::Decimal committed;            // money, two places
+  std::string itemID;               // item whose quantity on order is held; empty: none
+  rt::Decimal onOrder;              // stocking units, four places
+};
+Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled);
+
+// Stocking units per ordered unit of an inventory line (its quantity on order over its ordered
+// quantity; 1 when nothing is ordered).
+rt::Decimal stockingRatio(const PODetailRecord& line);
+
+// Reconciliation state of a PO from its lines: 2 when it has lines and all are fully reconciled,
+// 1 when any is invoiced, else 0; a PO without a total is 0.  The list fields follow it.
+void deriveReconciliation(POMasterRecord& head, const std::vector<PODetailRecord>& lines);
+
+std::vector<PODetailRecord> linesOf(uint32_t poid);   // in sequence order
+bool readPO(uint32_t poid, POMasterRecord& head);
+
+// Saving a PO with its lines, all or nothing: the stored lines' commitments are taken back, the
+// header and lines written (lines no longer in `lines` deleted), the new commitments posted, and for
+// a new PO under automatic numbering the number taken from the counter inside the same transaction.
+// `proposedNumber` is the counter's value offered when the PO was primed (0: none).  False after a
+// message: nothing is written.
+struct SaveOutcome {
+  bool ok = false;
+  std::string numberChangedFrom;   // the proposed number, when another station had used it
+};
+SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber);
+
+// The next PO number of the counter, as offered to a new PO (reserves nothing).
+uint32_t proposedPONumber();
+bool autoNumbering();
+
+// Deleting a PO: its commitments, its received stock not yet invoiced, its receipts, serial rows,
+// lines, notes and the header go together or not at all.  False after a message.
+bool deletePO(uint32_t poid);
+
+// True while an invoice not yet posted (in a batch, or entered and not posted) reconciles the PO:
+// such a PO may be viewed but neither changed nor deleted.
+bool beingReconciled(uint32_t poid);
+
+// A copy of a PO with its lines under a new number and dates, nothing received, invoiced or
+// reconciled; its commitments are posted like those of any new PO.  The new PO's id, 0 after a
+// message.
+struct DuplicateDates {
+  int32_t issue = 0, deliverAfter = 0, delivery = 0, deadline = 0;
+};
+uint32_t duplicatePO(uint32_t source, const std::string& number, const DuplicateDates& dates);
+
+// The list's reconcile actions.
+bool canUnreconcile(uint32_t poid);
+bool markFullyReconciled(uint32_t poid);
+bool unreconcile(uint32_t poid);
+
+// Sets the lines' invoiced quantity/amount (what invoice entry does when it bills a line) and keeps
+// the upkeep: used by packing-slip reconciliation and by invoice entry.
+bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed);
+
+// Receiving `quantity` (ordered units) of a line into a location and bin, with one serial number per
+// unit of a serial-numbered item.  Over-receipt counts what was invoiced.  False after a message.
+bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
+                 const std::vector<std::string>& serials);
+
+// The company-wide rebuild of committed costs, change-order committed costs, quantities on order and
+// the POs' reconciled totals from the lines.  `progress` gets whole percents.
+struct RebuildResult {
+  bool ok = false;
+  long lines = 0;
+};
+RebuildResult rebuildCommitted(const std::function<void(int)>& progress = {});
+
+// The PO form's tabs: the invoices that reconcile the PO, its attachments and its notes.
+std::vector<APInvRecord> invoicesOf(uint32_t poid);
+std::vector<ImagesRecord> attachmentsOf(uint32_t poid);
+std::vector<NotesRecord> notesOf(uint32_t poid);
+bool addPONote(uint32_t poid, const std::string& heading, const std::string& text);
+bool deletePONote(uint32_t recordId);
+
+// The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
+// Order", with the PO's number and vendor, when the company logs user activity.
+void logPOActivity(const std::string& what, const POMasterRecord& head);
+
+// The PST percent of a province from the company's one rate table (shared with invoice entry);
+// 0 for "None" or an unknown code.
+rt::Decimal pstRate(const std::string& province);
+
+// A PO's totals from its lines: the subtotal, and either the tax at the header's rate on the
+// taxable lines plus shipping, or (Canada mode) GST at the company's rate and PST at the rate of the
+// header's province.  Text lines count nothing.
+struct Totals {
+  rt::Decimal preTax, taxableSubtotal, tax, gst, pst, total;
+};
+Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& lines, bool canada, double gstRate);
+void applyTotals(POMasterRecord& head, const Totals& t, bool canada);
+
+}  // namespace twkap::po

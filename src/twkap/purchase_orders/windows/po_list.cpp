@@ -1,0 +1,531 @@
+// "Purchase Orders": the list of purchase orders, the way into purchase-order entry; and the
+// recalculation of committed costs.
+#include <memory>
+#include <set>
+
+#include "db/view.h"
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+
+namespace po_ui {
+ModuleVariables& MOD() {
+  static ModuleVariables mod;
+  return mod;
+}
+}  // namespace po_ui
+
+namespace {
+
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+constexpr int32_t kGrey = 8421504, kSilver = 12632256;
+
+std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
+std::string setupIni() { return rt::iniPath("TKSetup.ini", IniPath.str()).string(); }
+
+bool loadPO(uint32_t id) {
+  POM.clear();
+  POM.POID = id;
+  return Access_POMaster.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign;
+}
+
+// The status of a row: 4 fully and 3 partly reconciled with invoices, 2 fully and 1 partly
+// received on packing slips, 0 nothing yet.
+int statusOf(const POMasterRecord& h) {
+  if (h.Reconciled == 2) return 4;
+  if (h.Reconciled == 1) return 3;
+  rt::Decimal ordered, received;
+  for (const auto& l : po::linesOf(h.POID)) {
+    ordered += rt::Decimal(l.QtyOrdered);
+    received += rt::Decimal(l.QtyRcvdNotInvoiced);
+  }
+  if (received.isZero()) return 0;
+  return ordered > received ? 1 : 2;
+}
+constexpr int kStatusIcon[] = {4, 6, 2, 3, 1};
+
+class POList : public ModuleWindow<ui::WindowManager> {
+ public:
+  // `sortable`: "BrowsePOMasterNew", the list sorted by any column's header, with the totals of the
+  // amounts and remaining amounts under it, tags kept in the rows and no status icons.
+  POList(int mode, bool sortable) : ModuleWindow("Purchase Orders", sortable ? "BrowsePOMasterNew" : "BrowsePOMaster"), sortable_(sortable) {
+    request = sortable ? 0 : mode;
+    win.row();
+    win.entry("?POLocator", "Locate", ui::use(locator_, "@s20"));
+    win.button("?Search", "", "Search for a Purchase Order").icon("Lookup.ico");
+    win.check("?ShowFullyReconciled", "Show Fully Reconciled POs", ui::use(showFull_, "@n1"));
+    win.check("?RemainingNegative", "Overreconciled POs Show Negative Remaining", ui::use(negative_, "@n1"));
+    win.end();
+    win.list("?Browse:1");
+    win.row("?TotalsRow", "Totals:");
+    win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-17.2") : std::string(); }));
+    win.string("?TotalRemaining", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-17.2") : std::string(); }));
+    win.end();
+    win.row("?LegendRow", "Reconciliation Status Icons:");
+    win.string("?Legend1", shown([] { return std::string("Partial with Packing Slip / Full with Packing Slip"); }));
+    win.string("?Legend2", shown([] { return std::string("Partial with Invoice / Full with Invoice"); }));
+    win.end();
+    win.row();
+    win.button("?Tag", "&Tag");
+    win.button("?TagAll", "Tag &all");
+    win.button("?UntagAll", "&Untag all");
+    win.check("?Reinsert", "Repetitive Insert", ui::use(po_ui::MOD().Reinsert, "@n1"));
+    win.button("?SendTo", "Send List Contents To...");
+    win.button("?ResetList", "", "Reset column widths").icon("ResetList.ico");
+    win.end();
+    win.row();
+    win.button("?Duplicate", "&Duplicate");
+    win.button("?Print", "&Generate POs");
+    win.button("?PrintBlank", "Print &Blank PO");
+    win.button("?Import", "I&mport ");
+    win.button("?Export", "E&xport Tagged");
+    win.button("?Reconcile", "Reconcile/Unreconcile");
+    win.button("?Awaiting", "Packing Slips...");
+    win.end();
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Insert", "&Add");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.button("?Training", "", "Play training video").icon("training.ico");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+
+    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
+    src_.order({"POM:PONumber", "POM:POID"});
+    src_.locator([this](const std::string& text) {
+      buf_.clear();
+      buf_.PONumber = text;
+    });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    const POMasterRecord& r = buf_;
+    auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
+                   ui::Align align = ui::Align::Left) -> ui::Column& {
+      return brw_->column(field, header, shown(std::move(get)), width, align);
+    };
+    col("", "", [this, &r] { return std::string(tags_.count(r.POID) ? "*" : ""); }, 10).iconOnly = true;
+    col("", "", [] { return std::string(); }, 10).iconOnly = true;
+    col("POM:Attachments", "", [&r] { return r.Attachments ? std::to_string(r.Attachments) : std::string(); }, 10);
+    col("POM:PONumber", "PO Number", [&r] { return r.PONumber.str(); }, 80);
+    col("POM:VendorID", "ID", [&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }, 27, ui::Align::Right);
+    col("APV:VendorName", "Vendor Name", [] { return APV.VendorName.str(); }, 125);
+    col("POM:IssueDate", "Issue Date", [&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }, 41);
+    col("POM:DefaultJob", "Job", [&r] { return r.DefaultJob.str(); }, GENERIC ? 0 : 54);
+    col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 52, ui::Align::Right);
+    col("", "Remaining", [this, &r] {
+      rt::Decimal open = rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled);
+      if ((sortable_ || !negative_) && open.sign() < 0) open = rt::Decimal();
+      return money(open, "@n-21.2");
+    }, 88, ui::Align::Right);
+    brw_->icons({"~Full.ico", "~Fullg.ico", "~Partial.ico", "~checkoff.ico", "~checkon.ico", "~partialg.ico"});
+    brw_->locator(&win["?POLocator"]);
+    brw_->headerSort();
+    brw_->filter([this] { return showFull_ || buf_.RecTF == 0; });
+    brw_->resetOn(win["?ShowFullyReconciled"]).resetOn(win["?RemainingNegative"]);
+    brw_->onRow([this](ui::Row& row) {
+      row.cells[0].icon = tags_.count(buf_.POID) ? 5 : 4;
+      if (!sortable_) row.cells[1].icon = kStatusIcon[statusOf(buf_)];
+      if (buf_.Reconciled == 2) row.colors(kGrey, ui::NoColor, kSilver, ui::NoColor);
+    });
+    brw_->onPage([this](std::vector<ui::Row>& rows) {
+      if (!sortable_) greenBar(rows);
+      win["?SendTo"].disable(rows.empty());
+    });
+
+    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onAccepted("?Select", [this] { choose(); });
+    onAccepted("?Search", [this] { search(); });
+    onAccepted("?Insert", [this] { add(); });
+    onAccepted("?Change", [this] { change(); });
+    onAccepted("?Delete", [this] { remove(); });
+    onAccepted("?Tag", [this] { toggleTag(); });
+    onAccepted("?TagAll", [this] { tagAll(); });
+    onAccepted("?UntagAll", [this] {
+      tags_.clear();
+      brw_->reset();
+    });
+    onAccepted("?Duplicate", [this] { duplicate(); });
+    onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?PrintBlank", [] { notAvailableYet("Printing a blank purchase order"); });
+    onAccepted("?Import", [] { notAvailableYet("Importing purchase orders"); });
+    onAccepted("?Export", [this] {
+      if (tags_.empty()) ui::message("No purchase orders are tagged for export.", "No Tagged POs", ui::Icon::Exclamation);
+      else notAvailableYet("Exporting purchase orders");
+    });
+    onAccepted("?Reconcile", [this] { reconcile(); });
+    onAccepted("?Awaiting", [this] {
+      BrowsePOReconcile();
+      reload(current());
+    });
+    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Purchase Orders", false); });
+    onAccepted("?ResetList", [this] { brw_->resetFromStart(); });
+    onAccepted("?Training", [] { notAvailableYet("The training video"); });
+    onAccepted("?POLocator", [this] { select("?Browse:1"); });
+    onKey("", ui::F2Key, [this] { press("?Search"); });
+    onKey("", ui::InsertKey, [this] { press("?Insert"); });
+    onKey("", ui::CtrlKey | 'I', [this] { press("?Insert"); });
+    onKey("?Browse:1", ui::SpaceKey, [this] {
+      toggleTag();
+      if (!sortable_) return;
+      const int at = brw_->selected();
+      if (at < int(brw_->rows().size())) brw_->selectRow(at + 1);
+      else brw_->scroll(1);
+    });
+    if (sortable_) onKey("?Browse:1", ui::DeleteKey, [this] { press("?Delete"); });
+  }
+
+  ui::Level Init() override {
+    DecimalVariable = rt::Decimal::fromScaled(9999, 2);
+    const std::string reinsert = rt::getIni(setupIni(), "Kelvro Tarnwick", "MOD:Reinsert", "1");
+    po_ui::MOD().Reinsert = reinsert == "0" ? 0 : 1;
+    win.alert(ui::F2Key);
+    win.alert(ui::InsertKey);
+    win.alert(ui::CtrlKey | 'I');
+    win["?Browse:1"].alert(ui::SpaceKey);
+    if (sortable_) {
+      win["?Browse:1"].alert(ui::DeleteKey);
+      for (const char* eq : {"?Select", "?Reinsert", "?PrintBlank", "?RemainingNegative", "?LegendRow"}) win[eq].hide();
+      brw_->setColumnWidth(2, 0);   // no status icons
+      brw_->setColumnWidth(3, 0);
+      win.timer(25);                // the totals follow once the first page is shown
+    } else {
+      win["?TotalsRow"].hide();
+    }
+    if (request != ui::SelectRecord) win["?Select"].hide();
+    if (!PreserveWindowLocations) win["?ResetList"].hide();
+    tags_.clear();
+    return ModuleWindow::Init();
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) reload(0);
+    if (event() == ui::Event::Timer && sortable_) {
+      win.timer(0);
+      totals();
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level Kill() override {
+    rt::putIni(setupIni(), "Kelvro Tarnwick", "MOD:Reinsert", po_ui::MOD().Reinsert ? "1" : "0");
+    tags_.clear();
+    return ModuleWindow::Kill();
+  }
+
+  uint32_t chosen() const { return chosen_; }
+
+ private:
+  // The totals of the POs listed: read once the first page is shown, and after each change.
+  void totals() {
+    totalAmount_ = totalRemaining_ = rt::Decimal();
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) {
+      if (!showFull_ && b.RecTF) continue;
+      totalAmount_ += rt::Decimal(b.POAmount);
+      const rt::Decimal open = rt::Decimal(b.POAmount) - rt::Decimal(b.AmountReconciled);
+      if (open.sign() > 0) totalRemaining_ += open;
+    }
+    totalsReady_ = true;
+    win["?TotalAmount"].display();
+    win["?TotalRemaining"].display();
+  }
+
+  void reload(uint32_t at) {
+    if (sortable_ && totalsReady_) totals();
+    src_.reset();
+    bool placed = false;
+    if (at) {
+      buf_.clear();
+      buf_.POID = at;
+      placed = acc_.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign && brw_->reposition();
+    }
+    if (!placed) brw_->resetFromStart();
+    win["?SendTo"].disable(brw_->rows().empty());
+  }
+  uint32_t current() { return brw_->fetchSelected() ? buf_.POID : 0; }
+  bool viewMode() const { return request == ui::ViewRecord; }
+
+  void choose() {
+    const uint32_t id = current();
+    if (!id || !loadPO(id)) return;
+    chosen_ = id;
+    DecimalVariable = rt::Decimal(id);
+    response = ui::RequestCompleted;
+    close();
+  }
+
+  void search() {
+    po_ui::MOD().SearchPOID = 0;
+    po_ui::MOD().SearchAll = showFull_;
+    SearchPOMaster();
+    if (uint32_t id = po_ui::MOD().SearchPOID) {
+      if (!showFull_) {
+        POMasterRecord h;
+        if (po::readPO(id, h) && h.RecTF) {
+          showFull_ = 1;
+          win["?ShowFullyReconciled"].display();
+        }
+      }
+      reload(id);
+    }
+    select("?Browse:1");
+  }
+
+  int runForm(int req) {
+    if (viewMode()) return ui::RequestCancelled;
+    GlobalRequest = uint8_t(req);
+    UpdatePOMaster();
+    return GlobalResponse;
+  }
+
+  void add() {
+    if (viewMode()) return;
+    POM.clear();
+    runForm(ui::InsertRecord);
+    reload(GlobalResponse == ui::RequestCompleted ? POM.POID : current());
+  }
+
+  void change() {
+    const uint32_t id = current();
+    if (!id || viewMode() || !loadPO(id)) return;
+    po_ui::MOD().ViewOnly = 0;
+    if (po::beingReconciled(id)) {
+      ui::beep();
+      ui::message("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order can be viewed, but it cannot be edited until the A/P Invoice is either posted or deleted.",
+                  "Purchase Order Being Reconciled", ui::Icon::Information);
+      po_ui::MOD().ViewOnly = 1;
+    } else if (POM.Reconciled == 2) {
+      ui::beep();
+      const int a = ui::message("This purchase order has been fully reconciled.  Are you sure you wish to edit the purchase order at this time?",
+                                "Purchase Order Partially Reconciled", ui::Icon::Question, "&View Only|&Edit|&Cancel", 1);
+      if (a == 3) return;
+      if (a == 1) po_ui::MOD().ViewOnly = 1;
+    } else if (POM.Reconciled == 1) {
+      if (ui::message("This purchase order has been partially reconciled.  Are you sure you wish to edit the purchase order at this time?",
+                      "Purchase Order Partially Reconciled", ui::Icon::Question, "&Yes|&No", 1) != 1)
+        return;
+    }
+    runForm(ui::ChangeRecord);
+    po_ui::MOD().ViewOnly = 0;
+    reload(id);
+  }
+
+  void remove() {
+    if (viewMode()) return;
+    const uint32_t id = current();
+    bool tagged = sortable_ && !tags_.empty();
+    if (!tags_.empty() && !sortable_) {
+      const int a = ui::message("Do you want to delete the Highlighted Purchase Order|or the Tagged Purchase Orders?",
+                                "Delete Which Purchase Orders?", ui::Icon::Question, "&Highlighted|&Tagged|&Cancel", 1);
+      if (a == 3) return;
+      tagged = a == 2;
+    }
+    if (!tagged) {
+      if (!id) return;
+      if (ui::message("Are you sure you want to delete the highlighted Purchase Order?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
+        return;
+      if (po::beingReconciled(id)) {
+        ui::beep();
+        ui::message("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+                    "Purchase Order Being Reconciled", ui::Icon::Exclamation);
+        return;
+      }
+      po::deletePO(id);
+      reload(0);
+      return;
+    }
+    if (ui::message("Are you sure you want to delete the tagged Purchase Order(s)?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
+      return;
+    for (uint32_t t : std::vector<uint32_t>(tags_.begin(), tags_.end())) {
+      POMasterRecord h;
+      if (!po::readPO(t, h)) continue;
+      if (po::deletePO(t)) tags_.erase(t);
+    }
+    reload(0);
+  }
+
+  void toggleTag() {
+    const uint32_t id = current();
+    if (!id) return;
+    if (!tags_.erase(id)) tags_.insert(id);
+    brw_->reset();
+  }
+  // Every PO of the list as it is shown now (fully reconciled ones only while they are shown).
+  void tagAll() {
+    tags_.clear();
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (showFull_ || b.RecTF == 0) tags_.insert(b.POID);
+    brw_->reset();
+  }
+
+  void duplicate() {
+    const uint32_t id = current();
+    if (!id || viewMode()) return;
+    POMasterRecord h;
+    if (!po::readPO(id, h)) return;
+    std::string number = po::autoNumbering() ? std::to_string(po::proposedPONumber()) : rt::cutChars("Copy of " + rt::clip(h.PONumber.str()), 15);
+    po::DuplicateDates d;
+    d.issue = rt::today();
+    auto shift = [&](int32_t date) { return date && h.IssueDate ? d.issue + (date - h.IssueDate) : date ? d.issue : 0; };
+    d.deliverAfter = shift(h.DeliverAfterDate);
+    d.delivery = shift(h.DeliveryDate);
+    d.deadline = shift(h.DeadlineDate);
+    if (!DuplicatePO(number, d)) return;
+    win.busy(true);
+    const uint32_t copy = po::duplicatePO(id, number, d);
+    win.busy(false);
+    reload(copy ? copy : id);
+  }
+
+  void reconcile() {
+    const uint32_t id = current();
+    if (!id || viewMode()) return;
+    bool tagged = false;
+    if (!tags_.empty()) {
+      const int a = ui::message("Would you like to Reconcile/Unreconcile the Highlighted|Purchase Order or the Tagged Purchase Orders?",
+                                "Highlighted or Tagged", ui::Icon::Question, "&Highlighted|&Tagged|&Cancel", 1);
+      if (a == 3) return;
+      tagged = a == 2;
+    }
+    if (!tagged) {
+      POMasterRecord h;
+      if (!po::readPO(id, h)) return;
+      if (h.Reconciled == 2) {
+        if (!po::canUnreconcile(id)) {
+          ui::message("All the line item quantities on this Purchase Order|have already been invoiced.  The Purchase Order cannot |be unreconciled.",
+                      "Unable to Un-Reconcile Highlighted Purchase Order?", ui::Icon::Information);
+          return;
+        }
+        if (ui::message("Are you sure you want to mark the highlighted|Purchase Order as unreconciled?", "Un-Reconcile Purchase Order?",
+                        ui::Icon::Question, "&Yes|&No", 2) == 1)
+          po::unreconcile(id);
+      } else if (ui::message("Marking the highlighted Purchase Order as Fully Reconciled|will PERMANENTLY alter the purchase order so that it will |no longer be Open and cannot be edited or reconciled with |a Packing Slip or Invoice.||Are you sure you want to mark the highlighted Purchase Order |as Fully Reconciled?",
+                             "Reconcile Highlighted Purchase Order?", ui::Icon::Question, "&Yes|&No", 2) == 1) {
+        po::markFullyReconciled(id);
+      }
+      reload(id);
+      return;
+    }
+    std::vector<uint32_t> close, reopen;
+    for (uint32_t t : tags_) {
+      POMasterRecord h;
+      if (!po::readPO(t, h)) continue;
+      if (h.Reconciled < 2) close.push_back(t);
+      else if (po::canUnreconcile(t)) reopen.push_back(t);
+    }
+    if (!close.empty() &&
+        ui::message("Marking the tagged Purchase Orders as Fully Reconciled will|PERMANENTLY alter the purchase orders so that they will no|longer be Open and cannot be edited or reconciled with a|Packing Slip or Invoice.||Are you sure you want to mark the tagged Purchase Orders as|Fully Reconciled?",
+                    "Reconcile Tagged Purchase Orders?", ui::Icon::Question, "&Yes|&No", 2) == 1)
+      for (uint32_t t : close) po::markFullyReconciled(t);
+    if (!reopen.empty() &&
+        ui::message("One or more tagged Purchase Orders will now be marked |as unreconciled.  Do you wish to proceed?",
+                    "Un-Reconcile Purchase Order(s)?", ui::Icon::Question, "&Yes|&No", 1) == 1)
+      for (uint32_t t : reopen) po::unreconcile(t);
+    tags_.clear();
+    reload(id);
+  }
+
+  bool sortable_ = false, totalsReady_ = false;
+  rt::Decimal totalAmount_, totalRemaining_;
+  std::string locator_;
+  uint8_t showFull_ = 0, negative_ = 0;
+  std::set<uint32_t> tags_;
+  uint32_t chosen_ = 0;
+  db::Buffer<POMasterRecord> buf_{"POMaster"};
+  db::Access<POMasterRecord> acc_{buf_};
+  db::View view_{acc_};
+  ui::ViewSource src_{view_, acc_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- recalculation -------------------------------------------------------------------------------
+
+class RecalcWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  RecalcWindow() : ModuleWindow("Recalculate Committed Costs", "RecalcCommitted") {
+    win.string("?Text", shown([] {
+      return std::string("This procedure will recalculate all committed costs to open jobs from currently open Purchase Orders.");
+    }));
+    win.string("?Percent", shown([this] { return std::to_string(percent_) + "%"; }));
+    win.progress("?Progress");
+    win.buttons();
+    win.button("?Proceed", "Proceed");
+    win.button("?Close", "Close");
+    win.end();
+    cancelButton("?Close");
+    onAccepted("?Proceed", [this] { run(); });
+  }
+
+ private:
+  void run() {
+    win["?Proceed"].disable();
+    win.busy(true);
+    const auto r = po::rebuildCommitted([this](int p) {
+      percent_ = p;
+      win["?Percent"].display();
+      win["?Progress"].progress(p);
+      win.repaint();
+    });
+    win.busy(false);
+    if (r.ok) ui::message("The recalculation process has been completed.", "Process Complete");
+    response = r.ok ? ui::RequestCompleted : ui::RequestCancelled;
+    close();
+  }
+  int percent_ = 0;
+};
+
+}  // namespace
+
+void BrowsePOMaster() {
+  const int mode = takeRequest();
+  POList w(mode, false);
+  int r = w.Run();
+  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
+  giveResponse(r);
+}
+
+// The PO pick list of PO printing's range: the PO list, which offers Select with the select request.
+void PickPOMaster() { BrowsePOMaster(); }
+
+void BrowsePOMasterNew() {
+  takeRequest();
+  POList w(0, true);
+  giveResponse(w.Run());
+}
+
+void RecalcCommitted() {
+  takeRequest();
+  RecalcWindow w;
+  giveResponse(w.Run());
+}
+
+TWKAP_EXPORT("&Purchase Orders", 10, "&Purchase Orders", BrowsePOMaster);
+TWKAP_EXPORT("&Purchase Orders", 15, "Purchase Orders (&Sortable)", BrowsePOMasterNew);
+TWKAP_EXPORT("&Purchase Orders", 20, "POs Awaiting &Reconciliation", BrowsePOReconcile);
+TWKAP_EXPORT("&Purchase Orders", 30, "Recalculate &Committed Costs", RecalcCommitted);
+
+}  // namespace twkap

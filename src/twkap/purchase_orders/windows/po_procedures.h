@@ -1,0 +1,5 @@
+// Purchase-order procedures other subsystems call.
+#pragma once
+namespace twkap {
+void BrowsePOMaster();
+}  // namespace twkap

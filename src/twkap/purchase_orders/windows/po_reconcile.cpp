@@ -1,0 +1,262 @@
+// Packing slips: the POs awaiting reconciliation, one PO's lines against its packing slip, and a
+// line received into inventory.
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "db/view.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+
+namespace {
+
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
+std::string clip(const std::string& s) { return rt::clip(s); }
+
+bool serialized(const std::string& item) {
+  db::Buffer<INMasterRecord> b("INMaster");
+  db::Access<INMasterRecord> a(b);
+  a.Open();
+  b.clear();
+  b.ItemID = item;
+  return a.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign && b.Serialized;
+}
+
+// ---- one line received -----------------------------------------------------------------------
+
+class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ReceiveWindow(const PODetailRecord& line) : ModuleWindow("Reconciling Purchase Order Detail", "ReconcilePODetail1"), line_(line) {
+    inventory_ = clip(line.DetailType.str()) == "Inventory";
+    serial_ = inventory_ && serialized(clip(line.ItemID.str()));
+    location_ = clip(line.LocationID.str());
+    bin_ = clip(line.BinID.str());
+    win.string("?Item", shown([this] { return "Item ID: " + clip(line_.ItemID.str()); }));
+    win.string("?Description", shown([this] { return "Description: " + clip(line_.Description.str()); }));
+    win.entry("?Location", "Location", ui::use(location_, "@s10"));
+    win.entry("?Bin", "Area", ui::use(bin_, "@s10"));
+    win.row("", "Original Order Quantity");
+    win.string("?Ordered", shown([this] { return money(line_.QtyOrdered.value(), "@n-15.2"); }));
+    win.end();
+    win.row("", "Quantity Invoiced");
+    win.string("?Invoiced", shown([this] { return money(line_.QtyInvoiced.value(), "@n-15.2"); }));
+    win.end();
+    win.entry("?QtyThisPackSlip", "Received This Pack Slip", ui::use(qty_, "@n-15.4"));
+    win.entry("?Serials", "Serial Numbers (one per unit, separated by commas)", ui::use(serials_, "@s250"));
+    win.row("", "Received Prior Pack Slips");
+    win.string("?Prior", shown([this] { return money(line_.QtyRcvdNotInvoiced.value(), "@n-15.2"); }));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { ok(); });
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    win["?Location"].hide(!inventory_);
+    win["?Bin"].hide(!inventory_);
+    win["?Serials"].hide(!serial_);
+    return l;
+  }
+
+ private:
+  void ok() {
+    for (auto& c : win.controls()) c->update();
+    std::vector<std::string> serials;
+    std::stringstream in(serials_);
+    for (std::string s; std::getline(in, s, ',');) {
+      s.erase(0, s.find_first_not_of(' '));
+      if (!clip(s).empty()) serials.push_back(rt::upper(clip(s)));
+    }
+    if (qty_.sign() <= 0) {
+      select("?QtyThisPackSlip");
+      return;
+    }
+    if (!po::receiveLine(line_.DetailID, qty_, clip(location_), clip(bin_), serials)) {
+      select("?QtyThisPackSlip");
+      return;
+    }
+    response = ui::RequestCompleted;
+    close();
+  }
+
+  PODetailRecord line_;
+  bool inventory_ = false, serial_ = false;
+  std::string location_, bin_, serials_;
+  rt::Decimal qty_;
+};
+
+// ---- one PO against its packing slip ----------------------------------------------------------
+
+struct SlipLine {
+  PODetailRecord rec;
+  rt::Decimal thisSlip;
+};
+
+class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ReconcileWindow(uint32_t poid) : ModuleWindow("Reconciling a Purchase Order", "UpdatePOReconcile"), poid_(poid) {
+    po::readPO(poid_, head_);
+    win.group("?VendorGroup", "Vendor Information");
+    win.string("?Vendor", shown([this] { return std::to_string(head_.VendorID) + " " + vendor_; }));
+    win.end();
+    win.group("?POGroup", "Purchase Order Information");
+    win.string("?PONumber", shown([this] { return "PO Number " + clip(head_.PONumber.str()); }));
+    win.end();
+    win.list("?Lines");
+    win.buttons();
+    win.button("?Change", "&Change");
+    win.button("?SendTo", "Send List Contents To...");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+    src_.field("SEQ", [](const SlipLine& l) { return std::to_string(1000000 + l.rec.SequenceNo); })
+        .order("SEQ")
+        .identity([](const SlipLine& l) { return int64_t(l.rec.DetailID); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Lines"], src_);
+    const auto& r = cur_;
+    brw_->column("", "ID", shown([&r] { return r.rec.TextFlag ? std::string("Text") : clip(r.rec.ItemID.str()); }), 60);
+    brw_->column("", "Description", shown([&r] { return clip(r.rec.Description.str()); }), 150);
+    brw_->column("", "Qty. Ordered", shown([&r] { return money(r.rec.QtyOrdered.value(), "@n-15.2b"); }), 50, ui::Align::Right);
+    brw_->column("", "Invoiced", shown([&r] { return money(r.rec.QtyInvoiced.value(), "@n-15.2b"); }), 50, ui::Align::Right);
+    brw_->column("", "Prior Pack Slip", shown([&r] { return money(rt::Decimal(r.rec.QtyRcvdNotInvoiced) - r.thisSlip, "@n-15.2b"); }), 50,
+                 ui::Align::Right);
+    brw_->column("", "This Pack Slip", shown([&r] { return money(r.thisSlip, "@n-15.2b"); }), 50, ui::Align::Right);
+    brw_->onPage(greenBar);
+    cancelButton("?Close", ui::RequestCompleted);
+    onAccepted("?Change", [this] { receive(); });
+    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Reconciling a Purchase Order", false); });
+    onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) load();
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+ private:
+  void load() {
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> a(v);
+    a.Open();
+    v.VendorID = head_.VendorID;
+    if (a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = clip(v.VendorName.str());
+    rows_.clear();
+    for (const auto& l : po::linesOf(poid_)) rows_.push_back({l, slip_[l.DetailID]});
+    src_.reset();
+    brw_->resetFromStart();
+  }
+  void receive() {
+    if (!brw_->fetchSelected() || cur_.rec.TextFlag) return;
+    const uint32_t id = cur_.rec.DetailID;
+    const rt::Decimal before = cur_.rec.QtyRcvdNotInvoiced;
+    ReceiveWindow w(cur_.rec);
+    if (w.Run() != ui::RequestCompleted) return;
+    for (const auto& l : po::linesOf(poid_))
+      if (l.DetailID == id) slip_[id] += rt::Decimal(l.QtyRcvdNotInvoiced) - before;
+    load();
+  }
+
+  uint32_t poid_;
+  POMasterRecord head_;
+  std::string vendor_;
+  std::map<uint32_t, rt::Decimal> slip_;
+  std::vector<SlipLine> rows_;
+  SlipLine cur_;
+  ui::VectorSource<SlipLine> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- POs awaiting reconciliation ------------------------------------------------------------------
+
+class AwaitingList : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit AwaitingList(int mode) : ModuleWindow("Reconcile Purchase Orders with Packing Slip", "BrowsePOReconcile") {
+    request = mode;
+    win.entry("?POLocator", "Locate", ui::use(locator_, "@s20"));
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Reconcile", "&Reconcile");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
+    src_.order({"POM:PONumber", "POM:POID"});
+    src_.locator([this](const std::string& t) {
+      buf_.clear();
+      buf_.PONumber = t;
+    });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    const POMasterRecord& r = buf_;
+    brw_->column("POM:VendorID", "ID", shown([&r] { return std::to_string(r.VendorID); }), 22, ui::Align::Right);
+    brw_->column("APV:VendorName", "Vendor Name", shown([] { return APV.VendorName.str(); }), 142);
+    brw_->column("POM:PONumber", "PO Number", shown([&r] { return r.PONumber.str(); }), 60);
+    brw_->column("POM:IssueDate", "Issue Date", shown([&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }), 45,
+                 ui::Align::Right);
+    brw_->column("POM:DefaultJob", "Job", shown([&r] { return r.DefaultJob.str(); }), 43);
+    brw_->column("POM:POAmount", "Amount", shown([&r] { return money(r.POAmount.value(), "@n-14.2b"); }), 56, ui::Align::Right);
+    brw_->column("", "Remaining", shown([&r] { return money(rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled), "@n-21.2b"); }), 88,
+                 ui::Align::Right);
+    brw_->locator(&win["?POLocator"]);
+    brw_->filter([this] { return buf_.RecTF == 0; });
+    brw_->onPage(greenBar);
+    cancelButton("?Close");
+    onAccepted("?Reconcile", [this] {
+      if (request == ui::ViewRecord || !brw_->fetchSelected()) return;
+      const uint32_t id = buf_.POID;
+      POM.clear();
+      POM.POID = id;
+      Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+      GlobalRequest = ui::ChangeRecord;
+      UpdatePOReconcile();
+      src_.reset();
+      brw_->reset();
+    });
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) brw_->resetFromStart();
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+ private:
+  std::string locator_;
+  db::Buffer<POMasterRecord> buf_{"POMaster"};
+  db::Access<POMasterRecord> acc_{buf_};
+  db::View view_{acc_};
+  ui::ViewSource src_{view_, acc_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+}  // namespace
+
+void BrowsePOReconcile() {
+  const int mode = takeRequest();
+  AwaitingList w(mode);
+  giveResponse(w.Run());
+}
+
+void UpdatePOReconcile() {
+  takeRequest();
+  ReconcileWindow w(POM.POID);
+  giveResponse(w.Run());
+}
+
+}  // namespace twkap

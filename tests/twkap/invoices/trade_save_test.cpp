@@ -1,0 +1,116 @@
+// Storing a trade invoice: all of it or nothing of it.
+#include "fixture.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/shared/pst_rates.h"
+
+using namespace invoices_test;
+using namespace twkap::invoices;
+
+namespace {
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+class TradeSave : public Company {
+ protected:
+  TradeEntry entry(uint8_t prePaid, std::initializer_list<const char*> amounts) {
+    TradeEntry e;
+    e.inv = invoice(0, 1, rt::date(3, 1, 2026), 7);
+    e.inv.PrePaid = prePaid;
+    e.inv.CheckNo = prePaid ? "501" : "";
+    e.inv.CheckingAccount = prePaid ? "1000" : "";
+    for (const char* a : amounts) {
+      APDetBRecord l = line(0, 0);
+      l.JobID = "J1";
+      l.Amount = dec(a);
+      l.TotalAmount = dec(a);
+      e.lines.push_back(l);
+    }
+    totalsFromLines(e);
+    return e;
+  }
+  struct Snapshot {
+    size_t inv, det, pm, dpm;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot snapshot() {
+    return {all<APInvBRecord>("APInvB").size(), all<APDetBRecord>("APDetB").size(), all<APInvPmBRecord>("APInvPmB").size(),
+            all<APDetPmBRecord>("APDetPmB").size()};
+  }
+};
+
+TEST_F(TradeSave, AFailureAtAnyStepLeavesTheBatchAsItWas) {
+  put("APBatch", batch(1, "B"));
+  Script s;
+  TradeEntry first = entry(1, {"10", "20"});
+  ASSERT_TRUE(storeTradeEntry(s, first));
+  const Snapshot before = snapshot();
+  const APInvBRecord stored = storedInvoice(first.inv.InvoiceID);
+  for (const char* at : {"number", "lines", "payments", "invoice", "commit"}) {
+    for (bool change : {false, true}) {
+      TradeEntry e = change ? first : entry(1, {"5", "6", "7"});
+      if (change) {
+        e.lines.pop_back();
+        e.lines.push_back(line(0, 0));
+        e.inv.PrePaid = 0;
+        e.inv.Description = "changed";
+      }
+      const TradeEntry asGiven = e;
+      Script failing;
+      EXPECT_FALSE(storeTradeEntry(failing, e, [&](const char* step) { return std::string(step) == at; })) << at;
+      EXPECT_TRUE(failing.saw("Invoice Not Saved")) << at;
+      EXPECT_EQ(snapshot(), before) << at << (change ? " (change)" : " (new)");
+      EXPECT_EQ(storedInvoice(first.inv.InvoiceID).Description.str(), stored.Description.str()) << at;
+      EXPECT_EQ(e.inv.InvoiceID, asGiven.inv.InvoiceID) << "the entry is kept as it was";
+    }
+  }
+}
+
+TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
+  put("APBatch", batch(1, "B"));
+  Script s;
+  TradeEntry e = entry(1, {"60", "40"});
+  e.inv.Retention = dec("10");
+  ASSERT_TRUE(storeTradeEntry(s, e));
+  ASSERT_TRUE(storeTradeEntry(s, e));   // a second save replaces the payment rows
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 2u);
+  APInvBRecord inv = storedInvoice(e.inv.InvoiceID);
+  EXPECT_EQ(inv.ApprovedAmount.value(), dec("100"));
+  EXPECT_EQ(inv.Payments.value(), dec("90"));
+  EXPECT_EQ(inv.PayStatusFlag.str(), "O") << "retention is still owed";
+  EXPECT_EQ(inv.JobID.str(), "J1") << "the one job of the lines";
+  rt::Decimal distributed;
+  for (const auto& d : all<APDetPmBRecord>("APDetPmB")) distributed += d.AmountPaid.value();
+  EXPECT_EQ(distributed, inv.ApprovedAmount.value());
+
+  e.inv.PrePaid = 0;
+  e.lines.pop_back();
+  totalsFromLines(e);
+  ASSERT_TRUE(storeTradeEntry(s, e));
+  inv = storedInvoice(e.inv.InvoiceID);
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 0u);
+  EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 0u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(inv.CheckNo.str(), "");
+  EXPECT_EQ(inv.PaidDate, 0);
+  EXPECT_EQ(inv.ApprovedAmount.value(), dec("60"));
+}
+
+TEST_F(TradeSave, PSTRatesAreTheCompanysData) {
+  EXPECT_EQ(pstPercent("QC"), dec("9.975"));
+  EXPECT_EQ(all<PSTRateRecord>("PSTRate").size(), 13u);
+  // the company changes a rate: the new rate holds, and the standard rates are not written again
+  db::Buffer<PSTRateRecord> b("PSTRate");
+  db::Access<PSTRateRecord> a(b);
+  a.Open();
+  b.Province = "ON";
+  ASSERT_EQ(a.TryFetch(PSTRateRecord::KeyProvince), db::Level::Benign);
+  b.Percent = dec("13");
+  ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  EXPECT_EQ(pstPercent("on"), dec("13"));
+  EXPECT_FALSE(pstPercent("XX"));
+  EXPECT_TRUE(isPSTProvince("yt"));
+  EXPECT_FALSE(isPSTProvince("CA"));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Committed cost and quantity on order follow the open PO lines through every operation, and the
+// company-wide rebuild of a company in step changes nothing.
+#include <functional>
+
+#include "fixture.h"
+
+using namespace po_test;
+
+namespace {
+
+using CommittedCost = Company;
+
+struct Step {
+  const char* what;
+  std::function<void(CommittedCost&, uint32_t&)> run;
+};
+struct Sequence {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+// Saves the stored PO with its lines changed by `change`.
+void edit(uint32_t poid, const std::function<void(std::vector<PODetailRecord>&)>& change) {
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(poid, h));
+  auto lines = po::linesOf(poid);
+  change(lines);
+  Decimal total;
+  for (auto& l : lines) total += Decimal(l.TotalAmount);
+  h.POAmount = total;
+  ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+}
+// What invoice entry does when it bills `qty` of a line.
+void invoice(uint32_t poid, std::size_t index, const char* qty) {
+  auto lines = po::linesOf(poid);
+  ASSERT_LT(index, lines.size());
+  auto& l = lines[index];
+  l.QtyInvoiced = Decimal(l.QtyInvoiced) + dec(qty);
+  l.AmountInvoiced = (Decimal(l.AmountInvoiced) + dec(qty) * Decimal::fromDouble(l.UnitPrice, 4)).rounded(2);
+  l.Reconciliation = Decimal(l.QtyInvoiced) < Decimal(l.QtyOrdered) ? 1 : 2;
+  if (l.DetailType.str() == "Inventory") l.QtyRcvdNotInvoiced = Decimal();
+  ASSERT_TRUE(po::changeLines(poid, {l}));
+}
+
+const std::vector<Sequence> kSequences = {
+    {"lines added, changed and deleted",
+     {{"new PO", [](CommittedCost& c, uint32_t& id) {
+         id = c.newPO({CommittedCost::jobLine("1001", "010100L", "10", 12.5), CommittedCost::jobLine("1002", "020200M", "3", 100),
+                       CommittedCost::itemLine("BOLT", "2", "24", 30)});
+       }},
+      {"quantity changed", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls[0].QtyOrdered = dec("8"); ls[0].TotalAmount = dec("100"); ls[2].QtyOrdered = dec("3"); ls[2].INVQuantity = dec("36"); }); }},
+      {"line added", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls.push_back(CommittedCost::jobLine("1001", "010100L", "1.5", 7.333)); }); }},
+      {"job moved", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls[1].JobID = "1001"; }); }},
+      {"line deleted", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls.erase(ls.begin()); }); }},
+      {"unchanged save", [](CommittedCost&, uint32_t& id) { edit(id, [](auto&) {}); }},
+      {"PO deleted", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::deletePO(id)); }}}},
+    {"reconciled partly and fully, then reopened",
+     {{"new PO", [](CommittedCost& c, uint32_t& id) {
+         id = c.newPO({CommittedCost::jobLine("1001", "010100L", "10", 100), CommittedCost::jobLine("1002", "010100L", "4", 25),
+                       CommittedCost::itemLine("BOLT", "5", "60", 10)});
+       }},
+      {"part invoiced", [](CommittedCost&, uint32_t& id) { invoice(id, 0, "4"); }},
+      {"received part", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::receiveLine(po::linesOf(id)[2].DetailID, dec("2"), "", "", {})); }},
+      {"item invoiced", [](CommittedCost&, uint32_t& id) { invoice(id, 2, "2"); }},
+      {"marked fully reconciled", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::markFullyReconciled(id)); }},
+      {"reopened", [](CommittedCost&, uint32_t& id) {
+         ASSERT_TRUE(po::canUnreconcile(id));
+         ASSERT_TRUE(po::unreconcile(id));
+       }},
+      {"second line invoiced in full", [](CommittedCost&, uint32_t& id) { invoice(id, 1, "4"); }},
+      {"over-invoiced line", [](CommittedCost&, uint32_t& id) { invoice(id, 0, "7"); }},
+      {"changed after invoicing", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls[0].TotalAmount = dec("1200"); }); }},
+      {"fully reconciled PO deleted", [](CommittedCost&, uint32_t& id) {
+         ASSERT_TRUE(po::markFullyReconciled(id));
+         ASSERT_TRUE(po::deletePO(id));
+       }}}},
+    {"change orders and two POs on one budget line",
+     {{"first PO", [](CommittedCost& c, uint32_t& id) { id = c.newPO({CommittedCost::jobLine("1001", "010100L", "2", 500, 1)}); }},
+      {"second PO", [](CommittedCost& c, uint32_t&) {
+         c.newPO({CommittedCost::jobLine("1001", "010100L", "1", 50), CommittedCost::jobLine("9999", "010100L", "1", 5)});
+       }},
+      {"change-order line invoiced", [](CommittedCost&, uint32_t& id) { invoice(id, 0, "1"); }},
+      {"change order dropped from the line", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls[0].ChangeOrderDetailID = 0; }); }},
+      {"first PO deleted", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::deletePO(id)); }}}},
+};
+
+TEST_F(CommittedCost, RunningFiguresEqualTheOpenLinesAndTheRebuildChangesNothing) {
+  for (const auto& seq : kSequences) {
+    SCOPED_TRACE(seq.name);
+    uint32_t id = 0;
+    for (const auto& step : seq.steps) {
+      SCOPED_TRACE(step.what);
+      step.run(*this, id);
+      if (HasFatalFailure()) return;
+      const Figures running = stored();
+      EXPECT_EQ(running, expected()) << show(running) << "\nwanted " << show(expected());
+      ASSERT_TRUE(po::rebuildCommitted().ok);
+      EXPECT_EQ(stored(), running) << show(stored());
+    }
+  }
+  EXPECT_TRUE(shown.empty()) << shown.front();
+}
+
+TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "10", 12.5), itemLine("BOLT", "2", "24", 30)});
+  invoice(id, 0, "4");
+  const Figures right = stored();
+  // Figures knocked out of step behind the module's back
+  {
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) {
+      b.CommittedCost = dec("123.45");
+      a.Update();
+    }
+  }
+  EXPECT_NE(stored(), right);
+  ASSERT_TRUE(po::rebuildCommitted().ok);
+  EXPECT_EQ(stored(), right);
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(id, h));
+  EXPECT_EQ(Decimal(h.QuantityReconciled), dec("4"));
+  EXPECT_EQ(Decimal(h.AmountReconciled), dec("50"));
+}
+
+TEST_F(CommittedCost, ReconciliationStateFollowsTheLines) {
+  struct Case {
+    const char* total;
+    std::vector<int> flags;
+    int want;
+  };
+  for (const Case& c : std::vector<Case>{{"0", {2, 2}, 0}, {"10", {2, 2}, 2}, {"10", {1, 0}, 1}, {"10", {0, 0}, 0}, {"10", {}, 0}}) {
+    POMasterRecord h;
+    h.VendorID = 3;
+    h.PONumber = "77";
+    h.POAmount = dec(c.total);
+    std::vector<PODetailRecord> lines(c.flags.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i].Reconciliation = uint8_t(c.flags[i]);
+    po::deriveReconciliation(h, lines);
+    EXPECT_EQ(h.Reconciled, c.want) << c.total << " with " << lines.size() << " lines";
+    EXPECT_EQ(h.RecTF, c.want == 2 ? 1 : 0);
+    EXPECT_EQ(h.SortVendorID, c.want == 2 ? 0u : 3u);
+    EXPECT_EQ(h.SortPONumber.str(), c.want == 2 ? "" : "77");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// A small company of jobs, budget lines, items and purchase orders in a temporary database, with
+// every message answered by its default button and recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "rt/errors.h"
+#include "rt/text.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace po_test {
+
+using namespace twkap;
+using rt::Decimal;
+
+inline Decimal dec(const char* s) { return *Decimal::parse(s); }
+
+class Company : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    twkap::declareDictionary();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("twk-po-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    ASSERT_EQ(db_.Open(path()), db::Level::Benign);
+    db::Database::setCurrent(&db_);
+    previous_ = rt::setPresenter([this](const rt::Message& m) {
+      shown.push_back(m.title.empty() ? m.text : m.title);
+      return m.defaultButton;
+    });
+    DataPath = dir_.string();
+    UserID = "ADM";
+    CostCodeLen = 6;
+    SystemsRecord s;
+    s.AutoNumberPOs = 1;
+    s.NextPONumber = 1000;
+    put("Systems", s);
+    for (const char* job : {"1001", "1002"})
+      for (const char* code : {"010100L", "020200M"}) {
+        JCCostRecord c;
+        c.JobID = job;
+        c.EntryMask = code;
+        c.RecordID = std::string(job) + "|" + code;
+        put("JCCost", c);
+      }
+    JCCODRecord co;
+    co.CODID = 1;
+    co.JobID = "1001";
+    co.CostCode = "010100L";
+    put("JCCOD", co);
+    for (const char* item : {"BOLT", "PIPE"}) {
+      INMasterRecord i;
+      i.ItemID = item;
+      i.DefaultLocation = "MAIN";
+      i.DefaultBin = "A1";
+      i.UnitName = "EA";
+      i.Serialized = std::string(item) == "PIPE" ? 1 : 0;
+      put("INMaster", i);
+    }
+  }
+  void TearDown() override {
+    rt::setPresenter(previous_);
+    db::Database::setCurrent(nullptr);
+    db_.Close();
+    std::filesystem::remove_all(dir_);
+  }
+
+ public:
+  std::string path() const { return (dir_ / "company.db").string(); }
+
+  template <class R>
+  static void put(const char* file, const R& rec) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.Open();
+    b = rec;
+    b.forgetRow();
+    ASSERT_EQ(a.Insert(), db::Level::Benign) << file << ": " << db::errorText();
+  }
+  template <class R>
+  static std::vector<R> all(const char* file) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    std::vector<R> out;
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
+    return out;
+  }
+
+  static PODetailRecord jobLine(const char* job, const char* code, const char* qty, double price, uint32_t co = 0) {
+    PODetailRecord l;
+    l.DetailType = "Job";
+    l.JobID = job;
+    l.CostCode = code;
+    l.QtyOrdered = dec(qty);
+    l.UnitPrice = price;
+    l.TotalAmount = (dec(qty) * Decimal::fromDouble(price, 4)).rounded(2);
+    l.ChangeOrderDetailID = co;
+    return l;
+  }
+  static PODetailRecord itemLine(const char* item, const char* qty, const char* stocking, double price) {
+    PODetailRecord l;
+    l.DetailType = "Inventory";
+    l.ItemID = item;
+    l.UnitName = "BOX";
+    l.QtyOrdered = dec(qty);
+    l.INVQuantity = dec(stocking);
+    l.UnitPrice = price;
+    l.TotalAmount = (dec(qty) * Decimal::fromDouble(price, 4)).rounded(2);
+    return l;
+  }
+  static POMasterRecord header(uint32_t vendor = 7) {
+    POMasterRecord h;
+    h.VendorID = vendor;
+    h.PONumber = std::to_string(po::proposedPONumber());
+    return h;
+  }
+  // A new PO saved with its lines; its id.
+  uint32_t newPO(std::vector<PODetailRecord> lines) {
+    POMasterRecord h = header();
+    Decimal total;
+    for (auto& l : lines) total += Decimal(l.TotalAmount);
+    h.POAmount = total;
+    EXPECT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
+    return h.POID;
+  }
+
+  // The running figures as stored, and as the open lines say they should be.
+  struct Figures {
+    std::map<std::string, Decimal> committed, coCommitted, onOrder;
+    bool operator==(const Figures&) const = default;
+  };
+  static std::string show(const Figures& f) {
+    std::string s;
+    for (auto* m : {&f.committed, &f.coCommitted, &f.onOrder}) {
+      for (auto& [k, v] : *m) s += k + "=" + v.toString() + " ";
+      s += "| ";
+    }
+    return s;
+  }
+  static Figures stored() {
+    Figures f;
+    for (auto& c : all<JCCostRecord>("JCCost")) {
+      f.committed[c.JobID.str() + "/" + c.EntryMask.str()] = Decimal(c.CommittedCost);
+      f.coCommitted[c.JobID.str() + "/" + c.EntryMask.str()] = Decimal(c.COCommittedCost);
+    }
+    for (auto& c : all<JCCODRecord>("JCCOD")) f.coCommitted["CO" + std::to_string(c.CODID)] = Decimal(c.CommittedCost);
+    for (auto& i : all<INMasterRecord>("INMaster")) f.onOrder[i.ItemID.str()] = Decimal(i.QtyOnOrder);
+    return f;
+  }
+  // Worked out here from the lines alone: open job lines commit their total less what was invoiced,
+  // open inventory lines hold on order the stocking units neither received nor invoiced.
+  static Figures expected() {
+    Figures f = stored();
+    for (auto* m : {&f.committed, &f.coCommitted, &f.onOrder})
+      for (auto& [k, v] : *m) v = Decimal();
+    std::map<uint32_t, int> state;
+    for (auto& h : all<POMasterRecord>("POMaster")) state[h.POID] = h.Reconciled;
+    for (auto& l : all<PODetailRecord>("PODetail")) {
+      if (!state.count(l.POID) || state[l.POID] == 2 || l.Reconciliation == 2 || l.TextFlag) continue;
+      if (l.DetailType.str() == "Job") {
+        const std::string k = l.JobID.str() + "/" + l.CostCode.str();
+        if (!f.committed.count(k)) continue;
+        const Decimal open = Decimal(l.TotalAmount) - Decimal(l.AmountInvoiced);
+        f.committed[k] += open;
+        if (l.ChangeOrderDetailID) {
+          f.coCommitted[k] += open;
+          f.coCommitted["CO" + std::to_string(l.ChangeOrderDetailID)] += open;
+        }
+      } else if (l.DetailType.str() == "Inventory" && !Decimal(l.QtyOrdered).isZero()) {
+        Decimal rest = Decimal(l.QtyOrdered) - Decimal(l.QtyInvoiced) - Decimal(l.QtyRcvdNotInvoiced);
+        if (rest.sign() < 0) rest = Decimal();
+        f.onOrder[l.ItemID.str()] += (Decimal(l.INVQuantity) * rest / Decimal(l.QtyOrdered)).rounded(4);
+      }
+    }
+    return f;
+  }
+  static Decimal onHand(const char* item) {
+    for (auto& i : all<INMasterRecord>("INMaster"))
+      if (i.ItemID.str() == item) return Decimal(i.QtyOnHand);
+    return Decimal(-999);
+  }
+  static Decimal binStock(const char* item, const char* loc, const char* bin) {
+    Decimal s;
+    for (auto& i : all<INItemRecord>("INItem"))
+      if (i.ItemID.str() == item && i.LocationID.str() == loc && i.BinID.str() == bin) s += Decimal(i.QtyOnHand);
+    return s;
+  }
+
+  std::vector<std::string> shown;
+
+ private:
+  std::filesystem::path dir_;
+  db::Database db_;
+  rt::Presenter previous_;
+};
+
+}  // namespace po_test

@@ -1,0 +1,65 @@
+// PO numbers stay unique while two workstations add purchase orders at once.
+#include <sys/wait.h>
+
+#include <set>
+
+#include "fixture.h"
+
+using namespace po_test;
+
+namespace {
+
+using Numbering = Company;
+
+TEST_F(Numbering, TwoProcessesAddingAtOnceNeverShareANumber) {
+  constexpr int kEach = 25;
+  const uint32_t proposed = po::proposedPONumber();   // both stations were offered the same number
+  std::vector<pid_t> kids;
+  for (int k = 0; k < 2; ++k) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      db::Database own;
+      if (own.Open(path()) != db::Level::Benign) ::_exit(10);
+      db::Database::setCurrent(&own);
+      rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
+      for (int i = 0; i < kEach; ++i) {
+        POMasterRecord h;
+        h.VendorID = 1;
+        h.PONumber = std::to_string(i == 0 ? proposed : po::proposedPONumber());
+        std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "1", 10)};
+        h.POAmount = dec("10");
+        if (!po::savePO(h, lines, true, std::stoul(h.PONumber.str())).ok) ::_exit(11);
+      }
+      own.Close();
+      ::_exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t k : kids) {
+    int status = 0;
+    ::waitpid(k, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::set<std::string> numbers;
+  for (auto& h : all<POMasterRecord>("POMaster")) EXPECT_TRUE(numbers.insert(h.PONumber.str()).second) << h.PONumber.str();
+  EXPECT_EQ(numbers.size(), 2u * kEach);
+  EXPECT_EQ(stored().committed["1001/010100L"], dec("500"));
+}
+
+TEST_F(Numbering, TypedNumbersLeaveTheCounterAndDuplicatesAreRefused) {
+  POMasterRecord h = header();
+  h.PONumber = "2000";
+  std::vector<PODetailRecord> none;
+  ASSERT_TRUE(po::savePO(h, none, true, 1000).ok);
+  EXPECT_EQ(po::proposedPONumber(), 1000u);
+  POMasterRecord twin = header();
+  twin.PONumber = "2000";
+  EXPECT_FALSE(po::savePO(twin, none, true, 1000).ok);
+  EXPECT_EQ(shown.back(), "Duplicate PO Number");
+  POMasterRecord next = header();
+  ASSERT_TRUE(po::savePO(next, none, true, 1000).ok);
+  EXPECT_EQ(next.PONumber.str(), "1000");
+  EXPECT_EQ(po::proposedPONumber(), 1001u);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Receiving PO lines into inventory: on-hand, on-order, bins, receipts and serial numbers.
+#include "fixture.h"
+
+using namespace po_test;
+
+namespace {
+
+using Receiving = Company;
+
+TEST_F(Receiving, StockMovesExactlyAndTheDeletionTakesItBack) {
+  // 2 boxes of 12.5 bolts each, four-decimal quantities
+  const uint32_t id = newPO({itemLine("BOLT", "2", "25", 30)});
+  const uint32_t line = po::linesOf(id)[0].DetailID;
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("25"));
+  ASSERT_TRUE(po::receiveLine(line, dec("0.0125"), "YARD", "B7", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("0.1563"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0.1563")) << "a new bin starts from nothing";
+  EXPECT_EQ(stored(), expected());
+  ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B7", {}));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("12.6563"));
+  EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 2u);
+  EXPECT_EQ(stored(), expected());
+
+  ASSERT_TRUE(po::deletePO(id));
+  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0"));
+  EXPECT_TRUE(all<INPurchRecord>("INPurch").empty());
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+}
+
+TEST_F(Receiving, OverReceiptCountsWhatWasInvoiced) {
+  const uint32_t id = newPO({itemLine("BOLT", "10", "10", 1)});
+  auto l = po::linesOf(id)[0];
+  l.QtyInvoiced = dec("8");
+  l.AmountInvoiced = dec("8");
+  l.Reconciliation = 1;
+  ASSERT_TRUE(po::changeLines(id, {l}));
+  EXPECT_FALSE(po::receiveLine(l.DetailID, dec("3"), "", "", {}));
+  EXPECT_EQ(shown.back(), "PO Over Reconciled");
+  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  ASSERT_TRUE(po::receiveLine(l.DetailID, dec("2"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("2"));
+  EXPECT_EQ(binStock("BOLT", "MAIN", "A1"), dec("2"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+}
+
+TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
+  const uint32_t id = newPO({itemLine("PIPE", "3", "3", 40)});
+  const uint32_t line = po::linesOf(id)[0].DetailID;
+  struct Case {
+    std::vector<std::string> serials;
+    const char* title;
+  };
+  for (const Case& c : std::vector<Case>{{{"S1"}, "Not Enough Serial Numbers"}, {{"S1", "S2", "S3"}, "Too Many Serial Numbers"}}) {
+    EXPECT_FALSE(po::receiveLine(line, dec("2"), "", "", c.serials));
+    EXPECT_EQ(shown.back(), c.title);
+  }
+  EXPECT_FALSE(po::receiveLine(line, dec("1"), "", "", {}));
+  EXPECT_EQ(shown.back(), "No Serial Number");
+  // The same number already on another item is another serial
+  INSerialRecord other;
+  other.SerialNo = "S1";
+  other.ItemID = "BOLT";
+  put("INSerial", other);
+  ASSERT_TRUE(po::receiveLine(line, dec("2"), "", "", {"S1", "S2"}));
+  const auto serials = all<INSerialRecord>("INSerial");
+  ASSERT_EQ(serials.size(), 3u);
+  EXPECT_EQ(serials[1].ItemID.str(), "PIPE");
+  EXPECT_NE(serials[1].SerialID, serials[0].SerialID);
+  EXPECT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
+  EXPECT_EQ(onHand("PIPE"), dec("2"));
+  EXPECT_EQ(stored().onOrder["PIPE"], dec("1"));
+}
+
+}  // namespace

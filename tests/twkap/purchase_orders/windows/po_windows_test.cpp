@@ -1,0 +1,405 @@
+// The PO list, the PO form with its line form, the packing-slip windows and the lookup used by
+// invoice entry, driven as a user drives them.
+#include <algorithm>
+#include <cstdlib>
+
+#include "../fixture.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+using namespace po_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class Windows : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    APVendorRecord v;
+    v.VendorID = 7;
+    v.VendorName = "Acme Supply";
+    v.Active = 1;
+    put("APVendor", v);
+    // budgets large enough for the lines of these tests
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    a.SetFile();
+    std::vector<db::Position> rows;
+    while (a.TryNext() == db::Level::Benign) rows.push_back(a.position());
+    for (auto p : rows) {
+      a.Reget(p);
+      b.CurrentBudget = dec("1000");
+      a.Update();
+    }
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
+  bool found = false;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Purchase Orders" && p.name == "BrowsePOMaster") found = true;
+  ASSERT_TRUE(found) << "the PO list is on the host's menu";
+
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.check("?Reinsert", false);
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?POM:PONumber"), "1000");
+      f.type("?EnteredVendor", "7");
+      EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+      drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+        l.choose("?Type", "Job");
+        l.type("?POD:JobID", "1001");
+        l.type("?POD:CostCode", "010100L");
+        l.type("?POD:Description", "Rebar");
+        l.type("?Quantity", "10");
+        l.type("?UnitPrice", "12.5");
+        EXPECT_EQ(l.text("?POD:TotalAmount"), "125.00");
+        l.press("?OK");
+      });
+      f.press("?Insert");
+      EXPECT_EQ(f.rows("?Lines").size(), 1u);
+      f.type("?TaxRate", "8");
+      f.type("?POM:FreightAmount", "5");
+      EXPECT_NE(f.text("?POM:POAmount").find("140.00"), std::string::npos) << f.text("?POM:POAmount");
+      // cancelling keeps nothing; the second time is saved
+      EXPECT_EQ(stored().committed["1001/010100L"], dec("0")) << "nothing moves before OK";
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 4), "1000");
+    EXPECT_EQ(s.cell("?Browse:1", 1, 6), "Acme Supply");
+    EXPECT_EQ(stored().committed["1001/010100L"], dec("125"));
+    EXPECT_EQ(po::proposedPONumber(), 1001u);
+
+    // a change whose line is deleted and then cancelled leaves everything as it was
+    drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+      f.select("?Lines", 1);
+      drv.answer(1);   // "Confirm Delete": Yes
+      f.press("?Delete");
+      EXPECT_TRUE(f.rows("?Lines").empty());
+      f.press("?Cancel");
+    });
+    s.select("?Browse:1", 1);
+    s.press("?Change");
+    EXPECT_EQ(all<PODetailRecord>("PODetail").size(), 1u);
+    EXPECT_EQ(stored().committed["1001/010100L"], dec("125"));
+
+    drv.answer(1);   // "Confirm Delete": Yes
+    s.press("?Delete");
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  EXPECT_TRUE(all<PODetailRecord>("PODetail").empty());
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().committed["1001/010100L"], dec("0"));
+}
+
+TEST_F(Windows, TheInvoiceLookupLeavesTheChosenPOInDecimalVariable) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?Select"));
+    s.close();
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowsePOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(rt::Decimal(DecimalVariable), dec("99.99"));
+
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.press("?Select");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowsePOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(rt::Decimal(DecimalVariable), rt::Decimal(id));
+  EXPECT_EQ(POM.POID, id);
+}
+
+TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 50), itemLine("BOLT", "1", "12", 3)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.answer(1);   // Yes: fully reconciled
+    s.press("?Reconcile");
+    EXPECT_TRUE(s.rows("?Browse:1").empty()) << "fully reconciled POs leave the open list";
+    EXPECT_EQ(stored(), expected());
+    s.check("?ShowFullyReconciled", true);
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.select("?Browse:1", 1);
+    drv.answer(1);   // Yes: reopened
+    s.press("?Reconcile");
+    EXPECT_EQ(stored().committed["1001/010100L"], dec("100"));
+
+    drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?PONumber"), "1001");
+      d.press("?OK");
+    });
+    s.select("?Browse:1", 1);
+    s.press("?Duplicate");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    EXPECT_EQ(stored().committed["1001/010100L"], dec("200"));
+    EXPECT_EQ(stored(), expected());
+
+    drv.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(showed("Not Available"));
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  (void)id;
+}
+
+TEST_F(Windows, TheSortableListDeletesTheTaggedPOs) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  newPO({jobLine("1002", "010100L", "2", 10)});
+  newPO({jobLine("1001", "020200M", "3", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    EXPECT_TRUE(s.hidden("?Select"));
+    EXPECT_FALSE(s.hidden("?TotalsRow"));
+    s.select("?Browse:1", 1);
+    s.key("?Browse:1", ui::SpaceKey);   // tags the first and moves on
+    s.key("?Browse:1", ui::SpaceKey);   // tags the second
+    drv.answer(1);                      // "Confirm Delete": Yes
+    s.press("?Delete");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().committed["1001/020200M"], dec("30"));
+}
+
+TEST_F(Windows, SearchFindsByNumberOrVendorName) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t second = newPO({jobLine("1001", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    drv.onOpen("Search the Purchase Order File", [&](ui::Screen& f) {
+      f.type("?SearchText", "acme");
+      EXPECT_EQ(f.rows("?List1").size(), 2u);
+      f.type("?SearchText", "1001");
+      ASSERT_EQ(f.rows("?List1").size(), 1u);
+      f.select("?List1", 1);
+      f.press("?OK");
+    });
+    s.press("?Search");
+    EXPECT_EQ(s.browse("?Browse:1").selected(), 2);
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  EXPECT_EQ(po_ui::MOD().SearchPOID, second);
+}
+
+TEST_F(Windows, ClosedJobsAndDuplicateNumbersAreCaughtAtEntry) {
+  JCHeaderRecord j;
+  j.JobID = "9000";
+  j.Closed = 1;
+  put("JCHeader", j);
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+    b.WarnDuplicatePONumbers = 1;
+    a.Update();
+  }
+  newPO({});
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?POM:DefaultJob", "9000");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?POM:DefaultJob"), "");
+    drv.answer(1);   // "Duplicate PO Number Warning": Yes, re-enter
+    f.type("?POM:PONumber", "1000");
+    EXPECT_EQ(f.text("?POM:PONumber"), "");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
+TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
+  newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:CostCode", "010100L");
+      l.type("?Quantity", "3");
+      l.type("?UnitPrice", "100");
+      drv.onOpen("Over Budget!", [&](ui::Screen& w) {
+        EXPECT_NE(w.text("?Committed").find("800.00"), std::string::npos) << w.text("?Committed");
+        EXPECT_NE(w.text("?Total").find("1,100.00"), std::string::npos) << w.text("?Total");
+        w.press("?Cancel");
+      });
+      l.press("?OK");   // back to the line
+      l.type("?Quantity", "2");
+      l.press("?OK");   // 1,000.00 is within the budget
+    });
+    f.press("?Insert");
+    f.press("?OK");
+  });
+  po_ui::MOD().Reinsert = 0;
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  EXPECT_EQ(stored().committed["1001/010100L"], dec("1000"));
+}
+
+TEST_F(Windows, NotesOfAStoredPO) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?NotesTab"), "Notes");
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Call");
+      n.type("?Note", "Deliver to the north gate");
+      n.press("?OK");
+    });
+    f.press("?AddNote");
+    EXPECT_EQ(f.rows("?Notes").size(), 1u);
+    EXPECT_EQ(f.text("?NotesTab"), "Notes (1)");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  ASSERT_EQ(po::notesOf(id).size(), 1u);
+  EXPECT_EQ(po::notesOf(id)[0].Note.str(), "Deliver to the north gate");
+  ASSERT_TRUE(po::deletePO(id));
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "a PO's notes go with it";
+}
+
+TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
+  INVendorRecord price;
+  price.ItemID = "BOLT";
+  price.VendorID = 7;
+  price.Price = dec("2.5");
+  price.UnitName = "EA";
+  price.VendorCatalogID = "B-100";
+  put("INVendor", price);
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "BOLT");
+      l.type("?Quantity", "4");
+      l.type("?UnitPrice", "9");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    EXPECT_FALSE(showed("Save Unit Price?")) << "no vendor yet";
+    drv.answer(1);   // "Confirm Price Change": Yes
+    f.type("?EnteredVendor", "7");
+    EXPECT_TRUE(showed("Confirm Price Change"));
+    EXPECT_NE(f.cell("?Lines", 1, 7).find("10.00"), std::string::npos) << f.cell("?Lines", 1, 7);
+    f.choose("?POM:ShipToType", "Vendor");
+    EXPECT_FALSE(f.hidden("?POM:ShipToVendor"));
+    f.type("?POM:ShipToVendor", "7");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Acme Supply");
+    f.press("?OK");
+  });
+  po_ui::MOD().Reinsert = 0;
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].VendorCatalogID.str(), "B-100");
+  EXPECT_EQ(Decimal(lines[0].TotalAmount), dec("10"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("4"));
+
+  // a new price typed for the vendor goes to its price record when the user agrees
+  POM = all<POMasterRecord>("POMaster")[0];
+  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Purchase Order Line", [&](ui::Screen& l) {
+      l.type("?UnitPrice", "3");
+      drv.answer(1);   // "Save Unit Price?": Yes
+      l.press("?OK");
+    });
+    f.select("?Lines", 1);
+    f.press("?Change");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  EXPECT_TRUE(showed("Save Unit Price?"));
+  EXPECT_EQ(Decimal(all<INVendorRecord>("INVendor")[0].Price), dec("3"));
+  EXPECT_EQ(Decimal(all<PODetailRecord>("PODetail")[0].TotalAmount), dec("12"));
+}
+
+TEST_F(Windows, TheOlderFormTotalsItsShipping) {
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "G/L Account");
+      l.type("?POD:Account", "5000");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "10");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    f.type("?POM:FreightAmount", "7.5");
+    f.press("?OK");
+  });
+  po_ui::MOD().Reinsert = 0;
+  UpdatePOMasterSaved();
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(Decimal(heads[0].FreightAmount), dec("7.5"));
+  EXPECT_EQ(Decimal(heads[0].POAmount), dec("27.5"));
+}
+
+TEST_F(Windows, APackingSlipReceivesStock) {
+  newPO({itemLine("BOLT", "2", "24", 30)});
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        d.type("?Location", "YARD");
+        d.type("?Bin", "B1");
+        d.type("?QtyThisPackSlip", "3");
+        d.press("?OK");
+        EXPECT_EQ(shown.back(), "PO Over Reconciled") << "over-receipt refused";
+        d.type("?QtyThisPackSlip", "1");
+        d.press("?OK");
+      });
+      r.select("?Lines", 1);
+      r.press("?Change");
+      EXPECT_NE(r.cell("?Lines", 1, 6).find("1.00"), std::string::npos) << "this packing slip";
+      r.press("?Close");
+    });
+    s.select("?Browse:1", 1);
+    s.press("?Reconcile");
+    s.press("?Close");
+  });
+  BrowsePOReconcile();
+  EXPECT_EQ(onHand("BOLT"), dec("12"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("12"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
+}
+
+}  // namespace
