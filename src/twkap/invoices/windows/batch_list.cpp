@@ -467,10 +467,12 @@ class BatchList : public invoices::FurnishedWindow {
     if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_))
       invoices::markInUse(prompts_, current_, "");
   }
-  // The invoice forms of the three types are not part of this build yet.
-  void openForm() {
+  // The form of the invoice's type, over the batch in the APB buffer (and the invoice in APIB).
+  void openForm(int req = ui::InsertRecord) {
     const std::string t = InvoiceMOD().InvoiceType.str();
-    notAvailableYet(t == "T" ? "Trade invoice entry" : t == "S" ? "Subcontract invoice entry" : "Retention payment invoice entry");
+    GlobalRequest = uint8_t(req);
+    if (t == "T") return UpdateAPInv();
+    notAvailableYet(t == "S" ? "Subcontract invoice entry" : "Retention payment invoice entry");
   }
 
   void addInvoice() {
@@ -505,7 +507,7 @@ class BatchList : public invoices::FurnishedWindow {
     ReportFilter = "Invoice Entry";
     if (!takeBatchForForm()) return;
     InvoiceMOD().InvoiceType = type;
-    openForm();
+    openForm(ui::ChangeRecord);
     releaseBatch();
     reload();
   }

@@ -13,6 +13,7 @@ void BrowseAPBatch();     // "Accounts Payable Invoices": the batch list and its
 void UpdateAPBatch();     // the batch form (APB buffer; GlobalRequest 1, 2, 3, 6)
 void LookupAPBatch();     // "Select an Invoice Batch" (select: the batch in the APB buffer)
 void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
+void UpdateAPInv();       // "Trade Invoice Entry" (APB, APIB buffers; GlobalRequest 1, 2, 6)
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
 
 namespace invoices {

@@ -1,0 +1,504 @@
+// "Trade Invoice Entry": the form over one trade invoice of a batch. The invoice and its lines are
+// held in the form while the user works; nothing reaches the batch files until OK stores them all
+// in one unit of work, so Cancel leaves the batch exactly as it was.
+#include <memory>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/pst_rates.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+using namespace invoices;
+using vendor_ui::shown;
+using vendor_ui::text;
+
+std::string money(const rt::Decimal& d) {
+  const std::string s = rt::format(d, "@n-14.2");
+  return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
+}
+
+SystemsRecord readSystems() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  if (a.TryNext() != db::Level::Benign) b.clear();
+  return b.rec();
+}
+
+class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit TradeInvoiceForm(int req) : ModuleWindow("Trade Invoice Entry", "UpdateAPInv") {
+    request = req;
+    APInvBRecord& i = e_.inv;
+    win.group("?VendorGroup", "Vendor Information");
+    win.row("", "Vendor # (or name)");
+    win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
+    win.button("?CALLLOOKUP", "...", "Select a vendor");
+    win.string("?LOCALVENDORNAME", ui::use(shownVendor_.name, "@s50"));
+    win.end();
+    win.string("?VLINE1", ui::use(shownVendor_.line1, "@s40"));
+    win.string("?VLINE2", ui::use(shownVendor_.line2, "@s40"));
+    win.string("?VLINE3", ui::use(shownVendor_.line3, "@s40"));
+    win.entry("?APIB:Terms", "Terms", text(i.Terms));
+    win.end();
+
+    win.group("?HeaderGroup", "Invoice Header Information");
+    win.row();
+    win.entry("?APIB:PurchaseOrderID", "PO Number", text(i.PurchaseOrderID));
+    win.entry("?APIB:InvoiceNo", "Inv. Number", text(i.InvoiceNo));
+    win.end();
+    win.row("?JOBGROUP");
+    win.entry("?APIB:JobID", "Default Job", text(i.JobID)).upper();
+    win.entry("?APIB:APAccount", "AP Account", text(i.APAccount));
+    win.end();
+    win.option("?APIB:PrePaid", "", ui::use(payType_, "@s1"));
+    win.radio("?PayOpen", "Open", "0");
+    win.radio("?PayHand", "Paid by Handcheck", "1");
+    win.radio("?PayCard", "Paid by Credit Card", "2");
+    win.end();
+    win.row();
+    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d1b"));
+    win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d1b"));
+    win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d1b"));
+    win.end();
+    win.row();
+    win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
+    win.entry("?APIB:CheckingAccount", "Checking Acct", text(i.CheckingAccount));
+    win.button("?PRINTCHECK", "Print Check");
+    win.end();
+    win.row();
+    win.check("?APIB:HoldPayment", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
+    win.entry("?APIB:HoldReason", "", text(i.HoldReason));
+    win.end();
+    win.entry("?APIB:Description", "Description", text(i.Description));
+    win.end();
+
+    win.sheet("?Sheet");
+    win.tab("?LINEITEMTAB", "&Line Item Detail");
+    win.list("?LineList");
+    win.buttons();
+    win.button("?AddLine", "&Add");
+    win.button("?ChangeLine", "&Change");
+    win.button("?DeleteLine", "&Delete");
+    win.end();
+    win.end();
+    win.tab("?DISCOUNTTAB", "Di&scounts");
+    win.entry("?APIB:NonDiscountable", "Non-Discountable Amount", ui::use(i.NonDiscountable, "@n-14.2"));
+    win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
+    win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-14.2"));
+    win.entry("?APIB:DiscountExpires", "Expires", ui::use(i.DiscountExpires, "@d1b"));
+    win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
+    win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
+    win.end();
+    win.end();
+
+    win.group("?TOTALGROUP", "Invoice Totals");
+    win.row();
+    win.entry("?APIB:PreTaxAmount", "Pre Tax Amount", ui::use(i.PreTaxAmount, "@n-14.2")).readOnly();
+    win.entry("?APIB:VATaxAmount", "GST", ui::use(i.VATaxAmount, "@n-14.2"));
+    win.entry("?APIB:Tax", "Sales Tax", ui::use(i.Tax, "@n-14.2"));
+    win.end();
+    win.row();
+    win.entry("?APIB:PSTProvince", "PST Province", text(i.PSTProvince)).upper();
+    win.string("?PSTPROVINCEPERCENT", ui::use(pstPercentShown_, "@s10"));
+    win.entry("?APIB:PSTAmount", "PST", ui::use(i.PSTAmount, "@n-14.2"));
+    win.entry("?APIB:Freight", "Shipping", ui::use(i.Freight, "@n-14.2"));
+    win.end();
+    win.row();
+    win.entry("?APIB:ApprovedAmount", "Distributed", ui::use(i.ApprovedAmount, "@n-14.2")).readOnly();
+    win.entry("?APIB:NotApproved", "Disputed", ui::use(i.NotApproved, "@n-14.2"));
+    win.entry("?APIB:DisuptedReason", "Dispute Reason", text(i.DisuptedReason));
+    win.entry("?INVOICETOTAL", "Total", shown([this] { return money(invoiceTotal(e_.inv)); })).readOnly();
+    win.end();
+    win.end();
+
+    win.check("?APIB:OneCheck", "Print Separate Check for This Invoice", ui::use(i.OneCheck, "@n1"));
+    win.check("?APIB:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(i.LineItemCheckStub, "@n1"));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+
+    src_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    src_.order("at");
+    lines_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
+    lines_->column("APDB:DetailType", "Type", shown([this] { return line().DetailType.str(); }), 50);
+    lines_->column("APDB:JobID", "Job / Account", shown([this] {
+      const APDetBRecord& l = line();
+      return rt::clip(l.JobID.str()).empty() ? l.AccountDisplay.str() : std::string(l.JobID.str() + " " + l.CostCode.str());
+    }), 90);
+    lines_->column("APDB:Description", "Description", shown([this] { return line().Description.str(); }), 120);
+    lines_->column("APDB:Amount", "Amount", shown([this] { return money(line().Amount.value()); }), 60, ui::Align::Right);
+    lines_->column("APDB:TaxAmount", "Tax", shown([this] { return money(line().TaxAmount.value() + line().PSTAmount.value()); }), 50, ui::Align::Right);
+    lines_->column("APDB:FreightAmount", "Shipping", shown([this] { return money(line().FreightAmount.value()); }), 50, ui::Align::Right);
+    lines_->column("APDB:TotalAmount", "Total", shown([this] { return money(line().TotalAmount.value()); }), 60, ui::Align::Right);
+
+    cancelButton("?Cancel");
+    onAccepted("?Help", [this] { furniture().help().Show(); });
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
+    onAccepted("?CALLLOOKUP", [this] { lookupVendor(); });
+    onAccepted("?PayOpen", [this] { payTypeChanged(); });
+    onAccepted("?PayHand", [this] { payTypeChanged(); });
+    onAccepted("?PayCard", [this] { payTypeChanged(); });
+    onAccepted("?APIB:PrePaid", [this] { payTypeChanged(); });
+    onAccepted("?APIB:InvoiceDate", [this] { invoiceDateChanged(); });
+    onAccepted("?APIB:HoldPayment", [this] { showPayFields(); });
+    onAccepted("?APIB:Tax", [this] { spread(Spread::Tax); });
+    onAccepted("?APIB:PSTAmount", [this] { spread(Spread::PST); });
+    onAccepted("?APIB:PSTProvince", [this] { provinceChanged(); });
+    onAccepted("?APIB:Freight", [this] { spread(Spread::Shipping); });
+    onAccepted("?APIB:NotApproved", [this] { refresh(); });
+    onAccepted("?DISCOUNTRATE", [this] { discountFromRateTyped(); });
+    onAccepted("?AddLine", [this] { editLine(ui::InsertRecord); });
+    onAccepted("?ChangeLine", [this] { editLine(ui::ChangeRecord); });
+    onAccepted("?DeleteLine", [this] { deleteLine(); });
+    onAccepted("?PRINTCHECK", [this] {
+      ui::message("Printing an instant check is not available yet.", "Not Available", ui::Icon::Information);
+    });
+  }
+
+  ui::Level Init() override {
+    sys_ = readSystems();
+    batch_ = APB;
+    const bool insert = request == ui::InsertRecord;
+    if (insert) {
+      prime();
+    } else if (!loadTradeEntry(APIB.InvoiceID, e_)) {
+      ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
+      return ui::Level::Notify;
+    } else {
+      enteredVendor_ = e_.inv.VendorID ? std::to_string(e_.inv.VendorID) : "";
+      APVendorRecord v;
+      if (readVendor(e_.inv.VendorID, v)) vendorLines(v, false, shownVendor_);
+      const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
+      discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+    }
+    payType_ = std::to_string(e_.inv.PrePaid);
+    win.title(insert ? "Trade Invoice Entry" : request == ui::ViewRecord ? "Trade Invoice Entry (View)" : "Trade Invoice Entry");
+    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
+                             (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
+    if (GENERIC) win["?JOBGROUP"].hide();
+    if (!instantCheckRight()) win["?PRINTCHECK"].hide();
+    if (request == ui::ViewRecord)
+      for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP", "?AddLine", "?ChangeLine", "?DeleteLine"}) win[g].disable();
+    ReportFilter = "Invoice Entry";
+    const ui::Level l = ModuleWindow::Init();
+    showPayFields();
+    showProvincePercent();
+    reloadLines();
+    return l;
+  }
+
+  ui::Level Kill() override {
+    ReportFilter = "";
+    return ModuleWindow::Kill();
+  }
+
+ private:
+  struct LineRow {
+    uint32_t at = 0;
+  };
+  const APDetBRecord& line() const {
+    static const APDetBRecord none;
+    return cur_.at < e_.lines.size() ? e_.lines[cur_.at] : none;
+  }
+
+  bool instantCheckRight() {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    a.Open();
+    b.UserID = rt::clip(UserID.str());
+    return a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && b.InstantChecks != 0;
+  }
+
+  // ---- a new invoice's defaults
+  void prime() {
+    auto& m = InvoiceMOD();
+    APInvBRecord& i = e_.inv;
+    i = APInvBRecord();
+    i.Type = "T";
+    i.PayStatusFlag = "O";
+    i.BatchNo = std::to_string(batch_.BatchID);
+    i.JobID = m.LastJobID;
+    i.PrePaid = m.LastPayType;
+    i.InvoiceDate = m.LastInvoiceDate > 0 ? m.LastInvoiceDate : rt::today();
+    i.DueDate = 0;
+    if (sys_.VATaxPercent.value() != rt::Decimal()) i.PSTProvince = sys_.Province;
+    if (m.LastVendorID) {
+      enteredVendor_ = std::to_string(m.LastVendorID);
+      i.VendorID = m.LastVendorID;
+      takeVendorDefaults(false);
+    } else {
+      enteredVendor_.clear();
+      i.VendorID = 0;
+    }
+    if (m.RepeatPayType && m.LastPayType) i.PrePaid = m.LastPayType;
+    payType_ = std::to_string(i.PrePaid);
+  }
+
+  // ---- the vendor
+  void vendorTyped() {
+    if (acceptingAll()) return;
+    const VendorMatch m = resolveVendor(enteredVendor_);
+    if (m.matches > 1) {
+      ui::message("More than one vendor's name begins with \"" + rt::clip(enteredVendor_) + "\"; the first is taken: " + m.name +
+                      ".|Use the lookup button to choose another.", "Vendor", ui::Icon::Information);
+    }
+    e_.inv.VendorID = m.vendorId;
+    APVendorRecord v;
+    if (!readVendor(m.vendorId, v)) {
+      ui::message("No vendor was found for \"" + rt::clip(enteredVendor_) + "\".", "Vendor Not Found", ui::Icon::Exclamation);
+      e_.inv.VendorID = 0;
+      shownVendor_ = VendorShown();
+      select("?ENTEREDVENDOR");
+      win.displayAll();
+      return;
+    }
+    enteredVendor_ = std::to_string(v.VendorID);
+    takeVendorDefaults(true);
+  }
+
+  void lookupVendor() {
+    if (request == ui::ViewRecord) return;
+    GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (GlobalResponse != ui::RequestCompleted) return;
+    e_.inv.VendorID = APV.VendorID;
+    enteredVendor_ = std::to_string(APV.VendorID);
+    takeVendorDefaults(true);
+  }
+
+  // The vendor's defaults; asked about a vendor who prefers subcontract invoices.
+  void takeVendorDefaults(bool interactive) {
+    APVendorRecord v;
+    if (!readVendor(e_.inv.VendorID, v)) return;
+    if (v.DefaultInvoiceType == 2 && interactive &&
+        ui::message("The preferred invoice type for this vendor is a Subcontract Invoice. |Are you sure you want to enter a "
+                    "Trade Invoice for this vendor?", "Preferred Invoice Type Warning", ui::Icon::Question, "&Yes|&No", 2) != 1) {
+      enteredVendor_.clear();
+      shownVendor_ = VendorShown();
+      e_.inv.VendorID = 0;
+      select("?ENTEREDVENDOR");
+      win.displayAll();
+      return;
+    }
+    if (!v.Active && e_.inv.POID == 0 && interactive)
+      ui::message(rt::clip(v.VendorName.str()) + " has been marked inactive!", "Inactive Vendor Selected", ui::Icon::Information);
+    vendorLines(v, false, shownVendor_);
+    const uint8_t pay = e_.inv.PrePaid;
+    applyVendorDefaults(e_, v, sys_, shownVendor_);
+    discountRate_ = shownVendor_.discountRate;
+    retentionRate_ = shownVendor_.retentionRate;
+    payType_ = std::to_string(e_.inv.PrePaid);
+    if (pay != e_.inv.PrePaid) showPayFields();
+    if (shownVendor_.recalc) refresh();
+    if (interactive) warnInsurance(v);
+    showProvincePercent();
+    win.displayAll();
+  }
+
+  void warnInsurance(const APVendorRecord& v) {
+    db::Buffer<ExpireRecord> b("Expire");
+    db::Access<ExpireRecord> a(b);
+    a.Open();
+    a.SetFile();
+    std::string expired;
+    while (a.TryNext() == db::Level::Benign)
+      if (b.VendorID == v.VendorID && b.ExpireDate > 0 && b.ExpireDate < e_.inv.InvoiceDate)
+        expired += "|" + rt::clip(b.Document.str()) + " expired " + rt::format(b.ExpireDate, "@d1");
+    if (!expired.empty())
+      ui::message("The following insurance documents of " + rt::clip(v.VendorName.str()) + " have expired:" + expired,
+                  "Insurance Expired", ui::Icon::Exclamation);
+  }
+
+  // ---- header fields
+  void payTypeChanged() {
+    e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
+    if (e_.inv.PrePaid && rt::clip(e_.inv.CheckingAccount.str()).empty()) {
+      e_.inv.CheckingAccount = e_.inv.PrePaid == 1 ? (rt::clip(batch_.CheckingAccount.str()).empty() ? sys_.DefaultCheckingAccount
+                                                                                                      : batch_.CheckingAccount)
+                                                   : batch_.CreditCardAccount;
+    }
+    if (e_.inv.PrePaid && e_.inv.PaidDate <= 0) e_.inv.PaidDate = e_.inv.InvoiceDate;
+    showPayFields();
+    win.displayAll();
+  }
+  void showPayFields() {
+    const bool paid = e_.inv.PrePaid != 0;
+    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount"}) paid ? win[c].unhide() : win[c].hide();
+    e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
+    if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
+    else win["?PRINTCHECK"].unhide();
+  }
+  void invoiceDateChanged() {
+    if (acceptingAll()) return;
+    if (e_.inv.InvoiceDate <= 0) e_.inv.InvoiceDate = rt::today();
+    APVendorRecord v;
+    if (readVendor(e_.inv.VendorID, v)) {
+      setDueDate(e_.inv, v);
+      setDiscountExpiry(e_.inv, v);
+    }
+    win.displayAll();
+  }
+  void provinceChanged() {
+    if (acceptingAll()) return;
+    const std::string p = rt::clip(e_.inv.PSTProvince.str());
+    if (!p.empty() && !isPSTProvince(p)) {
+      ui::message("\"" + p + "\" is not a province code.", "Missing Information", ui::Icon::Exclamation);
+      select("?APIB:PSTProvince");
+      return;
+    }
+    showProvincePercent();
+    spread(Spread::PST);
+  }
+  void showProvincePercent() {
+    const std::string p = rt::clip(e_.inv.PSTProvince.str());
+    auto pct = p.empty() ? std::nullopt : pstPercent(p);
+    pstPercentShown_ = pct ? rt::clip(rt::format(*pct, "@n7.3")) + "%" : "";
+  }
+  void discountFromRateTyped() {
+    if (acceptingAll()) return;
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    win.displayAll();
+  }
+
+  // ---- amounts
+  void spread(Spread what) {
+    if (acceptingAll()) return;
+    if (!spreadOverLines(e_, what)) {
+      auto [title, textShown] = noQualifyingLines(what);
+      ui::message(textShown, title, ui::Icon::Information);
+    }
+    refresh();
+  }
+  void refresh() {
+    reloadLines();
+    win.displayAll();
+  }
+  void reloadLines() {
+    rows_.clear();
+    for (uint32_t n = 0; n < e_.lines.size(); ++n) rows_.push_back({n});
+    src_.reset();
+    lines_->reset();
+    win["?LINEITEMTAB"].weight(e_.lines.empty() ? 400 : 700);
+    win["?DISCOUNTTAB"].weight(e_.inv.Discount.value() == rt::Decimal() ? 400 : 700);
+  }
+
+  // ---- lines: edited through the line form on the APDB buffer, kept here until OK
+  void editLine(int req) {
+    if (request == ui::ViewRecord) return;
+    int at = -1;
+    if (req != ui::InsertRecord) {
+      if (!lines_->fetchSelected() || cur_.at >= e_.lines.size()) return;
+      at = int(cur_.at);
+      APDB = e_.lines[size_t(at)];
+    } else {
+      APDB.clear();
+      APDB.InvoiceID = e_.inv.InvoiceID;
+      APDB.DetailType = batch_.DefaultDetailType;
+      APDB.JobID = e_.inv.JobID;
+    }
+    APIB = e_.inv;
+    GlobalRequest = uint8_t(req);
+    UpdateAPDetail();
+    if (GlobalResponse != ui::RequestCompleted) return;
+    if (at < 0) e_.lines.push_back(APDB.rec());
+    else e_.lines[size_t(at)] = APDB.rec();
+    afterLinesChanged();
+  }
+  void deleteLine() {
+    if (request == ui::ViewRecord || !lines_->fetchSelected() || cur_.at >= e_.lines.size()) return;
+    if (ui::message("Are you sure you want to delete the highlighted line?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    e_.lines.erase(e_.lines.begin() + cur_.at);
+    afterLinesChanged();
+  }
+  void afterLinesChanged() {
+    const bool canada = rt::clip(Country.str()) == "Canada";
+    if (!canada && e_.inv.Tax.value() != rt::Decimal()) spreadOverLines(e_, Spread::Tax);
+    if (canada && e_.inv.PSTAmount.value() != rt::Decimal()) spreadOverLines(e_, Spread::PST);
+    if (e_.inv.Freight.value() != rt::Decimal()) spreadOverLines(e_, Spread::Shipping);
+    spreadOverLines(e_, canada ? Spread::PST : Spread::Tax);
+    refresh();
+  }
+
+  // ---- OK
+  void ok() {
+    if (request == ui::ViewRecord) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    if (!acceptAll()) return;
+    e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
+    WindowPrompts prompts;
+    if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0)) {
+      if (!back->empty()) select(*back);
+      win.displayAll();
+      return;
+    }
+    totalsFromLines(e_);
+    if (!storeTradeEntry(prompts, e_)) return;
+    auto& m = InvoiceMOD();
+    m.LastVendorID = e_.inv.VendorID;
+    m.LastVendorName = shownVendor_.name;
+    if (m.RememberJob) m.LastJobID = e_.inv.JobID, m.LastJobName = "";
+    else m.LastJobID = "", m.LastJobName = "";
+    APVendorRecord v;
+    if (m.RepeatPayType && readVendor(e_.inv.VendorID, v) && v.DefaultPayType == 0) m.LastPayType = e_.inv.PrePaid;
+    m.LastInvoiceDate = e_.inv.InvoiceDate;
+    APIB = e_.inv;
+    furniture().RememberSaved();
+    if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
+      e_ = TradeEntry();
+      prime();
+      reloadLines();
+      win.displayAll();
+      select("?ENTEREDVENDOR");
+      saved_ = true;
+      return;
+    }
+    close(ui::RequestCompleted);
+  }
+
+  TradeEntry e_;
+  SystemsRecord sys_;
+  APBatchRecord batch_;
+  VendorShown shownVendor_;
+  std::string enteredVendor_, payType_, pstPercentShown_;
+  rt::Decimal discountRate_, retentionRate_;
+  bool saved_ = false;
+  std::vector<LineRow> rows_;
+  LineRow cur_;
+  ui::VectorSource<LineRow> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> lines_;
+};
+
+}  // namespace
+
+void UpdateAPInv() {
+  TradeInvoiceForm form(GlobalRequest);
+  form.Run();
+  GlobalResponse = form.response;
+  InvoiceMOD().LastVendorID = 0;   // the next run of the form starts with no vendor
+}
+
+}  // namespace twkap

@@ -1,0 +1,166 @@
+// The trade invoice form driven as a user drives it: entered from the batch list, changed,
+// abandoned, and stored with its lines.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+class TradeForm : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    InvoiceMOD() = InvoiceModuleVariables();
+    APVendorRecord v;
+    v.VendorID = 7;
+    v.VendorName = "Acme Supply";
+    v.Active = 1;
+    v.DueType = "N";
+    v.DueDays = 30;
+    v.DueTerms = "Net 30";
+    v.APAccount = "2000";
+    put("APVendor", v);
+    put("APBatch", batch(1, "Weekly", 1));
+    auto i = invoice(5, 1, rt::date(3, 2, 2026), 7);
+    i.ApprovedAmount = dec("300");
+    i.PreTaxAmount = dec("300");
+    put("APInvB", i);
+    for (uint32_t d = 1; d <= 3; ++d) {
+      auto l = line(d, 5);
+      l.Amount = dec("100");
+      l.TotalAmount = dec("100");
+      l.Taxable = 1;
+      put("APDetB", l);
+    }
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  struct Stored {
+    std::vector<std::string> rows;
+    bool operator==(const Stored&) const = default;
+  };
+  // Every stored invoice and line, field by field as the lists show them.
+  Stored stored() {
+    Stored s;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      s.rows.push_back(std::to_string(i.InvoiceID) + " " + i.InvoiceNo.str() + " " + i.ApprovedAmount.value().toString() + " " +
+                       i.Tax.value().toString() + " " + i.Description.str() + " " + std::to_string(i.DueDate));
+    for (const auto& l : all<APDetBRecord>("APDetB"))
+      s.rows.push_back(std::to_string(l.DetailID) + " " + l.TaxAmount.value().toString() + " " + l.TotalAmount.value().toString());
+    return s;
+  }
+  void openOn(uint32_t invoiceId, int req) {
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.InvoiceID == invoiceId) APIB = i;
+    ui::GlobalRequest = req;
+    UpdateAPInv();
+  }
+  ui::Driver drv;
+};
+
+TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    EXPECT_EQ(f.rows("?LineList").size(), 3u);
+    f.type("?APIB:Tax", "10.00");
+    EXPECT_EQ(f.cell("?LineList", 3, 5), "3.34") << "the last line takes the remainder";
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "310.00");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(i.ApprovedAmount.value(), dec("310"));
+  rt::Decimal tax;
+  for (const auto& l : all<APDetBRecord>("APDetB")) tax += l.TaxAmount.value();
+  EXPECT_EQ(tax, dec("10"));
+}
+
+TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
+  const Stored before = stored();
+  struct Edit {
+    const char* what;
+    std::function<void(ui::Screen&)> edit;
+  } edits[] = {
+      {"tax", [](ui::Screen& f) { f.type("?APIB:Tax", "12.00"); }},
+      {"shipping", [this](ui::Screen& f) {
+         drv.answer(1);   // no line is subject to shipping: the amount goes back to 0
+         f.type("?APIB:Freight", "5.00");
+         EXPECT_TRUE(showed("No Line Items Found"));
+       }},
+      {"description", [](ui::Screen& f) { f.type("?APIB:Description", "changed"); }},
+      {"invoice date", [](ui::Screen& f) { f.type("?APIB:InvoiceDate", "4/1/2026"); }},
+      {"vendor", [](ui::Screen& f) { f.type("?ENTEREDVENDOR", "acme"); }},
+      {"discount", [](ui::Screen& f) { f.type("?DISCOUNTRATE", "2"); }},
+      {"a deleted line", [this](ui::Screen& f) {
+         f.select("?LineList", 1);
+         drv.answer(1);
+         f.press("?DeleteLine");
+         EXPECT_EQ(f.rows("?LineList").size(), 2u);
+       }},
+  };
+  for (auto& e : edits) {
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      e.edit(f);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << e.what;
+    EXPECT_EQ(stored(), before) << e.what;
+  }
+  // a new invoice abandoned leaves no invoice, no line and no number behind
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "X-1");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Trade"); });
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      f.type("?APIB:InvoiceDate", "3/10/2026");
+      f.type("?ENTEREDVENDOR", "acm");
+      EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
+      EXPECT_EQ(f.text("?APIB:Terms"), "Net 30");
+      EXPECT_EQ(f.text("?APIB:APAccount"), "2000");
+      EXPECT_EQ(f.text("?APIB:DueDate"), "4/09/26");
+      drv.answer(1);   // "No Line Items Entered"
+      f.press("?OK");
+      EXPECT_TRUE(showed("No Line Items Entered"));
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+}
+
+}  // namespace
