@@ -2,9 +2,11 @@
 
 #include <set>
 
+#include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace twkap::invoices {
 
@@ -26,11 +28,11 @@ void check(db::Level l, const char* tail) {
 }
 
 template <class R, class Prime>
-std::vector<R> rows(Local<R>& r, const db::Key& key, Prime prime) {
+std::vector<R> rows(Local<R>& r, const db::Key& key, Prime prime, int leading = 1) {
   r.acc.Open();
   r.buf.clear();
   prime(r.buf);
-  r.acc.SetRange(key, 1);
+  r.acc.SetRange(key, leading);
   std::vector<R> out;
   while (ok(r.acc.TryNext())) out.push_back(r.buf.rec());
   return out;
@@ -211,6 +213,38 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   }
   e = std::move(work);
   return true;
+}
+
+std::vector<InvoiceAttachment> invoiceAttachments(uint32_t invoiceId) {
+  Local<ImagesRecord> img("Images");
+  std::vector<InvoiceAttachment> out;
+  if (!invoiceId) return out;
+  for (const ImagesRecord& r : rows(img, ImagesRecord::KeyTypeNumericID, [&](ImagesRecord& b) {
+         b.Type = "APInvB";
+         b.NumericID = invoiceId;
+       }, 2)) {
+    out.push_back({r.RecordID, clip(r.Caption.str()), clip(r.ImageType.str()), clip(r.FileName.str()), r.FileDate});
+  }
+  return out;
+}
+
+std::string invoiceAttachmentCaption(const APInvBRecord& inv, const std::string& vendorName, const std::string& setting,
+                                     const std::string& file) {
+  if (setting == "F") return fileNamePart(file).substr(0, 50);
+  const std::string no = clip(inv.InvoiceNo.str());
+  return ("Invoice" + (no.empty() ? std::string() : " #" + no) + " from Vendor (" + std::to_string(inv.VendorID) + ") " +
+          clip(vendorName)).substr(0, 50);
+}
+
+bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::string& folder, const std::string& setting) {
+  bool all = true;
+  for (uint32_t id : e.detach) all = removeVendorAttachment(id) && all;
+  for (const std::string& f : e.attach)
+    all = attachFile("APInvB", e.inv.InvoiceID, f, folder, invoiceAttachmentCaption(e.inv, vendorName, setting, f), rt::today(),
+                     rt::clock()) && all;
+  e.attach.clear();
+  e.detach.clear();
+  return all;
 }
 
 }  // namespace twkap::invoices

@@ -15,7 +15,26 @@ namespace twkap::invoices {
 struct TradeEntry {
   APInvBRecord inv;                 // InvoiceID 0: a new invoice, numbered when it is stored
   std::vector<APDetBRecord> lines;  // DetailID 0: a new line
+  std::vector<std::string> attach;  // files to attach when the invoice is stored
+  std::vector<uint32_t> detach;     // attachments (Images record ids) to remove then
 };
+
+// The attachments of a stored invoice: Images record id, caption, type, date, stored file.
+struct InvoiceAttachment {
+  uint32_t recordId = 0;   // 0: a file waiting to be attached
+  std::string caption, type, file;
+  int32_t date = 0;
+};
+std::vector<InvoiceAttachment> invoiceAttachments(uint32_t invoiceId);
+
+// The caption of an invoice's new attachment: the file's name with the setting "F", else
+// "Invoice #<number> from Vendor (<id>) <name>" (without " #<number>" when there is none), cut to 50.
+std::string invoiceAttachmentCaption(const APInvBRecord& inv, const std::string& vendorName, const std::string& setting,
+                                     const std::string& file);
+
+// After the store: the waiting files attached (copied into `folder`) and the removed ones deleted
+// with their stored copies; false when one of them failed (told to the user).
+bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::string& folder, const std::string& setting);
 
 // The invoice and its lines as stored; false when the invoice is not in the batch files.
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out);

@@ -173,6 +173,11 @@ std::string attachmentFolder(const SystemsRecord& company) {
 
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now) {
+  return attachFile("APVendor", vendorId, source, folder, attachmentCaption(source, vendorId, captionSetting), today, now);
+}
+
+bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                const std::string& caption, int32_t today, int32_t now) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) {
@@ -186,17 +191,17 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   }
   // the stored copy: a name of its own in the company's folder, so attachments never collide
   fs::create_directories(folder, ec);
-  const fs::path stored = fs::path(folder) / ("APVendor-" + std::to_string(vendorId) + "-" +
+  const fs::path stored = fs::path(folder) / (ownerType + "-" + std::to_string(ownerId) + "-" +
                                               std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
   if (stored.string().size() > 250 || !fs::copy_file(source, stored, fs::copy_options::overwrite_existing, ec)) {
     img.acc.CancelAutoInc();
     notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
     return false;
   }
-  img.buf.Type = "APVendor";
-  img.buf.NumericID = vendorId;
+  img.buf.Type = ownerType;
+  img.buf.NumericID = ownerId;
   img.buf.FileName = stored.string();
-  img.buf.Caption = attachmentCaption(source, vendorId, captionSetting);
+  img.buf.Caption = caption;
   img.buf.ImageType = attachmentTypeCode(source);
   img.buf.FileDate = today;
   img.buf.FileTime = now;

@@ -65,6 +65,9 @@ std::string fileNamePart(std::string_view path);
 // file could not be copied or recorded; nothing is left behind then.
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now);
+// The same for any owner: `ownerType` ("APVendor", "APInvB") and its id, with the caption given.
+bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                const std::string& caption, int32_t today, int32_t now);
 // Removes an attachment record and then its stored copy.
 bool removeVendorAttachment(uint32_t recordId);
 

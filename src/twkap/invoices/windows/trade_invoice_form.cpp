@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "rt/datetime.h"
+#include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
@@ -14,6 +16,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -107,6 +110,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
     win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
     win.end();
+    win.tab("?ATTACHMENTSTAB", "Attachments");
+    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.list("?ImageList");
+    win.buttons();
+    win.button("?OPENIMAGE", "Open");
+    win.button("?INSERTIMAGE", "&Add");
+    win.button("?DELETEIMAGE", "&Delete");
+    win.end();
+    win.end();
     win.end();
 
     win.group("?TOTALGROUP", "Invoice Totals");
@@ -151,7 +163,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     lines_->column("APDB:FreightAmount", "Shipping", shown([this] { return money(line().FreightAmount.value()); }), 50, ui::Align::Right);
     lines_->column("APDB:TotalAmount", "Total", shown([this] { return money(line().TotalAmount.value()); }), 60, ui::Align::Right);
 
+    attSrc_.identity([](const AttRow& r) { return int64_t(r.at); }).numericField("at", [](const AttRow& r) { return double(r.at); });
+    attSrc_.order("at");
+    images_ = std::make_unique<ui::Browse>(*this, win["?ImageList"], attSrc_);
+    images_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
+    images_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
+    images_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
+
     cancelButton("?Cancel");
+    onAccepted("?INSERTIMAGE", [this] { attach({}); });
+    onAccepted("?DELETEIMAGE", [this] { detach(); });
+    onAccepted("?OPENIMAGE", [this] { openAttachment(); });
     onAccepted("?Help", [this] { furniture().help().Show(); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
@@ -205,6 +227,26 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     showPayFields();
     showProvincePercent();
     reloadLines();
+    reloadAttachments();
+    return l;
+  }
+
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Dropped) {
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeNewSelection() override {
+    const ui::Level l = ModuleWindow::TakeNewSelection();
+    if (field("?Sheet")) {
+      win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+      if (win["?Sheet"].choice() == kDiscountsTab && !acceptingAll()) {
+        e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+        win.displayAll();
+      }
+    }
     return l;
   }
 
@@ -217,6 +259,61 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   struct LineRow {
     uint32_t at = 0;
   };
+  static constexpr int kDiscountsTab = 2, kAttachmentsTab = 3;
+  struct AttRow {
+    uint32_t at = 0;
+  };
+  const InvoiceAttachment& att() const {
+    static const InvoiceAttachment none;
+    return attCur_.at < atts_.size() ? atts_[attCur_.at] : none;
+  }
+  // The stored attachments less those marked for removal, then the files waiting to be attached.
+  void reloadAttachments() {
+    atts_.clear();
+    for (auto& a : invoiceAttachments(e_.inv.InvoiceID))
+      if (std::find(e_.detach.begin(), e_.detach.end(), a.recordId) == e_.detach.end()) atts_.push_back(a);
+    for (const auto& f : e_.attach) atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, rt::today()});
+    attRows_.clear();
+    for (uint32_t n = 0; n < atts_.size(); ++n) attRows_.push_back({n});
+    attSrc_.reset();
+    images_->reset();
+    win["?ATTACHMENTSTAB"].weight(atts_.empty() ? 400 : 700);
+  }
+  void attach(const std::vector<std::string>& dropped) {
+    if (request == ui::ViewRecord) return;
+    std::vector<std::string> files;
+    if (!dropped.empty()) {
+      if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") +
+                          "|to this invoice?", "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      files = dropped;
+    } else {
+      files = ui::fileDialogMulti("Select one or more files to Attach",
+                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+    }
+    for (const auto& f : files) e_.attach.push_back(f);
+    if (files.empty()) return;
+    reloadAttachments();
+    images_->last();
+  }
+  void detach() {
+    if (request == ui::ViewRecord || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
+    if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
+                    "&Yes|&No") != 1)
+      return;
+    const InvoiceAttachment a = atts_[attCur_.at];
+    if (a.recordId) e_.detach.push_back(a.recordId);
+    else e_.attach.erase(std::find(e_.attach.begin(), e_.attach.end(), a.file));
+    reloadAttachments();
+  }
+  // Opened with its associated program; programs and scripts are never run.
+  void openAttachment() {
+    if (!images_->fetchSelected() || attCur_.at >= atts_.size()) return;
+    OpenWithAssociatedProgram(atts_[attCur_.at].file, [](const std::string& p) { return ui::openDocument(p); },
+                              [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+  }
+
   const APDetBRecord& line() const {
     static const APDetBRecord none;
     return cur_.at < e_.lines.size() ? e_.lines[cur_.at] : none;
@@ -457,6 +554,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     totalsFromLines(e_);
     if (!storeTradeEntry(prompts, e_)) return;
+    if (!e_.attach.empty() || !e_.detach.empty())
+      applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
+                       rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F"));
     auto& m = InvoiceMOD();
     m.LastVendorID = e_.inv.VendorID;
     m.LastVendorName = shownVendor_.name;
@@ -471,6 +571,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       e_ = TradeEntry();
       prime();
       reloadLines();
+      reloadAttachments();
       win.displayAll();
       select("?ENTEREDVENDOR");
       saved_ = true;
@@ -486,6 +587,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   std::string enteredVendor_, payType_, pstPercentShown_;
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
+  std::vector<InvoiceAttachment> atts_;
+  std::vector<AttRow> attRows_;
+  AttRow attCur_;
+  ui::VectorSource<AttRow> attSrc_{attRows_, attCur_};
+  std::unique_ptr<ui::Browse> images_;
   std::vector<LineRow> rows_;
   LineRow cur_;
   ui::VectorSource<LineRow> src_{rows_, cur_};

@@ -1,6 +1,7 @@
 // The trade invoice form driven as a user drives it: entered from the batch list, changed,
 // abandoned, and stored with its lines.
 #include <cstdlib>
+#include <fstream>
 
 #include "fixture.h"
 #include "twkap/invoices/invoice_module.h"
@@ -23,6 +24,7 @@ class TradeForm : public Company {
     Company::SetUp();
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
+    IniPath = dir().string();
     InvoiceMOD() = InvoiceModuleVariables();
     APVendorRecord v;
     v.VendorID = 7;
@@ -139,6 +141,31 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   });
   openOn(0, ui::InsertRecord);
   EXPECT_EQ(stored(), before);
+}
+
+TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
+  const std::string file = (dir() / "Scan.2024.pdf").string();
+  { std::ofstream(file) << "%PDF-1.4"; }
+  for (bool save : {false, true}) {
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      f.choose("?Sheet", 3);
+      drv.answer(1);   // "Attach?"
+      f.drop({file});
+      EXPECT_TRUE(showed("Attach?"));
+      ASSERT_EQ(f.rows("?ImageList").size(), 1u);
+      EXPECT_EQ(f.cell("?ImageList", 1, 1), "Scan.2024.pdf");
+      f.press(save ? "?OK" : "?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    const auto images = all<ImagesRecord>("Images");
+    ASSERT_EQ(images.size(), save ? 1u : 0u) << (save ? "saved" : "cancelled");
+    if (save) {
+      EXPECT_EQ(images[0].Type.str(), "APInvB");
+      EXPECT_EQ(images[0].NumericID, 5u);
+      EXPECT_EQ(images[0].ImageType.str(), "PDF");
+      EXPECT_NE(images[0].FileName.str(), file) << "a copy of its own is kept";
+    }
+  }
 }
 
 TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
