@@ -22,6 +22,7 @@ struct InvoiceModuleVariables {
   int32_t LastInvoiceDate = 0;        // 0 = today
   rt::String<10> LastSubJobID;
   uint8_t ReconcilePO = 0;
+  char PaperCode = 'P';               // 'C' check stock, 'P' plain paper: what "Swap Paper" asks for
 };
 InvoiceModuleVariables& InvoiceMOD();
 

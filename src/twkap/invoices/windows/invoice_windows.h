@@ -14,6 +14,9 @@ void UpdateAPBatch();     // the batch form (APB buffer; GlobalRequest 1, 2, 3, 
 void LookupAPBatch();     // "Select an Invoice Batch" (select: the batch in the APB buffer)
 void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
 void UpdateAPInv();       // "Trade Invoice Entry" (APB, APIB buffers; GlobalRequest 1, 2, 6)
+void ChangeRemitToLocation();   // "Remit To Location": APIB:RemitTo (API:RemitTo when DecimalVariable is not 0)
+void ViewVendorInfo();          // "Additional Vendor Information" of the vendor in the APV buffer
+void SwapPaperWindowAP();       // "Swap Paper" by InvoiceMOD().PaperCode ('C' check stock, 'P' plain paper)
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
 
 namespace invoices {

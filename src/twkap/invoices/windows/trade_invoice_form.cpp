@@ -11,6 +11,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/shared/files.h"
@@ -55,11 +56,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
     win.button("?CALLLOOKUP", "...", "Select a vendor");
     win.string("?LOCALVENDORNAME", ui::use(shownVendor_.name, "@s50"));
+    win.button("?VENDORINFO", "More");
     win.end();
     win.string("?VLINE1", ui::use(shownVendor_.line1, "@s40"));
     win.string("?VLINE2", ui::use(shownVendor_.line2, "@s40"));
     win.string("?VLINE3", ui::use(shownVendor_.line3, "@s40"));
+    win.row();
     win.entry("?APIB:Terms", "Terms", text(i.Terms));
+    win.button("?REMITTO", "Remit To Location");
+    win.end();
     win.end();
 
     win.group("?HeaderGroup", "Invoice Header Information");
@@ -171,6 +176,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     images_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
 
     cancelButton("?Cancel");
+    onAccepted("?VENDORINFO", [this] { moreInfo(); });
+    onAccepted("?REMITTO", [this] { remitTo(); });
     onAccepted("?INSERTIMAGE", [this] { attach({}); });
     onAccepted("?DELETEIMAGE", [this] { detach(); });
     onAccepted("?OPENIMAGE", [this] { openAttachment(); });
@@ -414,17 +421,27 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void warnInsurance(const APVendorRecord& v) {
-    db::Buffer<ExpireRecord> b("Expire");
-    db::Access<ExpireRecord> a(b);
-    a.Open();
-    a.SetFile();
-    std::string expired;
-    while (a.TryNext() == db::Level::Benign)
-      if (b.VendorID == v.VendorID && b.ExpireDate > 0 && b.ExpireDate < e_.inv.InvoiceDate)
-        expired += "|" + rt::clip(b.Document.str()) + " expired " + rt::format(b.ExpireDate, "@d1");
-    if (!expired.empty())
-      ui::message("The following insurance documents of " + rt::clip(v.VendorName.str()) + " have expired:" + expired,
-                  "Insurance Expired", ui::Icon::Exclamation);
+    const auto documents = vendorDocuments(v.VendorID);
+    for (const auto& t : insuranceExpiring(v, documents, rt::today())) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    }
+    for (const auto& t : insuranceExpired(v, documents, rt::today())) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    }
+  }
+  void moreInfo() {
+    if (!readVendor(e_.inv.VendorID, APV)) return;
+    ViewVendorInfo();
+  }
+  void remitTo() {
+    if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return;
+    APIB = e_.inv;
+    DecimalVariable = 0;
+    ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
+    ChangeRemitToLocation();
+    if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
   }
 
   // ---- header fields

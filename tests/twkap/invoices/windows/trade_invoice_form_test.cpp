@@ -168,6 +168,66 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   }
 }
 
+TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
+  ARShipToRecord other;
+  other.VendorID = 7;
+  other.RecordID = 40;
+  other.Name = "Acme Lockbox";
+  other.City = "Dover";
+  put("ARShipTo", other);
+  ARShipToRecord foreign = other;
+  foreign.VendorID = 8;
+  foreign.RecordID = 41;
+  put("ARShipTo", foreign);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      EXPECT_EQ(r.text("?VendorName"), "Acme Supply");
+      ASSERT_EQ(r.rows("?List").size(), 1u) << "only the vendor's own addresses";
+      EXPECT_TRUE(r.disabled("?List"));
+      r.press("?RemitType:O");
+      r.select("?List", 1);
+      r.press("?OK");
+    });
+    f.press("?REMITTO");
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      EXPECT_FALSE(r.disabled("?List")) << "the chosen address is shown chosen";
+      r.press("?Cancel");
+    });
+    f.press("?REMITTO");
+    drv.onOpen("Additional Vendor Information", [&](ui::Screen& m) {
+      EXPECT_EQ(m.text("?VLine1"), "Acme Supply");
+      m.press("?OK");
+    });
+    f.press("?VENDORINFO");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).RemitTo, 40u);
+
+  APVendorRecord v;
+  v.VendorID = 9;
+  v.VendorName = "Late Insurer";
+  v.Active = 1;
+  v.WarnInvoice = 1;
+  v.LiabExpire = rt::today() - 3;
+  put("APVendor", v);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?ENTEREDVENDOR", "9");
+    EXPECT_TRUE(showed("Expiration Warning!"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
+  for (char code : {'C', 'P'}) {
+    InvoiceMOD().PaperCode = code;
+    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [](ui::Screen& w) { w.press("?Continue"); });
+    SwapPaperWindowAP();
+  }
+}
+
 TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Trade"); });
