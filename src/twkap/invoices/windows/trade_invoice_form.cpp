@@ -9,6 +9,7 @@
 #include "rt/text.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
@@ -88,6 +89,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CheckingAccount", "Checking Acct", text(i.CheckingAccount));
     win.button("?PRINTCHECK", "Print Check");
     win.end();
@@ -200,9 +202,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?AddLine", [this] { editLine(ui::InsertRecord); });
     onAccepted("?ChangeLine", [this] { editLine(ui::ChangeRecord); });
     onAccepted("?DeleteLine", [this] { deleteLine(); });
-    onAccepted("?PRINTCHECK", [this] {
-      ui::message("Printing an instant check is not available yet.", "Not Available", ui::Icon::Information);
-    });
+    onAccepted("?PRINTCHECK", [this] { printCheck(); });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(); });
+    onAccepted("?APIB:CheckNo", [this] { checkNumberTyped(); });
   }
 
   ui::Level Init() override {
@@ -442,6 +444,65 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
     ChangeRemitToLocation();
     if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
+  }
+
+  // ---- check numbers and the instant check
+  void assignNextCheckNumber() {
+    if (request == ui::ViewRecord) return;
+    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
+    const auto next = nextCheckNumber(account);
+    if (!next) return;
+    if (ui::message("Do you wish to assign the next available |check number for account " + account + ", which is |" +
+                        "check number " + *next + "?",
+                    "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    WindowPrompts prompts;
+    if (auto taken = takeNextCheckNumber(prompts, account)) e_.inv.CheckNo = *taken;
+    win.displayAll();
+    select("?APIB:CheckNo");
+  }
+  void checkNumberTyped() {
+    if (acceptingAll() || rt::clip(e_.inv.CheckNo.str()).empty()) return;
+    if (!checkNumberPosted(e_.inv.CheckNo.str(), e_.inv.CheckingAccount.str())) return;
+    if (ui::message("Check number " + rt::clip(e_.inv.CheckNo.str()) + " has already been posted.|" +
+                        "Are you sure you want to use this check number?",
+                    "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1)
+      return;
+    e_.inv.CheckNo = "";
+    win.displayAll();
+    select("?APIB:CheckNo");
+  }
+  // The checks before an instant check; the printing itself belongs to the check run.
+  void printCheck() {
+    if (request == ui::ViewRecord) return;
+    if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return select("?ENTEREDVENDOR");
+    const SystemsRecord sys = readSystems();
+    if (rt::clip(e_.inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber &&
+        ui::message("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
+                    ui::Icon::Question, "&Yes|&No|&Don't Ask") == 1)
+      return select("?APIB:InvoiceNo");
+    if (rt::clip(e_.inv.CheckNo.str()).empty()) return select("?APIB:CheckNo");
+    if (rt::clip(e_.inv.CheckingAccount.str()).empty()) return select("?APIB:CheckingAccount");
+    std::string title;
+    const std::string refusal =
+        instantCheckRefusal(e_.inv, !e_.lines.empty(), InvoiceMOD().ReconcilePO != 0, instantCheckRight(), title);
+    if (!refusal.empty()) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(refusal, title, ui::Icon::Exclamation);
+      return;
+    }
+    const int printed = e_.inv.InstantChecksPrinted;
+    const bool yes =
+        printed == 0
+            ? ui::message("This will print a check in the amount shown at|the bottom of the screen.  Before printing the|"
+                          "check, make sure all information on the screen|is correct.||Are you sure you wish to print the check now?",
+                          "Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1
+            : ui::message("This check has already been generated " + timesInWords(printed) + ".|" +
+                              "If you choose to reprint this check, be sure to |void the existing check.||" +
+                              "Are you sure you wish to reprint the check?",
+                          "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
+    if (!yes) return;
+    notAvailableYet("Printing instant checks");
   }
 
   // ---- header fields

@@ -220,6 +220,54 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   openOn(5, ui::ChangeRecord);
 }
 
+TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
+  GLMasterRecord g;
+  g.Account = "1010";
+  g.NextCheckNumber = 300;
+  put("GLMaster", g);
+  APInvPmtRecord posted;
+  posted.RecordID = 1;
+  posted.CheckNo = "299";
+  posted.CheckingAccount = "1010";
+  posted.Posted = 1;
+  put("APInvPmt", posted);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1010");
+    drv.answer(2);   // "Duplicate Check Number Warning": No
+    f.type("?APIB:CheckNo", "299");
+    EXPECT_TRUE(showed("Duplicate Check Number Warning"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
+    drv.answer(1);   // "Assign Next Available Check Number?"
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "300");
+    EXPECT_TRUE(f.hidden("?PRINTCHECK")) << "the user has no right to print instant checks";
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  UserFileRecord u;
+  u.UserID = "ADM";
+  u.InstantChecks = 1;
+  db::Buffer<UserFileRecord> ub("UserFile");
+  db::Access<UserFileRecord> ua(ub);
+  ua.Open();
+  ub.UserID = "ADM";
+  ASSERT_EQ(ua.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+  ub.InstantChecks = 1;
+  ASSERT_EQ(ua.TryUpdate(), db::Level::Benign);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?PRINTCHECK"));
+    drv.answer(2);   // "Print Check?": No
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Print Check?"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).CheckNo.str(), "300");
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
+}
+
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
