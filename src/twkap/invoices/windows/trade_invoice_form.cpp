@@ -19,6 +19,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -75,7 +76,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row("?JOBGROUP");
     win.entry("?APIB:JobID", "Default Job", text(i.JobID)).upper();
+    win.button("?CALLLOOKUP:JOB", "...", "Select a job");
+    win.string("?LOC:JobName", ui::use(jobName_, "@s50"));
+    win.end();
+    win.row();
     win.entry("?APIB:APAccount", "AP Account", text(i.APAccount));
+    win.button("?CALLLOOKUP:AP", "...", "Select an account");
     win.end();
     win.option("?APIB:PrePaid", "", ui::use(payType_, "@s1"));
     win.radio("?PayOpen", "Open", "0");
@@ -91,6 +97,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CheckingAccount", "Checking Acct", text(i.CheckingAccount));
+    win.button("?CALLLOOKUP:3", "...", "Select an account");
+    win.string("?LOC:AccountDesc", ui::use(accountDesc_, "@s30"));
     win.button("?PRINTCHECK", "Print Check");
     win.end();
     win.row();
@@ -179,6 +187,16 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
 
     cancelButton("?Cancel");
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
+    onAccepted("?APIB:JobID", [this] { jobTyped(false); });
+    onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
+    onAccepted("?APIB:APAccount", [this] { accountTyped(e_.inv.APAccount, "?APIB:APAccount", false); });
+    onAccepted("?CALLLOOKUP:AP", [this] { accountTyped(e_.inv.APAccount, "?APIB:APAccount", true); });
+    onAccepted("?APIB:CheckingAccount", [this] { accountTyped(e_.inv.CheckingAccount, "?APIB:CheckingAccount", false); });
+    onAccepted("?CALLLOOKUP:3", [this] { accountTyped(e_.inv.CheckingAccount, "?APIB:CheckingAccount", true); });
+    for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount"}) onKey(f, ui::F2Key, [this, f] {
+      press(std::string(f) == "?APIB:JobID" ? "?CALLLOOKUP:JOB" : std::string(f) == "?APIB:APAccount" ? "?CALLLOOKUP:AP" : "?CALLLOOKUP:3");
+    });
+    onKey("?ENTEREDVENDOR", ui::F2Key, [this] { press("?CALLLOOKUP"); });
     onAccepted("?REMITTO", [this] { remitTo(); });
     onAccepted("?INSERTIMAGE", [this] { attach({}); });
     onAccepted("?DELETEIMAGE", [this] { detach(); });
@@ -224,6 +242,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
     }
     payType_ = std::to_string(e_.inv.PrePaid);
+    jobName_ = jobNameOf(rt::clip(e_.inv.JobID.str()));
+    accountDesc_ = accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
     win.title(insert ? "Trade Invoice Entry" : request == ui::ViewRecord ? "Trade Invoice Entry (View)" : "Trade Invoice Entry");
     win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
                              (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
@@ -233,6 +253,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP", "?AddLine", "?ChangeLine", "?DeleteLine"}) win[g].disable();
     ReportFilter = "Invoice Entry";
     const ui::Level l = ModuleWindow::Init();
+    for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
     showPayFields();
     showProvincePercent();
     reloadLines();
@@ -505,6 +526,67 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     notAvailableYet("Printing instant checks");
   }
 
+  // ---- job and accounts: a value not on file opens its lookup
+  static std::string jobNameOf(const std::string& job) {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    a.Open();
+    b.JobID = job;
+    return !job.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(b.JobName.str()) : "";
+  }
+  static std::optional<std::string> accountName(const std::string& account) {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    db::Access<GLMasterRecord> a(b);
+    a.Open();
+    b.Account = account;
+    if (account.empty() || a.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
+    return rt::clip(b.Description.str());
+  }
+  void jobTyped(bool lookup) {
+    if (acceptingAll() || request == ui::ViewRecord) return;
+    const std::string job = rt::clip(e_.inv.JobID.str());
+    if (!lookup && job.empty()) {
+      jobName_.clear();
+      win.displayAll();
+      return;
+    }
+    jobName_ = jobNameOf(job);
+    if (lookup || jobName_.empty()) {
+      JCH.clear();
+      JCH.JobID = job;
+      ui::GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        select("?APIB:JobID");
+        win.displayAll();
+        return;
+      }
+      e_.inv.JobID = JCH.JobID;
+      jobName_ = rt::clip(JCH.JobName.str());
+    }
+    win.displayAll();
+  }
+  template <std::size_t N>
+  void accountTyped(rt::String<N>& field, const char* eq, bool lookup) {
+    if (acceptingAll() || request == ui::ViewRecord) return;
+    const std::string account = rt::clip(field.str());
+    auto name = accountName(account);
+    if (lookup || (!account.empty() && !name)) {
+      GLM.clear();
+      GLM.Account = account;
+      ui::GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        select(eq);
+        return;
+      }
+      field = GLM.Account;
+      name = accountName(rt::clip(GLM.Account.str()));
+    }
+    if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
+    win.displayAll();
+  }
+
   // ---- header fields
   void payTypeChanged() {
     e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
@@ -662,7 +744,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   SystemsRecord sys_;
   APBatchRecord batch_;
   VendorShown shownVendor_;
-  std::string enteredVendor_, payType_, pstPercentShown_;
+  std::string enteredVendor_, payType_, pstPercentShown_, jobName_, accountDesc_;
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
   std::vector<InvoiceAttachment> atts_;

@@ -268,6 +268,25 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
 }
 
+TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
+  JCHeaderRecord j;
+  j.JobID = "J100";
+  j.JobName = "School Gym";
+  put("JCHeader", j);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Select a Job", [&](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?APIB:JobID", "NOPE");
+    EXPECT_EQ(f.text("?APIB:JobID"), "J100");
+    EXPECT_EQ(f.text("?LOC:JobName"), "School Gym");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
