@@ -60,6 +60,47 @@ void putRow(Local<R>& r, const R& row, const db::Key& key, bool exists, const ch
   }
 }
 
+// The invoice's reconciliation rows replaced by one per marked order line, and the order lines'
+// this-invoice fields left clear on file.
+void storeReconciliation(const POLink& link, uint32_t invoiceId) {
+  Local<PORecRecord> r("PORec");
+  Local<PODetailRecord> d("PODetail");
+  r.acc.Open();
+  d.acc.Open();
+  for (const PORecRecord& old : rows(r, PORecRecord::KeyInvoiceID, [&](PORecRecord& b) { b.InvoiceID = invoiceId; }))
+    if (clip(old.RecType.str()) != "P") removeRow(r, old, PORecRecord::KeyRecordID, " Deleting PORec");
+  for (const PODetailRecord& l : link.lines) {
+    d.buf.clear();
+    d.buf.DetailID = l.DetailID;
+    check(d.acc.TryFetch(PODetailRecord::KeyDetailID), " Saving PODetail");
+    if (d.buf.QtyThisInvoice.value() != rt::Decimal() || d.buf.PreTaxThisInvoice.value() != rt::Decimal() ||
+        d.buf.TotalThisInvoice.value() != rt::Decimal()) {
+      d.buf.QtyThisInvoice = rt::Decimal();
+      d.buf.PriceThisInvoice = 0;
+      d.buf.PreTaxThisInvoice = rt::Decimal();
+      d.buf.TaxThisInvoice = rt::Decimal();
+      d.buf.TotalThisInvoice = rt::Decimal();
+      check(d.acc.TryUpdate(), " Saving PODetail");
+    }
+    if (l.QtyThisInvoice.value() == rt::Decimal() && l.PreTaxThisInvoice.value() == rt::Decimal()) continue;
+    r.buf.clear();
+    check(r.acc.TryPrimeAutoInc(), " Autoincrementing PORec");
+    r.buf.DetailID = l.DetailID;
+    r.buf.InvoiceID = invoiceId;
+    r.buf.RecType = "I";
+    r.buf.Protected = 0;
+    r.buf.QtyReconciled = l.QtyThisInvoice.value();
+    r.buf.UnitPrice = l.PriceThisInvoice;
+    r.buf.PreTaxAmount = l.PreTaxThisInvoice.value();
+    r.buf.TaxAmount = l.TaxThisInvoice.value();
+    r.buf.TotalAmount = l.TotalThisInvoice.value();
+    r.buf.LocationID = l.LocationID;
+    r.buf.BinID = l.BinID;
+    r.buf.SerialID = l.SerialID;
+    check(r.acc.TryInsert(), " Inserting PORec");
+  }
+}
+
 }  // namespace
 
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
@@ -102,11 +143,10 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   Local<APDetBRecord> db_("APDetB");
   Local<APInvPmBRecord> pm("APInvPmB");
   Local<APDetPmBRecord> dpm("APDetPmB");
-  ib.acc.Open();
-  db_.acc.Open();
-  pm.acc.Open();
-  dpm.acc.Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc});
+  Local<PORecRecord> porec("PORec");
+  Local<PODetailRecord> pod("PODetail");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc}) a->Open();
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc});
   if (!unit.ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
@@ -126,6 +166,14 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     step(failAt, "lines");
     const auto stored = insert ? std::vector<APDetBRecord>{}
                                : rows(db_, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = inv.InvoiceID; });
+    if (work.po) {
+      // a purchase order billed: its marked lines are the invoice's lines, reusing the line records
+      inv.POID = work.po->po.POID;
+      inv.PurchaseOrderID = work.po->po.PONumber;
+      work.lines = invoiceLinesFromPO(*work.po, inv);
+      for (size_t n = 0; n < work.lines.size(); ++n) work.lines[n].DetailID = n < stored.size() ? stored[n].DetailID : 0;
+      totalsFromLines(work);
+    }
     std::set<uint32_t> storedIds, keptIds;
     for (const auto& l : stored) storedIds.insert(l.DetailID);
     for (const auto& l : stored) {
@@ -147,6 +195,11 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     }
     for (const auto& l : stored)
       if (!keptIds.count(l.DetailID)) removeRow(db_, l, APDetBRecord::KeyDetailID, " Deleting APDetB");
+
+    if (work.po) {
+      step(failAt, "reconciliation");
+      storeReconciliation(*work.po, inv.InvoiceID);
+    }
 
     // the payment rows: the earlier ones go; a paid invoice gets one row and its distribution
     step(failAt, "payments");

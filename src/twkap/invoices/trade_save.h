@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/shared/ap_files.h"
 
 namespace twkap::invoices {
@@ -17,6 +19,7 @@ struct TradeEntry {
   std::vector<APDetBRecord> lines;  // DetailID 0: a new line
   std::vector<std::string> attach;  // files to attach when the invoice is stored
   std::vector<uint32_t> detach;     // attachments (Images record ids) to remove then
+  std::optional<POLink> po;         // the purchase order billed, with this invoice's marks
 };
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.
