@@ -175,6 +175,16 @@ bool spreadOverLines(TradeEntry& e, Spread what) {
   return found;
 }
 
+uint8_t askPurchaseOrder(Prompts& prompts) {
+  Local<SystemsRecord> s("Systems");
+  s.acc.Open();
+  s.acc.SetFile();
+  const std::string q = ok(s.acc.TryNext()) ? rt::upper(clip(s.buf.POQuestion.str())) : "";
+  if (q == "N") return 0;
+  if (q == "A") return 1;
+  return prompts.ask("Is there a Purchase Order associated with this Invoice?", "Purchase Order?", "&Yes|&No") == 1 ? 1 : 0;
+}
+
 std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO) {
   APInvBRecord& inv = e.inv;
   SystemsRecord sys;

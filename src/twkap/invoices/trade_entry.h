@@ -56,6 +56,10 @@ rt::Decimal invoiceTotal(const APInvBRecord& inv);   // distributed + disputed
 // discount := rate% of (distributed − non-discountable), to the cent
 rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate);
 
+// Whether a new trade invoice bills a purchase order, by the company's setting: 'N' never, 'A'
+// always, otherwise the user is asked "Is there a Purchase Order associated with this Invoice?".
+uint8_t askPurchaseOrder(Prompts& prompts);
+
 // The checks before the invoice is stored, in order. nullopt: go on and store; otherwise the
 // control the user is sent back to ("" to stay where the focus is).
 std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO);

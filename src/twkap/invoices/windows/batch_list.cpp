@@ -9,6 +9,7 @@
 #include "rt/text.h"
 #include "twkap/windows/exports.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
@@ -496,6 +497,7 @@ class BatchList : public invoices::FurnishedWindow {
     if (!takeBatchForForm()) return;
     if (GENERIC) m.InvoiceType = "T";
     else SelectTradeSub();
+    if (m.InvoiceType.str() == "T") m.ReconcilePO = invoices::askPurchaseOrder(prompts_);
     if (!m.InvoiceType.str().empty()) openForm();
     releaseBatch();
     reload();

@@ -15,6 +15,7 @@
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
@@ -71,7 +72,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
 
     win.group("?HeaderGroup", "Invoice Header Information");
     win.row();
-    win.entry("?APIB:PurchaseOrderID", "PO Number", text(i.PurchaseOrderID));
+    win.entry("?APIB:PurchaseOrderID", "PO Number", text(i.PurchaseOrderID)).upper();
+    win.button("?CALLLOOKUP:4", "...", "Select a purchase order");
     win.entry("?APIB:InvoiceNo", "Inv. Number", text(i.InvoiceNo));
     win.end();
     win.row("?JOBGROUP");
@@ -109,6 +111,13 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
 
     win.sheet("?Sheet");
+    win.tab("?POTAB", "&Purchase Order Reconciliation");
+    win.check("?MARK100PERCENT", "Mark as Fully Received", ui::use(markAll_, "@n1"));
+    win.list("?POList");
+    win.buttons();
+    win.button("?ChangePOLine", "&Change");
+    win.end();
+    win.end();
     win.tab("?LINEITEMTAB", "&Line Item Detail");
     win.list("?LineList");
     win.buttons();
@@ -185,7 +194,22 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     images_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
     images_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
 
+    poSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    poSrc_.order("at");
+    poList_ = std::make_unique<ui::Browse>(*this, win["?POList"], poSrc_);
+    poList_->column("POD:Description", "Description", shown([this] { return poLine().Description.str(); }), 120);
+    poList_->column("POD:QtyOrdered", "Ordered", shown([this] { return qty(poLine().QtyOrdered.value()); }), 45, ui::Align::Right);
+    poList_->column("POD:QtyInvoiced", "Invoiced", shown([this] { return qty(poLine().QtyInvoiced.value()); }), 45, ui::Align::Right);
+    poList_->column("POD:QtyThisInvoice", "This Invoice", shown([this] { return qty(poLine().QtyThisInvoice.value()); }), 50, ui::Align::Right);
+    poList_->column("POD:PreTaxThisInvoice", "Amount", shown([this] { return money(poLine().PreTaxThisInvoice.value()); }), 55, ui::Align::Right);
+    poList_->column("POD:TaxThisInvoice", "Tax", shown([this] { return money(poLine().TaxThisInvoice.value()); }), 45, ui::Align::Right);
+    poList_->column("POD:TotalThisInvoice", "Total", shown([this] { return money(poLine().TotalThisInvoice.value()); }), 55, ui::Align::Right);
+
     cancelButton("?Cancel");
+    onAccepted("?APIB:PurchaseOrderID", [this] { poNumberTyped(); });
+    onAccepted("?CALLLOOKUP:4", [this] { lookupPO(); });
+    onAccepted("?MARK100PERCENT", [this] { markAllLines(); });
+    onAccepted("?ChangePOLine", [this] { changePOLine(); });
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
     onAccepted("?APIB:JobID", [this] { jobTyped(false); });
     onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
@@ -241,6 +265,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
       discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
     }
+    if (!insert) InvoiceMOD().ReconcilePO = e_.inv.POID ? 1 : 0;
+    if (e_.inv.POID)
+      if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
+    arrangePOMode();
     payType_ = std::to_string(e_.inv.PrePaid);
     jobName_ = jobNameOf(rt::clip(e_.inv.JobID.str()));
     accountDesc_ = accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
@@ -257,7 +285,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     showPayFields();
     showProvincePercent();
     reloadLines();
+    reloadPOLines();
     reloadAttachments();
+    if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(1);
+    else win["?Sheet"].choose(2);
     return l;
   }
 
@@ -289,7 +320,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   struct LineRow {
     uint32_t at = 0;
   };
-  static constexpr int kDiscountsTab = 2, kAttachmentsTab = 3;
+  static constexpr int kDiscountsTab = 3, kAttachmentsTab = 4;
   struct AttRow {
     uint32_t at = 0;
   };
@@ -465,6 +496,120 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
     ChangeRemitToLocation();
     if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
+  }
+
+  // ---- the purchase order billed
+  static std::string qty(const rt::Decimal& d) {
+    const std::string s = rt::format(d, "@n-14.2");
+    return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
+  }
+  const PODetailRecord& poLine() const {
+    static const PODetailRecord none;
+    return e_.po && poCur_.at < e_.po->lines.size() ? e_.po->lines[poCur_.at] : none;
+  }
+  void arrangePOMode() {
+    const bool po = InvoiceMOD().ReconcilePO != 0;
+    po ? win["?POTAB"].unhide() : win["?POTAB"].hide();
+    po ? win["?LINEITEMTAB"].hide() : win["?LINEITEMTAB"].unhide();
+    po ? win["?CALLLOOKUP:4"].unhide() : win["?CALLLOOKUP:4"].hide();
+    for (const char* c : {"?ENTEREDVENDOR", "?CALLLOOKUP", "?APIB:JobID", "?CALLLOOKUP:JOB"}) po ? win[c].disable() : win[c].enable();
+  }
+  void reloadPOLines() {
+    poRows_.clear();
+    if (e_.po)
+      for (uint32_t n = 0; n < e_.po->lines.size(); ++n) poRows_.push_back({n});
+    poSrc_.reset();
+    poList_->reset();
+  }
+  // The invoice's amounts from the marks of the order's lines.
+  void totalsFromPO() {
+    if (!e_.po) return;
+    const POTotals t = poTotals(*e_.po);
+    e_.inv.PreTaxAmount = t.preTax;
+    e_.inv.Tax = t.tax;
+    e_.inv.ApprovedAmount = t.preTax + t.tax + e_.inv.VATaxAmount.value() + e_.inv.PSTAmount.value() + e_.inv.Freight.value();
+    reloadPOLines();
+    win.displayAll();
+  }
+  void poNumberTyped() {
+    if (acceptingAll() || !InvoiceMOD().ReconcilePO || request == ui::ViewRecord) return;
+    const std::string typed = rt::clip(e_.inv.PurchaseOrderID.str());
+    if (e_.po && rt::clip(e_.po->po.PONumber.str()) == typed) return;
+    if (auto po = findPONumber(typed)) return choosePO(*po);
+    press("?CALLLOOKUP:4");   // a number no order has: the order list opens
+  }
+  void lookupPO() {
+    if (request == ui::ViewRecord) return;
+    DecimalVariable = *rt::Decimal::parse("99.99");
+    ui::GlobalRequest = ui::SelectRecord;
+    BrowsePOMaster();
+    if (DecimalVariable.value() == *rt::Decimal::parse("99.99")) {
+      e_.inv.PurchaseOrderID = e_.po ? e_.po->po.PONumber : rt::String<15>();
+      win.displayAll();
+      return;
+    }
+    if (auto po = findPO(uint32_t(DecimalVariable.value().toLongLong()))) choosePO(*po);
+  }
+  void refusePO() {
+    e_.inv.PurchaseOrderID = e_.po ? e_.po->po.PONumber : rt::String<15>();
+    win.displayAll();
+    select("?APIB:PurchaseOrderID");
+  }
+  void choosePO(const POMasterRecord& po) {
+    if (po.Reconciled == 2) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message("This purchase order has already been fully reconciled.|Please select another purchase order.",
+                  "PO Already Reconciled", ui::Icon::Exclamation);
+      return refusePO();
+    }
+    if (otherInvoiceBillsPO(po.POID, e_.inv.InvoiceID) &&
+        ui::message("This purchase order is currently being reconciled|by another invoice.  You may wish to post that invoice|"
+                    "before continuing to reconcile this purchase order.||Are you certain you wish to reconcile this purchase order|"
+                    "at this time?", "Reconcile Purchase Order?", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      return refusePO();
+    if (e_.po && e_.po->po.POID != po.POID) {
+      if (GLO.AudibleBeeps) ui::beep();
+      if (ui::message("Only one purchase order can be reconciled per invoice.|If you wish to change to a different purchase order at|"
+                      "this time, all reconciliations between this invoice and|Purchase Order Number " +
+                          rt::clip(e_.po->po.PONumber.str()) + " will be deleted.||Are you sure you wish to proceed?",
+                      "Switch to Different PO?", ui::Icon::Question, "&Yes|&No") != 1)
+        return refusePO();
+    }
+    // the order's marks of this invoice; the invoice takes the order's vendor, job, terms and shipping
+    e_.po = loadPOLink(po, e_.inv.InvoiceID);
+    for (auto& l : e_.po->lines) l.PriceThisInvoice = l.UnitPrice;
+    e_.inv.POID = po.POID;
+    e_.inv.PurchaseOrderID = po.PONumber;
+    e_.inv.VendorID = po.VendorID;
+    enteredVendor_ = std::to_string(po.VendorID);
+    e_.inv.JobID = po.DefaultJob;
+    jobName_ = jobNameOf(rt::clip(po.DefaultJob.str()));
+    e_.inv.Terms = po.Terms.str().substr(0, 15);
+    e_.inv.Freight = po.FreightAmount.value();
+    markAll_ = 0;
+    takeVendorDefaults(true);
+    totalsFromPO();
+  }
+  void markAllLines() {
+    if (acceptingAll() || !e_.po || request == ui::ViewRecord) return;
+    markAllReceived(*e_.po, markAll_ != 0, e_.inv.InvoiceID, e_.inv.Freight.value());
+    totalsFromPO();
+  }
+  void changePOLine() {
+    if (request == ui::ViewRecord || !e_.po || !poList_->fetchSelected() || poCur_.at >= e_.po->lines.size()) return;
+    PODetailRecord& line = e_.po->lines[poCur_.at];
+    if (line.QtyOrdered.value() - line.QtyInvoiced.value() == rt::Decimal() && line.QtyThisInvoice.value() == rt::Decimal()) {
+      ui::message("This line item has already been fully reconciled.", "Cannot Reconcile", ui::Icon::Information);
+      return;
+    }
+    POD = line;
+    POM = e_.po->po;
+    APIB = e_.inv;
+    ui::GlobalRequest = ui::ChangeRecord;
+    ReconcilePODetail();
+    if (ui::GlobalResponse != ui::RequestCompleted) return;
+    line = POD.rec();
+    totalsFromPO();
   }
 
   // ---- check numbers and the instant check
@@ -712,7 +857,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       win.displayAll();
       return;
     }
-    totalsFromLines(e_);
+    if (!e_.po) totalsFromLines(e_);
     if (!storeTradeEntry(prompts, e_)) return;
     if (!e_.attach.empty() || !e_.detach.empty())
       applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
@@ -752,6 +897,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   AttRow attCur_;
   ui::VectorSource<AttRow> attSrc_{attRows_, attCur_};
   std::unique_ptr<ui::Browse> images_;
+  uint8_t markAll_ = 0;
+  std::vector<LineRow> poRows_;
+  LineRow poCur_;
+  ui::VectorSource<LineRow> poSrc_{poRows_, poCur_};
+  std::unique_ptr<ui::Browse> poList_;
   std::vector<LineRow> rows_;
   LineRow cur_;
   ui::VectorSource<LineRow> src_{rows_, cur_};

@@ -148,7 +148,7 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   { std::ofstream(file) << "%PDF-1.4"; }
   for (bool save : {false, true}) {
     drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
-      f.choose("?Sheet", 3);
+      f.choose("?Sheet", 4);
       drv.answer(1);   // "Attach?"
       f.drop({file});
       EXPECT_TRUE(showed("Attach?"));
@@ -287,6 +287,53 @@ TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
   openOn(5, ui::ChangeRecord);
 }
 
+TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
+  POMasterRecord po;
+  po.POID = 77;
+  po.PONumber = "1001";
+  po.VendorID = 7;
+  po.DefaultJob = "J1";
+  put("POMaster", po);
+  for (uint32_t n = 0; n < 2; ++n) {
+    PODetailRecord d;
+    d.POID = 77;
+    d.DetailID = 501 + n;
+    d.Description = "Part " + std::to_string(n + 1);
+    d.DetailType = "Job";
+    d.JobID = "J1";
+    d.QtyOrdered = rt::Decimal(4);
+    d.UnitPrice = 25;
+    put("PODetail", d);
+  }
+  InvoiceMOD().ReconcilePO = 1;
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.disabled("?ENTEREDVENDOR")) << "the vendor comes from the order";
+    f.type("?APIB:PurchaseOrderID", "1001");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    ASSERT_EQ(f.rows("?POList").size(), 2u);
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.cell("?POList", 2, 4), "4.00");
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "200.00");
+    f.type("?APIB:InvoiceNo", "PO-INV");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto recs = all<PORecRecord>("PORec");
+  ASSERT_EQ(recs.size(), 2u);
+  const APInvBRecord saved = storedInvoice(recs[0].InvoiceID);
+  EXPECT_EQ(saved.POID, 77u);
+  EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(200));
+  // opened again, the marks are back; Cancel leaves the reconciliation as it was
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.cell("?POList", 1, 4), "4.00");
+    f.check("?MARK100PERCENT", false);
+    f.press("?Cancel");
+  });
+  openOn(saved.InvoiceID, ui::ChangeRecord);
+  EXPECT_EQ(all<PORecRecord>("PORec").size(), 2u);
+}
+
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
@@ -297,8 +344,12 @@ TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
 
 TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
-    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Trade"); });
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.press("?Trade");
+      drv.answer(2);   // "Purchase Order?": No
+    });
     drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      EXPECT_TRUE(showed("Purchase Order?"));
       f.type("?APIB:InvoiceDate", "3/10/2026");
       f.type("?ENTEREDVENDOR", "acm");
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
