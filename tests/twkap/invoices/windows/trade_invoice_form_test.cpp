@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 
@@ -332,6 +333,44 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   });
   openOn(saved.InvoiceID, ui::ChangeRecord);
   EXPECT_EQ(all<PORecRecord>("PORec").size(), 2u);
+}
+
+TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
+  for (const char* job : {"J1", "J2"}) {
+    JCCostRecord c;
+    c.JobID = job;
+    c.CostCode = std::string(job) + "-02000S";
+    c.RecordID = c.JobID.str() + "-" + c.CostCode.str();
+    put("JCCost", c);
+  }
+  JCCOHRecord co;
+  co.COID = 3;
+  co.JobID = "J1";
+  co.ChangeOrder = "CO-1";
+  put("JCCOH", co);
+  JCCODRecord cod;
+  cod.CODID = 1;
+  cod.COID = 3;
+  cod.JobID = "J1";
+  cod.CostCode = "02000S";
+  put("JCCOD", cod);
+  JobField = "J1";
+  drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+    ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(l.cell("?Browse:1", 1, 1), "J1-02000S");
+    l.press("?Close");
+  });
+  BROWSEJCCOST();
+  AccountField = "SubOnly";
+  drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+    ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+    l.select("?Browse:1", 1);
+    l.press("?Select");
+  });
+  LOOKUPCHANGEORDER();
+  EXPECT_EQ(twkap::Test, 3);
+  EXPECT_EQ(JobField.str(), "CO-1");
+  EXPECT_EQ(ReportFilter.str(), "02000S");
 }
 
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
