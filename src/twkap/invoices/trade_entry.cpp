@@ -56,6 +56,13 @@ bool readVendor(uint32_t id, APVendorRecord& out) {
   return true;
 }
 
+SystemsRecord readSystems() {
+  Local<SystemsRecord> s("Systems");
+  s.acc.Open();
+  s.acc.SetFile();
+  return ok(s.acc.TryNext()) ? s.buf.rec() : SystemsRecord();
+}
+
 void vendorLines(const APVendorRecord& v, bool showAddress, VendorShown& out) {
   out.name = clip(v.VendorName.str());
   if (showAddress) {
@@ -176,10 +183,7 @@ bool spreadOverLines(TradeEntry& e, Spread what) {
 }
 
 uint8_t askPurchaseOrder(Prompts& prompts) {
-  Local<SystemsRecord> s("Systems");
-  s.acc.Open();
-  s.acc.SetFile();
-  const std::string q = ok(s.acc.TryNext()) ? rt::upper(clip(s.buf.POQuestion.str())) : "";
+  const std::string q = rt::upper(clip(readSystems().POQuestion.str()));
   if (q == "N") return 0;
   if (q == "A") return 1;
   return prompts.ask("Is there a Purchase Order associated with this Invoice?", "Purchase Order?", "&Yes|&No") == 1 ? 1 : 0;
@@ -187,13 +191,7 @@ uint8_t askPurchaseOrder(Prompts& prompts) {
 
 std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO) {
   APInvBRecord& inv = e.inv;
-  SystemsRecord sys;
-  {
-    Local<SystemsRecord> s("Systems");
-    s.acc.Open();
-    s.acc.SetFile();
-    if (ok(s.acc.TryNext())) sys = s.buf.rec();
-  }
+  const SystemsRecord sys = readSystems();
   if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return "?ENTEREDVENDOR";
   if (e.lines.empty() && !reconcilePO) {
     prompts.tell("This invoice cannot be saved with no line items entered.", "No Line Items Entered");

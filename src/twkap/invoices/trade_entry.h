@@ -26,6 +26,7 @@ struct VendorMatch {
 VendorMatch resolveVendor(const std::string& typed);
 
 bool readVendor(uint32_t id, APVendorRecord& out);
+SystemsRecord readSystems();   // the company record (blank when there is none)
 
 // The form's values that the vendor sets besides the invoice's own fields.
 struct VendorShown {

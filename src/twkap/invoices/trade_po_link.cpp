@@ -14,6 +14,17 @@ std::string clip(const std::string& s) { return rt::clip(s); }
 const rt::Decimal kZero;
 rt::Decimal cents(const rt::Decimal& d) { return rt::round(d, *rt::Decimal::parse("0.01")); }
 
+// An order line billing nothing on this invoice.
+void clearMarks(PODetailRecord& l) {
+  l.QtyThisInvoice = kZero;
+  l.PriceThisInvoice = 0;
+  l.PreTaxThisInvoice = kZero;
+  l.TaxThisInvoice = kZero;
+  l.PSTThisInvoice = kZero;
+  l.FreightThisInvoice = kZero;
+  l.TotalThisInvoice = kZero;
+}
+
 std::set<uint32_t> batchInvoiceIds() {
   Local<APInvBRecord> i("APInvB");
   i.acc.Open();
@@ -53,13 +64,7 @@ POLink loadPOLink(const POMasterRecord& po, uint32_t invoiceId) {
   Local<PORecRecord> r("PORec");
   r.acc.Open();
   for (PODetailRecord& l : link.lines) {
-    l.QtyThisInvoice = kZero;
-    l.PriceThisInvoice = 0;
-    l.PreTaxThisInvoice = kZero;
-    l.TaxThisInvoice = kZero;
-    l.PSTThisInvoice = kZero;
-    l.FreightThisInvoice = kZero;
-    l.TotalThisInvoice = kZero;
+    clearMarks(l);
     if (!invoiceId) continue;
     r.buf.clear();
     r.buf.InvoiceID = invoiceId;
@@ -112,13 +117,7 @@ void markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decima
     const rt::Decimal open = l.QtyOrdered.value() - l.QtyInvoiced.value();
     if (open == kZero) continue;
     if (!on) {
-      l.QtyThisInvoice = kZero;
-      l.PriceThisInvoice = 0;
-      l.PreTaxThisInvoice = kZero;
-      l.TaxThisInvoice = kZero;
-      l.PSTThisInvoice = kZero;
-      l.FreightThisInvoice = kZero;
-      l.TotalThisInvoice = kZero;
+      clearMarks(l);
       continue;
     }
     rt::Decimal qty = open - reconciledByOtherBatchInvoices(l.DetailID, invoiceId);

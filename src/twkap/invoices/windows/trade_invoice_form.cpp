@@ -40,15 +40,6 @@ std::string money(const rt::Decimal& d) {
   return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
 }
 
-SystemsRecord readSystems() {
-  db::Buffer<SystemsRecord> b("Systems");
-  db::Access<SystemsRecord> a(b);
-  a.Open();
-  a.SetFile();
-  if (a.TryNext() != db::Level::Benign) b.clear();
-  return b.rec();
-}
-
 class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
  public:
   explicit TradeInvoiceForm(int req) : ModuleWindow("Trade Invoice Entry", "UpdateAPInv") {

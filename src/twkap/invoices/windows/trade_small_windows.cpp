@@ -5,6 +5,7 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
@@ -20,16 +21,6 @@ namespace twkap {
 namespace {
 
 using vendor_ui::shown;
-
-bool readVendorInto(uint32_t id, APVendorRecord& out) {
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  a.Open();
-  b.VendorID = id;
-  if (!id || a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
-  out = b.rec();
-  return true;
-}
 
 // ---- remit-to location -------------------------------------------------------------------------
 
@@ -82,7 +73,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     vendorId_ = posted_ ? API.VendorID : APIB.VendorID;
     const uint32_t remit = posted_ ? API.RemitTo : APIB.RemitTo;
     APVendorRecord v;
-    if (readVendorInto(vendorId_, v)) {
+    if (invoices::readVendor(vendorId_, v)) {
       name_ = rt::clip(v.VendorName.str());
       const auto l = invoices::remitAddressLines(v);
       for (int i = 0; i < 3; ++i) ad_[i] = l[size_t(i)];
