@@ -101,6 +101,39 @@ void storeReconciliation(const POLink& link, uint32_t invoiceId) {
   }
 }
 
+std::vector<NotesRecord> invoiceNotes(uint32_t invoiceId) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  std::vector<NotesRecord> out;
+  for (const NotesRecord& r : rows(n, NotesRecord::KeyEntityID, [&](NotesRecord& b) { b.EntityID = std::to_string(invoiceId); }))
+    if (clip(r.FileName.str()) == "APInvB") out.push_back(r);
+  return out;
+}
+
+// The invoice's notes as the entry holds them: kept ones written over, new ones numbered, removed
+// ones deleted.
+void storeNotes(std::vector<NotesRecord>& notes, uint32_t invoiceId) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  const auto stored = invoiceNotes(invoiceId);
+  std::set<uint32_t> kept;
+  for (NotesRecord& note : notes) {
+    note.FileName = "APInvB";
+    note.EntityID = std::to_string(invoiceId);
+    bool exists = false;
+    for (const auto& s : stored) exists = exists || s.RecordID == note.RecordID;
+    if (!exists) {
+      n.buf.clear();
+      check(n.acc.TryPrimeAutoInc(), " Autoincrementing Notes");
+      note.RecordID = n.buf.RecordID;
+    }
+    kept.insert(note.RecordID);
+    putRow(n, note, NotesRecord::KeyRecordID, exists, exists ? " Saving Notes" : " Inserting Notes");
+  }
+  for (const auto& s : stored)
+    if (!kept.count(s.RecordID)) removeRow(n, s, NotesRecord::KeyRecordID, " Deleting Notes");
+}
+
 }  // namespace
 
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
@@ -112,6 +145,7 @@ bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
   out.inv = inv.buf.rec();
   Local<APDetBRecord> det("APDetB");
   out.lines = rows(det, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = invoiceId; });
+  out.notes = invoiceNotes(invoiceId);
   return true;
 }
 
@@ -145,8 +179,10 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   Local<APDetPmBRecord> dpm("APDetPmB");
   Local<PORecRecord> porec("PORec");
   Local<PODetailRecord> pod("PODetail");
-  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc}) a->Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc});
+  Local<NotesRecord> notes("Notes");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc})
+    a->Open();
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc});
   if (!unit.ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
@@ -200,6 +236,9 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       step(failAt, "reconciliation");
       storeReconciliation(*work.po, inv.InvoiceID);
     }
+
+    step(failAt, "notes");
+    storeNotes(work.notes, inv.InvoiceID);
 
     // the payment rows: the earlier ones go; a paid invoice gets one row and its distribution
     step(failAt, "payments");

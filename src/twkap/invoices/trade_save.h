@@ -11,6 +11,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/misc_files.h"
 
 namespace twkap::invoices {
 
@@ -20,6 +21,7 @@ struct TradeEntry {
   std::vector<std::string> attach;  // files to attach when the invoice is stored
   std::vector<uint32_t> detach;     // attachments (Images record ids) to remove then
   std::optional<POLink> po;         // the purchase order billed, with this invoice's marks
+  std::vector<NotesRecord> notes;   // the invoice's notes (RecordID 0: a new one)
 };
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.
@@ -47,7 +49,7 @@ bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out);
 void totalsFromLines(TradeEntry& e);
 
 // Writes the entry in one unit of work. `failAt`, when given, is asked before each step by name
-// ("number", "lines", "payments", "invoice", "commit") and a true answer makes that step fail, as a
+// ("number", "lines", "reconciliation", "notes", "payments", "invoice", "commit") and a true answer makes that step fail, as a
 // failing write would. On failure nothing is kept, the reason is told, and false is answered.
 bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
 

@@ -5,6 +5,7 @@
 
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/misc_files.h"
 #include "ui/manager.h"
 
 namespace twkap {
@@ -20,6 +21,9 @@ void SwapPaperWindowAP();       // "Swap Paper" by InvoiceMOD().PaperCode ('C' c
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
 
 namespace invoices {
+
+// "Note": one note of an invoice edited in place; false when cancelled.
+bool editInvoiceNote(NotesRecord& note);
 
 // A window of the batches with the furniture its procedure carries (help, spell check, calculator,
 // remembered entries, place and size).

@@ -134,6 +134,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.button("?DELETEIMAGE", "&Delete");
     win.end();
     win.end();
+    win.tab("?NOTESTAB", "Notes");
+    win.list("?NoteList");
+    win.buttons();
+    win.button("?INSERT:NOTE", "&Add");
+    win.button("?CHANGE:NOTE", "&Change");
+    win.button("?DELETE:NOTE", "&Delete");
+    win.end();
+    win.end();
     win.end();
 
     win.group("?TOTALGROUP", "Invoice Totals");
@@ -195,6 +203,16 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     poList_->column("POD:PreTaxThisInvoice", "Amount", shown([this] { return money(poLine().PreTaxThisInvoice.value()); }), 55, ui::Align::Right);
     poList_->column("POD:TaxThisInvoice", "Tax", shown([this] { return money(poLine().TaxThisInvoice.value()); }), 45, ui::Align::Right);
     poList_->column("POD:TotalThisInvoice", "Total", shown([this] { return money(poLine().TotalThisInvoice.value()); }), 55, ui::Align::Right);
+
+    noteSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    noteSrc_.order("at");
+    noteList_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    noteList_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }), 40);
+    noteList_->column("NOTE:Heading", "Subject", shown([this] { return note().Heading.str(); }), 80);
+    noteList_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, 120); }), 200);
+    onAccepted("?INSERT:NOTE", [this] { editNote(ui::InsertRecord); });
+    onAccepted("?CHANGE:NOTE", [this] { editNote(ui::ChangeRecord); });
+    onAccepted("?DELETE:NOTE", [this] { editNote(ui::DeleteRecord); });
 
     cancelButton("?Cancel");
     onAccepted("?APIB:PurchaseOrderID", [this] { poNumberTyped(); });
@@ -278,6 +296,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     reloadLines();
     reloadPOLines();
     reloadAttachments();
+    reloadNotes();
     if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(1);
     else win["?Sheet"].choose(2);
     return l;
@@ -487,6 +506,40 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
     ChangeRemitToLocation();
     if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
+  }
+
+  // ---- notes, kept in the entry until the invoice is saved
+  const NotesRecord& note() const {
+    static const NotesRecord none;
+    return noteCur_.at < e_.notes.size() ? e_.notes[noteCur_.at] : none;
+  }
+  void reloadNotes() {
+    noteRows_.clear();
+    for (uint32_t n = 0; n < e_.notes.size(); ++n) noteRows_.push_back({n});
+    noteSrc_.reset();
+    noteList_->reset();
+    win["?NOTESTAB"].weight(e_.notes.empty() ? 400 : 700);
+  }
+  void editNote(int req) {
+    if (request == ui::ViewRecord) return;
+    NotesRecord n;
+    if (req == ui::InsertRecord) {
+      n.Date = rt::today();
+      n.UserID = UserID.str();
+    } else {
+      if (!noteList_->fetchSelected() || noteCur_.at >= e_.notes.size()) return;
+      n = e_.notes[noteCur_.at];
+    }
+    if (req == ui::DeleteRecord) {
+      if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      e_.notes.erase(e_.notes.begin() + noteCur_.at);
+    } else {
+      if (!invoices::editInvoiceNote(n)) return;
+      if (req == ui::InsertRecord) e_.notes.push_back(n);
+      else e_.notes[noteCur_.at] = n;
+    }
+    reloadNotes();
   }
 
   // ---- the purchase order billed
@@ -868,6 +921,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       prime();
       reloadLines();
       reloadAttachments();
+      reloadNotes();
       win.displayAll();
       select("?ENTEREDVENDOR");
       saved_ = true;
@@ -889,6 +943,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<AttRow> attSrc_{attRows_, attCur_};
   std::unique_ptr<ui::Browse> images_;
   uint8_t markAll_ = 0;
+  std::vector<LineRow> noteRows_;
+  LineRow noteCur_;
+  ui::VectorSource<LineRow> noteSrc_{noteRows_, noteCur_};
+  std::unique_ptr<ui::Browse> noteList_;
   std::vector<LineRow> poRows_;
   LineRow poCur_;
   ui::VectorSource<LineRow> poSrc_{poRows_, poCur_};

@@ -205,7 +205,38 @@ class SwapPaperWindow : public ModuleWindow<ui::WindowManager> {
   std::vector<std::string> texts_;
 };
 
+// ---- a note of an invoice -----------------------------------------------------------------------
+
+class InvoiceNoteWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit InvoiceNoteWindow(NotesRecord& n) : ModuleWindow("Note", "UpdateInvoiceNote") {
+    win.entry("?NOTE:Date", "Date", ui::use(n.Date, "@d2b"));
+    win.entry("?NOTE:Heading", "Subject", vendor_ui::text(n.Heading));
+    win.text("?NOTE:Note", "Note", vendor_ui::text(n.Note));
+    win.check("?NOTE:RemindType", "Reminder", ui::use(n.RemindType, "@n1"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      if (acceptAll()) close(ui::RequestCompleted);
+    });
+  }
+};
+
 }  // namespace
+
+namespace invoices {
+bool editInvoiceNote(NotesRecord& note) {
+  NotesRecord work = note;
+  InvoiceNoteWindow w(work);
+  w.Run();
+  if (w.response != ui::RequestCompleted) return false;
+  note = work;
+  return true;
+}
+}  // namespace invoices
 
 void ChangeRemitToLocation() {
   const int req = ui::GlobalRequest;

@@ -169,6 +169,31 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   }
 }
 
+TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
+  for (bool save : {false, true}) {
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      f.choose("?Sheet", 5);
+      drv.onOpen("Note", [](ui::Screen& n) {
+        n.type("?NOTE:Heading", "Disputed");
+        n.type("?NOTE:Note", "Two boxes short");
+        n.press("?OK");
+      });
+      f.press("?INSERT:NOTE");
+      ASSERT_EQ(f.rows("?NoteList").size(), 1u);
+      EXPECT_EQ(f.cell("?NoteList", 1, 2), "Disputed");
+      f.press(save ? "?OK" : "?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    const auto notes = all<NotesRecord>("Notes");
+    ASSERT_EQ(notes.size(), save ? 1u : 0u);
+    if (save) {
+      EXPECT_EQ(notes[0].FileName.str(), "APInvB");
+      EXPECT_EQ(notes[0].EntityID.str(), "5");
+      EXPECT_EQ(notes[0].Note.str(), "Two boxes short");
+    }
+  }
+}
+
 TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   ARShipToRecord other;
   other.VendorID = 7;
