@@ -45,6 +45,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   explicit TradeInvoiceForm(int req) : ModuleWindow("Trade Invoice Entry", "UpdateAPInv") {
     request = req;
     APInvBRecord& i = e_.inv;
+    win.row();
     win.group("?VendorGroup", "Vendor Information");
     win.row("", "Vendor # (or name)");
     win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
@@ -52,9 +53,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.string("?LOCALVENDORNAME", ui::use(shownVendor_.name, "@s50"));
     win.button("?VENDORINFO", "More");
     win.end();
-    win.string("?VLINE1", ui::use(shownVendor_.line1, "@s40"));
-    win.string("?VLINE2", ui::use(shownVendor_.line2, "@s40"));
-    win.string("?VLINE3", ui::use(shownVendor_.line3, "@s40"));
+    win.row();
+    win.string("?VLINE1", ui::use(shownVendor_.line1, "@s20"));
+    win.string("?VLINE2", ui::use(shownVendor_.line2, "@s20"));
+    win.string("?VLINE3", ui::use(shownVendor_.line3, "@s30"));
+    win.end();
     win.row();
     win.entry("?APIB:Terms", "Terms", text(i.Terms));
     win.button("?REMITTO", "Remit To Location");
@@ -76,15 +79,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:APAccount", "AP Account", text(i.APAccount));
     win.button("?CALLLOOKUP:AP", "...", "Select an account");
     win.end();
+    win.row();
     win.option("?APIB:PrePaid", "", ui::use(payType_, "@s1"));
     win.radio("?PayOpen", "Open", "0");
     win.radio("?PayHand", "Paid by Handcheck", "1");
     win.radio("?PayCard", "Paid by Credit Card", "2");
     win.end();
-    win.row();
-    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d1b"));
-    win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d1b"));
-    win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d1b"));
+    win.group("?DateGroup", "");
+    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
+    win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
+    win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.end();
     win.end();
     win.row();
     win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
@@ -100,7 +105,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?APIB:Description", "Description", text(i.Description));
     win.end();
+    win.end();
 
+    win.row();
     win.sheet("?Sheet");
     win.tab("?POTAB", "&Purchase Order Reconciliation");
     win.check("?MARK100PERCENT", "Mark as Fully Received", ui::use(markAll_, "@n1"));
@@ -145,18 +152,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
 
     win.group("?TOTALGROUP", "Invoice Totals");
-    win.row();
     win.entry("?APIB:PreTaxAmount", "Pre Tax Amount", ui::use(i.PreTaxAmount, "@n-14.2")).readOnly();
     win.entry("?APIB:VATaxAmount", "GST", ui::use(i.VATaxAmount, "@n-14.2"));
-    win.entry("?APIB:Tax", "Sales Tax", ui::use(i.Tax, "@n-14.2"));
-    win.end();
-    win.row();
-    win.entry("?APIB:PSTProvince", "PST Province", text(i.PSTProvince)).upper();
+    win.row("", "PST Province");
+    win.entry("?APIB:PSTProvince", "", text(i.PSTProvince)).upper();
     win.string("?PSTPROVINCEPERCENT", ui::use(pstPercentShown_, "@s10"));
-    win.entry("?APIB:PSTAmount", "PST", ui::use(i.PSTAmount, "@n-14.2"));
-    win.entry("?APIB:Freight", "Shipping", ui::use(i.Freight, "@n-14.2"));
     win.end();
-    win.row();
+    win.entry("?APIB:PSTAmount", "PST", ui::use(i.PSTAmount, "@n-14.2"));
+    win.entry("?APIB:Tax", "Sales Tax", ui::use(i.Tax, "@n-14.2"));
+    win.entry("?APIB:Freight", "Shipping", ui::use(i.Freight, "@n-14.2"));
     win.entry("?APIB:ApprovedAmount", "Distributed", ui::use(i.ApprovedAmount, "@n-14.2")).readOnly();
     win.entry("?APIB:NotApproved", "Disputed", ui::use(i.NotApproved, "@n-14.2"));
     win.entry("?APIB:DisuptedReason", "Dispute Reason", text(i.DisuptedReason));
@@ -790,7 +794,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   void showPayFields() {
     const bool paid = e_.inv.PrePaid != 0;
-    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount"}) paid ? win[c].unhide() : win[c].hide();
+    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3",
+                          "?LOC:AccountDesc"})
+      paid ? win[c].unhide() : win[c].hide();
     e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
     if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
     else win["?PRINTCHECK"].unhide();

@@ -398,6 +398,24 @@ TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
   EXPECT_EQ(ReportFilter.str(), "02000S");
 }
 
+// Every tab of the form fits a 1366x768 screen; TWK_PICTURES names a folder for screenshots.
+TEST_F(TradeForm, FitsTheScreen) {
+  const char* pictures = std::getenv("TWK_PICTURES");
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    ui::Window& w = f.manager().win;
+    const ui::Rect least = w.minimumSize();
+    EXPECT_LE(w.duX(least.w), 1366);
+    EXPECT_LE(w.duY(least.h), 768);
+    for (int t = 2; t <= 5; ++t) {
+      f.choose("?Sheet", t);
+      EXPECT_LE(w.duY(w.size().h), 768) << "tab " << t;
+      if (pictures) f.save(std::string(pictures) + "/trade invoice tab " + std::to_string(t) + ".png");
+    }
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
@@ -419,7 +437,7 @@ TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
       EXPECT_EQ(f.text("?APIB:Terms"), "Net 30");
       EXPECT_EQ(f.text("?APIB:APAccount"), "2000");
-      EXPECT_EQ(f.text("?APIB:DueDate"), "4/09/26");
+      EXPECT_EQ(f.text("?APIB:DueDate"), "4/09/2026");
       drv.answer(1);   // "No Line Items Entered"
       f.press("?OK");
       EXPECT_TRUE(showed("No Line Items Entered"));
