@@ -58,6 +58,32 @@ std::vector<std::string> insuranceExpired(const APVendorRecord& v, const std::ve
   return out;
 }
 
+std::string wrapNoteText(std::string text) {
+  text = clip(text);
+  for (size_t pos = 49; pos < text.size();) {
+    if (text[pos] == ' ') {
+      text[pos] = '|';
+      pos += 50;
+    } else {
+      ++pos;
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> importantVendorNotes(uint32_t vendorId) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.VendorID = vendorId;
+  n.acc.SetRange(NotesRecord::KeyVendorID, 1);
+  std::vector<std::string> out;
+  while (vendorId && n.acc.TryNext() == db::Level::Benign)
+    if (n.buf.RemindType == 1 || n.buf.RemindType == 3)
+      out.push_back(clip(n.buf.Heading.str()) + "|" + wrapNoteText(n.buf.Note.str()));
+  return out;
+}
+
 std::vector<ExpireRecord> vendorDocuments(uint32_t vendorId) {
   Local<ExpireRecord> e("Expire");
   e.acc.Open();

@@ -15,6 +15,11 @@ namespace twkap::invoices {
 std::vector<std::string> insuranceExpiring(const APVendorRecord& v, const std::vector<ExpireRecord>& documents, rt::Date today);
 std::vector<std::string> insuranceExpired(const APVendorRecord& v, const std::vector<ExpireRecord>& documents, rt::Date today);
 
+// The important notes of a vendor (remind types 1 and 3), each as heading "|" text with the text
+// broken at the first blank at or after every 50 characters.
+std::vector<std::string> importantVendorNotes(uint32_t vendorId);
+std::string wrapNoteText(std::string text);
+
 // The vendor's additional expiring documents.
 std::vector<ExpireRecord> vendorDocuments(uint32_t vendorId);
 

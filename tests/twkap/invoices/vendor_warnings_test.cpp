@@ -52,6 +52,13 @@ TEST(VendorWarnings, InsuranceByItsDates) {
   EXPECT_EQ(texts[1], "Vendor 12  Acme|This vendor's Bond expired 06/10/26!");
 }
 
+TEST(VendorWarnings, NoteTextBreaksAtABlankAfterEvery50Characters) {
+  const std::string a(52, 'a'), b(30, 'b');
+  EXPECT_EQ(wrapNoteText(a + " " + b + " end  "), a + "|" + b + " end");
+  EXPECT_EQ(wrapNoteText(std::string(49, 'x') + " y"), std::string(49, 'x') + "|y");
+  EXPECT_EQ(wrapNoteText("short note"), "short note");
+}
+
 TEST(VendorWarnings, AddressLinesCloseUp) {
   APVendorRecord v;
   v.VendorName = "Acme";

@@ -307,6 +307,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showImportantNotes();
     if (event() == ui::Event::Dropped) {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
       return ui::Level::Notify;
@@ -483,7 +484,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     payType_ = std::to_string(e_.inv.PrePaid);
     if (pay != e_.inv.PrePaid) showPayFields();
     if (shownVendor_.recalc) refresh();
-    if (interactive) warnInsurance(v);
+    if (interactive) {
+      warnInsurance(v);
+      showImportantNotes();
+    }
     showProvincePercent();
     win.displayAll();
   }
@@ -498,6 +502,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (GLO.AudibleBeeps) ui::beep();
       ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
     }
+  }
+  void showImportantNotes() {
+    for (const auto& t : importantVendorNotes(e_.inv.VendorID)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
   }
   void moreInfo() {
     if (!readVendor(e_.inv.VendorID, APV)) return;
