@@ -171,6 +171,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.check("?APIB:OneCheck", "Print Separate Check for This Invoice", ui::use(i.OneCheck, "@n1"));
     win.check("?APIB:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(i.LineItemCheckStub, "@n1"));
     win.buttons();
+    win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
+    win.prompt("?RequiredLegend", "* Required Entry");
+    win.button("?BACK", "< &Back");
+    win.button("?NEXT", "&Next >>");
     win.button("?OK", "&OK");
     win.button("?Cancel", "Cancel");
     win.button("?Help", "&Help");
@@ -224,6 +228,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?MARK100PERCENT", [this] { markAllLines(); });
     onAccepted("?ChangePOLine", [this] { changePOLine(); });
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
+    onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
+    onAccepted("?BACK", [this] {
+      if (step_ > 1) --step_;
+      showWizardStep();
+    });
+    onAccepted("?NEXT", [this] {
+      if (step_ < kLastStep) ++step_;
+      showWizardStep();
+    });
     onAccepted("?APIB:JobID", [this] { jobTyped(false); });
     onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
     onAccepted("?APIB:APAccount", [this] { accountTyped(e_.inv.APAccount, "?APIB:APAccount", false); });
@@ -303,6 +316,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     reloadNotes();
     if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(1);
     else win["?Sheet"].choose(2);
+    wizard_ = wizardSetting() == "1";
+    step_ = InvoiceMOD().ReconcilePO ? 2 : 1;
+    setWizardMode();
     return l;
   }
 
@@ -327,6 +343,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level Kill() override {
+    if (!rt::clip(IniPath.str()).empty())
+      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", wizard_ ? "1" : "0");
     ReportFilter = "";
     return ModuleWindow::Kill();
   }
@@ -517,6 +535,36 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
     ChangeRemitToLocation();
     if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
+  }
+
+  // ---- wizard: vendor, header, tabs and totals one step at a time
+  static constexpr int kLastStep = 4;
+  static std::string wizardSetting() {
+    if (rt::clip(IniPath.str()).empty()) return "0";
+    return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", "0");
+  }
+  void setWizardMode() {
+    const bool on = wizard_ != 0;
+    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) on ? win[b].unhide() : win[b].hide();
+    win["?OK"].text(on ? "&Finish" : "&OK");
+    if (on) return showWizardStep();
+    for (const char* g : {"?OK", "?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"}) win[g].enable();
+    for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP"}) win[g].weight(400);
+  }
+  void showWizardStep() {
+    const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"};
+    for (int n = 1; n <= kLastStep; ++n) {
+      const char* a = areas[n - 1];
+      n == step_ ? win[a].enable() : win[a].disable();
+      if (n != 3) win[a].weight(n == step_ ? 700 : 400);
+    }
+    if (request == ui::ViewRecord || InvoiceMOD().ReconcilePO) win["?VendorGroup"].disable();
+    step_ > 1 ? win["?BACK"].enable() : win["?BACK"].disable();
+    step_ < kLastStep ? win["?NEXT"].enable() : win["?NEXT"].disable();
+    step_ == kLastStep ? win["?OK"].enable() : win["?OK"].disable();
+    select(step_ == 1 ? "?ENTEREDVENDOR" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?APIB:Tax");
+    // the first line of a new invoice is asked for when its tab comes up empty
+    if (step_ == 3 && !InvoiceMOD().ReconcilePO && e_.lines.empty() && request != ui::ViewRecord) press("?AddLine");
   }
 
   // ---- notes, kept in the entry until the invoice is saved
@@ -950,6 +998,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   std::string enteredVendor_, payType_, pstPercentShown_, jobName_, accountDesc_;
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
+  uint8_t wizard_ = 0;
+  int step_ = 1;
   std::vector<InvoiceAttachment> atts_;
   std::vector<AttRow> attRows_;
   AttRow attCur_;

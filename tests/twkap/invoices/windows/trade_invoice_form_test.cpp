@@ -416,6 +416,31 @@ TEST_F(TradeForm, FitsTheScreen) {
   openOn(5, ui::ChangeRecord);
 }
 
+TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?NEXT"));
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_FALSE(f.hidden("?NEXT"));
+    EXPECT_TRUE(f.disabled("?BACK"));
+    EXPECT_TRUE(f.disabled("?OK"));
+    EXPECT_TRUE(f.disabled("?TOTALGROUP"));
+    f.press("?NEXT");
+    f.press("?NEXT");
+    f.press("?NEXT");
+    EXPECT_FALSE(f.disabled("?OK")) << "the last step finishes";
+    EXPECT_TRUE(f.disabled("?NEXT"));
+    EXPECT_TRUE(f.disabled("?VendorGroup"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard setting is kept";
+    f.check("?ENTRYWIZARD", false);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
