@@ -182,6 +182,36 @@ bool spreadOverLines(TradeEntry& e, Spread what) {
   return found;
 }
 
+std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId) {
+  const std::string no = clip(number);
+  if (no.empty() || !vendorId) return std::nullopt;
+  {
+    Local<APInvRecord> p("APInv");
+    p.acc.Open();
+    p.buf.clear();
+    p.buf.VendorID = vendorId;
+    p.buf.InvoiceNo = no;
+    if (ok(p.acc.TryFetch(APInvRecord::KeyVendorInvoiceNo))) return DuplicateInvoice{true, p.buf.rec()};
+  }
+  Local<APInvBRecord> b("APInvB");
+  b.acc.Open();
+  b.buf.clear();
+  b.buf.VendorID = vendorId;
+  b.acc.SetRange(APInvBRecord::KeyVendorID, 1);
+  while (ok(b.acc.TryNext()))
+    if (b.buf.InvoiceID != invoiceId && clip(b.buf.InvoiceNo.str()) == no) return DuplicateInvoice{false, b.buf.rec()};
+  return std::nullopt;
+}
+
+std::string duplicateInvoiceText(const DuplicateInvoice& d) {
+  const std::string head = "Invoice Number " + clip(d.invoice.InvoiceNo.str()) + " from Vendor " + std::to_string(d.invoice.VendorID) + "|";
+  const std::string dated = clip(rt::format(d.invoice.InvoiceDate, "@d01b"));
+  if (d.posted)
+    return head + "has already been entered.  The invoice was dated " + dated + ".||Would you like to keep this invoice number?";
+  return head + "has already been entered in an existing unposted batch.|The invoice was dated " + dated +
+         ".|Would you like to keep this invoice number?";
+}
+
 uint8_t askPurchaseOrder(Prompts& prompts) {
   const std::string q = rt::upper(clip(readSystems().POQuestion.str()));
   if (q == "N") return 0;

@@ -57,6 +57,16 @@ rt::Decimal invoiceTotal(const APInvBRecord& inv);   // distributed + disputed
 // discount := rate% of (distributed − non-discountable), to the cent
 rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate);
 
+// Another invoice of the vendor with the same invoice number: a posted one (found by its key) or
+// one in the batches other than `invoiceId`.
+struct DuplicateInvoice {
+  bool posted = false;
+  APInvRecord invoice;
+};
+std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId);
+// The warning's text ("...|Would you like to keep this invoice number?").
+std::string duplicateInvoiceText(const DuplicateInvoice& d);
+
 // Whether a new trade invoice bills a purchase order, by the company's setting: 'N' never, 'A'
 // always, otherwise the user is asked "Is there a Purchase Order associated with this Invoice?".
 uint8_t askPurchaseOrder(Prompts& prompts);

@@ -111,6 +111,28 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   EXPECT_EQ(noQualifyingLines(Spread::Shipping).first, "No Line Items Found");
 }
 
+TEST_F(TradeEntryRules, DuplicateInvoiceNumbersOfTheSameVendor) {
+  put("APBatch", batch(1, "B"));
+  APInvRecord posted = invoice(40, 1, rt::date(1, 5, 2026), 7);
+  posted.InvoiceNo = "A-17";
+  put("APInv", posted);
+  APInvBRecord other = invoice(41, 1, rt::date(2, 5, 2026), 7);
+  other.InvoiceNo = "B-2";
+  put("APInvB", other);
+  auto d = duplicateInvoiceNumber(7, "A-17", 0);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->posted);
+  EXPECT_EQ(duplicateInvoiceText(*d),
+            "Invoice Number A-17 from Vendor 7|has already been entered.  The invoice was dated 01/05/26.||"
+            "Would you like to keep this invoice number?");
+  d = duplicateInvoiceNumber(7, "B-2", 0);
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->posted);
+  EXPECT_FALSE(duplicateInvoiceNumber(7, "B-2", 41)) << "the invoice itself is no duplicate";
+  EXPECT_FALSE(duplicateInvoiceNumber(8, "A-17", 0)) << "another vendor's number";
+  EXPECT_FALSE(duplicateInvoiceNumber(7, "B-20", 0)) << "exactly the same number only";
+}
+
 TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
   Script s;
   TradeEntry e;

@@ -229,6 +229,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?ChangePOLine", [this] { changePOLine(); });
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
     onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
+    onAccepted("?APIB:InvoiceNo", [this] { invoiceNumberTyped(); });
     onAccepted("?BACK", [this] {
       if (step_ > 1) --step_;
       showWizardStep();
@@ -535,6 +536,23 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
     ChangeRemitToLocation();
     if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
+  }
+
+  // ---- the vendor's invoice number, warned when the vendor has it already
+  void invoiceNumberTyped() {
+    if (acceptingAll() || request == ui::ViewRecord || !readSystems().CheckDuplicateInvoices) return;
+    const auto d = duplicateInvoiceNumber(e_.inv.VendorID, e_.inv.InvoiceNo.str(), e_.inv.InvoiceID);
+    if (!d) return;
+    if (GLO.AudibleBeeps) ui::beep();
+    const int a = ui::message(duplicateInvoiceText(*d), "Duplicate Invoice Warning", ui::Icon::Exclamation,
+                              d->posted ? "&Yes|&No|&View" : "&Yes|&No");
+    if (a == 1) return select("?APIB:JobID");
+    if (a == 3) {
+      API = d->invoice;
+      DecimalVariable = int(d->invoice.InvoiceID);
+      OVVIEWAPINV();
+    }
+    select("?APIB:InvoiceNo");
   }
 
   // ---- wizard: vendor, header, tabs and totals one step at a time
