@@ -182,6 +182,33 @@ bool spreadOverLines(TradeEntry& e, Spread what) {
   return found;
 }
 
+bool calculateTax(TradeEntry& e, bool gstMode, const rt::Decimal& gstPercent, const rt::Decimal& pstPercent,
+                  const rt::Decimal& vendorTaxPercent) {
+  const rt::Decimal cent = *rt::Decimal::parse("0.01"), hundred(100);
+  rt::Decimal gstBase, pstBase, salesBase;
+  auto add = [&](const rt::Decimal& amount, uint8_t code) {
+    if (code == 1 || code == 2) gstBase += amount;
+    if (code == 1 || code == 3) pstBase += amount;
+  };
+  if (gstMode && e.po) {
+    for (const auto& l : e.po->lines) add(l.PreTaxThisInvoice.value(), l.Taxable);
+  } else {
+    for (const auto& l : e.lines) {
+      add(l.Amount.value(), l.Taxable);
+      if (l.Taxable) salesBase += l.Amount.value();
+    }
+  }
+  if (gstMode) {
+    if (gstBase == kZero && pstBase == kZero) return false;
+    e.inv.VATaxAmount = rt::round(gstBase * gstPercent / hundred, cent);
+    e.inv.PSTAmount = rt::round(pstBase * pstPercent / hundred, cent);
+    return true;
+  }
+  if (salesBase == kZero) return false;
+  e.inv.Tax = rt::round(salesBase * vendorTaxPercent / hundred, cent);
+  return true;
+}
+
 std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId) {
   const std::string no = clip(number);
   if (no.empty() || !vendorId) return std::nullopt;

@@ -57,6 +57,12 @@ rt::Decimal invoiceTotal(const APInvBRecord& inv);   // distributed + disputed
 // discount := rate% of (distributed − non-discountable), to the cent
 rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate);
 
+// The tax button: in GST mode the GST and PST from the lines' bases (codes 1 and 2 make the GST
+// base, 1 and 3 the PST base), otherwise the sales tax at the vendor's rate on the taxable lines.
+// False when no line is taxable ("No Taxable Line Items").
+bool calculateTax(TradeEntry& e, bool gstMode, const rt::Decimal& gstPercent, const rt::Decimal& pstPercent,
+                  const rt::Decimal& vendorTaxPercent);
+
 // Another invoice of the vendor with the same invoice number: a posted one (found by its key) or
 // one in the batches other than `invoiceId`.
 struct DuplicateInvoice {

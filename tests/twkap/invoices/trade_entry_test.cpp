@@ -111,6 +111,26 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   EXPECT_EQ(noQualifyingLines(Spread::Shipping).first, "No Line Items Found");
 }
 
+TEST_F(TradeEntryRules, TheTaxButtonByTaxCode) {
+  TradeEntry e;
+  const char* amounts[] = {"100", "50", "200", "70"};
+  for (uint8_t code = 0; code < 4; ++code) {
+    APDetBRecord l;
+    l.Amount = dec(amounts[code]);
+    l.Taxable = code;
+    e.lines.push_back(l);
+  }
+  ASSERT_TRUE(calculateTax(e, true, dec("5"), dec("7"), dec("0")));
+  EXPECT_EQ(e.inv.VATaxAmount.value(), dec("12.50")) << "codes 1 and 2: 250 at 5 %";
+  EXPECT_EQ(e.inv.PSTAmount.value(), dec("8.40")) << "codes 1 and 3: 120 at 7 %";
+  ASSERT_TRUE(calculateTax(e, false, dec("0"), dec("0"), dec("8.25")));
+  EXPECT_EQ(e.inv.Tax.value(), dec("26.40")) << "every taxed line at the vendor's rate: 320 at 8.25 %";
+  TradeEntry none;
+  none.lines.push_back(APDetBRecord());
+  EXPECT_FALSE(calculateTax(none, false, dec("0"), dec("0"), dec("8")));
+  EXPECT_FALSE(calculateTax(none, true, dec("5"), dec("7"), dec("0")));
+}
+
 TEST_F(TradeEntryRules, DuplicateInvoiceNumbersOfTheSameVendor) {
   put("APBatch", batch(1, "B"));
   APInvRecord posted = invoice(40, 1, rt::date(1, 5, 2026), 7);

@@ -165,6 +165,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:NotApproved", "Disputed", ui::use(i.NotApproved, "@n-14.2"));
     win.entry("?APIB:DisuptedReason", "Dispute Reason", text(i.DisuptedReason));
     win.entry("?INVOICETOTAL", "Total", shown([this] { return money(invoiceTotal(e_.inv)); })).readOnly();
+    win.entry("?APIB:Discount:2", "Discount", ui::use(i.Discount, "@n-14.2")).readOnly();
+    win.button("?CALCTAX", "Calculate Tax");
     win.end();
     win.end();
 
@@ -262,7 +264,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APIB:PrePaid", [this] { payTypeChanged(); });
     onAccepted("?APIB:InvoiceDate", [this] { invoiceDateChanged(); });
     onAccepted("?APIB:HoldPayment", [this] { showPayFields(); });
-    onAccepted("?APIB:Tax", [this] { spread(Spread::Tax); });
+    onAccepted("?APIB:Tax", [this] { salesTaxTyped(); });
+    onAccepted("?CALCTAX", [this] { calcTax(); });
+    onAccepted("?APIB:Discount", [this] { rateFromDiscount(); });
+    onAccepted("?APIB:NonDiscountable", [this] { discountFromRateTyped(); });
     onAccepted("?APIB:PSTAmount", [this] { spread(Spread::PST); });
     onAccepted("?APIB:PSTProvince", [this] { provinceChanged(); });
     onAccepted("?APIB:Freight", [this] { spread(Spread::Shipping); });
@@ -311,6 +316,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
     showPayFields();
     showProvincePercent();
+    e_.inv.Discount.value() != rt::Decimal() ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
     reloadLines();
     reloadPOLines();
     reloadAttachments();
@@ -903,7 +909,47 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void discountFromRateTyped() {
     if (acceptingAll()) return;
     e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    showDiscount();
+  }
+  void rateFromDiscount() {
+    if (acceptingAll()) return;
+    const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
+    discountRate_ = base == rt::Decimal() ? rt::Decimal()
+                                          : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+    showDiscount();
+  }
+  void showDiscount() {
+    const bool any = e_.inv.Discount.value() != rt::Decimal();
+    any ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
+    win["?DISCOUNTTAB"].weight(any ? 700 : 400);
     win.displayAll();
+  }
+  bool gstMode() const { return sys_.VATaxPercent.value() != rt::Decimal() || rt::clip(Country.str()) == "Canada"; }
+  void salesTaxTyped() {
+    if (acceptingAll()) return;
+    if (e_.inv.NonDiscountable.value() == rt::Decimal()) e_.inv.NonDiscountable = e_.inv.Tax.value();
+    if (!gstMode()) spread(Spread::Tax);
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    showDiscount();
+  }
+  void calcTax() {
+    if (request == ui::ViewRecord) return;
+    APVendorRecord v;
+    readVendor(e_.inv.VendorID, v);
+    const std::string p = rt::clip(e_.inv.PSTProvince.str());
+    const rt::Decimal pst = p.empty() ? rt::Decimal() : pstPercent(p).value_or(rt::Decimal());
+    if (!calculateTax(e_, gstMode(), sys_.VATaxPercent.value(), pst, rt::Decimal::fromDouble(v.DefaultTax, 3))) {
+      ui::message("There are no taxable line items entered, so |no tax amount can be calculated.", "No Taxable Line Items",
+                  ui::Icon::Information);
+      return;
+    }
+    if (gstMode()) {
+      spread(Spread::PST);
+      select("?APIB:PSTAmount");
+    } else {
+      salesTaxTyped();
+      select("?APIB:Tax");
+    }
   }
 
   // ---- amounts
