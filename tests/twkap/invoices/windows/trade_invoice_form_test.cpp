@@ -441,6 +441,23 @@ TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
   openOn(5, ui::ChangeRecord);
 }
 
+TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
+  put("APInvB", invoice(6, 1, rt::date(3, 3, 2026), 7));
+  put("APDetB", line(9, 6));
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?APIB:Description", "March delivery");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:Description"), "");
+    f.key("?APIB:Description", ui::CtrlKey | ui::GraveKey);
+    EXPECT_EQ(f.text("?APIB:Description"), "March delivery");
+    f.press("?Cancel");
+  });
+  openOn(6, ui::ChangeRecord);
+}
+
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
