@@ -2,7 +2,8 @@
 // offscreen platform. Each measure runs beside a baseline doing the same work the plain way:
 // - the form opening on the 500-line invoice (and closing), beside reading the invoice and its lines;
 // - storing the invoice as paid (its lines, payment row and 500 distribution rows) in one unit of
-//   work, beside writing the same rows each in a transaction of its own;
+//   work, and an invoice billing a 500-line purchase order (lines, reconciliation rows, payment rows),
+//   beside writing the same rows each in a transaction of its own;
 // - a typed vendor name resolved and the vendor's defaults filled, beside finding the vendor by a
 //   scan of the vendor file.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/dictionary.h"
@@ -114,6 +116,39 @@ db::Database& company() {
         must(la.TryInsert(), "line");
       }
     }
+    {
+      // a purchase order of 500 lines, billed by invoice 2
+      db::Buffer<POMasterRecord> m("POMaster");
+      db::Access<POMasterRecord> ma(m);
+      ma.Open();
+      m.POID = 1;
+      m.PONumber = "PO-500";
+      m.VendorID = 500;
+      must(ma.TryInsert(), "order");
+      db::Buffer<PODetailRecord> pd("PODetail");
+      db::Access<PODetailRecord> pa(pd);
+      pa.Open();
+      for (int n = 1; n <= kLines; ++n) {
+        pd.clear();
+        pd.POID = 1;
+        pd.DetailID = uint32_t(n);
+        pd.DetailType = "Job";
+        pd.JobID = "J1";
+        pd.QtyOrdered = rt::Decimal(n % 7 + 1);
+        pd.UnitPrice = 12.5;
+        must(pa.TryInsert(), "order line");
+      }
+      db::Buffer<APInvBRecord> i("APInvB");
+      db::Access<APInvBRecord> ia(i);
+      ia.Open();
+      i.InvoiceID = 2;
+      i.BatchNo = "1";
+      i.Type = "T";
+      i.VendorID = 500;
+      i.InvoiceDate = rt::date(3, 1, 2026);
+      i.POID = 1;
+      must(ia.TryInsert(), "order invoice");
+    }
     must(d.Commit(), "commit");
     return true;
   }();
@@ -170,6 +205,23 @@ void BM_Save500LinesPaid(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_Save500LinesPaid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The invoice billing the 500-line order, paid: its lines and reconciliation rows from the marks.
+void BM_Save500LinePOInvoicePaid(benchmark::State& st) {
+  company();
+  Quiet q;
+  for (auto _ : st) {
+    inv::TradeEntry e;
+    inv::loadTradeEntry(2, e);
+    e.po = inv::loadPOLink(*inv::findPO(1), 2);
+    inv::markAllReceived(*e.po, true, 2, rt::Decimal());
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = "1002";
+    e.inv.CheckingAccount = "1000";
+    if (!inv::storeTradeEntry(q, e)) st.SkipWithError("not saved");
+  }
+}
+BENCHMARK(BM_Save500LinePOInvoicePaid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The plain way: every line and distribution row written in a transaction of its own.
 void BM_Baseline_Save500OneByOne(benchmark::State& st) {
