@@ -101,6 +101,27 @@ void storeReconciliation(const POLink& link, uint32_t invoiceId) {
   }
 }
 
+// The rows of a file as the entry holds them: kept ones written over, new ones (id 0 or unknown)
+// numbered and added, stored ones the entry no longer holds deleted.
+template <class R>
+void syncRows(Local<R>& r, std::vector<R>& wanted, const std::vector<R>& stored, uint32_t R::*id, const db::Key& key,
+              const std::string& file) {
+  std::set<uint32_t> storedIds, kept;
+  for (const R& s : stored) storedIds.insert(s.*id);
+  for (R& w : wanted) {
+    const bool exists = w.*id && storedIds.count(w.*id);
+    if (!exists) {
+      r.buf.clear();
+      check(r.acc.TryPrimeAutoInc(), (" Autoincrementing " + file).c_str());
+      w.*id = r.buf.*id;
+    }
+    kept.insert(w.*id);
+    putRow(r, w, key, exists, ((exists ? " Saving " : " Inserting ") + file).c_str());
+  }
+  for (const R& s : stored)
+    if (!kept.count(s.*id)) removeRow(r, s, key, (" Deleting " + file).c_str());
+}
+
 std::vector<NotesRecord> invoiceNotes(uint32_t invoiceId) {
   Local<NotesRecord> n("Notes");
   n.acc.Open();
@@ -115,23 +136,11 @@ std::vector<NotesRecord> invoiceNotes(uint32_t invoiceId) {
 void storeNotes(std::vector<NotesRecord>& notes, uint32_t invoiceId) {
   Local<NotesRecord> n("Notes");
   n.acc.Open();
-  const auto stored = invoiceNotes(invoiceId);
-  std::set<uint32_t> kept;
   for (NotesRecord& note : notes) {
     note.FileName = "APInvB";
     note.EntityID = std::to_string(invoiceId);
-    bool exists = false;
-    for (const auto& s : stored) exists = exists || s.RecordID == note.RecordID;
-    if (!exists) {
-      n.buf.clear();
-      check(n.acc.TryPrimeAutoInc(), " Autoincrementing Notes");
-      note.RecordID = n.buf.RecordID;
-    }
-    kept.insert(note.RecordID);
-    putRow(n, note, NotesRecord::KeyRecordID, exists, exists ? " Saving Notes" : " Inserting Notes");
   }
-  for (const auto& s : stored)
-    if (!kept.count(s.RecordID)) removeRow(n, s, NotesRecord::KeyRecordID, " Deleting Notes");
+  syncRows(n, notes, invoiceNotes(invoiceId), &NotesRecord::RecordID, NotesRecord::KeyRecordID, "Notes");
 }
 
 }  // namespace
@@ -210,8 +219,6 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       for (size_t n = 0; n < work.lines.size(); ++n) work.lines[n].DetailID = n < stored.size() ? stored[n].DetailID : 0;
       totalsFromLines(work);
     }
-    std::set<uint32_t> storedIds, keptIds;
-    for (const auto& l : stored) storedIds.insert(l.DetailID);
     for (const auto& l : stored) {
       for (const auto& p : rows(dpm, APDetPmBRecord::KeyDetailID, [&](APDetPmBRecord& b) { b.DetailID = l.DetailID; }))
         removeRow(dpm, p, APDetPmBRecord::KeyRecordID, " Deleting APDetPmB");
@@ -220,17 +227,8 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     for (APDetBRecord& l : work.lines) {
       l.InvoiceID = inv.InvoiceID;
       l.Payments = paid ? l.TotalAmount.value() : rt::Decimal();
-      const bool exists = l.DetailID && storedIds.count(l.DetailID);
-      if (!exists) {
-        db_.buf.clear();
-        check(db_.acc.TryPrimeAutoInc(), " Autoincrementing APDetB");
-        l.DetailID = db_.buf.DetailID;
-      }
-      keptIds.insert(l.DetailID);
-      putRow(db_, l, APDetBRecord::KeyDetailID, exists, exists ? " Saving APDetB" : " Inserting APDetB");
     }
-    for (const auto& l : stored)
-      if (!keptIds.count(l.DetailID)) removeRow(db_, l, APDetBRecord::KeyDetailID, " Deleting APDetB");
+    syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB");
 
     if (work.po) {
       step(failAt, "reconciliation");
