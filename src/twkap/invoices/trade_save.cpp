@@ -170,6 +170,7 @@ void totalsFromLines(TradeEntry& e) {
   }
   if (jobs.size() == 1 && *jobs.begin() != clip(e.inv.JobID.str())) e.inv.JobID = *jobs.begin();
   APInvBRecord& i = e.inv;
+  total += i.VATaxAmount.value();   // the GST stays on the invoice, not on its lines
   if (pre != i.PreTaxAmount.value() || tax != i.Tax.value() || freight != i.Freight.value() ||
       total != i.ApprovedAmount.value()) {
     i.PreTaxAmount = pre;

@@ -44,7 +44,8 @@ bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::s
 // The invoice and its lines as stored; false when the invoice is not in the batch files.
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out);
 
-// The sums of the lines (pre-tax, tax, shipping, total) carried onto the invoice when they differ,
+// The sums of the lines (pre-tax, tax, shipping, total with the invoice's GST) carried onto the
+// invoice when they differ,
 // and the one job of the job lines made the invoice's job.
 void totalsFromLines(TradeEntry& e);
 

@@ -99,6 +99,14 @@ TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
   EXPECT_EQ(inv.ApprovedAmount.value(), dec("60"));
 }
 
+TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
+  TradeEntry e = entry(0, {"100", "50"});
+  e.inv.VATaxAmount = dec("7.50");
+  totalsFromLines(e);
+  EXPECT_EQ(e.inv.PreTaxAmount.value(), dec("150"));
+  EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("157.50"));
+}
+
 TEST_F(TradeSave, PSTRatesAreTheCompanysData) {
   EXPECT_EQ(pstPercent("QC"), dec("9.975"));
   EXPECT_EQ(all<PSTRateRecord>("PSTRate").size(), 13u);
