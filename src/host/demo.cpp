@@ -11,6 +11,7 @@
 #include "rt/datetime.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/gl_files.h"
+#include "twkap/shared/in_files.h"
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/sys_files.h"
 
@@ -136,6 +137,41 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
     JCH.CurrentContract = JCH.OriginalContract.value();
     check(Access_JCHeader.Insert(), "job");
     batch.tick();
+    // one change order per job, adding to its subcontract code
+    JCCOH.clear();
+    JCCOH.COID = static_cast<uint32_t>(j);
+    JCCOH.JobID = JCH.JobID;
+    JCCOH.ChangeOrder = "CO-1";
+    JCCOH.Description = "Added scope";
+    check(Access_JCCOH.Insert(), "change order");
+    JCCOD.clear();
+    JCCOD.CODID = static_cast<uint32_t>(j);
+    JCCOD.COID = JCCOH.COID;
+    JCCOD.JobID = JCH.JobID;
+    JCCOD.CostCode = "02000S";
+    JCCOD.Budget = money(1'000'00, 50'000'00);
+    check(Access_JCCOD.Insert(), "change order detail");
+    batch.tick();
+  }
+  // equipment and stocked items, so that the invoice lines have something to charge
+  for (const auto& [id, name] : std::array<std::pair<const char*, const char*>, 4>{
+           {{"EX-01", "Excavator"}, {"TR-01", "Dump Truck"}, {"LD-01", "Loader"}, {"GN-01", "Generator"}}}) {
+    EQH.clear();
+    EQH.EquipmentID = id;
+    EQH.Description = name;
+    EQH.Active = 1;
+    check(Access_EQHeader.Insert(), "equipment");
+  }
+  for (const auto& [id, name] : std::array<std::pair<const char*, const char*>, 4>{
+           {{"LUM-2X4", "Lumber 2x4x8"}, {"CEM-94", "Cement 94 lb bag"}, {"REB-4", "Rebar #4"}, {"PIPE-2", "PVC pipe 2 in"}}}) {
+    INM.clear();
+    INM.ItemID = id;
+    INM.Description = name;
+    INM.StockUnit = "EA";
+    INM.UnitName = "EA";
+    INM.Cost = money(5'00, 40'00);
+    INM.Taxable = 1;
+    check(Access_INMaster.Insert(), "inventory item");
   }
 
   const rt::Date today = rt::today();

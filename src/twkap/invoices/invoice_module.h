@@ -15,11 +15,14 @@ struct InvoiceModuleVariables {
   uint8_t RememberJob = 0;
   uint8_t RepeatPayType = 0;
   uint8_t LastPayType = 0;
+  uint32_t LastVendorID = 0;          // the vendor of the last invoice saved; 0 when a form opens anew
+  rt::String<50> LastVendorName;
   rt::String<10> LastJobID;
   rt::String<50> LastJobName;
   int32_t LastInvoiceDate = 0;        // 0 = today
   rt::String<10> LastSubJobID;
   uint8_t ReconcilePO = 0;
+  char PaperCode = 'P';               // 'C' check stock, 'P' plain paper: what "Swap Paper" asks for
 };
 InvoiceModuleVariables& InvoiceMOD();
 

@@ -2,9 +2,11 @@
 
 #include <set>
 
+#include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace twkap::invoices {
 
@@ -26,11 +28,11 @@ void check(db::Level l, const char* tail) {
 }
 
 template <class R, class Prime>
-std::vector<R> rows(Local<R>& r, const db::Key& key, Prime prime) {
+std::vector<R> rows(Local<R>& r, const db::Key& key, Prime prime, int leading = 1) {
   r.acc.Open();
   r.buf.clear();
   prime(r.buf);
-  r.acc.SetRange(key, 1);
+  r.acc.SetRange(key, leading);
   std::vector<R> out;
   while (ok(r.acc.TryNext())) out.push_back(r.buf.rec());
   return out;
@@ -58,6 +60,89 @@ void putRow(Local<R>& r, const R& row, const db::Key& key, bool exists, const ch
   }
 }
 
+// The invoice's reconciliation rows replaced by one per marked order line, and the order lines'
+// this-invoice fields left clear on file.
+void storeReconciliation(const POLink& link, uint32_t invoiceId) {
+  Local<PORecRecord> r("PORec");
+  Local<PODetailRecord> d("PODetail");
+  r.acc.Open();
+  d.acc.Open();
+  for (const PORecRecord& old : rows(r, PORecRecord::KeyInvoiceID, [&](PORecRecord& b) { b.InvoiceID = invoiceId; }))
+    if (clip(old.RecType.str()) != "P") removeRow(r, old, PORecRecord::KeyRecordID, " Deleting PORec");
+  for (const PODetailRecord& l : link.lines) {
+    d.buf.clear();
+    d.buf.DetailID = l.DetailID;
+    check(d.acc.TryFetch(PODetailRecord::KeyDetailID), " Saving PODetail");
+    if (d.buf.QtyThisInvoice.value() != rt::Decimal() || d.buf.PreTaxThisInvoice.value() != rt::Decimal() ||
+        d.buf.TotalThisInvoice.value() != rt::Decimal()) {
+      d.buf.QtyThisInvoice = rt::Decimal();
+      d.buf.PriceThisInvoice = 0;
+      d.buf.PreTaxThisInvoice = rt::Decimal();
+      d.buf.TaxThisInvoice = rt::Decimal();
+      d.buf.TotalThisInvoice = rt::Decimal();
+      check(d.acc.TryUpdate(), " Saving PODetail");
+    }
+    if (l.QtyThisInvoice.value() == rt::Decimal() && l.PreTaxThisInvoice.value() == rt::Decimal()) continue;
+    r.buf.clear();
+    check(r.acc.TryPrimeAutoInc(), " Autoincrementing PORec");
+    r.buf.DetailID = l.DetailID;
+    r.buf.InvoiceID = invoiceId;
+    r.buf.RecType = "I";
+    r.buf.Protected = 0;
+    r.buf.QtyReconciled = l.QtyThisInvoice.value();
+    r.buf.UnitPrice = l.PriceThisInvoice;
+    r.buf.PreTaxAmount = l.PreTaxThisInvoice.value();
+    r.buf.TaxAmount = l.TaxThisInvoice.value();
+    r.buf.TotalAmount = l.TotalThisInvoice.value();
+    r.buf.LocationID = l.LocationID;
+    r.buf.BinID = l.BinID;
+    r.buf.SerialID = l.SerialID;
+    check(r.acc.TryInsert(), " Inserting PORec");
+  }
+}
+
+// The rows of a file as the entry holds them: kept ones written over, new ones (id 0 or unknown)
+// numbered and added, stored ones the entry no longer holds deleted.
+template <class R>
+void syncRows(Local<R>& r, std::vector<R>& wanted, const std::vector<R>& stored, uint32_t R::*id, const db::Key& key,
+              const std::string& file) {
+  std::set<uint32_t> storedIds, kept;
+  for (const R& s : stored) storedIds.insert(s.*id);
+  for (R& w : wanted) {
+    const bool exists = w.*id && storedIds.count(w.*id);
+    if (!exists) {
+      r.buf.clear();
+      check(r.acc.TryPrimeAutoInc(), (" Autoincrementing " + file).c_str());
+      w.*id = r.buf.*id;
+    }
+    kept.insert(w.*id);
+    putRow(r, w, key, exists, ((exists ? " Saving " : " Inserting ") + file).c_str());
+  }
+  for (const R& s : stored)
+    if (!kept.count(s.*id)) removeRow(r, s, key, (" Deleting " + file).c_str());
+}
+
+std::vector<NotesRecord> invoiceNotes(uint32_t invoiceId) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  std::vector<NotesRecord> out;
+  for (const NotesRecord& r : rows(n, NotesRecord::KeyEntityID, [&](NotesRecord& b) { b.EntityID = std::to_string(invoiceId); }))
+    if (clip(r.FileName.str()) == "APInvB") out.push_back(r);
+  return out;
+}
+
+// The invoice's notes as the entry holds them: kept ones written over, new ones numbered, removed
+// ones deleted.
+void storeNotes(std::vector<NotesRecord>& notes, uint32_t invoiceId) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  for (NotesRecord& note : notes) {
+    note.FileName = "APInvB";
+    note.EntityID = std::to_string(invoiceId);
+  }
+  syncRows(n, notes, invoiceNotes(invoiceId), &NotesRecord::RecordID, NotesRecord::KeyRecordID, "Notes");
+}
+
 }  // namespace
 
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
@@ -69,6 +154,7 @@ bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
   out.inv = inv.buf.rec();
   Local<APDetBRecord> det("APDetB");
   out.lines = rows(det, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = invoiceId; });
+  out.notes = invoiceNotes(invoiceId);
   return true;
 }
 
@@ -84,6 +170,7 @@ void totalsFromLines(TradeEntry& e) {
   }
   if (jobs.size() == 1 && *jobs.begin() != clip(e.inv.JobID.str())) e.inv.JobID = *jobs.begin();
   APInvBRecord& i = e.inv;
+  total += i.VATaxAmount.value();   // the GST stays on the invoice, not on its lines
   if (pre != i.PreTaxAmount.value() || tax != i.Tax.value() || freight != i.Freight.value() ||
       total != i.ApprovedAmount.value()) {
     i.PreTaxAmount = pre;
@@ -100,11 +187,12 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   Local<APDetBRecord> db_("APDetB");
   Local<APInvPmBRecord> pm("APInvPmB");
   Local<APDetPmBRecord> dpm("APDetPmB");
-  ib.acc.Open();
-  db_.acc.Open();
-  pm.acc.Open();
-  dpm.acc.Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc});
+  Local<PORecRecord> porec("PORec");
+  Local<PODetailRecord> pod("PODetail");
+  Local<NotesRecord> notes("Notes");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc})
+    a->Open();
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc});
   if (!unit.ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
@@ -124,8 +212,14 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     step(failAt, "lines");
     const auto stored = insert ? std::vector<APDetBRecord>{}
                                : rows(db_, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = inv.InvoiceID; });
-    std::set<uint32_t> storedIds, keptIds;
-    for (const auto& l : stored) storedIds.insert(l.DetailID);
+    if (work.po) {
+      // a purchase order billed: its marked lines are the invoice's lines, reusing the line records
+      inv.POID = work.po->po.POID;
+      inv.PurchaseOrderID = work.po->po.PONumber;
+      work.lines = invoiceLinesFromPO(*work.po, inv);
+      for (size_t n = 0; n < work.lines.size(); ++n) work.lines[n].DetailID = n < stored.size() ? stored[n].DetailID : 0;
+      totalsFromLines(work);
+    }
     for (const auto& l : stored) {
       for (const auto& p : rows(dpm, APDetPmBRecord::KeyDetailID, [&](APDetPmBRecord& b) { b.DetailID = l.DetailID; }))
         removeRow(dpm, p, APDetPmBRecord::KeyRecordID, " Deleting APDetPmB");
@@ -134,17 +228,16 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     for (APDetBRecord& l : work.lines) {
       l.InvoiceID = inv.InvoiceID;
       l.Payments = paid ? l.TotalAmount.value() : rt::Decimal();
-      const bool exists = l.DetailID && storedIds.count(l.DetailID);
-      if (!exists) {
-        db_.buf.clear();
-        check(db_.acc.TryPrimeAutoInc(), " Autoincrementing APDetB");
-        l.DetailID = db_.buf.DetailID;
-      }
-      keptIds.insert(l.DetailID);
-      putRow(db_, l, APDetBRecord::KeyDetailID, exists, exists ? " Saving APDetB" : " Inserting APDetB");
     }
-    for (const auto& l : stored)
-      if (!keptIds.count(l.DetailID)) removeRow(db_, l, APDetBRecord::KeyDetailID, " Deleting APDetB");
+    syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB");
+
+    if (work.po) {
+      step(failAt, "reconciliation");
+      storeReconciliation(*work.po, inv.InvoiceID);
+    }
+
+    step(failAt, "notes");
+    storeNotes(work.notes, inv.InvoiceID);
 
     // the payment rows: the earlier ones go; a paid invoice gets one row and its distribution
     step(failAt, "payments");
@@ -211,6 +304,38 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   }
   e = std::move(work);
   return true;
+}
+
+std::vector<InvoiceAttachment> invoiceAttachments(uint32_t invoiceId) {
+  Local<ImagesRecord> img("Images");
+  std::vector<InvoiceAttachment> out;
+  if (!invoiceId) return out;
+  for (const ImagesRecord& r : rows(img, ImagesRecord::KeyTypeNumericID, [&](ImagesRecord& b) {
+         b.Type = "APInvB";
+         b.NumericID = invoiceId;
+       }, 2)) {
+    out.push_back({r.RecordID, clip(r.Caption.str()), clip(r.ImageType.str()), clip(r.FileName.str()), r.FileDate});
+  }
+  return out;
+}
+
+std::string invoiceAttachmentCaption(const APInvBRecord& inv, const std::string& vendorName, const std::string& setting,
+                                     const std::string& file) {
+  if (setting == "F") return fileNamePart(file).substr(0, 50);
+  const std::string no = clip(inv.InvoiceNo.str());
+  return ("Invoice" + (no.empty() ? std::string() : " #" + no) + " from Vendor (" + std::to_string(inv.VendorID) + ") " +
+          clip(vendorName)).substr(0, 50);
+}
+
+bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::string& folder, const std::string& setting) {
+  bool all = true;
+  for (uint32_t id : e.detach) all = removeVendorAttachment(id, folder) && all;
+  for (const std::string& f : e.attach)
+    all = attachFile("APInvB", e.inv.InvoiceID, f, folder, invoiceAttachmentCaption(e.inv, vendorName, setting, f), rt::today(),
+                     rt::clock()) && all;
+  e.attach.clear();
+  e.detach.clear();
+  return all;
 }
 
 }  // namespace twkap::invoices

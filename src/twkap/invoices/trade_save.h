@@ -4,28 +4,53 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/misc_files.h"
 
 namespace twkap::invoices {
 
 struct TradeEntry {
   APInvBRecord inv;                 // InvoiceID 0: a new invoice, numbered when it is stored
   std::vector<APDetBRecord> lines;  // DetailID 0: a new line
+  std::vector<std::string> attach;  // files to attach when the invoice is stored
+  std::vector<uint32_t> detach;     // attachments (Images record ids) to remove then
+  std::optional<POLink> po;         // the purchase order billed, with this invoice's marks
+  std::vector<NotesRecord> notes;   // the invoice's notes (RecordID 0: a new one)
 };
+
+// The attachments of a stored invoice: Images record id, caption, type, date, stored file.
+struct InvoiceAttachment {
+  uint32_t recordId = 0;   // 0: a file waiting to be attached
+  std::string caption, type, file;
+  int32_t date = 0;
+};
+std::vector<InvoiceAttachment> invoiceAttachments(uint32_t invoiceId);
+
+// The caption of an invoice's new attachment: the file's name with the setting "F", else
+// "Invoice #<number> from Vendor (<id>) <name>" (without " #<number>" when there is none), cut to 50.
+std::string invoiceAttachmentCaption(const APInvBRecord& inv, const std::string& vendorName, const std::string& setting,
+                                     const std::string& file);
+
+// After the store: the waiting files attached (copied into `folder`) and the removed ones deleted
+// with their stored copies; false when one of them failed (told to the user).
+bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::string& folder, const std::string& setting);
 
 // The invoice and its lines as stored; false when the invoice is not in the batch files.
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out);
 
-// The sums of the lines (pre-tax, tax, shipping, total) carried onto the invoice when they differ,
+// The sums of the lines (pre-tax, tax, shipping, total with the invoice's GST) carried onto the
+// invoice when they differ,
 // and the one job of the job lines made the invoice's job.
 void totalsFromLines(TradeEntry& e);
 
 // Writes the entry in one unit of work. `failAt`, when given, is asked before each step by name
-// ("number", "lines", "payments", "invoice", "commit") and a true answer makes that step fail, as a
+// ("number", "lines", "reconciliation", "notes", "payments", "invoice", "commit") and a true answer makes that step fail, as a
 // failing write would. On failure nothing is kept, the reason is told, and false is answered.
 bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
 

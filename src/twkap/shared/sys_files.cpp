@@ -128,7 +128,8 @@ db::FileDecl<SystemsRecord> withSystemsRecordFields(db::FileDecl<SystemsRecord> 
       .field("DiscountsTakenAccount", &R::DiscountsTakenAccount)
       .field("ACHOriginRouting", &R::ACHOriginRouting)
       .field("ACHCompanyID", &R::ACHCompanyID)
-      .field("ACHOriginName", &R::ACHOriginName);
+      .field("ACHOriginName", &R::ACHOriginName)
+      .field("POQuestion", &R::POQuestion);
   return d;
 }
 

@@ -106,6 +106,7 @@ struct SystemsRecord {
   rt::String<10> ACHOriginRouting;
   rt::String<10> ACHCompanyID;
   rt::String<23> ACHOriginName;
+  rt::String<1> POQuestion;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
   uint8_t& AutoPONumber() { return AutoNumberPOs; }  // also spelled AutoPONumber
   const uint8_t& AutoPONumber() const { return AutoNumberPOs; }

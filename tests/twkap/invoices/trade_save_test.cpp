@@ -29,12 +29,12 @@ class TradeSave : public Company {
     return e;
   }
   struct Snapshot {
-    size_t inv, det, pm, dpm;
+    size_t inv, det, pm, dpm, notes;
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot snapshot() {
     return {all<APInvBRecord>("APInvB").size(), all<APDetBRecord>("APDetB").size(), all<APInvPmBRecord>("APInvPmB").size(),
-            all<APDetPmBRecord>("APDetPmB").size()};
+            all<APDetPmBRecord>("APDetPmB").size(), all<NotesRecord>("Notes").size()};
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(TradeSave, AFailureAtAnyStepLeavesTheBatchAsItWas) {
   ASSERT_TRUE(storeTradeEntry(s, first));
   const Snapshot before = snapshot();
   const APInvBRecord stored = storedInvoice(first.inv.InvoiceID);
-  for (const char* at : {"number", "lines", "payments", "invoice", "commit"}) {
+  for (const char* at : {"number", "lines", "notes", "payments", "invoice", "commit"}) {
     for (bool change : {false, true}) {
       TradeEntry e = change ? first : entry(1, {"5", "6", "7"});
       if (change) {
@@ -54,6 +54,9 @@ TEST_F(TradeSave, AFailureAtAnyStepLeavesTheBatchAsItWas) {
         e.inv.PrePaid = 0;
         e.inv.Description = "changed";
       }
+      NotesRecord note;
+      note.Heading = "Call back";
+      e.notes.push_back(note);
       const TradeEntry asGiven = e;
       Script failing;
       EXPECT_FALSE(storeTradeEntry(failing, e, [&](const char* step) { return std::string(step) == at; })) << at;
@@ -94,6 +97,14 @@ TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
   EXPECT_EQ(inv.CheckNo.str(), "");
   EXPECT_EQ(inv.PaidDate, 0);
   EXPECT_EQ(inv.ApprovedAmount.value(), dec("60"));
+}
+
+TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
+  TradeEntry e = entry(0, {"100", "50"});
+  e.inv.VATaxAmount = dec("7.50");
+  totalsFromLines(e);
+  EXPECT_EQ(e.inv.PreTaxAmount.value(), dec("150"));
+  EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("157.50"));
 }
 
 TEST_F(TradeSave, PSTRatesAreTheCompanysData) {

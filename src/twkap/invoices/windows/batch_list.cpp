@@ -9,6 +9,7 @@
 #include "rt/text.h"
 #include "twkap/windows/exports.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
@@ -467,15 +468,13 @@ class BatchList : public invoices::FurnishedWindow {
     if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_))
       invoices::markInUse(prompts_, current_, "");
   }
-  // The invoice forms of the three types are not part of this build yet.
-  void openForm(int request) {
+  // The form of the invoice's type, over the batch in the APB buffer (and the invoice in APIB).
+  void openForm(int req = ui::InsertRecord) {
     const std::string t = InvoiceMOD().InvoiceType.str();
-    if (t == "R") {
-      GlobalRequest = uint8_t(request);
-      UpdateAPRetInvoice();
-      return;
-    }
-    notAvailableYet(t == "T" ? "Trade invoice entry" : t == "S" ? "Subcontract invoice entry" : "Retention payment invoice entry");
+    GlobalRequest = uint8_t(req);
+    if (t == "T") return UpdateAPInv();
+    if (t == "R") return UpdateAPRetInvoice();
+    notAvailableYet("Subcontract invoice entry");
   }
 
   void addInvoice() {
@@ -499,7 +498,8 @@ class BatchList : public invoices::FurnishedWindow {
     if (!takeBatchForForm()) return;
     if (GENERIC) m.InvoiceType = "T";
     else SelectTradeSub();
-    if (!m.InvoiceType.str().empty()) openForm(ui::InsertRecord);
+    if (m.InvoiceType.str() == "T") m.ReconcilePO = invoices::askPurchaseOrder(prompts_);
+    if (!m.InvoiceType.str().empty()) openForm();
     releaseBatch();
     reload();
   }

@@ -5,6 +5,7 @@
 
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/misc_files.h"
 #include "ui/manager.h"
 
 namespace twkap {
@@ -13,10 +14,17 @@ void BrowseAPBatch();     // "Accounts Payable Invoices": the batch list and its
 void UpdateAPBatch();     // the batch form (APB buffer; GlobalRequest 1, 2, 3, 6)
 void LookupAPBatch();     // "Select an Invoice Batch" (select: the batch in the APB buffer)
 void SelectTradeSub();    // "Invoice Type": answers InvoiceMOD().InvoiceType
+void UpdateAPInv();       // "Trade Invoice Entry" (APB, APIB buffers; GlobalRequest 1, 2, 6)
+void ChangeRemitToLocation();   // "Remit To Location": APIB:RemitTo (API:RemitTo when DecimalVariable is not 0)
+void ViewVendorInfo();          // "Additional Vendor Information" of the vendor in the APV buffer
+void SwapPaperWindowAP();       // "Swap Paper" by InvoiceMOD().PaperCode ('C' check stock, 'P' plain paper)
 void DateChangeLimits();  // "Invoice Date Change" over the tagged batches
 void UpdateAPRetInvoice(); // "Retention Payment Invoice Entry" (APIB buffer; GlobalRequest 1, 2, 6)
 
 namespace invoices {
+
+// "Note": one note of an invoice edited in place; false when cancelled.
+bool editInvoiceNote(NotesRecord& note);
 
 // A window of the batches with the furniture its procedure carries (help, spell check, calculator,
 // remembered entries, place and size).

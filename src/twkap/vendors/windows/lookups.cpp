@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/view.h"
+#include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -99,6 +100,81 @@ void BROWSEPREMP() {
                {{"PRE:Name", "Name", [] { return PRE.Name.str(); }, 160},
                 {"PRE:EmployeeID", "ID", [] { return std::to_string(PRE.EmployeeID); }, 40}},
                [](const std::string& t) { PRE.clear(); PRE.Name = t; });
+  runLookup(w);
+}
+
+// ---- the job-cost, equipment and inventory look-ups of invoice entry ------------------------------
+
+// The cost codes of the job in JobField (the job's codes only).
+void BROWSEJCCOST() {
+  const std::string job = rt::clip(JobField.str());
+  SelectList w("Select a Cost Code", "BROWSEJCCOST", Access_JCCost,
+               {{"JCC:CostCode", "Cost Code", [] { return JCC.CostCode.str(); }, 60},
+                {"JCC:Description", "Description", [] { return JCC.Description.str(); }, 160}},
+               [](const std::string& t) { JCC.clear(); JCC.CostCode = t; },
+               [job] { return rt::clip(JCC.JobID.str()) == job; });
+  runLookup(w);
+}
+
+// The change orders of the job in JobField; "SubOnly" in AccountField keeps those with a
+// subcontract cost code. The choice: Test := its id, JobField := its number, ReportFilter := its
+// first cost code; Test stays 0 when nothing is chosen.
+void LOOKUPCHANGEORDER() {
+  const std::string job = rt::clip(JobField.str());
+  const bool subOnly = rt::clip(AccountField.str()) == "SubOnly";
+  auto codeOf = [](uint32_t coid, bool sub) {
+    db::Buffer<JCCODRecord> b("JCCOD");
+    db::Access<JCCODRecord> a(b);
+    a.Open();
+    b.COID = coid;
+    a.SetRange(JCCODRecord::KeyCOID, 1);
+    while (a.TryNext() == db::Level::Benign) {
+      const std::string code = rt::clip(b.CostCode.str());
+      if (!sub || (!code.empty() && rt::upper(code.substr(code.size() - 1)) == "S")) return code;
+    }
+    return std::string();
+  };
+  Test = 0;
+  SelectList w("Select a Change Order", "LOOKUPCHANGEORDER", Access_JCCOH,
+               {{"JCCOH:ChangeOrder", "Change Order", [] { return JCCOH.ChangeOrder.str(); }, 60},
+                {"JCCOH:Description", "Description", [] { return JCCOH.Description.str(); }, 160}},
+               [](const std::string& t) { JCCOH.clear(); JCCOH.ChangeOrder = t; },
+               [job, subOnly, codeOf] {
+                 return rt::clip(JCCOH.JobID.str()) == job && (!subOnly || !codeOf(JCCOH.COID, true).empty());
+               });
+  runLookup(w);
+  if (GlobalResponse == ui::RequestCompleted) {
+    Test = int32_t(JCCOH.COID);
+    JobField = JCCOH.ChangeOrder;
+    ReportFilter = codeOf(JCCOH.COID, subOnly);
+  }
+}
+
+// Jobs whose names begin with the text in JobField; the choice is left in JCH.
+void SELECTJOBBYNAME() {
+  const std::string start = rt::upper(rt::clip(JobField.str()));
+  SelectList w("Select a Job", "SELECTJOBBYNAME", Access_JCHeader,
+               {{"JCH:JobName", "Job Name", [] { return JCH.JobName.str(); }, 160},
+                {"JCH:JobID", "Job ID", [] { return JCH.JobID.str(); }, 50}},
+               [](const std::string& t) { JCH.clear(); JCH.JobName = t; },
+               [start] { return rt::upper(JCH.JobName.str()).compare(0, start.size(), start) == 0; });
+  runLookup(w);
+}
+
+void BROWSEEQHEADER() {
+  SelectList w("Select Equipment", "BROWSEEQHEADER", Access_EQHeader,
+               {{"EQH:EquipmentID", "Equipment ID", [] { return EQH.EquipmentID.str(); }, 60},
+                {"EQH:Description", "Description", [] { return EQH.Description.str(); }, 160}},
+               [](const std::string& t) { EQH.clear(); EQH.EquipmentID = t; });
+  runLookup(w);
+  if (GlobalResponse == ui::RequestCompleted) EquipField = EQH.EquipmentID;
+}
+
+void BROWSEINMASTER() {
+  SelectList w("Select an Inventory Item", "BROWSEINMASTER", Access_INMaster,
+               {{"INM:ItemID", "Item ID", [] { return INM.ItemID.str(); }, 80},
+                {"INM:Description", "Description", [] { return INM.Description.str(); }, 160}},
+               [](const std::string& t) { INM.clear(); INM.ItemID = t; });
   runLookup(w);
 }
 

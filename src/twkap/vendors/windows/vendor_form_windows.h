@@ -11,6 +11,11 @@ namespace twkap {
 void UpdatePRDDepVendor();   // "EFT Settings": the vendor's bank account (PRDD buffer)
 void BROWSEGLMASTER();       // the general-ledger accounts; ReportFilter may narrow the list
 void BROWSEJCHEADER();       // the jobs
+void BROWSEJCCOST();         // the cost codes of the job in JobField (JCC buffer)
+void LOOKUPCHANGEORDER();    // the change orders of the job in JobField: Test, JobField, ReportFilter
+void SELECTJOBBYNAME();      // the jobs whose names begin with JobField (JCH buffer)
+void BROWSEEQHEADER();       // the equipment (EQH buffer; EquipField)
+void BROWSEINMASTER();       // the inventory items (INM buffer)
 void BROWSEARCUST();         // the customers
 void BROWSECMMASTER();       // the contact-manager entries
 void BROWSEPREMP();          // the employees

@@ -1,0 +1,303 @@
+#include "twkap/invoices/trade_entry.h"
+
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/invoices/trade_spreading.h"
+#include "twkap/shared/ar_files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/pst_rates.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/terms_dates.h"
+
+namespace twkap::invoices {
+
+namespace {
+bool ok(db::Level l) { return l == db::Level::Benign; }
+std::string clip(const std::string& s) { return rt::clip(s); }
+const rt::Decimal kZero;
+}  // namespace
+
+VendorMatch resolveVendor(const std::string& typed) {
+  VendorMatch m;
+  std::string digits;
+  bool name = false;
+  for (char c : typed) {
+    if (c == ' ' || c == '\0') continue;
+    if (c < '0' || c > '9') name = true;
+    digits += c;
+  }
+  if (!name) {
+    m.vendorId = digits.empty() ? 0 : uint32_t(std::min<unsigned long long>(std::stoull(digits), 0xFFFFFFFFull));
+    return m;
+  }
+  const std::string start = rt::upper(clip(typed));
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorName = start;
+  v.acc.SetFrom(APVendorRecord::KeyVendorName);
+  while (ok(v.acc.TryNext())) {
+    const std::string n = rt::upper(v.buf.VendorName.str());
+    if (n.compare(0, start.size(), start) != 0) break;
+    if (m.matches++ == 0) m.vendorId = v.buf.VendorID, m.name = clip(v.buf.VendorName.str());
+    if (m.matches > 1) break;   // the list is opened for the user to choose: two are enough to know
+  }
+  if (!m.matches) m.vendorId = kNoSuchVendor;
+  return m;
+}
+
+bool readVendor(uint32_t id, APVendorRecord& out) {
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorID = id;
+  if (!id || !ok(v.acc.TryFetch(APVendorRecord::KeyVendorID))) return false;
+  out = v.buf.rec();
+  return true;
+}
+
+SystemsRecord readSystems() {
+  Local<SystemsRecord> s("Systems");
+  s.acc.Open();
+  s.acc.SetFile();
+  return ok(s.acc.TryNext()) ? s.buf.rec() : SystemsRecord();
+}
+
+void vendorLines(const APVendorRecord& v, bool showAddress, VendorShown& out) {
+  out.name = clip(v.VendorName.str());
+  if (showAddress) {
+    out.line1 = clip(v.Address.str());
+    out.line2 = clip(v.Address2.str());
+    const std::string city = clip(v.City.str());
+    out.line3 = (city.empty() ? "" : city + ", ") + clip(v.State.str()) + "  " + clip(v.Zip.str());
+    if (out.line2.empty()) out.line2 = out.line3, out.line3.clear();
+  } else {
+    out.line1 = clip(v.Phone.str());
+    out.line2 = clip(v.Fax.str());
+    out.line3 = clip(v.Contact.str());
+  }
+}
+
+void setDueDate(APInvBRecord& inv, const APVendorRecord& v) {
+  const std::string k = clip(v.DueType.str());
+  const Terms t{k.empty() ? ' ' : k[0], int(v.DueDays.value().toLongLong()), v.DueCutoff};
+  if (auto d = termsDate(inv.InvoiceDate, t)) inv.DueDate = *d;
+}
+
+void setDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v) {
+  const std::string k = clip(v.DiscountType.str());
+  const Terms t{k.empty() ? ' ' : k[0], int(v.DiscountDays.value().toLongLong()), v.DiscountCutoff};
+  if (auto d = discountExpiry(inv.InvoiceDate, t)) inv.DiscountExpires = *d;
+}
+
+void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out) {
+  APInvBRecord& inv = e.inv;
+  // remit-to: the vendor's default address when it is the vendor's own
+  inv.RemitTo = 0;
+  if (const long id = std::atol(clip(v.RemitTo().str()).c_str()); id > 0) {
+    Local<ARShipToRecord> s("ARShipTo");
+    s.acc.Open();
+    s.buf.clear();
+    s.buf.RecordID = uint32_t(id);
+    if (ok(s.acc.TryFetch(ARShipToRecord::KeyRecordID)) && s.buf.VendorID == v.VendorID) inv.RemitTo = s.buf.RecordID;
+  }
+  out.discountRate = v.DiscountRate.value();
+  out.retentionRate = v.RetentionRate.value();
+  inv.HoldPayment = v.HoldPayment;
+  inv.LineItemCheckStub = v.LineItemCheckStub;
+  inv.APAccount = v.APAccount;
+  inv.Description = !clip(v.CustomerAccount.str()).empty() && (v.AccountOnCheck == 2 || v.AccountOnCheck == 3)
+                        ? v.CustomerAccount.str() : std::string();
+  if (clip(inv.APAccount.str()).empty()) inv.APAccount = sys.APAccount;
+  setDueDate(inv, v);
+  setDiscountExpiry(inv, v);
+  inv.Terms = v.DueTerms;
+  const rt::Decimal gst = sys.VATaxPercent.value();
+  if (gst != kZero) {
+    inv.VATaxRate = gst.toDouble();
+    if (inv.ApprovedAmount.value() != kZero) {
+      inv.VATaxAmount = rt::round(inv.PreTaxAmount.value() * gst / rt::Decimal(100), *rt::Decimal::parse("0.01"));
+      out.recalc = true;
+    }
+    if (clip(inv.PSTProvince.str()).empty() && isPSTProvince(v.State.str())) inv.PSTProvince = rt::upper(clip(v.State.str()));
+  }
+  switch (v.DefaultPayType) {
+    case 0: case 1: inv.PrePaid = 0; break;
+    case 2: inv.PrePaid = 1; break;
+    case 3: inv.PrePaid = 2; break;
+    default: break;
+  }
+}
+
+rt::Decimal invoiceTotal(const APInvBRecord& inv) { return inv.ApprovedAmount.value() + inv.NotApproved.value(); }
+
+rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate) {
+  return rt::round(rate * (inv.ApprovedAmount.value() - inv.NonDiscountable.value()) / rt::Decimal(100),
+                   *rt::Decimal::parse("0.01"));
+}
+
+std::pair<std::string, std::string> noQualifyingLines(Spread what) {
+  switch (what) {
+    case Spread::Tax: return {"No Taxable Line Items", "No Taxable Line Items Exist,|Tax will be reset to zero."};
+    case Spread::PST: return {"No Taxable Line Items", "No PST Taxable Line Items Exist,|PST Tax will be reset to zero."};
+    case Spread::Shipping:
+      return {"No Line Items Found", "None of the line items is subject to shipping charges,|Shipping amount will be reset to zero."};
+  }
+  return {};
+}
+
+bool spreadOverLines(TradeEntry& e, Spread what) {
+  APInvBRecord& inv = e.inv;
+  auto amountOf = [&]() -> rt::Decimal {
+    return what == Spread::Tax ? inv.Tax.value() : what == Spread::PST ? inv.PSTAmount.value() : inv.Freight.value();
+  };
+  auto shareOf = [&](APDetBRecord& l) -> rt::Dec<15, 2>& {
+    return what == Spread::Tax ? l.TaxAmount : what == Spread::PST ? l.PSTAmount : l.FreightAmount;
+  };
+  std::vector<SpreadLine> lines;
+  for (const APDetBRecord& l : e.lines) {
+    const bool q = what == Spread::Tax ? l.Taxable == 1 : what == Spread::PST ? (l.Taxable == 1 || l.Taxable == 3) : l.ApplyShipping == 1;
+    lines.push_back({l.Amount.value(), q});
+  }
+  bool found = true;
+  std::optional<std::vector<rt::Decimal>> shares;
+  if (amountOf() != kZero) {
+    shares = spreadShares(amountOf(), lines);
+    if (!shares) {
+      found = false;
+      (what == Spread::Tax ? inv.Tax : what == Spread::PST ? inv.PSTAmount : inv.Freight) = kZero;
+    }
+  }
+  for (size_t i = 0; i < e.lines.size(); ++i) {
+    APDetBRecord& l = e.lines[i];
+    // a GST-only line keeps its PST as it is when PST is spread over other lines
+    if (what == Spread::PST && shares && l.Taxable == 2) continue;
+    shareOf(l) = shares ? (*shares)[i] : kZero;
+    l.TotalAmount = l.Amount.value() + l.TaxAmount.value() + l.PSTAmount.value() + l.FreightAmount.value();
+  }
+  rt::Decimal pre;
+  for (const APDetBRecord& l : e.lines) pre += l.Amount.value();
+  inv.PreTaxAmount = pre;
+  inv.ApprovedAmount = pre + inv.Tax.value() + inv.VATaxAmount.value() + inv.PSTAmount.value() + inv.Freight.value();
+  return found;
+}
+
+bool calculateTax(TradeEntry& e, bool gstMode, const rt::Decimal& gstPercent, const rt::Decimal& pstPercent,
+                  const rt::Decimal& vendorTaxPercent) {
+  const rt::Decimal cent = *rt::Decimal::parse("0.01"), hundred(100);
+  rt::Decimal gstBase, pstBase, salesBase;
+  auto add = [&](const rt::Decimal& amount, uint8_t code) {
+    if (code == 1 || code == 2) gstBase += amount;
+    if (code == 1 || code == 3) pstBase += amount;
+  };
+  if (gstMode && e.po) {
+    for (const auto& l : e.po->lines) add(l.PreTaxThisInvoice.value(), l.Taxable);
+  } else {
+    for (const auto& l : e.lines) {
+      add(l.Amount.value(), l.Taxable);
+      if (l.Taxable) salesBase += l.Amount.value();
+    }
+  }
+  if (gstMode) {
+    if (gstBase == kZero && pstBase == kZero) return false;
+    e.inv.VATaxAmount = rt::round(gstBase * gstPercent / hundred, cent);
+    e.inv.PSTAmount = rt::round(pstBase * pstPercent / hundred, cent);
+    return true;
+  }
+  if (salesBase == kZero) return false;
+  e.inv.Tax = rt::round(salesBase * vendorTaxPercent / hundred, cent);
+  return true;
+}
+
+std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId) {
+  const std::string no = clip(number);
+  if (no.empty() || !vendorId) return std::nullopt;
+  {
+    Local<APInvRecord> p("APInv");
+    p.acc.Open();
+    p.buf.clear();
+    p.buf.VendorID = vendorId;
+    p.buf.InvoiceNo = no;
+    if (ok(p.acc.TryFetch(APInvRecord::KeyVendorInvoiceNo))) return DuplicateInvoice{true, p.buf.rec()};
+  }
+  Local<APInvBRecord> b("APInvB");
+  b.acc.Open();
+  b.buf.clear();
+  b.buf.VendorID = vendorId;
+  b.acc.SetRange(APInvBRecord::KeyVendorID, 1);
+  while (ok(b.acc.TryNext()))
+    if (b.buf.InvoiceID != invoiceId && clip(b.buf.InvoiceNo.str()) == no) return DuplicateInvoice{false, b.buf.rec()};
+  return std::nullopt;
+}
+
+std::string duplicateInvoiceText(const DuplicateInvoice& d) {
+  const std::string head = "Invoice Number " + clip(d.invoice.InvoiceNo.str()) + " from Vendor " + std::to_string(d.invoice.VendorID) + "|";
+  const std::string dated = clip(rt::format(d.invoice.InvoiceDate, "@d01b"));
+  if (d.posted)
+    return head + "has already been entered.  The invoice was dated " + dated + ".||Would you like to keep this invoice number?";
+  return head + "has already been entered in an existing unposted batch.|The invoice was dated " + dated +
+         ".|Would you like to keep this invoice number?";
+}
+
+uint8_t askPurchaseOrder(Prompts& prompts) {
+  const std::string q = rt::upper(clip(readSystems().POQuestion.str()));
+  if (q == "N") return 0;
+  if (q == "A") return 1;
+  return prompts.ask("Is there a Purchase Order associated with this Invoice?", "Purchase Order?", "&Yes|&No") == 1 ? 1 : 0;
+}
+
+std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO) {
+  APInvBRecord& inv = e.inv;
+  const SystemsRecord sys = readSystems();
+  if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return "?ENTEREDVENDOR";
+  if (e.lines.empty() && !reconcilePO) {
+    prompts.tell("This invoice cannot be saved with no line items entered.", "No Line Items Entered");
+    return "?LineList";
+  }
+  if (inv.InstantChecksPrinted) {
+    prompts.tell("An instant check has been printed for this invoice;|however, the check has not been posted.  This invoice|"
+                 "must be posted in order for the check transaction to|be recorded in the General Ledger.",
+                 "Remember to Post This Invoice!");
+  } else if (inv.PrePaid && batch.WarnPrepaid) {
+    if (prompts.ask("This invoice has been flagged as having been pre-paid.|Do you wish to proceed with saving the invoice?",
+                    "Confirm Pre-paid Invoice", "&Yes|&No") != 1)
+      return "";
+  }
+  if (clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
+    const int a = prompts.ask("No invoice number has been entered.|Do you wish to enter one?", "Missing Invoice Number",
+                              "&Yes|&No|&Don't Ask");
+    if (a == 1) return "?APIB:InvoiceNo";
+  }
+  if (inv.PrePaid == 1) {
+    if (clip(inv.CheckNo.str()).empty()) return "?APIB:CheckNo";
+    if (clip(inv.CheckingAccount.str()).empty()) return "?APIB:CheckingAccount";
+  }
+  if (invoiceTotal(inv) == kZero) {
+    if (prompts.ask("This invoice has a total invoice amount of zero.|If this is an error, press 'Cancel'.  Otherwise,|"
+                    "press 'Continue' to save the invoice with a zero|total amount.",
+                    "Save Zero Amount Invoice?", "Cancel|&Continue") != 2)
+      return "";
+    inv.PrePaid = 1;
+    if (clip(inv.CheckingAccount.str()).empty()) inv.CheckingAccount = sys.DefaultCheckingAccount;
+    if (inv.PaidDate <= 0) inv.PaidDate = inv.InvoiceDate;
+    // a hand-paid invoice is stored with the number of the check that paid it
+    if (clip(inv.CheckNo.str()).empty()) {
+      prompts.tell("Please enter the check number of the payment.", "Missing Check Number");
+      return "?APIB:CheckNo";
+    }
+  }
+  if (inv.PSTAmount.value() != kZero && clip(inv.PSTProvince.str()).empty()) {
+    prompts.tell("Please indicate a PST province.", "Missing Information");
+    return "?APIB:PSTProvince";
+  }
+  if (sys.MaxInvoiceAmount.value() != kZero && invoiceTotal(inv) >= sys.MaxInvoiceAmount.value()) {
+    const std::string amount = clip(rt::format(invoiceTotal(inv), "@n14.2"));
+    if (prompts.ask("This invoice has a total invoice amount of " + amount + "|which exceeds the Maximum Invoice Amount designated|"
+                    "in Setup > Accounting Options.  Press 'Continue' if |you wish to save the invoice with this high amount.",
+                    "Amount Exceeds Maximum", "Cancel|&Continue") != 2)
+      return "";
+  }
+  return std::nullopt;
+}
+
+}  // namespace twkap::invoices

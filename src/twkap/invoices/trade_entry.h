@@ -1,0 +1,84 @@
+// The rules of trade invoice entry that need no window: finding the vendor from what the user typed,
+// the defaults a vendor gives the invoice, spreading tax, PST and shipping over the lines held in
+// the entry, and the checks made before the invoice is stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/shared/ap_files.h"
+#include "twkap/shared/sys_files.h"
+
+namespace twkap::invoices {
+
+inline constexpr uint32_t kNoSuchVendor = 65532;   // a vendor number no vendor has
+
+// What the vendor field's text names: a number (blanks skipped), or the first vendor whose name
+// starts with the text (any case; active and inactive alike) and how many names start so.
+struct VendorMatch {
+  uint32_t vendorId = 0;   // kNoSuchVendor when a name matches nothing
+  int matches = 0;         // 0 for a number
+  std::string name;
+};
+VendorMatch resolveVendor(const std::string& typed);
+
+bool readVendor(uint32_t id, APVendorRecord& out);
+SystemsRecord readSystems();   // the company record (blank when there is none)
+
+// The form's values that the vendor sets besides the invoice's own fields.
+struct VendorShown {
+  std::string name, line1, line2, line3;
+  rt::Decimal discountRate, retentionRate;
+  bool recalc = false;   // the totals are to be computed again
+};
+// The vendor information lines: address lines when the company shows addresses, else phone, fax
+// and contact.
+void vendorLines(const APVendorRecord& v, bool showAddress, VendorShown& out);
+
+// The vendor's defaults on the invoice: remit-to address, rates, hold, check stub, AP account,
+// description, due date, discount expiry, terms, GST and PST province, pay type.
+void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out);
+
+// Due date and discount expiry from the vendor's terms (one rule for both).
+void setDueDate(APInvBRecord& inv, const APVendorRecord& v);
+void setDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v);
+
+enum class Spread { Tax, PST, Shipping };
+// Spreads the header amount over the entry's lines and computes the totals again; false when no
+// line qualifies (the caller tells the user and the amount becomes 0, with every share cleared).
+bool spreadOverLines(TradeEntry& e, Spread what);
+// The message of a spread that found no qualifying line: title and text.
+std::pair<std::string, std::string> noQualifyingLines(Spread what);
+
+rt::Decimal invoiceTotal(const APInvBRecord& inv);   // distributed + disputed
+// discount := rate% of (distributed − non-discountable), to the cent
+rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate);
+
+// The tax button: in GST mode the GST and PST from the lines' bases (codes 1 and 2 make the GST
+// base, 1 and 3 the PST base), otherwise the sales tax at the vendor's rate on the taxable lines.
+// False when no line is taxable ("No Taxable Line Items").
+bool calculateTax(TradeEntry& e, bool gstMode, const rt::Decimal& gstPercent, const rt::Decimal& pstPercent,
+                  const rt::Decimal& vendorTaxPercent);
+
+// Another invoice of the vendor with the same invoice number: a posted one (found by its key) or
+// one in the batches other than `invoiceId`.
+struct DuplicateInvoice {
+  bool posted = false;
+  APInvRecord invoice;
+};
+std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId);
+// The warning's text ("...|Would you like to keep this invoice number?").
+std::string duplicateInvoiceText(const DuplicateInvoice& d);
+
+// Whether a new trade invoice bills a purchase order, by the company's setting: 'N' never, 'A'
+// always, otherwise the user is asked "Is there a Purchase Order associated with this Invoice?".
+uint8_t askPurchaseOrder(Prompts& prompts);
+
+// The checks before the invoice is stored, in order. nullopt: go on and store; otherwise the
+// control the user is sent back to ("" to stay where the focus is).
+std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO);
+
+}  // namespace twkap::invoices

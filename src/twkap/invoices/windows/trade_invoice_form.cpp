@@ -1,0 +1,1096 @@
+// "Trade Invoice Entry": the form over one trade invoice of a batch. The invoice and its lines are
+// held in the form while the user works; nothing reaches the batch files until OK stores them all
+// in one unit of work, so Cancel leaves the batch exactly as it was.
+#include <memory>
+
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/edit_menu.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/instant_check.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/vendor_warnings.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/pst_rates.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+using namespace invoices;
+using vendor_ui::shown;
+using vendor_ui::text;
+
+std::string money(const rt::Decimal& d) {
+  const std::string s = rt::format(d, "@n-14.2");
+  return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
+}
+
+class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit TradeInvoiceForm(int req) : ModuleWindow("Trade Invoice Entry", "UpdateAPInv") {
+    request = req;
+    APInvBRecord& i = e_.inv;
+    win.row();
+    win.group("?VendorGroup", "Vendor Information");
+    win.row("", "Vendor # (or name)");
+    win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
+    win.button("?CALLLOOKUP", "...", "Select a vendor");
+    win.string("?LOCALVENDORNAME", ui::use(shownVendor_.name, "@s50"));
+    win.button("?VENDORINFO", "More");
+    win.end();
+    win.row();
+    win.string("?VLINE1", ui::use(shownVendor_.line1, "@s20"));
+    win.string("?VLINE2", ui::use(shownVendor_.line2, "@s20"));
+    win.string("?VLINE3", ui::use(shownVendor_.line3, "@s30"));
+    win.end();
+    win.row();
+    win.entry("?APIB:Terms", "Terms", text(i.Terms));
+    win.button("?REMITTO", "Remit To Location");
+    win.end();
+    win.end();
+
+    win.group("?HeaderGroup", "Invoice Header Information");
+    win.row();
+    win.entry("?APIB:PurchaseOrderID", "PO Number", text(i.PurchaseOrderID)).upper();
+    win.button("?CALLLOOKUP:4", "...", "Select a purchase order");
+    win.entry("?APIB:InvoiceNo", "Inv. Number", text(i.InvoiceNo));
+    win.end();
+    win.row("?JOBGROUP");
+    win.entry("?APIB:JobID", "Default Job", text(i.JobID)).upper();
+    win.button("?CALLLOOKUP:JOB", "...", "Select a job");
+    win.string("?LOC:JobName", ui::use(jobName_, "@s50"));
+    win.end();
+    win.row();
+    win.entry("?APIB:APAccount", "AP Account", text(i.APAccount));
+    win.button("?CALLLOOKUP:AP", "...", "Select an account");
+    win.end();
+    win.row();
+    win.option("?APIB:PrePaid", "", ui::use(payType_, "@s1"));
+    win.radio("?PayOpen", "Open", "0");
+    win.radio("?PayHand", "Paid by Handcheck", "1");
+    win.radio("?PayCard", "Paid by Credit Card", "2");
+    win.end();
+    win.group("?DateGroup", "");
+    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
+    win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
+    win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.end();
+    win.end();
+    win.row();
+    win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
+    win.entry("?APIB:CheckingAccount", "Checking Acct", text(i.CheckingAccount));
+    win.button("?CALLLOOKUP:3", "...", "Select an account");
+    win.string("?LOC:AccountDesc", ui::use(accountDesc_, "@s30"));
+    win.button("?PRINTCHECK", "Print Check");
+    win.end();
+    win.row();
+    win.check("?APIB:HoldPayment", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
+    win.entry("?APIB:HoldReason", "", text(i.HoldReason));
+    win.end();
+    win.entry("?APIB:Description", "Description", text(i.Description));
+    win.end();
+    win.end();
+
+    win.row();
+    win.sheet("?Sheet");
+    win.tab("?POTAB", "&Purchase Order Reconciliation");
+    win.check("?MARK100PERCENT", "Mark as Fully Received", ui::use(markAll_, "@n1"));
+    win.list("?POList");
+    win.buttons();
+    win.button("?ChangePOLine", "&Change");
+    win.end();
+    win.end();
+    win.tab("?LINEITEMTAB", "&Line Item Detail");
+    win.list("?LineList");
+    win.buttons();
+    win.button("?AddLine", "&Add");
+    win.button("?ChangeLine", "&Change");
+    win.button("?DeleteLine", "&Delete");
+    win.end();
+    win.end();
+    win.tab("?DISCOUNTTAB", "Di&scounts");
+    win.entry("?APIB:NonDiscountable", "Non-Discountable Amount", ui::use(i.NonDiscountable, "@n-14.2"));
+    win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
+    win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-14.2"));
+    win.entry("?APIB:DiscountExpires", "Expires", ui::use(i.DiscountExpires, "@d1b"));
+    win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
+    win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
+    win.end();
+    win.tab("?ATTACHMENTSTAB", "Attachments");
+    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.list("?ImageList");
+    win.buttons();
+    win.button("?OPENIMAGE", "Open");
+    win.button("?INSERTIMAGE", "&Add");
+    win.button("?DELETEIMAGE", "&Delete");
+    win.end();
+    win.end();
+    win.tab("?NOTESTAB", "Notes");
+    win.list("?NoteList");
+    win.buttons();
+    win.button("?INSERT:NOTE", "&Add");
+    win.button("?CHANGE:NOTE", "&Change");
+    win.button("?DELETE:NOTE", "&Delete");
+    win.end();
+    win.end();
+    win.end();
+
+    win.group("?TOTALGROUP", "Invoice Totals");
+    win.entry("?APIB:PreTaxAmount", "Pre Tax Amount", ui::use(i.PreTaxAmount, "@n-14.2")).readOnly();
+    win.entry("?APIB:VATaxAmount", "GST", ui::use(i.VATaxAmount, "@n-14.2"));
+    win.row("", "PST Province");
+    win.entry("?APIB:PSTProvince", "", text(i.PSTProvince)).upper();
+    win.string("?PSTPROVINCEPERCENT", ui::use(pstPercentShown_, "@s10"));
+    win.end();
+    win.entry("?APIB:PSTAmount", "PST", ui::use(i.PSTAmount, "@n-14.2"));
+    win.entry("?APIB:Tax", "Sales Tax", ui::use(i.Tax, "@n-14.2"));
+    win.entry("?APIB:Freight", "Shipping", ui::use(i.Freight, "@n-14.2"));
+    win.entry("?APIB:ApprovedAmount", "Distributed", ui::use(i.ApprovedAmount, "@n-14.2")).readOnly();
+    win.entry("?APIB:NotApproved", "Disputed", ui::use(i.NotApproved, "@n-14.2"));
+    win.entry("?APIB:DisuptedReason", "Dispute Reason", text(i.DisuptedReason));
+    win.entry("?INVOICETOTAL", "Total", shown([this] { return money(invoiceTotal(e_.inv)); })).readOnly();
+    win.entry("?APIB:Discount:2", "Discount", ui::use(i.Discount, "@n-14.2")).readOnly();
+    win.button("?CALCTAX", "Calculate Tax");
+    win.end();
+    win.end();
+
+    win.check("?APIB:OneCheck", "Print Separate Check for This Invoice", ui::use(i.OneCheck, "@n1"));
+    win.check("?APIB:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(i.LineItemCheckStub, "@n1"));
+    win.buttons();
+    win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
+    win.prompt("?RequiredLegend", "* Required Entry");
+    win.button("?BACK", "< &Back");
+    win.button("?NEXT", "&Next >>");
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+
+    src_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    src_.order("at");
+    lines_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
+    lines_->column("APDB:DetailType", "Type", shown([this] { return line().DetailType.str(); }), 50);
+    lines_->column("APDB:JobID", "Job / Account", shown([this] {
+      const APDetBRecord& l = line();
+      return rt::clip(l.JobID.str()).empty() ? l.AccountDisplay.str() : std::string(l.JobID.str() + " " + l.CostCode.str());
+    }), 90);
+    lines_->column("APDB:Description", "Description", shown([this] { return line().Description.str(); }), 120);
+    lines_->column("APDB:Amount", "Amount", shown([this] { return money(line().Amount.value()); }), 60, ui::Align::Right);
+    lines_->column("APDB:TaxAmount", "Tax", shown([this] { return money(line().TaxAmount.value() + line().PSTAmount.value()); }), 50, ui::Align::Right);
+    lines_->column("APDB:FreightAmount", "Shipping", shown([this] { return money(line().FreightAmount.value()); }), 50, ui::Align::Right);
+    lines_->column("APDB:TotalAmount", "Total", shown([this] { return money(line().TotalAmount.value()); }), 60, ui::Align::Right);
+
+    attSrc_.identity([](const AttRow& r) { return int64_t(r.at); }).numericField("at", [](const AttRow& r) { return double(r.at); });
+    attSrc_.order("at");
+    images_ = std::make_unique<ui::Browse>(*this, win["?ImageList"], attSrc_);
+    images_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
+    images_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
+    images_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
+
+    poSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    poSrc_.order("at");
+    poList_ = std::make_unique<ui::Browse>(*this, win["?POList"], poSrc_);
+    poList_->column("POD:Description", "Description", shown([this] { return poLine().Description.str(); }), 120);
+    poList_->column("POD:QtyOrdered", "Ordered", shown([this] { return qty(poLine().QtyOrdered.value()); }), 45, ui::Align::Right);
+    poList_->column("POD:QtyInvoiced", "Invoiced", shown([this] { return qty(poLine().QtyInvoiced.value()); }), 45, ui::Align::Right);
+    poList_->column("POD:QtyThisInvoice", "This Invoice", shown([this] { return qty(poLine().QtyThisInvoice.value()); }), 50, ui::Align::Right);
+    poList_->column("POD:PreTaxThisInvoice", "Amount", shown([this] { return money(poLine().PreTaxThisInvoice.value()); }), 55, ui::Align::Right);
+    poList_->column("POD:TaxThisInvoice", "Tax", shown([this] { return money(poLine().TaxThisInvoice.value()); }), 45, ui::Align::Right);
+    poList_->column("POD:TotalThisInvoice", "Total", shown([this] { return money(poLine().TotalThisInvoice.value()); }), 55, ui::Align::Right);
+
+    noteSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    noteSrc_.order("at");
+    noteList_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    noteList_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }), 40);
+    noteList_->column("NOTE:Heading", "Subject", shown([this] { return note().Heading.str(); }), 80);
+    noteList_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, 120); }), 200);
+    onAccepted("?INSERT:NOTE", [this] { editNote(ui::InsertRecord); });
+    onAccepted("?CHANGE:NOTE", [this] { editNote(ui::ChangeRecord); });
+    onAccepted("?DELETE:NOTE", [this] { editNote(ui::DeleteRecord); });
+
+    cancelButton("?Cancel");
+    onAccepted("?APIB:PurchaseOrderID", [this] { poNumberTyped(); });
+    onAccepted("?CALLLOOKUP:4", [this] { lookupPO(); });
+    onAccepted("?MARK100PERCENT", [this] { markAllLines(); });
+    onAccepted("?ChangePOLine", [this] { changePOLine(); });
+    onAccepted("?VENDORINFO", [this] { moreInfo(); });
+    onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
+    onAccepted("?APIB:InvoiceNo", [this] { invoiceNumberTyped(); });
+    onAccepted("?BACK", [this] {
+      if (step_ > 1) --step_;
+      showWizardStep();
+    });
+    onAccepted("?NEXT", [this] {
+      if (step_ < kLastStep) ++step_;
+      showWizardStep();
+    });
+    onAccepted("?APIB:JobID", [this] { jobTyped(false); });
+    onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
+    onAccepted("?APIB:APAccount", [this] { accountTyped(e_.inv.APAccount, "?APIB:APAccount", false); });
+    onAccepted("?CALLLOOKUP:AP", [this] { accountTyped(e_.inv.APAccount, "?APIB:APAccount", true); });
+    onAccepted("?APIB:CheckingAccount", [this] { accountTyped(e_.inv.CheckingAccount, "?APIB:CheckingAccount", false); });
+    onAccepted("?CALLLOOKUP:3", [this] { accountTyped(e_.inv.CheckingAccount, "?APIB:CheckingAccount", true); });
+    for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount"}) onKey(f, ui::F2Key, [this, f] {
+      press(std::string(f) == "?APIB:JobID" ? "?CALLLOOKUP:JOB" : std::string(f) == "?APIB:APAccount" ? "?CALLLOOKUP:AP" : "?CALLLOOKUP:3");
+    });
+    onKey("?ENTEREDVENDOR", ui::F2Key, [this] { press("?CALLLOOKUP"); });
+    onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?INSERTIMAGE", [this] { attach({}); });
+    onAccepted("?DELETEIMAGE", [this] { detach(); });
+    onAccepted("?OPENIMAGE", [this] { openAttachment(); });
+    onAccepted("?Help", [this] { furniture().help().Show(); });
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
+    onAccepted("?CALLLOOKUP", [this] { lookupVendor(); });
+    onAccepted("?PayOpen", [this] { payTypeChanged(); });
+    onAccepted("?PayHand", [this] { payTypeChanged(); });
+    onAccepted("?PayCard", [this] { payTypeChanged(); });
+    onAccepted("?APIB:PrePaid", [this] { payTypeChanged(); });
+    onAccepted("?APIB:InvoiceDate", [this] { invoiceDateChanged(); });
+    onAccepted("?APIB:HoldPayment", [this] { showPayFields(); });
+    onAccepted("?APIB:Tax", [this] { salesTaxTyped(); });
+    onAccepted("?CALCTAX", [this] { calcTax(); });
+    onAccepted("?APIB:Discount", [this] { rateFromDiscount(); });
+    onAccepted("?APIB:NonDiscountable", [this] { discountFromRateTyped(); });
+    onAccepted("?APIB:PSTAmount", [this] { spread(Spread::PST); });
+    onAccepted("?APIB:PSTProvince", [this] { provinceChanged(); });
+    onAccepted("?APIB:Freight", [this] { spread(Spread::Shipping); });
+    onAccepted("?APIB:NotApproved", [this] { refresh(); });
+    onAccepted("?DISCOUNTRATE", [this] { discountFromRateTyped(); });
+    onAccepted("?AddLine", [this] { editLine(ui::InsertRecord); });
+    onAccepted("?ChangeLine", [this] { editLine(ui::ChangeRecord); });
+    onAccepted("?DeleteLine", [this] { deleteLine(); });
+    onAccepted("?PRINTCHECK", [this] { printCheck(); });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(); });
+    onAccepted("?APIB:CheckNo", [this] { checkNumberTyped(); });
+  }
+
+  ui::Level Init() override {
+    sys_ = readSystems();
+    batch_ = APB;
+    const bool insert = request == ui::InsertRecord;
+    if (insert) {
+      prime();
+    } else if (!loadTradeEntry(APIB.InvoiceID, e_)) {
+      ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
+      return ui::Level::Notify;
+    } else {
+      enteredVendor_ = e_.inv.VendorID ? std::to_string(e_.inv.VendorID) : "";
+      APVendorRecord v;
+      if (readVendor(e_.inv.VendorID, v)) vendorLines(v, false, shownVendor_);
+      const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
+      discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+    }
+    if (!insert) InvoiceMOD().ReconcilePO = e_.inv.POID ? 1 : 0;
+    if (e_.inv.POID)
+      if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
+    arrangePOMode();
+    payType_ = std::to_string(e_.inv.PrePaid);
+    jobName_ = jobNameOf(rt::clip(e_.inv.JobID.str()));
+    accountDesc_ = accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
+    win.title(insert ? "Trade Invoice Entry" : request == ui::ViewRecord ? "Trade Invoice Entry (View)" : "Trade Invoice Entry");
+    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
+                             (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
+    if (GENERIC) win["?JOBGROUP"].hide();
+    if (!instantCheckRight()) win["?PRINTCHECK"].hide();
+    if (request == ui::ViewRecord)
+      for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP", "?AddLine", "?ChangeLine", "?DeleteLine"}) win[g].disable();
+    ReportFilter = "Invoice Entry";
+    const ui::Level l = ModuleWindow::Init();
+    for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
+    showPayFields();
+    showProvincePercent();
+    e_.inv.Discount.value() != rt::Decimal() ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
+    reloadLines();
+    reloadPOLines();
+    reloadAttachments();
+    reloadNotes();
+    if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(1);
+    else win["?Sheet"].choose(2);
+    wizard_ = wizardSetting() == "1";
+    step_ = InvoiceMOD().ReconcilePO ? 2 : 1;
+    setWizardMode();
+    return l;
+  }
+
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showImportantNotes();
+    if (event() == ui::Event::Dropped) {
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeNewSelection() override {
+    const ui::Level l = ModuleWindow::TakeNewSelection();
+    if (field("?Sheet")) {
+      win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+      if (win["?Sheet"].choice() == kDiscountsTab && !acceptingAll()) {
+        e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+        win.displayAll();
+      }
+    }
+    return l;
+  }
+
+  ui::Level Kill() override {
+    if (!rt::clip(IniPath.str()).empty())
+      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", wizard_ ? "1" : "0");
+    ReportFilter = "";
+    return ModuleWindow::Kill();
+  }
+
+ private:
+  struct LineRow {
+    uint32_t at = 0;
+  };
+  static constexpr int kDiscountsTab = 3, kAttachmentsTab = 4;
+  struct AttRow {
+    uint32_t at = 0;
+  };
+  const InvoiceAttachment& att() const {
+    static const InvoiceAttachment none;
+    return attCur_.at < atts_.size() ? atts_[attCur_.at] : none;
+  }
+  // The stored attachments less those marked for removal, then the files waiting to be attached.
+  void reloadAttachments() {
+    atts_.clear();
+    for (auto& a : invoiceAttachments(e_.inv.InvoiceID))
+      if (std::find(e_.detach.begin(), e_.detach.end(), a.recordId) == e_.detach.end()) atts_.push_back(a);
+    for (const auto& f : e_.attach) atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, rt::today()});
+    attRows_.clear();
+    for (uint32_t n = 0; n < atts_.size(); ++n) attRows_.push_back({n});
+    attSrc_.reset();
+    images_->reset();
+    win["?ATTACHMENTSTAB"].weight(atts_.empty() ? 400 : 700);
+  }
+  void attach(const std::vector<std::string>& dropped) {
+    if (request == ui::ViewRecord) return;
+    std::vector<std::string> files;
+    if (!dropped.empty()) {
+      if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") +
+                          "|to this invoice?", "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      files = dropped;
+    } else {
+      files = ui::fileDialogMulti("Select one or more files to Attach",
+                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+    }
+    for (const auto& f : files) e_.attach.push_back(f);
+    if (files.empty()) return;
+    reloadAttachments();
+    images_->last();
+  }
+  void detach() {
+    if (request == ui::ViewRecord || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
+    if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
+                    "&Yes|&No") != 1)
+      return;
+    const InvoiceAttachment a = atts_[attCur_.at];
+    if (a.recordId) e_.detach.push_back(a.recordId);
+    else e_.attach.erase(std::find(e_.attach.begin(), e_.attach.end(), a.file));
+    reloadAttachments();
+  }
+  // Opened with its associated program; programs and scripts are never run.
+  void openAttachment() {
+    if (!images_->fetchSelected() || attCur_.at >= atts_.size()) return;
+    OpenWithAssociatedProgram(atts_[attCur_.at].file, [](const std::string& p) { return ui::openDocument(p); },
+                              [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+  }
+
+  const APDetBRecord& line() const {
+    static const APDetBRecord none;
+    return cur_.at < e_.lines.size() ? e_.lines[cur_.at] : none;
+  }
+
+  bool instantCheckRight() {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    a.Open();
+    b.UserID = rt::clip(UserID.str());
+    return a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && b.InstantChecks != 0;
+  }
+
+  // ---- a new invoice's defaults
+  void prime() {
+    auto& m = InvoiceMOD();
+    APInvBRecord& i = e_.inv;
+    i = APInvBRecord();
+    i.Type = "T";
+    i.PayStatusFlag = "O";
+    i.BatchNo = std::to_string(batch_.BatchID);
+    i.JobID = m.LastJobID;
+    i.PrePaid = m.LastPayType;
+    i.InvoiceDate = m.LastInvoiceDate > 0 ? m.LastInvoiceDate : rt::today();
+    i.DueDate = 0;
+    if (sys_.VATaxPercent.value() != rt::Decimal()) i.PSTProvince = sys_.Province;
+    if (m.LastVendorID) {
+      enteredVendor_ = std::to_string(m.LastVendorID);
+      i.VendorID = m.LastVendorID;
+      takeVendorDefaults(false);
+    } else {
+      enteredVendor_.clear();
+      i.VendorID = 0;
+    }
+    if (m.RepeatPayType && m.LastPayType) i.PrePaid = m.LastPayType;
+    payType_ = std::to_string(i.PrePaid);
+  }
+
+  // ---- the vendor
+  void vendorTyped() {
+    if (acceptingAll()) return;
+    const VendorMatch m = resolveVendor(enteredVendor_);
+    if (m.matches > 1) {
+      ui::message("More than one vendor's name begins with \"" + rt::clip(enteredVendor_) + "\"; the first is taken: " + m.name +
+                      ".|Use the lookup button to choose another.", "Vendor", ui::Icon::Information);
+    }
+    e_.inv.VendorID = m.vendorId;
+    APVendorRecord v;
+    if (!readVendor(m.vendorId, v)) {
+      ui::message("No vendor was found for \"" + rt::clip(enteredVendor_) + "\".", "Vendor Not Found", ui::Icon::Exclamation);
+      e_.inv.VendorID = 0;
+      shownVendor_ = VendorShown();
+      select("?ENTEREDVENDOR");
+      win.displayAll();
+      return;
+    }
+    enteredVendor_ = std::to_string(v.VendorID);
+    takeVendorDefaults(true);
+  }
+
+  void lookupVendor() {
+    if (request == ui::ViewRecord) return;
+    GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (GlobalResponse != ui::RequestCompleted) return;
+    e_.inv.VendorID = APV.VendorID;
+    enteredVendor_ = std::to_string(APV.VendorID);
+    takeVendorDefaults(true);
+  }
+
+  // The vendor's defaults; asked about a vendor who prefers subcontract invoices.
+  void takeVendorDefaults(bool interactive) {
+    APVendorRecord v;
+    if (!readVendor(e_.inv.VendorID, v)) return;
+    if (v.DefaultInvoiceType == 2 && interactive &&
+        ui::message("The preferred invoice type for this vendor is a Subcontract Invoice. |Are you sure you want to enter a "
+                    "Trade Invoice for this vendor?", "Preferred Invoice Type Warning", ui::Icon::Question, "&Yes|&No", 2) != 1) {
+      enteredVendor_.clear();
+      shownVendor_ = VendorShown();
+      e_.inv.VendorID = 0;
+      select("?ENTEREDVENDOR");
+      win.displayAll();
+      return;
+    }
+    if (!v.Active && e_.inv.POID == 0 && interactive)
+      ui::message(rt::clip(v.VendorName.str()) + " has been marked inactive!", "Inactive Vendor Selected", ui::Icon::Information);
+    vendorLines(v, false, shownVendor_);
+    const uint8_t pay = e_.inv.PrePaid;
+    applyVendorDefaults(e_, v, sys_, shownVendor_);
+    discountRate_ = shownVendor_.discountRate;
+    retentionRate_ = shownVendor_.retentionRate;
+    payType_ = std::to_string(e_.inv.PrePaid);
+    if (pay != e_.inv.PrePaid) showPayFields();
+    if (shownVendor_.recalc) refresh();
+    if (interactive) {
+      warnInsurance(v);
+      showImportantNotes();
+    }
+    showProvincePercent();
+    win.displayAll();
+  }
+
+  void warnInsurance(const APVendorRecord& v) {
+    const auto documents = vendorDocuments(v.VendorID);
+    for (const auto& t : insuranceExpiring(v, documents, rt::today())) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    }
+    for (const auto& t : insuranceExpired(v, documents, rt::today())) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    }
+  }
+  void showImportantNotes() {
+    for (const auto& t : importantVendorNotes(e_.inv.VendorID)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
+  }
+  void moreInfo() {
+    if (!readVendor(e_.inv.VendorID, APV)) return;
+    ViewVendorInfo();
+  }
+  void remitTo() {
+    if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return;
+    APIB = e_.inv;
+    DecimalVariable = 0;
+    ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
+    ChangeRemitToLocation();
+    if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
+  }
+
+  // ---- the vendor's invoice number, warned when the vendor has it already
+  void invoiceNumberTyped() {
+    if (acceptingAll() || request == ui::ViewRecord || !readSystems().CheckDuplicateInvoices) return;
+    const auto d = duplicateInvoiceNumber(e_.inv.VendorID, e_.inv.InvoiceNo.str(), e_.inv.InvoiceID);
+    if (!d) return;
+    if (GLO.AudibleBeeps) ui::beep();
+    const int a = ui::message(duplicateInvoiceText(*d), "Duplicate Invoice Warning", ui::Icon::Exclamation,
+                              d->posted ? "&Yes|&No|&View" : "&Yes|&No");
+    if (a == 1) return select("?APIB:JobID");
+    if (a == 3) {
+      API = d->invoice;
+      DecimalVariable = int(d->invoice.InvoiceID);
+      OVVIEWAPINV();
+    }
+    select("?APIB:InvoiceNo");
+  }
+
+  // ---- wizard: vendor, header, tabs and totals one step at a time
+  static constexpr int kLastStep = 4;
+  static std::string wizardSetting() {
+    if (rt::clip(IniPath.str()).empty()) return "0";
+    return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", "0");
+  }
+  void setWizardMode() {
+    const bool on = wizard_ != 0;
+    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) on ? win[b].unhide() : win[b].hide();
+    win["?OK"].text(on ? "&Finish" : "&OK");
+    if (on) return showWizardStep();
+    for (const char* g : {"?OK", "?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"}) win[g].enable();
+    for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP"}) win[g].weight(400);
+  }
+  void showWizardStep() {
+    const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"};
+    for (int n = 1; n <= kLastStep; ++n) {
+      const char* a = areas[n - 1];
+      n == step_ ? win[a].enable() : win[a].disable();
+      if (n != 3) win[a].weight(n == step_ ? 700 : 400);
+    }
+    if (request == ui::ViewRecord || InvoiceMOD().ReconcilePO) win["?VendorGroup"].disable();
+    step_ > 1 ? win["?BACK"].enable() : win["?BACK"].disable();
+    step_ < kLastStep ? win["?NEXT"].enable() : win["?NEXT"].disable();
+    step_ == kLastStep ? win["?OK"].enable() : win["?OK"].disable();
+    select(step_ == 1 ? "?ENTEREDVENDOR" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?APIB:Tax");
+    // the first line of a new invoice is asked for when its tab comes up empty
+    if (step_ == 3 && !InvoiceMOD().ReconcilePO && e_.lines.empty() && request != ui::ViewRecord) press("?AddLine");
+  }
+
+  // ---- notes, kept in the entry until the invoice is saved
+  const NotesRecord& note() const {
+    static const NotesRecord none;
+    return noteCur_.at < e_.notes.size() ? e_.notes[noteCur_.at] : none;
+  }
+  void reloadNotes() {
+    noteRows_.clear();
+    for (uint32_t n = 0; n < e_.notes.size(); ++n) noteRows_.push_back({n});
+    noteSrc_.reset();
+    noteList_->reset();
+    win["?NOTESTAB"].weight(e_.notes.empty() ? 400 : 700);
+  }
+  void editNote(int req) {
+    if (request == ui::ViewRecord) return;
+    NotesRecord n;
+    if (req == ui::InsertRecord) {
+      n.Date = rt::today();
+      n.UserID = UserID.str();
+    } else {
+      if (!noteList_->fetchSelected() || noteCur_.at >= e_.notes.size()) return;
+      n = e_.notes[noteCur_.at];
+    }
+    if (req == ui::DeleteRecord) {
+      if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      e_.notes.erase(e_.notes.begin() + noteCur_.at);
+    } else {
+      if (!invoices::editInvoiceNote(n)) return;
+      if (req == ui::InsertRecord) e_.notes.push_back(n);
+      else e_.notes[noteCur_.at] = n;
+    }
+    reloadNotes();
+  }
+
+  // ---- the purchase order billed
+  static std::string qty(const rt::Decimal& d) {
+    const std::string s = rt::format(d, "@n-14.2");
+    return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
+  }
+  const PODetailRecord& poLine() const {
+    static const PODetailRecord none;
+    return e_.po && poCur_.at < e_.po->lines.size() ? e_.po->lines[poCur_.at] : none;
+  }
+  void arrangePOMode() {
+    const bool po = InvoiceMOD().ReconcilePO != 0;
+    po ? win["?POTAB"].unhide() : win["?POTAB"].hide();
+    po ? win["?LINEITEMTAB"].hide() : win["?LINEITEMTAB"].unhide();
+    po ? win["?CALLLOOKUP:4"].unhide() : win["?CALLLOOKUP:4"].hide();
+    for (const char* c : {"?ENTEREDVENDOR", "?CALLLOOKUP", "?APIB:JobID", "?CALLLOOKUP:JOB"}) po ? win[c].disable() : win[c].enable();
+  }
+  void reloadPOLines() {
+    poRows_.clear();
+    if (e_.po)
+      for (uint32_t n = 0; n < e_.po->lines.size(); ++n) poRows_.push_back({n});
+    poSrc_.reset();
+    poList_->reset();
+  }
+  // The invoice's amounts from the marks of the order's lines.
+  void totalsFromPO() {
+    if (!e_.po) return;
+    const POTotals t = poTotals(*e_.po);
+    e_.inv.PreTaxAmount = t.preTax;
+    e_.inv.Tax = t.tax;
+    e_.inv.ApprovedAmount = t.preTax + t.tax + e_.inv.VATaxAmount.value() + e_.inv.PSTAmount.value() + e_.inv.Freight.value();
+    reloadPOLines();
+    win.displayAll();
+  }
+  void poNumberTyped() {
+    if (acceptingAll() || !InvoiceMOD().ReconcilePO || request == ui::ViewRecord) return;
+    const std::string typed = rt::clip(e_.inv.PurchaseOrderID.str());
+    if (e_.po && rt::clip(e_.po->po.PONumber.str()) == typed) return;
+    if (auto po = findPONumber(typed)) return choosePO(*po);
+    press("?CALLLOOKUP:4");   // a number no order has: the order list opens
+  }
+  void lookupPO() {
+    if (request == ui::ViewRecord) return;
+    DecimalVariable = *rt::Decimal::parse("99.99");
+    ui::GlobalRequest = ui::SelectRecord;
+    BrowsePOMaster();
+    if (DecimalVariable.value() == *rt::Decimal::parse("99.99")) {
+      e_.inv.PurchaseOrderID = e_.po ? e_.po->po.PONumber : rt::String<15>();
+      win.displayAll();
+      return;
+    }
+    if (auto po = findPO(uint32_t(DecimalVariable.value().toLongLong()))) choosePO(*po);
+  }
+  void refusePO() {
+    e_.inv.PurchaseOrderID = e_.po ? e_.po->po.PONumber : rt::String<15>();
+    win.displayAll();
+    select("?APIB:PurchaseOrderID");
+  }
+  void choosePO(const POMasterRecord& po) {
+    if (po.Reconciled == 2) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message("This purchase order has already been fully reconciled.|Please select another purchase order.",
+                  "PO Already Reconciled", ui::Icon::Exclamation);
+      return refusePO();
+    }
+    if (otherInvoiceBillsPO(po.POID, e_.inv.InvoiceID) &&
+        ui::message("This purchase order is currently being reconciled|by another invoice.  You may wish to post that invoice|"
+                    "before continuing to reconcile this purchase order.||Are you certain you wish to reconcile this purchase order|"
+                    "at this time?", "Reconcile Purchase Order?", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      return refusePO();
+    if (e_.po && e_.po->po.POID != po.POID) {
+      if (GLO.AudibleBeeps) ui::beep();
+      if (ui::message("Only one purchase order can be reconciled per invoice.|If you wish to change to a different purchase order at|"
+                      "this time, all reconciliations between this invoice and|Purchase Order Number " +
+                          rt::clip(e_.po->po.PONumber.str()) + " will be deleted.||Are you sure you wish to proceed?",
+                      "Switch to Different PO?", ui::Icon::Question, "&Yes|&No") != 1)
+        return refusePO();
+    }
+    // the order's marks of this invoice; the invoice takes the order's vendor, job, terms and shipping
+    e_.po = loadPOLink(po, e_.inv.InvoiceID);
+    for (auto& l : e_.po->lines) l.PriceThisInvoice = l.UnitPrice;
+    e_.inv.POID = po.POID;
+    e_.inv.PurchaseOrderID = po.PONumber;
+    e_.inv.VendorID = po.VendorID;
+    enteredVendor_ = std::to_string(po.VendorID);
+    e_.inv.JobID = po.DefaultJob;
+    jobName_ = jobNameOf(rt::clip(po.DefaultJob.str()));
+    e_.inv.Terms = po.Terms.str().substr(0, 15);
+    e_.inv.Freight = po.FreightAmount.value();
+    markAll_ = 0;
+    takeVendorDefaults(true);
+    totalsFromPO();
+  }
+  void markAllLines() {
+    if (acceptingAll() || !e_.po || request == ui::ViewRecord) return;
+    markAllReceived(*e_.po, markAll_ != 0, e_.inv.InvoiceID, e_.inv.Freight.value());
+    totalsFromPO();
+  }
+  void changePOLine() {
+    if (request == ui::ViewRecord || !e_.po || !poList_->fetchSelected() || poCur_.at >= e_.po->lines.size()) return;
+    PODetailRecord& line = e_.po->lines[poCur_.at];
+    if (line.QtyOrdered.value() - line.QtyInvoiced.value() == rt::Decimal() && line.QtyThisInvoice.value() == rt::Decimal()) {
+      ui::message("This line item has already been fully reconciled.", "Cannot Reconcile", ui::Icon::Information);
+      return;
+    }
+    POD = line;
+    POM = e_.po->po;
+    APIB = e_.inv;
+    ui::GlobalRequest = ui::ChangeRecord;
+    ReconcilePODetail();
+    if (ui::GlobalResponse != ui::RequestCompleted) return;
+    line = POD.rec();
+    totalsFromPO();
+  }
+
+  // ---- check numbers and the instant check
+  void assignNextCheckNumber() {
+    if (request == ui::ViewRecord) return;
+    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
+    const auto next = nextCheckNumber(account);
+    if (!next) return;
+    if (ui::message("Do you wish to assign the next available |check number for account " + account + ", which is |" +
+                        "check number " + *next + "?",
+                    "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    WindowPrompts prompts;
+    if (auto taken = takeNextCheckNumber(prompts, account)) e_.inv.CheckNo = *taken;
+    win.displayAll();
+    select("?APIB:CheckNo");
+  }
+  void checkNumberTyped() {
+    if (acceptingAll() || rt::clip(e_.inv.CheckNo.str()).empty()) return;
+    if (!checkNumberPosted(e_.inv.CheckNo.str(), e_.inv.CheckingAccount.str())) return;
+    if (ui::message("Check number " + rt::clip(e_.inv.CheckNo.str()) + " has already been posted.|" +
+                        "Are you sure you want to use this check number?",
+                    "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1)
+      return;
+    e_.inv.CheckNo = "";
+    win.displayAll();
+    select("?APIB:CheckNo");
+  }
+  // The checks before an instant check; the printing itself belongs to the check run.
+  void printCheck() {
+    if (request == ui::ViewRecord) return;
+    if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return select("?ENTEREDVENDOR");
+    const SystemsRecord sys = readSystems();
+    if (rt::clip(e_.inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber &&
+        ui::message("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
+                    ui::Icon::Question, "&Yes|&No|&Don't Ask") == 1)
+      return select("?APIB:InvoiceNo");
+    if (rt::clip(e_.inv.CheckNo.str()).empty()) return select("?APIB:CheckNo");
+    if (rt::clip(e_.inv.CheckingAccount.str()).empty()) return select("?APIB:CheckingAccount");
+    std::string title;
+    const std::string refusal =
+        instantCheckRefusal(e_.inv, !e_.lines.empty(), InvoiceMOD().ReconcilePO != 0, instantCheckRight(), title);
+    if (!refusal.empty()) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(refusal, title, ui::Icon::Exclamation);
+      return;
+    }
+    const int printed = e_.inv.InstantChecksPrinted;
+    const bool yes =
+        printed == 0
+            ? ui::message("This will print a check in the amount shown at|the bottom of the screen.  Before printing the|"
+                          "check, make sure all information on the screen|is correct.||Are you sure you wish to print the check now?",
+                          "Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1
+            : ui::message("This check has already been generated " + timesInWords(printed) + ".|" +
+                              "If you choose to reprint this check, be sure to |void the existing check.||" +
+                              "Are you sure you wish to reprint the check?",
+                          "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
+    if (!yes) return;
+    notAvailableYet("Printing instant checks");
+  }
+
+  // ---- job and accounts: a value not on file opens its lookup
+  static std::string jobNameOf(const std::string& job) {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    a.Open();
+    b.JobID = job;
+    return !job.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(b.JobName.str()) : "";
+  }
+  static std::optional<std::string> accountName(const std::string& account) {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    db::Access<GLMasterRecord> a(b);
+    a.Open();
+    b.Account = account;
+    if (account.empty() || a.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
+    return rt::clip(b.Description.str());
+  }
+  void jobTyped(bool lookup) {
+    if (acceptingAll() || request == ui::ViewRecord) return;
+    const std::string job = rt::clip(e_.inv.JobID.str());
+    if (!lookup && job.empty()) {
+      jobName_.clear();
+      win.displayAll();
+      return;
+    }
+    jobName_ = jobNameOf(job);
+    if (lookup || jobName_.empty()) {
+      JCH.clear();
+      JCH.JobID = job;
+      ui::GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        select("?APIB:JobID");
+        win.displayAll();
+        return;
+      }
+      e_.inv.JobID = JCH.JobID;
+      jobName_ = rt::clip(JCH.JobName.str());
+    }
+    win.displayAll();
+  }
+  template <std::size_t N>
+  void accountTyped(rt::String<N>& field, const char* eq, bool lookup) {
+    if (acceptingAll() || request == ui::ViewRecord) return;
+    const std::string account = rt::clip(field.str());
+    auto name = accountName(account);
+    if (lookup || (!account.empty() && !name)) {
+      GLM.clear();
+      GLM.Account = account;
+      ui::GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        select(eq);
+        return;
+      }
+      field = GLM.Account;
+      name = accountName(rt::clip(GLM.Account.str()));
+    }
+    if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
+    win.displayAll();
+  }
+
+  // ---- header fields
+  void payTypeChanged() {
+    e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
+    if (e_.inv.PrePaid && rt::clip(e_.inv.CheckingAccount.str()).empty()) {
+      e_.inv.CheckingAccount = e_.inv.PrePaid == 1 ? (rt::clip(batch_.CheckingAccount.str()).empty() ? sys_.DefaultCheckingAccount
+                                                                                                      : batch_.CheckingAccount)
+                                                   : batch_.CreditCardAccount;
+    }
+    if (e_.inv.PrePaid && e_.inv.PaidDate <= 0) e_.inv.PaidDate = e_.inv.InvoiceDate;
+    showPayFields();
+    win.displayAll();
+  }
+  void showPayFields() {
+    const bool paid = e_.inv.PrePaid != 0;
+    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3",
+                          "?LOC:AccountDesc"})
+      paid ? win[c].unhide() : win[c].hide();
+    e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
+    if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
+    else win["?PRINTCHECK"].unhide();
+  }
+  void invoiceDateChanged() {
+    if (acceptingAll()) return;
+    if (e_.inv.InvoiceDate <= 0) e_.inv.InvoiceDate = rt::today();
+    APVendorRecord v;
+    if (readVendor(e_.inv.VendorID, v)) {
+      setDueDate(e_.inv, v);
+      setDiscountExpiry(e_.inv, v);
+    }
+    win.displayAll();
+  }
+  void provinceChanged() {
+    if (acceptingAll()) return;
+    const std::string p = rt::clip(e_.inv.PSTProvince.str());
+    if (!p.empty() && !isPSTProvince(p)) {
+      ui::message("\"" + p + "\" is not a province code.", "Missing Information", ui::Icon::Exclamation);
+      select("?APIB:PSTProvince");
+      return;
+    }
+    showProvincePercent();
+    spread(Spread::PST);
+  }
+  void showProvincePercent() {
+    const std::string p = rt::clip(e_.inv.PSTProvince.str());
+    auto pct = p.empty() ? std::nullopt : pstPercent(p);
+    pstPercentShown_ = pct ? rt::clip(rt::format(*pct, "@n7.3")) + "%" : "";
+  }
+  void discountFromRateTyped() {
+    if (acceptingAll()) return;
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    showDiscount();
+  }
+  void rateFromDiscount() {
+    if (acceptingAll()) return;
+    const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
+    discountRate_ = base == rt::Decimal() ? rt::Decimal()
+                                          : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+    showDiscount();
+  }
+  void showDiscount() {
+    const bool any = e_.inv.Discount.value() != rt::Decimal();
+    any ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
+    win["?DISCOUNTTAB"].weight(any ? 700 : 400);
+    win.displayAll();
+  }
+  bool gstMode() const { return sys_.VATaxPercent.value() != rt::Decimal() || rt::clip(Country.str()) == "Canada"; }
+  void salesTaxTyped() {
+    if (acceptingAll()) return;
+    if (e_.inv.NonDiscountable.value() == rt::Decimal()) e_.inv.NonDiscountable = e_.inv.Tax.value();
+    if (!gstMode()) spread(Spread::Tax);
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    showDiscount();
+  }
+  void calcTax() {
+    if (request == ui::ViewRecord) return;
+    APVendorRecord v;
+    readVendor(e_.inv.VendorID, v);
+    const std::string p = rt::clip(e_.inv.PSTProvince.str());
+    const rt::Decimal pst = p.empty() ? rt::Decimal() : pstPercent(p).value_or(rt::Decimal());
+    if (!calculateTax(e_, gstMode(), sys_.VATaxPercent.value(), pst, rt::Decimal::fromDouble(v.DefaultTax, 3))) {
+      ui::message("There are no taxable line items entered, so |no tax amount can be calculated.", "No Taxable Line Items",
+                  ui::Icon::Information);
+      return;
+    }
+    if (gstMode()) {
+      spread(Spread::PST);
+      select("?APIB:PSTAmount");
+    } else {
+      salesTaxTyped();
+      select("?APIB:Tax");
+    }
+  }
+
+  // ---- amounts
+  void spread(Spread what) {
+    if (acceptingAll()) return;
+    if (!spreadOverLines(e_, what)) {
+      auto [title, textShown] = noQualifyingLines(what);
+      ui::message(textShown, title, ui::Icon::Information);
+    }
+    refresh();
+  }
+  void refresh() {
+    reloadLines();
+    win.displayAll();
+  }
+  void reloadLines() {
+    rows_.clear();
+    for (uint32_t n = 0; n < e_.lines.size(); ++n) rows_.push_back({n});
+    src_.reset();
+    lines_->reset();
+    win["?LINEITEMTAB"].weight(e_.lines.empty() ? 400 : 700);
+    win["?DISCOUNTTAB"].weight(e_.inv.Discount.value() == rt::Decimal() ? 400 : 700);
+  }
+
+  // ---- lines: edited through the line form on the APDB buffer, kept here until OK
+  void editLine(int req) {
+    if (request == ui::ViewRecord) return;
+    int at = -1;
+    if (req != ui::InsertRecord) {
+      if (!lines_->fetchSelected() || cur_.at >= e_.lines.size()) return;
+      at = int(cur_.at);
+      APDB = e_.lines[size_t(at)];
+    } else {
+      APDB.clear();
+      APDB.InvoiceID = e_.inv.InvoiceID;
+      APDB.DetailType = batch_.DefaultDetailType;
+      APDB.JobID = e_.inv.JobID;
+    }
+    APIB = e_.inv;
+    GlobalRequest = uint8_t(req);
+    UpdateAPDetail();
+    if (GlobalResponse != ui::RequestCompleted) return;
+    if (at < 0) e_.lines.push_back(APDB.rec());
+    else e_.lines[size_t(at)] = APDB.rec();
+    afterLinesChanged();
+  }
+  void deleteLine() {
+    if (request == ui::ViewRecord || !lines_->fetchSelected() || cur_.at >= e_.lines.size()) return;
+    if (ui::message("Are you sure you want to delete the highlighted line?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    e_.lines.erase(e_.lines.begin() + cur_.at);
+    afterLinesChanged();
+  }
+  void afterLinesChanged() {
+    const bool canada = rt::clip(Country.str()) == "Canada";
+    if (!canada && e_.inv.Tax.value() != rt::Decimal()) spreadOverLines(e_, Spread::Tax);
+    if (canada && e_.inv.PSTAmount.value() != rt::Decimal()) spreadOverLines(e_, Spread::PST);
+    if (e_.inv.Freight.value() != rt::Decimal()) spreadOverLines(e_, Spread::Shipping);
+    spreadOverLines(e_, canada ? Spread::PST : Spread::Tax);
+    refresh();
+  }
+
+  // ---- OK
+  void ok() {
+    if (request == ui::ViewRecord) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    if (!acceptAll()) return;
+    e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
+    WindowPrompts prompts;
+    if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0)) {
+      if (!back->empty()) select(*back);
+      win.displayAll();
+      return;
+    }
+    if (!e_.po) totalsFromLines(e_);
+    if (!storeTradeEntry(prompts, e_)) return;
+    if (!e_.attach.empty() || !e_.detach.empty())
+      applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
+                       rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F"));
+    auto& m = InvoiceMOD();
+    m.LastVendorID = e_.inv.VendorID;
+    m.LastVendorName = shownVendor_.name;
+    if (m.RememberJob) m.LastJobID = e_.inv.JobID, m.LastJobName = "";
+    else m.LastJobID = "", m.LastJobName = "";
+    APVendorRecord v;
+    if (m.RepeatPayType && readVendor(e_.inv.VendorID, v) && v.DefaultPayType == 0) m.LastPayType = e_.inv.PrePaid;
+    m.LastInvoiceDate = e_.inv.InvoiceDate;
+    APIB = e_.inv;
+    furniture().RememberSaved();
+    if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
+      e_ = TradeEntry();
+      prime();
+      reloadLines();
+      reloadAttachments();
+      reloadNotes();
+      win.displayAll();
+      select("?ENTEREDVENDOR");
+      saved_ = true;
+      return;
+    }
+    close(ui::RequestCompleted);
+  }
+
+  TradeEntry e_;
+  SystemsRecord sys_;
+  APBatchRecord batch_;
+  VendorShown shownVendor_;
+  std::string enteredVendor_, payType_, pstPercentShown_, jobName_, accountDesc_;
+  rt::Decimal discountRate_, retentionRate_;
+  bool saved_ = false;
+  uint8_t wizard_ = 0;
+  int step_ = 1;
+  std::vector<InvoiceAttachment> atts_;
+  std::vector<AttRow> attRows_;
+  AttRow attCur_;
+  ui::VectorSource<AttRow> attSrc_{attRows_, attCur_};
+  std::unique_ptr<ui::Browse> images_;
+  uint8_t markAll_ = 0;
+  std::vector<LineRow> noteRows_;
+  LineRow noteCur_;
+  ui::VectorSource<LineRow> noteSrc_{noteRows_, noteCur_};
+  std::unique_ptr<ui::Browse> noteList_;
+  std::vector<LineRow> poRows_;
+  LineRow poCur_;
+  ui::VectorSource<LineRow> poSrc_{poRows_, poCur_};
+  std::unique_ptr<ui::Browse> poList_;
+  std::vector<LineRow> rows_;
+  LineRow cur_;
+  ui::VectorSource<LineRow> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> lines_;
+};
+
+}  // namespace
+
+void UpdateAPInv() {
+  TradeInvoiceForm form(GlobalRequest);
+  form.Run();
+  GlobalResponse = form.response;
+  InvoiceMOD().LastVendorID = 0;   // the next run of the form starts with no vendor
+}
+
+}  // namespace twkap

@@ -1,0 +1,180 @@
+// The window-free rules of trade invoice entry.
+#include "fixture.h"
+#include "twkap/invoices/trade_entry.h"
+
+using namespace invoices_test;
+using namespace twkap::invoices;
+
+namespace {
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+APVendorRecord vendor(uint32_t id, const char* name, uint8_t active = 1) {
+  APVendorRecord v;
+  v.VendorID = id;
+  v.VendorName = name;
+  v.Active = active;
+  return v;
+}
+
+using TradeEntryRules = Company;
+
+TEST_F(TradeEntryRules, TheVendorFieldTakesANumberOrTheStartOfAName) {
+  put("APVendor", vendor(3, "Smith Lumber"));
+  put("APVendor", vendor(4, "smithers electric", 0));
+  put("APVendor", vendor(5, "Smits Plumbing"));
+  put("APVendor", vendor(6, "Acme"));
+  struct Case {
+    const char* typed;
+    uint32_t id;
+    int matches;
+  } cases[] = {
+      {"12 34", 1234, 0}, {"  7", 7, 0}, {"smi", 3, 2}, {"SMITHE", 4, 1}, {"acme", 6, 1}, {"zzz", kNoSuchVendor, 0},
+  };
+  for (const Case& c : cases) {
+    const VendorMatch m = resolveVendor(c.typed);
+    EXPECT_EQ(m.vendorId, c.id) << c.typed;
+    EXPECT_EQ(m.matches, c.matches) << c.typed;
+  }
+}
+
+TEST_F(TradeEntryRules, VendorDefaults) {
+  APVendorRecord v = vendor(9, "Acme");
+  v.DueType = "D";
+  v.DueDays = 30;
+  v.DiscountType = "N";
+  v.DiscountDays = 10;
+  v.CustomerAccount = "C-77";
+  v.AccountOnCheck = 1;
+  v.DefaultPayType = 3;
+  v.State = "bc";
+  v.APAccount = "";
+  SystemsRecord sys;
+  sys.APAccount = "2000";
+  sys.VATaxPercent = dec("5");
+  TradeEntry e;
+  e.inv.InvoiceDate = rt::date(1, 15, 2021);
+  e.inv.Description = "typed";
+  e.inv.PreTaxAmount = dec("1000");
+  e.inv.ApprovedAmount = dec("1000");
+  VendorShown shown;
+  applyVendorDefaults(e, v, sys, shown);
+  EXPECT_EQ(e.inv.DueDate, rt::date(2, 28, 2021));
+  EXPECT_EQ(e.inv.DiscountExpires, rt::date(1, 25, 2021));
+  EXPECT_EQ(e.inv.Description.str(), "") << "the account prints on the check face only";
+  EXPECT_EQ(e.inv.APAccount.str(), "2000");
+  EXPECT_EQ(e.inv.PrePaid, 2);
+  EXPECT_EQ(e.inv.VATaxAmount.value(), dec("50.00"));
+  EXPECT_TRUE(shown.recalc);
+  EXPECT_EQ(e.inv.PSTProvince.str(), "BC");
+
+  v.AccountOnCheck = 3;
+  TradeEntry f;
+  f.inv.InvoiceDate = rt::date(1, 15, 2021);
+  VendorShown s2;
+  applyVendorDefaults(f, v, sys, s2);
+  EXPECT_EQ(f.inv.Description.str(), "C-77");
+  EXPECT_EQ(f.inv.VATaxAmount.value(), dec("0")) << "nothing distributed: the GST is left alone";
+  EXPECT_FALSE(s2.recalc);
+}
+
+TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
+  TradeEntry e;
+  auto add = [&](const char* amount, uint8_t taxable, uint8_t shipping) {
+    APDetBRecord l;
+    l.Amount = dec(amount);
+    l.TotalAmount = dec(amount);
+    l.Taxable = taxable;
+    l.ApplyShipping = shipping;
+    e.lines.push_back(l);
+  };
+  add("100", 1, 1);
+  add("50", 2, 0);
+  add("100", 3, 1);
+  e.lines[1].PSTAmount = dec("1.11");
+  e.inv.PSTAmount = dec("7.00");
+  EXPECT_TRUE(spreadOverLines(e, Spread::PST));
+  EXPECT_EQ(e.lines[0].PSTAmount.value(), dec("3.50"));
+  EXPECT_EQ(e.lines[1].PSTAmount.value(), dec("1.11")) << "a GST-only line keeps its PST";
+  EXPECT_EQ(e.lines[2].PSTAmount.value(), dec("3.50"));
+  e.inv.Freight = dec("20");
+  EXPECT_TRUE(spreadOverLines(e, Spread::Shipping));
+  EXPECT_EQ(e.lines[0].FreightAmount.value() + e.lines[2].FreightAmount.value(), dec("20"));
+  EXPECT_EQ(e.lines[0].TotalAmount.value(), dec("113.50"));
+  EXPECT_EQ(e.inv.PreTaxAmount.value(), dec("250"));
+  EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("277.00"));
+
+  for (auto& l : e.lines) l.ApplyShipping = 0;
+  EXPECT_FALSE(spreadOverLines(e, Spread::Shipping)) << "no line is subject to shipping";
+  EXPECT_EQ(e.inv.Freight.value(), dec("0"));
+  for (auto& l : e.lines) EXPECT_EQ(l.FreightAmount.value(), dec("0"));
+  EXPECT_EQ(noQualifyingLines(Spread::Shipping).first, "No Line Items Found");
+}
+
+TEST_F(TradeEntryRules, TheTaxButtonByTaxCode) {
+  TradeEntry e;
+  const char* amounts[] = {"100", "50", "200", "70"};
+  for (uint8_t code = 0; code < 4; ++code) {
+    APDetBRecord l;
+    l.Amount = dec(amounts[code]);
+    l.Taxable = code;
+    e.lines.push_back(l);
+  }
+  ASSERT_TRUE(calculateTax(e, true, dec("5"), dec("7"), dec("0")));
+  EXPECT_EQ(e.inv.VATaxAmount.value(), dec("12.50")) << "codes 1 and 2: 250 at 5 %";
+  EXPECT_EQ(e.inv.PSTAmount.value(), dec("8.40")) << "codes 1 and 3: 120 at 7 %";
+  ASSERT_TRUE(calculateTax(e, false, dec("0"), dec("0"), dec("8.25")));
+  EXPECT_EQ(e.inv.Tax.value(), dec("26.40")) << "every taxed line at the vendor's rate: 320 at 8.25 %";
+  TradeEntry none;
+  none.lines.push_back(APDetBRecord());
+  EXPECT_FALSE(calculateTax(none, false, dec("0"), dec("0"), dec("8")));
+  EXPECT_FALSE(calculateTax(none, true, dec("5"), dec("7"), dec("0")));
+}
+
+TEST_F(TradeEntryRules, DuplicateInvoiceNumbersOfTheSameVendor) {
+  put("APBatch", batch(1, "B"));
+  APInvRecord posted = invoice(40, 1, rt::date(1, 5, 2026), 7);
+  posted.InvoiceNo = "A-17";
+  put("APInv", posted);
+  APInvBRecord other = invoice(41, 1, rt::date(2, 5, 2026), 7);
+  other.InvoiceNo = "B-2";
+  put("APInvB", other);
+  auto d = duplicateInvoiceNumber(7, "A-17", 0);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->posted);
+  EXPECT_EQ(duplicateInvoiceText(*d),
+            "Invoice Number A-17 from Vendor 7|has already been entered.  The invoice was dated 01/05/26.||"
+            "Would you like to keep this invoice number?");
+  d = duplicateInvoiceNumber(7, "B-2", 0);
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->posted);
+  EXPECT_FALSE(duplicateInvoiceNumber(7, "B-2", 41)) << "the invoice itself is no duplicate";
+  EXPECT_FALSE(duplicateInvoiceNumber(8, "A-17", 0)) << "another vendor's number";
+  EXPECT_FALSE(duplicateInvoiceNumber(7, "B-20", 0)) << "exactly the same number only";
+}
+
+TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
+  Script s;
+  TradeEntry e;
+  APBatchRecord b = batch(1, "B");
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?ENTEREDVENDOR");
+  e.inv.VendorID = 9;
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?LineList");
+  EXPECT_TRUE(s.saw("No Line Items Entered"));
+  e.lines.push_back(line(0, 0));
+  // a zero total is saved only after Continue, as paid by hand check, and only with a check number
+  s.answers = {1};
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "");
+  s.answers = {2};
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckNo");
+  EXPECT_EQ(e.inv.PrePaid, 1);
+  e.inv.CheckNo = "100";
+  e.inv.CheckingAccount = "1000";
+  s.answers = {2};
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), std::nullopt);
+  e.inv.PSTAmount = dec("1");
+  e.inv.ApprovedAmount = dec("1");
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:PSTProvince");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "twkap/invoices/vendor_warnings.h"
+
+using namespace twkap;
+using namespace twkap::invoices;
+
+namespace {
+
+TEST(VendorWarnings, InsuranceByItsDates) {
+  const rt::Date today = rt::date(6, 15, 2026);
+  struct Case {
+    const char* what;
+    int wcompDays;   // expiry relative to today; 0 = no date
+    uint8_t autoFile;
+    int autoDays;
+    uint8_t advance, invoice;
+    size_t expiring, expired;
+  } cases[] = {
+      {"expiring today is neither", 0, 0, 0, 1, 1, 0, 0},
+      {"30 days ahead warns", 30, 0, 0, 1, 1, 1, 0},
+      {"31 days ahead does not", 31, 0, 0, 1, 1, 0, 0},
+      {"yesterday is expired", -1, 0, 0, 1, 1, 0, 1},
+      {"no advance warnings asked", 10, 0, 0, 0, 1, 0, 0},
+      {"no invoice warnings asked", -5, 0, 0, 1, 0, 0, 0},
+      {"auto without a certificate never expires", 0, 0, -5, 1, 1, 0, 0},
+      {"auto certificate with no date is expired", 0, 1, 0, 1, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    APVendorRecord v;
+    v.VendorID = 12;
+    v.VendorName = "Acme";
+    v.WCompExpire = c.wcompDays ? today + c.wcompDays : (std::string(c.what).find("today") != std::string::npos ? today : 0);
+    v.AutoFile = c.autoFile;
+    v.AutoExpire = c.autoDays ? today + c.autoDays : 0;
+    v.WarnAdvance = c.advance;
+    v.WarnInvoice = c.invoice;
+    EXPECT_EQ(insuranceExpiring(v, {}, today).size(), c.expiring) << c.what;
+    EXPECT_EQ(insuranceExpired(v, {}, today).size(), c.expired) << c.what;
+  }
+  APVendorRecord v;
+  v.VendorID = 12;
+  v.VendorName = "Acme";
+  v.WarnInvoice = 1;
+  v.LiabExpire = rt::date(6, 1, 2026);
+  ExpireRecord bond;
+  bond.Document = "Bond";
+  bond.ExpireDate = rt::date(6, 10, 2026);
+  const auto texts = insuranceExpired(v, {bond}, today);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Vendor 12  Acme|This vendor's general liability insurance expired 06/01/26!");
+  EXPECT_EQ(texts[1], "Vendor 12  Acme|This vendor's Bond expired 06/10/26!");
+}
+
+TEST(VendorWarnings, NoteTextBreaksAtABlankAfterEvery50Characters) {
+  const std::string a(52, 'a'), b(30, 'b');
+  EXPECT_EQ(wrapNoteText(a + " " + b + " end  "), a + "|" + b + " end");
+  EXPECT_EQ(wrapNoteText(std::string(49, 'x') + " y"), std::string(49, 'x') + "|y");
+  EXPECT_EQ(wrapNoteText("short note"), "short note");
+}
+
+TEST(VendorWarnings, AddressLinesCloseUp) {
+  APVendorRecord v;
+  v.VendorName = "Acme";
+  v.Address = "1 Main St";
+  v.City = "Springfield";
+  v.State = "IL";
+  v.Zip = "62701";
+  v.Email = "ap@acme.test";
+  const auto l = additionalVendorLines(v);
+  EXPECT_EQ(l, (std::vector<std::string>{"Acme", "1 Main St", "Springfield, IL  62701", "", "", "", "Email ap@acme.test"}));
+  v.Address = "";
+  v.Address2 = "Suite 4";
+  EXPECT_EQ(remitAddressLines(v), (std::vector<std::string>{"Suite 4", "Springfield, IL  62701", ""}));
+  v.City = "";
+  v.State = "";
+  EXPECT_EQ(remitAddressLines(v)[1], "62701");
+}
+
+}  // namespace

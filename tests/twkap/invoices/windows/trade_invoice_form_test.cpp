@@ -1,0 +1,495 @@
+// The trade invoice form driven as a user drives it: entered from the batch list, changed,
+// abandoned, and stored with its lines.
+#include <cstdlib>
+#include <fstream>
+
+#include "fixture.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+class TradeForm : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = dir().string();
+    InvoiceMOD() = InvoiceModuleVariables();
+    APVendorRecord v;
+    v.VendorID = 7;
+    v.VendorName = "Acme Supply";
+    v.Active = 1;
+    v.DueType = "N";
+    v.DueDays = 30;
+    v.DueTerms = "Net 30";
+    v.APAccount = "2000";
+    put("APVendor", v);
+    put("APBatch", batch(1, "Weekly", 1));
+    auto i = invoice(5, 1, rt::date(3, 2, 2026), 7);
+    i.ApprovedAmount = dec("300");
+    i.PreTaxAmount = dec("300");
+    put("APInvB", i);
+    for (uint32_t d = 1; d <= 3; ++d) {
+      auto l = line(d, 5);
+      l.Amount = dec("100");
+      l.TotalAmount = dec("100");
+      l.Taxable = 1;
+      put("APDetB", l);
+    }
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  struct Stored {
+    std::vector<std::string> rows;
+    bool operator==(const Stored&) const = default;
+  };
+  // Every stored invoice and line, field by field as the lists show them.
+  Stored stored() {
+    Stored s;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      s.rows.push_back(std::to_string(i.InvoiceID) + " " + i.InvoiceNo.str() + " " + i.ApprovedAmount.value().toString() + " " +
+                       i.Tax.value().toString() + " " + i.Description.str() + " " + std::to_string(i.DueDate));
+    for (const auto& l : all<APDetBRecord>("APDetB"))
+      s.rows.push_back(std::to_string(l.DetailID) + " " + l.TaxAmount.value().toString() + " " + l.TotalAmount.value().toString());
+    return s;
+  }
+  void openOn(uint32_t invoiceId, int req) {
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.InvoiceID == invoiceId) APIB = i;
+    ui::GlobalRequest = req;
+    UpdateAPInv();
+  }
+  ui::Driver drv;
+};
+
+TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    EXPECT_EQ(f.rows("?LineList").size(), 3u);
+    f.type("?APIB:Tax", "10.00");
+    EXPECT_EQ(f.cell("?LineList", 3, 5), "3.34") << "the last line takes the remainder";
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "310.00");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(i.ApprovedAmount.value(), dec("310"));
+  rt::Decimal tax;
+  for (const auto& l : all<APDetBRecord>("APDetB")) tax += l.TaxAmount.value();
+  EXPECT_EQ(tax, dec("10"));
+}
+
+TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
+  const Stored before = stored();
+  struct Edit {
+    const char* what;
+    std::function<void(ui::Screen&)> edit;
+  } edits[] = {
+      {"tax", [](ui::Screen& f) { f.type("?APIB:Tax", "12.00"); }},
+      {"shipping", [this](ui::Screen& f) {
+         drv.answer(1);   // no line is subject to shipping: the amount goes back to 0
+         f.type("?APIB:Freight", "5.00");
+         EXPECT_TRUE(showed("No Line Items Found"));
+       }},
+      {"description", [](ui::Screen& f) { f.type("?APIB:Description", "changed"); }},
+      {"invoice date", [](ui::Screen& f) { f.type("?APIB:InvoiceDate", "4/1/2026"); }},
+      {"vendor", [](ui::Screen& f) { f.type("?ENTEREDVENDOR", "acme"); }},
+      {"discount", [](ui::Screen& f) { f.type("?DISCOUNTRATE", "2"); }},
+      {"a deleted line", [this](ui::Screen& f) {
+         f.select("?LineList", 1);
+         drv.answer(1);
+         f.press("?DeleteLine");
+         EXPECT_EQ(f.rows("?LineList").size(), 2u);
+       }},
+  };
+  for (auto& e : edits) {
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      e.edit(f);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << e.what;
+    EXPECT_EQ(stored(), before) << e.what;
+  }
+  // a new invoice abandoned leaves no invoice, no line and no number behind
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "X-1");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
+  const std::string file = (dir() / "Scan.2024.pdf").string();
+  { std::ofstream(file) << "%PDF-1.4"; }
+  for (bool save : {false, true}) {
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      drv.answer(1);   // "Attach?"
+      f.drop({file});
+      EXPECT_TRUE(showed("Attach?"));
+      ASSERT_EQ(f.rows("?ImageList").size(), 1u);
+      EXPECT_EQ(f.cell("?ImageList", 1, 1), "Scan.2024.pdf");
+      f.press(save ? "?OK" : "?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    const auto images = all<ImagesRecord>("Images");
+    ASSERT_EQ(images.size(), save ? 1u : 0u) << (save ? "saved" : "cancelled");
+    if (save) {
+      EXPECT_EQ(images[0].Type.str(), "APInvB");
+      EXPECT_EQ(images[0].NumericID, 5u);
+      EXPECT_EQ(images[0].ImageType.str(), "PDF");
+      EXPECT_NE(images[0].FileName.str(), file) << "a copy of its own is kept";
+    }
+  }
+}
+
+TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
+  for (bool save : {false, true}) {
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      f.choose("?Sheet", 5);
+      drv.onOpen("Note", [](ui::Screen& n) {
+        n.type("?NOTE:Heading", "Disputed");
+        n.type("?NOTE:Note", "Two boxes short");
+        n.press("?OK");
+      });
+      f.press("?INSERT:NOTE");
+      ASSERT_EQ(f.rows("?NoteList").size(), 1u);
+      EXPECT_EQ(f.cell("?NoteList", 1, 2), "Disputed");
+      f.press(save ? "?OK" : "?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    const auto notes = all<NotesRecord>("Notes");
+    ASSERT_EQ(notes.size(), save ? 1u : 0u);
+    if (save) {
+      EXPECT_EQ(notes[0].FileName.str(), "APInvB");
+      EXPECT_EQ(notes[0].EntityID.str(), "5");
+      EXPECT_EQ(notes[0].Note.str(), "Two boxes short");
+    }
+  }
+}
+
+TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
+  ARShipToRecord other;
+  other.VendorID = 7;
+  other.RecordID = 40;
+  other.Name = "Acme Lockbox";
+  other.City = "Dover";
+  put("ARShipTo", other);
+  ARShipToRecord foreign = other;
+  foreign.VendorID = 8;
+  foreign.RecordID = 41;
+  put("ARShipTo", foreign);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      EXPECT_EQ(r.text("?VendorName"), "Acme Supply");
+      ASSERT_EQ(r.rows("?List").size(), 1u) << "only the vendor's own addresses";
+      EXPECT_TRUE(r.disabled("?List"));
+      r.press("?RemitType:O");
+      r.select("?List", 1);
+      r.press("?OK");
+    });
+    f.press("?REMITTO");
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      EXPECT_FALSE(r.disabled("?List")) << "the chosen address is shown chosen";
+      r.press("?Cancel");
+    });
+    f.press("?REMITTO");
+    drv.onOpen("Additional Vendor Information", [&](ui::Screen& m) {
+      EXPECT_EQ(m.text("?VLine1"), "Acme Supply");
+      m.press("?OK");
+    });
+    f.press("?VENDORINFO");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).RemitTo, 40u);
+
+  APVendorRecord v;
+  v.VendorID = 9;
+  v.VendorName = "Late Insurer";
+  v.Active = 1;
+  v.WarnInvoice = 1;
+  v.LiabExpire = rt::today() - 3;
+  put("APVendor", v);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?ENTEREDVENDOR", "9");
+    EXPECT_TRUE(showed("Expiration Warning!"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
+  GLMasterRecord g;
+  g.Account = "1010";
+  g.NextCheckNumber = 300;
+  put("GLMaster", g);
+  APInvPmtRecord posted;
+  posted.RecordID = 1;
+  posted.CheckNo = "299";
+  posted.CheckingAccount = "1010";
+  posted.Posted = 1;
+  put("APInvPmt", posted);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1010");
+    drv.answer(2);   // "Duplicate Check Number Warning": No
+    f.type("?APIB:CheckNo", "299");
+    EXPECT_TRUE(showed("Duplicate Check Number Warning"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
+    drv.answer(1);   // "Assign Next Available Check Number?"
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "300");
+    EXPECT_TRUE(f.hidden("?PRINTCHECK")) << "the user has no right to print instant checks";
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  UserFileRecord u;
+  u.UserID = "ADM";
+  u.InstantChecks = 1;
+  db::Buffer<UserFileRecord> ub("UserFile");
+  db::Access<UserFileRecord> ua(ub);
+  ua.Open();
+  ub.UserID = "ADM";
+  ASSERT_EQ(ua.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+  ub.InstantChecks = 1;
+  ASSERT_EQ(ua.TryUpdate(), db::Level::Benign);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?PRINTCHECK"));
+    drv.answer(2);   // "Print Check?": No
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Print Check?"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).CheckNo.str(), "300");
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
+}
+
+TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
+  JCHeaderRecord j;
+  j.JobID = "J100";
+  j.JobName = "School Gym";
+  put("JCHeader", j);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Select a Job", [&](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?APIB:JobID", "NOPE");
+    EXPECT_EQ(f.text("?APIB:JobID"), "J100");
+    EXPECT_EQ(f.text("?LOC:JobName"), "School Gym");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
+  POMasterRecord po;
+  po.POID = 77;
+  po.PONumber = "1001";
+  po.VendorID = 7;
+  po.DefaultJob = "J1";
+  put("POMaster", po);
+  for (uint32_t n = 0; n < 2; ++n) {
+    PODetailRecord d;
+    d.POID = 77;
+    d.DetailID = 501 + n;
+    d.Description = "Part " + std::to_string(n + 1);
+    d.DetailType = "Job";
+    d.JobID = "J1";
+    d.QtyOrdered = rt::Decimal(4);
+    d.UnitPrice = 25;
+    put("PODetail", d);
+  }
+  InvoiceMOD().ReconcilePO = 1;
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.disabled("?ENTEREDVENDOR")) << "the vendor comes from the order";
+    f.type("?APIB:PurchaseOrderID", "1001");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    ASSERT_EQ(f.rows("?POList").size(), 2u);
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.cell("?POList", 2, 4), "4.00");
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "200.00");
+    f.type("?APIB:InvoiceNo", "PO-INV");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto recs = all<PORecRecord>("PORec");
+  ASSERT_EQ(recs.size(), 2u);
+  const APInvBRecord saved = storedInvoice(recs[0].InvoiceID);
+  EXPECT_EQ(saved.POID, 77u);
+  EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(200));
+  // opened again, the marks are back; Cancel leaves the reconciliation as it was
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.cell("?POList", 1, 4), "4.00");
+    f.check("?MARK100PERCENT", false);
+    f.press("?Cancel");
+  });
+  openOn(saved.InvoiceID, ui::ChangeRecord);
+  EXPECT_EQ(all<PORecRecord>("PORec").size(), 2u);
+}
+
+TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
+  for (const char* job : {"J1", "J2"}) {
+    JCCostRecord c;
+    c.JobID = job;
+    c.CostCode = std::string(job) + "-02000S";
+    c.RecordID = c.JobID.str() + "-" + c.CostCode.str();
+    put("JCCost", c);
+  }
+  JCCOHRecord co;
+  co.COID = 3;
+  co.JobID = "J1";
+  co.ChangeOrder = "CO-1";
+  put("JCCOH", co);
+  JCCODRecord cod;
+  cod.CODID = 1;
+  cod.COID = 3;
+  cod.JobID = "J1";
+  cod.CostCode = "02000S";
+  put("JCCOD", cod);
+  JobField = "J1";
+  drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+    ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(l.cell("?Browse:1", 1, 1), "J1-02000S");
+    l.press("?Close");
+  });
+  BROWSEJCCOST();
+  AccountField = "SubOnly";
+  drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+    ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+    l.select("?Browse:1", 1);
+    l.press("?Select");
+  });
+  LOOKUPCHANGEORDER();
+  EXPECT_EQ(twkap::Test, 3);
+  EXPECT_EQ(JobField.str(), "CO-1");
+  EXPECT_EQ(ReportFilter.str(), "02000S");
+}
+
+// Every tab of the form fits a 1366x768 screen; TWK_PICTURES names a folder for screenshots.
+TEST_F(TradeForm, FitsTheScreen) {
+  const char* pictures = std::getenv("TWK_PICTURES");
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    ui::Window& w = f.manager().win;
+    const ui::Rect least = w.minimumSize();
+    EXPECT_LE(w.duX(least.w), 1366);
+    EXPECT_LE(w.duY(least.h), 768);
+    for (int t = 2; t <= 5; ++t) {
+      f.choose("?Sheet", t);
+      EXPECT_LE(w.duY(w.size().h), 768) << "tab " << t;
+      if (pictures) f.save(std::string(pictures) + "/trade invoice tab " + std::to_string(t) + ".png");
+    }
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?NEXT"));
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_FALSE(f.hidden("?NEXT"));
+    EXPECT_TRUE(f.disabled("?BACK"));
+    EXPECT_TRUE(f.disabled("?OK"));
+    EXPECT_TRUE(f.disabled("?TOTALGROUP"));
+    f.press("?NEXT");
+    f.press("?NEXT");
+    f.press("?NEXT");
+    EXPECT_FALSE(f.disabled("?OK")) << "the last step finishes";
+    EXPECT_TRUE(f.disabled("?NEXT"));
+    EXPECT_TRUE(f.disabled("?VendorGroup"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard setting is kept";
+    f.check("?ENTRYWIZARD", false);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
+  put("APInvB", invoice(6, 1, rt::date(3, 3, 2026), 7));
+  put("APDetB", line(9, 6));
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?APIB:Description", "March delivery");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:Description"), "");
+    f.key("?APIB:Description", ui::CtrlKey | ui::GraveKey);
+    EXPECT_EQ(f.text("?APIB:Description"), "March delivery");
+    f.press("?Cancel");
+  });
+  openOn(6, ui::ChangeRecord);
+}
+
+TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
+  for (char code : {'C', 'P'}) {
+    InvoiceMOD().PaperCode = code;
+    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [](ui::Screen& w) { w.press("?Continue"); });
+    SwapPaperWindowAP();
+  }
+}
+
+TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.press("?Trade");
+      drv.answer(2);   // "Purchase Order?": No
+    });
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      EXPECT_TRUE(showed("Purchase Order?"));
+      f.type("?APIB:InvoiceDate", "3/10/2026");
+      f.type("?ENTEREDVENDOR", "acm");
+      EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
+      EXPECT_EQ(f.text("?APIB:Terms"), "Net 30");
+      EXPECT_EQ(f.text("?APIB:APAccount"), "2000");
+      EXPECT_EQ(f.text("?APIB:DueDate"), "4/09/2026");
+      drv.answer(1);   // "No Line Items Entered"
+      f.press("?OK");
+      EXPECT_TRUE(showed("No Line Items Entered"));
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+}
+
+}  // namespace
