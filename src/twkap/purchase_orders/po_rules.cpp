@@ -264,7 +264,9 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   // The number: under automatic numbering a new PO that kept the proposed number takes the
   // counter's number now, inside the transaction, so that two stations never share one.
   f.sys.acc.SetFile();
-  const bool haveSys = ok(f.sys.acc.TryNext());
+  // read again by its key, which holds the settings row for this transaction on a server, so that
+  // another station taking a number waits for this one
+  const bool haveSys = ok(f.sys.acc.TryNext()) && ok(f.sys.acc.TryFetch(SystemsRecord::KeyRecordID));
   const std::string typed = clip(head.PONumber.str());
   if (isNew && haveSys && f.sys.buf.AutoNumberPOs && proposedNumber && numeric(typed) == long(proposedNumber)) {
     uint32_t next = std::max<uint32_t>(1, f.sys.buf.NextPONumber);
