@@ -9,6 +9,7 @@
 
 #include "db/file.h"
 #include "rt/text.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
@@ -346,19 +347,7 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, cons
     pm.buf.JobID = inv.JobID;
     if (!ok(pm.acc.TryInsert())) return fail("Error Inserting APInvPmB Record");
   } else {
-    inv.Payments = rt::Decimal();
-    inv.PendingPayments = rt::Decimal();
-    inv.RetentionBillingsApplied = rt::Decimal();
-    inv.RetentionToBePosted = rt::Decimal();
-    inv.DiscountToBePosted = rt::Decimal();
-    inv.PendingCoPayee = 0;
-    inv.PendingHandCheck = "";
-    inv.PendingCheckingAccount = "";
-    inv.PendingHandCheckDate = 0;
-    inv.PaidDate = 0;
-    inv.CheckNo = "";
-    inv.CheckingAccount = "";
-    inv.PayStatusFlag = "O";
+    markInvoiceUnpaid(inv);
   }
 
   // The reservations move by the difference from what this invoice reserved before, once per save.

@@ -4,6 +4,7 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -272,19 +273,7 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
         check(dpm.acc.TryInsert(), " Inserting APDetPmB");
       }
     } else {
-      inv.Payments = rt::Decimal();
-      inv.PendingPayments = rt::Decimal();
-      inv.RetentionBillingsApplied = rt::Decimal();
-      inv.RetentionToBePosted = rt::Decimal();
-      inv.DiscountToBePosted = rt::Decimal();
-      inv.PendingCoPayee = 0;
-      inv.PendingHandCheck = "";
-      inv.PendingCheckingAccount = "";
-      inv.PendingHandCheckDate = 0;
-      inv.PaidDate = 0;
-      inv.CheckNo = "";
-      inv.CheckingAccount = "";
-      inv.PayStatusFlag = "O";
+      markInvoiceUnpaid(inv);
     }
     if (inv.Discount.value() == rt::Decimal()) inv.DiscountExpires = 0;
 

@@ -37,21 +37,6 @@ uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
   return v;
 }
 
-// A row read with the place it came from, to be written back without reading it again.
-template <class R>
-struct Held {
-  R rec;
-  int64_t row = 0, rev = 0;
-};
-template <class R>
-Held<R> hold(const db::Buffer<R>& b) {
-  return {b.rec(), b.rowId(), b.revision()};
-}
-template <class R>
-void restore(db::Buffer<R>& b, const Held<R>& h) {
-  b = h.rec;
-  b.setRow(h.row, h.rev);
-}
 
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id) {
   inv.buf.clear();
@@ -299,7 +284,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
     w.det.buf.clear();
     w.det.buf.InvoiceID = invoiceId;
     w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
-    while (w.det.acc.TryNext() == db::Level::Benign) held.push_back(hold(w.det.buf));
+    while (w.det.acc.TryNext() == db::Level::Benign) held.push_back(holdRow(w.det.buf));
     std::vector<long long> open;
     for (const auto& h : held) open.push_back(std::max(0LL, C(h.rec.TotalAmount) - C(h.rec.Payments)));
     const std::vector<long long> shares = discountShares(open, discount);
@@ -318,7 +303,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
       it->rec.AmountPaid = M(C(it->rec.AmountPaid) + open[i] - shares[i]);
       it->rec.DiscountTaken = M(C(it->rec.DiscountTaken) + shares[i]);
       it->parts.emplace_back(l.DetailID, open[i]);
-      restore(w.det.buf, held[i]);
+      restoreRow(w.det.buf, held[i]);
       w.det.buf.PendingPayments = M(open[i]);
       w.det.buf.CoPayee = coPayee;
       if (w.det.acc.TryUpdate() != db::Level::Benign) {

@@ -11,6 +11,7 @@
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "twkap/posting/ach_file.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/shared/files.h"
 
 namespace twkap {
@@ -37,21 +38,6 @@ std::string dateText(int32_t d) {
 }
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
-// A record with the row it was read from, for writing it back or deleting it.
-template <class R>
-struct Held {
-  R rec;
-  int64_t row = 0, rev = 0;
-};
-template <class R>
-Held<R> hold(const db::Buffer<R>& b) {
-  return {b.rec(), b.rowId(), b.revision()};
-}
-template <class R>
-void restore(db::Buffer<R>& b, const Held<R>& h) {
-  b = h.rec;
-  b.setRow(h.row, h.rev);
-}
 
 // One line of a journal: positive cents debit, negative credit.
 struct Entry {
@@ -207,7 +193,7 @@ bool Posting::load() {
   sysFile.SetFile();
   if (sysFile.TryNext() != db::Level::Benign) return refuse("The company's settings are missing; nothing was posted.");
   sys_ = sys.rec();
-  sysHeld_ = hold(sys);
+  sysHeld_ = holdRow(sys);
 
   db::Buffer<GLFiscalRecord> fp("GLFiscal");
   db::Access<GLFiscalRecord> fpFile(fp);
@@ -385,7 +371,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   invB_.clear();
   invB_.InvoiceID = batchInvoiceId;
   if (invBFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return refuse(db::errorText() + " Getting APInvB");
-  Held<APInvRecord> invHeld = hold(invB_);
+  Held<APInvRecord> invHeld = holdRow(invB_);
   APInvRecord inv = invB_.rec();
   std::string what = "invoice " + inv.InvoiceNo.str() + " in batch " + std::to_string(batch.BatchID);
   VendorTotals* v = vendor(inv.VendorID);
@@ -397,12 +383,12 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   detB_.clear();
   detB_.InvoiceID = batchInvoiceId;
   detBFile_.SetRange(APDetailRecord::KeyInvoiceID, 1);
-  while (detBFile_.TryNext() == db::Level::Benign) lines.push_back(hold(detB_));
+  while (detBFile_.TryNext() == db::Level::Benign) lines.push_back(holdRow(detB_));
   std::vector<Held<APInvPmtRecord>> pays;
   payB_.clear();
   payB_.InvoiceID = batchInvoiceId;
   payBFile_.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
-  while (payBFile_.TryNext() == db::Level::Benign) pays.push_back(hold(payB_));
+  while (payBFile_.TryNext() == db::Level::Benign) pays.push_back(holdRow(payB_));
 
   Cents linesTotal = 0;
   for (const auto& l : lines) linesTotal += cents(l.rec.TotalAmount);
@@ -472,7 +458,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     detPayB_.APIPID = pay.rec.RecordID;
     detPayBFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
     std::vector<Held<APDetPmtRecord>> parts;
-    while (detPayBFile_.TryNext() == db::Level::Benign) parts.push_back(hold(detPayB_));
+    while (detPayBFile_.TryNext() == db::Level::Benign) parts.push_back(holdRow(detPayB_));
     for (const auto& part : parts) {
       detPay_ = part.rec;
       detPay_.forgetRow();
@@ -482,7 +468,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
       if (mapped != lineIds.end()) detPay_.DetailID = mapped->second;
       if (detPayFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetPmt");
       if (!repeating) {
-        restore(detPayB_, part);
+        restoreRow(detPayB_, part);
         if (detPayBFile_.TryDelete() != db::Level::Benign) return refuse(db::errorText() + " Deleting APDetPmB");
       }
     }
@@ -509,14 +495,14 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
 
   if (!repeating) {
     for (const auto& pay : pays) {
-      restore(payB_, pay);
+      restoreRow(payB_, pay);
       if (payBFile_.TryDelete() != db::Level::Benign) return refuse(db::errorText() + " Deleting APInvPmB");
     }
     for (const auto& l : lines) {
-      restore(detB_, l);
+      restoreRow(detB_, l);
       if (detBFile_.TryDelete() != db::Level::Benign) return refuse(db::errorText() + " Deleting APDetB");
     }
-    restore(invB_, invHeld);
+    restoreRow(invB_, invHeld);
     if (invBFile_.TryDelete() != db::Level::Benign) return refuse(db::errorText() + " Deleting APInvB");
   }
   ++count_;
@@ -536,7 +522,7 @@ bool Posting::postCheckRun() {
     pay_.Posted = mark;
     payFile_.SetRange(APInvPmtRecord::KeyPosted, 1);
     while (payFile_.TryNext() == db::Level::Benign)
-      if (mark == 2 || pay_.HandCheck != 0) pays.push_back(hold(pay_));
+      if (mark == 2 || pay_.HandCheck != 0) pays.push_back(holdRow(pay_));
   }
   if (pays.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
   for (auto& pay : pays)
@@ -571,7 +557,7 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
 
   if (!payLines(pay.rec.RecordID, 1)) return false;
 
-  restore(pay_, pay);
+  restoreRow(pay_, pay);
   pay_.Posted = 1;
   if (!pay_.PaidDate) pay_.PaidDate = date;
   pay_.FPPosted = p.number;
@@ -636,7 +622,7 @@ bool Posting::postCheckVoids() {
   std::vector<Held<APVoidRecord>> voids;
   v.Posted = 0;
   vFile.SetRange(APVoidRecord::KeyPosted, 1);
-  while (vFile.TryNext() == db::Level::Benign) voids.push_back(hold(v));
+  while (vFile.TryNext() == db::Level::Benign) voids.push_back(holdRow(v));
   if (voids.empty()) return refuse("There are no check voids to post.");
   for (auto& vd : voids) {
     std::string check = vd.rec.CheckNumber.str();
@@ -644,7 +630,7 @@ bool Posting::postCheckVoids() {
     pay_.clear();
     if (check == "Card") {
       pay_.RecordID = vd.rec.PaymentID;
-      if (payFile_.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) pays.push_back(hold(pay_));
+      if (payFile_.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) pays.push_back(holdRow(pay_));
       check = pay_.CheckNo.str();
     }
     pay_.clear();
@@ -655,9 +641,9 @@ bool Posting::postCheckVoids() {
       if (pay_.Posted != 1) continue;
       if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
       if (cents(pay_.AmountPaid) < 0)
-        reversals.push_back(hold(pay_));
+        reversals.push_back(holdRow(pay_));
       else if (vd.rec.CheckNumber != "Card")
-        pays.push_back(hold(pay_));
+        pays.push_back(holdRow(pay_));
     }
     // A payment that a reversing payment of the same check already undid is not voided twice.
     std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {
@@ -678,7 +664,7 @@ bool Posting::postCheckVoids() {
     if (method == "V" || method == "B")
       for (uint32_t id : invoices)
         if (!voidInvoice(id, *p, date, method == "B" ? uint16_t(DecimalVariable.raw() / 100) : 0)) return false;
-    restore(v, vd);
+    restoreRow(v, vd);
     v.Posted = 1;
     v.FiscalPeriod = p->number;
     if (vFile.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APVoid");
@@ -750,7 +736,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   inv_.InvoiceID = invoiceId;
   if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
     return refuse("The invoice " + std::to_string(invoiceId) + " to void does not exist.");
-  Held<APInvRecord> original = hold(inv_);
+  Held<APInvRecord> original = holdRow(inv_);
   const APInvRecord& inv = original.rec;
   std::string what = "invoice " + inv.InvoiceNo.str();
   if (inv.Voided) return refuse("The " + what + " is already void.");
@@ -762,7 +748,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   det_.clear();
   det_.InvoiceID = invoiceId;
   detFile_.SetRange(APDetailRecord::KeyInvoiceID, 1);
-  while (detFile_.TryNext() == db::Level::Benign) lines.push_back(hold(det_));
+  while (detFile_.TryNext() == db::Level::Benign) lines.push_back(holdRow(det_));
 
   std::vector<Entry> entries = invoiceEntries(inv, lines, apAccountOf(inv, *v));
   std::string description = GLTransDesc.empty() ? "Void of A/P " + what : GLTransDesc.str();
@@ -808,7 +794,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
     }
   }
   Cents before = openCents(inv);
-  restore(inv_, original);
+  restoreRow(inv_, original);
   inv_.Voided = 1;
   inv_.VoidInvoiceID = reversalId;
   inv_.PayStatusFlag = "P";
@@ -910,7 +896,7 @@ bool Posting::finish(uint8_t type) {
   if (debits_ != credits_) return refuse("The journal is out of balance; nothing was posted.");
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> sysFile(sys);
-  restore(sys, sysHeld_);
+  restoreRow(sys, sysHeld_);
   sys.NextJournalNo = journalNo_ + 1;
   if (sysFile.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving Systems");
   db::Buffer<PostLogRecord> log("PostLog");

@@ -24,4 +24,20 @@ bool invoiceOpen(const APInvRecord& inv) {
   return s == "O" || s == "R" || s == "U";
 }
 
+void markInvoiceUnpaid(APInvRecord& inv) {
+  inv.Payments = rt::Decimal();
+  inv.PendingPayments = rt::Decimal();
+  inv.RetentionBillingsApplied = rt::Decimal();
+  inv.RetentionToBePosted = rt::Decimal();
+  inv.DiscountToBePosted = rt::Decimal();
+  inv.PendingCoPayee = 0;
+  inv.PendingHandCheck = "";
+  inv.PendingCheckingAccount = "";
+  inv.PendingHandCheckDate = 0;
+  inv.PaidDate = 0;
+  inv.CheckNo = "";
+  inv.CheckingAccount = "";
+  inv.PayStatusFlag = "O";
+}
+
 }  // namespace twkap

@@ -25,4 +25,7 @@ bool invoicePaidInFull(const APInvRecord& inv);
 // 'O', 'R' or 'U': the invoice is still to be paid.
 bool invoiceOpen(const APInvRecord& inv);
 
+// Clears what was paid or pending on the invoice and makes it open again.
+void markInvoiceUnpaid(APInvRecord& inv);
+
 }  // namespace twkap

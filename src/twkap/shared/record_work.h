@@ -17,6 +17,22 @@ struct Local {
   explicit Local(const char* file) : buf(file) {}
 };
 
+// A record with the row it was read from, to be written back or deleted without reading it again.
+template <class R>
+struct Held {
+  R rec;
+  int64_t row = 0, rev = 0;
+};
+template <class R>
+Held<R> holdRow(const db::Buffer<R>& b) {
+  return {b.rec(), b.rowId(), b.revision()};
+}
+template <class R>
+void restoreRow(db::Buffer<R>& b, const Held<R>& h) {
+  b = h.rec;
+  b.setRow(h.row, h.rev);
+}
+
 // Writes made inside one transaction: begins one unless the caller's is already open.
 class WorkUnit {
  public:
