@@ -96,7 +96,9 @@ bool vendorIdInUse(uint32_t id);
 
 // ---- save checks -------------------------------------------------------------------------------
 
-enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress, VendorID, CreditLimit, RetentionRate, Rights };
+// ChangedElsewhere: another station saved the vendor after the form read it (nothing was written).
+enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress, VendorID, CreditLimit, RetentionRate, Rights,
+                      ChangedElsewhere };
 // The checks run when a vendor is saved: name, Federal ID question, duplicate scan (when
 // checkDuplicates).  Questions go through rt::present.  None = the save may go on.
 SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates);
@@ -179,7 +181,7 @@ struct VendorSave {
 enum class SaveOutcome { Saved, Stopped, Failed };
 struct SaveResult {
   SaveOutcome outcome = SaveOutcome::Failed;
-  SaveStop stop = SaveStop::None;   // which check stopped the save
+  SaveStop stop = SaveStop::None;   // which check stopped the save, or the conflict that failed it
 };
 // The save of the vendor form: checks and questions first, then every write (hold flags, contact
 // record, change note, remit-to addresses, the vendor itself, the log line) in one transaction, so

@@ -54,6 +54,8 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
   if (!note.empty() && !addVendorNote(v.VendorID, "Changes to Vendor", note, how.userId)) return result;
   if (remit && applyRemitToChange(v.VendorID, v.DefaultRemitTo.str()) < 0) return result;
   if ((insert ? access.TryInsert() : access.TryUpdate()) != db::Level::Benign) {
+    // The rollback clears the store's error: the form learns of the conflict from the result.
+    if (change && db::errorCode() == db::RecordChanged) result.stop = SaveStop::ChangedElsewhere;
     notify(errorTail(" Saving APVendor"));
     return result;
   }

@@ -1,4 +1,6 @@
 // The vendor form's tabs driven as a person would use them (their rules: vendor_form_rules_test.cpp).
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -58,6 +60,50 @@ TEST_F(VendorFormWindow, UserDefinedLabelsAndFieldsAreSaved) {
   EXPECT_EQ(GlobalResponse, RequestCompleted);
   EXPECT_EQ(storedVendor(1).UD1, "CA-778");
   EXPECT_EQ(loadVendorPrompts().U1, "License No.");
+}
+
+// Another station (a process of its own, with its own connection) saves the vendor while the form
+// has it open: OK offers to load the saved vendor, what was typed stays beside the field, and the
+// next OK saves over the other station's vendor.
+TEST_F(VendorFormWindow, ChangedAtAnotherStationOffersToLoadTheSavedVendor) {
+  const std::string company = (folder() / "company.db").string();
+  auto otherStation = [&] {
+    const pid_t other = ::fork();
+    if (other == 0) {
+      db::Database own;
+      if (own.Open(company) != db::Level::Benign) ::_exit(2);
+      db::Database::setCurrent(&own);
+      db::Buffer<APVendorRecord> v("APVendor");
+      db::Access<APVendorRecord> a(v);
+      v.VendorID = 1;
+      if (a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) ::_exit(3);
+      v.VendorName = "Acme Supply Co";
+      v.Address = "5 Oak Ave";
+      ::_exit(a.TryUpdate() == db::Level::Benign ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station's save";
+  };
+  change([&](ui::Screen& s) {
+    otherStation();
+    s.type("?APV:VendorName", "Acme Mine");
+    d.answer(ui::ButtonOk);  // "Record Changed By Another Station Saving APVendor"
+    d.answer("&Load Saved");
+    s.press("?OK");
+    EXPECT_EQ(s.text("?APV:VendorName"), "Acme Supply Co");
+    EXPECT_EQ(s.control("?APV:VendorName").remarked(), "You typed: Acme Mine");
+    EXPECT_EQ(s.text("?APV:Address"), "5 Oak Ave");
+    s.type("?APV:VendorName", "Acme Mine");
+    s.press("?OK");
+  });
+  EXPECT_EQ(GlobalResponse, RequestCompleted);
+  int offers = 0;
+  for (const auto& m : d.shown()) offers += m.find("was changed at another station") != std::string::npos;
+  EXPECT_EQ(offers, 1);
+  const APVendorRecord v = storedVendor(1);
+  EXPECT_EQ(v.VendorName, "Acme Mine");
+  EXPECT_EQ(v.Address, "5 Oak Ave") << "the other station's change stays";
 }
 
 TEST_F(VendorFormWindow, ComplianceTextsAndCodes) {

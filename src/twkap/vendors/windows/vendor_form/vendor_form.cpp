@@ -381,6 +381,7 @@ bool VendorForm::save() {
     case SaveStop::VendorID:
       if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
       break;
+    case SaveStop::ChangedElsewhere: offerReload(); break;
     case SaveStop::Rights:
     case SaveStop::None: break;
   }
@@ -390,6 +391,18 @@ bool VendorForm::save() {
     lastAdded_ = APV.VendorID;
     numbers_.saved(lastAdded_);
   }
+  before_ = APV.rec();
+  return true;
+}
+
+bool VendorForm::ReloadRecord() {
+  const APVendorRecord shown = APV.rec();
+  APV.VendorID = before_.VendorID;
+  if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+    APV = shown;
+    return false;
+  }
+  derive();
   before_ = APV.rec();
   return true;
 }

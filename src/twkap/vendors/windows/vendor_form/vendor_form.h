@@ -144,6 +144,9 @@ class VendorForm : public ModuleWindow<ui::Form> {
   bool InsertAction() override { return save(); }
   bool ChangeAction() override { return save(); }
   bool DeleteAction() override;
+  // After another station saved the vendor: the stored vendor read again, as the form's start.
+  bool CanReloadRecord() const override { return request == ui::ChangeRecord; }
+  bool ReloadRecord() override;
 
   // ---- what the parts share ----
   int currentTab() { return win["?CurrentTab"].choice(); }
