@@ -50,7 +50,11 @@ Use use(T& v, std::string pic = "@n-14") {
             std::string p;
             if (!deformatPicture(t, pic, p)) return false;
             try {
-              if constexpr (std::is_floating_point_v<T>) v = T(std::stod(p.empty() ? "0" : p));
+              if constexpr (std::is_floating_point_v<T>) {
+                const auto r = rt::parseReal(p.empty() ? "0" : p);  // never the C library's locale
+                if (!r) return false;
+                v = T(*r);
+              }
               else if constexpr (std::is_same_v<T, bool>) v = p != "" && p != "0";
               else v = T(std::stoll(p.empty() ? "0" : p));
             } catch (...) { return false; }

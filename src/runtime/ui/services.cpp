@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 
+#include "rt/decimal.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "rt/settings.h"
@@ -421,8 +422,9 @@ struct Calc {
     while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' || s[i] == ',')) ++i;
     std::string t;
     for (size_t k = st; k < i; ++k) if (s[k] != ',') t += s[k];
-    if (t.empty()) { ok = false; return 0; }
-    return std::stod(t);
+    const auto v = rt::parseReal(t);  // never the C library's locale
+    if (!v) { ok = false; return 0; }
+    return *v;
   }
   double product() {
     double v = number();
@@ -451,9 +453,7 @@ bool calculate(const std::string& expr, std::string& result) {
   double v = c.sum();
   c.skip();
   if (!c.ok || c.i != expr.size()) return false;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", std::round(v * 1e8) / 1e8);
-  result = buf;
+  result = rt::realToChars(std::round(v * 1e8) / 1e8, std::chars_format::general, 10);
   return true;
 }
 

@@ -1,4 +1,5 @@
 // The window layer: pictures, controls, services and paging, on the offscreen platform.
+#include <clocale>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -404,6 +405,19 @@ TEST(Services, CalculatorReadsExpressions) {
       EXPECT_EQ(r, c.result) << c.expr;
     }
   }
+}
+
+// The window library switches the C library to the user's locale; a comma-decimal locale must not
+// change what the calculator reads or writes.
+TEST(Services, CalculatorIgnoresTheNumericLocale) {
+  const char* was = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = was ? was : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_CA.UTF-8"))
+    GTEST_SKIP() << "no comma-decimal locale installed";
+  std::string r;
+  EXPECT_TRUE(ui::calculate("1.5*3", r));
+  EXPECT_EQ(r, "4.5");
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Services, DocumentsOpenOnlyWhenTheyExist) {
