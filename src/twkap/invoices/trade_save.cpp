@@ -4,6 +4,7 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -190,9 +191,10 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   Local<PORecRecord> porec("PORec");
   Local<PODetailRecord> pod("PODetail");
   Local<NotesRecord> notes("Notes");
-  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc})
+  Local<INSerialRecord> serials("INSerial");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc, &serials.acc})
     a->Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc});
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc, serials.acc});
   if (!unit.ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
@@ -207,6 +209,18 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       check(ib.acc.TryPrimeAutoInc(), " Autoincrementing APInvB");
       inv.InvoiceID = ib.buf.InvoiceID;
     }
+
+    // the serial numbers typed for lines, registered in this unit: an abandoned entry leaves none behind
+    step(failAt, "serials");
+    auto serialId = [&](uint32_t& id, const std::string& number) {
+      if (id || clip(number).empty()) return;
+      id = registerSerial(prompts, number);
+      if (!id) throw StepFailed{"The serial number " + clip(number) + " could not be registered."};
+    };
+    for (size_t n = 0; n < work.lines.size() && n < work.lineSerials.size(); ++n) serialId(work.lines[n].SerialID, work.lineSerials[n]);
+    if (work.po)
+      for (PODetailRecord& l : work.po->lines)
+        if (auto it = work.poSerials.find(l.DetailID); it != work.poSerials.end()) serialId(l.SerialID, it->second);
 
     // the lines: kept ones written over, new ones numbered, removed ones deleted with their payments
     step(failAt, "lines");

@@ -240,6 +240,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     }
     convert();
     if (serialized_ && converted_ == rt::Decimal(1)) serialNo_ = inv::serialNumberOf(line_.SerialID);
+    if (LineFlags().HoldLine && serialNo_.empty()) serialNo_ = rt::clip(LineFlags().HeldSerialNo.str());
     serialArea();
     win.displayAll();
     select("?POD:QtyThisInvoice");
@@ -361,10 +362,16 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     LineFlags().SpreadShipping = 1;
     if (serialized_) {
       convert();
-      if (!inv::serialsComplete(prompts_, line_, converted_, rows_.size(), serialNo_)) {
+      if (!inv::serialsComplete(prompts_, line_, converted_, rows_.size(), serialNo_, !LineFlags().HoldLine)) {
         if (converted_ == rt::Decimal(1)) select("?LOC:SerialNo");
         return;
       }
+    }
+    if (LineFlags().HoldLine) {   // the invoice form stores the order line and its reconciliation when it saves
+      LineFlags().HeldSerialNo = serialized_ && converted_ == rt::Decimal(1) ? rt::clip(serialNo_) : std::string();
+      POD = line_;
+      close(ui::RequestCompleted);
+      return;
     }
     Local<PODetailRecord> d("PODetail");
     d.acc.Open();
