@@ -301,6 +301,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
           if (serialNo_.empty()) serialNo_ = s.buf.SerialNo.str();
         }
         first = false;
+        if (LineFlags().HoldLine) continue;   // nothing written for an invoice form that saves on its OK
         if (s.acc.TryDelete() != db::Level::Benign) prompts_.tell(errorTail(" Deleting PODetSer"), "");
       }
     }

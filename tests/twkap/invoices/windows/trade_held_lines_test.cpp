@@ -98,4 +98,57 @@ TEST_F(HeldLines, OkStoresTheLineOnceWithItsSerialNumber) {
   EXPECT_EQ(lines[0].SerialID, invoices::findSerial("SN-9"));
 }
 
+// A purchase-order line reconciled through the reconcile form: the order line and its
+// reconciliation change only with the invoice's OK.
+TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
+  POMasterRecord po;
+  po.POID = 77;
+  po.PONumber = "1001";
+  po.VendorID = 7;
+  po.DefaultJob = "J1";
+  put("POMaster", po);
+  PODetailRecord d;
+  d.POID = 77;
+  d.DetailID = 501;
+  d.Description = "Part";
+  d.DetailType = "Job";
+  d.JobID = "J1";
+  d.QtyOrdered = rt::Decimal(4);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 25;
+  put("PODetail", d);
+  InvoiceMOD().ReconcilePO = 1;
+  for (const char* button : {"?Cancel", "?OK"}) {
+    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+      f.type("?APIB:PurchaseOrderID", "1001");
+      f.type("?APIB:InvoiceNo", "PO-1");
+      ASSERT_EQ(f.rows("?POList").size(), 1u);
+      f.select("?POList", 1);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        s.type("?POD:QtyThisInvoice", "2");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      EXPECT_EQ(f.cell("?POList", 1, 4), "2.00");
+      EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "the order line waits for OK";
+      f.press(button);
+    });
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdateAPInv();
+    const auto recs = all<PORecRecord>("PORec");
+    if (std::string(button) == "?Cancel") {
+      EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+      EXPECT_TRUE(recs.empty());
+      EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+    } else {
+      EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+      ASSERT_EQ(recs.size(), 1u);
+      EXPECT_EQ(rt::Decimal(recs[0].QtyReconciled), rt::Decimal(2));
+      EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+    }
+  }
+}
+
 }  // namespace
