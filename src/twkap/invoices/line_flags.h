@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "rt/decimal.h"
 #include "rt/text.h"
+#include "twkap/shared/po_files.h"
 
 namespace twkap {
 
@@ -22,6 +24,10 @@ struct LineFormFlags {
   // With HoldLine: the line's serial number, in both directions. A number not yet on file leaves the
   // line's SerialID 0; the invoice form registers it when it saves.
   rt::String<40> HeldSerialNo;
+  // With HoldLine: the serial rows of a multi-unit order line, in both directions; not given, the
+  // reconciliation reads them from the file.
+  uint8_t HeldSerialRowsGiven = 0;
+  std::vector<PODetSerRecord> HeldSerialRows;
 };
 LineFormFlags& LineFlags();
 

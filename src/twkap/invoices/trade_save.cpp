@@ -192,9 +192,11 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   Local<PODetailRecord> pod("PODetail");
   Local<NotesRecord> notes("Notes");
   Local<INSerialRecord> serials("INSerial");
-  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc, &serials.acc})
+  Local<PODetSerRecord> podSerials("PODetSer");
+  for (db::AccessBase* a :
+       std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc, &serials.acc, &podSerials.acc})
     a->Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc, serials.acc});
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc, serials.acc, podSerials.acc});
   if (!unit.ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
@@ -248,6 +250,13 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     if (work.po) {
       step(failAt, "reconciliation");
       storeReconciliation(*work.po, inv.InvoiceID);
+      for (const PODetailRecord& l : work.po->lines) {   // the order billed now: rows of an order left are dropped
+        const auto held = work.poSerialRows.find(l.DetailID);
+        if (held == work.poSerialRows.end()) continue;
+        for (PODetSerRecord& r : held->second) r.DetailID = l.DetailID;
+        const auto was = rows(podSerials, PODetSerRecord::KeyDetailID, [&](PODetSerRecord& b) { b.DetailID = l.DetailID; });
+        syncRows(podSerials, held->second, was, &PODetSerRecord::RecordID, PODetSerRecord::KeyRecordID, "PODetSer");
+      }
     }
 
     step(failAt, "notes");

@@ -27,6 +27,9 @@ struct TradeEntry {
   // by line position (kept in step with `lines`) and by purchase-order line (PODetail DetailID).
   std::vector<std::string> lineSerials;
   std::map<uint32_t, std::string> poSerials;
+  // The serial rows of multi-unit order lines changed in their reconciliation, by PODetail DetailID:
+  // what PODetSer holds for the line once the invoice is stored.
+  std::map<uint32_t, std::vector<PODetSerRecord>> poSerialRows;
 };
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.

@@ -40,14 +40,20 @@ using vendor_ui::text;
 // it (and a serial number still to register) until its own save. Ends the mode however they close.
 class HeldLine {
  public:
-  explicit HeldLine(const std::string& serialNo) {
+  explicit HeldLine(const std::string& serialNo, const std::vector<PODetSerRecord>* serialRows = nullptr) {
     LineFlags().HoldLine = 1;
     LineFlags().HeldSerialNo = serialNo;
+    LineFlags().HeldSerialRowsGiven = serialRows != nullptr;
+    LineFlags().HeldSerialRows = serialRows ? *serialRows : std::vector<PODetSerRecord>();
   }
   ~HeldLine() { LineFlags().HoldLine = 0; }
   HeldLine(const HeldLine&) = delete;
   HeldLine& operator=(const HeldLine&) = delete;
   std::string serialNo() const { return rt::clip(LineFlags().HeldSerialNo.str()); }
+  // The serial rows of a multi-unit order line when the reconciliation worked on them.
+  const std::vector<PODetSerRecord>* serialRows() const {
+    return LineFlags().HeldSerialRowsGiven ? &LineFlags().HeldSerialRows : nullptr;
+  }
 };
 
 std::string money(const rt::Decimal& d) {
@@ -719,6 +725,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     // the order's marks of this invoice; the invoice takes the order's vendor, job, terms and shipping
     e_.po = loadPOLink(po, e_.inv.InvoiceID);
+    e_.poSerials.clear();
+    e_.poSerialRows.clear();
     for (auto& l : e_.po->lines) l.PriceThisInvoice = l.UnitPrice;
     e_.inv.POID = po.POID;
     e_.inv.PurchaseOrderID = po.PONumber;
@@ -749,11 +757,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     APIB = e_.inv;
     ui::GlobalRequest = ui::ChangeRecord;
     const auto held = e_.poSerials.find(line.DetailID);
-    HeldLine hold(held == e_.poSerials.end() ? std::string() : held->second);
+    const auto heldRows = e_.poSerialRows.find(line.DetailID);
+    HeldLine hold(held == e_.poSerials.end() ? std::string() : held->second,
+                  heldRows == e_.poSerialRows.end() ? nullptr : &heldRows->second);
     ReconcilePODetail();
     if (ui::GlobalResponse != ui::RequestCompleted) return;
     line = POD.rec();
     e_.poSerials[line.DetailID] = hold.serialNo();
+    if (const auto* rows = hold.serialRows()) e_.poSerialRows[line.DetailID] = *rows;
     totalsFromPO();
   }
 

@@ -66,11 +66,25 @@ class HeldLines : public Company {
       EXPECT_EQ(invoices::findSerial("SN-9"), 0u) << "the serial number waits for the invoice's OK";
       f.press(button);
     });
+    openNewInvoice();
+    EXPECT_EQ(LineFlags().HoldLine, 0) << "the line forms write again for other callers";
+  }
+  void openNewInvoice() {
     invoices::loadBatch(1, APB);
     APIB.clear();
     ui::GlobalRequest = ui::InsertRecord;
     UpdateAPInv();
-    EXPECT_EQ(LineFlags().HoldLine, 0) << "the line forms write again for other callers";
+  }
+  // An order of vendor 7 with one line, billed by the next invoice.
+  void order(uint32_t poId, const char* number, PODetailRecord d) {
+    POMasterRecord po;
+    po.POID = poId;
+    po.PONumber = number;
+    po.VendorID = 7;
+    put("POMaster", po);
+    d.POID = poId;
+    put("PODetail", d);
+    InvoiceMOD().ReconcilePO = 1;
   }
   ui::Driver drv;
 };
@@ -101,14 +115,7 @@ TEST_F(HeldLines, OkStoresTheLineOnceWithItsSerialNumber) {
 // A purchase-order line reconciled through the reconcile form: the order line and its
 // reconciliation change only with the invoice's OK.
 TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
-  POMasterRecord po;
-  po.POID = 77;
-  po.PONumber = "1001";
-  po.VendorID = 7;
-  po.DefaultJob = "J1";
-  put("POMaster", po);
   PODetailRecord d;
-  d.POID = 77;
   d.DetailID = 501;
   d.Description = "Part";
   d.DetailType = "Job";
@@ -116,8 +123,7 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
   d.QtyOrdered = rt::Decimal(4);
   d.QtyRcvdNotInvoiced = rt::Decimal(2);
   d.UnitPrice = 25;
-  put("PODetail", d);
-  InvoiceMOD().ReconcilePO = 1;
+  order(77, "1001", d);
   for (const char* button : {"?Cancel", "?OK"}) {
     drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
       f.type("?APIB:PurchaseOrderID", "1001");
@@ -133,10 +139,7 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
       EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "the order line waits for OK";
       f.press(button);
     });
-    invoices::loadBatch(1, APB);
-    APIB.clear();
-    ui::GlobalRequest = ui::InsertRecord;
-    UpdateAPInv();
+    openNewInvoice();
     const auto recs = all<PORecRecord>("PORec");
     if (std::string(button) == "?Cancel") {
       EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
@@ -147,6 +150,71 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
       ASSERT_EQ(recs.size(), 1u);
       EXPECT_EQ(rt::Decimal(recs[0].QtyReconciled), rt::Decimal(2));
       EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+    }
+  }
+}
+
+// The serial rows of a two-unit stock line typed in the reconciliation reach PODetSer only with
+// the invoice's OK.
+TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
+  INLocRecord loc;
+  loc.LocationID = "MAIN";
+  put("INLoc", loc);
+  INBinRecord bin;
+  bin.RecordID = 1;
+  bin.LocationID = "MAIN";
+  bin.BinID = "A1";
+  put("INBin", bin);
+  PODetailRecord d;
+  d.DetailID = 601;
+  d.DetailType = "Inventory";
+  d.ItemID = "PUMP";
+  d.UnitName = "EA";
+  d.QtyOrdered = rt::Decimal(2);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 250;
+  order(78, "1002", d);
+  for (const char* button : {"?Cancel", "?OK"}) {
+    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+      f.type("?APIB:PurchaseOrderID", "1002");
+      f.type("?APIB:InvoiceNo", "PO-2");
+      f.select("?POList", 1);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        s.type("?POD:QtyThisInvoice", "2");
+        EXPECT_FALSE(s.hidden("?SerialList"));
+        auto insert = [&](const char* sn) {
+          drv.onOpen("Inserting a Serial Number", [sn](ui::Screen& n) {
+            n.type("?ModSerialNo", sn);
+            n.press("?OK");
+          });
+          s.press("?Insert");
+        };
+        insert("P-1");
+        insert("P-2");
+        s.select("?SerialList", 1);
+        s.press("?Delete");
+        insert("P-3");
+        ASSERT_EQ(s.rows("?SerialList").size(), 2u);
+        EXPECT_EQ(s.cell("?SerialList", 1, 1), "P-2");
+        EXPECT_EQ(s.cell("?SerialList", 2, 1), "P-3");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty()) << "the serial rows wait for OK";
+      f.press(button);
+    });
+    openNewInvoice();
+    const auto rows = all<PODetSerRecord>("PODetSer");
+    if (std::string(button) == "?Cancel") {
+      EXPECT_TRUE(rows.empty());
+      EXPECT_TRUE(all<PORecRecord>("PORec").empty());
+    } else {
+      ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+      ASSERT_EQ(rows.size(), 2u);
+      for (const auto& r : rows) EXPECT_EQ(r.DetailID, 601u);
+      EXPECT_EQ(rows[0].SerialNo.str() + " " + rows[1].SerialNo.str(), "P-2 P-3");
+      EXPECT_NE(rows[0].RecordID, rows[1].RecordID);
+      EXPECT_EQ(all<PORecRecord>("PORec").size(), 1u);
     }
   }
 }
