@@ -295,8 +295,12 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     if (!serialized_) return;
     line_.SerialID = 0;
     if (held_) {   // the rows as the invoice form holds them; nothing written until its OK
-      if (!LineFlags().HeldSerialRowsGiven) readSerials();
-      LineFlags().HeldSerialRowsGiven = 1;
+      if (!heldRowsTaken_) {   // first time: the rows the invoice form holds, else those on file
+        if (LineFlags().HeldSerialRowsGiven) rows_ = LineFlags().HeldSerialRows;
+        else readSerials();
+        LineFlags().HeldSerialRowsGiven = 1;
+        heldRowsTaken_ = true;
+      }
       if (!many) {
         if (!rows_.empty() && converted_ == rt::Decimal(1)) {
           line_.SerialID = rows_.front().SerialID;
@@ -440,6 +444,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   uint8_t gst_ = 0, pst_ = 0;
   bool serialized_ = false;
   const bool held_ = LineFlags().HoldLine != 0;   // called by an invoice form that writes on its own OK
+  bool heldRowsTaken_ = false;
   std::vector<PODetSerRecord> rows_;
   PODetSerRecord cur_;
   ui::VectorSource<PODetSerRecord> src_{rows_, cur_};

@@ -201,6 +201,11 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       });
       f.press("?ChangePOLine");
       EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty()) << "the serial rows wait for OK";
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_EQ(s.rows("?SerialList").size(), 2u) << "opened again, the held rows are back";
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
       f.press(button);
     });
     openNewInvoice();
