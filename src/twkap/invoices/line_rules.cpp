@@ -570,7 +570,8 @@ rt::Decimal invoicedToDate(const PODetailRecord& line, uint32_t invoiceId) {
   return total;
 }
 
-bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& units, size_t rows, const std::string& serialNo) {
+bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& units, size_t rows, const std::string& serialNo,
+                     bool registerNow) {
   const std::string n = units.normalized().toPlainString();
   if (units > rt::Decimal(1)) {
     const rt::Decimal have(static_cast<unsigned long long>(rows));
@@ -587,6 +588,10 @@ bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& 
       prompts.beep();
       prompts.tell("You must supply a serial number for serialized inventory.", "No Serial Number");
       return false;
+    }
+    if (!registerNow) {
+      line.SerialID = findSerial(serialNo);
+      return true;
     }
     const uint32_t id = registerSerial(prompts, serialNo);
     if (!id) return false;

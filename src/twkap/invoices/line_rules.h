@@ -109,7 +109,10 @@ std::string conversionNote(const rt::Decimal& converted, const rt::Decimal& quan
 rt::Decimal invoicedToDate(const PODetailRecord& line, uint32_t invoiceId);
 // The serial checks of OK for a serialised stock line: the number of serial rows against the units,
 // or the single serial number (registered by key). False after a message.
-bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& units, size_t rows, const std::string& serialNo);
+// With `registerNow` false a single serial number is only looked up (SerialID 0 when new): the
+// caller registers it when it saves.
+bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& units, size_t rows, const std::string& serialNo,
+                     bool registerNow = true);
 // This invoice's figures after a quantity or price change: pre-tax, tax (taxable lines) and total.
 void reconcileFigures(PODetailRecord& line, double taxRate);
 

@@ -4,6 +4,7 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -191,9 +192,12 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   Local<PORecRecord> porec("PORec");
   Local<PODetailRecord> pod("PODetail");
   Local<NotesRecord> notes("Notes");
-  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc})
+  Local<INSerialRecord> serials("INSerial");
+  Local<PODetSerRecord> podSerials("PODetSer");
+  for (db::AccessBase* a :
+       std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc, &serials.acc, &podSerials.acc})
     a->Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc});
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc, serials.acc, podSerials.acc});
   if (!unit.ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
@@ -208,6 +212,18 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       check(ib.acc.TryPrimeAutoInc(), " Autoincrementing APInvB");
       inv.InvoiceID = ib.buf.InvoiceID;
     }
+
+    // the serial numbers typed for lines, registered in this unit: an abandoned entry leaves none behind
+    step(failAt, "serials");
+    auto serialId = [&](uint32_t& id, const std::string& number) {
+      if (id || clip(number).empty()) return;
+      id = registerSerial(prompts, number);
+      if (!id) throw StepFailed{"The serial number " + clip(number) + " could not be registered."};
+    };
+    for (size_t n = 0; n < work.lines.size() && n < work.lineSerials.size(); ++n) serialId(work.lines[n].SerialID, work.lineSerials[n]);
+    if (work.po)
+      for (PODetailRecord& l : work.po->lines)
+        if (auto it = work.poSerials.find(l.DetailID); it != work.poSerials.end()) serialId(l.SerialID, it->second);
 
     // the lines: kept ones written over, new ones numbered, removed ones deleted with their payments
     step(failAt, "lines");
@@ -235,6 +251,13 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     if (work.po) {
       step(failAt, "reconciliation");
       storeReconciliation(*work.po, inv.InvoiceID);
+      for (const PODetailRecord& l : work.po->lines) {   // the order billed now: rows of an order left are dropped
+        const auto held = work.poSerialRows.find(l.DetailID);
+        if (held == work.poSerialRows.end()) continue;
+        for (PODetSerRecord& r : held->second) r.DetailID = l.DetailID;
+        const auto was = rows(podSerials, PODetSerRecord::KeyDetailID, [&](PODetSerRecord& b) { b.DetailID = l.DetailID; });
+        syncRows(podSerials, held->second, was, &PODetSerRecord::RecordID, PODetSerRecord::KeyRecordID, "PODetSer");
+      }
     }
 
     step(failAt, "notes");

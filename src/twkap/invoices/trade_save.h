@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ struct TradeEntry {
   std::vector<uint32_t> detach;     // attachments (Images record ids) to remove then
   std::optional<POLink> po;         // the purchase order billed, with this invoice's marks
   std::vector<NotesRecord> notes;   // the invoice's notes (RecordID 0: a new one)
+  // Serial numbers typed for lines but not yet on file, registered when the invoice is stored:
+  // by line position (kept in step with `lines`) and by purchase-order line (PODetail DetailID).
+  std::vector<std::string> lineSerials;
+  std::map<uint32_t, std::string> poSerials;
+  // The serial rows of multi-unit order lines changed in their reconciliation, by PODetail DetailID:
+  // what PODetSer holds for the line once the invoice is stored.
+  std::map<uint32_t, std::vector<PODetSerRecord>> poSerialRows;
 };
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.

@@ -267,6 +267,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     inv::canadianTaxBoxes(line_.Taxable, g, p);
     gst_ = g, pst_ = p;
     serialNo_ = inv::serialNumberOf(line_.SerialID);
+    if (LineFlags().HoldLine && !line_.SerialID && request != ui::InsertRecord) serialNo_ = rt::clip(LineFlags().HeldSerialNo.str());
     win.title(request == ui::InsertRecord   ? "Adding an Invoice Line Item"
               : request == ui::ChangeRecord ? "Changing an Invoice Line Item"
               : request == ui::DeleteRecord ? "Deleting an Invoice Line Item"
@@ -547,6 +548,12 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     }
     if (request == ui::DeleteRecord) {
       if (prompts_.ask("Are you sure you want to delete this line item?", "Confirm Delete", "&Yes|&No", 2) != 1) return;
+      if (LineFlags().HoldLine) {   // the invoice form drops the line itself
+        LineFlags().LineSaved = 1;
+        LineFlags().LineTaxChanged = 1;
+        close(ui::RequestCompleted);
+        return;
+      }
       db::Buffer<APDetBRecord> d("APDetB");
       db::Access<APDetBRecord> a(d);
       a.Open();
@@ -573,8 +580,17 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       select(fieldOf(f));
       return;
     }
-    if (!inv::saveLine(prompts_, line_, request == ui::InsertRecord, serialNo_)) return;
     auto& flags = LineFlags();
+    if (flags.HoldLine) {
+      // handed back unwritten: a serial number already on file is linked, a new one waits for the invoice's save
+      flags.HeldSerialNo = "";
+      if (line_.DetailType.str() == "Inventory" && inv::itemSerialized(line_.ItemID.str())) {
+        line_.SerialID = inv::findSerial(serialNo_);
+        flags.HeldSerialNo = rt::clip(serialNo_);
+      }
+    } else if (!inv::saveLine(prompts_, line_, request == ui::InsertRecord, serialNo_)) {
+      return;
+    }
     flags.LineSaved = 1;
     if (line_.Taxable != taxableAtOpen_ || rt::Decimal(line_.TotalAmount) != totalAtOpen_) flags.LineTaxChanged = 1;
     APDB = line_;

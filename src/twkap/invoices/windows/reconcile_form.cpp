@@ -1,5 +1,6 @@
 // "Reconcile Purchase Order Detail": how much of one purchase-order line the invoice being entered
 // bills, compared with what was ordered, received and already invoiced.
+#include <algorithm>
 #include <memory>
 
 #include "rt/text.h"
@@ -161,6 +162,11 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Change", [this] { editSerial(true); });
     onAccepted("?Delete", [this] {
       if (!brw_->fetchSelected()) return;
+      if (held_) {
+        if (auto it = heldRow(); it != rows_.end()) rows_.erase(it);
+        showSerials();
+        return;
+      }
       Local<PODetSerRecord> s("PODetSer");
       s.acc.Open();
       s.buf.RecordID = cur_.RecordID;
@@ -240,6 +246,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     }
     convert();
     if (serialized_ && converted_ == rt::Decimal(1)) serialNo_ = inv::serialNumberOf(line_.SerialID);
+    if (held_ && serialNo_.empty()) serialNo_ = rt::clip(LineFlags().HeldSerialNo.str());
     serialArea();
     win.displayAll();
     select("?POD:QtyThisInvoice");
@@ -287,6 +294,23 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     win["?LOC:SerialNo"].hide(!serialized_ || many);
     if (!serialized_) return;
     line_.SerialID = 0;
+    if (held_) {   // the rows as the invoice form holds them; nothing written until its OK
+      if (!heldRowsTaken_) {   // first time: the rows the invoice form holds, else those on file
+        if (LineFlags().HeldSerialRowsGiven) rows_ = LineFlags().HeldSerialRows;
+        else readSerials();
+        LineFlags().HeldSerialRowsGiven = 1;
+        heldRowsTaken_ = true;
+      }
+      if (!many) {
+        if (!rows_.empty() && converted_ == rt::Decimal(1)) {
+          line_.SerialID = rows_.front().SerialID;
+          if (serialNo_.empty()) serialNo_ = rows_.front().SerialNo.str();
+        }
+        rows_.clear();
+      }
+      showSerials();
+      return;
+    }
     if (!many) {
       Local<PODetSerRecord> s("PODetSer");
       s.acc.Open();
@@ -306,6 +330,10 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     loadSerials();
   }
   void loadSerials() {
+    if (!held_) readSerials();
+    showSerials();
+  }
+  void readSerials() {
     rows_.clear();
     Local<PODetSerRecord> s("PODetSer");
     s.acc.Open();
@@ -313,8 +341,14 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     s.buf.DetailID = line_.DetailID;
     s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
     while (s.acc.TryNext() == db::Level::Benign) rows_.push_back(s.buf.rec());
+  }
+  void showSerials() {
     src_.reset();
     brw_->resetFromStart();
+  }
+  // The held row the list's selection shows.
+  std::vector<PODetSerRecord>::iterator heldRow() {
+    return std::find_if(rows_.begin(), rows_.end(), [&](const PODetSerRecord& r) { return r.RecordID == cur_.RecordID; });
   }
   void editSerial(bool change) {
     if (change && !brw_->fetchSelected()) return;
@@ -322,6 +356,21 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     EditSerialNo();
     const std::string number = rt::clip(LineFlags().ModSerialNo.str());
     if (number.empty()) return;
+    if (held_) {
+      if (!change) {
+        // a number past the held rows' keeps the list's rows apart; the invoice's save renumbers it
+        PODetSerRecord r;
+        for (const auto& h : rows_) r.RecordID = std::max(r.RecordID, h.RecordID);
+        ++r.RecordID;
+        r.DetailID = line_.DetailID;
+        r.SerialNo = number;
+        rows_.push_back(r);
+      } else if (auto it = heldRow(); it != rows_.end()) {
+        it->SerialNo = number;
+      }
+      showSerials();
+      return;
+    }
     Local<PODetSerRecord> s("PODetSer");
     s.acc.Open();
     if (change) {
@@ -361,10 +410,17 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     LineFlags().SpreadShipping = 1;
     if (serialized_) {
       convert();
-      if (!inv::serialsComplete(prompts_, line_, converted_, rows_.size(), serialNo_)) {
+      if (!inv::serialsComplete(prompts_, line_, converted_, rows_.size(), serialNo_, !held_)) {
         if (converted_ == rt::Decimal(1)) select("?LOC:SerialNo");
         return;
       }
+    }
+    if (held_) {   // the invoice form stores the order line and its reconciliation when it saves
+      LineFlags().HeldSerialNo = serialized_ && converted_ == rt::Decimal(1) ? rt::clip(serialNo_) : std::string();
+      LineFlags().HeldSerialRows = rows_;
+      POD = line_;
+      close(ui::RequestCompleted);
+      return;
     }
     Local<PODetailRecord> d("PODetail");
     d.acc.Open();
@@ -387,6 +443,8 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal invoiced_, converted_;
   uint8_t gst_ = 0, pst_ = 0;
   bool serialized_ = false;
+  const bool held_ = LineFlags().HoldLine != 0;   // called by an invoice form that writes on its own OK
+  bool heldRowsTaken_ = false;
   std::vector<PODetSerRecord> rows_;
   PODetSerRecord cur_;
   ui::VectorSource<PODetSerRecord> src_{rows_, cur_};

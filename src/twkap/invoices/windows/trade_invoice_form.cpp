@@ -11,6 +11,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -34,6 +35,26 @@ namespace {
 using namespace invoices;
 using vendor_ui::shown;
 using vendor_ui::text;
+
+// The line forms opened from here check a line and hand it back without writing it: the form keeps
+// it (and a serial number still to register) until its own save. Ends the mode however they close.
+class HeldLine {
+ public:
+  explicit HeldLine(const std::string& serialNo, const std::vector<PODetSerRecord>* serialRows = nullptr) {
+    LineFlags().HoldLine = 1;
+    LineFlags().HeldSerialNo = serialNo;
+    LineFlags().HeldSerialRowsGiven = serialRows != nullptr;
+    LineFlags().HeldSerialRows = serialRows ? *serialRows : std::vector<PODetSerRecord>();
+  }
+  ~HeldLine() { LineFlags().HoldLine = 0; }
+  HeldLine(const HeldLine&) = delete;
+  HeldLine& operator=(const HeldLine&) = delete;
+  std::string serialNo() const { return rt::clip(LineFlags().HeldSerialNo.str()); }
+  // The serial rows of a multi-unit order line when the reconciliation worked on them.
+  const std::vector<PODetSerRecord>* serialRows() const {
+    return LineFlags().HeldSerialRowsGiven ? &LineFlags().HeldSerialRows : nullptr;
+  }
+};
 
 std::string money(const rt::Decimal& d) {
   const std::string s = rt::format(d, "@n-14.2");
@@ -704,6 +725,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     // the order's marks of this invoice; the invoice takes the order's vendor, job, terms and shipping
     e_.po = loadPOLink(po, e_.inv.InvoiceID);
+    e_.poSerials.clear();
+    e_.poSerialRows.clear();
     for (auto& l : e_.po->lines) l.PriceThisInvoice = l.UnitPrice;
     e_.inv.POID = po.POID;
     e_.inv.PurchaseOrderID = po.PONumber;
@@ -733,9 +756,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     POM = e_.po->po;
     APIB = e_.inv;
     ui::GlobalRequest = ui::ChangeRecord;
+    const auto held = e_.poSerials.find(line.DetailID);
+    const auto heldRows = e_.poSerialRows.find(line.DetailID);
+    HeldLine hold(held == e_.poSerials.end() ? std::string() : held->second,
+                  heldRows == e_.poSerialRows.end() ? nullptr : &heldRows->second);
     ReconcilePODetail();
     if (ui::GlobalResponse != ui::RequestCompleted) return;
     line = POD.rec();
+    e_.poSerials[line.DetailID] = hold.serialNo();
+    if (const auto* rows = hold.serialRows()) e_.poSerialRows[line.DetailID] = *rows;
     totalsFromPO();
   }
 
@@ -990,16 +1019,24 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     APIB = e_.inv;
     GlobalRequest = uint8_t(req);
+    e_.lineSerials.resize(e_.lines.size());
+    HeldLine hold(at < 0 ? std::string() : e_.lineSerials[size_t(at)]);
     UpdateAPDetail();
     if (GlobalResponse != ui::RequestCompleted) return;
-    if (at < 0) e_.lines.push_back(APDB.rec());
-    else e_.lines[size_t(at)] = APDB.rec();
+    if (at < 0) {
+      e_.lines.push_back(APDB.rec());
+      e_.lineSerials.push_back(hold.serialNo());
+    } else {
+      e_.lines[size_t(at)] = APDB.rec();
+      e_.lineSerials[size_t(at)] = hold.serialNo();
+    }
     afterLinesChanged();
   }
   void deleteLine() {
     if (request == ui::ViewRecord || !lines_->fetchSelected() || cur_.at >= e_.lines.size()) return;
     if (ui::message("Are you sure you want to delete the highlighted line?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
       return;
+    if (cur_.at < e_.lineSerials.size()) e_.lineSerials.erase(e_.lineSerials.begin() + cur_.at);
     e_.lines.erase(e_.lines.begin() + cur_.at);
     afterLinesChanged();
   }

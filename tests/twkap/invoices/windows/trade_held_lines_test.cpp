@@ -1,0 +1,227 @@
+// Lines added to a trade invoice through the line form stay in the invoice form until OK: Cancel
+// leaves no line, no reconciliation and no serial number behind, and OK stores each line once.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class HeldLines : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = dir().string();
+    InvoiceMOD() = InvoiceModuleVariables();
+    LineFlags() = LineFormFlags();
+    APVendorRecord v;
+    v.VendorID = 7;
+    v.VendorName = "Acme Supply";
+    v.Active = 1;
+    v.DueType = "N";
+    v.DueDays = 30;
+    v.APAccount = "2000";
+    put("APVendor", v);
+    put("APBatch", batch(1, "Weekly", 1));
+    INMasterRecord m;
+    m.ItemID = "PUMP";
+    m.Description = "Sump pump";
+    m.Serialized = 1;
+    m.StockUnit = "EA";
+    m.DefaultLocation = "MAIN";
+    m.DefaultBin = "A1";
+    m.Cost = rt::Decimal(250);
+    put("INMaster", m);
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  // A new invoice with one serialized stock line added through the line form, then OK or Cancel.
+  void enterInvoice(const char* button) {
+    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+      f.type("?ENTEREDVENDOR", "7");
+      f.type("?APIB:InvoiceNo", "H-1");
+      drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+        s.choose("?APDB:DetailType", "Inventory");
+        s.type("?APDB:ItemID", "PUMP");
+        s.type("?SerialNumber", "SN-9");
+        s.press("?OK");
+      });
+      f.press("?AddLine");
+      EXPECT_EQ(f.rows("?LineList").size(), 1u);
+      EXPECT_TRUE(all<APDetBRecord>("APDetB").empty()) << "the line waits for the invoice's OK";
+      EXPECT_EQ(invoices::findSerial("SN-9"), 0u) << "the serial number waits for the invoice's OK";
+      f.press(button);
+    });
+    openNewInvoice();
+    EXPECT_EQ(LineFlags().HoldLine, 0) << "the line forms write again for other callers";
+  }
+  void openNewInvoice() {
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdateAPInv();
+  }
+  // An order of vendor 7 with one line, billed by the next invoice.
+  void order(uint32_t poId, const char* number, PODetailRecord d) {
+    POMasterRecord po;
+    po.POID = poId;
+    po.PONumber = number;
+    po.VendorID = 7;
+    put("POMaster", po);
+    d.POID = poId;
+    put("PODetail", d);
+    InvoiceMOD().ReconcilePO = 1;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(HeldLines, CancelLeavesNoLineReconciliationOrSerialNumber) {
+  enterInvoice("?Cancel");
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+  EXPECT_TRUE(all<PORecRecord>("PORec").empty());
+  EXPECT_TRUE(all<INSerialRecord>("INSerial").empty());
+}
+
+TEST_F(HeldLines, OkStoresTheLineOnceWithItsSerialNumber) {
+  enterInvoice("?OK");
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto invoicesStored = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(invoicesStored.size(), 1u);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].InvoiceID, invoicesStored[0].InvoiceID);
+  EXPECT_EQ(rt::Decimal(lines[0].Amount), rt::Decimal(250));
+  ASSERT_EQ(all<INSerialRecord>("INSerial").size(), 1u);
+  EXPECT_NE(lines[0].SerialID, 0u);
+  EXPECT_EQ(lines[0].SerialID, invoices::findSerial("SN-9"));
+}
+
+// A purchase-order line reconciled through the reconcile form: the order line and its
+// reconciliation change only with the invoice's OK.
+TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
+  PODetailRecord d;
+  d.DetailID = 501;
+  d.Description = "Part";
+  d.DetailType = "Job";
+  d.JobID = "J1";
+  d.QtyOrdered = rt::Decimal(4);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 25;
+  order(77, "1001", d);
+  for (const char* button : {"?Cancel", "?OK"}) {
+    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+      f.type("?APIB:PurchaseOrderID", "1001");
+      f.type("?APIB:InvoiceNo", "PO-1");
+      ASSERT_EQ(f.rows("?POList").size(), 1u);
+      f.select("?POList", 1);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        s.type("?POD:QtyThisInvoice", "2");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      EXPECT_EQ(f.cell("?POList", 1, 4), "2.00");
+      EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "the order line waits for OK";
+      f.press(button);
+    });
+    openNewInvoice();
+    const auto recs = all<PORecRecord>("PORec");
+    if (std::string(button) == "?Cancel") {
+      EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+      EXPECT_TRUE(recs.empty());
+      EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+    } else {
+      EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+      ASSERT_EQ(recs.size(), 1u);
+      EXPECT_EQ(rt::Decimal(recs[0].QtyReconciled), rt::Decimal(2));
+      EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+    }
+  }
+}
+
+// The serial rows of a two-unit stock line typed in the reconciliation reach PODetSer only with
+// the invoice's OK.
+TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
+  INLocRecord loc;
+  loc.LocationID = "MAIN";
+  put("INLoc", loc);
+  INBinRecord bin;
+  bin.RecordID = 1;
+  bin.LocationID = "MAIN";
+  bin.BinID = "A1";
+  put("INBin", bin);
+  PODetailRecord d;
+  d.DetailID = 601;
+  d.DetailType = "Inventory";
+  d.ItemID = "PUMP";
+  d.UnitName = "EA";
+  d.QtyOrdered = rt::Decimal(2);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 250;
+  order(78, "1002", d);
+  for (const char* button : {"?Cancel", "?OK"}) {
+    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+      f.type("?APIB:PurchaseOrderID", "1002");
+      f.type("?APIB:InvoiceNo", "PO-2");
+      f.select("?POList", 1);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        s.type("?POD:QtyThisInvoice", "2");
+        EXPECT_FALSE(s.hidden("?SerialList"));
+        auto insert = [&](const char* sn) {
+          drv.onOpen("Inserting a Serial Number", [sn](ui::Screen& n) {
+            n.type("?ModSerialNo", sn);
+            n.press("?OK");
+          });
+          s.press("?Insert");
+        };
+        insert("P-1");
+        insert("P-2");
+        s.select("?SerialList", 1);
+        s.press("?Delete");
+        insert("P-3");
+        ASSERT_EQ(s.rows("?SerialList").size(), 2u);
+        EXPECT_EQ(s.cell("?SerialList", 1, 1), "P-2");
+        EXPECT_EQ(s.cell("?SerialList", 2, 1), "P-3");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty()) << "the serial rows wait for OK";
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_EQ(s.rows("?SerialList").size(), 2u) << "opened again, the held rows are back";
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      f.press(button);
+    });
+    openNewInvoice();
+    const auto rows = all<PODetSerRecord>("PODetSer");
+    if (std::string(button) == "?Cancel") {
+      EXPECT_TRUE(rows.empty());
+      EXPECT_TRUE(all<PORecRecord>("PORec").empty());
+    } else {
+      ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+      ASSERT_EQ(rows.size(), 2u);
+      for (const auto& r : rows) EXPECT_EQ(r.DetailID, 601u);
+      EXPECT_EQ(rows[0].SerialNo.str() + " " + rows[1].SerialNo.str(), "P-2 P-3");
+      EXPECT_NE(rows[0].RecordID, rows[1].RecordID);
+      EXPECT_EQ(all<PORecRecord>("PORec").size(), 1u);
+    }
+  }
+}
+
+}  // namespace
