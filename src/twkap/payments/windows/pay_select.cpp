@@ -140,8 +140,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     col("API:VendorID", "Vendor", [] { return std::to_string(API.VendorID); }, 30, ui::Align::Right);
     col("APV:VendorName", "Name", [] { return APV.VendorName.str(); }, 90);
     col("API:InvoiceNo", "Invoice #", [] { return (API.Payments.isZero() ? "" : "* ") + API.InvoiceNo.str(); }, 55);
-    col("API:InvoiceDate", "Date", [] { return date(API.InvoiceDate); }, 40);
-    col("API:DueDate", "Due", [] { return date(API.DueDate); }, 40);
+    col("API:InvoiceDate", "Date", [] { return date(API.InvoiceDate); }, 50);
+    col("API:DueDate", "Due", [] { return date(API.DueDate); }, 50);
     col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);
     col("API:ApprovedAmount", "Open Amount", [] { return money(pay::openToPay(API.rec())); }, 55, ui::Align::Right);
     col("API:Retention", "Open Ret.", [] { return money(pay::openRetention(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
