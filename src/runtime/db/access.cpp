@@ -256,9 +256,20 @@ Level AccessBase::update(bool loud) {
     setError(RecordNotAvailable, name());
     return fail(loud, "Update");
   }
-  Query* s = t->updateStmt();
-  if (!s) return fail(loud, "Update");
   int n = t->writeColumns();
+  // A row whose key values stay as stored is written without its index entries.
+  bool keys = true;
+  if (!t->engine().isServer()) {
+    if (Query* same = t->keysSameStmt()) {
+      t->bindRecord(*same, 1, buffer_.record());
+      same->bindInt(n + 1, buffer_.rowId());
+      same->bindInt(n + 2, buffer_.revision());
+      keys = !(same->step() == kRow && same->getInt(0) == 1);
+      same->reset();
+    }
+  }
+  Query* s = t->updateStmt(keys);
+  if (!s) return fail(loud, "Update");
   t->bindRecord(*s, 1, buffer_.record());
   s->bindInt(n + 1, buffer_.rowId());
   s->bindInt(n + 2, buffer_.revision());

@@ -62,7 +62,13 @@ class Table {
   // SQLite transaction holds the whole file), so a read, change and save in it never meets 89.
   Query* fetchStmt(int key, bool lock = false);
   Query* insertStmt();   // RETURNING twk_id
-  Query* updateStmt();
+  // The update of every column, or (keys false) of the columns no key reads: a row whose key
+  // values stay as stored is rewritten without touching its indexes.
+  Query* updateStmt(bool keys = true);
+  // One row (twk_id ?n+1, twk_rev ?n+2) answering 1 when the record bound as by bindRecord holds the
+  // stored values in every key column (SQLite only: its parameters need no declared types). Null
+  // when the file has no keys.
+  Query* keysSameStmt();
   Query* deleteStmt();
   Query* countStmt();
   Query* regetStmt(bool lock = false);
@@ -108,7 +114,8 @@ class Table {
   const FileDef& def_;
   int columns_ = 0;
   std::vector<QueryPtr> fetch_;
-  QueryPtr insert_, update_, delete_, count_, reget_, regetLocked_;
+  QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_;
+  std::vector<bool> keyColumns() const;   // per write column: read by some key
   std::map<uint32_t, QueryPtr> cursors_;
 };
 
