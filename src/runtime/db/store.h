@@ -50,7 +50,7 @@ class Table {
   // twk_id, twk_rev and the fields from firstCol; a damaged value sets error 90 naming the record and
   // the field and returns it (the rest of the record is read).
   int readRow(Query& s, int firstCol, void* rec, int64_t& id, int64_t& rev) const;
-  int writeColumns() const { return int(storedNames().size()) - 2; }
+  int writeColumns() const { return columns_ ? columns_ - 2 + int(folds_.size()) : int(storedNames().size()) - 2; }
   // The folded column of a text field in a case-blind key ("" when it has none), or an expression
   // folding any text column the same way.
   std::string foldColumn(int field, int element, const std::string& qualifier = {}) const;
