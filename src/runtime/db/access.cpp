@@ -261,7 +261,7 @@ Level AccessBase::update(bool loud) {
   bool keys = true;
   if (!t->engine().isServer()) {
     if (Query* same = t->keysSameStmt()) {
-      t->bindRecord(*same, 1, buffer_.record());
+      t->bindKeyColumns(*same, 1, buffer_.record());
       same->bindInt(n + 1, buffer_.rowId());
       same->bindInt(n + 2, buffer_.revision());
       keys = !(same->step() == kRow && same->getInt(0) == 1);

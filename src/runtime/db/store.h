@@ -45,6 +45,8 @@ class Table {
   // the text components of case-blind keys (written by the store, never read back).
   // bindRecord binds the fields and the folded keys from firstParam on; returns the next parameter.
   int bindRecord(Query& s, int firstParam, const void* rec) const;
+  // Binds only the key columns of the record, each at the parameter bindRecord gives it.
+  void bindKeyColumns(Query& s, int firstParam, const void* rec);
   // Reads the fields; the name of the first field whose stored value does not fit (left zero), or "".
   std::string readRecord(Query& s, int firstCol, void* rec) const;
   // twk_id, twk_rev and the fields from firstCol; a damaged value sets error 90 naming the record and
@@ -116,6 +118,7 @@ class Table {
   std::vector<QueryPtr> fetch_;
   QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_;
   std::vector<bool> keyColumns() const;   // per write column: read by some key
+  std::vector<bool> keyed_;               // keyColumns(), once
   std::map<uint32_t, QueryPtr> cursors_;
 };
 

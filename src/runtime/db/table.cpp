@@ -356,6 +356,20 @@ int Table::bindRecord(Query& s, int i, const void* rec) const {
   return i;
 }
 
+void Table::bindKeyColumns(Query& s, int i, const void* rec) {
+  if (keyed_.empty()) keyed_ = keyColumns();
+  std::size_t c = 0;
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e, ++i, ++c)
+      if (keyed_[c]) bindValue(s, i, f, elementPtr(f, int(e), rec));
+  for (const FoldCol& fc : folds_) {
+    const FieldDef& f = def_.fields[fc.field];
+    if (keyed_[c]) s.bindText(i, rt::foldKey(f.getText(elementPtr(f, fc.element, rec))));
+    ++i;
+    ++c;
+  }
+}
+
 std::string Table::readRecord(Query& s, int c, void* rec) const {
   std::string bad;
   for (const FieldDef& f : def_.fields)
