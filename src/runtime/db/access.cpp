@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sqlite3.h>
+
 #include "db/store.h"
 
 namespace db {
@@ -231,7 +233,16 @@ Level AccessBase::insert(bool loud) {
   if (!s) return fail(loud, "Insert");
   t->bindRecord(*s, 1, buffer_.record());
   int rc = s->step();
-  int64_t id = rc == kRow ? s->getInt(0) : 0;
+  int64_t id = 0;
+  if (sqlite3* h = t->engine().sqliteHandle()) {
+    // SQLite reports the new row without a RETURNING clause (which would gather its rows first)
+    if (rc == kDone && s->changes() == 1) {
+      id = sqlite3_last_insert_rowid(h);
+      rc = kRow;
+    }
+  } else if (rc == kRow) {
+    id = s->getInt(0);
+  }
   s->reset();
   if (rc == kDone) {   // nothing inserted: the key exists
     setError(DuplicateKey, name());

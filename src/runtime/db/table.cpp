@@ -510,7 +510,8 @@ Query* Table::insertStmt() {
       cols += (i > 2 ? "," : "") + quote(names[i]);
       params += (i > 2 ? ",?" : "?") + std::to_string(i - 1);
     }
-    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")" + engine().onDuplicateNothing() + " RETURNING twk_id");
+    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")" + engine().onDuplicateNothing() +
+                               (engine().sqliteHandle() ? "" : " RETURNING twk_id"));
   }
   return prepare(insert_, {});
 }
