@@ -63,11 +63,11 @@ class Table {
   // lock: inside a transaction the row read is locked until the transaction ends (on a server; the
   // SQLite transaction holds the whole file), so a read, change and save in it never meets 89.
   Query* fetchStmt(int key, bool lock = false);
-  Query* insertStmt();   // RETURNING twk_id
+  Query* insertStmt();   // RETURNING twk_id on the server (SQLite: the connection's last row id)
   // The update of every column, or (keys false) of the columns no key reads: a row whose key
   // values stay as stored is rewritten without touching its indexes.
   Query* updateStmt(bool keys = true);
-  // One row (twk_id ?n+1, twk_rev ?n+2) answering 1 when the record bound as by bindRecord holds the
+  // One row (twk_id ?n+1, twk_rev ?n+2) answering 1 when the record bound by bindKeyColumns holds the
   // stored values in every key column (SQLite only: its parameters need no declared types). Null
   // when the file has no keys.
   Query* keysSameStmt();
