@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sqlite3.h>
+
 #include "db/store.h"
 
 namespace db {
@@ -231,7 +233,16 @@ Level AccessBase::insert(bool loud) {
   if (!s) return fail(loud, "Insert");
   t->bindRecord(*s, 1, buffer_.record());
   int rc = s->step();
-  int64_t id = rc == kRow ? s->getInt(0) : 0;
+  int64_t id = 0;
+  if (sqlite3* h = t->engine().sqliteHandle()) {
+    // SQLite reports the new row without a RETURNING clause (which would gather its rows first)
+    if (rc == kDone && s->changes() == 1) {
+      id = sqlite3_last_insert_rowid(h);
+      rc = kRow;
+    }
+  } else if (rc == kRow) {
+    id = s->getInt(0);
+  }
   s->reset();
   if (rc == kDone) {   // nothing inserted: the key exists
     setError(DuplicateKey, name());
@@ -256,9 +267,20 @@ Level AccessBase::update(bool loud) {
     setError(RecordNotAvailable, name());
     return fail(loud, "Update");
   }
-  Query* s = t->updateStmt();
-  if (!s) return fail(loud, "Update");
   int n = t->writeColumns();
+  // A row whose key values stay as stored is written without its index entries.
+  bool keys = true;
+  if (!t->engine().isServer()) {
+    if (Query* same = t->keysSameStmt()) {
+      t->bindKeyColumns(*same, 1, buffer_.record());
+      same->bindInt(n + 1, buffer_.rowId());
+      same->bindInt(n + 2, buffer_.revision());
+      keys = !(same->step() == kRow && same->getInt(0) == 1);
+      same->reset();
+    }
+  }
+  Query* s = t->updateStmt(keys);
+  if (!s) return fail(loud, "Update");
   t->bindRecord(*s, 1, buffer_.record());
   s->bindInt(n + 1, buffer_.rowId());
   s->bindInt(n + 2, buffer_.revision());

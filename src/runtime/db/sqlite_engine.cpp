@@ -20,6 +20,11 @@ void setDriverError(int code, std::string_view file, int engineCode, std::string
 
 namespace {
 
+// The page cache of a connection, in KiB. A transaction that writes across large files (a Select All
+// over a hundred thousand invoices touches pages of every index of the invoice and payment files)
+// would otherwise spill dirty pages to the log before its commit and read them back.
+constexpr const char* kCacheSize = "PRAGMA cache_size=-65536";
+
 int sqliteError(sqlite3* h, int rc, std::string_view file) {
   int ext = h ? sqlite3_extended_errcode(h) : rc;
   if ((ext & 0xff) != (rc & 0xff)) ext = rc;
@@ -208,6 +213,7 @@ std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int wai
                              nullptr, nullptr, nullptr);
   // Reading the schema first tells a damaged or foreign file from a database.
   for (const char* sql : {"SELECT count(*) FROM sqlite_master", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                          kCacheSize,
                           "CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT NOT NULL, scope TEXT NOT NULL, "
                           "last INTEGER NOT NULL, PRIMARY KEY (file, scope)) WITHOUT ROWID"})
     if ((error = e->exec(sql, path))) return nullptr;

@@ -45,12 +45,14 @@ class Table {
   // the text components of case-blind keys (written by the store, never read back).
   // bindRecord binds the fields and the folded keys from firstParam on; returns the next parameter.
   int bindRecord(Query& s, int firstParam, const void* rec) const;
+  // Binds only the key columns of the record, each at the parameter bindRecord gives it.
+  void bindKeyColumns(Query& s, int firstParam, const void* rec);
   // Reads the fields; the name of the first field whose stored value does not fit (left zero), or "".
   std::string readRecord(Query& s, int firstCol, void* rec) const;
   // twk_id, twk_rev and the fields from firstCol; a damaged value sets error 90 naming the record and
   // the field and returns it (the rest of the record is read).
   int readRow(Query& s, int firstCol, void* rec, int64_t& id, int64_t& rev) const;
-  int writeColumns() const { return int(storedNames().size()) - 2; }
+  int writeColumns() const { return columns_ ? columns_ - 2 + int(folds_.size()) : int(storedNames().size()) - 2; }
   // The folded column of a text field in a case-blind key ("" when it has none), or an expression
   // folding any text column the same way.
   std::string foldColumn(int field, int element, const std::string& qualifier = {}) const;
@@ -61,8 +63,14 @@ class Table {
   // lock: inside a transaction the row read is locked until the transaction ends (on a server; the
   // SQLite transaction holds the whole file), so a read, change and save in it never meets 89.
   Query* fetchStmt(int key, bool lock = false);
-  Query* insertStmt();   // RETURNING twk_id
-  Query* updateStmt();
+  Query* insertStmt();   // RETURNING twk_id on the server (SQLite: the connection's last row id)
+  // The update of every column, or (keys false) of the columns no key reads: a row whose key
+  // values stay as stored is rewritten without touching its indexes.
+  Query* updateStmt(bool keys = true);
+  // One row (twk_id ?n+1, twk_rev ?n+2) answering 1 when the record bound by bindKeyColumns holds the
+  // stored values in every key column (SQLite only: its parameters need no declared types). Null
+  // when the file has no keys.
+  Query* keysSameStmt();
   Query* deleteStmt();
   Query* countStmt();
   Query* regetStmt(bool lock = false);
@@ -108,7 +116,9 @@ class Table {
   const FileDef& def_;
   int columns_ = 0;
   std::vector<QueryPtr> fetch_;
-  QueryPtr insert_, update_, delete_, count_, reget_, regetLocked_;
+  QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_;
+  std::vector<bool> keyColumns() const;   // per write column: read by some key
+  std::vector<bool> keyed_;               // keyColumns(), once
   std::map<uint32_t, QueryPtr> cursors_;
 };
 

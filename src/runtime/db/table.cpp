@@ -356,6 +356,20 @@ int Table::bindRecord(Query& s, int i, const void* rec) const {
   return i;
 }
 
+void Table::bindKeyColumns(Query& s, int i, const void* rec) {
+  if (keyed_.empty()) keyed_ = keyColumns();
+  std::size_t c = 0;
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e, ++i, ++c)
+      if (keyed_[c]) bindValue(s, i, f, elementPtr(f, int(e), rec));
+  for (const FoldCol& fc : folds_) {
+    const FieldDef& f = def_.fields[fc.field];
+    if (keyed_[c]) s.bindText(i, rt::foldKey(f.getText(elementPtr(f, fc.element, rec))));
+    ++i;
+    ++c;
+  }
+}
+
 std::string Table::readRecord(Query& s, int c, void* rec) const {
   std::string bad;
   for (const FieldDef& f : def_.fields)
@@ -496,21 +510,53 @@ Query* Table::insertStmt() {
       cols += (i > 2 ? "," : "") + quote(names[i]);
       params += (i > 2 ? ",?" : "?") + std::to_string(i - 1);
     }
-    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")" + engine().onDuplicateNothing() + " RETURNING twk_id");
+    return prepare(insert_, "INSERT INTO " + quote(def_.table) + " (" + cols + ") VALUES (" + params + ")" + engine().onDuplicateNothing() +
+                               (engine().sqliteHandle() ? "" : " RETURNING twk_id"));
   }
   return prepare(insert_, {});
 }
 
-Query* Table::updateStmt() {
-  if (!update_) {
+std::vector<bool> Table::keyColumns() const {
+  std::vector<std::string> names = storedNames();
+  std::vector<bool> out(names.size() - 2, false);
+  for (std::size_t k = 0; k < def_.keys.size(); ++k)
+    for (std::size_t i = 0; i < def_.keys[k].parts.size(); ++i) {
+      const std::string col = keyColumn(int(k), int(i));
+      for (std::size_t c = 2; c < names.size(); ++c)
+        if (quote(names[c]) == col) out[c - 2] = true;
+    }
+  return out;
+}
+
+Query* Table::updateStmt(bool keys) {
+  QueryPtr& slot = keys ? update_ : updateNoKeys_;
+  if (!slot) {
     std::string set;
     auto names = storedNames();
-    for (std::size_t i = 2; i < names.size(); ++i) set += quote(names[i]) + "=?" + std::to_string(i - 1) + ",";
+    const std::vector<bool> keyed = keys ? std::vector<bool>(names.size() - 2, false) : keyColumns();
+    for (std::size_t i = 2; i < names.size(); ++i)
+      if (!keyed[i - 2]) set += quote(names[i]) + "=?" + std::to_string(i - 1) + ",";
     int n = int(names.size()) - 2;
-    return prepare(update_, "UPDATE " + quote(def_.table) + " SET " + set + "twk_rev=twk_rev+1 WHERE twk_id=?" +
-                                std::to_string(n + 1) + " AND twk_rev=?" + std::to_string(n + 2));
+    return prepare(slot, "UPDATE " + quote(def_.table) + " SET " + set + "twk_rev=twk_rev+1 WHERE twk_id=?" +
+                             std::to_string(n + 1) + " AND twk_rev=?" + std::to_string(n + 2));
   }
-  return prepare(update_, {});
+  return prepare(slot, {});
+}
+
+Query* Table::keysSameStmt() {
+  if (!keysSame_) {
+    auto names = storedNames();
+    const std::vector<bool> keyed = keyColumns();
+    std::string same;
+    // compared byte for byte: a case-blind column's collation would call a changed value the same
+    for (std::size_t i = 2; i < names.size(); ++i)
+      if (keyed[i - 2]) same += (same.empty() ? "" : " AND ") + quote(names[i]) + " IS ?" + std::to_string(i - 1) + " COLLATE BINARY";
+    if (same.empty()) return nullptr;
+    int n = int(names.size()) - 2;
+    return prepare(keysSame_, "SELECT " + same + " FROM " + quote(def_.table) + " WHERE twk_id=?" + std::to_string(n + 1) +
+                                  " AND twk_rev=?" + std::to_string(n + 2));
+  }
+  return prepare(keysSame_, {});
 }
 
 Query* Table::deleteStmt() {

@@ -800,9 +800,8 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     const uint32_t vendorId = w.inv.buf.VendorID;
     auto known = vendorSkipped.find(vendorId);
     if (known == vendorSkipped.end()) {
-      APVendorRecord v;
       std::string warning, skip;
-      if (readVendor(v, vendorId)) skip = insuranceSkip(v, today, &warning);
+      if (const APVendorRecord* v = w.vendor(vendorId)) skip = insuranceSkip(*v, today, &warning);
       known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
       if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
       else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));

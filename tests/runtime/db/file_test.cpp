@@ -132,6 +132,34 @@ TEST_F(DbTest, FetchInsertUpdateDeleteAndTheirErrors) {
   EXPECT_THROW(Access_TVendor.Fetch("NoSuchKey"), std::invalid_argument);
 }
 
+// An update that leaves the key values as stored skips the indexes; one that changes them (even by
+// case only in a case-blind key) must still reach them.
+TEST_F(DbTest, UpdatesKeepEveryKeyInStepWithTheRow) {
+  addVendor(7, "acme");
+  struct Case { const char* name; long long balance; };
+  for (const Case& c : {Case{"acme", 500}, Case{"ACME", 500}, Case{"Zenith", 500}, Case{"Zenith", -20}}) {
+    TV.clear();
+    TV.VendorID = 7;
+    ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+    TV.VendorName = c.name;
+    TV.Balance = rt::Dec<11, 2>::fromRaw(c.balance);
+    ASSERT_EQ(Access_TVendor.Update(), Level::Benign) << c.name;
+    TV.clear();
+    TV.VendorName = c.name;
+    ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorName), Level::Benign) << c.name;
+    EXPECT_EQ(TV.VendorID, 7u);
+    EXPECT_EQ(TV.VendorName.str(), c.name);   // a change of case is written
+    EXPECT_TRUE(TV.Balance.raw() == c.balance) << c.name;
+  }
+  TV.clear();
+  TV.VendorName = "acme";
+  ASSERT_EQ(Access_TVendor.Set(TV.KeyVendorName), Level::Benign);
+  std::vector<uint32_t> names;
+  while (Access_TVendor.TryNext() == Level::Benign) names.push_back(TV.VendorID);
+  EXPECT_EQ(names, std::vector<uint32_t>{7u});   // one index entry, under the new name
+  EXPECT_EQ(company.QuickCheck(), Level::Benign);
+}
+
 TEST_F(DbTest, ChangeByAnotherStationIsDetectedNotOverwritten) {
   addVendor(5, "Acme");
   // Same station, two buffers (the alias) — and a second connection, as another workstation.
