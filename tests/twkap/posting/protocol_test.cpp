@@ -243,7 +243,10 @@ TEST_F(PostingProcesses, APostingKilledAtAnyMomentLeavesAllOrNothing) {
   long postings = 1;
   std::mt19937 random(20261215);
   int killedMidway = 0;
-  for (int round = 0; round < 30; ++round) {
+  // On a database server each posting takes many round trips: fewer kills keep the run short, and
+  // the company file takes the full count.
+  const int rounds = db::Database::current()->isServer() ? 8 : 30;
+  for (int round = 0; round < rounds; ++round) {
     if (count<APInvRecord>("APInvB") == 0) fill(1);
     pid_t pid = child("ANN", 1, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<long>(0, full + full / 4)(random)));
