@@ -20,6 +20,7 @@
 #include "password.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/posting/posting_services.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
@@ -406,16 +407,10 @@ void Company::create(const std::string& folder, const FirstUser& user, const std
 }
 
 std::string Company::backup() {
-  const std::string folder = backupFolder(folder_);
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw std::runtime_error("The backup folder " + folder + " cannot be created: " + std::strerror(errno));
-  keepPrivate(folder, 0700);
-  std::string path = folder + "/company-" + stampNow("%Y%m%d-%H%M%S") + ".db";
-  for (int wait = 0; ::access(path.c_str(), F_OK) == 0 && wait < 3; ++wait) {  // one a second
-    ::sleep(1);
-    path = folder + "/company-" + stampNow("%Y%m%d-%H%M%S") + ".db";
-  }
-  check(db_->Backup(path), "The company cannot be backed up to " + path);
+  db::Database::setCurrent(db_.get());
+  std::string why;
+  const std::string path = twkap::prePostingBackup(why);  // the same dated copies the postings keep
+  if (path.empty()) throw std::runtime_error("The company cannot be backed up: " + why);
   return path;
 }
 

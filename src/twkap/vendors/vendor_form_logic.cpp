@@ -234,6 +234,10 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
   return true;
 }
 
+std::string attachmentCaptionSetting() {
+  return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F");
+}
+
 void removeStoredAttachments(const std::vector<std::string>& storedFiles) {
   if (storedFiles.empty()) return;
   const std::string folder = attachmentFolder(readCompanySettings());

@@ -78,6 +78,8 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
 // Removes an attachment record and then its stored copy, when that lies in the attachment folder
 // `folder` (a name elsewhere is never deleted).
 bool removeVendorAttachment(uint32_t recordId, const std::string& folder);
+// How new attachments are captioned ("F": by the file's name), from the suite's setup file.
+std::string attachmentCaptionSetting();
 // Removes stored attachment copies whose records are gone, each only when it lies in the company's
 // attachment folder.
 void removeStoredAttachments(const std::vector<std::string>& storedFiles);

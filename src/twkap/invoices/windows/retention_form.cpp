@@ -359,12 +359,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void attach(const std::vector<std::string>& files) {
     if (files.empty()) return;
-    const std::string setting = rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F");
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.Open();
-    sys.acc.SetFile();
-    sys.acc.TryNext();
-    const std::string folder = attachmentFolder(sys.buf);
+    const std::string setting = attachmentCaptionSetting();
+    const std::string folder = attachmentFolder(readCompanySettings());
     for (const auto& f : files) {
       std::string caption = fileNamePart(f);
       if (setting != "F") {

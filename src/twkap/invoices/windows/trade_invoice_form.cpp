@@ -1067,7 +1067,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (!storeTradeEntry(prompts, e_)) return;
     if (!e_.attach.empty() || !e_.detach.empty())
       applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
-                       rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F"));
+                       attachmentCaptionSetting());
     auto& m = InvoiceMOD();
     m.LastVendorID = e_.inv.VendorID;
     m.LastVendorName = shownVendor_.name;

@@ -670,13 +670,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
                                            "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
                                            "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
     if (files.empty()) return;
-    db::Buffer<SystemsRecord> sb("Systems");
-    db::Access<SystemsRecord> sa(sb);
-    sa.Open();
-    sa.SetFile();
-    sa.TryNext();
-    const std::string folder = attachmentFolder(sb);
-    const std::string setting = rt::getIni(rt::iniPath("TKSetup.ini", IniPath.str()).string(), "Kelvro Tarnwick", "AttachmentCaption", "F");
+    const std::string folder = attachmentFolder(readCompanySettings());
+    const std::string setting = attachmentCaptionSetting();
     win.busy(true);
     for (const auto& f : files)
       attachFile("POMaster", h_.POID, f, folder, attachmentCaption(f, h_.POID, setting), rt::today(), rt::clock());

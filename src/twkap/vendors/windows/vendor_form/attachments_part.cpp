@@ -96,7 +96,7 @@ class AttachmentsPart : public VendorFormPart {
     }
     if (files.empty()) return;
     const std::string caption =
-        rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "F");
+        attachmentCaptionSetting();
     const std::string folder = attachmentFolder(form.company_);
     win.busy(true);
     for (const auto& f : files) attachVendorFile(APV.VendorID, f, folder, caption, rt::today(), rt::clock());

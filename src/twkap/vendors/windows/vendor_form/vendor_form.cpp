@@ -27,17 +27,6 @@ ui::Column& addColumn(ui::Browse& b, const char* field, const char* header, std:
   return b.column(field, header, vendor_ui::shown(std::move(get)), width, align);
 }
 
-void VendorRows::read(const ui::Pos* from, bool forward, bool inclusive,
-                      const std::function<bool(const ui::Pos&)>& each) {
-  if (!from) prime_();
-  ViewSource::read(from, forward, inclusive, each);
-}
-
-std::optional<ui::Pos> VendorRows::locate(const std::string& t) {
-  prime_();
-  return ViewSource::locate(t);
-}
-
 void VendorFormPart::searchRow(const SearchControls& c, std::string& by, const std::vector<std::string>& kinds,
                                std::string& text, int32_t& date, rt::Decimal& amount) {
   win.row("", "Search for");

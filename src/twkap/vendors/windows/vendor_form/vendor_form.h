@@ -32,29 +32,18 @@ extern const char* const kTabCaptions[kVendorTabs];
 ui::Column& addColumn(ui::Browse& b, const char* field, const char* header, std::function<std::string()> get,
                       int width, ui::Align align = ui::Align::Left);
 
-// A view over one child file of the vendor: `prime` puts the vendor's link into the file's buffer
-// before a read from the start, so the view's range always covers the vendor on the form.
-class VendorRows : public ui::ViewSource {
- public:
-  VendorRows(db::View& v, db::AccessBase& a, std::function<void()> prime)
-      : ViewSource(v, a), prime_(std::move(prime)) {}
-  void read(const ui::Pos* from, bool forward, bool inclusive,
-            const std::function<bool(const ui::Pos&)>& each) override;
-  std::optional<ui::Pos> locate(const std::string& t) override;
-
- private:
-  std::function<void()> prime_;
-};
-
 // One list of the vendor's child records.
+// Its source primes the vendor's link into the file's buffer before a read from the start, so the
+// view's range always covers the vendor on the form.
 struct ChildList {
   db::View view;
-  VendorRows rows;
+  ui::ViewSource rows;
   std::unique_ptr<ui::Browse> browse;
   ChildList(db::AccessBase& file, const db::Key& key, int leading, std::vector<std::string> order,
             std::function<void()> prime)
-      : view(file), rows(view, file, std::move(prime)) {
+      : view(file), rows(view, file) {
     view.range(key, leading);
+    rows.prime(std::move(prime));
     rows.order(std::move(order));
   }
 };
