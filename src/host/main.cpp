@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     if (!host::Company::complete(folder)) {
       // Nothing is written before the administrator is chosen; the company, its administrator and
       // its demo data are then made in one step (a cancel or a failure leaves no company behind).
+      host::Company::checkNewFolder(folder);
       std::string user = options->user.empty() ? "ADM" : options->user;
       if (!scripted) {
         host::NewAdministratorDialog dialog(QString::fromStdString(folder));
