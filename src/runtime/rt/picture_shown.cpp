@@ -16,7 +16,6 @@ std::string trim(std::string s, bool leading) {
 }
 }  // namespace
 
-// Controls show the picture's text without the blanks that pad it to its width.
 std::string formatPicture(const std::string& plain, const std::string& pic) {
   try {
     const Picture& p = picture(pic);
@@ -62,6 +61,5 @@ bool deformatPicture(const std::string& shown, const std::string& pic, std::stri
     return true;
   }
 }
-
 
 }  // namespace rt
