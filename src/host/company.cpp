@@ -354,14 +354,22 @@ void removeAbandonedStaging(const std::filesystem::path& target) {
 
 }  // namespace
 
-void Company::create(const std::string& folder, const FirstUser& user, const std::function<void(Company&)>& fill) {
+void Company::checkNewFolder(const std::string& folder) {
   namespace fs = std::filesystem;
   const fs::path target = fs::absolute(fs::path(folder)).lexically_normal();
   std::error_code ec;
-  const bool existed = fs::exists(target, ec);
-  if (existed && !fs::is_directory(target, ec)) throw std::runtime_error(target.string() + " is not a folder.");
-  if (existed && !fs::is_empty(target, ec) && !leftByAnInterruptedStart(target))
+  if (!fs::exists(target, ec)) return;
+  if (!fs::is_directory(target, ec)) throw std::runtime_error(target.string() + " is not a folder.");
+  if (!fs::is_empty(target, ec) && !leftByAnInterruptedStart(target))
     throw std::runtime_error("The folder " + target.string() + " holds a company or other files already.");
+}
+
+void Company::create(const std::string& folder, const FirstUser& user, const std::function<void(Company&)>& fill) {
+  namespace fs = std::filesystem;
+  checkNewFolder(folder);
+  const fs::path target = fs::absolute(fs::path(folder)).lexically_normal();
+  std::error_code ec;
+  const bool existed = fs::exists(target, ec);
   fs::create_directories(target.parent_path(), ec);
   std::string staging = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
   if (!::mkdtemp(staging.data()))

@@ -71,6 +71,9 @@ class Company {
   // when the company cannot be made or `folder` holds a complete company already.
   static void create(const std::string& folder, const FirstUser& user,
                      const std::function<void(Company&)>& fill = {});
+  // Throws std::runtime_error with a message for the user when `folder` cannot take a new company
+  // (a file, or a folder holding a company or other files); asked before the administrator is.
+  static void checkNewFolder(const std::string& folder);
 
   // Opens the company in `folder`, creating the folder (owner-only) and a new company in it when
   // the folder is missing or empty. The folder is made owner-only (0700) and the database (0600)

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
         if (!host::Company::complete(folder)) {
           // Nothing is written before the administrator is chosen; the company, its administrator and
           // its demo data are then made in one step (a cancel or a failure leaves no company behind).
+          host::Company::checkNewFolder(folder);
           std::string user;
           if (!chooseAdministrator(user)) return 0;
           std::function<void(host::Company&)> fill;

@@ -509,8 +509,12 @@ TEST_F(CompanyTest, CreateNeverReplacesACompanyOrTheUsersFiles) {
   const std::string other = root_ + "/papers";
   fs::create_directories(other);
   std::ofstream(other + "/letter.txt") << "keep me";
+  EXPECT_THROW(host::Company::checkNewFolder(other), std::runtime_error) << "said before anything is asked";
   EXPECT_THROW(host::Company::create(other, kAdmin), std::runtime_error);
   EXPECT_EQ(names(other), std::vector<std::string>{"letter.txt"});
+  std::ofstream(root_ + "/plain") << "x";
+  EXPECT_THROW(host::Company::checkNewFolder(root_ + "/plain"), std::runtime_error);
+  EXPECT_NO_THROW(host::Company::checkNewFolder(root_ + "/none/yet"));
 }
 
 }  // namespace

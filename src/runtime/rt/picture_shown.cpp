@@ -22,7 +22,6 @@ std::string trim(std::string s, bool leading) {
 }
 }  // namespace
 
-// Controls show the picture's text without the blanks that pad it to its width.
 std::string formatPicture(const std::string& plain, const std::string& pic) {
   try {
     const Picture& p = picture(pic);
@@ -69,6 +68,5 @@ bool deformatPicture(const std::string& shown, const std::string& pic, std::stri
     return true;
   }
 }
-
 
 }  // namespace rt

@@ -361,11 +361,13 @@ TEST(Services, BeepsOnlyWhenAudible) {
   ui::Driver d;
   ui::setAudibleBeeps(false);
   ui::beep();
+  rt::beep();  // the rules' beep goes through the window layer's beeper
   EXPECT_EQ(d.beeps, 0);
   ui::setAudibleBeeps(true);
   ui::beep();
+  rt::beep();
   ui::setAudibleBeeps(false);
-  EXPECT_EQ(d.beeps, 1);
+  EXPECT_EQ(d.beeps, 2);
 }
 
 TEST(Services, PopupMenusCountSelectableItems) {

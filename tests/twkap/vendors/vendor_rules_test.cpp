@@ -276,16 +276,22 @@ TEST_F(Rights, FromTheUserRecordAndDeniedWithoutIt) {
   EXPECT_TRUE(abc.changeVendors);
   EXPECT_TRUE(abc.tabVisible(1));
   EXPECT_FALSE(abc.tabVisible(3));
+  int beeps = 0;  // the rule beeps through the runtime; the window layer's beeper is not loaded here
+  const rt::Beeper previous = rt::setBeeper([&] { ++beeps; });
   EXPECT_TRUE(requireVendorChangeRight(abc));
   EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(beeps, 0);
 
   for (const char* user : {"RO", "NOBODY"}) {
     shown.clear();
+    beeps = 0;
     EXPECT_FALSE(requireVendorChangeRight(readUserRights(user))) << user;
+    EXPECT_EQ(beeps, 1) << user;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Access Denied");
     EXPECT_EQ(shown[0].text, "Your user access level is insufficient to make changes to the Vendor File.");
   }
+  rt::setBeeper(previous);
 }
 
 using ActivityLog = Company;
