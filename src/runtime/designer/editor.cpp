@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -99,6 +100,16 @@ class Canvas : public QWidget {
     return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease;
   }
 
+  // A field of the list dropped at a point of the frame: placed there, on the grid.
+  void drop(QWidget* frame, QPoint framePoint) {
+    const QPoint at = mapFrom(frame, framePoint);
+    const int b = bandAt(at.y());
+    if (b < 0) return;
+    const int x = snap(int(at.x() / ed_.scale_));
+    const int y = snap(int((at.y() - ed_.bandTop(b) - kTitle) / ed_.scale_));
+    ed_.dropField(b, x, y);
+  }
+
   int bandAt(int y) const {
     int top = 0;
     for (size_t b = 0; b < ed_.form_.bands.size(); ++b) {
@@ -187,7 +198,9 @@ class Canvas : public QWidget {
 };
 
 namespace {
-// Hands the canvas frame's mouse events to the drawing.
+constexpr const char* kRowMime = "application/x-twk-list-row";  // a row dragged from a list of the window layer
+constexpr const char* kFieldDrag = "designer-field";
+// Hands the canvas frame's mouse events (and fields dropped from the field list) to the drawing.
 class FrameMouse : public QObject {
  public:
   FrameMouse(QWidget* frame, Canvas* c) : QObject(frame), frame_(frame), c_(c) {}
@@ -198,6 +211,18 @@ class FrameMouse : public QObject {
       case QEvent::MouseMove:
       case QEvent::MouseButtonRelease:
         return c_->mouse(frame_, static_cast<QMouseEvent*>(e));
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (d->mimeData()->data(kRowMime).toStdString() != kFieldDrag) {
+          d->ignore();
+          return true;
+        }
+        if (e->type() == QEvent::Drop) c_->drop(frame_, d->position().toPoint());
+        d->acceptProposedAction();
+        return true;
+      }
       default:
         return false;
     }
@@ -211,6 +236,7 @@ class FrameMouse : public QObject {
 Editor::Editor(std::string title, std::string procedure) : WindowManager(std::move(title), std::move(procedure)) {
   win.row("?FileRow");
   win.entry("?FileName", "Form &file", ui::use(fileName_, "@s80"));
+  win.button("?Open", "&Open");
   win.dropList("?Band", "B&and", ui::use(bandName_, "@s40"));
   win.entry("?BandHeight", "Band &height", ui::use(bandHeight_, "@n6"));
   win.end();
@@ -257,6 +283,7 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   list_->column("caption", "Field", ui::use(row_.caption, "@s30"), 90);
   list_->column("name", "Name", ui::use(row_.name, "@s30"), 80);
   list_->holdAll();
+  list_->dragId(kFieldDrag);
 }
 
 Editor::~Editor() = default;
@@ -290,6 +317,7 @@ ui::Level Editor::Init() {
   area->setWidget(canvas_);
   frame->layout()->addWidget(area);
   frame->installEventFilter(new FrameMouse(frame, canvas_));
+  frame->setAcceptDrops(true);
   for (int k : {ui::LeftKey, ui::RightKey, ui::UpKey, ui::DownKey}) {
     c.alert(k);
     c.alert(k | ui::ShiftKey);
@@ -447,6 +475,42 @@ bool Editor::addBand(BandKind kind, const std::string& name, int height) {
   return true;
 }
 
+bool Editor::dropField(int band, int x, int y) {
+  if (band < 0 || band >= int(form_.bands.size()) || !list_->fetchSelected()) return false;
+  chooseBand(band);
+  if (!add(ItemKind::Field, row_.name)) return false;
+  Item& it = form_.bands[size_t(band_)].items[size_t(item_)];
+  it.x = x;
+  it.y = y;
+  refresh();
+  return true;
+}
+
+bool Editor::open() {
+  if (isOpen()) win["?FileName"].update();
+  if (dirty()) {
+    const int a = ui::message("Save the changes to the form?", "Form Designer", ui::Icon::Question,
+                              ui::ButtonYes + ui::ButtonNo + ui::ButtonCancel, ui::ButtonYes);
+    if (a == ui::ButtonCancel || (a == ui::ButtonYes && !save())) return false;
+  }
+  try {
+    const std::string path = pathInFolder(setup_.folder, fileName_);
+    Form f = loadForm(path);
+    std::string why;
+    if (!check(f, why)) throw FormError(0, 0, why);
+    path_ = path;
+    form_ = saved_ = std::move(f);
+  } catch (const FormError& e) {
+    ui::message(e.what(), "Open Form", ui::Icon::Exclamation);
+    return false;
+  }
+  undo_.clear();
+  band_ = 0;
+  item_ = -1;
+  refresh();
+  return true;
+}
+
 void Editor::placeSelected(int x, int y, int w, int h) {
   if (item_ < 0) return;
   Item& it = form_.bands[size_t(band_)].items[size_t(item_)];
@@ -591,12 +655,23 @@ ui::Level Editor::TakeEvent() {
         else add(ItemKind::Picture, rel.string());
       }
     } else if (field("?AddBand")) {
-      int n = int(form_.bands.size()) + 1;
-      while (form_.band("Detail " + std::to_string(n))) ++n;
-      addBand(BandKind::Detail, "Detail " + std::to_string(n), 1000);
+      bool header = false, footer = false;
+      for (const Band& b : form_.bands) {
+        header = header || b.kind == BandKind::Header;
+        footer = footer || b.kind == BandKind::Footer;
+      }
+      const int choice = ui::popup(std::string(header ? "~" : "") + "Page &Header|&Detail|" + (footer ? "~" : "") + "Page &Footer");
+      if (choice == 1) addBand(BandKind::Header, "Page Header", 1000);
+      else if (choice == 3) addBand(BandKind::Footer, "Page Footer", 500);
+      else if (choice == 2) {
+        int n = int(form_.bands.size()) + 1;
+        while (form_.band("Detail " + std::to_string(n))) ++n;
+        addBand(BandKind::Detail, "Detail " + std::to_string(n), 1000);
+      }
     } else if (field("?Delete")) deleteSelected();
     else if (field("?Undo")) undo();
     else if (field("?Save")) save();
+    else if (field("?Open")) open();
     else if (field("?Preview")) {
       std::string why;
       if (!check(form_, why)) ui::message(why, "Test Print", ui::Icon::Exclamation);

@@ -1,6 +1,7 @@
 // The form designer's window: the user places, moves, resizes and edits the items of a form's
 // bands on a drawing of the page, with the field list the calling procedure offers, undo, save and
-// a test print.  The mouse places and drags items (the lower-right corner resizes) on a 50-mil
+// a test print.  Fields are dragged from the field list onto the page (or added with Add Field).
+// The mouse places and drags items (the lower-right corner resizes) on a 50-mil
 // grid; the arrow keys move the selected item and Shift with an arrow resizes it; Delete removes
 // it; Ctrl+Z undoes.
 #pragma once
@@ -48,6 +49,8 @@ class Editor : public ui::WindowManager {
   // message) when the value is refused.
   bool add(ItemKind kind, const std::string& value = "");
   bool addBand(BandKind kind, const std::string& name, int height);
+  // The field highlighted in the field list, placed at x, y of a band (a drop from the list).
+  bool dropField(int band, int x, int y);
   void moveSelected(int dx, int dy);   // mils
   void resizeSelected(int dw, int dh);
   void placeSelected(int x, int y, int w, int h);
@@ -55,6 +58,7 @@ class Editor : public ui::WindowManager {
   void deleteSelected();
   bool undo();
   bool save();       // false (with a message) when the form cannot be saved
+  bool open();       // loads the file named in the window (asking first about unsaved changes)
   bool dirty() const { return form_ != saved_; }
   const std::string& path() const { return path_; }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
@@ -110,6 +111,38 @@ TEST(Designer, AddMoveResizeUndoAndSave) {
     EXPECT_EQ(ed.form().bands[0].items[1].x, before.x);
     EXPECT_EQ(ed.form().bands[0].items[1].y, before.y);
 
+    // a field dragged from the list and dropped on the page lands where it was dropped
+    int amountRow = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][1] == "S:Amount") amountRow = int(i) + 1;
+    s.select("?Fields", amountRow);
+    {
+      QMimeData data;
+      data.setData("application/x-twk-list-row", "designer-field");
+      const QPoint at = origin + QPoint(int(2000 * ed.scale()) + 1, ed.itemBox(0, 0).y + int(1000 * ed.scale()) + 1);
+      // as the drag manager delivers it: the frame takes the drag, then the drop
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(frame, &enter);
+      ASSERT_TRUE(enter.isAccepted());
+      QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(frame, &drop);
+    }
+    ASSERT_EQ(ed.form().bands[0].items.size(), 3u);
+    EXPECT_EQ(ed.form().bands[0].items[2].value, "S:Amount");
+    EXPECT_EQ(ed.form().bands[0].items[2].x, 2000);
+    s.press("?Undo");
+
+    // a page header band above the detail band
+    d.answerMenu(1);
+    s.press("?AddBand");
+    ASSERT_EQ(ed.form().bands.size(), 2u);
+    EXPECT_EQ(ed.form().bands[0].kind, BandKind::Header);
+    EXPECT_EQ(ed.band(), 0);
+    s.press("?AddText");
+    EXPECT_EQ(ed.form().bands[0].items.size(), 1u);
+    s.press("?Undo").press("?Undo");
+    ASSERT_EQ(ed.form().bands.size(), 1u);
+
     s.save("designer.png");
     s.type("?FileName", "check.twkform").press("?Save");
     EXPECT_FALSE(ed.dirty());
@@ -137,7 +170,18 @@ TEST(Designer, ClosingWithChangesAsksAndAFileOutsideTheFolderIsRefused) {
       d.answer(ui::ButtonOk);
       s.press("?Save");
       EXPECT_TRUE(ed.dirty());
+      // another form of the folder opened over the unsaved changes, after the question
+      Form other = ed.form();
+      other.name = "Other";
+      other.bands[0].items.clear();
+      saveForm(other, "forms/other.twkform");
+      s.type("?FileName", "other.twkform");
       d.answer(ui::ButtonNo);  // do not save the changes
+      s.press("?Open");
+      EXPECT_EQ(ed.form(), other);
+      EXPECT_FALSE(ed.dirty());
+      s.press("?Undo");  // nothing to undo in a form just opened
+      EXPECT_EQ(ed.form(), other);
       s.close();
     });
     ed.Run();
