@@ -274,7 +274,6 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   win.button("?Close", "&Close");
   win.end();
   win["?Align"].items({"Left", "Center", "Right"});
-  cancelButton("?Close");
   source_ = std::make_unique<ui::VectorSource<FieldRow>>(rows_, row_);
   source_->field("caption", [](const FieldRow& r) { return r.caption; })
       .identity([](const FieldRow& r) { return r.id; })
@@ -488,11 +487,7 @@ bool Editor::dropField(int band, int x, int y) {
 
 bool Editor::open() {
   if (isOpen()) win["?FileName"].update();
-  if (dirty()) {
-    const int a = ui::message("Save the changes to the form?", "Form Designer", ui::Icon::Question,
-                              ui::ButtonYes + ui::ButtonNo + ui::ButtonCancel, ui::ButtonYes);
-    if (a == ui::ButtonCancel || (a == ui::ButtonYes && !save())) return false;
-  }
+  if (!keepOrSaveChanges()) return false;
   try {
     const std::string path = pathInFolder(setup_.folder, fileName_);
     Form f = loadForm(path);
@@ -589,6 +584,7 @@ bool Editor::save() {
     return false;
   }
   saved_ = form_;
+  response = ui::RequestCompleted;  // the designer's answer: a form was saved
   return true;
 }
 
@@ -672,6 +668,9 @@ ui::Level Editor::TakeEvent() {
     else if (field("?Undo")) undo();
     else if (field("?Save")) save();
     else if (field("?Open")) open();
+    else if (field("?Close")) {
+      if (keepOrSaveChanges()) close();
+    }
     else if (field("?Preview")) {
       std::string why;
       if (!check(form_, why)) ui::message(why, "Test Print", ui::Icon::Exclamation);
@@ -697,13 +696,16 @@ ui::Level Editor::TakeEvent() {
   return WindowManager::TakeEvent();
 }
 
+bool Editor::keepOrSaveChanges() {
+  if (!dirty()) return true;
+  const int a = ui::message("Save the changes to the form?", "Form Designer", ui::Icon::Question,
+                            ui::ButtonYes + ui::ButtonNo + ui::ButtonCancel, ui::ButtonYes);
+  if (a == ui::ButtonCancel) return false;
+  return a != ui::ButtonYes || save();
+}
+
 ui::Level Editor::TakeCloseEvent() {
-  if (dirty()) {
-    const int a = ui::message("Save the changes to the form?", "Form Designer", ui::Icon::Question,
-                              ui::ButtonYes + ui::ButtonNo + ui::ButtonCancel, ui::ButtonYes);
-    if (a == ui::ButtonCancel) return ui::Level::Notify;
-    if (a == ui::ButtonYes && !save()) return ui::Level::Notify;
-  }
+  if (!keepOrSaveChanges()) return ui::Level::Notify;
   return WindowManager::TakeCloseEvent();
 }
 

@@ -74,6 +74,7 @@ class Editor : public ui::WindowManager {
  private:
   friend class Canvas;
   void remember();  // the form as it is now goes on the undo list
+  bool keepOrSaveChanges();  // asks about unsaved changes; false when the user cancels
   void showProperties();
   void takeProperties();
   void refresh();

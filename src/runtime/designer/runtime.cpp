@@ -1,5 +1,6 @@
 #include "designer/runtime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -200,6 +201,7 @@ CompiledForm::CompiledForm(CompiledForm&&) noexcept = default;
 CompiledForm& CompiledForm::operator=(CompiledForm&&) noexcept = default;
 
 const Form& CompiledForm::form() const { return d->form; }
+const rt::Bindings& CompiledForm::bindings() const { return *d->bindings; }
 const std::vector<std::pair<std::string, bool>>& CompiledForm::order() const { return d->order; }
 
 report::Layout emptyLayout(const Form& form) {
@@ -286,6 +288,47 @@ void CompiledForm::printRecord(report::Report& report) const {
   setValues(report);
   for (const Band& band : d->form.bands)
     if (band.kind == BandKind::Detail) report.print(band.name);
+}
+
+PrintOutcome printRecords(const CompiledForm& form, report::Report& report, RecordSource& source,
+                          const PrintSettings& settings) {
+  PrintOutcome out;
+  const size_t total = source.count();
+  std::vector<size_t> order(total);
+  for (size_t i = 0; i < total; ++i) order[i] = i;
+  const auto& keys = form.order();
+  if (settings.formOrder && !keys.empty()) {
+    std::vector<const rt::Binding*> bound;
+    for (const auto& k : keys) bound.push_back(form.bindings().find(k.first));
+    std::vector<std::vector<rt::Value>> values(total);
+    for (size_t i = 0; i < total; ++i) {
+      if (!source.load(i)) continue;
+      for (const rt::Binding* b : bound) values[i].push_back(b ? b->read() : rt::Value());
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (values[a].size() <= k || values[b].size() <= k) return values[a].size() > values[b].size();
+        const int c = compare(values[a][k], values[b][k]);
+        if (c != 0) return keys[k].second ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  }
+  size_t done = 0;
+  for (size_t i : order) {
+    if (source.load(i) && (!settings.formFilter || form.passes())) {
+      form.printRecord(report);
+      if (settings.pagePerRecord) report.pageBreak();
+      out.printed.push_back(i);
+    }
+    ++done;
+    if (settings.progress && !settings.progress(done, total)) {
+      out.cancelled = true;
+      break;
+    }
+  }
+  report.end();
+  return out;
 }
 
 }  // namespace designer

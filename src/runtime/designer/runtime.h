@@ -3,6 +3,7 @@
 // those of the closed evaluator (rt/evaluate.h), parsed once when the form is compiled.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ class CompiledForm {
   CompiledForm& operator=(CompiledForm&&) noexcept;
 
   const Form& form() const;
+  const rt::Bindings& bindings() const;
   // The report layout of the form: its paper, its header, footer and detail bands with their
   // controls ("?1", "?2" ... per band, in item order).
   report::Layout layout() const;
@@ -69,7 +71,34 @@ class CompiledForm {
   std::unique_ptr<Impl> d;
 };
 
-// A plain band report over the form: one report with the form's layout.
+// The records a form prints from: the procedure's own data operations over its view.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  virtual size_t count() = 0;        // the records to go through
+  virtual bool load(size_t i) = 0;   // puts record i (from 0) into the bound buffers; false: not there
+};
+
+struct PrintSettings {
+  bool formOrder = true;      // sort the records by the form's order (else the source's order)
+  bool formFilter = true;     // print only the records that pass the form's filter
+  bool pagePerRecord = false; // each record on a page of its own
+  // Called after each record (done, total); answering false cancels the run.
+  std::function<bool(size_t, size_t)> progress;
+};
+
+struct PrintOutcome {
+  std::vector<size_t> printed;  // the records printed, in the order printed
+  bool cancelled = false;
+};
+
+// Prints the records of the source on the form: in the form's order when asked (the sort keys are
+// read through the bindings), those that pass its filter, each through printRecord.  The report is
+// ended.  Throws FormError when an expression cannot make its value.
+PrintOutcome printRecords(const CompiledForm& form, report::Report& report, RecordSource& source,
+                          const PrintSettings& settings = {});
+
+// A band report of the form's paper and title, without bands.
 report::Layout emptyLayout(const Form& form);
 
 }  // namespace designer

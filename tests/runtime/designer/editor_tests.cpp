@@ -148,7 +148,7 @@ TEST(Designer, AddMoveResizeUndoAndSave) {
     EXPECT_FALSE(ed.dirty());
     s.close();
   });
-  ed.Run();
+  EXPECT_EQ(ed.Run(), ui::RequestCompleted);  // a form was saved
   EXPECT_TRUE(d.failures().empty());
   const Form saved = loadForm("forms/check.twkform");
   EXPECT_EQ(saved, ed.form());
@@ -182,7 +182,13 @@ TEST(Designer, ClosingWithChangesAsksAndAFileOutsideTheFolderIsRefused) {
       EXPECT_FALSE(ed.dirty());
       s.press("?Undo");  // nothing to undo in a form just opened
       EXPECT_EQ(ed.form(), other);
-      s.close();
+      // Close with a change: Cancel keeps the window, No closes without saving
+      s.press("?AddLine");
+      d.answer(ui::ButtonCancel);
+      s.press("?Close");
+      EXPECT_TRUE(ed.isOpen());
+      d.answer(ui::ButtonNo);
+      s.press("?Close");
     });
     ed.Run();
     EXPECT_TRUE(d.failures().empty());
@@ -190,6 +196,7 @@ TEST(Designer, ClosingWithChangesAsksAndAFileOutsideTheFolderIsRefused) {
     ASSERT_GE(d.shown().size(), 2u);
     EXPECT_NE(d.shown()[0].find("not inside the form folder"), std::string::npos) << d.shown()[0];
     EXPECT_NE(d.shown()[1].find("Save the changes"), std::string::npos);
+    EXPECT_EQ(d.shown().size(), 4u);
   }
   Editor ed("Form Designer", "FormDesigner");
   EXPECT_THROW(ed.setup(setupFor(fields, "/etc/passwd")), FormError);

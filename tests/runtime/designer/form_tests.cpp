@@ -211,3 +211,47 @@ TEST(Captions, FollowTheFieldNames) {
   EXPECT_EQ(captionOf("APCP:Address1"), "Address 1");
   EXPECT_EQ(captionOf("APCP:NetAmount17"), "Net Amount 17");
 }
+
+TEST(CompiledForm, RecordsPrintInTheFormsOrderAndThroughItsFilter) {
+  SampleFields s;
+  struct Rows : RecordSource {
+    SampleFields& s;
+    std::vector<std::pair<std::string, const char*>> rows{
+        {"Bolt", "50"}, {"Acme", "250"}, {"Cord", "120"}, {"Dune", "250"}, {"Gone", "999"}};
+    explicit Rows(SampleFields& f) : s(f) {}
+    size_t count() override { return rows.size(); }
+    bool load(size_t i) override {
+      if (rows[i].first == "Gone") return false;  // deleted since the run began
+      s.vendor = rows[i].first;
+      s.amount = *rt::Decimal::parse(rows[i].second);
+      return true;
+    }
+  } rows(s);
+  CompiledForm f(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\norder \"-S:Amount, S:VendorName\"\n"
+                                      "filter \"S:Amount >= 100\"\nband detail \"D\" height=200\n"
+                                      "  field x=0 y=0 w=1000 h=200 value=\"S:VendorName\"\nend\n"),
+                 s.list, s.bindings, "forms");
+  {
+    report::Report r(f.layout());
+    const PrintOutcome out = printRecords(f, r, rows, {});
+    EXPECT_EQ(out.printed, (std::vector<size_t>{1, 3, 2}));  // Acme 250, Dune 250, Cord 120
+    EXPECT_EQ(r.pageCount(), 1);
+  }
+  {
+    report::Report r(f.layout());
+    PrintSettings plain;
+    plain.formOrder = plain.formFilter = false;
+    plain.pagePerRecord = true;
+    const PrintOutcome out = printRecords(f, r, rows, plain);
+    EXPECT_EQ(out.printed, (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(r.pageCount(), 4);
+  }
+  {
+    report::Report r(f.layout());
+    PrintSettings cancel;
+    cancel.progress = [](size_t done, size_t) { return done < 2; };
+    const PrintOutcome out = printRecords(f, r, rows, cancel);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.printed.size(), 2u);
+  }
+}

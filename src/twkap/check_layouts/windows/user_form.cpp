@@ -140,16 +140,24 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
     if (!detail) throw designer::FormError(0, 0, "The form has no detail band, so it prints no checks.");
     rep = std::make_unique<report::Report>(form.layout());
     rep->setTitle("Check");
-    // Every check of the pass prints, in the run's order: page n of the pass is the n-th check,
-    // which the dispatcher relies on when it cuts the pass into one file per check.
-    for (size_t i = 0; i < records.size(); ++i) {
-      data.load(records[i], call.run);
-      form.printRecord(*rep);
-      rep->pageBreak();
-      if (rep->pageCount() != int(i) + 1)
-        throw designer::FormError(0, 0, "A check needs more than one page on this form; its bands must fit on one page.");
-    }
-    rep->end();
+    // Every check of the pass prints, in the run's order, on a page of its own: page n of the pass
+    // is the n-th check, which the dispatcher relies on when it cuts the pass into one file per check.
+    struct Checks : designer::RecordSource {
+      const checks::CheckRunState& run;
+      CheckFormData& data;
+      Checks(const checks::CheckRunState& r, CheckFormData& d) : run(r), data(d) {}
+      size_t count() override { return run.PrintRecords.size(); }
+      bool load(size_t i) override {
+        data.load(run.PrintRecords[i], run);
+        return true;
+      }
+    } source(call.run, data);
+    designer::PrintSettings every;
+    every.formOrder = every.formFilter = false;
+    every.pagePerRecord = true;
+    designer::printRecords(form, *rep, source, every);
+    if (rep->pageCount() != int(records.size()))
+      throw designer::FormError(0, 0, "A check needs more than one page on this form; its bands must fit on one page.");
     if (rep->pageCount() > 0) report::writePdf(rep->pages(), call.pdfFile, checkPdf());
   } catch (const designer::FormError& e) {
     result.problem = "The check form \"" + file + "\" cannot be used:|" + e.what();
