@@ -255,3 +255,39 @@ TEST(CompiledForm, RecordsPrintInTheFormsOrderAndThroughItsFilter) {
     EXPECT_EQ(out.printed.size(), 2u);
   }
 }
+
+TEST(CompiledForm, ASavedAndReloadedFormPrintsTheSamePages) {
+  SampleFields s;
+  s.vendor = "Acme Supply";
+  s.amount = *rt::Decimal::parse("1234.5");
+  s.check = "1001";
+  s.date = 80000;
+  std::string text = kForm;
+  text.insert(text.find("end\n") , "  field x=10 y=10 w=900 h=150 value=\"S:CheckDate\" picture=\"@d17\"\n");
+  auto pagesOf = [&](const ParsedForm& pf) {
+    CompiledForm f(pf, s.list, s.bindings, "forms");
+    report::Report r(f.layout());
+    f.printRecord(r);
+    r.end();
+    std::vector<report::Page> pages;
+    for (const std::string& p : r.pages()) pages.push_back(report::readPage(p));
+    return pages;
+  };
+  const std::vector<report::Page> first = pagesOf(parseFormWithOrigins(text));
+  saveForm(parseForm(text), "again.twkform");
+  std::ifstream in("again.twkform");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<report::Page> second = pagesOf(parseFormWithOrigins(saved));
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t p = 0; p < first.size(); ++p) {
+    EXPECT_EQ(first[p].fonts.size(), second[p].fonts.size());
+    ASSERT_EQ(first[p].records.size(), second[p].records.size());
+    for (size_t i = 0; i < first[p].records.size(); ++i) {
+      const report::Record& a = first[p].records[i];
+      const report::Record& b = second[p].records[i];
+      EXPECT_TRUE(a.kind == b.kind && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.text == b.text &&
+                  a.font == b.font && a.color == b.color && a.fill == b.fill && a.align == b.align)
+          << "record " << i << ": " << a.text << " / " << b.text;
+    }
+  }
+}

@@ -168,6 +168,12 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
     s.select("?Fields", payee).press("?AddField");
     s.key("?Canvas", ui::DownKey).key("?Canvas", ui::RightKey);
     EXPECT_EQ(ed.form().bands[0].items[1].x, designer::kGrid);
+    // the test print shows one page of a check of this thread's run
+    d.answer("Close");
+    s.press("?Preview");
+    bool previewed = false;
+    for (const std::string& m : d.shown()) previewed = previewed || m.find("Preview|1 pages") != std::string::npos;
+    EXPECT_TRUE(previewed);
     s.press("?Save");
     s.save((dir_ / "designer.png").string());
     s.close();
