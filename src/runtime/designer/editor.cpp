@@ -274,13 +274,19 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   win.button("?Close", "&Close");
   win.end();
   win["?Align"].items({"Left", "Center", "Right"});
+  for (const char* eq : {"?Value", "?Face"}) win[eq].width(150);
+  win["?Fields"].width(190);
   source_ = std::make_unique<ui::VectorSource<FieldRow>>(rows_, row_);
+  // The fields as the procedure lists them (file by file), or by caption.
   source_->field("caption", [](const FieldRow& r) { return r.caption; })
+      .numericField("id", [](const FieldRow& r) { return double(r.id); })
       .identity([](const FieldRow& r) { return r.id; })
+      .order("id")
       .order("caption");
   list_ = std::make_unique<ui::Browse>(*this, win["?Fields"], *source_);
-  list_->column("caption", "Field", ui::use(row_.caption, "@s30"), 90);
-  list_->column("name", "Name", ui::use(row_.name, "@s30"), 80);
+  list_->column("caption", "Field", ui::use(row_.caption, "@s40"), 110);
+  list_->column("group", "From", ui::use(row_.group, "@s20"), 50);
+  list_->column("name", "Name", ui::use(row_.name, "@s40"), 90);
   list_->holdAll();
   list_->dragId(kFieldDrag);
 }

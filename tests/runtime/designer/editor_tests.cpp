@@ -70,7 +70,7 @@ TEST(Designer, AddMoveResizeUndoAndSave) {
     const auto rows = s.rows("?Fields");
     int vendorRow = 0;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i][1] == "S:VendorName") vendorRow = int(i) + 1;
+      if (rows[i][2] == "S:VendorName") vendorRow = int(i) + 1;
     ASSERT_GT(vendorRow, 0);
     s.select("?Fields", vendorRow).press("?AddField");
     ASSERT_EQ(ed.form().bands[0].items.size(), 2u);
@@ -114,7 +114,7 @@ TEST(Designer, AddMoveResizeUndoAndSave) {
     // a field dragged from the list and dropped on the page lands where it was dropped
     int amountRow = 0;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i][1] == "S:Amount") amountRow = int(i) + 1;
+      if (rows[i][2] == "S:Amount") amountRow = int(i) + 1;
     s.select("?Fields", amountRow);
     {
       QMimeData data;

@@ -161,7 +161,7 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
     EXPECT_EQ(rows.size(), 460u);
     int payee = 0;
     for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i][1] == "APCP:VendorPrintName") payee = int(i) + 1;
+      if (rows[i][2] == "APCP:VendorPrintName") payee = int(i) + 1;
     ASSERT_GT(payee, 0);
     s.press("?AddText");
     s.type("?Value", "PAY TO");
@@ -175,7 +175,7 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
     for (const std::string& m : d.shown()) previewed = previewed || m.find("Preview|1 pages") != std::string::npos;
     EXPECT_TRUE(previewed);
     s.press("?Save");
-    s.save((dir_ / "designer.png").string());
+    s.save("check_designer.png");
     s.close();
   });
   fromMenu();
