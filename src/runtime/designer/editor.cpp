@@ -398,6 +398,17 @@ void Editor::showProperties() {
 
 void Editor::remember() { undo_.push_back(form_); }
 
+bool Editor::take(Form next) {
+  std::string why;
+  if (!check(next, why)) {
+    ui::message(why, "Form Designer", ui::Icon::Exclamation);
+    return false;
+  }
+  remember();
+  form_ = std::move(next);
+  return true;
+}
+
 bool Editor::check(const Form& f, std::string& why) const {
   if (!setup_.bindings) return true;
   try {
@@ -452,13 +463,7 @@ bool Editor::add(ItemKind kind, const std::string& value) {
     case ItemKind::Picture: it.height = 1000; break;
   }
   b.items.push_back(it);
-  std::string why;
-  if (!check(next, why)) {
-    ui::message(why, "Form Designer", ui::Icon::Exclamation);
-    return false;
-  }
-  remember();
-  form_ = std::move(next);
+  if (!take(std::move(next))) return false;
   item_ = int(form_.bands[size_t(band_)].items.size()) - 1;
   refresh();
   return true;
@@ -540,13 +545,7 @@ bool Editor::changeSelected(const Item& item) {
   Form next = form_;
   next.bands[size_t(band_)].items[size_t(item_)] = item;
   if (next == form_) return true;
-  std::string why;
-  if (!check(next, why)) {
-    ui::message(why, "Form Designer", ui::Icon::Exclamation);
-    return false;
-  }
-  remember();
-  form_ = std::move(next);
+  if (!take(std::move(next))) return false;
   refresh();
   return true;
 }

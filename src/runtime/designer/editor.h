@@ -74,7 +74,8 @@ class Editor : public ui::WindowManager {
  private:
   friend class Canvas;
   void remember();  // the form as it is now goes on the undo list
-  bool keepOrSaveChanges();  // asks about unsaved changes; false when the user cancels
+  bool keepOrSaveChanges();
+  bool take(Form next);  // the changed form, when it checks (with a message when not); undoable  // asks about unsaved changes; false when the user cancels
   void showProperties();
   void takeProperties();
   void refresh();
