@@ -153,7 +153,7 @@ class Canvas : public QWidget {
       for (size_t i = 0; i < band.items.size(); ++i) {
         const Item& it = band.items[i];
         const Editor::Box r = ed_.itemBox(int(b), int(i));
-        p.setPen(QPen(QColor(it.lineColor & 0xFF0000 ? 0 : 0, 0, 0), 1));
+        p.setPen(QPen(QColor((it.lineColor >> 16) & 0xFF, (it.lineColor >> 8) & 0xFF, it.lineColor & 0xFF), 1));
         switch (it.kind) {
           case ItemKind::Line:
             p.drawLine(int(it.x * ed_.scale_), top + kTitle + int(it.y * ed_.scale_),

@@ -277,7 +277,7 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
-  bool versionSeen = false, paperSeen = false;
+  bool versionSeen = false;
   Band* band = nullptr;
   while (std::getline(in, line)) {
     ++lineNo;
@@ -376,7 +376,6 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
       p.right = r.integer("right", 250, 0, kLimit);
       p.bottom = r.integer("bottom", 250, 0, kLimit);
       r.finish(1);
-      paperSeen = true;
     } else if (word == "font") {
       auto fo = r.font(Font{});
       if (fo) f.font = *fo;
@@ -417,7 +416,6 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
   }
   if (!versionSeen) throw FormError(0, 0, "This is not a form file (it is empty).");
   if (band) throw FormError(lineNo, 1, "The band \"" + band->name + "\" has no \"end\".");
-  (void)paperSeen;
   return pf;
 }
 

@@ -84,7 +84,6 @@ struct CompiledForm::Impl {
   std::vector<Value> values;
   std::unique_ptr<rt::Expression> filter;
   std::vector<std::pair<std::string, bool>> order;
-  std::vector<std::string> pictures;  // resolved picture files, per band/item index (empty otherwise)
   std::vector<std::vector<std::string>> files;
 
   void compile(const ParsedForm& pf, const FieldList& fields, bool checkType) {
@@ -237,7 +236,8 @@ report::Layout CompiledForm::layout() const {
           break;
         case ItemKind::Field:
         case ItemKind::Expression:
-          rb->add(report::fieldControl(name, it.picture, it.x, it.y, it.width, it.height, font, reportAlign(it.align)));
+          // formatted here (setValues), so that a zero date prints blank as entries show it
+          rb->add(report::fieldControl(name, "", it.x, it.y, it.width, it.height, font, reportAlign(it.align)));
           break;
         case ItemKind::Line:
           rb->add(report::lineControl(name, it.x, it.y, it.width, it.height, it.lineWidth, it.lineColor));
@@ -280,6 +280,7 @@ void CompiledForm::setValues(report::Report& report) const {
         throw FormError(0, 0, "The expression \"" + it.value + "\" cannot be worked out: " + e.reason);
       }
     }
+    if (!it.picture.empty()) text = rt::formatPicture(text, it.picture);
     report.band(reportBandName(band)).control(controlName(v.item)).text = std::move(text);
   }
 }
