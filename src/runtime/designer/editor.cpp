@@ -551,7 +551,20 @@ bool Editor::changeSelected(const Item& item) {
 }
 
 void Editor::deleteSelected() {
-  if (item_ < 0) return;
+  if (item_ < 0) {
+    // With no item selected, Delete takes the band being edited (a form keeps one band at least).
+    if (form_.bands.size() < 2 || band_ >= int(form_.bands.size())) return;
+    const Band& b = form_.bands[size_t(band_)];
+    if (!b.items.empty() &&
+        ui::message("Delete the band \"" + b.name + "\" and its " + std::to_string(b.items.size()) + " items?",
+                    "Form Designer", ui::Icon::Question, ui::ButtonYes + ui::ButtonNo, ui::ButtonNo) != ui::ButtonYes)
+      return;
+    remember();
+    form_.bands.erase(form_.bands.begin() + band_);
+    band_ = 0;
+    refresh();
+    return;
+  }
   remember();
   auto& items = form_.bands[size_t(band_)].items;
   items.erase(items.begin() + item_);

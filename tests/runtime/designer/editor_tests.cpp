@@ -142,6 +142,19 @@ TEST(Designer, AddMoveResizeUndoAndSave) {
     EXPECT_EQ(ed.form().bands[0].items.size(), 1u);
     s.press("?Undo").press("?Undo");
     ASSERT_EQ(ed.form().bands.size(), 1u);
+    // Delete without a selected item takes the band, after asking when it holds items
+    d.answerMenu(3);
+    s.press("?AddBand");
+    ASSERT_EQ(ed.form().bands.size(), 2u);
+    EXPECT_EQ(ed.form().bands[1].kind, BandKind::Footer);
+    s.press("?Delete");
+    ASSERT_EQ(ed.form().bands.size(), 1u);
+    s.select("?Fields", amountRow).press("?AddField");
+    ed.select(-1);
+    d.answer(ui::ButtonNo);
+    s.press("?Delete");
+    ASSERT_EQ(ed.form().bands.size(), 1u);  // the only band stays
+    s.press("?Undo");
 
     s.save("designer.png");
     s.type("?FileName", "check.twkform").press("?Save");

@@ -273,7 +273,17 @@ TEST(CompiledForm, ASavedAndReloadedFormPrintsTheSamePages) {
     for (const std::string& p : r.pages()) pages.push_back(report::readPage(p));
     return pages;
   };
+  {
+    s.date = 0;  // no date prints nothing
+    const std::vector<report::Page> none = pagesOf(parseFormWithOrigins(text));
+    for (const report::Record& rec : none[0].records)
+      EXPECT_TRUE(rec.kind != report::RecordKind::Text || rec.x != 260 || rec.text.empty()) << rec.text;
+    s.date = 80000;
+  }
   const std::vector<report::Page> first = pagesOf(parseFormWithOrigins(text));
+  bool dated = false;
+  for (const report::Record& rec : first[0].records) dated = dated || (rec.x == 260 && rec.text == "1/9/2020");
+  EXPECT_TRUE(dated);
   saveForm(parseForm(text), "again.twkform");
   std::ifstream in("again.twkform");
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
