@@ -243,6 +243,25 @@ void deleteRunFiles(CheckRunState& run) {
 
 namespace {
 
+bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why) {
+  Local<APCHistRecord> hist("APCHist");
+  for (const auto& r : records) {
+    hist.buf.clear();
+    if (hist.acc.TryPrimeAutoInc() != db::Level::Benign) {
+      why = errorTail(" Autoincrementing APCHist");
+      return false;
+    }
+    uint32_t id = hist.buf.RecordID;
+    hist.buf = r;
+    hist.buf.RecordID = id;
+    if (hist.acc.TryInsert() != db::Level::Benign) {
+      why = errorTail(" Inserting APCHist");
+      return false;
+    }
+  }
+  return true;
+}
+
 // The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
 // with the amounts of that check's own payments only.
 void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
@@ -353,6 +372,15 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
 
 }  // namespace
 
+bool keepHistory(CheckRunState& run) {
+  Local<APCHistRecord> hist("APCHist");
+  WorkUnit unit({hist.acc}, 5);
+  std::string why;
+  if (!unit.ok() || !insertHistory(run.History, why) || !unit.commit()) return false;
+  run.History.clear();
+  return true;
+}
+
 RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview) {
   RunCompletion out;
   db::Database* d = db::Database::current();
@@ -428,14 +456,9 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
       highestCheck = std::max(highestCheck, n);
   }
   // The kept copies of every record printed.
-  Local<APCHistRecord> hist("APCHist");
-  for (const auto& r : run.History) {
-    hist.buf.clear();
-    if (hist.acc.TryPrimeAutoInc() != db::Level::Benign) return refuse(errorTail(" Autoincrementing APCHist"));
-    uint32_t id = hist.buf.RecordID;
-    hist.buf = r;
-    hist.buf.RecordID = id;
-    if (hist.acc.TryInsert() != db::Level::Benign) return refuse(errorTail(" Inserting APCHist"));
+  {
+    std::string why;
+    if (!insertHistory(run.History, why)) return refuse(why);
   }
   // The checking account moves on past the numbers used.
   if (highestCheck || highestVoucher) {
@@ -462,6 +485,42 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   storeCheckPdfs(run, printed, posted.journalNo, out);
   makeLienWaivers(run, printed, preview, out);
   return out;
+}
+
+}  // namespace twkap::checks
+
+namespace twkap::checks {
+
+namespace {
+int64_t numberOf(const std::string& s) {
+  int64_t n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    if (n > 100000000000000LL) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return s.empty() ? -1 : n;
+}
+}  // namespace
+
+void sortByCheckNumber(std::vector<PayEntry>& checks) {
+  std::stable_sort(checks.begin(), checks.end(),
+                   [](const PayEntry& a, const PayEntry& b) { return numberOf(a.checkNo) < numberOf(b.checkNo); });
+}
+
+ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood) {
+  sortByCheckNumber(printed);
+  ReprintSplit s;
+  for (auto& e : printed) {
+    const int64_t n = numberOf(e.checkNo);
+    if (n >= 0 && n <= lastGood) {
+      s.good.push_back(std::move(e));
+    } else {
+      e.checkNo.clear();
+      s.again.push_back(std::move(e));
+    }
+  }
+  return s;
 }
 
 }  // namespace twkap::checks

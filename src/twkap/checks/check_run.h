@@ -75,7 +75,24 @@ struct RunCompletion {
 // may carry one of its numbers; otherwise nothing is written and `problem` says why.
 RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview);
 
+// Writes run.History into the kept copies (APCHist) and empties it; false when a write failed
+// (nothing is kept then). The check run writes its history in its own posting transaction.
+bool keepHistory(CheckRunState& run);
+
 // The payment's check text: "EFT" + number for an EFT payment, else the number.
 std::string checkText(const PayEntry& e);
+
+}  // namespace twkap::checks
+
+namespace twkap::checks {
+
+// The reprint of a range: the checks numbered up to `lastGood` printed properly; the others print
+// again with no number (numbered from the next blank form). Both lists keep check-number order.
+struct ReprintSplit {
+  std::vector<PayEntry> good, again;
+};
+ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood);
+// Check-number order of printed checks (numbers compared as numbers).
+void sortByCheckNumber(std::vector<PayEntry>& checks);
 
 }  // namespace twkap::checks

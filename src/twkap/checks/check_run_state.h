@@ -130,6 +130,7 @@ struct CheckRunState {
   char PaperMode = 'C';           // MOD:PaperMode: 'C' check stock, 'P' plain paper (paper swap)
   bool AlignmentCheck = false;    // MOD:AlignmentCheck
   std::string CheckingAccount;    // the run's checking account
+  std::string RunFolder;          // the folder of this run's PDF files
 
   // The company block (upper case, phone as stored) and the check lines under the name.
   std::string CompanyName, CompanyAddress1, CompanyAddress2, CompanyCity, CompanyState, CompanyZipCode,
