@@ -788,6 +788,8 @@ std::string amountInWordsFrench(const rt::Decimal& amount) {
 }
 
 std::string checkLanguage() {
+  // Without a settings folder (no suite around the module) the checks are written in English.
+  if (IniPath.empty()) return "English";
   return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "Check Language", "English");
 }
 
