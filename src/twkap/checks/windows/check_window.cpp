@@ -71,7 +71,7 @@ std::string includeJobInfoFile() { return rt::iniPath("\\Tarnwick.ini", IniPath.
 
 class CheckPrinting : public ModuleWindow<ui::WindowManager> {
  public:
-  CheckPrinting() : ModuleWindow("Check Printing", "CheckOptions"), run_(CheckRun()), lock_(PostOperation::CheckRun, prompts_) {
+  explicit CheckPrinting(PostingProtocol& lock) : ModuleWindow("Check Printing", "CheckOptions"), run_(CheckRun()), lock_(lock) {
     win.row();
     win.entry("?OFFSETDATE", "Post to the following date && fiscal period:", ui::use(offsetDate_, "@d2"));
     win.entry("?POSTINGFP", "", ui::use(postingFP_, "@n3"));
@@ -186,11 +186,6 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     ui::Level l = ModuleWindow::Init();
-    // The company's posting lock for as long as the window is open.
-    if (!lock_.begin()) {
-      close(ui::RequestCancelled);
-      return l;
-    }
     const SystemsRecord sys = company();
     run_.resetQueues();
     run_.RunFolder.clear();
@@ -516,8 +511,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   }
 
   CheckRunState& run_;
-  Messages prompts_;
-  PostingProtocol lock_;
+  PostingProtocol& lock_;
   std::vector<PayEntry> available_;
   std::vector<NegativeCheck> negative_;
   std::vector<HandPayment> handRows_;
@@ -537,8 +531,14 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 }  // namespace
 
 void CheckOptions() {
-  CheckPrinting w;
+  // The company's posting lock for as long as the window is open: no other station groups,
+  // prints or posts while this run is prepared.
+  Messages prompts;
+  PostingProtocol lock(PostOperation::CheckRun, prompts);
+  if (!lock.begin()) return;
+  CheckPrinting w(lock);
   w.Run();
+  lock.end();
 }
 
 }  // namespace twkap::checks
