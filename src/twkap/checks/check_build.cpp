@@ -648,9 +648,9 @@ BuildResult Builder::alignment() {
 BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   Local<APInvRecord> b("APInvB");
   b.buf.InvoiceID = invoiceId;
-  if (b.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+  if (run_.InstantInvoice.empty() && b.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
     return {false, "The invoice " + std::to_string(invoiceId) + " of the instant check is not in its batch."};
-  const APInvRecord i = b.buf.rec();
+  const APInvRecord i = run_.InstantInvoice.empty() ? b.buf.rec() : run_.InstantInvoice.front();
   Work w;
   w.checkNumber = w.plainNumber = i.CheckNo.str();
   w.checkDate = i.PaidDate ? i.PaidDate : run_.CheckDate;

@@ -131,6 +131,9 @@ struct CheckRunState {
   bool AlignmentCheck = false;    // MOD:AlignmentCheck
   std::string CheckingAccount;    // the run's checking account
   std::string RunFolder;          // the folder of this run's PDF files
+  // The invoice of an instant check as its form holds it (it may not be stored yet); when empty the
+  // builder reads the batch invoice.
+  std::vector<APInvRecord> InstantInvoice;
 
   // The company block (upper case, phone as stored) and the check lines under the name.
   std::string CompanyName, CompanyAddress1, CompanyAddress2, CompanyCity, CompanyState, CompanyZipCode,

@@ -248,9 +248,8 @@ DispatchResult PRINTALIGNMENTAPCHECK(CheckRunState& run, Output output, const Di
   return r;
 }
 
-std::string printInstantCheck(uint32_t invoiceId, const std::string& account, int copies, Output output) {
-  // A run state of its own: an instant check never disturbs an open check run of this thread.
-  CheckRunState run;
+namespace {
+std::string instantCheck(CheckRunState& run, uint32_t invoiceId, const std::string& account, int copies, Output output) {
   run.CheckingAccount = account;
   run.CheckDate = rt::today();
   for (int c = 0; c < std::max(copies, 1); ++c) {
@@ -263,6 +262,19 @@ std::string printInstantCheck(uint32_t invoiceId, const std::string& account, in
   std::string problem = keepHistory(run) ? "" : "The kept copy of the instant check could not be written.";
   deleteRunFiles(run);
   return problem;
+}
+}  // namespace
+
+// A run state of its own: an instant check never disturbs an open check run of this thread.
+std::string printInstantCheck(uint32_t invoiceId, const std::string& account, int copies, Output output) {
+  CheckRunState run;
+  return instantCheck(run, invoiceId, account, copies, output);
+}
+
+std::string printInstantCheck(const APInvRecord& invoice, const std::string& account, int copies, Output output) {
+  CheckRunState run;
+  run.InstantInvoice = {invoice};
+  return instantCheck(run, invoice.InvoiceID, account, copies, output);
 }
 
 }  // namespace twkap::checks

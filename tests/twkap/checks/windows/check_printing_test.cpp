@@ -161,6 +161,32 @@ TEST_F(Printing, AnAccountsOwnFormatWins) {
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 1);
 }
 
+TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
+  std::vector<std::string> printed;
+  registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords)
+      printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + call.run.PrintPass);
+    return testLayout(call);
+  });
+  APInvRecord inv;
+  inv.InvoiceID = 77;
+  inv.VendorID = 1;
+  inv.Type = "T";
+  inv.InvoiceNo = "INV-77";
+  inv.CheckNo = "300";
+  inv.PaidDate = kToday;
+  inv.ApprovedAmount = cents(100000);
+  inv.Discount = cents(2000);
+  inv.NotApproved = cents(5000);
+  EXPECT_EQ(printInstantCheck(inv, "1000", 1, Output::PdfOnly), "");
+  unregisterCheckLayout("PrintAP9020");
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All"}));
+  const auto kept = all<APCHistRecord>("APCHist");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(money(kept[0].TotalGross.value()), 105000);
+  EXPECT_EQ(money(kept[0].TotalNotPaid.value()), 5000);
+}
+
 TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
@@ -174,6 +200,7 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_EQ(s.rows("?LIST1").size(), 2u);
     EXPECT_NE(s.text("?TOTALCHECKAMOUNTS").find("650.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS");
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
+    if (getenv("TWK_SHOT")) s.save("/tmp/check_window.png");
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(1);   // "2 check(s) posted ..."
