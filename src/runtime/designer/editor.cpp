@@ -603,6 +603,7 @@ bool Editor::save() {
   }
   saved_ = form_;
   response = ui::RequestCompleted;  // the designer's answer: a form was saved
+  if (setup_.saved) setup_.saved(path_);
   return true;
 }
 

@@ -28,6 +28,8 @@ struct EditorSetup {
   Form blank;            // what a new form starts as (paper, bands)
   // The test print: prints the form as it stands (the caller fills the bindings with a sample).
   std::function<void(const Form&)> testPrint;
+  // Told the full path of the file after each save.
+  std::function<void(const std::string&)> saved;
 };
 
 class Editor : public ui::WindowManager {

@@ -103,14 +103,45 @@ class CheckFormDesigner : public ModuleWindow<designer::Editor> {
 
 std::string checkFormFolder() { return (std::filesystem::path(DataPath.str()) / kCheckFormFolder).string(); }
 
-std::string companyCheckForm() {
+std::string checkFormPath(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(checkFormFolder()).lexically_normal();
+  const std::filesystem::path p(name);
+  if (!p.is_absolute()) return designer::pathInFolder(folder.string(), name);
+  const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
+  if (inside.empty() || *inside.begin() == "..")
+    throw designer::FormError(0, 0, "The file \"" + name + "\" is not inside the company's form folder (" +
+                                        folder.string() + ").");
+  return designer::pathInFolder(folder.string(), inside.string());
+}
+
+namespace {
+
+// The company's settings record, read and changed in one unit of work.
+bool companyCheckFormFile(std::string* read, const std::string* write) {
   Local<SystemsRecord> s("Systems");
+  if (s.acc.Open() == db::Level::Notify) return false;
+  s.acc.SetFile();
+  if (s.acc.TryNext() != db::Level::Benign) return false;
+  if (read) *read = trimmed(s.buf.CheckFormFile.str());
+  if (!write) return true;
+  WorkUnit unit({s.acc});
+  s.buf.CheckFormFile = *write;
+  return unit.ok() && s.acc.TryUpdate() == db::Level::Benign && unit.commit();
+}
+
+}  // namespace
+
+std::string companyCheckForm() {
   std::string name;
-  if (s.acc.Open() != db::Level::Notify) {
-    s.acc.SetFile();
-    if (s.acc.TryNext() == db::Level::Benign) name = trimmed(s.buf.CheckFormFile.str());
+  companyCheckFormFile(&name, nullptr);
+  if (name.empty()) return kDefaultCheckForm;
+  // A full path inside the form folder is shown as its name there.
+  const std::filesystem::path p(name), folder = std::filesystem::path(checkFormFolder()).lexically_normal();
+  if (p.is_absolute()) {
+    const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
+    if (!inside.empty() && *inside.begin() != "..") return inside.string();
   }
-  return name.empty() ? kDefaultCheckForm : name;
+  return name;
 }
 
 const designer::FieldList& checkFormFieldList() {
@@ -133,7 +164,7 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   std::vector<std::string> pages;
   std::unique_ptr<report::Report> rep;
   try {
-    const designer::ParsedForm parsed = readForm(designer::pathInFolder(folder, file));
+    const designer::ParsedForm parsed = readForm(checkFormPath(file));
     const designer::CompiledForm form(parsed, checkFormFieldList(), data.bindings(), folder);
     bool detail = false;
     for (const designer::Band& b : form.form().bands) detail = detail || b.kind == designer::BandKind::Detail;
@@ -215,6 +246,13 @@ void DesignAPCheckForm() {
     } catch (const std::exception& e) {
       ui::message(e.what(), "Test Print", ui::Icon::Exclamation);
     }
+  };
+  // The company's first saved check form becomes its check form file (the check run reads it).
+  setup.saved = [](const std::string& path) {
+    std::string current;
+    if (companyCheckFormFile(&current, nullptr) && current.empty() && !companyCheckFormFile(nullptr, &path))
+      ui::message("The form was saved, but the company's check form file could not be set to it.",
+                  "Check Form Designer", ui::Icon::Exclamation);
   };
   CheckFormDesigner w;
   try {

@@ -20,9 +20,13 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call);
 // default name when none is set).  A second request while a designer is open does nothing.
 void DesignAPCheckForm();
 
-// The company's form folder (the data folder's "Forms") and the company's check form file name.
+// The company's form folder (the data folder's "Forms") and the company's check form file name
+// (its name in that folder; the default name when the company names none).
 std::string checkFormFolder();
 std::string companyCheckForm();
+// The full path of a check form: a name inside the form folder, or a full path that lies in it.
+// Throws designer::FormError for anything else.
+std::string checkFormPath(const std::string& name);
 
 // The field list the check form offers its designer.
 const designer::FieldList& checkFormFieldList();

@@ -57,6 +57,8 @@ class UserCheckForm : public ::testing::Test {
       shown.push_back(m.text);
       return m.defaultButton;
     });
+    Local<SystemsRecord> sys("Systems");
+    ASSERT_EQ(sys.acc.Insert(), db::Level::Benign);
     Local<APVendorRecord> v("APVendor");
     v.buf.VendorID = 7;
     v.buf.VendorName = "ACME SUPPLY";
@@ -118,6 +120,7 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
   const std::vector<Case> cases = {
       {"Check.twkform", "", "cannot be found"},
       {"../outside.twkform", kForm, "not inside the form folder"},
+      {"/etc/Check.twkform", kForm, "not inside the company's form folder"},
       {"Check.twkform", "twkform 9\n", "version 9"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"),
@@ -181,6 +184,13 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   fromMenu();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
   ASSERT_TRUE(fs::exists(dir_ / "Forms" / "Check.twkform"));
+  // the company's first saved check form became its check form file, which the check run reads
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  ASSERT_EQ(sys.acc.TryNext(), db::Level::Benign);
+  EXPECT_EQ(sys.buf.CheckFormFile.str(), (dir_ / "Forms" / "Check.twkform").string());
+  EXPECT_EQ(companyCheckForm(), "Check.twkform");
+  run.CheckFormFile = sys.buf.CheckFormFile.str();
   const std::string pdf = (dir_ / "Checks.pdf").string();
   const checks::CheckLayoutResult r = print(pdf);
   ASSERT_TRUE(r.completed()) << r.problem;
