@@ -431,14 +431,16 @@ std::string pathInFolder(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / p).string();
 }
 
-Form loadForm(const std::string& path) {
+ParsedForm loadFormWithOrigins(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FormError(0, 0, "The form file \"" + path + "\" cannot be opened.");
   std::ostringstream s;
   s << in.rdbuf();
   if (in.bad()) throw FormError(0, 0, "The form file \"" + path + "\" cannot be read.");
-  return parseForm(s.str());
+  return parseFormWithOrigins(s.str());
 }
+
+Form loadForm(const std::string& path) { return loadFormWithOrigins(path).form; }
 
 void saveForm(const Form& form, const std::string& path) {
   const std::string tmp = path + ".saving";

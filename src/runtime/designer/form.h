@@ -102,6 +102,7 @@ ParsedForm parseFormWithOrigins(const std::string& text);
 // name, ".." or an empty name.
 std::string pathInFolder(const std::string& folder, const std::string& name);
 Form loadForm(const std::string& path);  // throws FormError (line 0 when the file cannot be read)
+ParsedForm loadFormWithOrigins(const std::string& path);
 // Writes through a temporary file renamed into place, so a failed save leaves the old file whole.
 void saveForm(const Form& form, const std::string& path);
 

@@ -65,6 +65,10 @@ TEST(Designer, AddMoveResizeUndoAndSave) {
     EXPECT_EQ(ed.form().bands[0].items[0].value, "PAY TO THE ORDER OF");
     s.type("?X", "700");
     EXPECT_EQ(ed.form().bands[0].items[0].x, 700);
+    s.type("?BandHeight", "3500");
+    EXPECT_EQ(ed.form().bands[0].height, 3500);
+    s.press("?Undo");
+    EXPECT_EQ(ed.form().bands[0].height, 3000);
 
     // a field from the field list, by its highlighted row
     const auto rows = s.rows("?Fields");

@@ -2,14 +2,12 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "designer/editor.h"
 #include "report/output.h"
-#include "rt/datetime.h"
 #include "report/preview.h"
 #include "report/report.h"
+#include "rt/datetime.h"
 #include "twkap/check_layouts/user_form_fields.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/globals.h"
@@ -27,14 +25,6 @@ std::string trimmed(std::string s) {
   size_t a = 0;
   while (a < s.size() && (s[a] == ' ' || s[a] == '\t')) ++a;
   return s.substr(a);
-}
-
-designer::ParsedForm readForm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw designer::FormError(0, 0, "The check form \"" + path + "\" cannot be found.");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return designer::parseFormWithOrigins(s.str());
 }
 
 report::PdfOptions checkPdf() {
@@ -164,7 +154,7 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   std::vector<std::string> pages;
   std::unique_ptr<report::Report> rep;
   try {
-    const designer::ParsedForm parsed = readForm(checkFormPath(file));
+    const designer::ParsedForm parsed = designer::loadFormWithOrigins(checkFormPath(file));
     const designer::CompiledForm form(parsed, checkFormFieldList(), data.bindings(), folder);
     bool detail = false;
     for (const designer::Band& b : form.form().bands) detail = detail || b.kind == designer::BandKind::Detail;

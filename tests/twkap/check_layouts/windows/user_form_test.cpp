@@ -118,7 +118,7 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
     std::string file, text, says;
   };
   const std::vector<Case> cases = {
-      {"Check.twkform", "", "cannot be found"},
+      {"Check.twkform", "", "cannot be opened"},
       {"../outside.twkform", kForm, "not inside the form folder"},
       {"/etc/Check.twkform", kForm, "not inside the company's form folder"},
       {"Check.twkform", "twkform 9\n", "version 9"},
