@@ -151,7 +151,6 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   if (file.empty()) file = kDefaultCheckForm;
   const std::string folder = checkFormFolder();
   CheckFormData data;
-  std::vector<std::string> pages;
   std::unique_ptr<report::Report> rep;
   try {
     const designer::ParsedForm parsed = designer::loadFormWithOrigins(checkFormPath(file));
