@@ -1,0 +1,258 @@
+#include "twkap/check_layouts/windows/user_form.h"
+
+#include <atomic>
+#include <filesystem>
+
+#include "designer/editor.h"
+#include "report/output.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "twkap/check_layouts/user_form_fields.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/sys_files.h"
+#include "twkap/windows/exports.h"
+#include "ui/services.h"
+
+namespace twkap::check_layouts {
+
+namespace {
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  size_t a = 0;
+  while (a < s.size() && (s[a] == ' ' || s[a] == '\t')) ++a;
+  return s.substr(a);
+}
+
+report::PdfOptions checkPdf() {
+  report::PdfOptions o;
+  o.title = "Check";
+  o.creator = "Kelvro Tarnwick";
+  return o;
+}
+
+int previewZoom() {
+  if (GLO.PreviewZoom == 1) return 0;  // the whole page
+  if (GLO.PreviewZoom == 2) return 100;
+  return GLO.PreviewZoom > 2 ? GLO.PreviewZoom : 100;
+}
+
+// Shows the pages, and prints them when the user asks; answers whether they were printed.
+bool previewPages(const std::vector<std::string>& pages, const std::string& title) {
+  if (pages.empty()) {
+    ui::message("Nothing to Preview.", "NOTE...", ui::Icon::Exclamation);
+    return false;
+  }
+  report::PreviewOptions po;
+  po.title = title;
+  po.zoom = previewZoom();
+  const report::PreviewResult r = report::preview(pages, po);
+  if (!r.print) return false;
+  report::PrintOptions pr;
+  pr.printer = r.printer;
+  pr.copies = r.copies;
+  pr.documentName = title;
+  report::printPages(pages, pr);
+  return true;
+}
+
+// A check to try the form on when the run has none: every line of the stub and the face filled.
+APCPrintRecord sampleCheck() {
+  APCPrintRecord c;
+  c.CheckNumber = "001001";
+  c.CheckDate = rt::today();
+  c.Type = "T";
+  c.VendorName = "SAMPLE SUPPLY COMPANY";
+  c.VendorPrintName = "Sample Supply Company";
+  c.Address1 = "100 Main Street";
+  c.Address2 = "Springfield, IL 62701";
+  c.AmountInWords = "One Thousand Two Hundred Thirty-Four and 56/100 Dollars";
+  c.TotalNetAmount = *rt::Decimal::parse("1234.56");
+  c.TotalGross = *rt::Decimal::parse("1234.56");
+  c.BankLine1 = "FIRST SAMPLE BANK";
+  c.MICRLine = "C001001C A123456789A 987654321C";
+  c.Invoice1 = "INV-1001";
+  c.Date1 = c.CheckDate;
+  c.Description1 = "Materials";
+  c.Gross1 = *rt::Decimal::parse("1234.56");
+  c.NetAmount1 = *rt::Decimal::parse("1234.56");
+  return c;
+}
+
+std::atomic<bool> designerOpen{false};
+
+class CheckFormDesigner : public ModuleWindow<designer::Editor> {
+ public:
+  CheckFormDesigner() : ModuleWindow<designer::Editor>("Check Form Designer", kCheckFormReport) {}
+};
+
+}  // namespace
+
+std::string checkFormFolder() { return (std::filesystem::path(DataPath.str()) / kCheckFormFolder).string(); }
+
+std::string checkFormPath(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(checkFormFolder()).lexically_normal();
+  const std::filesystem::path p(name);
+  if (!p.is_absolute()) return designer::pathInFolder(folder.string(), name);
+  const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
+  if (inside.empty() || *inside.begin() == "..")
+    throw designer::FormError(0, 0, "The file \"" + name + "\" is not inside the company's form folder (" +
+                                        folder.string() + ").");
+  return designer::pathInFolder(folder.string(), inside.string());
+}
+
+namespace {
+
+// The company's settings record, read and changed in one unit of work.
+bool companyCheckFormFile(std::string* read, const std::string* write) {
+  Local<SystemsRecord> s("Systems");
+  if (s.acc.Open() == db::Level::Notify) return false;
+  s.acc.SetFile();
+  if (s.acc.TryNext() != db::Level::Benign) return false;
+  if (read) *read = trimmed(s.buf.CheckFormFile.str());
+  if (!write) return true;
+  WorkUnit unit({s.acc});
+  s.buf.CheckFormFile = *write;
+  return unit.ok() && s.acc.TryUpdate() == db::Level::Benign && unit.commit();
+}
+
+}  // namespace
+
+std::string companyCheckForm() {
+  std::string name;
+  companyCheckFormFile(&name, nullptr);
+  if (name.empty()) return kDefaultCheckForm;
+  // A full path inside the form folder is shown as its name there.
+  const std::filesystem::path p(name), folder = std::filesystem::path(checkFormFolder()).lexically_normal();
+  if (p.is_absolute()) {
+    const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
+    if (!inside.empty() && *inside.begin() != "..") return inside.string();
+  }
+  return name;
+}
+
+const designer::FieldList& checkFormFieldList() {
+  static const designer::FieldList list = [] {
+    designer::FieldList l;
+    l.reportType = kCheckFormReport;
+    for (const OfferedField& f : checkFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group});
+    return l;
+  }();
+  return list;
+}
+
+checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
+  checks::CheckLayoutResult result;
+  const std::vector<APCPrintRecord>& records = call.run.PrintRecords;
+  std::string file = trimmed(call.run.CheckFormFile);
+  if (file.empty()) file = kDefaultCheckForm;
+  const std::string folder = checkFormFolder();
+  CheckFormData data;
+  std::unique_ptr<report::Report> rep;
+  try {
+    const designer::ParsedForm parsed = designer::loadFormWithOrigins(checkFormPath(file));
+    const designer::CompiledForm form(parsed, checkFormFieldList(), data.bindings(), folder);
+    bool detail = false;
+    for (const designer::Band& b : form.form().bands) detail = detail || b.kind == designer::BandKind::Detail;
+    if (!detail) throw designer::FormError(0, 0, "The form has no detail band, so it prints no checks.");
+    rep = std::make_unique<report::Report>(form.layout());
+    rep->setTitle("Check");
+    // Every check of the pass prints, in the run's order, on a page of its own: page n of the pass
+    // is the n-th check, which the dispatcher relies on when it cuts the pass into one file per check.
+    struct Checks : designer::RecordSource {
+      const checks::CheckRunState& run;
+      CheckFormData& data;
+      Checks(const checks::CheckRunState& r, CheckFormData& d) : run(r), data(d) {}
+      size_t count() override { return run.PrintRecords.size(); }
+      bool load(size_t i) override {
+        data.load(run.PrintRecords[i], run);
+        return true;
+      }
+    } source(call.run, data);
+    designer::PrintSettings every;
+    every.formOrder = every.formFilter = false;
+    every.pagePerRecord = true;
+    designer::printRecords(form, *rep, source, every);
+    if (rep->pageCount() != int(records.size()))
+      throw designer::FormError(0, 0, "A check needs more than one page on this form; its bands must fit on one page.");
+    if (rep->pageCount() > 0) report::writePdf(rep->pages(), call.pdfFile, checkPdf());
+  } catch (const designer::FormError& e) {
+    result.problem = "The check form \"" + file + "\" cannot be used:|" + e.what();
+    std::error_code ec;
+    std::filesystem::remove(call.pdfFile, ec);  // nothing half-made is left for the dispatcher
+    return result;
+  } catch (const std::exception& e) {
+    result.problem = std::string("The checks could not be printed: ") + e.what();
+    std::error_code ec;
+    std::filesystem::remove(call.pdfFile, ec);
+    return result;
+  }
+  result.pages = rep->pageCount();
+  try {
+    if (call.output == checks::Output::Preview) {
+      previewPages(rep->pages(), "Checks");
+    } else if (call.output == checks::Output::Printer && result.pages > 0) {
+      report::PrintOptions pr;
+      pr.documentName = "Checks";
+      report::printPages(rep->pages(), pr);
+    }
+  } catch (const std::exception& e) {
+    result.problem = std::string("The checks could not be printed: ") + e.what();
+  }
+  return result;
+}
+
+TWKAP_CHECK_LAYOUT(kCheckFormReport, PrintAPCheckFM);
+
+void DesignAPCheckForm() {
+  bool expected = false;
+  if (!designerOpen.compare_exchange_strong(expected, true)) return;  // one designer at a time
+  struct Release {
+    ~Release() { designerOpen = false; }
+  } release;
+  GlobalResponse = RequestCancelled;
+  auto data = std::make_shared<CheckFormData>();
+  designer::EditorSetup setup;
+  setup.folder = checkFormFolder();
+  setup.fileName = companyCheckForm();
+  setup.fields = checkFormFieldList();
+  setup.bindings = &data->bindings();
+  setup.blank.name = "Check";
+  setup.blank.paper.height = 11000;
+  setup.blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Check", 10500, std::nullopt, {}});
+  setup.testPrint = [data](const designer::Form& f) {
+    try {
+      designer::CompiledForm form(f, checkFormFieldList(), data->bindings(), checkFormFolder(), false);
+      report::Report rep(form.layout());
+      const checks::CheckRunState& run = checks::CheckRun();
+      data->load(run.PrintRecords.empty() ? sampleCheck() : run.PrintRecords.front(), run);
+      form.printRecord(rep);
+      rep.end();
+      previewPages(rep.pages(), "Check Form");
+    } catch (const std::exception& e) {
+      ui::message(e.what(), "Test Print", ui::Icon::Exclamation);
+    }
+  };
+  // The company's first saved check form becomes its check form file (the check run reads it).
+  setup.saved = [](const std::string& path) {
+    std::string current;
+    if (companyCheckFormFile(&current, nullptr) && current.empty() && !companyCheckFormFile(nullptr, &path))
+      ui::message("The form was saved, but the company's check form file could not be set to it.",
+                  "Check Form Designer", ui::Icon::Exclamation);
+  };
+  CheckFormDesigner w;
+  try {
+    w.setup(std::move(setup));
+  } catch (const designer::FormError& e) {
+    ui::message(std::string("The check form cannot be opened:|") + e.what(), "Check Form Designer", ui::Icon::Exclamation);
+    return;
+  }
+  GlobalResponse = w.Run();
+}
+
+TWKAP_EXPORT("&Checks", 900, "Check &Form Designer", DesignAPCheckForm);
+
+}  // namespace twkap::check_layouts

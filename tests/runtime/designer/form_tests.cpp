@@ -1,0 +1,303 @@
+// The form file (read, write, versions, refusals) and forms printed onto band reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "designer/form.h"
+#include "designer/runtime.h"
+#include "report/pagefile.h"
+#include "report/report.h"
+#include "sample.h"
+
+using namespace designer;
+
+namespace {
+
+const char* kForm = R"(twkform 1
+# a check with a heading band
+type "SampleForm"
+name "Sample ""check"""
+paper width=8500 height=7000 orientation=portrait left=250 top=10 right=250 bottom=0
+font face="Arial Narrow" size=10
+
+band header "Top" height=500
+  text x=0 y=0 w=3000 h=200 value="PAY TO" bold=1 face="Arial" size=12
+end
+
+band detail "Check" height=3000 face="Courier" size=10
+  field x=698 y=1927 w=4000 h=260 value="S:VendorName" picture="@s50"
+  field x=5771 y=1583 w=1500 h=200 value="S:Amount" picture="@n$-21.2" align=right
+  expression x=100 y=100 w=2000 h=200 value="'No. ' & S:CheckNumber"
+  line x=0 y=2500 w=8000 h=0 width=20
+  box x=100 y=2600 w=1000 h=300 width=10 color=102030 fill=F0F0F0
+  picture x=7000 y=100 w=500 h=500 value="logo.png"
+end
+)";
+
+}  // namespace
+
+TEST(FormFile, ReadWriteReadGivesTheSameForm) {
+  const Form a = parseForm(kForm);
+  ASSERT_EQ(a.bands.size(), 2u);
+  EXPECT_EQ(a.name, "Sample \"check\"");
+  EXPECT_EQ(a.paper.height, 7000);
+  EXPECT_EQ(a.bands[1].items.size(), 6u);
+  EXPECT_EQ(a.bands[1].items[1].align, Align::Right);
+  EXPECT_EQ(a.bands[1].items[4].fill, 0xF0F0F0u);
+  ASSERT_TRUE(a.bands[0].items[0].font);
+  EXPECT_TRUE(a.bands[0].items[0].font->bold);
+  const std::string written = writeForm(a);
+  const Form b = parseForm(written);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(writeForm(b), written);  // the text is stable: a save of an unchanged form changes no line
+}
+
+TEST(FormFile, SavedAndLoadedThroughAFile) {
+  const Form a = parseForm(kForm);
+  saveForm(a, "sample.twkform");
+  EXPECT_EQ(loadForm("sample.twkform"), a);
+  EXPECT_FALSE(std::filesystem::exists("sample.twkform.saving"));
+}
+
+TEST(FormFile, RefusalsSayWhereAndWhy) {
+  struct Case {
+    std::string text;
+    int line, column;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"twkform 2\n", 1, 9, "version 2"},
+      {"twkform x\n", 1, 9, "not a number"},
+      {"hello\n", 1, 1, "not a form file"},
+      {"", 0, 0, "not a form file"},
+      {"twkform 1\nband detail \"A\" height=10\n  txt x=1\nend\n", 3, 3, "not a kind of item"},
+      {"twkform 1\nband detail \"A\" height=10\n  text x=1a\nend\n", 3, 10, "whole number"},
+      {"twkform 1\nband detail \"A\" height=10\n  text x=1 value=\"open\nend\n", 3, 18, "not closed"},
+      {"twkform 1\nband detail \"A\" height=10\n  text x=1 colour=1\nend\n", 3, 12, "not a setting"},
+      {"twkform 1\nband detail \"A\" height=10\n", 2, 1, "no \"end\""},
+      {"twkform 1\nband detail \"A\"\nend\nband detail \"A\"\nend\n", 4, 13, "already a band"},
+      {"twkform 1\nband header \"A\"\nend\nband header \"B\"\nend\n", 4, 6, "one header band"},
+      {"twkform 1\nband detail \"A\"\n  box fill=red\nend\n", 3, 12, "six hexadecimal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      parseForm(c.text);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const FormError& e) {
+      EXPECT_EQ(e.line, c.line);
+      EXPECT_EQ(e.column, c.column);
+      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+    }
+  }
+}
+
+TEST(FormFile, NamesOutsideTheFormFolderAreRefused) {
+  EXPECT_EQ(pathInFolder("forms", "a/b.png"), "forms/a/b.png");
+  for (const char* bad : {"/etc/passwd", "../x.png", "a/../../x.png", "", "a\\b.png"})
+    EXPECT_THROW(pathInFolder("forms", bad), FormError) << bad;
+}
+
+TEST(CompiledForm, BadNamesAndExpressionsAreRefusedWithTheirPlace) {
+  SampleFields s;
+  struct Case {
+    std::string item;  // on line 3 of the form
+    int column;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"  field x=0 value=\"S:Nothing\"", 3, "not one this report offers"},
+      {"  expression x=0 value=\"S:Amount * \"", 3, "cannot be used"},
+      {"  expression x=0 value=\"SYSTEM('rm')\"", 3, "cannot be used"},
+      {"  field x=0 value=\"S:Amount\" picture=\"@q\"", 3, "not a picture"},
+      {"  picture x=0 value=\"../../secret.png\"", 3, "not inside the form folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string text = "twkform 1\ntype \"SampleForm\"\nband detail \"D\"\n" + c.item + "\nend\n";
+    try {
+      CompiledForm f(parseFormWithOrigins(text), s.list, s.bindings, "forms");
+      ADD_FAILURE() << "compiled without complaint";
+    } catch (const FormError& e) {
+      EXPECT_EQ(e.line, 4);
+      EXPECT_EQ(e.column, c.column);
+      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.reason;
+    }
+  }
+  // A filter is placed at the character of the expression where it goes wrong.
+  try {
+    CompiledForm f(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\nfilter \"=S:Amount > > 1\"\n"), s.list,
+                   s.bindings, "forms");
+    ADD_FAILURE();
+  } catch (const FormError& e) {
+    EXPECT_EQ(e.line, 3);
+    EXPECT_GT(e.column, 18);
+  }
+  // A form of another report.
+  EXPECT_THROW(CompiledForm(parseFormWithOrigins("twkform 1\ntype \"Other\"\n"), s.list, s.bindings, "forms"), FormError);
+}
+
+TEST(CompiledForm, PrintsItemsAtTheirPlacesWithTheBoundValues) {
+  SampleFields s;
+  std::filesystem::create_directories("forms");
+  CompiledForm f(parseFormWithOrigins(kForm), s.list, s.bindings, "forms");
+  report::Report r(f.layout());
+  s.vendor = "Acme Supply";
+  s.amount = *rt::Decimal::parse("1234.5");
+  s.check = "1001";
+  f.printRecord(r);
+  s.vendor = "Bolt Hardware";
+  s.amount = *rt::Decimal::parse("-7");
+  s.check = "1002";
+  r.pageBreak();
+  f.printRecord(r);
+  r.end();
+  ASSERT_EQ(r.pageCount(), 2);
+  const report::Page p1 = report::readPage(r.pages()[0]);
+  const report::Page p2 = report::readPage(r.pages()[1]);
+  EXPECT_EQ(p1.width, 8500);
+  EXPECT_EQ(p1.height, 7000);
+  auto textAt = [](const report::Page& p, const std::string& t) -> const report::Record* {
+    for (const report::Record& rec : p.records)
+      if (rec.kind == report::RecordKind::Text && rec.text == t) return &rec;
+    return nullptr;
+  };
+  // The detail band starts below the header band (500), under the top margin (10).
+  const report::Record* vendor = textAt(p1, "Acme Supply");
+  ASSERT_TRUE(vendor);
+  EXPECT_EQ(vendor->x, 250 + 698);
+  EXPECT_EQ(vendor->y, 10 + 500 + 1927);
+  const report::Record* amount = textAt(p1, "$1,234.50");
+  ASSERT_TRUE(amount);
+  EXPECT_EQ(amount->x, 250 + 5771);
+  EXPECT_EQ(amount->align, 2);
+  EXPECT_TRUE(textAt(p1, "No. 1001"));
+  EXPECT_TRUE(textAt(p1, "PAY TO"));
+  EXPECT_TRUE(textAt(p2, "Bolt Hardware"));
+  EXPECT_TRUE(textAt(p2, "$-7.00"));
+  EXPECT_TRUE(textAt(p2, "No. 1002"));
+  bool line = false, box = false;
+  for (const report::Record& rec : p1.records) {
+    if (rec.kind == report::RecordKind::Line) line = rec.y == 10 + 500 + 2500 && rec.lineWidth == 20;
+    if (rec.kind == report::RecordKind::Box) box = rec.x == 350 && rec.fill == 0xF0F0F0u && rec.color == 0x102030u;
+  }
+  EXPECT_TRUE(line);
+  EXPECT_TRUE(box);
+}
+
+TEST(CompiledForm, FilterAndOrderReadTheBoundNames) {
+  SampleFields s;
+  CompiledForm f(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\norder \"-S:Amount, S:VendorName\"\n"
+                                      "filter \"=S:Amount > 100\"\n"),
+                 s.list, s.bindings, "forms");
+  s.amount = *rt::Decimal::parse("99.99");
+  EXPECT_FALSE(f.passes());
+  s.amount = *rt::Decimal::parse("100.01");
+  EXPECT_TRUE(f.passes());
+  ASSERT_EQ(f.order().size(), 2u);
+  EXPECT_TRUE(f.order()[0].second);
+  EXPECT_EQ(f.order()[1].first, "S:VendorName");
+  EXPECT_THROW(CompiledForm(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\norder \"S:Nope\"\n"), s.list,
+                            s.bindings, "forms"),
+               FormError);
+}
+
+TEST(Captions, FollowTheFieldNames) {
+  EXPECT_EQ(captionOf("APCP:TotalNetAmount"), "Total Net Amount");
+  EXPECT_EQ(captionOf("APV:VendorID"), "Vendor ID");
+  EXPECT_EQ(captionOf("APCP:JobRecordID"), "Job Record ID");
+  EXPECT_EQ(captionOf("JCH:DefaultAIARetainage"), "Default AIA Retainage");
+  EXPECT_EQ(captionOf("APCP:Address1"), "Address 1");
+  EXPECT_EQ(captionOf("APCP:NetAmount17"), "Net Amount 17");
+}
+
+TEST(CompiledForm, RecordsPrintInTheFormsOrderAndThroughItsFilter) {
+  SampleFields s;
+  struct Rows : RecordSource {
+    SampleFields& s;
+    std::vector<std::pair<std::string, const char*>> rows{
+        {"Bolt", "50"}, {"Acme", "250"}, {"Cord", "120"}, {"Dune", "250"}, {"Gone", "999"}};
+    explicit Rows(SampleFields& f) : s(f) {}
+    size_t count() override { return rows.size(); }
+    bool load(size_t i) override {
+      if (rows[i].first == "Gone") return false;  // deleted since the run began
+      s.vendor = rows[i].first;
+      s.amount = *rt::Decimal::parse(rows[i].second);
+      return true;
+    }
+  } rows(s);
+  CompiledForm f(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\norder \"-S:Amount, S:VendorName\"\n"
+                                      "filter \"S:Amount >= 100\"\nband detail \"D\" height=200\n"
+                                      "  field x=0 y=0 w=1000 h=200 value=\"S:VendorName\"\nend\n"),
+                 s.list, s.bindings, "forms");
+  {
+    report::Report r(f.layout());
+    const PrintOutcome out = printRecords(f, r, rows, {});
+    EXPECT_EQ(out.printed, (std::vector<size_t>{1, 3, 2}));  // Acme 250, Dune 250, Cord 120
+    EXPECT_EQ(r.pageCount(), 1);
+  }
+  {
+    report::Report r(f.layout());
+    PrintSettings plain;
+    plain.formOrder = plain.formFilter = false;
+    plain.pagePerRecord = true;
+    const PrintOutcome out = printRecords(f, r, rows, plain);
+    EXPECT_EQ(out.printed, (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(r.pageCount(), 4);
+  }
+  {
+    report::Report r(f.layout());
+    PrintSettings cancel;
+    cancel.progress = [](size_t done, size_t) { return done < 2; };
+    const PrintOutcome out = printRecords(f, r, rows, cancel);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.printed.size(), 2u);
+  }
+}
+
+TEST(CompiledForm, ASavedAndReloadedFormPrintsTheSamePages) {
+  SampleFields s;
+  s.vendor = "Acme Supply";
+  s.amount = *rt::Decimal::parse("1234.5");
+  s.check = "1001";
+  s.date = 80000;
+  std::string text = kForm;
+  text.insert(text.find("end\n") , "  field x=10 y=10 w=900 h=150 value=\"S:CheckDate\" picture=\"@d17\"\n");
+  auto pagesOf = [&](const ParsedForm& pf) {
+    CompiledForm f(pf, s.list, s.bindings, "forms");
+    report::Report r(f.layout());
+    f.printRecord(r);
+    r.end();
+    std::vector<report::Page> pages;
+    for (const std::string& p : r.pages()) pages.push_back(report::readPage(p));
+    return pages;
+  };
+  {
+    s.date = 0;  // no date prints nothing
+    const std::vector<report::Page> none = pagesOf(parseFormWithOrigins(text));
+    for (const report::Record& rec : none[0].records)
+      EXPECT_TRUE(rec.kind != report::RecordKind::Text || rec.x != 260 || rec.text.empty()) << rec.text;
+    s.date = 80000;
+  }
+  const std::vector<report::Page> first = pagesOf(parseFormWithOrigins(text));
+  bool dated = false;
+  for (const report::Record& rec : first[0].records) dated = dated || (rec.x == 260 && rec.text == "1/9/2020");
+  EXPECT_TRUE(dated);
+  saveForm(parseForm(text), "again.twkform");
+  std::ifstream in("again.twkform");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<report::Page> second = pagesOf(parseFormWithOrigins(saved));
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t p = 0; p < first.size(); ++p) {
+    EXPECT_EQ(first[p].fonts.size(), second[p].fonts.size());
+    ASSERT_EQ(first[p].records.size(), second[p].records.size());
+    for (size_t i = 0; i < first[p].records.size(); ++i) {
+      const report::Record& a = first[p].records[i];
+      const report::Record& b = second[p].records[i];
+      EXPECT_TRUE(a.kind == b.kind && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.text == b.text &&
+                  a.font == b.font && a.color == b.color && a.fill == b.fill && a.align == b.align)
+          << "record " << i << ": " << a.text << " / " << b.text;
+    }
+  }
+}

@@ -1,0 +1,84 @@
+// A check run printed on the company's designed form: the dispatcher runs the user-designed check
+// form for the format "Sheetsmith" and cuts its pass into one PDF per check.
+#include <filesystem>
+#include <fstream>
+
+#include "../../checks/fixture.h"
+#include "command.h"
+#include "pdf/document.h"
+#include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/shared/globals.h"
+
+namespace checks_test {
+namespace {
+
+class DesignedCheckRun : public CheckCompany {
+ protected:
+  void SetUp() override {
+    CheckCompany::SetUp();
+    folder_ = std::filesystem::temp_directory_path() / ("twk-designed-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_ / "Forms");
+    twkap::DataPath = folder_.string();
+    std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
+        "band detail \"Check\" height=3000\n"
+        "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n"
+        "  field x=4500 y=0 w=2000 h=200 value=\"APCP:TotalNetAmount\" picture=\"@n$-15.2\" align=right\n"
+        "  expression x=0 y=300 w=4000 h=200 value=\"'Check ' & CLIP(APCP:CheckNumber)\"\n"
+        "end\n";
+    const std::string form = (folder_ / "Forms" / "Check.twkform").string();
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.CheckFormat = "Sheetsmith";
+      s.CheckFormFile = form;
+      s.DefaultCheckingAccount = "1000";
+    });
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    CheckCompany::TearDown();
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(DesignedCheckRun, EachCheckOfTheRunPrintsOnTheDesignedFormInItsOwnFile) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25050}});
+  CheckRunState& run = prepared();
+  chooseCheckFormat(run, "1000");
+  EXPECT_EQ(run.CheckFormat, "Sheetsmith");
+  const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+  ASSERT_TRUE(r.completed) << r.problem;
+  ASSERT_EQ(run.CheckPdfQueue.size(), 2u);
+  const struct {
+    const char* file;
+    const char* payee;
+    const char* amount;
+    const char* other;
+  } want[] = {{"Check #1001.pdf", "Vendor 1", "$400.00", "Vendor 2"}, {"Check #1002.pdf", "Vendor 2", "$250.50", "Vendor 1"}};
+  for (const auto& w : want) {
+    const std::string file = run.RunFolder + "/" + w.file;
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(pdf::Document::open(file).pageCount(), 1);
+    const std::string text = twk_test::pdfText(file);
+    if (text.empty()) continue;  // pdftotext is not installed
+    EXPECT_NE(text.find(w.payee), std::string::npos) << text;
+    EXPECT_NE(text.find(w.amount), std::string::npos) << text;
+    EXPECT_EQ(text.find(w.other), std::string::npos) << text;
+  }
+  deleteRunFiles(run);
+}
+
+TEST_F(DesignedCheckRun, AFormThatDoesNotParsePrintsNoCheck) {
+  std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
+      "band detail \"Check\" height=3000\n  expression x=0 y=0 w=100 h=100 value=\"APCP:Nothing + 1\"\nend\n";
+  selected({.vendor = 1}, {{40000}});
+  CheckRunState& run = prepared();
+  chooseCheckFormat(run, "1000");
+  const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+  EXPECT_FALSE(r.completed);
+  EXPECT_NE(r.problem.find("Line 4"), std::string::npos) << r.problem;
+  EXPECT_TRUE(run.CheckPdfQueue.empty());
+  deleteRunFiles(run);
+}
+
+}  // namespace
+}  // namespace checks_test

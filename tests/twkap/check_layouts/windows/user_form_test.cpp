@@ -1,0 +1,205 @@
+// The user-designed check form: printed from a run's print records on the company's form, one page
+// per check, and its designer reached from the module's menu.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "command.h"
+#include "db/file.h"
+#include "designer/editor.h"
+#include "pdf/document.h"
+#include "rt/errors.h"
+#include "twkap/check_layouts/user_form_fields.h"
+#include "twkap/check_layouts/windows/user_form.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace twkap;
+using namespace twkap::check_layouts;
+
+const char* kForm = R"FORM(twkform 1
+type "PrintAPCheckFM"
+name "Company check"
+paper width=8500 height=11000 orientation=portrait left=250 top=250 right=250 bottom=250
+font face="Arial" size=10
+
+band detail "Check" height=3500
+  text x=0 y=0 w=3000 h=200 value="PAY TO THE ORDER OF"
+  field x=0 y=300 w=4000 h=200 value="APCP:VendorPrintName"
+  field x=5000 y=300 w=2000 h=200 value="APCP:TotalNetAmount" picture="@n$-15.2" align=right
+  expression x=0 y=600 w=6000 h=200 value="'No. ' & CLIP(APCP:CheckNumber) & ' ' & UPPER(APV:City)"
+  field x=0 y=900 w=4000 h=200 value="CompanyName"
+end
+)FORM";
+
+class UserCheckForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    declareDictionary();
+    dir_ = fs::temp_directory_path() / ("twk-userform-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_ / "Forms");
+    ASSERT_EQ(db_.Open((dir_ / "company.db").string()), db::Level::Benign);
+    db::Database::setCurrent(&db_);
+    DataPath = dir_.string();
+    IniPath = dir_.string();
+    previous_ = rt::setPresenter([this](const rt::Message& m) {
+      shown.push_back(m.text);
+      return m.defaultButton;
+    });
+    Local<SystemsRecord> sys("Systems");
+    ASSERT_EQ(sys.acc.Insert(), db::Level::Benign);
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = 7;
+    v.buf.VendorName = "ACME SUPPLY";
+    v.buf.City = "Springfield";
+    ASSERT_EQ(v.acc.Insert(), db::Level::Benign);
+    run.CompanyName = "TARNWICK BUILDERS";
+    for (int i = 1; i <= 3; ++i) {
+      APCPrintRecord r;
+      r.CheckNumber = "00100" + std::to_string(i);
+      r.VendorNumber = i == 2 ? 7 : 99;  // vendor 99 is not on file: its fields print blank
+      r.VendorPrintName = "Payee " + std::to_string(i);
+      r.TotalNetAmount = rt::Decimal(i * 100);
+      run.PrintRecords.push_back(r);
+    }
+  }
+  void TearDown() override {
+    rt::setPresenter(previous_);
+    db::Database::setCurrent(nullptr);
+    db_.Close();
+    fs::remove_all(dir_);
+  }
+  void writeForm(const std::string& text, const std::string& name = "Check.twkform") {
+    std::ofstream(dir_ / "Forms" / name) << text;
+  }
+  checks::CheckLayoutResult print(const std::string& pdf) {
+    return checks::runCheckLayout("PrintAPCheckFM", {run, checks::Output::PdfOnly, pdf});
+  }
+
+  fs::path dir_;
+  db::Database db_;
+  rt::Presenter previous_;
+  std::vector<std::string> shown;
+  checks::CheckRunState run;
+};
+
+TEST_F(UserCheckForm, PrintsOnePagePerPrintRecordInRecordOrder) {
+  writeForm(kForm);
+  const std::string pdf = (dir_ / "Checks.pdf").string();
+  const checks::CheckLayoutResult r = print(pdf);
+  ASSERT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(r.pages, 3);
+  EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 3);
+  for (int page = 1; page <= 3; ++page) {
+    const std::string text = twk_test::commandOutput("pdftotext -q -f " + std::to_string(page) + " -l " +
+                                                     std::to_string(page) + " '" + pdf + "' -");
+    if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_NE(text.find("Payee " + std::to_string(page)), std::string::npos) << text;
+    EXPECT_NE(text.find("$" + std::to_string(page) + "00.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("TARNWICK BUILDERS"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SPRINGFIELD") != std::string::npos, page == 2) << text;  // the vendor joined by number
+  }
+}
+
+TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
+  const std::string pdf = (dir_ / "Checks.pdf").string();
+  struct Case {
+    std::string file, text, says;
+  };
+  const std::vector<Case> cases = {
+      {"Check.twkform", "", "cannot be opened"},
+      {"../outside.twkform", kForm, "not inside the form folder"},
+      {"/etc/Check.twkform", kForm, "not inside the company's form folder"},
+      {"Check.twkform", "twkform 9\n", "version 9"},
+      {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
+      {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"),
+       "PrintPOForm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.text.substr(0, 40));
+    fs::remove(dir_ / "Forms" / "Check.twkform");
+    if (!c.text.empty()) writeForm(c.text);
+    std::ofstream(pdf) << "left from an earlier pass";
+    run.CheckFormFile = c.file;
+    const checks::CheckLayoutResult r = print(pdf);
+    EXPECT_FALSE(r.completed());
+    EXPECT_EQ(r.pages, 0);
+    EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
+    EXPECT_FALSE(fs::exists(pdf)) << "a stale pass PDF would be cut into checks";
+  }
+}
+
+TEST_F(UserCheckForm, ACheckThatNeedsTwoPagesIsRefused) {
+  std::string tall = kForm;
+  tall.replace(tall.find("height=3500"), 11, "height=6000");
+  writeForm(tall + "band detail \"Stub\" height=6000\nend\n");
+  const checks::CheckLayoutResult r = print((dir_ / "Checks.pdf").string());
+  EXPECT_FALSE(r.completed());
+  EXPECT_NE(r.problem.find("more than one page"), std::string::npos) << r.problem;
+}
+
+TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
+  std::function<void()> fromMenu;
+  for (const ExportedProcedure& p : exportedProcedures())
+    if (p.name == "DesignAPCheckForm" && p.group == "&Checks") fromMenu = p.run;
+  ASSERT_TRUE(fromMenu);
+  ui::Driver d;
+  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+    // a second request while the designer is open does nothing
+    DesignAPCheckForm();
+    EXPECT_EQ(ui::WindowManager::openWindows().size(), 1u);
+    auto& ed = static_cast<designer::Editor&>(s.manager());
+    const auto rows = s.rows("?Fields");
+    EXPECT_EQ(rows.size(), 460u);
+    int payee = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][2] == "APCP:VendorPrintName") payee = int(i) + 1;
+    ASSERT_GT(payee, 0);
+    s.press("?AddText");
+    s.type("?Value", "PAY TO");
+    s.select("?Fields", payee).press("?AddField");
+    s.key("?Canvas", ui::DownKey).key("?Canvas", ui::RightKey);
+    EXPECT_EQ(ed.form().bands[0].items[1].x, designer::kGrid);
+    // the test print shows one page of a check of this thread's run
+    d.answer("Close");
+    s.press("?Preview");
+    bool previewed = false;
+    for (const std::string& m : d.shown()) previewed = previewed || m.find("Preview|1 pages") != std::string::npos;
+    EXPECT_TRUE(previewed);
+    s.press("?Save");
+    s.save("check_designer.png");
+    s.close();
+  });
+  fromMenu();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  ASSERT_TRUE(fs::exists(dir_ / "Forms" / "Check.twkform"));
+  // the company's first saved check form became its check form file, which the check run reads
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  ASSERT_EQ(sys.acc.TryNext(), db::Level::Benign);
+  EXPECT_EQ(sys.buf.CheckFormFile.str(), (dir_ / "Forms" / "Check.twkform").string());
+  EXPECT_EQ(companyCheckForm(), "Check.twkform");
+  run.CheckFormFile = sys.buf.CheckFormFile.str();
+  const std::string pdf = (dir_ / "Checks.pdf").string();
+  const checks::CheckLayoutResult r = print(pdf);
+  ASSERT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(r.pages, 3);
+  const std::string text = twk_test::pdfText(pdf);
+  if (!text.empty()) {
+    EXPECT_NE(text.find("PAY TO"), std::string::npos);
+    EXPECT_NE(text.find("Payee 3"), std::string::npos);
+  }
+}
+
+}  // namespace
