@@ -1,0 +1,82 @@
+// The frame every check layout shares: controls placed in thousandths of an inch and filled from
+// the print record by name, one page per print record, the print-check-number and currency
+// settings, preview or printer, and the one PDF of the pass.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/layout.h"
+#include "report/report.h"
+#include "twkap/check_layouts/layout_rules.h"
+#include "twkap/checks/windows/check_layouts.h"
+
+namespace twkap::check_layouts {
+
+// ---- controls -----------------------------------------------------------------------------------
+
+// Pictures as the layouts write them ("n$-21.2B", "d01", "s50") in the runtime's form.
+std::string pic(const std::string& layoutPicture);
+
+// A field named by its source: "APCP:Gross3", "MOD:NOTPAID3", "CheckDate", "CompanyName",
+// "COLINE1" ... (a trailing ":2" names a second control of the same source in one band).  Its width
+// is the picture's when none is given.
+report::Control field(const std::string& source, const std::string& picture, int x, int y, const report::Font& font,
+                      int width = 0, report::Align align = report::Align::Left);
+report::Control amount(const std::string& source, const std::string& picture, int x, int y, const report::Font& font);
+report::Control label(const std::string& text, int x, int y, const report::Font& font, int width = 0,
+                      report::Align align = report::Align::Left);
+report::Control rule(int x, int y, int width);
+
+inline report::Font courier() { return {"Courier New", 10}; }
+inline report::Font narrow(double size, bool bold = false) { return {"Arial Narrow", size, bold}; }
+inline report::Font arial(double size, bool bold = false) { return {"Arial", size, bold}; }
+
+// Sets every field of a band from the record, its stub columns and the run.
+void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,
+              const std::string& payTo = {});
+
+// Hides the controls of a source in the named bands ("APCP:CheckNumber" on "CHECKARIAL" ...).
+void hide(report::Layout& l, const std::vector<std::string>& bands, const std::string& source);
+// Gives the controls of a source in the named bands a picture.
+void setPicture(report::Layout& l, const std::vector<std::string>& bands, const std::string& source, const std::string& picture);
+
+// ---- the run ------------------------------------------------------------------------------------
+
+// The company settings a layout reads (the Systems record).
+struct CompanySettings {
+  bool printCheckNumber = true;
+  bool currency = false;
+  int laserPrintHeight = 0;
+  std::string checkPrinter;
+  int copies = 1;
+};
+CompanySettings companySettings();
+
+// twkmisc EDITCURRENCY: the picture that shows an amount of the base picture in the company's
+// currency format (the company's currency is the dollar: the base picture itself).
+std::string EDITCURRENCY(const std::string& basePicture);
+
+// One pass of a layout: `prepare` makes the one-time control changes, `printRecord` prints the
+// bands of record n (from 0; the frame has started a new page for it).  `procedure` names the run
+// (error context, the print job).
+struct LayoutRun {
+  std::string procedure;
+  report::Layout layout;
+  std::function<void(report::Layout&, const CompanySettings&)> prepare;
+  std::function<void(report::Report&, const APCPrintRecord&, size_t n, size_t count)> printRecord;
+  // The previewer's buttons: every button at a zoom of 2 or more; at lower zooms the laser
+  // layouts offer "Email Report (pdf)" only.
+  bool emailButtonAtLowZoom = false;
+};
+checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run);
+
+// Prints a band after filling it from the record (a band with no fields prints as it is).
+void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,
+               const std::string& payTo = {});
+
+// The page files of a run, output as the call asks and written into the pass PDF.
+checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
+                                      bool emailButtonAtLowZoom);
+
+}  // namespace twkap::check_layouts
