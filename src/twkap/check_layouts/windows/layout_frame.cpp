@@ -34,11 +34,11 @@ int pictureChars(const std::string& p) {
 // The source of a control from its name: "?APCP:Gross3:2" -> "APCP:Gross3".
 std::string sourceOf(const std::string& name) {
   std::string s = name.size() > 1 && name[0] == '?' ? name.substr(1) : name;
+  // "APCP:", "MOD:" and "LOC:" belong to the name; any further ":" part marks a second control
+  const bool prefixed = s.compare(0, 5, "APCP:") == 0 || s.compare(0, 4, "MOD:") == 0 || s.compare(0, 4, "LOC:") == 0;
   const size_t first = s.find(':');
-  if (first != std::string::npos) {
-    const size_t second = s.find(':', first + 1);
-    if (second != std::string::npos) s.erase(second);
-  }
+  const size_t cut = first == std::string::npos ? first : prefixed ? s.find(':', first + 1) : first;
+  if (cut != std::string::npos) s.erase(cut);
   return s;
 }
 
@@ -90,6 +90,13 @@ bool inBands(const std::vector<std::string>& bands, const std::string& name) {
 }
 
 }  // namespace
+
+static std::function<void(const std::vector<std::string>&)>& pageObserver() {
+  static std::function<void(const std::vector<std::string>&)> o;
+  return o;
+}
+
+void setPageObserver(std::function<void(const std::vector<std::string>& pages)> observer) { pageObserver() = std::move(observer); }
 
 std::string pic(const std::string& p) { return p.empty() || p[0] == '@' ? p : "@" + p; }
 
@@ -174,6 +181,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
   checks::CheckLayoutResult result;
   rep.end();
   const std::vector<std::string> pages = rep.pages();
+  if (pageObserver()) pageObserver()(pages);
   const CompanySettings company = companySettings();
   try {
     if (call.output == checks::Output::Preview && !pages.empty()) {

@@ -79,4 +79,8 @@ void printBand(report::Report& rep, const std::string& band, const APCPrintRecor
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
                                       bool emailButtonAtLowZoom);
 
+// Called with the page files of every pass before they are removed (tests read the drawing records
+// of the pages: exact places, MICR characters).  An empty function removes the observer.
+void setPageObserver(std::function<void(const std::vector<std::string>& pages)> observer);
+
 }  // namespace twkap::check_layouts

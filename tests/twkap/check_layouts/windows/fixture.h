@@ -115,6 +115,15 @@ class CheckCompany : public ::testing::Test {
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
 
+  void setSystemsHeight(int h) {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.SetFile();
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.LaserPrintHeight = uint8_t(h);
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+
   // A check to a payee with `lines` stub lines of 100.00 each (net = lines x 100.00 - given net).
   APCPrintRecord check(const std::string& number, const std::string& payee, long long netCents, int lines = 2,
                        const char* type = "T") {
@@ -154,6 +163,38 @@ class CheckCompany : public ::testing::Test {
   db::Database db_;
   checks::CheckRunState run_;
   std::string pdf_;
+};
+
+}  // namespace layouts_test
+
+#include "report/pagefile.h"
+#include "twkap/check_layouts/windows/layout_frame.h"
+
+namespace layouts_test {
+
+// The drawing records of a pass's pages, kept while a test observes the layouts.
+struct PageRecords {
+  std::vector<report::Page> pages;
+  PageRecords() {
+    check_layouts::setPageObserver([this](const std::vector<std::string>& files) {
+      pages.clear();
+      for (const auto& f : files) pages.push_back(report::readPage(f));
+    });
+  }
+  ~PageRecords() { check_layouts::setPageObserver({}); }
+  // The text (or MICR) record whose text is `text` on page `page` (from 1); null when none.
+  const report::Record* find(int page, const std::string& text, report::RecordKind kind = report::RecordKind::Text) const {
+    if (page < 1 || page > int(pages.size())) return nullptr;
+    for (const auto& r : pages[size_t(page - 1)].records)
+      if (r.kind == kind && r.text == text) return &r;
+    return nullptr;
+  }
+  const report::Record* findIn(int page, const std::string& text, int x, int y) const {
+    if (page < 1 || page > int(pages.size())) return nullptr;
+    for (const auto& r : pages[size_t(page - 1)].records)
+      if (r.kind == report::RecordKind::Text && r.text == text && r.x == x && r.y == y) return &r;
+    return nullptr;
+  }
 };
 
 }  // namespace layouts_test
