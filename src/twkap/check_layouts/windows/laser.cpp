@@ -19,7 +19,7 @@ struct P {
 };
 
 constexpr int kSpaceHeight = 160;  // one line of Arial 10
-constexpr int kAmountW = 770;      // a stub amount ends at its column's rule
+constexpr int kAmountW = 1594;     // a stub amount ends just before the next column's rule
 
 // ---- stubs of PrintAPLaser ------------------------------------------------------------------------
 
@@ -80,46 +80,6 @@ void laserTradeStub(Band& b) {
   b.add(field("APCP:Expiration2", "s60", 3802, 2823, f, 4010));
 }
 
-// The payment summary of a subcontract stub: labels left of their values.
-struct Summary {
-  int y;  // "Payment Summary for:" line
-  P costCode, job, jobString;
-  P notice1, notice2;
-  int leftLabelX, leftValueX, leftYs[3];
-  P leftRule;
-  int leftRuleW;
-  int rightLabelX, rightValueX, rightYs[5];
-  P rightRule;
-  int rightRuleW;
-  P remainder, remainderAmount;
-};
-
-void summary(Band& b, const Summary& s, const char* const* leftText, const char* const* rightText, const int* rightLabelX,
-             const int* leftLabelX) {
-  const auto f = arial(10);
-  b.add(label(leftText[3], leftLabelX ? 0 : 104, s.y, f));
-  b.add(field("APCP:CostCodeDescription", "s40", s.costCode.x, s.y, f, 2917));
-  b.add(label(leftText[4], s.job.x, s.y, f));
-  b.add(field("APCP:JobString", "s30", s.jobString.x, s.y, f, 2031));
-  b.add(field("APCP:Expiration1", "s60", s.notice1.x, s.notice1.y, f));
-  b.add(field("APCP:Expiration2", "s60", s.notice2.x, s.notice2.y, f));
-  const char* leftSrc[] = {"APCP:OriginalBudget", "APCP:ChangeOrders", "APCP:CurrentContract"};
-  for (int i = 0; i < 3; ++i) {
-    b.add(label(leftText[i], leftLabelX ? leftLabelX[i] : s.leftLabelX, s.leftYs[i], f));
-    b.add(amount(leftSrc[i], "n$-21.2", s.leftValueX, s.leftYs[i], f));
-  }
-  b.add(rule(s.leftRule.x, s.leftRule.y, s.leftRuleW));
-  const char* rightSrc[] = {"APCP:PaymentSummary", "APCP:DiscountTakenSummary", "APCP:RetainageSummary", "APCP:BackchargeSummary",
-                            "APCP:TotalSummary"};
-  for (int i = 0; i < 5; ++i) {
-    b.add(label(rightText[i], rightLabelX ? rightLabelX[i] : s.rightLabelX, s.rightYs[i], f));
-    b.add(amount(rightSrc[i], "n$-21.2", s.rightValueX, s.rightYs[i], f));
-  }
-  b.add(rule(s.rightRule.x, s.rightRule.y, s.rightRuleW));
-  b.add(field("APCP:Remainder", "s9", s.remainder.x, s.remainder.y, f));
-  b.add(amount("APCP:RemainderAmount", "n$-21.2", s.remainderAmount.x, s.remainderAmount.y, f));
-}
-
 void laserSubStub(Band& b) {
   laserStubHeader(b, 250, 271);
   laserColumns(b, 2490, 1050, true);
@@ -134,10 +94,10 @@ void laserSubStub(Band& b) {
   b.add(field("APCP:TotalNetAmount", "n$-21.2", 6260, 1740, f, kAmountW, Align::Right));
   static const char* left[] = {"Original Contract:", "Change Orders:", "Current Contract:", "Payment Summary for:", "Job:"};
   static const char* right[] = {"Payments:", "Discount Taken:", "Retained:", "Backcharged:", "Total:"};
-  summary(b,
-          {1927, {1542, 0}, {5104, 0}, {5385, 0}, {302, 2115}, {302, 2271}, 42, 1313, {2427, 2583, 2740}, {1656, 2740}, 1281, 3365, 4417,
+  summaryBlock(b,
+          {1927, 104, {1542, 0}, {5104, 0}, {5385, 0}, {302, 2115}, {302, 2271}, 42, 1313, {2427, 2583, 2740}, {1656, 2740}, 1281, 3365, 4417,
            {2115, 2271, 2427, 2583, 2740}, {4740, 2740}, 1313, {6708, 2583}, {5875, 2740}},
-          left, right, nullptr, nullptr);
+          left, right, nullptr, nullptr, f);
 }
 
 // ---- stubs of PrintAPLaserBlank ----------------------------------------------------------------------
@@ -162,20 +122,20 @@ void blankLines(Band& b, int lines, bool sub) {
     b.add(field("APCP:Invoice" + i, "s30", 0, y, f, 990));
     b.add(field("APCP:Date" + i, n == 1 ? "d01" : "d01b", 885, y, f));
     b.add(field("APCP:Description" + i, "s40", 1542, y, f, 2177));
-    b.add(field("APCP:Gross" + i, "n$-21.2B", 2948, y, f, 1060, Align::Right));
-    b.add(field(std::string(sub ? "MOD:DISCBKCHG" : "MOD:NOTPAID") + i, "n$-21.2B", 4083, y, f, 1000, Align::Right));
-    b.add(field(std::string(sub ? "APCP:Retained" : "MOD:DISCRET") + i, "n$-21.2B", 5146, y, f, 1200, Align::Right));
-    b.add(field("APCP:NetAmount" + i, "n$-21.2B", 6396, y, f, 1500, Align::Right));
+    b.add(field("APCP:Gross" + i, "n$-21.2B", 2948, y, f, 0, Align::Right));
+    b.add(field(std::string(sub ? "MOD:DISCBKCHG" : "MOD:NOTPAID") + i, "n$-21.2B", 4083, y, f, 0, Align::Right));
+    b.add(field(std::string(sub ? "APCP:Retained" : "MOD:DISCRET") + i, "n$-21.2B", 5146, y, f, 0, Align::Right));
+    b.add(field("APCP:NetAmount" + i, "n$-21.2B", 6396, y, f, 0, Align::Right));
   }
 }
 
 void blankTotals(Band& b, int y, bool sub) {
   const auto f = arial(10);
   b.add(field("APCP:VendorName", "s50", 0, y, f, 2900));
-  b.add(field("APCP:TotalGross", "n$-21.2", 2948, y, f, 1060, Align::Right));
-  b.add(field(sub ? "MOD:TOTALDISCBKCHG" : "MOD:TOTALNOTPAID", "n$-21.2", 4083, y, f, 1000, Align::Right));
-  b.add(field(sub ? "APCP:TotalRetained" : "MOD:TOTALDISCRET", "n$-21.2", 5146, y, f, 1200, Align::Right));
-  b.add(field("APCP:TotalNetAmount", "n$-21.2", 6396, y, f, 1500, Align::Right));
+  b.add(field("APCP:TotalGross", "n$-21.2", 2948, y, f, 0, Align::Right));
+  b.add(field(sub ? "MOD:TOTALDISCBKCHG" : "MOD:TOTALNOTPAID", "n$-21.2", 4083, y, f, 0, Align::Right));
+  b.add(field(sub ? "APCP:TotalRetained" : "MOD:TOTALDISCRET", "n$-21.2", 5146, y, f, 0, Align::Right));
+  b.add(field("APCP:TotalNetAmount", "n$-21.2", 6396, y, f, 0, Align::Right));
 }
 
 void blankTradeStub(Band& b) {
@@ -197,10 +157,10 @@ void blankSubStub(Band& b) {
   static const char* right[] = {"PAYMENTS:", "DISC. TAKEN:", "RETAINED:", "BACKCHARGED:", "TOTAL:"};
   static const int rightX[] = {3792, 3688, 3854, 3490, 4115};
   static const int leftX[] = {10, 208, 0};
-  summary(b,
-          {1771, {1927, 0}, {5000, 0}, {5417, 0}, {198, 1938}, {198, 2104}, 0, 1208, {2302, 2469, 2677}, {1542, 2667}, 1281, 0, 4323,
+  summaryBlock(b,
+          {1771, 0, {1927, 0}, {5000, 0}, {5417, 0}, {198, 1938}, {198, 2104}, 0, 1208, {2302, 2469, 2677}, {1542, 2667}, 1281, 0, 4323,
            {1969, 2135, 2302, 2469, 2677}, {4635, 2667}, 1313, {6604, 2469}, {5771, 2677}},
-          left, right, rightX, leftX);
+          left, right, rightX, leftX, arial(10));
 }
 
 // ---- faces ----------------------------------------------------------------------------------------

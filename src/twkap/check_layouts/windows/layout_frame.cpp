@@ -102,7 +102,7 @@ std::string pic(const std::string& p) { return p.empty() || p[0] == '@' ? p : "@
 
 report::Control field(const std::string& source, const std::string& picture, int x, int y, const report::Font& font, int width,
                       report::Align align) {
-  const int w = width ? width : std::max(200, int(pictureChars(picture) * font.size * 6));
+  const int w = width ? width : std::max(200, int(pictureChars(picture) * font.size * 7.6));
   return report::fieldControl("?" + source, pic(picture), x, y, w, int(font.size * 17), font, align);
 }
 
@@ -119,6 +119,37 @@ report::Control label(const std::string& text, int x, int y, const report::Font&
 report::Control rule(int x, int y, int width) {
   return report::lineControl("?Line:" + std::to_string(x) + "," + std::to_string(y), x, y, width, 0);
 }
+
+// ---- the contract summary of a subcontract stub -------------------------------------------------------
+
+void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText, const char* const* rightText, const int* rightLabelX,
+             const int* leftLabelX, const report::Font& f) {
+  b.add(label(leftText[3], s.captionX, s.y, f));
+  b.add(field("APCP:CostCodeDescription", "s40", s.costCode.x, s.y, f, 2917));
+  b.add(label(leftText[4], s.job.x, s.y, f));
+  b.add(field("APCP:JobString", "s30", s.jobString.x, s.y, f, 2031));
+  if (s.notice1.x >= 0) {  // (a stub without insurance notices gives -1)
+    b.add(field("APCP:Expiration1", "s60", s.notice1.x, s.notice1.y, f));
+    b.add(field("APCP:Expiration2", "s60", s.notice2.x, s.notice2.y, f));
+  }
+  const char* leftSrc[] = {"APCP:OriginalBudget", "APCP:ChangeOrders", "APCP:CurrentContract"};
+  for (int i = 0; i < 3; ++i) {
+    b.add(label(leftText[i], leftLabelX ? leftLabelX[i] : s.leftLabelX, s.leftYs[i], f));
+    b.add(amount(leftSrc[i], "n$-21.2", s.leftValueX, s.leftYs[i], f));
+  }
+  b.add(rule(s.leftRule.x, s.leftRule.y, s.leftRuleW));
+  const char* rightSrc[] = {"APCP:PaymentSummary", "APCP:DiscountTakenSummary", "APCP:RetainageSummary", "APCP:BackchargeSummary",
+                            "APCP:TotalSummary"};
+  for (int i = 0; i < 5; ++i) {
+    b.add(label(rightText[i], rightLabelX ? rightLabelX[i] : s.rightLabelX, s.rightYs[i], f));
+    b.add(amount(rightSrc[i], "n$-21.2", s.rightValueX, s.rightYs[i], f));
+  }
+  b.add(rule(s.rightRule.x, s.rightRule.y, s.rightRuleW));
+  if (s.remainder.x < 0) return;  // a stub without the remainder
+  b.add(field("APCP:Remainder", "s9", s.remainder.x, s.remainder.y, f));
+  b.add(amount("APCP:RemainderAmount", "n$-21.2", s.remainderAmount.x, s.remainderAmount.y, f));
+}
+
 
 void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,
               const std::string& payTo) {

@@ -32,6 +32,28 @@ inline report::Font courier() { return {"Courier New", 10}; }
 inline report::Font narrow(double size, bool bold = false) { return {"Arial Narrow", size, bold}; }
 inline report::Font arial(double size, bool bold = false) { return {"Arial", size, bold}; }
 
+struct Place {
+  int x, y;
+};
+// The payment summary of a subcontract stub: labels left of their values.
+struct Summary {
+  int y, captionX;  // the "Payment Summary for:" line
+  Place costCode, job, jobString;
+  Place notice1, notice2;
+  int leftLabelX, leftValueX, leftYs[3];
+  Place leftRule;
+  int leftRuleW;
+  int rightLabelX, rightValueX, rightYs[5];
+  Place rightRule;
+  int rightRuleW;
+  Place remainder, remainderAmount;
+};
+
+// Prints the summary: leftText holds the three contract labels, the summary line's caption and
+// "Job:"; rightText the five payment labels.  Label x positions may be given one by one.
+void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText, const char* const* rightText,
+                  const int* rightLabelX, const int* leftLabelX, const report::Font& f);
+
 // Sets every field of a band from the record, its stub columns and the run.
 void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,
               const std::string& payTo = {});
