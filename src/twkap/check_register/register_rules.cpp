@@ -15,6 +15,13 @@ namespace {
 
 std::string clipped(std::string_view s) { return rt::clip(s); }
 
+// Inserts the buffer as a new record under the next number of the file's auto-numbered key.
+template <class R>
+db::Level insertNumbered(Local<R>& l) {
+  const db::Level n = l.acc.TryPrimeAutoInc();
+  return n == db::Level::Benign ? l.acc.TryInsert() : n;
+}
+
 bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
@@ -227,14 +234,14 @@ std::string ExportLine(const RegisterLine& l, bool generic) {
   const std::string g = generic ? "" : "\t" + amountText(l.gross) + "\t" + amountText(l.retention);
   switch (l.kind) {
     case RegisterLine::Check:
-      return l.checkNo + "\t" + dateText(l.checkDate, "@d1b") + "\t" + l.description + "\t" + dateText(l.invoiceDate, "@d1") +
+      return l.checkNo + "\t" + dateText(l.checkDate, "@d01b") + "\t" + l.description + "\t" + dateText(l.invoiceDate, "@d01") +
              "\t" + l.invoiceNo + "\t" + amountText(l.trade) + "\t" + amountText(l.discount) + g + "\t" + amountText(l.net) +
              "\t" + amountText(l.checkAmount);
     case RegisterLine::Further:
-      return "\t\t\t" + dateText(l.invoiceDate, "@d1") + "\t" + l.invoiceNo + "\t" + amountText(l.trade) + "\t" +
+      return "\t\t\t" + dateText(l.invoiceDate, "@d01") + "\t" + l.invoiceNo + "\t" + amountText(l.trade) + "\t" +
              amountText(l.discount) + g + "\t" + amountText(l.net) + "\t";
     case RegisterLine::NoDetail:
-      return l.checkNo + "\t" + dateText(l.checkDate, "@d1b") + "\t" + l.description + "\t\t\t" + amountText(l.checkAmount) +
+      return l.checkNo + "\t" + dateText(l.checkDate, "@d01b") + "\t" + l.description + "\t\t\t" + amountText(l.checkAmount) +
              (generic ? "" : "\t\t") + "\tNo transaction detail available\t\t" + amountText(l.checkAmount);
     case RegisterLine::Totals:
       return "\t\t\t\t\t" + amountText(l.trade) + "\t" + amountText(l.discount) +
@@ -345,7 +352,7 @@ uint32_t CopyFormat(const GLLimitsRecord& f, std::string& error) {
   g.buf.UserID = UserID.str();
   g.buf.ModifyDate = rt::today();
   g.buf.Locked = 0;
-  if (g.acc.TryInsert() != db::Level::Benign) {
+  if (insertNumbered(g) != db::Level::Benign) {
     error = errorTail(" Inserting GLLimits");
     return 0;
   }
@@ -354,7 +361,7 @@ uint32_t CopyFormat(const GLLimitsRecord& f, std::string& error) {
     l.buf = row;
     l.buf.RecordID = 0;
     l.buf.LimitID = id;
-    if (l.acc.TryInsert() != db::Level::Benign) {
+    if (insertNumbered(l) != db::Level::Benign) {
       error = errorTail(" Inserting LimList");
       return 0;
     }
@@ -393,7 +400,7 @@ bool SaveFormat(GLLimitsRecord& f, std::string& error) {
   Local<GLLimitsRecord> g("GLLimits");
   if (f.LimitID == 0) {
     g.buf = f;
-    if (g.acc.TryInsert() != db::Level::Benign) {
+    if (insertNumbered(g) != db::Level::Benign) {
       error = errorTail(" Inserting GLLimits");
       return false;
     }
@@ -465,7 +472,7 @@ bool replaceRows(uint32_t limitId, const char* type, const std::vector<T>& value
     l.buf.LimitID = limitId;
     l.buf.LimitType = type;
     fill(l.buf.rec(), v);
-    if (l.acc.TryInsert() != db::Level::Benign) {
+    if (insertNumbered(l) != db::Level::Benign) {
       error = errorTail(" Inserting LimList");
       return false;
     }

@@ -26,7 +26,7 @@ report::Layout sheetLayout() {
   auto& h = l.header;
   h.height = 1100;
   h.add(report::textControl("?HeadingString", "", 0, 0, 3700, 240, narrow(14, true)));
-  h.add(report::fieldControl("?CheckDate", "@d1", 6927, 0, 573, 170, f));
+  h.add(report::fieldControl("?CheckDate", "@d01", 6927, 0, 573, 170, f));
   h.add(report::fieldControl("?APV:VendorName", "@s50", 3802, 0, 3100, 170, f));
   h.add(report::textControl("?LineOne", "", 3802, 156, 3100, 170, f));
   h.add(report::textControl("?LineTwo", "", 3802, 312, 3100, 170, f));
@@ -38,7 +38,7 @@ report::Layout sheetLayout() {
   h.add(rule(0, 958, 7500));
   auto& d = l.addDetail("detail", 170);
   d.add(report::fieldControl("?CQ:INVOICENO", "@s30", 0, 0, 990, 170, f));
-  d.add(report::fieldControl("?CQ:DATE", "@d1", 990, 0, 600, 170, f));
+  d.add(report::fieldControl("?CQ:DATE", "@d01", 990, 0, 600, 170, f));
   d.add(report::fieldControl("?CQ:DESCRIPTION", "@s40", 1604, 0, 1700, 170, f));
   d.add(report::fieldControl("?CQ:GOSS", "@n-21.2B", 3333, 0, 1330, 170, f, Align::Right));
   d.add(report::fieldControl("?CQ:NOTPAID", "@n-21.2B", 4219, 0, 1330, 170, f, Align::Right));

@@ -33,7 +33,7 @@ report::Control text(const char* name, int x, int w) {
   return report::textControl(name, "", x, 0, w, kLineHeight, narrow());
 }
 report::Control date(const char* name, int x) {
-  return report::fieldControl(name, "@d1", x, 0, 600, kLineHeight, narrow());
+  return report::fieldControl(name, "@d01", x, 0, 600, kLineHeight, narrow());
 }
 
 // The readability bar behind a line: a box the width of the detail area, shown on lines 1 to 3 of
@@ -51,7 +51,7 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   h.height = 1031;
   h.add(report::boxControl("?ShadeBox", 0, 700, 7500, 300, 0xE0E0E0, 0));
   h.add(report::textControl("?CompanyName", CompanyName.str().substr(0, 40), 0, 0, 6000, 300, narrow(20)));
-  h.add(report::fieldControl("?RunDate", "@d1", 6719, 0, 781, 167, narrow(10)));
+  h.add(report::fieldControl("?RunDate", "@d01", 6719, 0, 781, 167, narrow(10)));
   h.add(report::fieldControl("?RunTime", "@t3", 6719, 167, 781, 167, narrow(10)));
   h.add(report::textControl("?ReportTitle", check_register::kTitle, 0, 313, 6000, 330, narrow(20)));
   h.add(report::textControl("?String:Vendors", "Checks to Vendors", 3250, 656, 1470, 150, narrow(8, true), Align::Center));

@@ -187,10 +187,10 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.check("?GLL:SelectedDates", "Select Dates:", ui::use(f.SelectedDates, "@n1"));
     win.row("?DateRow", "From");
-    win.entry("?GLL:DateFrom", "", ui::use(f.DateFrom, "@d1b")).tip("First Date in Range");
+    win.entry("?GLL:DateFrom", "", ui::use(f.DateFrom, "@d01b")).tip("First Date in Range");
     win.button("?CalendarFrom", "...", "Select a Date");
     win.prompt("?DateToPrompt", "To");
-    win.entry("?GLL:DateTo", "", ui::use(f.DateTo, "@d1b")).tip("Last Date in Range");
+    win.entry("?GLL:DateTo", "", ui::use(f.DateTo, "@d01b")).tip("Last Date in Range");
     win.button("?CalendarTo", "...", "Select a Date");
     win.end();
     win.option("?GLL:SelectedRef", "Vendors", ui::use(f.SelectedRef, "@n1"));
@@ -463,7 +463,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     brw_->column("GLL:ReportTitle", "Report Title", shown([this] { return buf_.ReportTitle.str(); }), 160);
     brw_->column("GLL:UserID", "User ID", shown([this] { return buf_.UserID.str(); }), 45);
     brw_->column("GLL:ModifyDate", "Modify Date",
-                 shown([this] { return rt::clip(rt::format(static_cast<long long>(buf_.ModifyDate), "@d1b")); }), 50);
+                 shown([this] { return rt::clip(rt::format(static_cast<long long>(buf_.ModifyDate), "@d01b")); }), 50);
     brw_->locator(nullptr);
     brw_->range([this] { return clip(buf_.Report.str()) == cr::kFamily; });
     brw_->filter([this] { return only_ == 0 || buf_.LimitID == only_; });
