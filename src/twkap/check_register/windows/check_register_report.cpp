@@ -54,10 +54,10 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   h.add(report::fieldControl("?RunDate", "@d01", 6719, 0, 781, 167, narrow(10)));
   h.add(report::fieldControl("?RunTime", "@t3", 6719, 167, 781, 167, narrow(10)));
   h.add(report::textControl("?ReportTitle", check_register::kTitle, 0, 313, 6000, 330, narrow(20)));
-  h.add(report::textControl("?String:Vendors", "Checks to Vendors", 3250, 656, 1470, 150, narrow(8, true), Align::Center));
-  h.add(report::lineControl("?Line:Vendors", 3250, 810, 1470, 0));
-  h.add(report::textControl("?String:Subs", "Checks to Subcontractors", 4771, 656, 1470, 150, narrow(8, true), Align::Center));
-  h.add(report::lineControl("?Line:Subs", 4771, 810, 1470, 0));
+  h.add(report::textControl("?String:Vendors", "Checks to Vendors", 3250, 540, 1470, 150, narrow(8, true), Align::Center));
+  h.add(report::lineControl("?Line:Vendors", 3250, 715, 1470, 0));
+  h.add(report::textControl("?String:Subs", "Checks to Subcontractors", 4771, 540, 1470, 150, narrow(8, true), Align::Center));
+  h.add(report::lineControl("?Line:Subs", 4771, 715, 1470, 0));
   struct Head { const char* name; const char* text; int x; Align a; };
   const Head heads[] = {{"?Head:Check", "Check#", 0, Align::Left},          {"?Head:Date", "Date", 844, Align::Left},
                         {"?Head:Vendor", "Vendor", 1448, Align::Left},      {"?Head:InvDate", "Inv Date", 2365, Align::Left},
@@ -65,7 +65,7 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
                         {"?Head:Disc", "Disc. Taken", 4146, Align::Left},   {"?Head:Gross", "Gross", 5042, Align::Left},
                         {"?Head:Retention", "Retention", 5552, Align::Left}, {"?Head:Net", "Net", 6438, Align::Left},
                         {"?Head:CheckAmount", "Check Amount", 6885, Align::Left}};
-  for (const auto& hd : heads) h.add(report::textControl(hd.name, hd.text, hd.x, 750, 700, 200, narrow(8, true), hd.a));
+  for (const auto& hd : heads) h.add(report::textControl(hd.name, hd.text, hd.x, 780, 700, 200, narrow(8, true), hd.a));
   h.add(report::lineControl("?Line:Heading", 0, 1000, 7500, 0));
 
   auto& c = l.addDetail("check", kLineHeight);
