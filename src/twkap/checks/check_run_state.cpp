@@ -78,6 +78,7 @@ void CheckRunState::resetQueues() {
   ContinuationPageQueue.clear();
   CheckPdfQueue.clear();
   PrintRecords.clear();
+  History.clear();
 }
 
 CheckRunState& CheckRun() {

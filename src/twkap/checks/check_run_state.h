@@ -39,6 +39,7 @@ struct PayEntry {
   int32_t remitTo = 0;            // PAYREMITTO: ARShipTo id, 0 = the vendor's own address
   uint8_t eft = 0;                // PAYEFT: 0 check, 3 EFT payment
   uint8_t oneCheck = 0;           // PAYONECHECK
+  uint32_t invoiceId = 0;         // the invoice of a one-check row (AVINVOICEID), else 0
   std::vector<uint32_t> paymentIds;   // the APInvPmt rows of this check (kept with the group)
 };
 
@@ -104,6 +105,10 @@ struct CheckRunState {
   // The print records of the current pass, in record order (page n of the pass PDF = record n).
   std::vector<APCPrintRecord> PrintRecords;
 
+  // Every print record built since the run began (copies and reprints included): the kept copies
+  // that the run writes to APCHist when it is posted.
+  std::vector<APCPrintRecord> History;
+
   // Module variables.
   std::string CheckFormat;        // MOD:CheckFormat (10): "9020" ... "Custom", "Sheetsmith"
   std::string CheckFormFile;      // MOD:CheckFormFile (250): user-designed check form
@@ -121,9 +126,14 @@ struct CheckRunState {
   std::string CheckOrder;         // MOD:CheckOrder: "A" by vendor name, else by vendor id
   bool IncludeJobInfo = false;    // job text in the stub descriptions
   bool SeparateChecksBySub = false;   // subcontract checks get type "S" and the contract summary
+  bool SeparateChecksByJob = false;   // "Print Separate Checks by Job"
   char PaperMode = 'C';           // MOD:PaperMode: 'C' check stock, 'P' plain paper (paper swap)
   bool AlignmentCheck = false;    // MOD:AlignmentCheck
   std::string CheckingAccount;    // the run's checking account
+  std::string RunFolder;          // the folder of this run's PDF files
+  // The invoice of an instant check as its form holds it (it may not be stored yet); when empty the
+  // builder reads the batch invoice.
+  std::vector<APInvRecord> InstantInvoice;
 
   // The company block (upper case, phone as stored) and the check lines under the name.
   std::string CompanyName, CompanyAddress1, CompanyAddress2, CompanyCity, CompanyState, CompanyZipCode,
