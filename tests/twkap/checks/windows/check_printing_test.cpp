@@ -115,6 +115,7 @@ TEST_F(Printing, AMissingOrWrongLayoutPrintsNothingAndCutsNothing) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{1000}});
   {
+    unregisterCheckLayout("PrintAP9020");  // the stock's layout taken away
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
     DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
