@@ -439,6 +439,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     only_ = uint32_t(GlobalReportLimit);
     win.sheet("?Sheet");
     win.tab("?Tab:1", "Check Register Listings");
+    win.entry("?LOC:Locator", "Locate", ui::use(locator_, "@s40"));
     win.list("?Browse:1");
     win.end();
     win.end();
@@ -464,7 +465,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     brw_->column("GLL:UserID", "User ID", shown([this] { return buf_.UserID.str(); }), 45);
     brw_->column("GLL:ModifyDate", "Modify Date",
                  shown([this] { return rt::clip(rt::format(static_cast<long long>(buf_.ModifyDate), "@d01b")); }), 50);
-    brw_->locator(nullptr);
+    brw_->locator(&win["?LOC:Locator"]);
     brw_->range([this] { return clip(buf_.Report.str()) == cr::kFamily; });
     brw_->filter([this] { return only_ == 0 || buf_.LimitID == only_; });
     brw_->onPage(vendor_ui::greenBar);
@@ -558,6 +559,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
   }
 
   uint32_t only_ = 0;
+  std::string locator_;
   db::Buffer<GLLimitsRecord> buf_{"GLLimits"};
   db::Access<GLLimitsRecord> acc_{buf_};
   db::View view_{acc_};
