@@ -1,5 +1,6 @@
 // The two custom layouts of the format code "Custom": face at the top, one stub below it, one
 // check a page (PrintAPCkCustom, and the alternative PrintAPCkCustomRM).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,24 @@ void face(Band& b, const FaceSpec& s) {
 
 const char* const kVoucherText = "Non-Negotiable Electronic Funds Transfer Voucher For:";
 
+// The check face and, told as their differences from it, the void face and the voucher face.
+void addFaces(report::Layout& l, const FaceSpec& check, const std::array<const char*, 3>& bands, Place voidCheckNo,
+              const char* voidText, const report::Font& voidFont, Place voidAt, Place nonNegotiable) {
+  FaceSpec voidFace = check;
+  voidFace.checkNo = voidCheckNo;
+  voidFace.text = voidText;
+  voidFace.textFont = voidFont;
+  voidFace.words = voidAt;
+  FaceSpec voucher = check;
+  voucher.text = kVoucherText;
+  voucher.textFont = arial(12);
+  voucher.voucher = true;
+  voucher.nonNegotiable = nonNegotiable;
+  face(l.addDetail(bands[0], 3333), check);
+  face(l.addDetail(bands[1], 3333), voidFace);
+  face(l.addDetail(bands[2], 3333), voucher);
+}
+
 report::Layout customLayout() {
   report::Layout l;
   l.paper.width = 8500;
@@ -95,21 +114,9 @@ report::Layout customLayout() {
   l.paper.bottom = -354;  // the detail area is 7000 high from 354 down
   customStub(l.addDetail("STUBS", 3083), true);
   customStub(l.addDetail("STUB", 3083), false);
-  const int ys[5] = {1656, 1833, 2010, 2177, 2344};
-  FaceSpec check{{5896, 240}, nullptr, arial(10), {688, 813}, 688, 0, "s50", {}, {5708, 1104}, {4938, 1104}, {}, arial(10), false};
-  std::copy(ys, ys + 5, check.ys);
-  FaceSpec voidFace = check;
-  voidFace.text = "VOID**VOID**VOID**";
-  voidFace.textFont = arial(48);
-  voidFace.words = {688, 510};
-  FaceSpec voucher = check;
-  voucher.text = kVoucherText;
-  voucher.textFont = arial(12);
-  voucher.voucher = true;
-  voucher.nonNegotiable = {4979, 2167};
-  face(l.addDetail("VOIDCHECK", 3333), voidFace);
-  face(l.addDetail("CHECK", 3333), check);
-  face(l.addDetail("EFTCHECK", 3333), voucher);
+  const FaceSpec check{{5896, 240}, nullptr, arial(10), {688, 813}, 688, 0, "s50", {1656, 1833, 2010, 2177, 2344},
+                       {5708, 1104}, {4938, 1104}, {}, arial(10), false};
+  addFaces(l, check, {"CHECK", "VOIDCHECK", "EFTCHECK"}, check.checkNo, "VOID**VOID**VOID**", arial(48), {688, 510}, {4979, 2167});
   return l;
 }
 
@@ -176,22 +183,10 @@ report::Layout alternativeLayout() {
   l.paper.bottom = -10;
   alternativeTradeStub(l.addDetail("STUBARIAL", 4833));
   alternativeSubStub(l.addDetail("STUBSARIAL", 4833));
-  const int ys[5] = {1875, 2052, 2229, 2396, 2563};
-  FaceSpec check{{6167, 656}, nullptr, narrow(12), {625, 1448}, 958, 4094, "s80", {}, {5740, 1875}, {5281, 1875}, {}, narrow(12), false};
-  std::copy(ys, ys + 5, check.ys);
-  FaceSpec voidFace = check;
-  voidFace.checkNo = {6167, 646};
-  voidFace.text = "VOID**VOID**VOID**VOID**";
-  voidFace.textFont = narrow(36);
-  voidFace.words = {490, 1229};
-  FaceSpec voucher = check;
-  voucher.text = kVoucherText;
-  voucher.textFont = arial(12);
-  voucher.voucher = true;
-  voucher.nonNegotiable = {4979, 2219};
-  face(l.addDetail("CHECKARIAL", 3333), check);
-  face(l.addDetail("VOIDCHECKARIAL", 3333), voidFace);
-  face(l.addDetail("EFTCHECK", 3333), voucher);
+  const FaceSpec check{{6167, 656}, nullptr, narrow(12), {625, 1448}, 958, 4094, "s80", {1875, 2052, 2229, 2396, 2563},
+                       {5740, 1875}, {5281, 1875}, {}, narrow(12), false};
+  addFaces(l, check, {"CHECKARIAL", "VOIDCHECKARIAL", "EFTCHECK"}, {6167, 646}, "VOID**VOID**VOID**VOID**", narrow(36), {490, 1229},
+           {4979, 2219});
   return l;
 }
 

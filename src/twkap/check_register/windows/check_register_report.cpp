@@ -40,6 +40,17 @@ report::Control date(const char* name, int x) {
 // every six.
 void addBar(report::Band& b) { b.add(report::boxControl("?Bar", 0, 0, 7500, kLineHeight, report::kNoColor, 0)); }
 
+// The invoice's columns of a check line and of a further-invoice line.
+void invoiceColumns(report::Band& b) {
+  b.add(date("?API:InvoiceDate", 2302));
+  b.add(report::fieldControl("?API:InvoiceNo", "@s30", 2740, 0, 600, kLineHeight, narrow()));
+  b.add(amount("?TradeAmount", 3104));
+  b.add(amount("?DiscountAmount", 3677));
+  b.add(amount("?GrossAmount", 4573));
+  b.add(amount("?RetentionAmount", 5167));
+  b.add(amount("?NetAmount", 5813));
+}
+
 report::Layout registerLayout(const std::vector<std::string>& limits) {
   report::Layout l;
   l.title = check_register::kTitle;
@@ -73,24 +84,12 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   c.add(report::fieldControl("?GLT:CheckNo", "@s15", 0, 0, 650, kLineHeight, narrow()));
   c.add(date("?GLT:TransDate", 667));
   c.add(text("?DescriptionString", 1146, 1104));
-  c.add(date("?API:InvoiceDate", 2302));
-  c.add(report::fieldControl("?API:InvoiceNo", "@s30", 2740, 0, 600, kLineHeight, narrow()));
-  c.add(amount("?TradeAmount", 3104));
-  c.add(amount("?DiscountAmount", 3677));
-  c.add(amount("?GrossAmount", 4573));
-  c.add(amount("?RetentionAmount", 5167));
-  c.add(amount("?NetAmount", 5813));
+  invoiceColumns(c);
   c.add(amount("?CheckAmountQueD", 6510, "@n-19.2"));
 
   auto& f = l.addDetail("further", kLineHeight);
   addBar(f);
-  f.add(date("?API:InvoiceDate", 2302));
-  f.add(report::fieldControl("?API:InvoiceNo", "@s30", 2740, 0, 600, kLineHeight, narrow()));
-  f.add(amount("?TradeAmount", 3104));
-  f.add(amount("?DiscountAmount", 3677));
-  f.add(amount("?GrossAmount", 4573));
-  f.add(amount("?RetentionAmount", 5167));
-  f.add(amount("?NetAmount", 5813));
+  invoiceColumns(f);
 
   auto& n = l.addDetail("nodetail", kLineHeight);
   addBar(n);
