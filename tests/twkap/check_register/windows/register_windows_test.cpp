@@ -139,3 +139,52 @@ TEST_F(RegisterWindows, PrintWithoutAFormatSaysSo) {
 
 }  // namespace
 }  // namespace register_test
+
+namespace register_test {
+namespace {
+
+TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
+  postedCheck("99", 2, {1000});
+  GLLimitsRecord f = format();
+  f.Orientation = "L";
+  f.ColorBars = 1;
+  std::string error;
+  ASSERT_TRUE(check_register::SaveFormat(f, error));
+  GENERIC = 1;
+  const std::string pdf = (dir_ / "Generic.pdf").string();
+  ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(std::string("Generate PDF File"));
+  driver.answerFile(pdf);
+  driver.onOpen("Please Wait...", [](ui::Screen&) {});
+  driver.answer(std::string("&No"));
+  ReportFilter = std::to_string(f.LimitID);
+  PrintAPCkRegister();
+  GENERIC = 0;
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(GlobalResponse, 1);
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find("Checks to Vendors"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Checks to Subcontractors"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Retention"), std::string::npos) << text;
+  EXPECT_NE(twk_test::commandOutput("pdfinfo '" + pdf + "'").find("792 x 612"), std::string::npos);
+}
+
+TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {
+  format();
+  ui::Driver driver;
+  driver.answerMenu(3);  // "Cancel"
+  driver.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown()[0], "popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+  EXPECT_EQ(GLO.PrintPreview, 1);
+}
+
+}  // namespace
+}  // namespace register_test
