@@ -19,6 +19,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "suite/posting_services.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
@@ -130,6 +131,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.button("?OKBUTTON", "&Print Checks");
     win.button("?PREVIEW", "Preview");
     win.button("?ALIGNMENT", "Print &Alignment Check");
+    win.button("?BACKUP", "Backup Data Files");
     win.button("?CANCELBUTTON", "&Cancel");
     win.button("?HELP", "&Help");
     win.end();
@@ -181,6 +183,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     onAccepted("?OKBUTTON", [this] { printChecks(false); });
     onAccepted("?PREVIEW", [this] { printChecks(true); });
     onAccepted("?ALIGNMENT", [this] { alignment(); });
+    onAccepted("?BACKUP", [] { suite::twkmisc::PREPOSTBACKUP(); });
     cancelButton("?CANCELBUTTON", ui::RequestCancelled);
   }
 
@@ -373,6 +376,16 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       win["?POSTINGFP"].focus();
       return false;
     }
+    const std::string missing = rt::clip(company().MissingAccountsAccount.str());
+    if (!missing.empty()) {
+      Local<GLMasterRecord> g("GLMaster");
+      g.buf.Account = missing;
+      if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) {
+        ui::message("The ''Missing Accounts'' account specified in your accounting setup screen is not a valid General Ledger "
+                    "account.  This check run cannot proceed until the situation is remedied.");
+        return false;
+      }
+    }
     auto eftCount = counts().second;
     if (eftCount) {
       Local<GLBankRecord> b("GLBank");
@@ -479,6 +492,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     std::vector<PayEntry> printed = good;
     printed.insert(printed.end(), run_.PayQueue.begin(), run_.PayQueue.end());
+    lock_.backup();
     win.busy(true);
     RunCompletion done = completeCheckRun(run_, printed, false);
     win.busy(false);
