@@ -324,39 +324,17 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void moveOne(ui::Browse& list, PayEntry& buf, std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
-    if (!selectVendor_ || !list.fetchSelected()) return;
-    auto it = std::find_if(from.begin(), from.end(), [&](const PayEntry& e) { return e.group == buf.group; });
-    if (it == from.end()) return;
-    to.push_back(*it);
-    from.erase(it);
-    refresh();
+    if (selectVendor_ && list.fetchSelected() && moveCheck(from, to, buf)) refresh();
   }
   void moveAll(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
-    to.insert(to.end(), from.begin(), from.end());
-    from.clear();
+    moveChecks(from, to);
     refresh();
   }
   // The payments of checks still listed go back to mark 0.
   void releaseMarks() {
-    std::vector<int32_t> groups;
-    for (const auto* q : {&available_, &run_.PayQueue})
-      for (const auto& e : *q) groups.push_back(e.group);
-    if (groups.empty()) return;
-    Local<APInvPmtRecord> p("APInvPmt");
-    WorkUnit unit({p.acc}, 5);
-    for (int32_t g : groups) {
-      std::vector<Held<APInvPmtRecord>> rows;
-      p.buf.clear();
-      p.buf.Posted = g;
-      p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
-      while (p.acc.TryNext() == db::Level::Benign) rows.push_back(holdRow(p.buf));
-      for (auto& h : rows) {
-        restoreRow(p.buf, h);
-        p.buf.Posted = 0;
-        p.acc.TryUpdate();
-      }
-    }
-    unit.commit();
+    std::vector<PayEntry> listed = available_;
+    listed.insert(listed.end(), run_.PayQueue.begin(), run_.PayQueue.end());
+    if (!releaseChecks(listed)) ui::message(db::errorText() + " Saving APInvPmt", "Check Printing", ui::Icon::Exclamation);
     available_.clear();
     run_.PayQueue.clear();
   }
