@@ -237,7 +237,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
       if (answer.print && DisablePrintFromPreview != 1)
         report::printPages(pages, {answer.printer, "", std::max(1, answer.copies), procedure});
     } else if (call.output == checks::Output::Printer && !pages.empty()) {
-      report::printPages(pages, {company.checkPrinter, "", company.copies, procedure});
+      report::printPages(pages, {call.printer.empty() ? company.checkPrinter : call.printer, "", company.copies, procedure});
     }
   } catch (const std::exception& e) {
     result.problem = std::string("The checks could not be printed: ") + e.what();
