@@ -23,6 +23,7 @@ using report::Align;
 constexpr int kLineHeight = 167;
 constexpr int kAmountWidth = 833;
 constexpr int kGenericShift = 1575;
+constexpr long kFormatBytes = 574;  // one GLLimits record
 
 report::Font narrow(double size = 8, bool bold = false) { return {"Arial Narrow", size, bold}; }
 
@@ -166,7 +167,9 @@ class CheckRegisterReport : public StandardReportHost {
   CheckRegisterReport() : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))) {}
   std::string ProcedureName() const override { return "PrintAPCkRegister"; }
   std::string PrimaryFileName() const override { return check_register::kLimitFile; }
-  long RecordsToProcess() override { return std::max(0L, file_.Records()); }
+  // The thermometer goes by the bytes of the formats file read.
+  long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
+  bool MeasuresBySize() const override { return true; }
   long PrimaryRecordCount() override {
     db::Buffer<APInvRecord> b("APInv");
     db::Access<APInvRecord> a(b);
@@ -174,7 +177,7 @@ class CheckRegisterReport : public StandardReportHost {
   }
   bool OpenView() override { return file_.SetFile() == db::Level::Benign; }
   ReadResult NextRecord(long& size) override {
-    size = 574;
+    size = kFormatBytes;
     if (file_.TryNext() == db::Level::Benign) return ReadResult::Record;
     return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
   }

@@ -119,3 +119,24 @@ TEST_F(CheckCompany, AnUnknownLaserCodePrintsNothing) {
 
 }  // namespace
 }  // namespace layouts_test
+
+namespace layouts_test {
+namespace {
+
+TEST_F(CheckCompany, TheMicrLinePrintsTheRecordsCharactersInOrder) {
+  PageRecords seen;
+  run_.CheckFormat = "Magnetic";
+  const char* lines[] = {"C000001C A021000021A 123456789C", "C12345C A111000025A 0012-3456C", "A322271627A 4400123C 100001C"};
+  for (const char* micr : lines) {
+    auto r = check("1", "Acme Gravel", 100);
+    r.MICRLine = micr;
+    run_.PrintRecords = {r};
+    ASSERT_TRUE(print("PrintAPLaser").completed());
+    const report::Record* m = seen.find(1, micr, report::RecordKind::Micr);
+    ASSERT_NE(m, nullptr) << micr;
+    EXPECT_EQ(m->x, kLeft + 1437);
+  }
+}
+
+}  // namespace
+}  // namespace layouts_test

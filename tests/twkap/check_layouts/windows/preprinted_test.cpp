@@ -117,3 +117,40 @@ TEST_F(CheckCompany, NoRecordsGiveNoPagesAndNoPdf) {
 
 }  // namespace
 }  // namespace layouts_test
+
+namespace layouts_test {
+namespace {
+
+// The places of the face's fields on the page files, exactly: the amount (right-aligned in its
+// field, so its field starts there) and the check number.
+struct FaceFields {
+  const char* layout;
+  int faceTop;
+  int amountX, amountY;
+  int numberX, numberY;
+};
+
+const FaceFields kFaceFields[] = {
+    {"PrintAP9020", 3333, 5771, 1583, 6167, 792}, {"PrintAP9021", 3333, 5427, 1344, 6167, 781},
+    {"PrintAP9022", 0, 6208, 1417, 6219, 458},    {"PrintAP9022W", 0, 5729, 875, 6615, 458},
+    {"PrintAP9024", 3333, 5823, 1448, 6167, 656}, {"PrintAP9025", 0, 5865, 1354, 6167, 563},
+};
+
+TEST_F(CheckCompany, EveryStockPutsTheAmountAndNumberOnItsFace) {
+  PageRecords seen;
+  for (const auto& s : kFaceFields) {
+    run_.PrintRecords = {check("4242", "Acme Gravel", 120000)};
+    ASSERT_TRUE(print(s.layout).completed()) << s.layout;
+    const report::Record* amount = nullptr;
+    for (const auto& r : seen.pages[0].records)
+      if (r.kind == report::RecordKind::Text && r.text.find("1,200.00") != std::string::npos && r.y == 10 + s.faceTop + s.amountY)
+        amount = &r;
+    ASSERT_NE(amount, nullptr) << s.layout;
+    EXPECT_EQ(amount->x, 250 + s.amountX) << s.layout;
+    EXPECT_EQ(amount->align, 2) << s.layout;  // right-aligned
+    EXPECT_NE(seen.findIn(1, "4242", 250 + s.numberX, 10 + s.faceTop + s.numberY), nullptr) << s.layout;
+  }
+}
+
+}  // namespace
+}  // namespace layouts_test
