@@ -106,12 +106,7 @@ void addFaces(report::Layout& l, const FaceSpec& check, const std::array<const c
 
 report::Layout customLayout() {
   report::Layout l;
-  l.paper.width = 8500;
-  l.paper.height = 7000;
-  l.paper.left = 250;
-  l.paper.right = 250;
-  l.paper.top = 354;
-  l.paper.bottom = -354;  // the detail area is 7000 high from 354 down
+  l.paper = checkPaper(8500, 7000, 250, 354, 8000);
   customStub(l.addDetail("STUBS", 3083), true);
   customStub(l.addDetail("STUB", 3083), false);
   const FaceSpec check{{5896, 240}, nullptr, arial(10), {688, 813}, 688, 0, "s50", {1656, 1833, 2010, 2177, 2344},
@@ -175,12 +170,7 @@ void alternativeSubStub(Band& b) {
 
 report::Layout alternativeLayout() {
   report::Layout l;
-  l.paper.width = 8500;
-  l.paper.height = 8500;
-  l.paper.left = 250;
-  l.paper.right = 250;
-  l.paper.top = 10;
-  l.paper.bottom = -10;
+  l.paper = checkPaper(8500, 8500, 250, 10, 8000);
   alternativeTradeStub(l.addDetail("STUBARIAL", 4833));
   alternativeSubStub(l.addDetail("STUBSARIAL", 4833));
   const FaceSpec check{{6167, 656}, nullptr, narrow(12), {625, 1448}, 958, 4094, "s80", {1875, 2052, 2229, 2396, 2563},

@@ -14,9 +14,7 @@ namespace {
 using report::Align;
 using report::Band;
 
-struct P {
-  int x, y;
-};
+using P = Place;
 
 constexpr int kSpaceHeight = 160;  // one line of Arial 10
 constexpr int kAmountW = 1594;     // a stub amount ends just before the next column's rule
@@ -307,12 +305,7 @@ void showGroup(report::Layout& l, int group) {
 }
 
 void commonBands(report::Layout& l) {
-  l.paper.width = 8500;
-  l.paper.height = 11000;
-  l.paper.left = 250;
-  l.paper.right = 250;
-  l.paper.top = 194;
-  l.paper.bottom = -194;  // the detail area is 11000 high from 194 down
+  l.paper = checkPaper(8500, 11000, 250, 194, 8000);
   l.addDetail("SPACE", kSpaceHeight);
   l.addDetail("PAGEBREAK", 60).add(report::textControl("?String:Period", ".", 0, 0, 50, 60, {"Arial", 4, false, false, false, false, 0xFFFFFF}));
   l.addDetail("SEPARATOR", 500);

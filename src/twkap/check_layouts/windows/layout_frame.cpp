@@ -116,6 +116,17 @@ report::Control label(const std::string& text, int x, int y, const report::Font&
                              int(font.size * 17), font, align);
 }
 
+report::Paper checkPaper(int width, int height, int left, int top, int detailWidth) {
+  report::Paper p;
+  p.width = width;
+  p.height = height;
+  p.left = left;
+  p.right = width - left - detailWidth;
+  p.top = top;
+  p.bottom = -top;
+  return p;
+}
+
 report::Control rule(int x, int y, int width) {
   return report::lineControl("?Line:" + std::to_string(x) + "," + std::to_string(y), x, y, width, 0);
 }

@@ -35,6 +35,10 @@ inline report::Font arial(double size, bool bold = false) { return {"Arial", siz
 struct Place {
   int x, y;
 };
+
+// A check stock's paper: the detail area `detailWidth` wide from `left`, and as high as the page from
+// `top` down (the stub and face of a check always share their page).
+report::Paper checkPaper(int width, int height, int left, int top, int detailWidth);
 // The payment summary of a subcontract stub: labels left of their values.
 struct Summary {
   int y, captionX;  // the "Payment Summary for:" line

@@ -13,9 +13,7 @@ namespace {
 using report::Align;
 using report::Band;
 
-struct P {
-  int x, y;
-};
+using P = Place;
 
 // ---- faces ----------------------------------------------------------------------------------------
 
@@ -489,12 +487,7 @@ const Stock kStocks[] = {
 
 report::Layout stockLayout(const Stock& s) {
   report::Layout l;
-  l.paper.width = 8500;
-  l.paper.height = 7000;
-  l.paper.left = 250;
-  l.paper.right = 8500 - 250 - s.detailWidth;
-  l.paper.top = 10;
-  l.paper.bottom = -10;  // the detail area is 7000 high from 10 down: stub and face always share the page
+  l.paper = checkPaper(8500, 7000, 250, 10, s.detailWidth);
   // (bands are looked up after adding: adding a band may move the others)
   l.addDetail("STUBSARIAL", s.stubHeight);
   l.addDetail("STUBARIAL", s.stubHeight);
