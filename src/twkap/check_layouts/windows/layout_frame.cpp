@@ -271,6 +271,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
 
 checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run) {
   rt::errors().SetProcedureName(run.procedure);
+  PDFFileName = call.pdfFile;
   const CompanySettings company = companySettings();
   if (run.prepare) run.prepare(run.layout, company);
   run.layout.title = run.procedure;

@@ -116,9 +116,9 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   ft.height = 1125;
   for (int i = 0; i < 12; ++i) {
     const std::string line = i < int(limits.size()) ? limits[size_t(i)] : std::string();
-    const int x[] = {0, 2448, 4948};
+    const int x[] = {0, 2448, 4948}, y[] = {0, 156, 313, 469};
     ft.add(report::textControl("?LIMIT" + std::to_string(i + 1), line.substr(0, std::min<size_t>(100, line.size())),
-                               x[i / 4], 156 * (i % 4) + (i % 4 == 3 ? 1 : 0), 2400, 156, narrow(7)));
+                               x[i / 4], y[i % 4], 2400, 156, narrow(7)));
   }
   ft.add(report::textControl("?PageLabel", "Page:", 3333, 656, 500, 200, narrow(10)));
   auto& page = ft.add(report::textControl("?PageNo", "{page}", 3854, 656, 600, 200, narrow(10)));

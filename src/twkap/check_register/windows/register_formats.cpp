@@ -291,6 +291,15 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
     if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
     win["?GLL:UserID"].items(users);
+    // The period spin boxes run from the company's first period to its last.
+    db::Buffer<GLFiscalRecord> p("GLFiscal");
+    db::Access<GLFiscalRecord> pa(p);
+    int first = 0, last = 0;
+    if (pa.Set(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && pa.TryNext() == db::Level::Benign)
+      first = last = int(p.FiscalPeriod.value().toLongLong());
+    if (pa.Set(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && pa.TryPrevious() == db::Level::Benign)
+      last = int(p.FiscalPeriod.value().toLongLong());
+    for (const char* c : {"?GLL:FPFrom", "?GLL:FPTo"}) win[c].range(first, std::max(first, last));
     accountDesc_ = cr::AccountText(clip(rec_.AccountFrom.str()));
     const ui::Level l = ModuleWindow::Init();
     enableControls();
