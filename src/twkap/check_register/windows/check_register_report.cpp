@@ -255,6 +255,11 @@ class CheckRegisterReport : public StandardReportHost {
   void EndReport() override {
     if (report_) report_->end();
   }
+  // Nothing printed while previewing: the reason, under the register's own caption.
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    const bool reason = text == NothingToPrintReason(PrimaryRecordCount());
+    StandardReportHost::Notify(reason ? "Nothing to Print..." : title, text, button);
+  }
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
   void Close() override { file_.Close(); }
   int Copies() const override { return report_ ? report_->copies() : 1; }

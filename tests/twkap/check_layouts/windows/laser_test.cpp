@@ -117,11 +117,6 @@ TEST_F(CheckCompany, AnUnknownLaserCodePrintsNothing) {
   EXPECT_EQ(r.pages, 0);
 }
 
-}  // namespace
-}  // namespace layouts_test
-
-namespace layouts_test {
-namespace {
 
 TEST_F(CheckCompany, TheMicrLinePrintsTheRecordsCharactersInOrder) {
   PageRecords seen;

@@ -115,11 +115,6 @@ TEST_F(CheckCompany, NoRecordsGiveNoPagesAndNoPdf) {
   EXPECT_FALSE(std::filesystem::exists(pdf_));
 }
 
-}  // namespace
-}  // namespace layouts_test
-
-namespace layouts_test {
-namespace {
 
 // The places of the face's fields on the page files, exactly: the amount (right-aligned in its
 // field, so its field starts there) and the check number.

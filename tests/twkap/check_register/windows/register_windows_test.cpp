@@ -137,11 +137,6 @@ TEST_F(RegisterWindows, PrintWithoutAFormatSaysSo) {
   EXPECT_EQ(driver.shown()[0].rfind("message|No Report Format Selected|", 0), 0u) << driver.shown()[0];
 }
 
-}  // namespace
-}  // namespace register_test
-
-namespace register_test {
-namespace {
 
 TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
   postedCheck("99", 2, {1000});
@@ -184,6 +179,19 @@ TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {
   ASSERT_FALSE(driver.shown().empty());
   EXPECT_EQ(driver.shown()[0], "popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
   EXPECT_EQ(GLO.PrintPreview, 1);
+}
+
+
+TEST_F(RegisterWindows, AFormatThatIsNotThereGivesNoPage) {
+  postedCheck("99", 2, {1000});
+  ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(1);
+  ReportFilter = "999";
+  PrintAPCkRegister();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown().back(), "message|Nothing to Print...|Your Limits have excluded the one record!");
 }
 
 }  // namespace
