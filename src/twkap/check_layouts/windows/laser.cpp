@@ -261,7 +261,6 @@ std::string groupName(const std::string& name, int group, bool isVoid) {
 }
 
 void addMagneticGroup(Band& check, Band& voidBand, const MagneticSpec& m) {
-  const std::string g = std::to_string(m.group);
   auto add = [&](Band& b, report::Control c, bool isVoid) {
     c.name = groupName(c.name, m.group, isVoid);
     c.hidden = true;
