@@ -138,6 +138,11 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
     list1_ = makeList("?LIST1", available_, buf1_, src1_);
     list2_ = makeList("?LIST2", run_.PayQueue, buf2_, src2_);
+    // A double-click or a drag moves a check to the other list.
+    win["?LIST1"].alert(ui::MouseLeft2);
+    win["?LIST2"].alert(ui::MouseLeft2);
+    list1_->dragId("FromList1").dropIds({"FromList2"});
+    list2_->dragId("FromList2").dropIds({"FromList1"});
     hands_ = std::make_unique<ui::Browse>(*this, win["?HANDCHECKLIST"], handSrc_);
     hands_->column("", "Vendor", shown([this] { return std::to_string(handBuf_.vendorId); }), 30, ui::Align::Right);
     hands_->column("", "Name", shown([this] { return handBuf_.vendorName; }), 100);
@@ -203,6 +208,22 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     regroup();
     showUserGroup();
     return l;
+  }
+
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::MouseLeft2) {
+      if (field("?LIST1")) moveOne(*list1_, buf1_, available_, run_.PayQueue);
+      if (field("?LIST2")) moveOne(*list2_, buf2_, run_.PayQueue, available_);
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::Dropped) {
+      if (field("?LIST2") && dropped() == "FromList1" && list1_->selectRow(list1_->dragRow()))
+        moveOne(*list1_, buf1_, available_, run_.PayQueue);
+      if (field("?LIST1") && dropped() == "FromList2" && list2_->selectRow(list2_->dragRow()))
+        moveOne(*list2_, buf2_, run_.PayQueue, available_);
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
   }
 
   ui::Level Kill() override {
@@ -481,8 +502,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.PayQueue.clear();
     for (const auto& p : done.pdfProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
     deleteRunFiles(run_);
-    ui::message(std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".", "Check Printing",
-                ui::Icon::Information);
+    ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
+                                : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".",
+                "Check Printing", ui::Icon::Information);
     if (done.lienWaiverVendors &&
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)
       ui::message("The lien waivers of this run are kept; printing them is not available yet.", "Print Lien Waivers",
