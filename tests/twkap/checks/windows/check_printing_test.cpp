@@ -341,6 +341,25 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     }
 }
 
+TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
+  selected({.vendor = 1}, {{40000}});
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
+    EXPECT_EQ(s.text("?PRINTHEIGHT"), "Normal");
+    s.choose("?PRINTHEIGHT", "Highest");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, 3);
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "9020"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?PRINTHEIGHT"));
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
 TEST_F(Printing, PreviewPostsNothing) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
