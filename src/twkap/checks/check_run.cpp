@@ -230,9 +230,11 @@ void deleteRunFiles(CheckRunState& run) {
   std::error_code ec;
   std::set<std::string> folders;
   for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
+  if (!run.RunFolder.empty()) folders.insert(run.RunFolder);
   for (const auto& d : folders)
     if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
   run.CheckPdfQueue.clear();
+  run.RunFolder.clear();
 }
 
 namespace {

@@ -475,8 +475,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     ui::message(text, "Negative Payments Found", ui::Icon::Information);
   }
   // Back to the lists as the file holds them; the run's files go.
-  void cancelRun(bool keepFiles = false) {
-    if (!keepFiles) deleteRunFiles(run_);
+  void cancelRun() {
+    deleteRunFiles(run_);
     run_.History.clear();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
@@ -529,7 +529,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         dropContinuation(run_, run_.PayQueue);
       }
       run_.PaperMode = 'P';
-      if (!SwapPaperWindow(run_)) return cancelRun(true);
+      if (!SwapPaperWindow(run_)) return cancelRun();
       if (!run_.ContinuationQueue.empty()) told(printContinuation(run_, output(preview)));
     }
     if (preview) {
@@ -557,7 +557,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)
       ui::message("The lien waivers of this run are kept; printing them is not available yet.", "Print Lien Waivers",
                   ui::Icon::Information);
-    available_.clear();
+    // Checks left out of a selected run go back to pending when the window closes.
     close(ui::RequestCompleted);
   }
 

@@ -93,8 +93,9 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   // No other check's payee is in a check's file.
   EXPECT_EQ(pdfText(run.RunFolder + "/Check #1001.pdf").find("Vendor 2"), std::string::npos);
   EXPECT_EQ(run.PrintPass, "Vouchers");
+  const std::string folder = run.RunFolder;
   deleteRunFiles(run);
-  EXPECT_FALSE(std::filesystem::exists(run.RunFolder));
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
