@@ -414,6 +414,7 @@ void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord
       l.description = "   (I " + clip(d.buf.ItemID.str()) + ") ";
     }
     l.gross = cents(part.AmountPaid);
+    l.paymentId = p.RecordID;
     w.lines.push_back(l);
   }
 }

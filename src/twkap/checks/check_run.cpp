@@ -230,9 +230,11 @@ void deleteRunFiles(CheckRunState& run) {
   std::error_code ec;
   std::set<std::string> folders;
   for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
+  if (!run.RunFolder.empty()) folders.insert(run.RunFolder);
   for (const auto& d : folders)
     if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
   run.CheckPdfQueue.clear();
+  run.RunFolder.clear();
 }
 
 namespace {
@@ -524,6 +526,13 @@ bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const Pay
   to.push_back(*it);
   from.erase(it);
   return true;
+}
+
+void dropContinuation(CheckRunState& run, const std::vector<PayEntry>& checks) {
+  std::set<uint32_t> payments;
+  for (const auto& e : checks) payments.insert(e.paymentIds.begin(), e.paymentIds.end());
+  auto& q = run.ContinuationQueue;
+  q.erase(std::remove_if(q.begin(), q.end(), [&](const ContinuationLine& l) { return payments.count(l.paymentId) != 0; }), q.end());
 }
 
 void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {

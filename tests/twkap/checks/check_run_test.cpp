@@ -446,6 +446,26 @@ TEST_F(Checks, ReprintedChecksSkipTheSpoiledForms) {
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
+TEST_F(Checks, AReprintedCheckContinuesUnderItsNewNumber) {
+  for (int k = 0; k < 17; ++k) payment(invoice(1), 100);
+  for (int k = 0; k < 17; ++k) payment(invoice(2), 200);
+  CheckRunState& run = prepared();
+  run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);   // 1001 (vendor 1), 1002 (vendor 2)
+  ASSERT_EQ(run.ContinuationQueue.size(), 4u);
+  ReprintSplit s = reprintRange(run.PayQueue, 1001);            // 1002 was spoiled
+  run.PayQueue = s.again;
+  dropContinuation(run, run.PayQueue);
+  ASSERT_EQ(run.ContinuationQueue.size(), 2u);                  // 1001 keeps its lines
+  run.FirstCheck = 1005;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  std::vector<std::string> heads;
+  for (const auto& l : run.ContinuationQueue)
+    if (!l.checkNo.empty()) heads.push_back(l.checkNo);
+  EXPECT_EQ(heads, (std::vector<std::string>{"1001", "1005"}));
+  EXPECT_EQ(run.ContinuationQueue.size(), 4u);
+}
+
 TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   // An older waiver of another check with the same job.
