@@ -50,10 +50,8 @@ report::Layout sheetLayout() {
   return l;
 }
 
-checks::CheckLayoutResult PrintAPCheckContinuation(const checks::CheckLayoutCall& call) {
-  rt::errors().SetProcedureName(checks::kContinuationLayout);
-  auto& state = call.run;
-  report::Report rep(sheetLayout());
+// The lines of the queue under a heading per check; the first page of each check recorded.
+void printSheet(checks::CheckRunState& state, report::Report& rep) {
   auto& h = rep.layout().header;
   auto& d = rep.band("detail");
   h.control("?CheckDate").text = std::to_string(state.CheckDate);
@@ -92,10 +90,14 @@ checks::CheckLayoutResult PrintAPCheckContinuation(const checks::CheckLayoutCall
                                    [&](const checks::ContinuationPage& p) { return p.checkNo == heading; });
     if (!known) state.ContinuationPageQueue.push_back({heading, uint16_t(rep.pageCount() + 1), line.type});
   }
-  auto result = outputPages(call, rep, checks::kContinuationLayout, false);
-  rt::errors().SetProcedureName();
-  GlobalResponse = 1;
-  return result;
+}
+
+checks::CheckLayoutResult PrintAPCheckContinuation(const checks::CheckLayoutCall& call) {
+  LayoutRun run;
+  run.procedure = checks::kContinuationLayout;
+  run.layout = sheetLayout();
+  run.printPass = [&call](report::Report& rep) { printSheet(call.run, rep); };
+  return runLayout(call, std::move(run));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/frame/report_run.h"
+#include "twkap/frame/windows/report_output.h"
 
 namespace twkap::check_layouts {
 
@@ -218,40 +220,49 @@ void printBand(report::Report& rep, const std::string& band, const APCPrintRecor
   rep.print(band);
 }
 
+std::string printerOf(const checks::CheckLayoutCall& call) {
+  return call.printer.empty() ? companySettings().checkPrinter : call.printer;
+}
+
+bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom) {
+  // Zoom 1 fits the page; 2 is read as 100 (and kept so); other values are the zoom itself.
+  if (GLO.PreviewZoom == 2) GLO.PreviewZoom = 100;
+  report::PreviewOptions opts;
+  opts.title = procedure;
+  opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
+  opts.copies = companySettings().copies;
+  const bool all = GLO.PreviewZoom >= 2;
+  if (all || emailButtonAtLowZoom) opts.buttons.push_back({"Email Report (pdf)", "eml.ico"});
+  if (all) {
+    opts.buttons.push_back({"Generate PDF File", "pdf.ico"});
+    opts.buttons.push_back({"Export This Report", "export.ico"});
+  }
+  const report::PreviewResult answer = report::preview(pages, opts);
+  // The buttons only set their switches: the pass PDF is written anyway, nothing is mailed or
+  // exported from here.
+  if (!answer.pressed.empty() && answer.pressed[0]) EmailMe = 1;
+  if (answer.pressed.size() > 1 && answer.pressed[1]) PdfMe = 1;
+  if (answer.pressed.size() > 2 && answer.pressed[2]) ExportMe = 1;
+  return answer.print && DisablePrintFromPreview != 1;
+}
+
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
-                                      bool emailButtonAtLowZoom) {
+                                      bool emailButtonAtLowZoom, bool output) {
   checks::CheckLayoutResult result;
   rep.end();
   const std::vector<std::string> pages = rep.pages();
   if (pageObserver()) pageObserver()(pages);
-  const CompanySettings company = companySettings();
-  try {
-    if (call.output == checks::Output::Preview && !pages.empty()) {
-      // Zoom 1 fits the page; 2 is read as 100 (and kept so); other values are the zoom itself.
-      if (GLO.PreviewZoom == 2) GLO.PreviewZoom = 100;
-      report::PreviewOptions opts;
-      opts.title = procedure;
-      opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
-      opts.copies = company.copies;
-      const bool all = GLO.PreviewZoom >= 2;
-      if (all || emailButtonAtLowZoom) opts.buttons.push_back({"Email Report (pdf)", "eml.ico"});
-      if (all) {
-        opts.buttons.push_back({"Generate PDF File", "pdf.ico"});
-        opts.buttons.push_back({"Export This Report", "export.ico"});
+  if (output) {
+    try {
+      if (call.output == checks::Output::Preview && !pages.empty()) {
+        if (previewPages(pages, procedure, emailButtonAtLowZoom))
+          report::printPages(pages, {printerOf(call), "", companySettings().copies, procedure});
+      } else if (call.output == checks::Output::Printer && !pages.empty()) {
+        report::printPages(pages, {printerOf(call), "", companySettings().copies, procedure});
       }
-      const report::PreviewResult answer = report::preview(pages, opts);
-      // The buttons only set their switches: the pass PDF is written anyway, nothing is mailed
-      // or exported from here.
-      if (!answer.pressed.empty() && answer.pressed[0]) EmailMe = 1;
-      if (answer.pressed.size() > 1 && answer.pressed[1]) PdfMe = 1;
-      if (answer.pressed.size() > 2 && answer.pressed[2]) ExportMe = 1;
-      if (answer.print && DisablePrintFromPreview != 1)
-        report::printPages(pages, {answer.printer, "", std::max(1, answer.copies), procedure});
-    } else if (call.output == checks::Output::Printer && !pages.empty()) {
-      report::printPages(pages, {call.printer.empty() ? company.checkPrinter : call.printer, "", company.copies, procedure});
+    } catch (const std::exception& e) {
+      result.problem = std::string("The checks could not be printed: ") + e.what();
     }
-  } catch (const std::exception& e) {
-    result.problem = std::string("The checks could not be printed: ") + e.what();
   }
   if (pages.empty()) {
     result.problem = call.output == checks::Output::Preview ? "Nothing to Preview." : "Nothing to Print.";
@@ -269,20 +280,88 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
   return result;
 }
 
-checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run) {
-  rt::errors().SetProcedureName(run.procedure);
-  PDFFileName = call.pdfFile;
-  const CompanySettings company = companySettings();
-  if (run.prepare) run.prepare(run.layout, company);
-  run.layout.title = run.procedure;
-  report::Report rep(std::move(run.layout));
+namespace {
+
+void printPass(const checks::CheckLayoutCall& call, report::Report& rep, const LayoutRun& run) {
+  if (run.printPass) {
+    run.printPass(rep);
+    return;
+  }
   const auto& records = call.run.PrintRecords;
   for (size_t n = 0; n < records.size(); ++n) {
     rep.pageBreak();  // each record on a page of its own
     run.printRecord(rep, records[n], n, records.size());
   }
-  auto result = outputPages(call, rep, run.procedure, run.emailButtonAtLowZoom);
-  rt::errors().SetProcedureName();
+}
+
+// A pass previewed or printed runs as every report runs: its progress window (the whole pass prints
+// in the first timer cycle, the company's one settings record being the view), Cancel with the
+// offer to preview what was made so far, then preview or printer.  The pass PDF is written as the
+// report ends, with every page made; the previewer's buttons only set their switches.
+class LayoutReportHost : public StandardReportHost {
+ public:
+  LayoutReportHost(const checks::CheckLayoutCall& call, report::Report& rep, const LayoutRun& run)
+      : call_(call), rep_(rep), run_(run) {}
+  std::string ProcedureName() const override { return run_.procedure; }
+  std::string PrimaryFileName() const override { return "Systems"; }
+  long RecordsToProcess() override { return std::max(1L, sys_.acc.Records()); }
+  long PrimaryRecordCount() override { return std::max(0L, sys_.acc.Records()); }
+  bool OpenView() override { return sys_.acc.SetFile() == db::Level::Benign; }
+  ReadResult NextRecord(long&) override {
+    if (sys_.acc.TryNext() == db::Level::Benign) return ReadResult::Record;
+    return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
+  }
+  void OpenReport() override {}
+  void PrintRecord() override { printPass(call_, rep_, run_); }
+  void EndReport() override { result_ = outputPages(call_, rep_, run_.procedure, run_.emailButtonAtLowZoom, false); }
+  std::vector<std::string> Pages() override { return rep_.pages(); }
+  int Copies() const override { return companySettings().copies; }
+  bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
+    emailMe = pdfMe = exportMe = false;
+    return previewPages(pages, run_.procedure, run_.emailButtonAtLowZoom);
+  }
+  void Print(const std::vector<std::string>& pages, int copies) override {
+    report::printPages(pages, {printerOf(call_), "", copies, run_.procedure});
+  }
+  // "Nothing to Preview." and the like reach the user through the check run.
+  void Notify(const std::string&, const std::string&, const std::string&) override {}
+  checks::CheckLayoutResult result(int answer) const {
+    checks::CheckLayoutResult r = result_;
+    if (r.pages == 0 && answer == ReportRun::Cancelled && r.problem.empty()) r.cancelled = true;
+    else if (r.pages == 0 && r.problem.empty()) r.problem = call_.output == checks::Output::Preview ? "Nothing to Preview." : "Nothing to Print.";
+    return r;
+  }
+
+ private:
+  const checks::CheckLayoutCall& call_;
+  report::Report& rep_;
+  const LayoutRun& run_;
+  Local<SystemsRecord> sys_{"Systems"};
+  checks::CheckLayoutResult result_;
+};
+
+}  // namespace
+
+checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run) {
+  PDFFileName = call.pdfFile;
+  const CompanySettings company = companySettings();
+  if (run.prepare) run.prepare(run.layout, company);
+  run.layout.title = run.procedure;
+  report::Report rep(std::move(run.layout));
+  checks::CheckLayoutResult result;
+  if (call.output == checks::Output::PdfOnly) {
+    rt::errors().SetProcedureName(run.procedure);
+    printPass(call, rep, run);
+    result = outputPages(call, rep, run.procedure, run.emailButtonAtLowZoom);
+    rt::errors().SetProcedureName();
+  } else {
+    LayoutReportHost host(call, rep, run);
+    const uint8_t preview = GLO.PrintPreview;
+    GLO.PrintPreview = call.output == checks::Output::Preview ? 1 : 0;
+    const int answer = RunReport(host);
+    GLO.PrintPreview = preview;
+    result = host.result(answer);
+  }
   GlobalResponse = 1;
   return result;
 }

@@ -91,6 +91,9 @@ struct LayoutRun {
   report::Layout layout;
   std::function<void(report::Layout&, const CompanySettings&)> prepare;
   std::function<void(report::Report&, const APCPrintRecord&, size_t n, size_t count)> printRecord;
+  // A pass that prints something else than the print records (the continuation sheet) prints
+  // here instead.
+  std::function<void(report::Report&)> printPass;
   // The previewer's buttons: every button at a zoom of 2 or more; at lower zooms the laser
   // layouts offer "Email Report (pdf)" only.
   bool emailButtonAtLowZoom = false;
@@ -101,9 +104,14 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
 void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,
                const std::string& payTo = {});
 
-// The page files of a run, output as the call asks and written into the pass PDF.
+// Ends the report; with `output`, previews or prints its pages as the call asks; then writes every
+// page into the pass PDF.
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
-                                      bool emailButtonAtLowZoom);
+                                      bool emailButtonAtLowZoom, bool output = true);
+// The previewer of a pass; answers whether the user chose to print.
+bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom);
+// The printer of a pass: the one the check run names, else the company's check printer.
+std::string printerOf(const checks::CheckLayoutCall& call);
 
 // Called with the page files of every pass before they are removed (tests read the drawing records
 // of the pages: exact places, MICR characters).  An empty function removes the observer.

@@ -2,6 +2,8 @@
 // prints or not; the company's currency setting.
 #include "fixture.h"
 #include "report/preview.h"
+#include "twkap/checks/check_formats.h"
+#include "ui/driver.h"
 
 namespace layouts_test {
 namespace {
@@ -44,6 +46,42 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Email Report (pdf)"), 1);  // the laser stocks' one button
   EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Generate PDF File"), 0);
   report::setPreviewHook({});
+}
+
+TEST_F(CheckCompany, CancellingThePassPrintsNothingAndWritesNoPdf) {
+  run_.PrintRecords = {check("1", "Acme Gravel", 5000)};
+  pdf_ = (dir_ / "Checks.pdf").string();
+  ui::Driver driver;
+  driver.answer(std::string("&Yes"));  // "Are you sure you want to CANCEL this Report?"
+  driver.onOpen("Generating Report", [](ui::Screen& s) { s.press("?PROGRESS:CANCEL"); });
+  const auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(r.pages, 0);
+  EXPECT_FALSE(std::filesystem::exists(pdf_));
+  EXPECT_EQ(GlobalResponse, 1);
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown()[0], "message|Question|Are you sure you want to CANCEL this Report?");
+}
+
+TEST_F(CheckCompany, TheContinuationSheetIsPreviewedLikeEveryPass) {
+  checks::ContinuationLine l;
+  l.checkNo = "7";
+  l.type = "Check";
+  l.invoiceNo = "X-1";
+  run_.ContinuationQueue = {l};
+  int previewed = 0;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    previewed = p.pageCount();
+    p.press("Close");
+  });
+  pdf_ = (dir_ / "Continuation.pdf").string();
+  const auto r = checks::runCheckLayout(checks::kContinuationLayout, {run_, checks::Output::Preview, pdf_});
+  report::setPreviewHook({});
+  EXPECT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(previewed, 1);
+  EXPECT_EQ(pageCount(pdf_), 1);
 }
 
 TEST_F(CheckCompany, TheCurrencySettingGivesTheStubTotalsTheirCurrencyPictures) {
