@@ -271,6 +271,15 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     onKey("?GLL:RefTo", ui::F2Key, [this] { lookupVendor(rec_.RefTo); });
   }
 
+  // A new format given up leaves nothing behind, also when its picked values were written.
+  ui::Level Kill() override {
+    if (request == ui::InsertRecord && writtenEarly_ && response != ui::RequestCompleted) {
+      std::string error;
+      if (!cr::DeleteFormat(rec_, error)) ui::message(error, "Check Register Format", ui::Icon::Hand);
+    }
+    return ModuleWindow::Kill();
+  }
+
   ui::Level Init() override {
     if (request == ui::InsertRecord) {
       rec_ = GLLimitsRecord();
@@ -397,6 +406,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
       ui::message(error, "Check Register Format", ui::Icon::Hand);
       return false;
     }
+    writtenEarly_ = true;
     return true;
   }
   bool write() {
@@ -437,6 +447,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   GLLimitsRecord rec_;
   std::string accountDesc_;
   bool readOnly_ = false;
+  bool writtenEarly_ = false;  // a new format written for its picked values before OK
 };
 
 // ---- the list -------------------------------------------------------------------------------------

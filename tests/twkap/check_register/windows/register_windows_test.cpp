@@ -194,5 +194,69 @@ TEST_F(RegisterWindows, AFormatThatIsNotThereGivesNoPage) {
   EXPECT_EQ(driver.shown().back(), "message|Nothing to Print...|Your Limits have excluded the one record!");
 }
 
+TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
+  GLMasterRecord payroll;
+  payroll.Account = "1010";
+  payroll.Description = "Payroll checking";
+  put("GLMaster", payroll);
+  ui::Driver driver;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.type("?GLL:ReportTitle", "Lists");
+    f.choose("?GLL:SelectedRef", 3);
+    EXPECT_FALSE(f.hidden("?EditVendorList"));
+    EXPECT_TRUE(f.hidden("?RefFromRow"));
+    driver.onOpen("Vendor List", [](ui::Screen& v) {
+      v.type("?Values", "2\n1 3");
+      v.press("?OK");
+    });
+    f.press("?EditVendorList");
+    driver.onOpen("User Defined Vendor Tests", [](ui::Screen& u) {
+      u.type("?Values", "1=Paving");
+      u.press("?OK");
+    });
+    f.press("?UserDefined");
+    f.type("?GLL:AccountFrom", "1010");
+    EXPECT_EQ(f.text("?AccountDesc"), "Payroll checking");
+    driver.answer(std::string("&Yes"));
+    f.press("?LoadDefaults");
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), "1000");
+    EXPECT_EQ(f.text("?GLL:ReportTitle"), "Lists");
+    f.press("?OK");
+  });
+  GlobalRequest = 1;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(GlobalResponse, 1);
+  db::Buffer<GLLimitsRecord> b("GLLimits");
+  db::Access<GLLimitsRecord> a(b);
+  a.SetFile();
+  ASSERT_EQ(a.TryNext(), db::Level::Benign);
+  EXPECT_EQ(b.ReportTitle.str(), "Lists");
+  EXPECT_EQ(b.SelectedRef, 0);  // the defaults were loaded after the list was made
+  EXPECT_EQ(b.ModifyDate, rt::today());
+  EXPECT_EQ(cr::PickedVendors(b.LimitID), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(cr::UserTests(b.LimitID), (std::vector<std::string>{"1=Paving"}));
+}
+
+TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
+  ui::Driver driver;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.choose("?GLL:SelectedRef", 3);
+    driver.onOpen("Vendor List", [](ui::Screen& v) {
+      v.type("?Values", "1");
+      v.press("?OK");
+    });
+    f.press("?EditVendorList");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(formats(), 0);
+  db::Buffer<LimListRecord> b("LimList");
+  db::Access<LimListRecord> a(b);
+  EXPECT_EQ(a.Records(), 0);
+}
+
 }  // namespace
 }  // namespace register_test
