@@ -600,6 +600,5 @@ void UpdateAPCheckRegisterLimits() {
 }
 
 TWKAP_EXPORT("&Reports", 300, "&Check Register", BrowseAPCheckRegisterLimits);
-TWKAP_EXPORT("&Reports", 301, "Print Check &Register Format", PrintAPCkRegister);
 
 }  // namespace twkap
