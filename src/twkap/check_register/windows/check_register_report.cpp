@@ -216,15 +216,17 @@ class CheckRegisterReport : public StandardReportHost {
         b.control("?Bar").fill = counter <= 3 ? barFill : report::kNoColor;
       }
       auto money = [](const rt::Decimal& d) { return d.toString(); };
+      // the check's own fields, on its first line or its line without detail
+      auto checkFields = [&](report::Band& band) {
+        band.set("?GLT:CheckNo", line.checkNo);
+        band.set("?GLT:TransDate", std::to_string(line.checkDate));
+        band.set("?DescriptionString", line.description);
+        band.set("?CheckAmountQueD", money(line.checkAmount));
+      };
       switch (line.kind) {
         case RegisterLine::Check:
         case RegisterLine::Further:
-          if (line.kind == RegisterLine::Check) {
-            b.set("?GLT:CheckNo", line.checkNo);
-            b.set("?GLT:TransDate", std::to_string(line.checkDate));
-            b.set("?DescriptionString", line.description);
-            b.set("?CheckAmountQueD", money(line.checkAmount));
-          }
+          if (line.kind == RegisterLine::Check) checkFields(b);
           b.set("?API:InvoiceDate", std::to_string(line.invoiceDate));
           b.set("?API:InvoiceNo", line.invoiceNo);
           b.set("?TradeAmount", money(line.trade));
@@ -234,10 +236,7 @@ class CheckRegisterReport : public StandardReportHost {
           b.set("?NetAmount", money(line.net));
           break;
         case RegisterLine::NoDetail:
-          b.set("?GLT:CheckNo", line.checkNo);
-          b.set("?GLT:TransDate", std::to_string(line.checkDate));
-          b.set("?DescriptionString", line.description);
-          b.set("?CheckAmountQueD", money(line.checkAmount));
+          checkFields(b);
           b.set("?CheckAmountQueD:2", money(line.checkAmount));
           break;
         case RegisterLine::Totals:
