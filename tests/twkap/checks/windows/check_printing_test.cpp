@@ -414,6 +414,30 @@ TEST_F(Printing, PreviewPostsNothing) {
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
+TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  UserID = "NOP";
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);   // "Access Denied"
+    s.press("?OKBUTTON");
+    // A second window of the same program is refused; the first stays as it is.
+    drv.answer(1);
+    CheckOptions();
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool denied = false, already = false;
+  for (const auto& m : drv.shown()) {
+    denied |= m.find("Access Denied") != std::string::npos;
+    already |= m.find("already open") != std::string::npos;
+  }
+  EXPECT_TRUE(denied);
+  EXPECT_TRUE(already);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
 TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
   Recorder other;
   UserID = "BOB";
