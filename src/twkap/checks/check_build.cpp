@@ -409,9 +409,15 @@ void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord
       std::string desc = cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign ? cost_.buf.Description.str() : "";
       l.description = "   (J " + clip(d.buf.JobID.str()) + " " + clip(d.buf.CostCode.str()) + ") " + desc;
     } else if (type == "Equipment") {
-      l.description = "   (E " + clip(d.buf.EquipmentID.str()) + " " + clip(d.buf.CostCategory.str()) + ") ";
+      Local<EQCodeRecord> q("EQCode");
+      q.buf.CategoryID = d.buf.CostCategory.str();
+      std::string desc = q.acc.TryFetch(EQCodeRecord::KeyCategoryID) == db::Level::Benign ? q.buf.Description.str() : "";
+      l.description = "   (E " + clip(d.buf.EquipmentID.str()) + " " + clip(d.buf.CostCategory.str()) + ") " + cut(desc, 30);
     } else if (type == "Inventory") {
-      l.description = "   (I " + clip(d.buf.ItemID.str()) + ") ";
+      Local<INMasterRecord> m("INMaster");
+      m.buf.ItemID = d.buf.ItemID.str();
+      std::string desc = m.acc.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign ? m.buf.Description.str() : "";
+      l.description = "   (I " + clip(d.buf.ItemID.str()) + ") " + cut(desc, 40);
     }
     l.gross = cents(part.AmountPaid);
     l.paymentId = p.RecordID;

@@ -321,6 +321,21 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
+  const uint32_t id = selected({.vendor = 1}, {{30000}, {20000}});
+  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.LineItemCheckStub = 1; });
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(stubSlot(r, 1).invoiceNo, "P-" + std::to_string(id));
+  EXPECT_EQ(stubSlot(r, 2).invoiceNo, "  P-" + std::to_string(id) + " Detail");
+  EXPECT_EQ(stubSlot(r, 3).invoiceNo, "  P-" + std::to_string(id) + " Detail");
+  EXPECT_EQ(stubSlot(r, 2).description, "   (A 5100) Account 5100");
+  EXPECT_EQ(money(stubSlot(r, 2).gross) + money(stubSlot(r, 3).gross), 50000);
+  EXPECT_EQ(money(r.TotalGross.value()), 50000);
+  EXPECT_EQ(money(r.TotalNetAmount.value()), 50000);
+}
+
 TEST_F(Checks, AlignmentSample) {
   CheckRunState run;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Alignment).ok);

@@ -229,7 +229,13 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     ui::message(text, "Cannot Continue", ui::Icon::Exclamation);
   }
   void reprint() {
-    for (const char* eq : {"?LASTGOODCHECK", "?NEXTBLANKCHECK", "?NEXTBLANKCHECK:2"}) win[eq].update();
+    // The two next-blank entries share one number: take it from the one in use.
+    if (type_ == "R") {
+      win["?LASTGOODCHECK"].update();
+      win["?NEXTBLANKCHECK"].update();
+    } else {
+      win["?NEXTBLANKCHECK:2"].update();
+    }
     if (type_ == "R") {
       if (!lastGood_ || !nextBlank_) {
         cannot("In order to reprint a range of checks, you must enter both the number of the last check that printed properly and the "

@@ -2,6 +2,7 @@
 // to posting. While the window is open its user holds the company's posting lock, so no other
 // station groups, prints or posts checks of the company at the same time.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -492,6 +493,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   void printChecks(bool preview) {
     updateAll();
+    // A run that could not be posted is never printed.
+    if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
     tellNegative();
     storePrintHeight();
@@ -593,6 +596,16 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 }  // namespace
 
 void CheckOptions() {
+  // One check run per program: a second window would share (and reset) the run's state.
+  static std::atomic<bool> open{false};
+  if (open.exchange(true)) {
+    ui::message("The check printing window is already open.", "Check Printing", ui::Icon::Information);
+    return;
+  }
+  struct Closed {
+    std::atomic<bool>& flag;
+    ~Closed() { flag = false; }
+  } closed{open};
   // The company's posting lock for as long as the window is open: no other station groups,
   // prints or posts while this run is prepared.
   Messages prompts;

@@ -204,7 +204,6 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_EQ(s.rows("?LIST1").size(), 2u);
     EXPECT_NE(s.text("?TOTALCHECKAMOUNTS").find("650.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS");
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
-    if (getenv("TWK_SHOT")) s.save("/tmp/check_window.png");
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(1);   // "2 check(s) posted ..."
@@ -362,6 +361,42 @@ TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
   CheckOptions();
 }
 
+TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
+      EXPECT_EQ(r.rows("?LIST1").size(), 3u);
+      drv.answer(1);
+      r.press("?REPRINT");   // no numbers yet
+      EXPECT_EQ(r.title(), "Reprint Checks");
+      r.type("?LASTGOODCHECK", "1001");
+      r.type("?NEXTBLANKCHECK", "1010");
+      r.press("?REPRINT");
+    });
+    drv.answer(1);   // the second time: Yes
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
+  EXPECT_EQ(nextCheckNumber(), 1012);
+  bool cannot = false;
+  for (const auto& m : drv.shown()) cannot |= m.find("Cannot Continue") != std::string::npos;
+  EXPECT_TRUE(cannot);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
 TEST_F(Printing, PreviewPostsNothing) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
@@ -377,6 +412,30 @@ TEST_F(Printing, PreviewPostsNothing) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  UserID = "NOP";
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);   // "Access Denied"
+    s.press("?OKBUTTON");
+    // A second window of the same program is refused; the first stays as it is.
+    drv.answer(1);
+    CheckOptions();
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool denied = false, already = false;
+  for (const auto& m : drv.shown()) {
+    denied |= m.find("Access Denied") != std::string::npos;
+    already |= m.find("already open") != std::string::npos;
+  }
+  EXPECT_TRUE(denied);
+  EXPECT_TRUE(already);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
