@@ -1,5 +1,7 @@
 #include "twkap/checks/check_build.h"
 
+#include "twkap/checks/check_amounts.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -16,14 +18,6 @@ namespace twkap::checks {
 
 namespace {
 
-using Cents = long long;
-Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
-rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
-
-std::string clip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 std::string ltrim(std::string s) {
   size_t i = s.find_first_not_of(' ');
   return i == std::string::npos ? std::string() : s.substr(i);
@@ -415,11 +409,18 @@ void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord
       std::string desc = cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign ? cost_.buf.Description.str() : "";
       l.description = "   (J " + clip(d.buf.JobID.str()) + " " + clip(d.buf.CostCode.str()) + ") " + desc;
     } else if (type == "Equipment") {
-      l.description = "   (E " + clip(d.buf.EquipmentID.str()) + " " + clip(d.buf.CostCategory.str()) + ") ";
+      Local<EQCodeRecord> q("EQCode");
+      q.buf.CategoryID = d.buf.CostCategory.str();
+      std::string desc = q.acc.TryFetch(EQCodeRecord::KeyCategoryID) == db::Level::Benign ? q.buf.Description.str() : "";
+      l.description = "   (E " + clip(d.buf.EquipmentID.str()) + " " + clip(d.buf.CostCategory.str()) + ") " + cut(desc, 30);
     } else if (type == "Inventory") {
-      l.description = "   (I " + clip(d.buf.ItemID.str()) + ") ";
+      Local<INMasterRecord> m("INMaster");
+      m.buf.ItemID = d.buf.ItemID.str();
+      std::string desc = m.acc.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign ? m.buf.Description.str() : "";
+      l.description = "   (I " + clip(d.buf.ItemID.str()) + ") " + cut(desc, 40);
     }
     l.gross = cents(part.AmountPaid);
+    l.paymentId = p.RecordID;
     w.lines.push_back(l);
   }
 }

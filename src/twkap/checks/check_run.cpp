@@ -1,5 +1,7 @@
 #include "twkap/checks/check_run.h"
 
+#include "twkap/checks/check_amounts.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,14 +25,6 @@ namespace twkap::checks {
 
 namespace {
 
-using Cents = long long;
-Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
-rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
-
-std::string clip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 
 }  // namespace
@@ -236,9 +230,11 @@ void deleteRunFiles(CheckRunState& run) {
   std::error_code ec;
   std::set<std::string> folders;
   for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
+  if (!run.RunFolder.empty()) folders.insert(run.RunFolder);
   for (const auto& d : folders)
     if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
   run.CheckPdfQueue.clear();
+  run.RunFolder.clear();
 }
 
 namespace {
@@ -521,6 +517,47 @@ ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood) {
     }
   }
   return s;
+}
+
+bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const PayEntry& which) {
+  auto it = std::find_if(from.begin(), from.end(),
+                         [&](const PayEntry& e) { return e.group == which.group && e.checkNo == which.checkNo; });
+  if (it == from.end()) return false;
+  to.push_back(*it);
+  from.erase(it);
+  return true;
+}
+
+void dropContinuation(CheckRunState& run, const std::vector<PayEntry>& checks) {
+  std::set<uint32_t> payments;
+  for (const auto& e : checks) payments.insert(e.paymentIds.begin(), e.paymentIds.end());
+  auto& q = run.ContinuationQueue;
+  q.erase(std::remove_if(q.begin(), q.end(), [&](const ContinuationLine& l) { return payments.count(l.paymentId) != 0; }), q.end());
+}
+
+void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
+  to.insert(to.end(), from.begin(), from.end());
+  from.clear();
+}
+
+bool releaseChecks(const std::vector<PayEntry>& checks) {
+  if (checks.empty()) return true;
+  Local<APInvPmtRecord> p("APInvPmt");
+  WorkUnit unit({p.acc}, 5);
+  bool ok = unit.ok();
+  for (const auto& e : checks) {
+    std::vector<Held<APInvPmtRecord>> rows;
+    p.buf.clear();
+    p.buf.Posted = e.group;
+    p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (p.acc.TryNext() == db::Level::Benign) rows.push_back(holdRow(p.buf));
+    for (auto& h : rows) {
+      restoreRow(p.buf, h);
+      p.buf.Posted = 0;
+      ok = p.acc.TryUpdate() == db::Level::Benign && ok;
+    }
+  }
+  return unit.commit() && ok;
 }
 
 }  // namespace twkap::checks

@@ -321,6 +321,21 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
+  const uint32_t id = selected({.vendor = 1}, {{30000}, {20000}});
+  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.LineItemCheckStub = 1; });
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(stubSlot(r, 1).invoiceNo, "P-" + std::to_string(id));
+  EXPECT_EQ(stubSlot(r, 2).invoiceNo, "  P-" + std::to_string(id) + " Detail");
+  EXPECT_EQ(stubSlot(r, 3).invoiceNo, "  P-" + std::to_string(id) + " Detail");
+  EXPECT_EQ(stubSlot(r, 2).description, "   (A 5100) Account 5100");
+  EXPECT_EQ(money(stubSlot(r, 2).gross) + money(stubSlot(r, 3).gross), 50000);
+  EXPECT_EQ(money(r.TotalGross.value()), 50000);
+  EXPECT_EQ(money(r.TotalNetAmount.value()), 50000);
+}
+
 TEST_F(Checks, AlignmentSample) {
   CheckRunState run;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Alignment).ok);
@@ -444,6 +459,26 @@ TEST_F(Checks, ReprintedChecksSkipTheSpoiledForms) {
   EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
   EXPECT_EQ(nextCheckNumber(), 1012);
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+TEST_F(Checks, AReprintedCheckContinuesUnderItsNewNumber) {
+  for (int k = 0; k < 17; ++k) payment(invoice(1), 100);
+  for (int k = 0; k < 17; ++k) payment(invoice(2), 200);
+  CheckRunState& run = prepared();
+  run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);   // 1001 (vendor 1), 1002 (vendor 2)
+  ASSERT_EQ(run.ContinuationQueue.size(), 4u);
+  ReprintSplit s = reprintRange(run.PayQueue, 1001);            // 1002 was spoiled
+  run.PayQueue = s.again;
+  dropContinuation(run, run.PayQueue);
+  ASSERT_EQ(run.ContinuationQueue.size(), 2u);                  // 1001 keeps its lines
+  run.FirstCheck = 1005;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  std::vector<std::string> heads;
+  for (const auto& l : run.ContinuationQueue)
+    if (!l.checkNo.empty()) heads.push_back(l.checkNo);
+  EXPECT_EQ(heads, (std::vector<std::string>{"1001", "1005"}));
+  EXPECT_EQ(run.ContinuationQueue.size(), 4u);
 }
 
 TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {

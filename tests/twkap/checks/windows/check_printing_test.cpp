@@ -39,9 +39,11 @@ class Printing : public CheckCompany {
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
     IniPath = std::filesystem::current_path().string();
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    const std::string attachments = path() + ".attachments";
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
       s.CheckFormat = "9020";
       s.DefaultCheckingAccount = "1000";
+      s.AttachmentFolder = attachments;
     });
   }
   void TearDown() override {
@@ -91,8 +93,9 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   // No other check's payee is in a check's file.
   EXPECT_EQ(pdfText(run.RunFolder + "/Check #1001.pdf").find("Vendor 2"), std::string::npos);
   EXPECT_EQ(run.PrintPass, "Vouchers");
+  const std::string folder = run.RunFolder;
   deleteRunFiles(run);
-  EXPECT_FALSE(std::filesystem::exists(run.RunFolder));
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
@@ -115,6 +118,7 @@ TEST_F(Printing, AMissingOrWrongLayoutPrintsNothingAndCutsNothing) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{1000}});
   {
+    unregisterCheckLayout("PrintAP9020");  // the stock's layout taken away
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
     DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
@@ -200,7 +204,6 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_EQ(s.rows("?LIST1").size(), 2u);
     EXPECT_NE(s.text("?TOTALCHECKAMOUNTS").find("650.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS");
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
-    if (getenv("TWK_SHOT")) s.save("/tmp/check_window.png");
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(1);   // "2 check(s) posted ..."
@@ -253,6 +256,147 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   EXPECT_EQ(nextCheckNumber(), 1001);
 }
 
+TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{1000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?USERGROUP"));
+    s.check("?SELECTVENDOR", true);
+    EXPECT_FALSE(s.hidden("?USERGROUP"));
+    s.doubleClick("?LIST1", 1);
+    s.select("?LIST1", 1);
+    s.press("?ADD");
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u);
+    EXPECT_EQ(s.rows("?LIST2").size(), 2u);
+    EXPECT_NE(s.text("?TOTALCHECKAMOUNTS2").find("650.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS2");
+    EXPECT_NE(s.text("?TOTALCHECKS").find("2"), std::string::npos);
+    s.drag("?LIST2", 1, "?LIST1", 1);
+    EXPECT_EQ(s.rows("?LIST2").size(), 1u);
+    // Unticking moves every check back.
+    s.check("?SELECTVENDOR", false);
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
+    EXPECT_NE(s.text("?TOTALCHECKAMOUNTS").find("660.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, HandPaymentsPostWithoutChecks) {
+  const uint32_t id = posted({.vendor = 2}, {{30000}});
+  pay::PayValues values;
+  values.kind = pay::HandCheck;
+  values.handCheckNumber = "777";
+  values.handCheckAccount = "1000";
+  values.handCheckDate = kToday;
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
+    EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
+    EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #777");
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
+      v.choose("?VOUCHERPAPER", 2);
+      EXPECT_FALSE(v.hidden("?VOUCHERNUMBER"));
+      v.type("?VOUCHERNUMBER", "0");
+      v.press("?CONTINUE");   // a number is needed: the window stays
+      EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
+      v.type("?VOUCHERNUMBER", "5001");
+      v.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "EFT5001"}));
+  const auto accounts = all<GLMasterRecord>("GLMaster");
+  for (const auto& g : accounts)
+    if (g.Account.str() == "1000") {
+      EXPECT_EQ(g.NextCheckNumber.value(), rt::Decimal(1002));
+      EXPECT_EQ(g.NextVoucherNumber.value(), rt::Decimal(5002));
+    }
+}
+
+TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
+  selected({.vendor = 1}, {{40000}});
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
+    EXPECT_EQ(s.text("?PRINTHEIGHT"), "Normal");
+    s.choose("?PRINTHEIGHT", "Highest");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, 3);
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "9020"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?PRINTHEIGHT"));
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
+TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
+      EXPECT_EQ(r.rows("?LIST1").size(), 3u);
+      drv.answer(1);
+      r.press("?REPRINT");   // no numbers yet
+      EXPECT_EQ(r.title(), "Reprint Checks");
+      r.type("?LASTGOODCHECK", "1001");
+      r.type("?NEXTBLANKCHECK", "1010");
+      r.press("?REPRINT");
+    });
+    drv.answer(1);   // the second time: Yes
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
+  EXPECT_EQ(nextCheckNumber(), 1012);
+  bool cannot = false;
+  for (const auto& m : drv.shown()) cannot |= m.find("Cannot Continue") != std::string::npos;
+  EXPECT_TRUE(cannot);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
 TEST_F(Printing, PreviewPostsNothing) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
@@ -268,6 +412,30 @@ TEST_F(Printing, PreviewPostsNothing) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  UserID = "NOP";
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);   // "Access Denied"
+    s.press("?OKBUTTON");
+    // A second window of the same program is refused; the first stays as it is.
+    drv.answer(1);
+    CheckOptions();
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool denied = false, already = false;
+  for (const auto& m : drv.shown()) {
+    denied |= m.find("Access Denied") != std::string::npos;
+    already |= m.find("already open") != std::string::npos;
+  }
+  EXPECT_TRUE(denied);
+  EXPECT_TRUE(already);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 

@@ -1,0 +1,369 @@
+#include "twkap/check_layouts/windows/layout_frame.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "db/dictionary.h"
+#include "report/output.h"
+#include "report/preview.h"
+#include "rt/errors.h"
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/frame/report_run.h"
+#include "twkap/frame/windows/report_output.h"
+
+namespace twkap::check_layouts {
+
+namespace {
+
+// The characters a picture shows: "s50" 50, "n$-21.2" 21, "d01" 8, "d02" 10.
+int pictureChars(const std::string& p) {
+  if (p.empty()) return 20;
+  const char k = char(std::tolower(static_cast<unsigned char>(p[0])));
+  if (k == 'd') return p.find('2') != std::string::npos ? 10 : 8;
+  size_t i = 1;
+  while (i < p.size() && !std::isdigit(static_cast<unsigned char>(p[i]))) ++i;
+  const int n = std::atoi(p.c_str() + std::min(i, p.size()));
+  return n > 0 ? n : 20;
+}
+
+// The source of a control from its name: "?APCP:Gross3:2" -> "APCP:Gross3".
+std::string sourceOf(const std::string& name) {
+  std::string s = name.size() > 1 && name[0] == '?' ? name.substr(1) : name;
+  // "APCP:", "MOD:" and "LOC:" belong to the name; any further ":" part marks a second control
+  const bool prefixed = s.compare(0, 5, "APCP:") == 0 || s.compare(0, 4, "MOD:") == 0 || s.compare(0, 4, "LOC:") == 0;
+  const size_t first = s.find(':');
+  const size_t cut = first == std::string::npos ? first : prefixed ? s.find(':', first + 1) : first;
+  if (cut != std::string::npos) s.erase(cut);
+  return s;
+}
+
+// The print record's fields by name, from the data dictionary.
+const db::FieldDef* printField(const std::string& name) {
+  static std::map<std::string, const db::FieldDef*> fields;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const auto& f : db::dictionary().get("APCPrint").fields) fields[rt::upper(f.name)] = &f;
+  });
+  auto it = fields.find(rt::upper(name));
+  return it == fields.end() ? nullptr : it->second;
+}
+
+std::string recordValue(const APCPrintRecord& r, const std::string& name) {
+  const db::FieldDef* f = printField(name);
+  if (!f) return {};
+  const char* p = reinterpret_cast<const char*>(&r) + f->offset;
+  switch (f->kind) {
+    case db::Kind::String: return f->getText ? std::string(f->getText(p)) : std::string();
+    case db::Kind::Decimal: return f->getDec ? rt::Decimal::fromScaled(f->getDec(p), f->places).toString() : "0";
+    case db::Kind::Date:
+    case db::Kind::Long: return std::to_string(*reinterpret_cast<const int32_t*>(p));
+    case db::Kind::ULong: return std::to_string(*reinterpret_cast<const uint32_t*>(p));
+    case db::Kind::Byte: return std::to_string(int(*reinterpret_cast<const uint8_t*>(p)));
+    default: return {};
+  }
+}
+
+std::string stubValue(const checks::StubColumns& s, const std::string& name) {
+  auto column = [&](const char* prefix, const std::array<rt::Decimal, checks::kStubSlots>& a) -> std::string {
+    const size_t n = std::strlen(prefix);
+    if (name.compare(0, n, prefix) != 0) return {};
+    const int i = std::atoi(name.c_str() + n);
+    return i >= 1 && i <= checks::kStubSlots ? a[size_t(i - 1)].toString() : std::string();
+  };
+  if (name == "MOD:TOTALNOTPAID") return s.TOTALNOTPAID.toString();
+  if (name == "MOD:TOTALDISCRET") return s.TOTALDISCRET.toString();
+  if (name == "MOD:TOTALDISCBKCHG") return s.TOTALDISCBKCHG.toString();
+  for (auto [prefix, col] : {std::pair{"MOD:NOTPAID", &s.NOTPAID}, {"MOD:DISCRET", &s.DISCRET}, {"MOD:DISCBKCHG", &s.DISCBKCHG}}) {
+    std::string v = column(prefix, *col);
+    if (!v.empty()) return v;
+  }
+  return {};
+}
+
+bool inBands(const std::vector<std::string>& bands, const std::string& name) {
+  return std::find(bands.begin(), bands.end(), name) != bands.end();
+}
+
+}  // namespace
+
+static std::function<void(const std::vector<std::string>&)>& pageObserver() {
+  static std::function<void(const std::vector<std::string>&)> o;
+  return o;
+}
+
+void setPageObserver(std::function<void(const std::vector<std::string>& pages)> observer) { pageObserver() = std::move(observer); }
+
+std::string pic(const std::string& p) { return p.empty() || p[0] == '@' ? p : "@" + p; }
+
+report::Control field(const std::string& source, const std::string& picture, int x, int y, const report::Font& font, int width,
+                      report::Align align) {
+  const int w = width ? width : std::max(200, int(pictureChars(picture) * font.size * 7.6));
+  return report::fieldControl("?" + source, pic(picture), x, y, w, int(font.size * 17), font, align);
+}
+
+report::Control amount(const std::string& source, const std::string& picture, int x, int y, const report::Font& font) {
+  return field(source, picture, x, y, font, 0, report::Align::Right);
+}
+
+report::Control label(const std::string& text, int x, int y, const report::Font& font, int width, report::Align align) {
+  const int w = width ? width : std::max(200, int(text.size() * font.size * 7));
+  return report::textControl("?String:" + text + ":" + std::to_string(x) + "," + std::to_string(y), text, x, y, w,
+                             int(font.size * 17), font, align);
+}
+
+report::Paper checkPaper(int width, int height, int left, int top, int detailWidth) {
+  report::Paper p;
+  p.width = width;
+  p.height = height;
+  p.left = left;
+  p.right = width - left - detailWidth;
+  p.top = top;
+  p.bottom = -top;
+  return p;
+}
+
+report::Control rule(int x, int y, int width) {
+  return report::lineControl("?Line:" + std::to_string(x) + "," + std::to_string(y), x, y, width, 0);
+}
+
+// ---- the contract summary of a subcontract stub -------------------------------------------------------
+
+void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText, const char* const* rightText, const int* rightLabelX,
+             const int* leftLabelX, const report::Font& f) {
+  b.add(label(leftText[3], s.captionX, s.y, f));
+  b.add(field("APCP:CostCodeDescription", "s40", s.costCode.x, s.y, f, 2917));
+  b.add(label(leftText[4], s.job.x, s.y, f));
+  b.add(field("APCP:JobString", "s30", s.jobString.x, s.y, f, 2031));
+  if (s.notice1.x >= 0) {  // (a stub without insurance notices gives -1)
+    b.add(field("APCP:Expiration1", "s60", s.notice1.x, s.notice1.y, f));
+    b.add(field("APCP:Expiration2", "s60", s.notice2.x, s.notice2.y, f));
+  }
+  const char* leftSrc[] = {"APCP:OriginalBudget", "APCP:ChangeOrders", "APCP:CurrentContract"};
+  for (int i = 0; i < 3; ++i) {
+    b.add(label(leftText[i], leftLabelX ? leftLabelX[i] : s.leftLabelX, s.leftYs[i], f));
+    b.add(amount(leftSrc[i], "n$-21.2", s.leftValueX, s.leftYs[i], f));
+  }
+  b.add(rule(s.leftRule.x, s.leftRule.y, s.leftRuleW));
+  const char* rightSrc[] = {"APCP:PaymentSummary", "APCP:DiscountTakenSummary", "APCP:RetainageSummary", "APCP:BackchargeSummary",
+                            "APCP:TotalSummary"};
+  for (int i = 0; i < 5; ++i) {
+    b.add(label(rightText[i], rightLabelX ? rightLabelX[i] : s.rightLabelX, s.rightYs[i], f));
+    b.add(amount(rightSrc[i], "n$-21.2", s.rightValueX, s.rightYs[i], f));
+  }
+  b.add(rule(s.rightRule.x, s.rightRule.y, s.rightRuleW));
+  if (s.remainder.x < 0) return;  // a stub without the remainder
+  b.add(field("APCP:Remainder", "s9", s.remainder.x, s.remainder.y, f));
+  b.add(amount("APCP:RemainderAmount", "n$-21.2", s.remainderAmount.x, s.remainderAmount.y, f));
+}
+
+
+void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,
+              const std::string& payTo) {
+  for (auto& c : band.controls) {
+    if (c.kind != report::Kind::Field && c.kind != report::Kind::Micr) continue;
+    const std::string s = sourceOf(c.name);
+    std::string v;
+    if (s.compare(0, 5, "APCP:") == 0) v = recordValue(r, s.substr(5));
+    else if (s.compare(0, 4, "MOD:") == 0) v = stubValue(stub, s);
+    else if (s == "CheckDate") v = std::to_string(run.CheckDate);
+    else if (s == "CompanyName") v = run.CompanyName;
+    else if (s == "COLINE1") v = run.COLINE1;
+    else if (s == "COLINE2") v = run.COLINE2;
+    else if (s == "COLINE3") v = run.COLINE3;
+    else if (s == "COLINE4") v = run.COLINE4;
+    else if (s == "LOC:9209PAYTOSTRING") v = payTo;
+    else continue;
+    c.text = v;
+  }
+}
+
+void hide(report::Layout& l, const std::vector<std::string>& bands, const std::string& source) {
+  for (auto& d : l.details)
+    if (inBands(bands, d.name))
+      for (auto& c : d.controls)
+        if (sourceOf(c.name) == source) c.hidden = true;
+}
+
+void setPicture(report::Layout& l, const std::vector<std::string>& bands, const std::string& source, const std::string& picture) {
+  for (auto& d : l.details)
+    if (inBands(bands, d.name))
+      for (auto& c : d.controls)
+        if (c.kind == report::Kind::Field && sourceOf(c.name) == source) c.picture = pic(picture);
+}
+
+CompanySettings companySettings() {
+  CompanySettings s;
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  if (sys.acc.TryNext() != db::Level::Benign) return s;
+  s.printCheckNumber = sys.buf.PrintCheckNumber != 0;
+  s.currency = sys.buf.UseCurrencyToken != 0;
+  s.laserPrintHeight = sys.buf.LaserPrintHeight;
+  s.checkPrinter = rt::clip(sys.buf.CheckPrinter.str());
+  s.copies = std::max(1, int(sys.buf.CheckCopies));
+  return s;
+}
+
+std::string EDITCURRENCY(const std::string& basePicture) { return basePicture; }
+
+void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,
+               const std::string& payTo) {
+  auto& b = rep.band(band);
+  fillBand(b, r, checks::SETMODULEVARIABLES(r), run, payTo);
+  rep.print(band);
+}
+
+std::string printerOf(const checks::CheckLayoutCall& call) {
+  return call.printer.empty() ? companySettings().checkPrinter : call.printer;
+}
+
+bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom) {
+  // Zoom 1 fits the page; 2 is read as 100 (and kept so); other values are the zoom itself.
+  if (GLO.PreviewZoom == 2) GLO.PreviewZoom = 100;
+  report::PreviewOptions opts;
+  opts.title = procedure;
+  opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
+  opts.copies = companySettings().copies;
+  const bool all = GLO.PreviewZoom >= 2;
+  if (all || emailButtonAtLowZoom) opts.buttons.push_back({"Email Report (pdf)", "eml.ico"});
+  if (all) {
+    opts.buttons.push_back({"Generate PDF File", "pdf.ico"});
+    opts.buttons.push_back({"Export This Report", "export.ico"});
+  }
+  const report::PreviewResult answer = report::preview(pages, opts);
+  // The buttons only set their switches: the pass PDF is written anyway, nothing is mailed or
+  // exported from here.
+  if (!answer.pressed.empty() && answer.pressed[0]) EmailMe = 1;
+  if (answer.pressed.size() > 1 && answer.pressed[1]) PdfMe = 1;
+  if (answer.pressed.size() > 2 && answer.pressed[2]) ExportMe = 1;
+  return answer.print && DisablePrintFromPreview != 1;
+}
+
+checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
+                                      bool emailButtonAtLowZoom, bool output) {
+  checks::CheckLayoutResult result;
+  rep.end();
+  const std::vector<std::string> pages = rep.pages();
+  if (pageObserver()) pageObserver()(pages);
+  if (output) {
+    try {
+      if (call.output == checks::Output::Preview && !pages.empty()) {
+        if (previewPages(pages, procedure, emailButtonAtLowZoom))
+          report::printPages(pages, {printerOf(call), "", companySettings().copies, procedure});
+      } else if (call.output == checks::Output::Printer && !pages.empty()) {
+        report::printPages(pages, {printerOf(call), "", companySettings().copies, procedure});
+      }
+    } catch (const std::exception& e) {
+      result.problem = std::string("The checks could not be printed: ") + e.what();
+    }
+  }
+  if (pages.empty()) {
+    result.problem = call.output == checks::Output::Preview ? "Nothing to Preview." : "Nothing to Print.";
+    return result;
+  }
+  PdfMe = 1;
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(call.pdfFile).parent_path(), ec);
+    report::writePdf(pages, call.pdfFile, {procedure, "", "", 1000, 0, 0});
+    result.pages = int(pages.size());
+  } catch (const std::exception& e) {
+    if (result.problem.empty()) result.problem = std::string("The check PDF could not be written: ") + e.what();
+  }
+  return result;
+}
+
+namespace {
+
+void printPass(const checks::CheckLayoutCall& call, report::Report& rep, const LayoutRun& run) {
+  if (run.printPass) {
+    run.printPass(rep);
+    return;
+  }
+  const auto& records = call.run.PrintRecords;
+  for (size_t n = 0; n < records.size(); ++n) {
+    rep.pageBreak();  // each record on a page of its own
+    run.printRecord(rep, records[n], n, records.size());
+  }
+}
+
+// A pass previewed or printed runs as every report runs: its progress window (the whole pass prints
+// in the first timer cycle, the company's one settings record being the view), Cancel with the
+// offer to preview what was made so far, then preview or printer.  The pass PDF is written as the
+// report ends, with every page made; the previewer's buttons only set their switches.
+class LayoutReportHost : public StandardReportHost {
+ public:
+  LayoutReportHost(const checks::CheckLayoutCall& call, report::Report& rep, const LayoutRun& run)
+      : call_(call), rep_(rep), run_(run) {}
+  std::string ProcedureName() const override { return run_.procedure; }
+  std::string PrimaryFileName() const override { return "Systems"; }
+  long RecordsToProcess() override { return std::max(1L, sys_.acc.Records()); }
+  long PrimaryRecordCount() override { return std::max(0L, sys_.acc.Records()); }
+  bool OpenView() override { return sys_.acc.SetFile() == db::Level::Benign; }
+  ReadResult NextRecord(long&) override {
+    if (sys_.acc.TryNext() == db::Level::Benign) return ReadResult::Record;
+    return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
+  }
+  void OpenReport() override {}
+  void PrintRecord() override { printPass(call_, rep_, run_); }
+  void EndReport() override { result_ = outputPages(call_, rep_, run_.procedure, run_.emailButtonAtLowZoom, false); }
+  std::vector<std::string> Pages() override { return rep_.pages(); }
+  int Copies() const override { return companySettings().copies; }
+  bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
+    emailMe = pdfMe = exportMe = false;
+    return previewPages(pages, run_.procedure, run_.emailButtonAtLowZoom);
+  }
+  void Print(const std::vector<std::string>& pages, int copies) override {
+    report::printPages(pages, {printerOf(call_), "", copies, run_.procedure});
+  }
+  // "Nothing to Preview." and the like reach the user through the check run.
+  void Notify(const std::string&, const std::string&, const std::string&) override {}
+  checks::CheckLayoutResult result(int answer) const {
+    checks::CheckLayoutResult r = result_;
+    if (r.pages == 0 && answer == ReportRun::Cancelled && r.problem.empty()) r.cancelled = true;
+    else if (r.pages == 0 && r.problem.empty()) r.problem = call_.output == checks::Output::Preview ? "Nothing to Preview." : "Nothing to Print.";
+    return r;
+  }
+
+ private:
+  const checks::CheckLayoutCall& call_;
+  report::Report& rep_;
+  const LayoutRun& run_;
+  Local<SystemsRecord> sys_{"Systems"};
+  checks::CheckLayoutResult result_;
+};
+
+}  // namespace
+
+checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run) {
+  PDFFileName = call.pdfFile;
+  const CompanySettings company = companySettings();
+  if (run.prepare) run.prepare(run.layout, company);
+  run.layout.title = run.procedure;
+  report::Report rep(std::move(run.layout));
+  checks::CheckLayoutResult result;
+  if (call.output == checks::Output::PdfOnly) {
+    rt::errors().SetProcedureName(run.procedure);
+    printPass(call, rep, run);
+    result = outputPages(call, rep, run.procedure, run.emailButtonAtLowZoom);
+    rt::errors().SetProcedureName();
+  } else {
+    LayoutReportHost host(call, rep, run);
+    const uint8_t preview = GLO.PrintPreview;
+    GLO.PrintPreview = call.output == checks::Output::Preview ? 1 : 0;
+    const int answer = RunReport(host);
+    GLO.PrintPreview = preview;
+    result = host.result(answer);
+  }
+  GlobalResponse = 1;
+  return result;
+}
+
+}  // namespace twkap::check_layouts

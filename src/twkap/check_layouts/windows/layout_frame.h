@@ -1,0 +1,120 @@
+// The frame every check layout shares: controls placed in thousandths of an inch and filled from
+// the print record by name, one page per print record, the print-check-number and currency
+// settings, preview or printer, and the one PDF of the pass.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/layout.h"
+#include "report/report.h"
+#include "twkap/check_layouts/layout_rules.h"
+#include "twkap/checks/windows/check_layouts.h"
+
+namespace twkap::check_layouts {
+
+// ---- controls -----------------------------------------------------------------------------------
+
+// Pictures as the layouts write them ("n$-21.2B", "d01", "s50") in the runtime's form.
+std::string pic(const std::string& layoutPicture);
+
+// A field named by its source: "APCP:Gross3", "MOD:NOTPAID3", "CheckDate", "CompanyName",
+// "COLINE1" ... (a trailing ":2" names a second control of the same source in one band).  Its width
+// is the picture's when none is given.
+report::Control field(const std::string& source, const std::string& picture, int x, int y, const report::Font& font,
+                      int width = 0, report::Align align = report::Align::Left);
+report::Control amount(const std::string& source, const std::string& picture, int x, int y, const report::Font& font);
+report::Control label(const std::string& text, int x, int y, const report::Font& font, int width = 0,
+                      report::Align align = report::Align::Left);
+report::Control rule(int x, int y, int width);
+
+inline report::Font courier() { return {"Courier New", 10}; }
+inline report::Font narrow(double size, bool bold = false) { return {"Arial Narrow", size, bold}; }
+inline report::Font arial(double size, bool bold = false) { return {"Arial", size, bold}; }
+
+struct Place {
+  int x, y;
+};
+
+// A check stock's paper: the detail area `detailWidth` wide from `left`, and as high as the page from
+// `top` down (the stub and face of a check always share their page).
+report::Paper checkPaper(int width, int height, int left, int top, int detailWidth);
+// The payment summary of a subcontract stub: labels left of their values.
+struct Summary {
+  int y, captionX;  // the "Payment Summary for:" line
+  Place costCode, job, jobString;
+  Place notice1, notice2;
+  int leftLabelX, leftValueX, leftYs[3];
+  Place leftRule;
+  int leftRuleW;
+  int rightLabelX, rightValueX, rightYs[5];
+  Place rightRule;
+  int rightRuleW;
+  Place remainder, remainderAmount;
+};
+
+// Prints the summary: leftText holds the three contract labels, the summary line's caption and
+// "Job:"; rightText the five payment labels.  Label x positions may be given one by one.
+void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText, const char* const* rightText,
+                  const int* rightLabelX, const int* leftLabelX, const report::Font& f);
+
+// Sets every field of a band from the record, its stub columns and the run.
+void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,
+              const std::string& payTo = {});
+
+// Hides the controls of a source in the named bands ("APCP:CheckNumber" on "CHECKARIAL" ...).
+void hide(report::Layout& l, const std::vector<std::string>& bands, const std::string& source);
+// Gives the controls of a source in the named bands a picture.
+void setPicture(report::Layout& l, const std::vector<std::string>& bands, const std::string& source, const std::string& picture);
+
+// ---- the run ------------------------------------------------------------------------------------
+
+// The company settings a layout reads (the Systems record).
+struct CompanySettings {
+  bool printCheckNumber = true;
+  bool currency = false;
+  int laserPrintHeight = 0;
+  std::string checkPrinter;
+  int copies = 1;
+};
+CompanySettings companySettings();
+
+// twkmisc EDITCURRENCY: the picture that shows an amount of the base picture in the company's
+// currency format (the company's currency is the dollar: the base picture itself).
+std::string EDITCURRENCY(const std::string& basePicture);
+
+// One pass of a layout: `prepare` makes the one-time control changes, `printRecord` prints the
+// bands of record n (from 0; the frame has started a new page for it).  `procedure` names the run
+// (error context, the print job).
+struct LayoutRun {
+  std::string procedure;
+  report::Layout layout;
+  std::function<void(report::Layout&, const CompanySettings&)> prepare;
+  std::function<void(report::Report&, const APCPrintRecord&, size_t n, size_t count)> printRecord;
+  // A pass that prints something else than the print records (the continuation sheet) prints
+  // here instead.
+  std::function<void(report::Report&)> printPass;
+  // The previewer's buttons: every button at a zoom of 2 or more; at lower zooms the laser
+  // layouts offer "Email Report (pdf)" only.
+  bool emailButtonAtLowZoom = false;
+};
+checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run);
+
+// Prints a band after filling it from the record (a band with no fields prints as it is).
+void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,
+               const std::string& payTo = {});
+
+// Ends the report; with `output`, previews or prints its pages as the call asks; then writes every
+// page into the pass PDF.
+checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
+                                      bool emailButtonAtLowZoom, bool output = true);
+// The previewer of a pass; answers whether the user chose to print.
+bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom);
+// The printer of a pass: the one the check run names, else the company's check printer.
+std::string printerOf(const checks::CheckLayoutCall& call);
+
+// Called with the page files of every pass before they are removed (tests read the drawing records
+// of the pages: exact places, MICR characters).  An empty function removes the observer.
+void setPageObserver(std::function<void(const std::vector<std::string>& pages)> observer);
+
+}  // namespace twkap::check_layouts

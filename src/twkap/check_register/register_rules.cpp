@@ -1,0 +1,528 @@
+#include "twkap/check_register/register_rules.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::check_register {
+
+namespace {
+
+std::string clipped(std::string_view s) { return rt::clip(s); }
+
+// Inserts the buffer as a new record under the next number of the file's auto-numbered key.
+template <class R>
+db::Level insertNumbered(Local<R>& l) {
+  const db::Level n = l.acc.TryPrimeAutoInc();
+  return n == db::Level::Benign ? l.acc.TryInsert() : n;
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The numeric value of a check number ("0" for one that is not a number).
+rt::Decimal numberValue(const std::string& s) {
+  const std::string t = rt::clip(s);
+  size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  const std::string d = t.substr(i);
+  return allDigits(d) ? rt::Decimal::parse(d).value_or(rt::Decimal()) : rt::Decimal();
+}
+
+bool numeric(const std::string& s) {
+  std::string t = rt::clip(s);
+  t.erase(0, t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+  return allDigits(t);
+}
+
+bool fetchVendor(uint32_t id, APVendorRecord& out) {
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+  out = v.buf.rec();
+  return true;
+}
+
+bool vendorPicked(uint32_t limitId, uint32_t vendor) {
+  Local<LimListRecord> l("LimList");
+  l.buf.LimitFile = kLimitFile;
+  l.buf.LimitID = limitId;
+  l.buf.LimitType = "VendorID";
+  l.buf.NumericValue = vendor;
+  return l.acc.SetRange(LimListRecord::KeyNumeric, 4) == db::Level::Benign && l.acc.TryNext() == db::Level::Benign;
+}
+
+std::vector<LimListRecord> rowsOf(uint32_t limitId, const char* type) {
+  std::vector<LimListRecord> out;
+  Local<LimListRecord> l("LimList");
+  l.buf.LimitFile = kLimitFile;
+  l.buf.LimitID = limitId;
+  const int leading = type ? 3 : 2;
+  if (type) l.buf.LimitType = type;
+  if (l.acc.SetRange(LimListRecord::KeyLimit, leading) != db::Level::Benign) return out;
+  while (l.acc.TryNext() == db::Level::Benign) out.push_back(l.buf.rec());
+  return out;
+}
+
+bool selected(const GLTransRecord& g, const GLLimitsRecord& f, bool userTests) {
+  if (rt::clip(g.SourceCode.str()) != "A/P") return false;
+  if (f.SelectedRef == 1 && (int64_t(g.VendorID) < f.RefFrom || int64_t(g.VendorID) > f.RefTo)) return false;
+  if (f.SelectedRef == 2 && !vendorPicked(f.LimitID, g.VendorID)) return false;
+  if (g.VendorID && userTests) {
+    APVendorRecord v;
+    if (fetchVendor(g.VendorID, v) && !PassesUserTests(v, f.LimitID)) return false;
+  }
+  if (f.SelectedDates == 1 && (g.TransDate < f.DateFrom || g.TransDate > f.DateTo)) return false;
+  if (f.SelectedChecks == 1) {
+    const std::string from = clipped(f.CheckFrom.str()), to = clipped(f.CheckTo.str()), no = clipped(g.CheckNo.str());
+    if (numeric(from) && numeric(to)) {
+      const rt::Decimal v = numberValue(no);
+      if (v < numberValue(from) || v > numberValue(to)) return false;
+    } else if (no < from || no > to) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string amountText(const rt::Decimal& d) {
+  std::string s = rt::format(d, "@n-18.2");
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  return rt::clip(s);
+}
+
+std::string dateText(int32_t d, const char* pic) { return rt::clip(rt::format(static_cast<long long>(d), pic)); }
+
+}  // namespace
+
+std::vector<CheckEntry> CollectChecks(const GLLimitsRecord& f) {
+  std::vector<CheckEntry> out;
+  const bool userTests = UserTestsInForce(f.LimitID);
+  Local<GLTransRecord> g("GLTrans");
+  g.buf.Account = f.AccountFrom.str();
+  db::Level l;
+  if (f.SelectedFP == 1) {
+    g.buf.FiscalPeriod = f.FPFrom.value();
+    l = g.acc.SetFrom(GLTransRecord::KeyAccountFP);
+  } else {
+    l = g.acc.SetFrom(GLTransRecord::KeyAccount);
+  }
+  if (l != db::Level::Benign) return out;
+  const std::string account = clipped(f.AccountFrom.str());
+  while (g.acc.TryNext() == db::Level::Benign) {
+    const GLTransRecord& t = g.buf;
+    if (clipped(t.Account.str()) != account) break;
+    if (f.SelectedFP == 1 && t.FiscalPeriod.value() > f.FPTo.value()) break;
+    if (!selected(t, f, userTests) || clipped(t.CheckNo.str()).empty()) continue;
+    if (std::any_of(out.begin(), out.end(), [&](const CheckEntry& e) { return e.ledgerId == t.RecordID; })) continue;
+    CheckEntry e;
+    e.number = clipped(t.CheckNo.str());
+    e.ledgerId = t.RecordID;
+    e.amount = t.DebitCredit.str() == "C" ? t.Amount.value() : -t.Amount.value();
+    out.push_back(std::move(e));
+  }
+  size_t longest = 0;
+  for (const auto& e : out) longest = std::max(longest, e.number.size());
+  for (auto& e : out) e.padded = std::string(longest - e.number.size(), '0') + e.number;
+  std::stable_sort(out.begin(), out.end(), [](const CheckEntry& a, const CheckEntry& b) { return a.padded < b.padded; });
+  return out;
+}
+
+Register BuildRegister(const GLLimitsRecord& f) {
+  Register r;
+  Local<GLTransRecord> gl("GLTrans");
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  for (const CheckEntry& c : CollectChecks(f)) {
+    gl.buf.clear();
+    gl.buf.RecordID = c.ledgerId;
+    const bool ledger = gl.acc.TryFetch(GLTransRecord::KeyRecordID) == db::Level::Benign;
+    const GLTransRecord t = gl.buf.rec();
+    int paid = 0;
+    pay.buf.clear();
+    pay.buf.CheckNo = c.number;
+    if (ledger && pay.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1) == db::Level::Benign) {
+      while (pay.acc.TryNext() == db::Level::Benign) {
+        const APInvPmtRecord& p = pay.buf;
+        if (p.Posted != 1 || p.GLTID != c.ledgerId) continue;
+        if (p.PostedJournalNo > 0 && p.PostedJournalNo != t.JournalNo && p.AmountPaid.value() != t.Amount.value()) continue;
+        inv.buf.clear();
+        inv.buf.InvoiceID = p.InvoiceID;
+        if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) inv.buf.clear();
+        const APInvRecord& i = inv.buf;
+        RegisterLine line;
+        APVendorRecord v;
+        std::string name = fetchVendor(i.VendorID, v) ? clipped(v.VendorName.str()) : std::string();
+        line.description = "(" + std::to_string(i.VendorID) + ") " + name;
+        if (p.CoPayee) {
+          APVendorRecord co;
+          line.description += " AND " + (fetchVendor(p.CoPayee, co) ? clipped(co.VendorName.str()) : std::string());
+        }
+        line.description = line.description.substr(0, 50);
+        const std::string type = i.Type.str();
+        if (type == "S" || type == "R") {
+          line.retention = i.Retention.value() - i.RetentionBillingsApplied.value();
+          line.gross = p.AmountPaid.value() + p.RetentionPaid.value() + line.retention;
+          r.totalRetention += line.retention;
+          r.totalGross += line.gross;
+        } else {
+          line.trade = p.AmountPaid.value() + p.DiscountTaken.value();
+          line.discount = p.DiscountTaken.value();
+          r.totalTrade += line.trade;
+          r.totalDiscount += line.discount;
+        }
+        line.net = p.AmountPaid.value() + p.RetentionPaid.value();
+        line.invoiceDate = i.InvoiceDate;
+        line.invoiceNo = clipped(i.InvoiceNo.str());
+        line.checkNo = clipped(t.CheckNo.str());
+        line.checkDate = t.TransDate;
+        if (paid++ == 0) {
+          line.kind = RegisterLine::Check;
+          line.checkAmount = c.amount;
+          r.totalCheck += c.amount;
+        } else {
+          line.kind = RegisterLine::Further;
+        }
+        r.lines.push_back(std::move(line));
+      }
+    }
+    if (paid == 0 && ledger) {
+      RegisterLine line;
+      line.kind = RegisterLine::NoDetail;
+      line.checkNo = clipped(t.CheckNo.str());
+      line.checkDate = t.TransDate;
+      if (t.VendorID) {
+        APVendorRecord v;
+        line.description = "(" + std::to_string(t.VendorID) + ") " +
+                           (fetchVendor(t.VendorID, v) ? clipped(v.VendorName.str()) : std::string("Invalid Vendor ID in GLTrans."));
+      } else {
+        line.description = clipped(t.Description.str());
+      }
+      line.description = line.description.substr(0, 50);
+      line.checkAmount = c.amount;
+      r.totalCheck += c.amount;
+      r.lines.push_back(std::move(line));
+    }
+  }
+  RegisterLine totals;
+  totals.kind = RegisterLine::Totals;
+  totals.trade = r.totalTrade;
+  totals.discount = r.totalDiscount;
+  totals.gross = r.totalGross;
+  totals.retention = r.totalRetention;
+  totals.checkAmount = r.totalCheck;
+  r.lines.push_back(totals);
+  return r;
+}
+
+std::vector<std::string> ExportHeading(const std::string& companyName, bool generic) {
+  return {clipped(companyName.substr(0, std::min<size_t>(40, companyName.size()))),
+          kTitle,
+          "",
+          std::string("\t\t\t\tChecks to Vendors\t") + (generic ? "" : "\tChecks to Subcontractors"),
+          std::string("Check #\tDate\tVendor\tInv Date\tInv No\tInvoice Amount\tDisc. Taken") +
+              (generic ? "" : "\tGross\tRetention") + "\tNet\tCheck Amount"};
+}
+
+std::string ExportLine(const RegisterLine& l, bool generic) {
+  const std::string g = generic ? "" : "\t" + amountText(l.gross) + "\t" + amountText(l.retention);
+  switch (l.kind) {
+    case RegisterLine::Check:
+      return l.checkNo + "\t" + dateText(l.checkDate, "@d01b") + "\t" + l.description + "\t" + dateText(l.invoiceDate, "@d01") +
+             "\t" + l.invoiceNo + "\t" + amountText(l.trade) + "\t" + amountText(l.discount) + g + "\t" + amountText(l.net) +
+             "\t" + amountText(l.checkAmount);
+    case RegisterLine::Further:
+      return "\t\t\t" + dateText(l.invoiceDate, "@d01") + "\t" + l.invoiceNo + "\t" + amountText(l.trade) + "\t" +
+             amountText(l.discount) + g + "\t" + amountText(l.net) + "\t";
+    case RegisterLine::NoDetail:
+      return l.checkNo + "\t" + dateText(l.checkDate, "@d01b") + "\t" + l.description + "\t\t\t" + amountText(l.checkAmount) +
+             (generic ? "" : "\t\t") + "\tNo transaction detail available\t\t" + amountText(l.checkAmount);
+    case RegisterLine::Totals:
+      return "\t\t\t\t\t" + amountText(l.trade) + "\t" + amountText(l.discount) +
+             (generic ? "" : "\t" + amountText(l.gross) + "\t" + amountText(l.retention)) + "\t\t" + amountText(l.checkAmount);
+  }
+  return {};
+}
+
+std::string VendorFooterLine(const GLLimitsRecord& f) {
+  if (f.SelectedRef == 1) return "Vendors from " + std::to_string(f.RefFrom) + " to " + std::to_string(f.RefTo);
+  if (f.SelectedRef != 2) return {};
+  std::string line = "Vendors:";
+  for (uint32_t v : PickedVendors(f.LimitID)) line += " " + std::to_string(v);
+  if (line.size() > 99) {
+    // cut before the first blank from position 90 on, so that no vendor id is cut in two
+    const size_t blank = line.find(' ', 89);
+    if (blank != std::string::npos && blank <= 99) line = line.substr(0, blank) + "...";
+    else line = line.substr(0, 96) + "...";
+  }
+  return line;
+}
+
+std::vector<std::string> FooterLines(const GLLimitsRecord& f) {
+  std::vector<std::string> lines;
+  auto date = [](int32_t d) { return d ? dateText(d, "@d2") : std::string("(none)"); };
+  if (!clipped(f.ReportTitle.str()).empty()) lines.push_back("Format: " + clipped(f.ReportTitle.str()));
+  lines.push_back("Checking account: " + clipped(f.AccountFrom.str()));
+  if (f.SelectedFP == 1)
+    lines.push_back("Fiscal periods from " + f.FPFrom.value().toString() + " to " + f.FPTo.value().toString());
+  if (f.SelectedDates == 1) lines.push_back("Check dates from " + date(f.DateFrom) + " to " + date(f.DateTo));
+  if (f.SelectedChecks == 1)
+    lines.push_back("Check numbers from " + clipped(f.CheckFrom.str()) + " to " + clipped(f.CheckTo.str()));
+  const auto tests = UserTests(f.LimitID);
+  for (const auto& t : tests) lines.push_back("Vendor user field " + t);
+  const std::string v = VendorFooterLine(f);
+  if (!v.empty()) lines.push_back(v);
+  if (lines.size() > 14) lines.resize(14);
+  return lines;
+}
+
+// ---- user-defined vendor tests ------------------------------------------------------------------
+
+bool UserTestsInForce(uint32_t limitId) { return !rowsOf(limitId, "APVendorUD").empty(); }
+
+bool PassesUserTests(const APVendorRecord& v, uint32_t limitId) {
+  const rt::String<40>* fields[] = {&v.UD1, &v.UD2,  &v.UD3,  &v.UD4,  &v.UD5,  &v.UD6,  &v.UD7, &v.UD8,
+                                    &v.UD9, &v.UD10, &v.UD11, &v.UD12, &v.UD13, &v.UD14, &v.UD15};
+  for (const auto& row : rowsOf(limitId, "APVendorUD")) {
+    const std::string t = clipped(row.StringValue.str());
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    const int n = std::atoi(t.substr(0, eq).c_str());
+    if (n < 1 || n > 15) continue;
+    std::string want = rt::upper(t.substr(eq + 1));
+    const std::string have = rt::upper(clipped(fields[n - 1]->str()));
+    if (!want.empty() && want.back() == '*') {
+      want.pop_back();
+      if (have.compare(0, want.size(), want) != 0) return false;
+    } else if (have != want) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- saved formats ------------------------------------------------------------------------------
+
+void PrimeFormat(GLLimitsRecord& f) {
+  f.Report = kFamily;
+  f.UserID = UserID.str();
+  f.BarColor = kDefaultBarColor;
+  f.Orientation = "P";
+  Local<SystemsRecord> s("Systems");
+  s.acc.SetFile();
+  if (s.acc.TryNext() == db::Level::Benign) f.AccountFrom = s.buf.DefaultCheckingAccount.str();
+}
+
+void LoadDefaults(GLLimitsRecord& f) {
+  GLLimitsRecord fresh;
+  fresh.LimitID = f.LimitID;
+  fresh.ReportTitle = f.ReportTitle.str();
+  PrimeFormat(fresh);
+  f = fresh;
+}
+
+bool MayChange(const GLLimitsRecord& f) {
+  const std::string owner = rt::upper(clipped(f.UserID.str()));
+  return f.Locked != 1 || owner.empty() || owner == rt::upper(clipped(UserID.str()));
+}
+
+std::string LockedText(const GLLimitsRecord& f) {
+  return "This report is locked and can only be modified or deleted by user " + clipped(f.UserID.str()) + ".";
+}
+
+uint32_t CopyFormat(const GLLimitsRecord& f, std::string& error) {
+  Local<GLLimitsRecord> g("GLLimits");
+  Local<LimListRecord> l("LimList");
+  WorkUnit work({g.acc, l.acc});
+  if (!work.ok()) {
+    error = errorTail(" Inserting GLLimits");
+    return 0;
+  }
+  const auto rows = rowsOf(f.LimitID, nullptr);
+  g.buf = f;
+  g.buf.LimitID = 0;
+  const std::string title = "Copy of " + clipped(f.ReportTitle.str());
+  g.buf.ReportTitle = title.substr(0, 40);
+  g.buf.UserID = UserID.str();
+  g.buf.ModifyDate = rt::today();
+  g.buf.Locked = 0;
+  if (insertNumbered(g) != db::Level::Benign) {
+    error = errorTail(" Inserting GLLimits");
+    return 0;
+  }
+  const uint32_t id = g.buf.LimitID;
+  for (LimListRecord row : rows) {
+    l.buf = row;
+    l.buf.RecordID = 0;
+    l.buf.LimitID = id;
+    if (insertNumbered(l) != db::Level::Benign) {
+      error = errorTail(" Inserting LimList");
+      return 0;
+    }
+  }
+  if (!work.commit()) {
+    error = errorTail(" Inserting GLLimits");
+    return 0;
+  }
+  return id;
+}
+
+bool DeleteFormat(const GLLimitsRecord& f, std::string& error) {
+  Local<GLLimitsRecord> g("GLLimits");
+  Local<LimListRecord> l("LimList");
+  WorkUnit work({g.acc, l.acc});
+  g.buf.LimitID = f.LimitID;
+  if (!work.ok() || g.acc.TryFetch(GLLimitsRecord::KeyLimitID) != db::Level::Benign || g.acc.TryDelete() != db::Level::Benign) {
+    error = errorTail(" Deleting GLLimits");
+    return false;
+  }
+  for (const auto& row : rowsOf(f.LimitID, nullptr)) {
+    l.buf.RecordID = row.RecordID;
+    if (l.acc.TryFetch(LimListRecord::KeyRecordID) != db::Level::Benign || l.acc.TryDelete() != db::Level::Benign) {
+      error = errorTail(" Deleting LimList");
+      return false;
+    }
+  }
+  if (!work.commit()) {
+    error = errorTail(" Deleting GLLimits");
+    return false;
+  }
+  return true;
+}
+
+bool SaveFormat(GLLimitsRecord& f, std::string& error) {
+  Local<GLLimitsRecord> g("GLLimits");
+  if (f.LimitID == 0) {
+    g.buf = f;
+    if (insertNumbered(g) != db::Level::Benign) {
+      error = errorTail(" Inserting GLLimits");
+      return false;
+    }
+    f.LimitID = g.buf.LimitID;
+    return true;
+  }
+  g.buf.LimitID = f.LimitID;
+  if (g.acc.TryFetch(GLLimitsRecord::KeyLimitID) != db::Level::Benign) {
+    g.buf = f;
+    if (g.acc.TryInsert() != db::Level::Benign) {
+      error = errorTail(" Inserting GLLimits");
+      return false;
+    }
+    return true;
+  }
+  const int64_t row = g.buf.rowId(), rev = g.buf.revision();
+  g.buf = f;
+  g.buf.setRow(row, rev);
+  if (g.acc.TryUpdate() != db::Level::Benign) {
+    error = errorTail(" Saving GLLimits");
+    return false;
+  }
+  return true;
+}
+
+Favourite AddFavourite(const GLLimitsRecord& f, std::string& error) {
+  Local<MemLimitRecord> m("MemLimit");
+  m.acc.SetFile();
+  const std::string me = rt::upper(clipped(UserID.str()));
+  while (m.acc.TryNext() == db::Level::Benign)
+    if (m.buf.LimitID == f.LimitID && clipped(m.buf.LimitFile.str()) == kLimitFile && rt::upper(clipped(m.buf.UserID.str())) == me)
+      return Favourite::AlreadyThere;
+  m.buf.clear();
+  if (m.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    error = errorTail(" Autoincrementing MemLimit");
+    return Favourite::Failed;
+  }
+  m.buf.LimitID = f.LimitID;
+  m.buf.UserID = UserID.str();
+  m.buf.LimitFile = kLimitFile;
+  m.buf.Caption = "A/P Check Register";
+  m.buf.ReportTitle = f.ReportTitle.str();
+  if (m.acc.TryInsert() != db::Level::Benign) {
+    error = errorTail(" Inserting MemLimit");
+    return Favourite::Failed;
+  }
+  return Favourite::Added;
+}
+
+namespace {
+template <class T, class Fill>
+bool replaceRows(uint32_t limitId, const char* type, const std::vector<T>& values, Fill fill, std::string& error) {
+  Local<LimListRecord> l("LimList");
+  WorkUnit work({l.acc});
+  if (!work.ok()) {
+    error = errorTail(" Saving LimList");
+    return false;
+  }
+  for (const auto& row : rowsOf(limitId, type)) {
+    l.buf.RecordID = row.RecordID;
+    if (l.acc.TryFetch(LimListRecord::KeyRecordID) != db::Level::Benign || l.acc.TryDelete() != db::Level::Benign) {
+      error = errorTail(" Deleting LimList");
+      return false;
+    }
+  }
+  for (const auto& v : values) {
+    l.buf.clear();
+    l.buf.LimitFile = kLimitFile;
+    l.buf.LimitID = limitId;
+    l.buf.LimitType = type;
+    fill(l.buf.rec(), v);
+    if (insertNumbered(l) != db::Level::Benign) {
+      error = errorTail(" Inserting LimList");
+      return false;
+    }
+  }
+  return work.commit() || (error = errorTail(" Saving LimList"), false);
+}
+}  // namespace
+
+std::vector<uint32_t> PickedVendors(uint32_t limitId) {
+  std::vector<uint32_t> out;
+  for (const auto& r : rowsOf(limitId, "VendorID")) out.push_back(r.NumericValue);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool SetPickedVendors(uint32_t limitId, const std::vector<uint32_t>& vendors, std::string& error) {
+  return replaceRows(limitId, "VendorID", vendors, [](LimListRecord& r, uint32_t v) { r.NumericValue = v; }, error);
+}
+
+std::vector<std::string> UserTests(uint32_t limitId) {
+  std::vector<std::string> out;
+  for (const auto& r : rowsOf(limitId, "APVendorUD")) out.push_back(clipped(r.StringValue.str()));
+  return out;
+}
+
+bool SetUserTests(uint32_t limitId, const std::vector<std::string>& tests, std::string& error) {
+  return replaceRows(limitId, "APVendorUD", tests, [](LimListRecord& r, const std::string& t) { r.StringValue = t; }, error);
+}
+
+std::string PeriodText(int period) {
+  Local<GLFiscalRecord> p("GLFiscal");
+  p.buf.FiscalPeriod = rt::Decimal(period);
+  if (p.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) != db::Level::Benign) return {};
+  std::string t = clipped(p.buf.Description.str());
+  if (p.buf.Status.str() == "L") t += " (LOCKED)";
+  else if (p.buf.Status.str() == "C") t += " (CLOSED)";
+  return t;
+}
+
+std::string AccountText(const std::string& account) {
+  Local<GLMasterRecord> g("GLMaster");
+  g.buf.Account = account;
+  if (g.acc.SetFrom(GLMasterRecord::KeyAccount) != db::Level::Benign || g.acc.TryNext() != db::Level::Benign) return {};
+  return clipped(g.buf.Description.str()).substr(0, 35);
+}
+
+bool AccountExists(const std::string& account) {
+  Local<GLMasterRecord> g("GLMaster");
+  g.buf.Account = account;
+  return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+}
+
+}  // namespace twkap::check_register

@@ -1,0 +1,105 @@
+// The custom layouts and the stub continuation sheet.
+#include "fixture.h"
+#include "twkap/checks/check_formats.h"
+
+namespace layouts_test {
+namespace {
+
+TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
+  PageRecords seen;
+  struct C { const char* layout; int left, top, payeeX, payeeY, invoiceX, invoiceY, stubTop; };
+  for (C c : {C{"PrintAPCkCustom", 250, 354, 688, 1656, 0, 313, 3333}, C{"PrintAPCkCustomRM", 250, 10, 958, 1875, 292, 771, 3333}}) {
+    run_.PrintRecords = {check("1", "Acme Gravel", 5000), check("2", "Birch Supply", 0)};
+    const auto r = print(c.layout);
+    ASSERT_TRUE(r.completed()) << c.layout << r.problem;
+    ASSERT_EQ(seen.pages.size(), 2u) << c.layout;
+    EXPECT_NE(seen.findIn(1, "Acme Gravel", c.left + c.payeeX, c.top + c.payeeY), nullptr) << c.layout;
+    EXPECT_NE(seen.findIn(1, "INV-1", c.left + c.invoiceX, c.top + c.stubTop + c.invoiceY), nullptr) << c.layout;
+    EXPECT_NE(seen.find(2, std::string(c.layout) == "PrintAPCkCustom" ? "VOID**VOID**VOID**" : "VOID**VOID**VOID**VOID**"), nullptr);
+  }
+}
+
+TEST_F(CheckCompany, TheAlternativeCustomStubPutsLinesElevenToSeventeenInTheRightColumn) {
+  PageRecords seen;
+  run_.PrintRecords = {check("1", "Acme Gravel", 170000, 17)};
+  ASSERT_TRUE(print("PrintAPCkCustomRM").completed());
+  EXPECT_NE(seen.findIn(1, "INV-10", 250 + 292, 10 + 3333 + 771 + 9 * 156 + 1), nullptr);
+  EXPECT_NE(seen.findIn(1, "INV-11", 250 + 3052, 10 + 3333 + 771), nullptr);
+  EXPECT_NE(seen.findIn(1, "INV-17", 250 + 3052, 10 + 3333 + 771 + 6 * 156 + 1), nullptr);
+}
+
+checks::ContinuationLine line(const std::string& checkNo, uint32_t vendor, const std::string& invoice, const char* type = "Check") {
+  checks::ContinuationLine l;
+  l.checkNo = checkNo;
+  l.type = type;
+  l.vendor = vendor;
+  l.invoiceNo = invoice;
+  l.date = rt::date(4, 1, 2026);
+  l.description = "Continued " + invoice;
+  l.gross = l.netAmount = money(2500);
+  return l;
+}
+
+TEST_F(CheckCompany, ContinuationSheetHeadsEachCheckOnANewPageAndRecordsItsFirstPage) {
+  for (auto [id, name, city] : {std::tuple{1u, "Acme Gravel", "Granite Falls"}, {2u, "Birch Supply", ""}, {3u, "Cobalt Rental", "Ely"}}) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = name;
+    v.City = city;
+    v.State = "MN";
+    v.Zip = "56241";
+    if (id == 1) v.Address = "400 Quarry Road";
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b = v;
+    ASSERT_EQ(a.Insert(), db::Level::Benign);
+  }
+  // Check 101 has so many lines that they run over a second page.
+  run_.ContinuationQueue.clear();
+  run_.ContinuationQueue.push_back(line("101", 1, "A-1"));
+  for (int i = 2; i <= 60; ++i) run_.ContinuationQueue.push_back(line("", 1, "A-" + std::to_string(i)));
+  run_.ContinuationQueue.push_back(line("102", 2, "B-1"));
+  run_.ContinuationQueue.push_back(line("", 2, "B-2"));
+  run_.ContinuationQueue.push_back(line("EFT12", 3, "C-1", "Voucher"));
+  PageRecords seen;
+  const auto r = print(checks::kContinuationLayout, "Continuation.pdf");
+  ASSERT_TRUE(r.completed()) << r.problem;
+  ASSERT_EQ(seen.pages.size(), 4u);
+  ASSERT_EQ(run_.ContinuationPageQueue.size(), 3u);
+  EXPECT_EQ(run_.ContinuationPageQueue[0].checkNo, "101");
+  EXPECT_EQ(run_.ContinuationPageQueue[0].pageNo, 1);
+  EXPECT_EQ(run_.ContinuationPageQueue[1].checkNo, "102");
+  EXPECT_EQ(run_.ContinuationPageQueue[1].pageNo, 3);
+  EXPECT_EQ(run_.ContinuationPageQueue[2].checkNo, "EFT12");
+  EXPECT_EQ(run_.ContinuationPageQueue[2].pageNo, 4);
+  EXPECT_EQ(run_.ContinuationPageQueue[2].type, "Voucher");
+  EXPECT_NE(seen.find(1, "Check 101 Stub Continuation Sheet"), nullptr);
+  EXPECT_NE(seen.find(2, "Check 101 Stub Continuation Sheet"), nullptr);
+  EXPECT_NE(seen.find(3, "Check 102 Stub Continuation Sheet"), nullptr);
+  EXPECT_NE(seen.find(4, "Voucher EFT12 Stub Continuation Sheet"), nullptr);
+  // Every line printed once: nothing lost, nothing repeated.
+  int lines = 0;
+  for (const auto& p : seen.pages)
+    for (const auto& rec : p.records)
+      if (rec.kind == report::RecordKind::Text && rec.text.rfind("Continued ", 0) == 0) ++lines;
+  EXPECT_EQ(lines, 63);
+  // The address block closes up: without address lines the city line comes first.
+  EXPECT_NE(seen.findIn(1, "400 Quarry Road", 500 + 3802, 500 + 156), nullptr);
+  EXPECT_NE(seen.findIn(1, "Granite Falls, MN 56241", 500 + 3802, 500 + 312), nullptr);
+  EXPECT_NE(seen.findIn(3, "MN 56241", 500 + 3802, 500 + 156), nullptr);
+  // A second print of the sheet keeps the pages of the first.
+  run_.ContinuationPageQueue[1].pageNo = 9;
+  ASSERT_TRUE(print(checks::kContinuationLayout, "Continuation.pdf").completed());
+  EXPECT_EQ(run_.ContinuationPageQueue.size(), 3u);
+  EXPECT_EQ(run_.ContinuationPageQueue[1].pageNo, 9);
+}
+
+TEST_F(CheckCompany, AnEmptyContinuationQueuePrintsNothing) {
+  run_.ContinuationQueue.clear();
+  const auto r = print(checks::kContinuationLayout, "Continuation.pdf");
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(r.pages, 0);
+}
+
+}  // namespace
+}  // namespace layouts_test

@@ -1,0 +1,137 @@
+// The laser layouts: the three page arrangements with the stub twice, the full face with its MICR
+// line on blank check stock, the 9209 pay-to line, the laser print height, and the blank-laser
+// stocks.
+#include "fixture.h"
+
+namespace layouts_test {
+namespace {
+
+constexpr int kLeft = 250, kTop = 194, kSpace = 160;
+
+struct LaserCase {
+  const char* code;
+  const char* layout;
+  int faceTop;          // below the spacing
+  int stubTops[2];
+  int payeeX, payeeY;   // on the face
+  int invoiceX, invoiceY;  // trade stub line 1
+};
+
+const LaserCase kCases[] = {
+    {"9039", "PrintAPLaser", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 104, 698},
+    {"9085", "PrintAPLaser", 0, {3333, 3333 + 3104 + 500}, 687, 1562, 104, 698},
+    {"9099", "PrintAPLaser", 3104 + 500 + 3104, {0, 3104 + 500}, 688, 2323, 104, 698},
+    {"9039(b)", "PrintAPLaserBlank", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 0, 313},
+    {"9085(b)", "PrintAPLaserBlank", 0, {3333, 3333 + 3104 + 500}, 688, 1563, 0, 313},
+    {"9099(b)", "PrintAPLaserBlank", 3104 + 500 + 3104 + 50, {0, 3104 + 500}, 688, 2323, 0, 313},
+};
+
+TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
+  PageRecords seen;
+  for (const auto& c : kCases) {
+    run_.CheckFormat = c.code;
+    run_.PrintRecords = {check("501", "Acme Gravel", 120000), check("502", "Birch Supply", 9900)};
+    const auto r = print(c.layout);
+    ASSERT_TRUE(r.completed()) << c.code << ": " << r.problem;
+    EXPECT_EQ(r.pages, 2) << c.code;
+    ASSERT_EQ(seen.pages.size(), 2u) << c.code;
+    const int top = kTop + 2 * kSpace;  // "Normal" height: two blank lines first
+    EXPECT_NE(seen.findIn(1, "Acme Gravel", kLeft + c.payeeX, top + c.faceTop + c.payeeY), nullptr) << c.code;
+    for (int stubTop : c.stubTops)
+      EXPECT_NE(seen.findIn(1, "INV-1", kLeft + c.invoiceX, top + stubTop + c.invoiceY), nullptr) << c.code << " stub at " << stubTop;
+    EXPECT_NE(seen.find(1, "One Thousand Two Hundred Dollars and 00 Cents"), nullptr) << c.code;
+    EXPECT_NE(seen.find(2, "Birch Supply"), nullptr) << c.code;
+    EXPECT_EQ(pageCount(pdf_), 2) << c.code;
+  }
+}
+
+TEST_F(CheckCompany, MagneticCodesPrintTheWholeFaceWithTheMicrLine) {
+  PageRecords seen;
+  struct M { const char* code; int faceTop; int micrY; };
+  for (M m : {M{"Magnetic-C", 3104, 3187}, M{"Magnetic", 0, 2761}, M{"Magnetic-B", 3104 + 500 + 3104, 3177}}) {
+    run_.CheckFormat = m.code;
+    auto rec = check("000777", "Acme Gravel", 5000);
+    rec.BankLine1 = "First Granite Bank";
+    run_.PrintRecords = {rec, check("000778", "Birch Supply", 0)};
+    ASSERT_TRUE(print("PrintAPLaser").completed()) << m.code;
+    const report::Record* micr = seen.find(1, "C000777C A123456789A 987654321C", report::RecordKind::Micr);
+    ASSERT_NE(micr, nullptr) << m.code;
+    EXPECT_EQ(micr->x, kLeft + 1437) << m.code;
+    EXPECT_EQ(micr->y, kTop + 2 * kSpace + m.faceTop + m.micrY) << m.code;
+    EXPECT_NE(seen.find(1, "First Granite Bank"), nullptr) << m.code;
+    EXPECT_NE(seen.find(1, "AUTHORIZED SIGNATURE"), nullptr) << m.code;
+    EXPECT_NE(seen.find(1, "QUARRY ROAD BUILDERS"), nullptr) << m.code;
+    // A void check carries no MICR line, a voucher neither.
+    EXPECT_EQ(seen.find(2, "C000778C A123456789A 987654321C", report::RecordKind::Micr), nullptr) << m.code;
+  }
+  run_.CheckFormat = "9039";  // fields only: no MICR line on preprinted stock
+  ASSERT_TRUE(print("PrintAPLaser").completed());
+  EXPECT_EQ(seen.find(1, "C000777C A123456789A 987654321C", report::RecordKind::Micr), nullptr);
+}
+
+TEST_F(CheckCompany, The9209PayToLineJoinsPayeeAndCoPayee) {
+  PageRecords seen;
+  run_.CheckFormat = "9209";
+  auto joint = check("900", "Acme Gravel", 5000);
+  joint.Address1 = "AND TO: Birch Supply";
+  run_.PrintRecords = {joint, check("901", "Cobalt Rental", 5000)};
+  ASSERT_TRUE(print("PrintAPLaser").completed());
+  EXPECT_NE(seen.findIn(1, "Acme Gravel AND Birch Supply", kLeft + 948, kTop + 2 * kSpace + 875), nullptr);
+  EXPECT_NE(seen.findIn(2, "Cobalt Rental", kLeft + 948, kTop + 2 * kSpace + 875), nullptr);
+  EXPECT_NE(seen.findIn(2, "Cobalt Rental", kLeft + 1000, kTop + 2 * kSpace + 1562), nullptr);  // payee moved to x 1000
+}
+
+TEST_F(CheckCompany, LaserPrintHeightMovesEveryCheckDown) {
+  PageRecords seen;
+  run_.CheckFormat = "9085";
+  run_.PrintRecords = {check("1", "Acme Gravel", 5000)};
+  for (auto [height, lines] : {std::pair{3, 0}, {1, 1}, {0, 2}, {2, 3}, {4, 4}}) {
+    CheckCompany::setSystemsHeight(height);
+    ASSERT_TRUE(print("PrintAPLaser").completed());
+    EXPECT_NE(seen.findIn(1, "Acme Gravel", kLeft + 687, kTop + lines * kSpace + 1562), nullptr) << height;
+  }
+}
+
+TEST_F(CheckCompany, BlankLaserVoidFacesAndTheLastPage) {
+  PageRecords seen;
+  run_.CheckFormat = "9099(b)";
+  run_.PrintRecords = {check("1", "Acme Gravel", 0)};
+  ASSERT_TRUE(print("PrintAPLaserBlank").completed());
+  ASSERT_EQ(seen.pages.size(), 1u);
+  EXPECT_NE(seen.find(1, "VOID**VOID**VOID**VOID**"), nullptr);
+  EXPECT_EQ(seen.find(1, "."), nullptr);  // no page break after the last check
+  run_.CheckFormat = "9039(b)";
+  run_.PrintRecords = {check("1", "Acme Gravel", 0), check("2", "Birch Supply", 100)};
+  ASSERT_TRUE(print("PrintAPLaserBlank").completed());
+  ASSERT_EQ(seen.pages.size(), 2u);
+  EXPECT_NE(seen.find(1, "VOID**VOID**VOID**"), nullptr);
+  EXPECT_NE(seen.find(1, "."), nullptr);
+  EXPECT_EQ(seen.find(2, "."), nullptr);
+}
+
+TEST_F(CheckCompany, AnUnknownLaserCodePrintsNothing) {
+  run_.CheckFormat = "9999";
+  run_.PrintRecords = {check("1", "Acme Gravel", 100)};
+  const auto r = print("PrintAPLaser");
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(r.pages, 0);
+}
+
+
+TEST_F(CheckCompany, TheMicrLinePrintsTheRecordsCharactersInOrder) {
+  PageRecords seen;
+  run_.CheckFormat = "Magnetic";
+  const char* lines[] = {"C000001C A021000021A 123456789C", "C12345C A111000025A 0012-3456C", "A322271627A 4400123C 100001C"};
+  for (const char* micr : lines) {
+    auto r = check("1", "Acme Gravel", 100);
+    r.MICRLine = micr;
+    run_.PrintRecords = {r};
+    ASSERT_TRUE(print("PrintAPLaser").completed());
+    const report::Record* m = seen.find(1, micr, report::RecordKind::Micr);
+    ASSERT_NE(m, nullptr) << micr;
+    EXPECT_EQ(m->x, kLeft + 1437);
+  }
+}
+
+}  // namespace
+}  // namespace layouts_test

@@ -1,0 +1,107 @@
+// A pass previewed: the previewer's zoom and buttons, and the pass PDF written whether the user
+// prints or not; the company's currency setting.
+#include "fixture.h"
+#include "report/preview.h"
+#include "twkap/checks/check_formats.h"
+#include "ui/driver.h"
+
+namespace layouts_test {
+namespace {
+
+struct Previewed {
+  int zoom = -99;
+  std::vector<std::string> buttons;
+  int pages = 0;
+};
+
+TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
+  Previewed seen;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    seen.zoom = p.zoom();
+    seen.buttons = p.buttonCaptions();
+    seen.pages = p.pageCount();
+    p.press("Close");
+  });
+  run_.PrintRecords = {check("1", "Acme Gravel", 5000), check("2", "Birch Supply", 6000)};
+  pdf_ = (dir_ / "Checks.pdf").string();
+  GLO.PreviewZoom = 2;
+  auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
+  EXPECT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(GLO.PreviewZoom, 100);
+  EXPECT_EQ(seen.zoom, 100);
+  EXPECT_EQ(seen.pages, 2);
+  for (const char* b : {"Email Report (pdf)", "Generate PDF File", "Export This Report"})
+    EXPECT_NE(std::find(seen.buttons.begin(), seen.buttons.end(), b), seen.buttons.end()) << b;
+  EXPECT_EQ(pageCount(pdf_), 2);  // closed without printing: the PDF holds every page all the same
+  EXPECT_EQ(GlobalResponse, 1);
+
+  std::filesystem::remove(pdf_);
+  GLO.PreviewZoom = 0;
+  r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
+  EXPECT_EQ(seen.zoom, 100);
+  EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Generate PDF File"), 0);
+  EXPECT_EQ(pageCount(pdf_), 2);
+  run_.CheckFormat = "9039";
+  r = checks::runCheckLayout("PrintAPLaser", {run_, checks::Output::Preview, pdf_});
+  EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Email Report (pdf)"), 1);  // the laser stocks' one button
+  EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Generate PDF File"), 0);
+  report::setPreviewHook({});
+}
+
+TEST_F(CheckCompany, CancellingThePassPrintsNothingAndWritesNoPdf) {
+  run_.PrintRecords = {check("1", "Acme Gravel", 5000)};
+  pdf_ = (dir_ / "Checks.pdf").string();
+  ui::Driver driver;
+  driver.answer(std::string("&Yes"));  // "Are you sure you want to CANCEL this Report?"
+  driver.onOpen("Generating Report", [](ui::Screen& s) { s.press("?PROGRESS:CANCEL"); });
+  const auto r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(r.pages, 0);
+  EXPECT_FALSE(std::filesystem::exists(pdf_));
+  EXPECT_EQ(GlobalResponse, 1);
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown()[0], "message|Question|Are you sure you want to CANCEL this Report?");
+}
+
+TEST_F(CheckCompany, TheContinuationSheetIsPreviewedLikeEveryPass) {
+  checks::ContinuationLine l;
+  l.checkNo = "7";
+  l.type = "Check";
+  l.invoiceNo = "X-1";
+  run_.ContinuationQueue = {l};
+  int previewed = 0;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    previewed = p.pageCount();
+    p.press("Close");
+  });
+  pdf_ = (dir_ / "Continuation.pdf").string();
+  const auto r = checks::runCheckLayout(checks::kContinuationLayout, {run_, checks::Output::Preview, pdf_});
+  report::setPreviewHook({});
+  EXPECT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(previewed, 1);
+  EXPECT_EQ(pageCount(pdf_), 1);
+}
+
+TEST_F(CheckCompany, TheCurrencySettingGivesTheStubTotalsTheirCurrencyPictures) {
+  PageRecords seen;
+  auto r = check("1", "Acme Gravel", 0, 1);
+  r.TotalGross = money(0);
+  run_.PrintRecords = {r};
+  ASSERT_TRUE(print("PrintAP9020").completed());
+  // "n$-21.2b": a zero gross total prints nothing ...
+  const auto zeros = [&] {
+    int n = 0;
+    for (const auto& rec : seen.pages[0].records) n += rec.kind == report::RecordKind::Text && rec.text == "$0.00";
+    return n;
+  };
+  const int without = zeros();
+  setSystems([](SystemsRecord& s) { s.UseCurrencyToken = 1; });
+  ASSERT_TRUE(print("PrintAP9020").completed());
+  // ... and with the currency pictures ("n$-16.2") the totals print $0.00.
+  EXPECT_GT(zeros(), without);
+}
+
+}  // namespace
+}  // namespace layouts_test

@@ -1,0 +1,218 @@
+// The check register's lines, selections, export lines and footer, and its saved formats.
+#include "fixture.h"
+
+namespace register_test {
+namespace {
+
+namespace cr = check_register;
+using Line = cr::RegisterLine;
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line)
+    if (c == '\t') out.emplace_back();
+    else out.back() += c;
+  return out;
+}
+
+TEST_F(RegisterCompany, ChecksPrintInNumberOrderEachWithItsInvoices) {
+  postedCheck("1000", 1, {5000});
+  postedCheck("99", 2, {1000, 2000, 3000});
+  postedCheck("100", 3, {700});
+  const auto reg = cr::BuildRegister(format());
+  ASSERT_EQ(reg.lines.size(), 6u);
+  EXPECT_EQ(reg.lines[0].kind, Line::Check);
+  EXPECT_EQ(reg.lines[0].checkNo, "99");
+  EXPECT_EQ(reg.lines[0].description, "(2) Birch Supply");
+  EXPECT_EQ(reg.lines[0].checkAmount, money(6000));
+  EXPECT_EQ(reg.lines[1].kind, Line::Further);
+  EXPECT_EQ(reg.lines[2].kind, Line::Further);
+  EXPECT_EQ(reg.lines[3].checkNo, "100");
+  EXPECT_EQ(reg.lines[4].checkNo, "1000");
+  EXPECT_EQ(reg.lines[5].kind, Line::Totals);
+  // The check amount counts once per check; the invoices' net amounts add up to it.
+  EXPECT_EQ(reg.totalCheck, money(6000 + 700 + 5000));
+  rt::Decimal net;
+  for (const auto& l : reg.lines)
+    if (l.kind != Line::Totals) net += l.net;
+  EXPECT_EQ(net, reg.totalCheck);
+}
+
+TEST_F(RegisterCompany, TradeAndSubcontractAmounts) {
+  postedCheck("10", 1, {98000});
+  postedCheck("11", 3, {90000}, 1, "S");
+  // the trade payment took a discount; the subcontract payment paid retention
+  db::Buffer<APInvPmtRecord> p("APInvPmt");
+  db::Access<APInvPmtRecord> pa(p);
+  pa.SetFile();
+  while (pa.TryNext() == db::Level::Benign) {
+    if (p.CheckNo.str() == "10") p.DiscountTaken = money(2000);
+    if (p.CheckNo.str() == "11") p.RetentionPaid = money(10000);
+    ASSERT_EQ(pa.Update(), db::Level::Benign);
+  }
+  db::Buffer<APInvRecord> i("APInv");
+  db::Access<APInvRecord> ia(i);
+  i.InvoiceID = 2;
+  ASSERT_EQ(ia.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+  i.Retention = money(50000);
+  i.RetentionBillingsApplied = money(20000);
+  ASSERT_EQ(ia.Update(), db::Level::Benign);
+  const auto reg = cr::BuildRegister(format());
+  const Line& trade = reg.lines[0];
+  EXPECT_EQ(trade.trade, money(100000));
+  EXPECT_EQ(trade.discount, money(2000));
+  EXPECT_EQ(trade.net, money(98000));
+  const Line& sub = reg.lines[1];
+  EXPECT_EQ(sub.retention, money(30000));
+  EXPECT_EQ(sub.gross, money(130000));
+  EXPECT_EQ(sub.net, money(100000));
+  EXPECT_TRUE(sub.trade.isZero());
+  EXPECT_EQ(reg.totalGross, money(130000));
+  EXPECT_EQ(reg.totalRetention, money(30000));
+}
+
+TEST_F(RegisterCompany, ALedgerCheckWithoutPaymentsAndAReversal) {
+  postedCheck("500", 1, {});  // no invoices: only the cash transaction
+  postedCheck("501", 77, {}, 1, "T", "D");  // a reversing debit, vendor unknown
+  const auto reg = cr::BuildRegister(format());
+  ASSERT_EQ(reg.lines.size(), 3u);
+  EXPECT_EQ(reg.lines[0].kind, Line::NoDetail);
+  EXPECT_EQ(reg.lines[0].description, "(1) Acme Gravel");
+  EXPECT_EQ(reg.lines[1].description, "(77) Invalid Vendor ID in GLTrans.");
+  EXPECT_EQ(reg.totalCheck, money(0));
+  EXPECT_EQ(fields(cr::ExportLine(reg.lines[0], false))[8], "No transaction detail available");
+}
+
+TEST_F(RegisterCompany, Selections) {
+  for (const char* n : {"150", "1500", "A150", "B1"}) postedCheck(n, 1, {100});
+  postedCheck("160", 2, {100}, 4);
+  postedCheck("170", 1, {100}, 1, "T", "C", "1010");  // another account
+  GLLimitsRecord f = format();
+  auto numbers = [&] {
+    std::string s;
+    for (const auto& l : cr::BuildRegister(f).lines)
+      if (l.kind == Line::Check) s += l.checkNo + " ";
+    return s;
+  };
+  EXPECT_EQ(numbers(), "B1 150 160 1500 A150 ");  // "B1" orders as "00B1"
+  f.SelectedChecks = 1;
+  f.CheckFrom = "100";
+  f.CheckTo = "200";
+  EXPECT_EQ(numbers(), "150 160 ");
+  f.CheckFrom = "A100";
+  f.CheckTo = "A200";
+  EXPECT_EQ(numbers(), "A150 ");
+  f.SelectedChecks = 0;
+  f.SelectedFP = 1;
+  f.FPFrom = rt::Decimal(1);
+  f.FPTo = rt::Decimal(3);
+  EXPECT_EQ(numbers(), "B1 150 1500 A150 ");
+  f.SelectedFP = 0;
+  f.SelectedRef = 1;
+  f.RefFrom = 2;
+  f.RefTo = 3;
+  EXPECT_EQ(numbers(), "160 ");
+  f.SelectedRef = 2;
+  std::string error;
+  ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, {2}, error)) << error;
+  EXPECT_EQ(numbers(), "160 ");
+  f.SelectedRef = 0;
+  ASSERT_TRUE(cr::SetUserTests(f.LimitID, {"1=PAV*"}, error)) << error;
+  EXPECT_EQ(numbers(), "B1 150 1500 A150 ");
+  f.AccountFrom = "1010";
+  EXPECT_EQ(numbers(), "170 ");
+}
+
+TEST_F(RegisterCompany, ExportLinesWithAndWithoutJobCost) {
+  postedCheck("10", 1, {1000, 2000});
+  const auto reg = cr::BuildRegister(format());
+  for (bool generic : {false, true}) {
+    const size_t columns = generic ? 9 : 11;
+    for (const auto& l : reg.lines) EXPECT_EQ(fields(cr::ExportLine(l, generic)).size(), columns) << l.kind << generic;
+    EXPECT_EQ(fields(cr::ExportHeading("Quarry", generic)[4]).size(), columns);
+  }
+  const auto first = fields(cr::ExportLine(reg.lines[0], false));
+  EXPECT_EQ(first[0], "10");
+  EXPECT_EQ(first[1], "06/01/26");
+  EXPECT_EQ(first[5], "10.00");
+  EXPECT_EQ(first[10], "30.00");
+  const auto totals = fields(cr::ExportLine(reg.lines.back(), true));
+  EXPECT_EQ(totals[5], "30.00");
+  EXPECT_EQ(totals[7], "");
+  EXPECT_EQ(totals[8], "30.00");
+}
+
+TEST_F(RegisterCompany, AFormatWithoutChecksStillHasItsTotals) {
+  const auto reg = cr::BuildRegister(format());
+  ASSERT_EQ(reg.lines.size(), 1u);
+  EXPECT_EQ(reg.lines[0].kind, Line::Totals);
+}
+
+TEST_F(RegisterCompany, VendorFooterLine) {
+  GLLimitsRecord f = format();
+  f.SelectedRef = 2;
+  std::string error;
+  ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, {1, 2, 30}, error));
+  EXPECT_EQ(cr::VendorFooterLine(f), "Vendors: 1 2 30");
+  std::vector<uint32_t> many;
+  for (uint32_t v = 100000; v < 100030; ++v) many.push_back(v);
+  ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, many, error));
+  const std::string line = cr::VendorFooterLine(f);
+  EXPECT_LE(line.size(), 103u);
+  ASSERT_GE(line.size(), 3u);
+  EXPECT_EQ(line.substr(line.size() - 3), "...");
+  EXPECT_NE(line[line.size() - 4], ' ');
+  EXPECT_EQ(line.substr(0, line.size() - 3).find_last_of(' ') + 7, line.size() - 3);  // a whole id before "..."
+  f.SelectedRef = 1;
+  f.RefFrom = 5;
+  f.RefTo = 9;
+  EXPECT_EQ(cr::VendorFooterLine(f), "Vendors from 5 to 9");
+}
+
+TEST_F(RegisterCompany, SavedFormatsCopyLockFavouritesAndDefaults) {
+  GLLimitsRecord f = format();
+  EXPECT_EQ(f.AccountFrom.str(), "1000");
+  EXPECT_EQ(f.BarColor, cr::kDefaultBarColor);
+  EXPECT_EQ(f.Orientation.str(), "P");
+  std::string error;
+  ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, {1, 2}, error));
+  const uint32_t copy = cr::CopyFormat(f, error);
+  ASSERT_NE(copy, 0u) << error;
+  EXPECT_EQ(cr::PickedVendors(copy), (std::vector<uint32_t>{1, 2}));
+  ASSERT_TRUE(cr::SetPickedVendors(copy, {3}, error));
+  EXPECT_EQ(cr::PickedVendors(f.LimitID), (std::vector<uint32_t>{1, 2}));
+  GLLimitsRecord c;
+  {
+    db::Buffer<GLLimitsRecord> b("GLLimits");
+    db::Access<GLLimitsRecord> a(b);
+    b.LimitID = copy;
+    ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
+    c = b.rec();
+  }
+  EXPECT_EQ(c.ReportTitle.str(), "Copy of June checks");
+  // Another user's lock.
+  f.Locked = 1;
+  f.UserID = "BOB";
+  EXPECT_FALSE(cr::MayChange(f));
+  UserID = "BOB";
+  EXPECT_TRUE(cr::MayChange(f));
+  // Favourites: once only.
+  EXPECT_EQ(cr::AddFavourite(f, error), cr::Favourite::Added);
+  EXPECT_EQ(cr::AddFavourite(f, error), cr::Favourite::AlreadyThere);
+  // Deleting the copy takes its vendor rows with it.
+  ASSERT_TRUE(cr::DeleteFormat(c, error)) << error;
+  EXPECT_TRUE(cr::PickedVendors(copy).empty());
+  EXPECT_EQ(cr::PickedVendors(f.LimitID).size(), 2u);
+  // Load Defaults keeps the id and the title.
+  f.SelectedChecks = 1;
+  f.AccountFrom = "2000";
+  cr::LoadDefaults(f);
+  EXPECT_EQ(f.ReportTitle.str(), "June checks");
+  EXPECT_NE(f.LimitID, 0u);
+  EXPECT_EQ(f.SelectedChecks, 0);
+  EXPECT_EQ(f.AccountFrom.str(), "1000");
+  EXPECT_EQ(f.UserID.str(), "BOB");
+}
+
+}  // namespace
+}  // namespace register_test

@@ -1,0 +1,262 @@
+// The check register from the host's menu: its list of formats, the format form, and the report
+// previewed and written to PDF.
+#include "../fixture.h"
+#include "command.h"
+#include "twkap/check_register/windows/check_register_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace register_test {
+namespace {
+
+namespace cr = check_register;
+
+class RegisterWindows : public RegisterCompany {
+ protected:
+  void SetUp() override {
+    RegisterCompany::SetUp();
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 2;
+    GlobalReportLimit = 0;
+    GlobalRequest = 0;
+    UserFileRecord ann;
+    ann.UserID = "ANN";
+    put("UserFile", ann);
+    GLMasterRecord g;
+    g.Account = "1000";
+    g.Description = "Operating checking";
+    put("GLMaster", g);
+  }
+  long formats() {
+    db::Buffer<GLLimitsRecord> b("GLLimits");
+    db::Access<GLLimitsRecord> a(b);
+    return a.Records();
+  }
+};
+
+TEST_F(RegisterWindows, TheListIsOnTheReportsMenu) {
+  bool offered = false;
+  for (const auto& p : exportedProcedures())
+    offered |= p.group == "&Reports" && p.name == "BrowseAPCheckRegisterLimits";
+  EXPECT_TRUE(offered);
+}
+
+TEST_F(RegisterWindows, AddAFormatThenPrintItToPdf) {
+  postedCheck("99", 2, {1000, 2000});
+  postedCheck("100", 1, {4500});
+  const std::string pdf = (dir_ / "Register.pdf").string();
+  ui::Driver driver;
+  driver.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    driver.onOpen("Adding an AP Check Register Report", [](ui::Screen& f) {
+      EXPECT_EQ(f.text("?GLL:AccountFrom"), "1000");
+      EXPECT_EQ(f.text("?AccountDesc"), "Operating checking");
+      EXPECT_TRUE(f.hidden("?RefFromRow"));
+      f.type("?GLL:ReportTitle", "June checks");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 1), "June checks");
+    s.select("?Browse:1", 1);
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(pdf);
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(std::string("&No"));
+    s.press("?Print");
+    s.press("?Close");
+  });
+  GlobalRequest = 0;
+  BrowseAPCheckRegisterLimits();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"Accounts Payable Check Register", "Quarry Road Builders", "Checks to Vendors", "Checks to Subcontractors",
+                           "(2) Birch Supply", "INV-99-1", "INV-99-2", "30.00", "45.00", "75.00", "Format: June checks"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+TEST_F(RegisterWindows, LockedFormatsFavouritesAndOneFormatMode) {
+  GLLimitsRecord f = format();
+  f.Locked = 1;
+  f.UserID = "BOB";
+  std::string error;
+  ASSERT_TRUE(cr::SaveFormat(f, error));
+  ui::Driver driver;
+  for (int i = 0; i < 3; ++i) driver.answer(1);
+  driver.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.press("?Delete");
+    s.press("?Favorite");
+    s.press("?Favorite");
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  for (const auto& f2 : driver.failures()) ADD_FAILURE() << f2;
+  EXPECT_EQ(formats(), 1);
+  const auto& shown = driver.shown();
+  auto has = [&](const std::string& s) { return std::find(shown.begin(), shown.end(), s) != shown.end(); };
+  EXPECT_TRUE(has("message|Report Cannot Be Deleted|This report is locked and can only be modified or deleted by user BOB."));
+  EXPECT_TRUE(has("message|Report Added|This report has now been added to your Favorite Report list"));
+  EXPECT_TRUE(has("message|Report Already Added|This report has already been added to your Favorite Report list."));
+
+  // Opened on one format: only that one, without Add, Delete or favourites; another user's locked
+  // format opens read-only.
+  format();  // a second format, not listed
+  GlobalReportLimit = int32_t(f.LimitID);
+  ui::Driver second;
+  second.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_TRUE(s.hidden("?Insert"));
+    EXPECT_TRUE(s.hidden("?Delete"));
+    EXPECT_TRUE(s.hidden("?Favorite"));
+    s.select("?Browse:1", 1);
+    second.onOpen("Changing an AP Check Register Report", [](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?OK"));
+      f.press("?Cancel");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  for (const auto& f2 : second.failures()) ADD_FAILURE() << f2;
+  GlobalReportLimit = 0;
+}
+
+TEST_F(RegisterWindows, PrintWithoutAFormatSaysSo) {
+  ui::Driver driver;
+  driver.answer(1);
+  driver.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown()[0].rfind("message|No Report Format Selected|", 0), 0u) << driver.shown()[0];
+}
+
+
+TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
+  postedCheck("99", 2, {1000});
+  GLLimitsRecord f = format();
+  f.Orientation = "L";
+  f.ColorBars = 1;
+  std::string error;
+  ASSERT_TRUE(check_register::SaveFormat(f, error));
+  GENERIC = 1;
+  const std::string pdf = (dir_ / "Generic.pdf").string();
+  ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(std::string("Generate PDF File"));
+  driver.answerFile(pdf);
+  driver.onOpen("Please Wait...", [](ui::Screen&) {});
+  driver.answer(std::string("&No"));
+  ReportFilter = std::to_string(f.LimitID);
+  PrintAPCkRegister();
+  GENERIC = 0;
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(GlobalResponse, 1);
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find("Checks to Vendors"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Checks to Subcontractors"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Retention"), std::string::npos) << text;
+  EXPECT_NE(twk_test::commandOutput("pdfinfo '" + pdf + "'").find("792 x 612"), std::string::npos);
+}
+
+TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {
+  format();
+  ui::Driver driver;
+  driver.answerMenu(3);  // "Cancel"
+  driver.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown()[0], "popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+  EXPECT_EQ(GLO.PrintPreview, 1);
+}
+
+
+TEST_F(RegisterWindows, AFormatThatIsNotThereGivesNoPage) {
+  postedCheck("99", 2, {1000});
+  ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(1);
+  ReportFilter = "999";
+  PrintAPCkRegister();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  ASSERT_FALSE(driver.shown().empty());
+  EXPECT_EQ(driver.shown().back(), "message|Nothing to Print...|Your Limits have excluded the one record!");
+}
+
+TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
+  GLMasterRecord payroll;
+  payroll.Account = "1010";
+  payroll.Description = "Payroll checking";
+  put("GLMaster", payroll);
+  ui::Driver driver;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.type("?GLL:ReportTitle", "Lists");
+    f.choose("?GLL:SelectedRef", 3);
+    EXPECT_FALSE(f.hidden("?EditVendorList"));
+    EXPECT_TRUE(f.hidden("?RefFromRow"));
+    driver.onOpen("Vendor List", [](ui::Screen& v) {
+      v.type("?Values", "2\n1 3");
+      v.press("?OK");
+    });
+    f.press("?EditVendorList");
+    driver.onOpen("User Defined Vendor Tests", [](ui::Screen& u) {
+      u.type("?Values", "1=Paving");
+      u.press("?OK");
+    });
+    f.press("?UserDefined");
+    f.type("?GLL:AccountFrom", "1010");
+    EXPECT_EQ(f.text("?AccountDesc"), "Payroll checking");
+    driver.answer(std::string("&Yes"));
+    f.press("?LoadDefaults");
+    EXPECT_EQ(f.text("?GLL:AccountFrom"), "1000");
+    EXPECT_EQ(f.text("?GLL:ReportTitle"), "Lists");
+    f.press("?OK");
+  });
+  GlobalRequest = 1;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(GlobalResponse, 1);
+  db::Buffer<GLLimitsRecord> b("GLLimits");
+  db::Access<GLLimitsRecord> a(b);
+  a.SetFile();
+  ASSERT_EQ(a.TryNext(), db::Level::Benign);
+  EXPECT_EQ(b.ReportTitle.str(), "Lists");
+  EXPECT_EQ(b.SelectedRef, 0);  // the defaults were loaded after the list was made
+  EXPECT_EQ(b.ModifyDate, rt::today());
+  EXPECT_EQ(cr::PickedVendors(b.LimitID), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(cr::UserTests(b.LimitID), (std::vector<std::string>{"1=Paving"}));
+}
+
+TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
+  ui::Driver driver;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.choose("?GLL:SelectedRef", 3);
+    driver.onOpen("Vendor List", [](ui::Screen& v) {
+      v.type("?Values", "1");
+      v.press("?OK");
+    });
+    f.press("?EditVendorList");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(formats(), 0);
+  db::Buffer<LimListRecord> b("LimList");
+  db::Access<LimListRecord> a(b);
+  EXPECT_EQ(a.Records(), 0);
+}
+
+}  // namespace
+}  // namespace register_test
