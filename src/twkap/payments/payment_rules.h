@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/jc_files.h"
 
 namespace twkap::payments {
 
@@ -37,6 +39,16 @@ class Prompts {
   // The co-payee of a check to `vendorId` (0 none); the window shows the co-payee lookup.
   virtual uint32_t coPayee(uint32_t /*vendorId*/, uint32_t suggested) { return suggested; }
 };
+
+// The company's default checking account, and the first credit-card account of the chart ('V').
+std::string defaultCheckingAccount();
+std::string firstCardAccount();
+
+// How many job-cost lines of the invoice (its own job and cost code; a trade invoice's subcontract
+// lines) have a subcontract date but no signed contract, when the company warns of them.
+int unsignedContracts(const APInvRecord& inv);
+// The job-cost line of a subcontract invoice (current contract, billed to date); cleared when none.
+JCCostRecord subcontractLine(const APInvRecord& inv);
 
 // ---- amounts ------------------------------------------------------------------------------------
 
@@ -79,17 +91,48 @@ bool maySelectPayments(std::string* why = nullptr);
 Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch = nullptr);
 // Selects only the open retention of the invoice.
 Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay);
-// One pending payment of the invoice as the user enters it: amount, discount and retention, paid
-// by `pay`, with a co-payee. It replaces the invoice's pending payments; on a trade invoice the
-// amount and discount are spread over the open lines in proportion to what each still owes, no
-// line beyond it. Refused (with the reason) when it pays more than is open.
-struct PartialPayment {
-  long long amount = 0, discount = 0, retention = 0;
+// ---- pending payments one by one (the "Select Items for Payment" form and its pending payment form)
+
+// A line of a trade invoice as a pending payment is spread over it; `unpaid` is what the line still
+// owes less the shares other pending payments of the invoice hold on it.
+struct LineShare {
+  uint32_t detailId = 0;
+  std::string distribution;   // APD:AccountDisplay
+  long long total = 0, unpaid = 0, share = 0;
   uint32_t coPayee = 0;
 };
-Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay);
-// What each open line of the invoice gets of `amount` (in the order of the lines).
+// The invoice's lines (in key order) with the shares of pending payment `paymentId` (0: a new one).
+std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId);
+long long sharesTotal(const std::vector<LineShare>& lines);
+long long unpaidTotal(const std::vector<LineShare>& lines);
+// Payment in full: every line its unpaid amount, the last the rest of `amount`. `opening`: lines
+// owing less than nothing take part too.
+void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening);
+// In proportion to what each line owes, the last the rest; never a line beyond its unpaid amount.
+// An amount of 0 clears every share.
+void spreadProportional(std::vector<LineShare>& lines, long long amount);
+// A typed amount: one line takes it all; else the first line that owes exactly that much; else
+// proportional.
+void spreadAmountChange(std::vector<LineShare>& lines, long long amount);
+// What each open line gets of `amount`, in proportion to its open amount (in the order of the lines).
 std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount);
+
+// The invoice's pending payments (not posted), in key order.
+std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId);
+// Saves one pending payment (a new one when its RecordID is 0) with its line shares and brings the
+// invoice's pending totals and its lines' pending amounts up to date, in one transaction. Refused
+// (nothing written) when the invoice's pending payments would pay more than remains.
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error);
+bool deletePendingPayment(uint32_t recordId, std::string* error);
+// The pending fields of an invoice as its pending payments add up (the last payment in key order
+// gives the check number, date, account and co-payee); PartialPayment is their count.
+void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments);
+// "Pending Payment Total Too High!": the text when the pending fields pay more than remains, else "".
+std::string overpayment(const APInvRecord& inv, bool cancelling = false);
+// OK of "Select Items for Payment": the pending fields rebuilt from the file and tested; only then
+// is the invoice written with the form's changes (hold, reason, stub detail, separate check,
+// remit-to). False with the message (and its title) when refused.
+bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title);
 
 // Clears every pending payment of the invoice and its pending totals.
 bool deselectInvoice(uint32_t invoiceId);
@@ -104,14 +147,21 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason);
 
 // ---- the list ----------------------------------------------------------------------------------
 
-// The open posted invoices (pay status 'O'), in invoice-id order.
-std::vector<uint32_t> openInvoiceIds();
+// The open posted invoices (pay status 'O'), in invoice-id order; only those `keep` passes.
+using InvoiceTest = std::function<bool(const APInvRecord&)>;
+std::vector<uint32_t> openInvoiceIds(const InvoiceTest& keep = {});
+// The invoice shows in the selection list: something is open, selected or to be taken on it.
+bool listedOnSelection(const APInvRecord& inv, int32_t today);
+// The amounts of a list row: open and not selected, retention not selected, discount still to take.
+long long rowOpenAmount(const APInvRecord& inv);
+long long rowOpenRetention(const APInvRecord& inv);
+long long rowDiscount(const APInvRecord& inv, int32_t today);
 // The totals shown with the list, in cents.
 struct Totals {
   long long open = 0, retention = 0, discount = 0, selected = 0;
   long invoices = 0;
 };
-Totals openTotals();
+Totals openTotals(const InvoiceTest& keep = {});
 // What the list shows of an invoice, in cents.
 long long selectedAmount(const APInvRecord& inv);   // pending payments plus retention to be paid
 

@@ -1,19 +1,25 @@
 // "Invoice Payment Selection": the open posted invoices, selected for payment by the check run,
 // by hand check or card, or by EFT; holds; Select All over the listed or tagged invoices.
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
@@ -37,6 +43,7 @@ namespace {
 namespace pay = payments;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
+using payment_ui::vendorName;
 
 std::string money(long long cents, const char* pic = "@n-15.2") { return rt::Picture(pic).format(rt::Decimal::fromScaled(cents, 2)); }
 long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
@@ -80,9 +87,21 @@ int payIcon(const APInvRecord& inv) {
 class PaySelect : public ModuleWindow<ui::WindowManager> {
  public:
   PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect") {
+    win.row();
+    win.prompt("?SearchPrompt", "Search for:");
+    win.dropList("?SearchType", "", ui::use(searchType_, "@s16"));
+    win.entry("?StringSearchField", "", ui::use(stringSearch_, "@s15"));
+    win.entry("?AmountSearchField", "", ui::use(amountSearch_, "@n-15.2b"));
+    win.entry("?NumericSearchField", "", ui::use(numericSearch_, "@n_13b"));
+    win.button("?Search", "Search (F3)");
+    win.end();
     win.list("?List");
     win.row();
-    win.string("?LimitPrompt", shown([] { return std::string("Browse Includes All Open Invoices"); }));
+    win.button("?SendTo", "Send List Contents To...");
+    win.button("?ResetColumns", "Reset column widths");
+    win.string("?LimitPrompt", shown([this] {
+      return std::string(limits_.active() ? "Records Have Been Limited Using Change Limits Button" : "Browse Includes All Open Invoices");
+    }));
     win.string("?PartialLegend", shown([] { return std::string("*Partially Paid"); }));
     win.prompt("?HoldLegend", "On Hold");
     win.prompt("?OverdueLegend", "Overdue");
@@ -106,26 +125,32 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.button("?Hold", "Hold", "Place highlighted invoice\non payment hold");
     win.button("?ReleaseHold", "Release", "Remove payment hold\nfrom highlighted invoice");
+    win.button("?ViewDetail", "&View Detail for Highlighted Invoice");
     win.button("?Legend", "View Legend of Payment Icons");
     win.end();
     win.end();
     win.group("?DisplayedGroup", "Displayed Invoices");
     win.button("?SelectAll", "Select &All");
     win.button("?DeselectAll", "D&eselect All");
+    win.button("?ChangeLimits", "&Change Limits");
+    win.button("?ClearLimits", "C&lear Limits");
     win.end();
     win.group("?OptionsGroup", "");
     win.check("?ForceDiscount", "Take Discounts Regardless of Expiration Date", ui::use(force_, "@n1"));
     win.check("?ColorCoding", "Color code by due date", ui::use(colorCoding_, "@n1"));
     win.button("?PrintChecks", "Print Checks/Post Hand Payments Now");
+    win.button("?PrintReady", "Print Ready to Pay List");
     win.end();
     win.end();
     win.buttons();
+    win.button("?Training", "Play training video");
     win.button("?Close", "Close");
     win.button("?Help", "Help");
     win.end();
 
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"});
     view_.order(APInvRecord::KeyPayStatusFlag).range(APInvRecord::KeyPayStatusFlag, 1);
+    view_.filter([this] { return keep(API.rec()); });
     src_.prime([] {
       API.clear();
       API.PayStatusFlag = "O";
@@ -143,9 +168,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     col("API:InvoiceDate", "Date", [] { return date(API.InvoiceDate); }, 50);
     col("API:DueDate", "Due", [] { return date(API.DueDate); }, 50);
     col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);
-    col("API:ApprovedAmount", "Open Amount", [] { return money(pay::openToPay(API.rec())); }, 55, ui::Align::Right);
-    col("API:Retention", "Open Ret.", [] { return money(pay::openRetention(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
-    col("API:Discount", "Avail. Disc.", [] { return money(pay::availableDiscount(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
+    col("API:ApprovedAmount", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
+    col("API:Retention", "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
+    col("API:Discount", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 45, ui::Align::Right);
     col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
     col("API:InvoiceID", "Ref #", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);
     list_->icons({"~checkoff.ico", "~Partial.ico", "~Full.ico", "~Full.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico"});
@@ -180,7 +205,20 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       list_->reset();
     });
     onAccepted("?Legend", [] { ViewPaymentIconLegend(); });
-    onAccepted("?PrintChecks", [] { notAvailableYet("Printing checks"); });
+    onAccepted("?PrintChecks", [this] { printChecks(); });
+    onAccepted("?PrintReady", [this] { printReadyToPay(); });
+    onAccepted("?ChangeLimits", [this] { changeLimits(); });
+    onAccepted("?ClearLimits", [this] { clearLimits(); });
+    onAccepted("?ViewDetail", [this] { viewDetail(); });
+    onAccepted("?SendTo", [this] { sendListContents(*list_, "Invoice Payment Selection", false); });
+    onAccepted("?ResetColumns", [this] { applyFormat(designed_); });
+    onAccepted("?Training", [] { playTraining("APPaySel"); });
+    onAccepted("?SearchType", [this] { showSearchField(); });
+    onAccepted("?StringSearchField", [this] { searchText(); });
+    onAccepted("?AmountSearchField", [this] { searchAmount(); });
+    onAccepted("?NumericSearchField", [this] { searchNumber(); });
+    onAccepted("?Search", [this] { searchAgain(); });
+    onKey("", ui::F3Key, [this] { searchAgain(); });
     onKey("?List", ui::SpaceKey, [this] { toggleSelected(); });
     onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
   }
@@ -196,14 +234,46 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win["?DueSoonLegend"].hide(true);
     // one invoice asked for: the caller leaves its id + 0.12 in DecimalVariable
     const long long dv = (long long)DecimalVariable.raw();
-    if (dv % 100 == 12) wanted_ = uint32_t(dv / 100);
-    DecimalVariable = 0;
+    if (dv % 100 == 12) {
+      wanted_ = uint32_t(dv / 100);
+      DecimalVariable = 0;
+    }
+    limits_ = pay::readPayLimits();
+    searchType_ = "Record Number";
+    win.alert(ui::F3Key);
     std::string why;
     if (!pay::maySelectPayments(&why)) {
       ui::message(why, "Access Denied", ui::Icon::Exclamation);
       return ui::Level::Fatal;
     }
-    return ModuleWindow::Init();
+    const ui::Level l = ModuleWindow::Init();
+    win["?SearchType"].items(GENERIC ? std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}
+                                     : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
+    win["?ResetColumns"].hide(!PreserveWindowLocations);
+    showSearchField();
+    return l;
+  }
+
+  ui::Level Kill() override {
+    // hand and card payments wait for their posting: a reminder
+    Local<APInvPmtRecord> p("APInvPmt");
+    int hand = 0;
+    p.buf.Posted = 0;
+    p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (p.acc.TryNext() == db::Level::Benign && hand < 2)
+      if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+    if (hand == 1)
+      ui::message("You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this payment "
+                  "is posted.  This can be|accomplished through the 'Print Checks / Post Hand Payments' option|in the Accounts Payable "
+                  "menu.",
+                  "HandCheck Reminder", ui::Icon::Exclamation);
+    else if (hand > 1)
+      ui::message("You have selected invoices for payment by HandCheck or Credit Card.|This process is not complete until these payments "
+                  "are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the Accounts "
+                  "Payable menu.",
+                  "HandCheck Reminder", ui::Icon::Exclamation);
+    if (PreserveWindowLocations && !designed_.empty()) invoices::saveListFormat("APPaySelect", format());
+    return ModuleWindow::Kill();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -211,11 +281,16 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       // the totals read every open invoice: they follow the first page
       win.timer(0);
       totalsPending_ = false;
-      totals_ = pay::openTotals();
+      totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
       win.displayAll();
       return ui::Level::Notify;
     }
     if (event() == ui::Event::OpenWindow) {
+      designed_ = format();
+      if (PreserveWindowLocations) {
+        const std::string saved = invoices::savedListFormat("APPaySelect");
+        if (!saved.empty() && saved != designed_) applyFormat(saved);
+      }
       totalsPending_ = true;
       win.timer(1);
       list_->resetFromStart();
@@ -241,12 +316,26 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     API.InvoiceID = id;
     if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) list_->reposition();
   }
-  void refresh(uint32_t keep) {
-    totals_ = pay::openTotals();
+  // The invoice is listed: open, something to show, within the limits.
+  bool keep(const APInvRecord& inv) {
+    if (!pay::listedOnSelection(inv, today_)) return false;
+    if (!limits_.passes(inv, today_)) return false;
+    if (limits_.eftOnly()) {
+      auto it = eftReady_.find(inv.VendorID);
+      if (it == eftReady_.end()) it = eftReady_.emplace(inv.VendorID, pay::vendorEft(inv.VendorID) != pay::EftAccount::None).first;
+      if (!it->second) return false;
+    }
+    return true;
+  }
+  void refresh(uint32_t keepId) {
+    limits_ = pay::readPayLimits();
+    eftReady_.clear();
+    today_ = rt::today();
+    totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
     totalsPending_ = false;
     src_.reset();
-    if (keep) highlight(keep);
-    else list_->reset();
+    list_->resetFromStart();
+    if (keepId) highlight(keepId);
     win.displayAll();
   }
   bool selectedNow(uint32_t id) {
@@ -338,13 +427,38 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
 
   void eft() {
+    if (!eftAnswered_) {
+      const int a = prompts_.ask("Do you wish to select just the highlighted invoice or |all invoices from EFT-Ready vendors?",
+                                 "Select Highlighted or All?", "&Highlighted|&All|&Cancel", 1);
+      if (a == 3) return;
+      if (a == 2) return eftAll();
+      eftAnswered_ = true;
+    }
     const uint32_t id = current();
     if (!id) return;
     const uint32_t vendor = API.VendorID;
     const pay::EftAccount account = pay::vendorEft(vendor);
     if (account == pay::EftAccount::None) {
-      ui::message("This vendor has not been set up for EFT payments.", "EFT Not Available", ui::Icon::Exclamation);
+      prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(APV.VendorName.str()) +
+                        "|has not been set up for Electronic|Funds Transfer. To do so, edit this|vendor's information through "
+                        "Accounts|Payable Vendor Entry.",
+                    "Missing EFT Setup");
       return;
+    }
+    if (!API.PendingPayments.isZero()) {
+      const std::string was = rt::clip(API.PendingHandCheck.str());
+      if (was == "Card" || (!was.empty() && was != "PreNote")) {
+        prompts_.tell(was == "Card" ? "This invoice has already been selected for |payment by credit card. If you wish to select|it for "
+                                      "payment by EFT, please deselect it first."
+                                    : "This invoice has already been selected for payment|by handcheck number " + was +
+                                          ".|If you wish to select it for payment by EFT, please |deselect it first.",
+                      "Already Selected");
+        return;
+      }
+      if (prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice for payment by "
+                       "Electronic|Funds Transfer?",
+                       "Select for Payment by EFT?", "&Yes|&No", 1) != 1)
+        return;
     }
     if (!pay::selectGates(prompts_, id)) return;   // insurance, dispute and hold hold for EFT too
     uint8_t kind = pay::Eft;
@@ -364,10 +478,56 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     refresh(id);
   }
 
+  // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
+  // pre-notification has not been sent are left for the "E&FT" button.
+  void eftAll() {
+    std::vector<uint32_t> ids;
+    std::vector<std::string> preNote;
+    std::unordered_map<uint32_t, pay::EftAccount> eft;
+    for (uint32_t id : listed()) {
+      Local<APInvRecord> inv("APInv");
+      inv.buf.InvoiceID = id;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
+      auto it = eft.find(inv.buf.VendorID);
+      if (it == eft.end()) {
+        it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
+        if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
+      }
+      if (it->second == pay::EftAccount::Ready) ids.push_back(id);
+    }
+    pay::SelectAllReport r;
+    if (!ids.empty()) {
+      pay::PayValues v = pay::PayMOD();
+      v.kind = pay::Eft;
+      v.handCheckNumber.clear();
+      v.handCheckDate = 0;
+      v.handCheckAccount.clear();
+      win.busy(true);
+      r = pay::selectAll(prompts_, ids, v);
+      win.busy(false);
+      refresh(current());
+    }
+    if (r.selected == 0) prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
+    else if (r.selected == 1) prompts_.tell("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected");
+    else
+      prompts_.tell(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
+                    "Invoices Selected");
+    for (const auto& [text, title] : r.messages()) prompts_.tell(text, title);
+    if (!preNote.empty()) {
+      std::string t = "Invoices from the following vendors were not selected because their|pre-notification has not been sent:||";
+      for (const auto& v : preNote) t += v + ".|";
+      prompts_.tell(t.substr(0, 500) + "|Please use the EFT button for these invoices.", "Invoices Were Skipped");
+    }
+  }
+
   void partial() {
     const uint32_t id = current();
     if (!id) return;
-    UpdateAPInvPmt(id);
+    API.clear();
+    API.InvoiceID = id;
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPPaySelect();
     refresh(id);
   }
 
@@ -389,7 +549,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   std::vector<uint32_t> listed() {
     std::vector<uint32_t> out;
     for (int64_t t : list_->taggedIds()) out.push_back(uint32_t(t));
-    if (out.empty()) out = pay::openInvoiceIds();
+    if (out.empty()) out = pay::openInvoiceIds([this](const APInvRecord& i) { return keep(i); });
     return out;
   }
 
@@ -450,7 +610,184 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     refresh(current());
   }
 
+  // ---- window commands
+  void changeLimits() {
+    const uint32_t id = current();
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPPaymentLimits();
+    win.busy(true);
+    refresh(id);
+    win.busy(false);
+  }
+  void clearLimits() {
+    const uint32_t id = current();
+    std::string error;
+    if (!pay::clearPayLimits(&error)) ui::message(error, "", ui::Icon::Exclamation);
+    win.busy(true);
+    refresh(id);
+    win.busy(false);
+  }
+  static const ExportedProcedure* procedure(const std::string& name) {
+    static std::vector<ExportedProcedure> all = exportedProcedures();
+    for (const auto& p : all)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  void printChecks() {
+    const uint32_t id = current();
+    const ExportedProcedure* run = procedure("CheckOptions");
+    if (!run) {
+      ui::message("The check run is not part of this installation.", "Print Checks", ui::Icon::Exclamation);
+      return;
+    }
+    const std::string saved = ReportFilter.str().substr(0, 255);
+    run->run();
+    ReportFilter = saved;
+    win.busy(true);
+    refresh(id);
+    win.busy(false);
+  }
+  void printReadyToPay() {
+    const std::string saved = ReportFilter.str().substr(0, 255);
+    APLimitsRecord format;
+    std::string error;
+    if (!pay::ensureReadyToPayFormat(format, &error)) ui::message(error, "", ui::Icon::Exclamation);
+    APL = format;
+    ReportFilter = std::to_string(format.LimitID);
+    if (const ExportedProcedure* run = procedure("PRINTAPAGINGSERVER")) run->run();
+    else ui::message("The posted invoice analysis is not part of this installation.", "Print Ready to Pay List", ui::Icon::Exclamation);
+    ReportFilter = saved;
+    if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+  }
+  void viewDetail() {
+    const uint32_t id = current();
+    if (!id) return;
+    API.clear();
+    API.InvoiceID = id;
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    CloseAll = 0;
+    BadType = "*";
+    ui::GlobalRequest = ui::ChangeRecord;
+    OVVIEWAPINV();
+    BadType = "";
+    refresh(id);
+  }
+  std::string format() {
+    std::string s;
+    for (size_t c = 1; c <= list_->columns().size(); ++c) s += (c > 1 ? "," : "") + std::to_string(list_->columnWidth(int(c)));
+    return s;
+  }
+  void applyFormat(const std::string& f) {
+    size_t at = 0;
+    for (int c = 1; at <= f.size() && c <= int(list_->columns().size()); ++c) {
+      const size_t comma = f.find(',', at);
+      list_->setColumnWidth(c, std::atoi(f.substr(at, comma - at).c_str()));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+
+  // ---- searching: from the row after the highlighted one, round to the row before it
+  void showSearchField() {
+    win["?SearchType"].update();
+    const bool number = searchType_ == "Record Number", amount = searchType_ == "Open Amount";
+    win["?NumericSearchField"].hide(!number);
+    win["?AmountSearchField"].hide(!amount);
+    win["?StringSearchField"].hide(number || amount);
+  }
+  // The first row after the highlighted one that `test` passes (wrapping), highlighted; false when none.
+  bool search(const std::function<bool()>& test, bool ask = false) {
+    const int sel = list_->selected();
+    std::optional<ui::Pos> from;
+    if (sel > 0 && sel <= int(list_->rows().size())) from = list_->rows()[size_t(sel - 1)].pos;
+    uint32_t found = 0;
+    const uint32_t start = current();
+    bool cancelled = false;
+    auto each = [&](const ui::Pos&) {
+      if (API.InvoiceID == start) return false;   // round to the highlighted row: stop
+      if (!test()) return true;
+      if (ask) {
+        const int a = ui::message("A matching invoice has been found:|          Vendor: " + std::to_string(API.VendorID) + " - " +
+                                      rt::clip(APV.VendorName.str()).substr(0, 30) + "|          Original Amount: $" +
+                                      plainAmount(cents(API.ApprovedAmount.value())) + "|          Open Amount: $" +
+                                      plainAmount(cents(amountSearch_)) + "|Do you wish to jump to this invoice?",
+                                  "Invoice Found", ui::Icon::Question, "&Jump|&Next|&Cancel", 1);
+        if (a == 2) return true;
+        if (a == 3) {
+          cancelled = true;
+          return false;
+        }
+      }
+      found = API.InvoiceID;
+      return false;
+    };
+    src_.read(from ? &*from : nullptr, true, false, each);
+    if (!found && !cancelled && from) src_.read(nullptr, true, true, each);
+    if (found) highlight(found);
+    else if (start) highlight(start);
+    if (cancelled) return true;
+    return found != 0;
+  }
+  static std::string plainAmount(long long c) {
+    std::string t = rt::clip(money(c));
+    t.erase(0, t.find_first_not_of(' '));
+    std::string out;
+    for (char ch : t)
+      if (ch != ',') out += ch;
+    return out;
+  }
+  static std::string upper(std::string s) {
+    for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  void searchText() {
+    win["?StringSearchField"].update();
+    const std::string want = upper(rt::clip(stringSearch_));
+    if (want.empty()) return;
+    searchKind_ = 'S';
+    const bool ok = search([&] {
+      const std::string field = searchType_ == "Vendor Name" ? APV.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
+      return upper(field).substr(0, want.size()) == want;
+    });
+    if (!ok) {
+      ui::message(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found", "");
+      win["?StringSearchField"].focus();
+    }
+  }
+  void searchAmount() {
+    win["?AmountSearchField"].update();
+    if (amountSearch_.isZero()) return;
+    searchKind_ = 'A';
+    const long long want = cents(amountSearch_);
+    if (!search([&] { return pay::rowOpenAmount(API.rec()) == want; }, true)) {
+      ui::message("Invoice not found", "");
+      win["?AmountSearchField"].focus();
+    }
+  }
+  void searchNumber() {
+    win["?NumericSearchField"].update();
+    if (!numericSearch_) return;
+    searchKind_ = 'N';
+    if (!search([&] { return API.InvoiceID == numericSearch_; })) {
+      ui::message("Invoice not found", "");
+      win["?NumericSearchField"].focus();
+    }
+  }
+  void searchAgain() {
+    if (!win["?AmountSearchField"].hidden() && !amountSearch_.isZero()) searchAmount();
+    else if (!win["?NumericSearchField"].hidden() && numericSearch_) searchNumber();
+    else if (!win["?StringSearchField"].hidden() && !rt::clip(stringSearch_).empty()) searchText();
+  }
+
   WindowPrompts prompts_;
+  pay::PayLimits limits_;
+  std::unordered_map<uint32_t, bool> eftReady_;
+  int32_t today_ = rt::today();
+  std::string designed_, searchType_ = "Record Number", stringSearch_;
+  rt::Decimal amountSearch_;
+  uint32_t numericSearch_ = 0;
+  char searchKind_ = 0;
+  bool eftAnswered_ = false;
   db::View view_{Access_APInv};
   ui::ViewSource src_{view_, Access_APInv};
   std::unique_ptr<ui::Browse> list_;
@@ -458,119 +795,6 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   uint8_t force_ = 0, colorCoding_ = 0;
   uint32_t wanted_ = 0;
   bool totalsPending_ = false;
-};
-
-// ---- Update Pending Payments ---------------------------------------------------------------------
-
-class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
- public:
-  explicit PendingPaymentForm(const APInvRecord& inv) : ModuleWindow("Update Pending Payments", "UpdateAPInvPmt"), inv_(inv) {
-    open_ = pay::openToPay(inv);
-    const long long selected = cents(inv.PendingPayments.value());
-    payInFull_ = selected == 0 || selected + cents(inv.DiscountToBePosted.value()) == open_ ? 1 : 0;
-    discount_ = rt::Decimal::fromScaled(selected || !inv.DiscountToBePosted.isZero() ? cents(inv.DiscountToBePosted.value())
-                                        : pay::discountTaken(inv, rt::today(), pay::CheckRun, pay::PayMOD().forceDiscount)
-                                            ? pay::availableDiscount(inv) : 0, 2);
-    amount_ = rt::Decimal::fromScaled(payInFull_ ? open_ - cents(discount_) : selected, 2);
-    retention_ = inv.RetentionToBePosted.value();
-    coPayee_ = inv.PendingCoPayee;
-    check_ = rt::clip(inv.PendingHandCheck.str());
-    date_ = inv.PendingHandCheckDate;
-    account_ = rt::clip(inv.PendingCheckingAccount.str());
-    type_ = check_ == "Card" ? "2" : check_.empty() ? "0" : "1";
-    win.prompt("?Invoice", "Invoice " + rt::clip(inv.InvoiceNo.str()) + ", open amount " + money(open_));
-    win.check("?PayInFull", "Pay In Full", ui::use(payInFull_, "@n1"));
-    win.entry("?APIP:AmountPaid", "Amount to be Paid", ui::use(amount_, "@n-15.2"));
-    win.entry("?APIP:DiscountTaken", "Discount to be Taken", ui::use(discount_, "@n-15.2"));
-    win.entry("?APIP:RetentionPaid", "Retention to be Paid", ui::use(retention_, "@n-15.2"));
-    win.option("?APIP:HandCheck", "", ui::use(type_, "@s1"));
-    win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
-    win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
-    win.radio("?APIP:HandCheck:2", "Paid by Credit Card", "2");
-    win.radio("?APIP:HandCheck:3", "Pay using EFT", "3").tip("Pay using Electronic Funds Transfer");
-    win.end();
-    win.group("?SpecialGroup", "Special Payment Type");
-    win.entry("?APIP:CheckNo", "Check Number", ui::use(check_, "@s15"));
-    win.entry("?APIP:PaidDate", "Check Date", ui::use(date_, "@d2b"));
-    win.entry("?APIP:CheckingAccount", "Account", ui::use(account_, "@s12"));
-    win.end();
-    win.entry("?APIP:CoPayee", "Co-Payee", ui::use(coPayee_, "@n_6b"));
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    onAccepted("?PayInFull", [this] { payInFull(); });
-    onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
-    onAccepted("?OK", [this] { ok(); });
-    cancelButton("?Cancel", ui::RequestCancelled);
-  }
-  ui::Level Init() override {
-    win["?APIP:RetentionPaid"].hide(pay::openRetention(inv_) == 0);
-    typeChanged();
-    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
-    return ModuleWindow::Init();
-  }
-
- private:
-  void payInFull() {
-    if (payInFull_) {
-      win["?APIP:DiscountTaken"].update();
-      amount_ = rt::Decimal::fromScaled(open_ - cents(discount_), 2);
-    }
-    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
-    win.displayAll();
-  }
-  void typeChanged() {
-    const bool special = type_ == "1" || type_ == "2";
-    win["?SpecialGroup"].disable(!special);
-    if (type_ == "2") check_ = "Card";
-    else if (check_ == "Card") check_.clear();
-    if (special && !date_) date_ = rt::today();
-    if (!special) {
-      if (type_ == "0") {
-        check_.clear();
-        account_.clear();
-        date_ = 0;
-      }
-    }
-    win["?APIP:CheckNo"].disable(type_ != "1");
-    win.displayAll();
-  }
-  void ok() {
-    for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
-                           "?APIP:CheckingAccount", "?APIP:CoPayee"})
-      win[eq].update();
-    if ((type_ == "1" || type_ == "2") && (rt::clip(check_).empty() || rt::clip(account_).empty() || !date_)) {
-      ui::message("Please enter the check number, date and account of the payment.", "Update Pending Payments", ui::Icon::Exclamation);
-      return;
-    }
-    pay::PayValues v = pay::PayMOD();
-    v.kind = uint8_t(type_[0] - '0');
-    v.handCheckNumber = v.kind == pay::HandCheck ? rt::clip(check_) : std::string();
-    v.handCheckDate = v.kind == pay::HandCheck || v.kind == pay::Card ? date_ : 0;
-    v.handCheckAccount = v.kind == pay::HandCheck || v.kind == pay::Card ? rt::clip(account_) : std::string();
-    pay::PartialPayment part;
-    part.amount = cents(amount_);
-    part.discount = cents(discount_);
-    part.retention = cents(retention_);
-    part.coPayee = coPayee_;
-    // nothing is written unless every check passes
-    const pay::Selected s = pay::selectPartial(inv_.InvoiceID, part, v);
-    if (!s.done) {
-      ui::message(s.problem.empty() ? std::string("The payment could not be saved.") : s.problem, "Update Pending Payments",
-                  ui::Icon::Exclamation);
-      return;
-    }
-    close(ui::RequestCompleted);
-  }
-
-  APInvRecord inv_;
-  long long open_ = 0;
-  uint8_t payInFull_ = 1;
-  rt::Decimal amount_, discount_, retention_;
-  uint32_t coPayee_ = 0;
-  std::string type_ = "0", check_, account_;
-  int32_t date_ = 0;
 };
 
 // ---- Hand Payment Information -------------------------------------------------------------------
@@ -753,14 +977,6 @@ void APPaySelect() {
   takeRequest();
   PaySelect w;
   giveResponse(w.Run());
-}
-
-void UpdateAPInvPmt(uint32_t invoiceId) {
-  Local<APInvRecord> inv("APInv");
-  inv.buf.InvoiceID = invoiceId;
-  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
-  PendingPaymentForm f(inv.buf.rec());
-  f.Run();
 }
 
 void GetHandcheckInfo() {

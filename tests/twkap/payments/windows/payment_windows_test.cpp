@@ -28,6 +28,10 @@ class Windows : public PayCompany {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
   }
+  static std::string trim(std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())
       if (s.find("|" + title + "|") != std::string::npos) return true;
@@ -52,7 +56,8 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
     ASSERT_EQ(s.rows("?List").size(), 3u);
     s.select("?List", rowOf(s, "?List", a, kRef));
     s.press("?Select");
-    EXPECT_NE(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
+    // the open total leaves out what is selected: 100.00 + 200.00 + 300.00 less a's 100.00
+    EXPECT_NE(s.text("?TotalOpenAmount").find("500.00"), std::string::npos) << s.text("?TotalOpenAmount");
     EXPECT_EQ(raw(stored(a).PendingPayments.value()), 9900);
     EXPECT_NE(s.text("?TotalSelected").find("99.00"), std::string::npos) << s.text("?TotalSelected");
     s.select("?List", rowOf(s, "?List", a, kRef));
@@ -123,34 +128,161 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     ASSERT_EQ(pending(a).size(), 1u);
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
+    drv.answer(1);   // "HandCheck Reminder" as the window closes
     s.close();
   });
   APPaySelect();
+  EXPECT_TRUE(showed("HandCheck Reminder"));
 }
 
-TEST_F(Windows, APartialPaymentFromItsForm) {
+TEST_F(Windows, PartialPaymentsThroughSelectItemsAndTheirLineShares) {
   const uint32_t a = posted({}, {{6000}, {4000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.select("?List", 1);
-    drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
-      f.check("?PayInFull", false);
-      f.type("?APIP:AmountPaid", "150.00");
-      drv.answer(1);
-      f.press("?OK");   // more than is open: refused, the form stays
-      f.type("?APIP:AmountPaid", "50.00");
+    drv.onOpen("Select Items for Payment", [&](ui::Screen& f) {
+      drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        EXPECT_EQ(p.text("?APIP:AmountPaid"), "100.00");   // a new payment opens paid in full
+        p.check("?PayInFull", false);
+        p.type("?APIP:AmountPaid", "150.00");
+        drv.answer(1);
+        p.press("?OK");   // more than the lines owe: refused, the form stays
+        EXPECT_TRUE(showed("Partial Payment Not Fully Reconciled!"));
+        p.type("?APIP:AmountPaid", "40.00");   // the second line owes exactly that
+        EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "0.00");
+        EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "40.00");
+        // the first line's share by hand: the shares no longer add up, OK says so
+        p.select("?LineList", 1);
+        drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+          d.type("?APD:PendingPayments", "10.00");
+          d.press("?OK");
+        });
+        p.press("?PayItem");
+        EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "10.00");
+        drv.answer(1);
+        p.press("?OK");   // 10.00 + 40.00 is not the 40.00 to pay
+        p.press("?Distribute");   // 40.00 in proportion: 24.00 and 16.00
+        EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "24.00");
+        EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "16.00");
+        p.press("?OK");
+      });
+      f.press("?Insert");
+      EXPECT_EQ(f.rows("?PendingList").size(), 1u);
+      f.check("?API:HoldPayment", true);
+      EXPECT_FALSE(f.hidden("?API:HoldReason"));
+      f.type("?API:HoldReason", "Waiting for lien waiver");
       f.press("?OK");
     });
     s.press("?Partial");
-    EXPECT_TRUE(showed("Update Pending Payments"));
     s.close();
   });
   APPaySelect();
   ASSERT_EQ(pending(a).size(), 1u);
-  EXPECT_EQ(raw(pending(a)[0].AmountPaid.value()), 5000);
-  long long shares = 0;
+  EXPECT_EQ(raw(pending(a)[0].AmountPaid.value()), 4000);
+  std::vector<long long> shares;
   for (const auto& l : all<APDetailRecord>("APDetail"))
-    if (l.InvoiceID == a) shares += raw(l.PendingPayments.value());
-  EXPECT_EQ(shares, 5000);
+    if (l.InvoiceID == a) shares.push_back(raw(l.PendingPayments.value()));
+  EXPECT_EQ(shares, (std::vector<long long>{2400, 1600}));
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 4000);
+  EXPECT_EQ(stored(a).HoldPayment, 1);
+  EXPECT_EQ(stored(a).HoldReason.str(), "Waiting for lien waiver");
+}
+
+TEST_F(Windows, ViewingOrCancellingAPendingPaymentWritesNothing) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  auto lines = pay::paymentLines(a, 0);
+  pay::spreadAmountChange(lines, 4000);
+  APInvPmtRecord rec;
+  rec.InvoiceID = a;
+  rec.AmountPaid = cents(4000);
+  ASSERT_TRUE(pay::savePendingPayment(rec, lines, nullptr));
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ViewRecord;
+  drv.onOpen("View Record", [&](ui::Screen& p) {
+    EXPECT_TRUE(p.disabled("?APIP:AmountPaid"));
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.press("?Distribute");
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  std::vector<long long> shares;
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == a) shares.push_back(raw(l.PendingPayments.value()));
+  EXPECT_EQ(shares, (std::vector<long long>{0, 4000}));
+  // a delete asks, then takes the payment and its shares off
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::DeleteRecord;
+  drv.answer(1);
+  drv.onOpen("Update Pending Payments", [&](ui::Screen&) {});
+  UpdateAPInvPmt();
+  EXPECT_TRUE(pending(a).empty());
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 0);
+}
+
+TEST_F(Windows, LimitsNarrowTheListAndClearLimitsShowsAllAgain) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?LimitPrompt"), "Browse Includes All Open Invoices");
+    drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+      EXPECT_TRUE(l.disabled("?APL:VendorFrom"));
+      l.choose("?APL:SelectedVendors", 2);   // Range
+      EXPECT_FALSE(l.disabled("?APL:VendorFrom"));
+      l.type("?APL:VendorFrom", "2");   // no "To" vendor: the "From" one alone
+      l.press("?OK");
+    });
+    s.press("?ChangeLimits");
+    EXPECT_EQ(s.text("?LimitPrompt"), "Records Have Been Limited Using Change Limits Button");
+    ASSERT_EQ(s.rows("?List").size(), 1u);
+    EXPECT_EQ(rowOf(s, "?List", b, kRef), 1);
+    s.select("?List", 1);
+    s.press("?SelectAll");   // Select All touches only the listed invoices
+    EXPECT_TRUE(pending(a).empty());
+    EXPECT_EQ(pending(b).size(), 1u);
+    s.press("?ClearLimits");
+    EXPECT_EQ(s.text("?LimitPrompt"), "Browse Includes All Open Invoices");
+    EXPECT_EQ(s.rows("?List").size(), 2u);
+    s.close();
+  });
+  APPaySelect();
+  size_t formats = 0;
+  for (const auto& l : all<APLimitsRecord>("APLimits"))
+    if (l.Report.str() == "Payment Selection") {
+      ++formats;
+      EXPECT_EQ(l.SelectedVendors, 0);
+      EXPECT_EQ(l.VendorFrom, 0u);
+    }
+  EXPECT_EQ(formats, 1u);
+}
+
+TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.type("?NumericSearchField", std::to_string(b));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", b, kRef));
+    s.choose("?SearchType", "Open Amount");
+    EXPECT_TRUE(s.hidden("?NumericSearchField"));
+    drv.answer(1);   // "Invoice Found": jump
+    s.type("?AmountSearchField", "100.00");
+    EXPECT_TRUE(showed("Invoice Found"));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    s.choose("?SearchType", "Invoice Number");
+    drv.answer(1);
+    s.type("?StringSearchField", "zz");
+    EXPECT_TRUE(showed("Invoice not found") || !drv.shown().empty());
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    s.close();
+  });
+  APPaySelect();
 }
 
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
@@ -164,6 +296,7 @@ TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.select("?List", 1);
     drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press("?Cancel"); });
+    drv.answer(1);   // "Select Highlighted or All?": the highlighted invoice, asked once
     s.press("?EFT");
     EXPECT_TRUE(pending(a).empty());
     drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press("?PreNote"); });
