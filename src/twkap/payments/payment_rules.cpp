@@ -1158,6 +1158,58 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
   return out;
 }
 
+CheckDetail checkDetail(const CheckVoid& c) {
+  CheckDetail d;
+  const bool card = c.checkNumber == "Card";
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  p.buf.CheckNo = c.checkNumber;
+  p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+  while (p.acc.TryNext() == db::Level::Benign) {
+    const APInvPmtRecord& pay = p.buf.rec();
+    if (pay.Posted != 1) continue;
+    if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
+    if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
+    if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
+    const long long amount = C(pay.AmountPaid) + C(pay.RetentionPaid);
+    auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
+    if (row == d.history.end()) {
+      d.history.push_back({pay.InvoiceID, rt::clip(inv.buf.InvoiceNo.str()).substr(0, 20), rt::clip(inv.buf.Description.str()).substr(0, 35), 0});
+      row = d.history.end() - 1;
+    }
+    row->amount += amount;
+    d.net += amount;
+    if (amount > 0 && (amount + C(pay.DiscountTaken) != C(inv.buf.ApprovedAmount) || inv.buf.Type == "R")) d.partly = true;
+  }
+  std::sort(d.history.begin(), d.history.end(), [](const auto& a, const auto& b) { return a.invoiceId < b.invoiceId; });
+  Local<GLTransRecord> g("GLTrans");
+  g.buf.CheckNo = c.checkNumber;
+  g.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+  while (g.acc.TryNext() == db::Level::Benign) {
+    const GLTransRecord& t = g.buf.rec();
+    const std::string source = rt::clip(t.SourceCode.str());
+    if (source != "APC" && source != "A/P") continue;
+    if (t.VendorID != c.vendorId) continue;
+    if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
+    const long long amount = t.DebitCredit == "C" ? C(t.Amount) : -C(t.Amount);
+    // card payments all carry "Card": only the entries of this payment's amount are its own
+    if (card && amount != d.net && amount != -d.net) continue;
+    d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
+                        uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
+    d.ledgerNet += amount;
+  }
+  std::sort(d.ledger.begin(), d.ledger.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  return d;
+}
+
+std::string voidMethodText(char method, bool several) {
+  switch (method) {
+    case 'V': return several ? "Void Both Check and Invoices" : "Void Both Check and Invoice";
+    case 'B': return several ? "Void Check and Invoices and Place Unposted Invoices in Batch" : "Void Check and Invoice and Place Unposted Invoice in Batch";
+    default: return several ? "Void Check and Reset Invoices to 'Open'" : "Void Check and Reset Invoice to 'Open'";
+  }
+}
+
 bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   auto refuse = [&](const std::string& t) {
     if (why) *why = t;
@@ -1170,12 +1222,19 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
     return c.checkNumber == v.checkNumber && (v.account.empty() || c.account == v.account) && (!v.paymentId || c.paymentId == v.paymentId);
   });
   if (found == checks.end()) return refuse("Check " + v.checkNumber + " has no posted payment to void.");
+  const CheckDetail detail = checkDetail(*found);
+  if (!detail.agrees())
+    return refuse("The amount stored in the General Ledger for this check |number is $" + amountText(detail.ledgerNet) +
+                  ".  The amount stored in the Accounts |Payable History File is $" + amountText(detail.net) +
+                  ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.");
+  if (detail.partly && v.method != "R")
+    return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
   Local<APVoidRecord> q("APVoid");
   q.buf.Posted = 0;
   q.acc.SetRange(APVoidRecord::KeyPosted, 1);
   while (q.acc.TryNext() == db::Level::Benign)
     if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.VendorID == v.vendorId && q.buf.PaymentID == v.paymentId)
-      return refuse("Check " + v.checkNumber + " is already waiting to be voided.");
+      return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
   WorkUnit unit({q.acc});
   if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
   const uint32_t id = largestId(q, APVoidRecord::KeyRecordID, &APVoidRecord::RecordID) + 1;
@@ -1189,7 +1248,34 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   q.buf.CheckingAccount = found->account.substr(0, 10);
   q.buf.VoidReason = v.reason;
   q.buf.PaymentID = found->paymentId;
+  q.buf.FiscalPeriod = detail.ledger.empty() ? 0 : detail.ledger.front().period;
   if (q.acc.TryInsert() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
+  return unit.commit();
+}
+
+bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::string& reason, std::string* why) {
+  auto refuse = [&](const std::string& t) {
+    if (why) *why = t;
+    return false;
+  };
+  if (method != "R" && method != "V" && method != "B") return refuse("Please choose how the check is to be voided.");
+  Local<APVoidRecord> q("APVoid");
+  WorkUnit unit({q.acc});
+  q.buf.RecordID = recordId;
+  if (!unit.ok() || q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign || q.buf.Posted != 0)
+    return refuse("This void has been posted or removed by another user.");
+  CheckVoid c;
+  c.vendorId = q.buf.VendorID;
+  c.checkNumber = rt::clip(q.buf.CheckNumber.str());
+  c.paymentId = q.buf.PaymentID;
+  for (const auto& v : voidableChecks(c.vendorId))
+    if (v.checkNumber == c.checkNumber && v.paymentId == c.paymentId && v.account.rfind(rt::clip(q.buf.CheckingAccount.str()), 0) == 0)
+      c.account = v.account;
+  if (method != "R" && checkDetail(c).partly)
+    return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
+  q.buf.VoidMethod = method;
+  q.buf.VoidReason = reason;
+  if (q.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
   return unit.commit();
 }
 

@@ -207,9 +207,26 @@ struct CheckVoid {
 };
 // The posted checks of a vendor (or of all vendors: 0) that can be voided.
 std::vector<CheckVoid> voidableChecks(uint32_t vendorId);
+// What a check paid on the payables side (one row per invoice) and what the ledger holds for it
+// (the credits to its checking account); a check is voided automatically only when both agree.
+struct CheckDetail {
+  struct Paid { uint32_t invoiceId; std::string invoiceNo, description; long long amount; };
+  struct Ledger { uint32_t transId; int32_t date; std::string periodLabel, description; long long amount; uint16_t period; };
+  std::vector<Paid> history;
+  std::vector<Ledger> ledger;
+  long long net = 0, ledgerNet = 0;
+  bool partly = false;   // some invoice is not settled in full by the check, or pays retention: only 'R'
+  bool agrees() const { return net == ledgerNet; }
+};
+CheckDetail checkDetail(const CheckVoid& check);
+// The void method texts for a check paying one invoice or several.
+std::string voidMethodText(char method, bool several);
+
 // Queues a void (an APVoid row); refuses a check already queued or with nothing posted left.
 bool queueCheckVoid(const CheckVoid& v, std::string* why = nullptr);
 bool removeCheckVoid(uint32_t recordId);
+// A queued void's method and reason changed (the method checked as at queueing).
+bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::string& reason, std::string* why);
 // Posts the queued check voids (post type 10) through the posting protocol (lock, activity);
 // `batch` for method 'B'. The controller checks the user's right to post.
 PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch);

@@ -126,7 +126,7 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   std::string why;
   ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));   // not twice
-  EXPECT_NE(why.find("already waiting"), std::string::npos);
+  EXPECT_NE(why.find("already being voided"), std::string::npos);
   PostingResult r = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(r.posted) << r.problem;
   const Snapshot after = now(id, 1);

@@ -57,15 +57,17 @@ class WindowPrompts : public pay::Prompts, public PostingPrompts {
   void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
   void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
   uint32_t coPayee(uint32_t vendorId, uint32_t suggested) override {
-    // the co-payee is a vendor: the vendor pick list, starting on the suggested one
-    (void)vendorId;
+    // "Assign Co-Payee", proposing the vendor's own co-payee; the vendor being paid in APV
     const std::string saved = ReportFilter.str().substr(0, 255);
-    APVA.clear();
-    APVA.VendorID = suggested;
-    ui::GlobalRequest = ui::SelectRecord;
-    BrowseAPVendorAlias();
+    APV.clear();
+    APV.VendorID = vendorId;
+    Access_APVendor.TryFetch(APVendorRecord::KeyVendorID);
+    CoPayee() = suggested;
+    SelectedVendorName() = vendorName(suggested).substr(0, 30);
+    if (suggested && SelectedVendorName().empty()) CoPayee() = 0;
+    GetCoPayee();
     ReportFilter = saved;
-    return ui::GlobalResponse == ui::RequestCompleted ? APVA.VendorID : 0;
+    return CoPayee();
   }
 };
 

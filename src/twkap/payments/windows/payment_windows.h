@@ -22,6 +22,10 @@ void BrowseAPInvoiceVoid();     // "Automatic Invoice Voiding": the posted invoi
 void PrintVoidList();           // "Void List": the checks queued for voiding
 
 payments::LineShare& CurrentLineShare();
+// "Assign Co-Payee": CoPayee() and SelectedVendorName() in and out; the vendor being paid in APV.
+void GetCoPayee();
+uint32_t& CoPayee();
+std::string& SelectedVendorName();
 uint8_t& HandCancelled();
 uint8_t& PreNoteChoice();
 // The vendor whose checks and invoices the void windows show (0: every vendor).

@@ -518,6 +518,72 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   int32_t date_ = 0;
 };
 
+// ---- Assign Co-Payee ------------------------------------------------------------------------------
+
+class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
+ public:
+  CoPayeeDialog() : ModuleWindow("Assign Co-Payee", "GetCoPayee") {
+    primary_ = APV.VendorID;
+    win.prompt("?Text", "Please select a co-payee from the Vendor file.");
+    win.row();
+    win.entry("?CoPayee", "Co-Payee", ui::use(CoPayee(), "@n_6b"));
+    win.button("?CallLookup", "...");
+    win.string("?SelectedVendorName", shown([] { return SelectedVendorName(); }));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.end();
+    onAccepted("?CoPayee", [this] { accepted(); });
+    onAccepted("?CallLookup", [this] {
+      APVA.clear();
+      APVA.VendorID = CoPayee();
+      ui::GlobalRequest = ui::SelectRecord;
+      BrowseAPVendorAlias();
+      if (ui::GlobalResponse == ui::RequestCompleted) CoPayee() = APVA.VendorID;
+      SelectedVendorName() = vendorName(CoPayee()).substr(0, 30);
+      win.displayAll();
+    });
+    onKey("?CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
+    onAccepted("?OK", [this] { ok(); });
+  }
+  ui::Level Init() override {
+    win["?CoPayee"].alert(ui::F2Key);
+    return ModuleWindow::Init();
+  }
+
+ private:
+  bool accepted() {
+    win["?CoPayee"].update();
+    if (CoPayee() && vendorName(CoPayee()).empty()) {
+      APVA.clear();
+      APVA.VendorID = CoPayee();
+      ui::GlobalRequest = ui::SelectRecord;
+      BrowseAPVendorAlias();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        win["?CoPayee"].focus();
+        return false;
+      }
+      CoPayee() = APVA.VendorID;
+    }
+    SelectedVendorName() = vendorName(CoPayee()).substr(0, 30);
+    win.displayAll();
+    return true;
+  }
+  void ok() {
+    if (!accepted()) return;
+    if (CoPayee() && CoPayee() == primary_) {
+      if (ui::message("You have selected the primary vendor as the co-payee.  Do you wish to assign a co-payee for this invoice?",
+                      "Invalid Co-Payee", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        win["?CoPayee"].focus();
+        return;
+      }
+      CoPayee() = 0;
+    }
+    close(ui::RequestCompleted);
+  }
+  uint32_t primary_ = 0;
+};
+
 // ---- Select Items for Payment ---------------------------------------------------------------------
 
 class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
@@ -766,6 +832,20 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
 };
 
 }  // namespace
+
+uint32_t& CoPayee() {
+  static uint32_t v = 0;
+  return v;
+}
+std::string& SelectedVendorName() {
+  static std::string v;
+  return v;
+}
+
+void GetCoPayee() {
+  CoPayeeDialog d;
+  d.Run();
+}
 
 void UpdateAPPaySelect() {
   const int request = ui::GlobalRequest;

@@ -12,6 +12,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -41,13 +42,10 @@ namespace pay = payments;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
 
-std::string money(long long cents) { return rt::Picture("@n-15.2").format(rt::Decimal::fromScaled(cents, 2)); }
-std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
-std::string vendorName(uint32_t id) {
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = id;
-  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(v.buf.VendorName.str()) : std::string();
-}
+using payment_ui::date;
+using payment_ui::money;
+using payment_ui::pickVendor;
+using payment_ui::vendorName;
 std::string batchDescription(uint16_t id) {
   Local<APBatchRecord> b("APBatch");
   b.buf.BatchID = id;
@@ -139,84 +137,237 @@ const char* methodText(const std::string& m) {
 
 class VoidForm : public ModuleWindow<ui::WindowManager> {
  public:
-  VoidForm() : ModuleWindow("Update the APVoid File", "UpdateAPVoid") {
+  // `record`: the queued void to change or view (0 for a new one).
+  VoidForm(int request, uint32_t record)
+      : ModuleWindow(request == ui::InsertRecord ? "Adding a Voided Check"
+                     : request == ui::ViewRecord ? "View Record"
+                                                 : "Changing a Voided Check",
+                     "UpdateAPVoid"),
+        request_(request),
+        record_(record) {
     win.row();
     win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b"));
-    win.string("?VendorName", shown([this] { return vendorName(vendor_); }));
+    win.button("?CallLookup", "...");
+    win.string("?VendorName", shown([this] { return vendorName(vendor_).substr(0, 40); }));
     win.end();
+    win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
-    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
-    win.radio("?APVD:VoidMethod:V", "Void Both Check and Invoices", "V");
-    win.radio("?APVD:VoidMethod:R", "Void Check and Reset Invoices to 'Open'", "R");
-    win.radio("?APVD:VoidMethod:B", "Void Check and Invoices and Place Unposted Invoices in Batch", "B");
+    win.row();
+    win.string("?APVD:CheckDate", shown([this] { return "Check Date " + date(chosen_.checkDate); }));
     win.end();
-    win.entry("?APVD:VoidReason", "Reason", ui::use(reason_, "@s30"));
+    win.row();
+    win.group("?HistoryGroup", "Accounts Payable History File Information");
+    win.list("?LIST3");
+    win.string("?APVD:NetAmount", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.net, 2)); }));
+    win.end();
+    win.group("?LedgerGroup", "General Ledger Transaction File Information");
+    win.list("?LIST");
+    win.string("?NETGLTAMOUNT", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.ledgerNet, 2)); }));
+    win.end();
+    win.end();
+    win.entry("?APVD:VoidReason", "Reason for Void", ui::use(reason_, "@s30"));
+    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
+    win.radio("?APVD:VoidMethod:RADIO1", "Void Both Check and Invoice", "V");
+    win.radio("?APVD:VoidMethod:RADIO2", "Void Check and Reset Invoice to 'Open'", "R");
+    win.radio("?APVD:VoidMethod:RADIO3", "Void Check and Invoices and Place Unposted Invoice in Batch", "B");
+    win.end();
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
     win.end();
-    src_.field("check", [](const pay::CheckVoid& c) { return c.checkNumber; }).order("check");
+    src_.field("date", [](const pay::CheckVoid& c) { return std::to_string(99999999 - c.checkDate); }).order("date");
     checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
-    checks_->column("", "Check #", shown([this] { return buf_.checkNumber; }), 50);
-    checks_->column("", "Date", shown([this] { return date(buf_.checkDate); }), 40);
-    checks_->column("", "Account", shown([this] { return buf_.account; }), 40);
-    checks_->column("", "Net Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
+    checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
+    checks_->column("", "Check Date", shown([this] { return date(buf_.checkDate); }), 40);
+    checks_->column("", "Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
     checks_->onPage(greenBar);
-    onAccepted("?APVD:VendorID", [this] {
-      win["?APVD:VendorID"].update();
-      fill();
+    historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
+    history_ = std::make_unique<ui::Browse>(*this, win["?LIST3"], historySrc_);
+    history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
+    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 60);
+    history_->column("", "Description", shown([this] { return paid_.description; }), 90);
+    history_->column("", "Amount Paid", shown([this] { return money(paid_.amount); }), 55, ui::Align::Right);
+    ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
+    ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
+    ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
+    ledger_->column("", "Date", shown([this] { return date(entry_.date); }), 40);
+    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 20);
+    ledger_->column("", "Description", shown([this] { return entry_.description; }), 90);
+    ledger_->column("", "Amount", shown([this] { return money(entry_.amount); }), 55, ui::Align::Right);
+    onAccepted("?APVD:VendorID", [this] { vendorAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      if (const uint32_t v = pickVendor(vendor_)) {
+        vendor_ = v;
+        vendorAccepted();
+      }
     });
+    onKey("?APVD:VendorID", ui::F2Key, [this] { press("?CallLookup"); });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
   }
+
   ui::Level Init() override {
-    vendor_ = VoidVendor();
-    fill();
-    return ModuleWindow::Init();
+    win["?APVD:VendorID"].alert(ui::F2Key);
+    const ui::Level l = ModuleWindow::Init();
+    if (record_) {
+      Local<APVoidRecord> q("APVoid");
+      q.buf.RecordID = record_;
+      if (q.acc.TryFetch(APVoidRecord::KeyRecordID) == db::Level::Benign) {
+        vendor_ = q.buf.VendorID;
+        method_ = rt::clip(q.buf.VoidMethod.str());
+        reason_ = rt::clip(q.buf.VoidReason.str());
+        chosen_.vendorId = vendor_;
+        chosen_.checkNumber = rt::clip(q.buf.CheckNumber.str());
+        chosen_.checkDate = q.buf.CheckDate;
+        chosen_.paymentId = q.buf.PaymentID;
+        chosen_.account = rt::clip(q.buf.CheckingAccount.str());
+        fillChecks();
+        for (const auto& c : rows_)   // the full account of the check (the void keeps 10 characters)
+          if (c.checkNumber == chosen_.checkNumber && c.account.rfind(chosen_.account, 0) == 0 && c.paymentId == chosen_.paymentId)
+            chosen_.account = c.account;
+        showDetail();
+      }
+      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo"}) win[eq].disable();
+      if (request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
+    } else {
+      vendor_ = VoidVendor();
+      fillChecks();
+    }
+    win.displayAll();
+    return l;
   }
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow && !VoidCheckNumber().empty()) {
+    if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
       for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].checkNumber == VoidCheckNumber()) checks_->selectRow(int(i) + 1);
+        if (rows_[i].checkNumber == VoidCheckNumber()) {
+          checks_->selectRow(int(i) + 1);
+          chooseCheck();
+          break;
+        }
     }
     return ModuleWindow::TakeWindowEvent();
   }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_) chooseCheck();
+    return ModuleWindow::TakeEvent();
+  }
 
  private:
-  void fill() {
+  void vendorAccepted() {
+    win["?APVD:VendorID"].update();
+    if (vendor_ && vendorName(vendor_).empty()) {
+      const uint32_t v = pickVendor(vendor_);
+      if (!v) {
+        win["?APVD:VendorID"].focus();
+        return;
+      }
+      vendor_ = v;
+    }
+    fillChecks();
+  }
+  void fillChecks() {
     rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
     src_.reset();
     checks_->resetFromStart();
+    chosen_ = {};
+    detail_ = {};
+    showDetail();
+  }
+  void showDetail() {
+    historyRows_ = detail_.history;
+    ledgerRows_ = detail_.ledger;
+    historySrc_.reset();
+    ledgerSrc_.reset();
+    history_->resetFromStart();
+    ledger_->resetFromStart();
+    const bool several = detail_.history.size() >= 2;
+    win["?APVD:VoidMethod:RADIO1"].text(pay::voidMethodText('V', several));
+    win["?APVD:VoidMethod:RADIO2"].text(pay::voidMethodText('R', several));
+    win["?APVD:VoidMethod:RADIO3"].text(pay::voidMethodText('B', several));
+    const bool colon = chosen_.checkNumber.find(':') != std::string::npos;
+    win["?APVD:VoidMethod"].hide(colon);
+    if (colon) method_ = "V";
+    if (detail_.partly) method_ = "R";
+    win["?APVD:VoidMethod:RADIO1"].disable(detail_.partly);
+    win["?APVD:VoidMethod:RADIO3"].disable(detail_.partly);
     win.displayAll();
   }
+  void chooseCheck() {
+    if (!checks_->fetchSelected()) return;
+    chosen_ = buf_;
+    detail_ = pay::checkDetail(chosen_);
+    if (!detail_.agrees()) {
+      ui::message("The amount stored in the General Ledger for this check |number is $" + plain(detail_.ledgerNet) +
+                      ".  The amount stored in the Accounts |Payable History File is $" + plain(detail_.net) +
+                      ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.",
+                  "Auto Void Not Available!", ui::Icon::Exclamation);
+      chosen_ = {};
+      detail_ = {};
+    } else if (detail_.net == 0 && detail_.ledgerNet == 0) {
+      ui::message("No detail has been found for check number " + chosen_.checkNumber +
+                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d1") : std::string()) +
+                      ".|Please enter another check number.",
+                  "No Check Detail Found!", ui::Icon::Exclamation);
+      chosen_ = {};
+      detail_ = {};
+      win["?AVQCheckNo"].focus();
+    }
+    showDetail();
+  }
+  static std::string plain(long long c) {
+    std::string t = rt::clip(rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2)));
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  }
   void ok() {
+    if (request_ == ui::ViewRecord) {
+      close(ui::RequestCompleted);
+      return;
+    }
     win["?APVD:VoidReason"].update();
-    if (!vendor_ || vendorName(vendor_).empty()) {
-      ui::message("Please enter the vendor whose check is to be voided.", "Check Void", ui::Icon::Exclamation);
+    if (!vendor_) {
       win["?APVD:VendorID"].focus();
       return;
     }
-    if (!checks_->fetchSelected()) {
-      ui::message("Please choose the check to void.", "Check Void", ui::Icon::Exclamation);
+    if (chosen_.checkNumber.empty()) {
+      win["?AVQCheckNo"].focus();
       return;
     }
-    pay::CheckVoid v = buf_;
-    v.method = method_;
-    v.reason = reason_;
     std::string why;
     // nothing is written unless every check passes
-    if (!pay::queueCheckVoid(v, &why)) {
-      ui::message(why, "Check Void", ui::Icon::Exclamation);
+    const bool ok = record_ ? pay::changeCheckVoid(record_, method_, reason_, &why) : [&] {
+      pay::CheckVoid v = chosen_;
+      v.method = method_;
+      v.reason = reason_;
+      return pay::queueCheckVoid(v, &why);
+    }();
+    if (!ok) {
+      ui::message(why, why.rfind("This check is already being voided", 0) == 0 ? "Already Being Voided."
+                       : why.rfind("The amount stored", 0) == 0            ? "Auto Void Not Available!"
+                                                                           : "Check Void",
+                  why.rfind("This check is already being voided", 0) == 0 ? ui::Icon::Information : ui::Icon::Exclamation);
       return;
     }
     close(ui::RequestCompleted);
   }
+  int request_;
+  uint32_t record_;
   uint32_t vendor_ = 0;
   std::string method_ = "V", reason_;
   std::vector<pay::CheckVoid> rows_;
-  pay::CheckVoid buf_;
+  pay::CheckVoid buf_, chosen_;
   ui::VectorSource<pay::CheckVoid> src_{rows_, buf_};
   std::unique_ptr<ui::Browse> checks_;
+  pay::CheckDetail detail_;
+  std::vector<pay::CheckDetail::Paid> historyRows_;
+  pay::CheckDetail::Paid paid_;
+  ui::VectorSource<pay::CheckDetail::Paid> historySrc_{historyRows_, paid_};
+  std::unique_ptr<ui::Browse> history_;
+  std::vector<pay::CheckDetail::Ledger> ledgerRows_;
+  pay::CheckDetail::Ledger entry_;
+  ui::VectorSource<pay::CheckDetail::Ledger> ledgerSrc_{ledgerRows_, entry_};
+  std::unique_ptr<ui::Browse> ledger_;
 };
 
 // ---- Automatic Check Voiding ---------------------------------------------------------------------
@@ -229,6 +380,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
     win.button("?INSERT:2", "&Add", "Add a Void Check");
+    win.button("?CHANGE:2", "&Change", "Change a Highlighted Void Check");
     win.button("?DELETE:2", "&Delete", "Delete a Highlighted Void Check");
     win.end();
     win.end();
@@ -258,6 +410,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     });
     cancelButton("?CLOSE", ui::RequestCompleted);
     onAccepted("?INSERT:2", [this] { add(); });
+    onAccepted("?CHANGE:2", [this] { change(); });
+    onKey("?BROWSE:1", ui::InsertKey, [this] { add(); });
     onAccepted("?DELETE:2", [this] { remove(); });
     onAccepted("?POST", [this] { post(); });
     onAccepted("?PRINT", [] { PrintVoidList(); });
@@ -273,9 +427,15 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
 
  private:
   void add() {
-    VoidForm f;
+    VoidForm f(ui::InsertRecord, 0);
     f.Run();
-    VoidCheckNumber().clear();
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void change() {
+    if (!list_->fetchSelected()) return;
+    VoidForm f(ui::ChangeRecord, APVD.RecordID);
+    f.Run();
     src_.reset();
     list_->resetFromStart();
   }

@@ -343,9 +343,15 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
     EXPECT_TRUE(s.rows("?BROWSE:1").empty());
     s.close();
   });
-  drv.onOpen("Update the APVoid File", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
     ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
     f.select("?AVQCheckNo", 1);
+    // what the check paid and what the ledger holds for it, side by side and equal
+    ASSERT_EQ(f.rows("?LIST3").size(), 1u);
+    EXPECT_FALSE(f.rows("?LIST").empty());
+    EXPECT_NE(f.text("?APVD:NetAmount").find("250.00"), std::string::npos) << f.text("?APVD:NetAmount");
+    EXPECT_NE(f.text("?NETGLTAMOUNT").find("250.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
+    EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO1").text(), "Void Both Check and Invoice");
     f.choose("?APVD:VoidMethod", 2);   // reset the invoice to open
     f.type("?APVD:VoidReason", "Lost");
     f.press("?OK");
