@@ -137,6 +137,58 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_TRUE(pay::voidableChecks(1).empty());
 }
 
+TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
+  const uint32_t id = postOne(1, 50000);
+  // 200.00 of the 500.00 paid by check 5002
+  auto lines = pay::paymentLines(id, 0);
+  pay::spreadProportional(lines, 20000);
+  APInvPmtRecord part;
+  part.InvoiceID = id;
+  part.AmountPaid = cents(20000);
+  ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
+  {
+    db::Buffer<APInvPmtRecord> b("APInvPmt");
+    db::Access<APInvPmtRecord> a(b);
+    b.RecordID = part.RecordID;
+    ASSERT_EQ(a.Fetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
+    b.Posted = 2;
+    b.CheckNo = "5002";
+    b.CheckingAccount = "1000";
+    b.PaidDate = kToday;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  GlobalDate = kToday;
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  const auto checks = pay::voidableChecks(1);
+  ASSERT_EQ(checks.size(), 1u);
+  const pay::CheckDetail d = pay::checkDetail(checks[0]);
+  EXPECT_TRUE(d.agrees());
+  EXPECT_EQ(d.net, 20000);
+  EXPECT_TRUE(d.partly);
+  pay::CheckVoid v = checks[0];
+  v.method = "V";
+  std::string why;
+  EXPECT_FALSE(pay::queueCheckVoid(v, &why));
+  EXPECT_NE(why.find("reset to 'Open'"), std::string::npos) << why;
+  // the ledger's credit to the checking account changed by hand: no automatic void
+  {
+    db::Buffer<GLTransRecord> g("GLTrans");
+    db::Access<GLTransRecord> a(g);
+    g.CheckNo = "5002";
+    a.SetRange(GLTransRecord::KeyCheckNo, 1);
+    while (a.TryNext() == db::Level::Benign)
+      if (g.Account.str() == "1000") {
+        g.Amount = cents(19999);
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+        break;
+      }
+  }
+  v.method = "R";
+  EXPECT_FALSE(pay::queueCheckVoid(v, &why));
+  EXPECT_NE(why.find("CANNOT"), std::string::npos) << why;
+  for (const auto& q : all<APVoidRecord>("APVoid")) ADD_FAILURE() << "a void was queued: " << q.CheckNumber.str();
+}
+
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
   const uint32_t keep = postOne(1, 20000);
   const uint32_t id = postOne(1, 30000);
