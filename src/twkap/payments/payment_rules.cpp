@@ -8,6 +8,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -209,10 +210,72 @@ JCCostRecord subcontractLine(const APInvRecord& inv) {
   return readCostLine(r, inv.JobID.str(), inv.CostCode.str()) ? r.buf.rec() : JCCostRecord{};
 }
 
-int unsignedContracts(const APInvRecord& inv) {
+int unsignedContracts(const APInvRecord& inv) { return int(unsignedContractLines(inv).size()); }
+
+std::vector<std::string> paymentVendorNotes(uint32_t vendorId) {
+  Local<NotesRecord> n("Notes");
+  std::vector<std::string> out;
+  n.buf.VendorID = vendorId;
+  n.acc.SetRange(NotesRecord::KeyVendorID, 1);
+  while (vendorId && n.acc.TryNext() == db::Level::Benign)
+    if (n.buf.RemindType == 2 || n.buf.RemindType == 3)
+      out.push_back(rt::clip(n.buf.Heading.str()) + "|" + invoices::wrapNoteText(rt::clip(n.buf.Note.str())));
+  return out;
+}
+
+void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after) {
+  if (GLO.LogUserActivity != 2 || before == after) return;
+  const std::string no = rt::clip(inv.InvoiceNo.str());
+  const std::string what = (no.empty() ? std::string() : " #" + no) + " from vendor (" + std::to_string(inv.VendorID) + ") " +
+                           rt::clip(vendorName);
+  auto amount = [](long long c) { return trimmed(rt::format(M(c), "@n$-18.2")); };
+  std::string text;
+  if (before == 0 && after > 0) text = "Selected invoice" + what + " for payment of " + amount(after);
+  else if (before > 0 && after == 0) text = "Deselected invoice" + what + " for payment of " + amount(before);
+  else if (before > 0 && after > 0) text = "Changed pay amount for invoice" + what + " from " + amount(before) + " to " + amount(after);
+  else return;
+  Local<UserLogRecord> l("UserLog");
+  WorkUnit unit({l.acc});
+  l.buf.clear();
+  if (!unit.ok() || l.acc.TryPrimeAutoInc() != db::Level::Benign) return;
+  l.buf.UserID = UserID.str();
+  l.buf.Date = rt::today();
+  l.buf.Time = rt::clock();
+  l.buf.Area = "AP Select Invoices for Payment";
+  l.buf.Description = text.substr(0, 100);
+  if (l.acc.TryInsert() == db::Level::Benign) unit.commit();
+}
+
+bool invoiceWithoutAmounts(const APInvRecord& i) {
+  return C(i.DiscountTaken) == 0 && C(i.Discount) == 0 && C(i.Retention) == 0 && C(i.ApprovedAmount) == 0 &&
+         C(i.RetentionBillingsApplied) == 0 && C(i.RetentionToBePosted) == 0 && C(i.DiscountToBePosted) == 0 && C(i.PreTaxAmount) == 0 &&
+         C(i.Payments) == 0 && C(i.PendingPayments) == 0;
+}
+
+bool markInvoicePaid(uint32_t invoiceId, std::string* why) {
+  if (!maySelectPayments(why)) return false;
+  Local<APInvRecord> inv("APInv");
+  WorkUnit unit({inv.acc});
+  if (!unit.ok() || !readInvoice(inv, invoiceId)) {
+    if (why) *why = errorTail(" Saving APInv");
+    return false;
+  }
+  if (!invoiceWithoutAmounts(inv.buf.rec())) {
+    if (why) *why = "The invoice has amounts; it is not marked paid.";
+    return false;
+  }
+  inv.buf.PayStatusFlag = "P";
+  if (inv.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+    if (why) *why = errorTail(" Saving APInv");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> unsignedContractLines(const APInvRecord& inv) {
   Local<SystemsRecord> s("Systems");
   s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign || s.buf.WarnUnsignedContracts != 1) return 0;
+  if (s.acc.TryNext() != db::Level::Benign || s.buf.WarnUnsignedContracts != 1) return {};
   std::vector<std::pair<std::string, std::string>> lines;
   if (inv.Type != "T") {
     lines.emplace_back(inv.JobID.str(), inv.CostCode.str());
@@ -226,11 +289,11 @@ int unsignedContracts(const APInvRecord& inv) {
       if (rt::clip(d.buf.DetailType.str()) == "Job" && code.size() > len && code[len] == 'S') lines.emplace_back(d.buf.JobID.str(), code);
     }
   }
-  int n = 0;
+  std::vector<std::pair<std::string, std::string>> out;
   Local<JCCostRecord> r("JCCost");
   for (const auto& [job, code] : lines)
-    if (readCostLine(r, job, code) && r.buf.ContractDate && !r.buf.ContractReceived) ++n;
-  return n;
+    if (readCostLine(r, job, code) && r.buf.ContractDate && !r.buf.ContractReceived) out.emplace_back(rt::clip(job), rt::clip(code));
+  return out;
 }
 
 long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) - C(inv.DiscountTaken); }
@@ -995,6 +1058,7 @@ Totals openTotals(const InvoiceTest& keep) {
       t.retention += rowOpenRetention(i);
       t.discount += rowDiscount(i, today);
       t.selected += selectedAmount(i);
+      if (C(i.Payments) != 0) ++t.partlyPaid;
       ++t.invoices;
     }
   }

@@ -44,6 +44,20 @@ class Prompts {
 std::string defaultCheckingAccount();
 std::string firstCardAccount();
 
+// The payment-selection notes of a vendor (remind types 2 and 3), each as the text of one
+// "Important Vendor Note" message.
+std::vector<std::string> paymentVendorNotes(uint32_t vendorId);
+// The job and cost code of each job-cost line of the invoice with a subcontract but no signed
+// contract, when the company warns of them.
+std::vector<std::pair<std::string, std::string>> unsignedContractLines(const APInvRecord& inv);
+// An activity-log row for a changed selection ("Selected invoice ...", "Deselected invoice ...",
+// "Changed pay amount ..."), when the suite logs user activity; amounts in cents.
+void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after);
+// Marks an invoice on which nothing is owed or selected as paid.
+bool markInvoicePaid(uint32_t invoiceId, std::string* why);
+// Nothing at all stands on the invoice: no amount, discount, retention, payment or pending payment.
+bool invoiceWithoutAmounts(const APInvRecord& inv);
+
 // How many job-cost lines of the invoice (its own job and cost code; a trade invoice's subcontract
 // lines) have a subcontract date but no signed contract, when the company warns of them.
 int unsignedContracts(const APInvRecord& inv);
@@ -160,6 +174,7 @@ long long rowDiscount(const APInvRecord& inv, int32_t today);
 struct Totals {
   long long open = 0, retention = 0, discount = 0, selected = 0;
   long invoices = 0;
+  long partlyPaid = 0;   // listed invoices with a posted payment
 };
 Totals openTotals(const InvoiceTest& keep = {});
 // What the list shows of an invoice, in cents.

@@ -6,6 +6,7 @@
 
 #include "db/view.h"
 #include "rt/datetime.h"
+#include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
@@ -163,22 +164,30 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                    ui::Align align = ui::Align::Left) -> ui::Column& {
       return list_->column(field, header, shown(std::move(get)), width, align);
     };
-    col("", "", [] { return std::string(); }, 12).iconOnly = true;
-    col("API:VendorID", "Vendor", [] { return std::to_string(API.VendorID); }, 30, ui::Align::Right);
-    col("APV:VendorName", "Name", [] { return APV.VendorName.str(); }, 90);
-    col("API:InvoiceNo", "Invoice #", [] { return (API.Payments.isZero() ? "" : "* ") + API.InvoiceNo.str(); }, 55);
-    col("API:InvoiceDate", "Date", [] { return date(API.InvoiceDate); }, 50);
-    col("API:DueDate", "Due", [] { return date(API.DueDate); }, 50);
-    col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 1 selection
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 2 attachments
+    col("API:InvoiceID", "Rec", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);    // 3
+    col("API:VendorID", "ID", [] { return std::to_string(API.VendorID); }, 25, ui::Align::Right);       // 4
+    col("APV:VendorName", "Name", [] { return rt::clip(APV.VendorName.str()).substr(0, 30); }, 90);     // 5
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 6 EFT
+    col("API:InvoiceNo", "Invoice #", [] {                                                              // 7
+      const std::string no = rt::clip(API.InvoiceNo.str());
+      return (API.Payments.isZero() || no.empty() ? no : "* " + no).substr(0, 30);
+    }, 55);
+    col("API:InvoiceDate", "Invoice", [] { return date(API.InvoiceDate); }, 45);                        // 8
+    col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
+    col("API:DiscountExpires", "Discount", [] { return date(API.DiscountExpires); }, 45);               // 10
+    col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);                                        // 11
     col("API:ApprovedAmount", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
     col("API:Retention", "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
     col("API:Discount", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 45, ui::Align::Right);
     col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
-    col("API:InvoiceID", "Ref #", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);
-    list_->icons({"~checkoff.ico", "~Partial.ico", "~Full.ico", "~Full.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico"});
+    list_->group("Vendor", 4, 6);
+    list_->group("Dates", 8, 10);
+    list_->icons({"~Checkoff.ico", "~Partial.ico", "~Full.ico", "~eft.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico",
+                  "~attach.ico"});
     list_->tagging();
     list_->onRow([this](ui::Row& row) {
-      row.cells[0].icon = payIcon(API.rec());
       const long long balance = pay::openToPay(API.rec());
       const int32_t today = rt::today();
       if (API.HoldPayment == 1)
@@ -187,6 +196,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         row.colors(0x008000, ui::NoColor, 0x00FF00, ui::NoColor);
       else if (colorCoding_ && API.DueDate && API.DueDate <= today + 10 && balance)
         row.colors(0xFF0000, ui::NoColor, 0xFFFF00, ui::NoColor);
+      for (int c : {0, 1, 5}) row.cells[size_t(c)].fg = row.cells[size_t(c)].selFg = ui::NoColor;
+      row.cells[0].icon = payIcon(API.rec());
+      row.cells[1].icon = hasAttachments(API.InvoiceID) ? 9 : 1;
+      row.cells[5].icon = eftReady(API.VendorID) ? 4 : 1;
     });
     list_->onPage(greenBar);
 
@@ -221,19 +234,25 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?NumericSearchField", [this] { searchNumber(); });
     onAccepted("?Search", [this] { searchAgain(); });
     onKey("", ui::F3Key, [this] { searchAgain(); });
-    onKey("?List", ui::SpaceKey, [this] { toggleSelected(); });
+    onKey("?List", ui::SpaceKey, [this] {
+      spaceFlag_ = true;
+      toggleSelected();
+    });
+    onKey("?List", ui::MouseRight, [this] { rowMenu(); });
     onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
   }
 
   ui::Level Init() override {
     win["?List"].alert(ui::SpaceKey);
     win["?List"].alert(ui::MouseLeft2);
+    win["?List"].alert(ui::MouseRight);
     force_ = pay::PayMOD().forceDiscount ? 1 : 0;
     win["?HoldLegend"].color(0x0000FF);
     win["?OverdueLegend"].color(0x008000);
     win["?DueSoonLegend"].color(0xFF0000);
-    win["?OverdueLegend"].hide(true);
-    win["?DueSoonLegend"].hide(true);
+    colorCoding_ = IniPath.str().empty() || rt::getIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", "1") == "1" ? 1 : 0;
+    win["?OverdueLegend"].hide(!colorCoding_);
+    win["?DueSoonLegend"].hide(!colorCoding_);
     // one invoice asked for: the caller leaves its id + 0.12 in DecimalVariable
     const long long dv = (long long)DecimalVariable.raw();
     if (dv % 100 == 12) {
@@ -252,6 +271,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win["?SearchType"].items(GENERIC ? std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}
                                      : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
     win["?ResetColumns"].hide(!PreserveWindowLocations);
+    win["?PartialLegend"].hide();
+    if (GENERIC) {   // no job cost: the job and retention columns have no headers
+      list_->setHeaderText(11, "");
+      list_->setHeaderText(13, "");
+    }
     showSearchField();
     return l;
   }
@@ -274,6 +298,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                   "are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the Accounts "
                   "Payable menu.",
                   "HandCheck Reminder", ui::Icon::Exclamation);
+    if (!IniPath.str().empty()) rt::putIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", colorCoding_ ? "1" : "0");
     if (PreserveWindowLocations && !designed_.empty()) invoices::saveListFormat("APPaySelect", format());
     return ModuleWindow::Kill();
   }
@@ -284,6 +309,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       win.timer(0);
       totalsPending_ = false;
       totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+      win["?PartialLegend"].hide(totals_.partlyPaid == 0);
       win.displayAll();
       return ui::Level::Notify;
     }
@@ -318,22 +344,31 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     API.InvoiceID = id;
     if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) list_->reposition();
   }
+  static std::filesystem::path setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
+  bool eftReady(uint32_t vendor) {
+    auto it = eftReady_.find(vendor);
+    if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::vendorEft(vendor) != pay::EftAccount::None).first;
+    return it->second;
+  }
+  static bool hasAttachments(uint32_t invoiceId) {
+    Local<ImagesRecord> i("Images");
+    i.buf.Type = "APInv";
+    i.buf.NumericID = invoiceId;
+    i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+    return i.acc.TryNext() == db::Level::Benign;
+  }
   // The invoice is listed: open, something to show, within the limits.
   bool keep(const APInvRecord& inv) {
     if (!pay::listedOnSelection(inv, today_)) return false;
     if (!limits_.passes(inv, today_)) return false;
-    if (limits_.eftOnly()) {
-      auto it = eftReady_.find(inv.VendorID);
-      if (it == eftReady_.end()) it = eftReady_.emplace(inv.VendorID, pay::vendorEft(inv.VendorID) != pay::EftAccount::None).first;
-      if (!it->second) return false;
-    }
-    return true;
+    return !limits_.eftOnly() || eftReady(inv.VendorID);
   }
   void refresh(uint32_t keepId) {
     limits_ = pay::readPayLimits();
     eftReady_.clear();
     today_ = rt::today();
     totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+    win["?PartialLegend"].hide(totals_.partlyPaid == 0);
     totalsPending_ = false;
     src_.reset();
     list_->resetFromStart();
@@ -356,10 +391,58 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     else selectOne(pay::CheckRun);
   }
 
+  static APInvRecord storedInvoice(uint32_t id) {
+    Local<APInvRecord> inv("APInv");
+    inv.buf.InvoiceID = id;
+    return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign ? inv.buf.rec() : APInvRecord{};
+  }
+  void showNotes(uint32_t vendor) {
+    for (const auto& t : pay::paymentVendorNotes(vendor))
+      ui::message("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
+                  ui::Icon::Information);
+  }
+  void unsignedContractWarnings(const APInvRecord& inv) {
+    for (const auto& [job, code] : pay::unsignedContractLines(inv))
+      ui::message("The signed contract form for the subcontract|on Job " + job + ", Cost Code " + code + " has not been|received from "
+                  "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
+                  "Unsigned Contract Warning", ui::Icon::Information);
+  }
+  // After an action on one invoice: its activity-log row, the row again, the focus.
+  void changed(uint32_t id, long long before) {
+    const APInvRecord after = storedInvoice(id);
+    pay::logSelectionChange(after, vendorName(after.VendorID), before, pay::selectedAmount(after));
+    refresh(id);
+    focusAfter();
+  }
+  void focusAfter() {
+    if (searchKind_ == 'A') return void(win["?AmountSearchField"].focus());
+    if (searchKind_ == 'N') return void(win["?NumericSearchField"].focus());
+    if (searchKind_ == 'S') return void(win["?StringSearchField"].focus());
+    win["?List"].focus();
+    if (spaceFlag_) {
+      spaceFlag_ = false;
+      const int sel = list_->selected();
+      if (sel > 0 && sel < int(list_->rows().size())) list_->selectRow(sel + 1);
+    }
+  }
+
   void selectOne(uint8_t kind) {
     const uint32_t id = current();
     if (!id) return;
+    showNotes(API.VendorID);
     if (!pay::selectGates(prompts_, id)) return;
+    const APInvRecord inv = storedInvoice(id);
+    const long long before = pay::selectedAmount(inv);
+    if (pay::invoiceWithoutAmounts(inv)) {
+      if (prompts_.ask("This invoice has no amounts, and does not |currently affect the A/P Aging.||Would you like to mark this invoice "
+                       "as paid, |thus removing it from Payment Selection and |Aging lists?",
+                       "Mark Invoice Paid?", "&Yes|&No", 1) == 1) {
+        std::string why;
+        if (!pay::markInvoicePaid(id, &why)) ui::message(why, "");
+        refresh(0);
+      }
+      return;
+    }
     pay::PayValues v = pay::PayMOD();
     v.kind = kind;
     if (kind == pay::CheckRun) {
@@ -367,30 +450,33 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       v.handCheckDate = 0;
       v.handCheckAccount.clear();
     }
-    const APInvRecord inv = API.rec();
     pay::Selected s;
-    if (pay::openToPay(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::openRetention(inv) != 0) {
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0) {
       if (prompts_.ask("Do you wish to select the retention amount of the |highlighted invoice for payment?",
                        "Select Retention for Payment?", "&Yes|&No", 1) != 1)
         return;
       s = pay::selectRetention(prompts_, id, v);
     } else {
       s = pay::selectInvoice(prompts_, id, v);
+      if (s.done) unsignedContractWarnings(inv);
     }
     report(s);
-    refresh(id);
+    changed(id, before);
   }
 
   void deselectOne() {
     const uint32_t id = current();
     if (!id) return;
+    const long long before = pay::selectedAmount(storedInvoice(id));
     if (!pay::deselectInvoice(id)) ui::message("The invoice could not be cleared; it may be in use by another user.", "Payment Selection");
-    refresh(id);
+    changed(id, before);
   }
 
   void handCheck() {
     const uint32_t id = current();
     if (!id) return;
+    showNotes(API.VendorID);
+    const long long before = pay::selectedAmount(storedInvoice(id));
     if (API.HoldPayment == 1) {
       ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
                   "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
@@ -424,8 +510,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     }
     pay::PayValues v = mod;
     mod.kind = pay::CheckRun;
-    report(pay::selectInvoice(prompts_, id, v));
-    refresh(id);
+    const APInvRecord inv = storedInvoice(id);
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      report(pay::selectRetention(prompts_, id, v));
+    else
+      report(pay::selectInvoice(prompts_, id, v));
+    changed(id, before);
   }
 
   void eft() {
@@ -439,6 +529,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     const uint32_t id = current();
     if (!id) return;
     const uint32_t vendor = API.VendorID;
+    showNotes(vendor);
+    const long long before = pay::selectedAmount(storedInvoice(id));
     const pay::EftAccount account = pay::vendorEft(vendor);
     if (account == pay::EftAccount::None) {
       prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(APV.VendorName.str()) +
@@ -476,8 +568,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    report(pay::selectInvoice(prompts_, id, v));
-    refresh(id);
+    const APInvRecord inv = storedInvoice(id);
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      report(pay::selectRetention(prompts_, id, v));
+    else
+      report(pay::selectInvoice(prompts_, id, v));
+    changed(id, before);
   }
 
   // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
@@ -528,9 +624,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     API.clear();
     API.InvoiceID = id;
     if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    const long long before = pay::selectedAmount(API.rec());
     ui::GlobalRequest = ui::ChangeRecord;
     UpdateAPPaySelect();
-    refresh(id);
+    changed(id, before);
   }
 
   void hold(bool on) {
@@ -610,6 +707,16 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     if (!ok) ui::message("The invoices could not be cleared; they may be in use by another user.", "Payment Selection");
     list_->tagAll(false);
     refresh(current());
+  }
+
+  // The pop-up menu of a row: each item presses its button.
+  void rowMenu() {
+    const int row = list_->mouseRow();
+    if (row > 0) list_->selectRow(row);
+    static const char* buttons[] = {"?Select", "?Deselect", "?HandCheck", "?EFT", "?Partial", "?ViewDetail"};
+    const int item = ui::popup("Select for Payment in Full|Deselect for Payment|Pay in Full by Hand Check|Pay in Full by EFT|Partial "
+                               "Payment / Other Options|View Invoice Detail");
+    if (item >= 1 && item <= 6) press(buttons[item - 1]);
   }
 
   // ---- window commands
@@ -789,7 +896,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   rt::Decimal amountSearch_;
   uint32_t numericSearch_ = 0;
   char searchKind_ = 0;
-  bool eftAnswered_ = false;
+  bool eftAnswered_ = false, spaceFlag_ = false;
   db::View view_{Access_APInv};
   ui::ViewSource src_{view_, Access_APInv};
   std::unique_ptr<ui::Browse> list_;

@@ -46,7 +46,7 @@ class Windows : public PayCompany {
   ui::Driver drv;
 };
 
-constexpr int kRef = 12;   // the Ref # column of the selection list
+constexpr int kRef = 3;   // the "Rec" column of the selection list
 
 TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
   const uint32_t a = posted({.discount = 100, .discountExpires = kToday + 3}, {{10000}});
