@@ -285,6 +285,68 @@ TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
   APPaySelect();
 }
 
+TEST_F(Windows, NotesCoPayeesMarkPaidAndTheRowMenu) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t empty = posted({.vendor = 2}, {});   // nothing at all on it
+  NotesRecord n;
+  n.RecordID = 1;
+  n.VendorID = 1;
+  n.Heading = "Pay on Fridays";
+  n.Note = "Only by check";
+  n.RemindType = 2;
+  put("Notes", n);
+  vendor(1, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 1;   // the vendor itself: the dialog says it cannot be
+  });
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    drv.answerMenu(1);   // the row menu: "Select for Payment in Full"
+    drv.answer(1);       // "Important Vendor Note"
+    drv.answer(1);       // "Co-Payee?": yes
+    drv.onOpen("Assign Co-Payee", [&](ui::Screen& c) {
+      EXPECT_EQ(c.text("?CoPayee"), "1");
+      drv.answer(1);   // "Invalid Co-Payee": choose another
+      c.press("?OK");
+      EXPECT_TRUE(showed("Invalid Co-Payee"));
+      c.type("?CoPayee", "2");
+      c.press("?OK");
+    });
+    s.click("?List", 10, 10, ui::MouseRight);
+    EXPECT_TRUE(showed("Important Vendor Note"));
+    ASSERT_EQ(pending(a).size(), 1u);
+    EXPECT_EQ(pending(a)[0].CoPayee, 2u);
+    EXPECT_EQ(stored(a).PendingCoPayee, 2u);
+
+    EXPECT_EQ(rowOf(s, "?List", empty, kRef), 0);   // nothing open, selected or to take: not listed
+    s.close();
+  });
+  APPaySelect();
+}
+
+TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
+  posted({}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answer(1);   // no posted invoice analysis in this build of the test: said so
+    s.press("?PrintReady");
+    drv.answer(1);
+    s.press("?PrintReady");
+    drv.answer(1);   // no check run either
+    s.press("?PrintChecks");
+    s.close();
+  });
+  APPaySelect();
+  size_t made = 0;
+  for (const auto& l : all<APLimitsRecord>("APLimits"))
+    if (l.Report.str() == "Pay Select Listing") {
+      ++made;
+      EXPECT_EQ(l.ReportTitle.str(), "Temporary Ready To Pay Listing");
+      EXPECT_EQ(l.PayStatusReady, 1);
+      EXPECT_EQ(l.ReportFormat.str(), "St");
+    }
+  EXPECT_EQ(made, 1u);
+}
+
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
   const uint32_t a = posted({}, {{10000}});
   PRDDepRecord d;
