@@ -449,5 +449,42 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  const uint32_t c = posted({.vendor = 3}, {{30000}});
+  posted({.type = "R", .vendor = 3}, {{500}});   // a retention payment invoice is never listed
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    s.press("?TagAll");
+    s.select("?Browse:1", 1);
+    s.press("?Tag");   // one untagged again
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Showing Tagged");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Showing UnTagged");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?RevTags");   // the one untagged becomes the only tagged one: none left to show
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Show All");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 3u);
+    // search by record number, from the row after the highlighted one
+    s.select("?Browse:1", 1);
+    s.choose("?SearchType", "Record #");
+    s.type("?SearchString", std::to_string(c));
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(c));
+    drv.answer(1);   // nothing after: "Search From Begining?" yes
+    s.press("?FindNext");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(c));
+    EXPECT_TRUE(showed("Search From Begining?"));
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  (void)a;
+  (void)b;
+}
+
 }  // namespace
 }  // namespace payments_test
