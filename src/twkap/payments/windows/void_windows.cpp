@@ -85,6 +85,7 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
     }
     win.row();
     win.entry("?APBATCHID", "Batch", ui::use(batch_, "@n_6b"));
+    win.button("?CALLLOOKUP", "...");
     win.string("?APB:DESCRIPTION", shown([this] { return batchDescription(batch_); }));
     win.end();
     win.buttons();
@@ -92,11 +93,18 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
     if (options) win.button("?Cancel", "Cancel");
     win.end();
     onAccepted("?PlaceCopyInBatch", [this] { enableBatch(); });
-    onAccepted("?APBATCHID", [this] { win.displayAll(); });
+    onAccepted("?APBATCHID", [this] { batchAccepted(); });
+    onAccepted("?CALLLOOKUP", [this] {
+      win["?APBATCHID"].update();
+      if (const uint16_t b = pickBatch(batch_)) batch_ = b;
+      win.displayAll();
+    });
+    onKey("?APBATCHID", ui::F2Key, [this] { press("?CALLLOOKUP"); });
     onAccepted("?OK", [this] { ok(); });
     if (options) cancelButton("?Cancel", ui::RequestCancelled);
   }
   ui::Level Init() override {
+    win["?APBATCHID"].alert(ui::F2Key);
     enableBatch();
     return ModuleWindow::Init();
   }
@@ -108,18 +116,35 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   bool proceeded() const { return proceed_; }
 
  private:
+  static uint16_t pickBatch(uint16_t current) {
+    APB.clear();
+    APB.BatchID = current;
+    ui::GlobalRequest = ui::SelectRecord;
+    LookupAPBatch();
+    return ui::GlobalResponse == ui::RequestCompleted ? APB.BatchID : uint16_t(0);
+  }
+  // A batch that does not exist opens the batch lookup; nothing picked keeps the focus here.
+  bool batchAccepted() {
+    win["?APBATCHID"].update();
+    if (batch_ && batchDescription(batch_).empty()) {
+      const uint16_t b = pickBatch(batch_);
+      if (!b) {
+        win["?APBATCHID"].focus();
+        return false;
+      }
+      batch_ = b;
+    }
+    win.displayAll();
+    return true;
+  }
   void enableBatch() {
-    if (options_) win["?APBATCHID"].disable(!placeCopy());
+    if (options_)
+      for (const char* eq : {"?APBATCHID", "?CALLLOOKUP", "?APB:DESCRIPTION"}) win[eq].disable(!placeCopy());
     win.displayAll();
   }
   void ok() {
     if (options_) win["?GLTransDesc"].update();
-    win["?APBATCHID"].update();
-    if ((!options_ || placeCopy()) && batch_ && batchDescription(batch_).empty()) {
-      ui::message("There is no invoice batch " + std::to_string(batch_) + ".", "Supply Batch Number", ui::Icon::Exclamation);
-      win["?APBATCHID"].focus();
-      return;
-    }
+    if ((!options_ || placeCopy()) && !batchAccepted()) return;
     if (options_) GLTransDesc = reason_;
     proceed_ = true;
     close(ui::RequestCompleted);
