@@ -22,6 +22,7 @@
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
+#include "suite/posting_services.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -414,6 +415,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.button("?POST", "Post Voided Checks");
     win.button("?PRINT", "Print Void List");
+    win.button("?BACKUP", "Back Up Data Files");
+    win.button("?TRAINING", "Play training video");
     win.button("?CLOSE", "Close");
     win.button("?HELP", "Help");
     win.end();
@@ -442,7 +445,18 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?DELETE:2", [this] { remove(); });
     onAccepted("?POST", [this] { post(); });
     onAccepted("?PRINT", [] { PrintVoidList(); });
+    onAccepted("?BACKUP", [this] {
+      suite::twkmisc::PREPOSTBACKUP();
+      list_->reset();
+    });
+    onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
+    onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+  }
+  ui::Level Init() override {
+    win["?BROWSE:1"].alert(ui::MouseLeft2);
+    win["?BROWSE:1"].alert(ui::InsertKey);
+    return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) {
