@@ -1372,9 +1372,51 @@ PostingResult run(PostingPrompts& prompts, PostOperation op) {
 }
 }  // namespace
 
+namespace {
+
+// A period that is on file and not open ('O'); a period with no record counts as open.
+bool periodClosed(uint16_t period) {
+  Local<GLFiscalRecord> f("GLFiscal");
+  f.buf.FiscalPeriod = rt::Decimal(int(period));
+  return f.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && rt::clip(f.buf.Status.str()) != "O";
+}
+
+// '!' when a payment a queued void undoes, or an invoice it voids, was posted in a period that is
+// not open.
+std::string checkVoidPeriods() {
+  Local<APVoidRecord> q("APVoid");
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  while (q.acc.TryNext() == db::Level::Benign) {
+    const APVoidRecord& v = q.buf.rec();
+    const std::string check = rt::clip(v.CheckNumber.str());
+    p.buf.clear();
+    if (check == "Card") {
+      p.buf.RecordID = v.PaymentID;
+      p.acc.SetRange(APInvPmtRecord::KeyRecordID, 1);
+    } else {
+      p.buf.CheckNo = check;
+      p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    }
+    // every posted payment of the check to this vendor from this account (not only the first)
+    while (p.acc.TryNext() == db::Level::Benign) {
+      const APInvPmtRecord& pay = p.buf.rec();
+      if (pay.Posted != 1 || rt::clip(pay.CheckingAccount.str()).rfind(rt::clip(v.CheckingAccount.str()), 0) != 0) continue;
+      if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != v.VendorID) continue;
+      if (periodClosed(pay.FPPosted)) return "!";
+      if ((v.VoidMethod == "V" || v.VoidMethod == "B") && periodClosed(inv.buf.FPPosted)) return "!";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch) {
   DecimalVariable = M(batch * 100LL);
-  BadType = "";
+  BadType = checkVoidPeriods();
   GlobalDate = 0;
   return run(prompts, PostOperation::CheckVoid);
 }
@@ -1405,6 +1447,14 @@ PostingResult voidInvoices(PostingPrompts& prompts, const std::vector<uint32_t>&
   GLTransDesc = reason;
   DecimalVariable = M(batch * 100LL);
   BadType = "";
+  {
+    Local<APInvRecord> inv("APInv");
+    for (uint32_t id : invoiceIds)
+      if (readInvoice(inv, id) && periodClosed(inv.buf.FPPosted)) {
+        BadType = "!";
+        break;
+      }
+  }
   GlobalDate = 0;
   PostingResult r = run(prompts, PostOperation::InvoiceVoid);
   TagQue.free();

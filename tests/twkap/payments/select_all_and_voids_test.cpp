@@ -127,6 +127,21 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));   // not twice
   EXPECT_NE(why.find("already being voided"), std::string::npos);
+  // the period the payment was posted in closed meanwhile: nothing is voided
+  auto setPeriod = [](const char* status) {
+    db::Buffer<GLFiscalRecord> f("GLFiscal");
+    db::Access<GLFiscalRecord> a(f);
+    f.FiscalPeriod = 1;
+    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
+    f.Status = status;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  setPeriod("C");
+  PostingResult closed = pay::postCheckVoids(script, 0);
+  EXPECT_FALSE(closed.posted);
+  EXPECT_EQ(BadType.str(), "!");
+  EXPECT_EQ(now(id, 1).open, 0);
+  setPeriod("O");
   PostingResult r = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(r.posted) << r.problem;
   const Snapshot after = now(id, 1);
