@@ -34,6 +34,10 @@ uint8_t& HandCancelled() {
   static uint8_t v = 0;
   return v;
 }
+std::string& DefaultCardAccount() {
+  static std::string v;
+  return v;
+}
 uint8_t& PreNoteChoice() {
   static uint8_t v = 0;
   return v;
@@ -503,6 +507,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         return;
       }
     }
+    DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
     GetHandcheckInfo();
     if (HandCancelled()) {
       mod.kind = pay::CheckRun;
@@ -680,6 +685,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       if (a == 3) return;
       if (a == 2) {
         pay::PayMOD().kind = pay::HandCheck;
+        Local<APVendorRecord> paid("APVendor");
+        paid.buf.VendorID = vendor;
+        DefaultCardAccount() =
+            paid.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(paid.buf.DefaultCreditCard.str()) : "";
         GetHandcheckInfo();
         if (HandCancelled()) {
           pay::PayMOD().kind = pay::CheckRun;
@@ -930,6 +939,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.prompt("?AccountPrompt", "Checking Account");
     win.entry("?HandCheckAccount", "", ui::use(account_, "@s12"));
+    win.button("?CallLookup", "...");
     win.end();
     win.string("?LOC:AccountName", shown([this] { return accountName(); }));
     win.buttons();
@@ -937,7 +947,14 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     win.button("?Cancel", "Cancel");
     win.end();
     onAccepted("?HandPaymentType", [this] { switchMode(); });
-    onAccepted("?HandCheckAccount", [this] { win.displayAll(); });
+    onAccepted("?HandCheckAccount", [this] { accountAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      win["?HandCheckAccount"].update();
+      const std::string a = payment_ui::pickAccount(account_, type_ == "C" ? "CreditCardsOnly" : "Checking Accounts");
+      if (!a.empty()) account_ = a;
+      win.displayAll();
+    });
+    onKey("?HandCheckAccount", ui::F2Key, [this] { press("?CallLookup"); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Cancel", [this] {
       HandCancelled() = 1;
@@ -947,16 +964,11 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     HandCancelled() = 0;
-    Local<SystemsRecord> s("Systems");
-    s.acc.SetFile();
-    if (s.acc.TryNext() == db::Level::Benign) checking_ = rt::clip(s.buf.DefaultCheckingAccount.str());
-    Local<GLMasterRecord> g("GLMaster");
-    g.acc.SetFile();
-    while (g.acc.TryNext() == db::Level::Benign)
-      if (g.buf.Type == "V") {
-        card_ = rt::clip(g.buf.Account.str());
-        break;
-      }
+    win["?HandCheckAccount"].alert(ui::F2Key);
+    checking_ = pay::defaultCheckingAccount();
+    // the card account the caller offers (the vendor's), else the chart's first card account
+    card_ = rt::clip(DefaultCardAccount());
+    if (card_.empty()) card_ = DefaultCardAccount() = pay::firstCardAccount();
     type_ = pay::PayMOD().kind == pay::Card ? "C" : "H";
     applyMode(false);
     win.displayAll();
@@ -987,6 +999,20 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     applyMode(true);
     win.displayAll();
   }
+  // An account not in the chart opens the chart to pick one; nothing picked keeps the focus here.
+  bool accountAccepted() {
+    win["?HandCheckAccount"].update();
+    if (!rt::clip(account_).empty() && accountName().empty()) {
+      const std::string a = payment_ui::pickAccount(account_, type_ == "C" ? "CreditCardsOnly" : "Checking Accounts");
+      if (a.empty()) {
+        win["?HandCheckAccount"].focus();
+        return false;
+      }
+      account_ = a;
+    }
+    win.displayAll();
+    return true;
+  }
   void ok() {
     win["?HandCheckNumber"].update();
     win["?HandCheckDate"].update();
@@ -1003,12 +1029,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
       win["?HandCheckAccount"].focus();
       return;
     }
-    if (accountName().empty()) {
-      ui::message("The account " + rt::clip(account_) + " is not in the chart of accounts.", "Hand Payment Information",
-                  ui::Icon::Exclamation);
-      win["?HandCheckAccount"].focus();
-      return;
-    }
+    if (!accountAccepted()) return;
     auto& m = pay::PayMOD();
     m.kind = type_ == "C" ? pay::Card : pay::HandCheck;
     m.handCheckNumber = rt::clip(number_);

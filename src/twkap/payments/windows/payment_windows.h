@@ -27,6 +27,7 @@ void GetCoPayee();
 uint32_t& CoPayee();
 std::string& SelectedVendorName();
 uint8_t& HandCancelled();
+std::string& DefaultCardAccount();   // the card account the hand payment dialog offers first
 uint8_t& PreNoteChoice();
 // The vendor whose checks and invoices the void windows show (0: every vendor).
 uint32_t& VoidVendor();
