@@ -2,6 +2,7 @@
 // by hand check or card, or by EFT; holds; Select All over the listed or tagged invoices.
 #include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 
 #include "db/view.h"
@@ -243,6 +244,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       toggleSelected();
     });
     onKey("?List", ui::MouseRight, [this] { rowMenu(); });
+    onKey("?List", ui::ShiftKey | ui::MouseLeft, [this] { shiftRange(); });
     onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
   }
 
@@ -250,6 +252,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win["?List"].alert(ui::SpaceKey);
     win["?List"].alert(ui::MouseLeft2);
     win["?List"].alert(ui::MouseRight);
+    win["?List"].alert(ui::ShiftKey | ui::MouseLeft);
     force_ = pay::PayMOD().forceDiscount ? 1 : 0;
     win["?HoldLegend"].color(0x0000FF);
     win["?OverdueLegend"].color(0x008000);
@@ -305,6 +308,17 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     if (!IniPath.str().empty()) rt::putIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", colorCoding_ ? "1" : "0");
     if (PreserveWindowLocations && !designed_.empty()) invoices::saveListFormat("APPaySelect", format());
     return ModuleWindow::Kill();
+  }
+
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::NewSelection && field("?List")) {
+      const uint32_t id = current();
+      if (id != anchorNow_) {
+        anchorBefore_ = anchorNow_;
+        anchorNow_ = id;
+      }
+    }
+    return ModuleWindow::TakeEvent();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -649,9 +663,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     refresh(id);
   }
 
-  // The tagged invoices, or every listed invoice when none is tagged.
+  // The rows of a Shift+click range, the tagged invoices, or every listed invoice.
   std::vector<uint32_t> listed() {
     std::vector<uint32_t> out;
+    if (!range_.empty()) return std::exchange(range_, {});
     for (int64_t t : list_->taggedIds()) out.push_back(uint32_t(t));
     if (out.empty()) out = pay::openInvoiceIds([this](const APInvRecord& i) { return keep(i); });
     return out;
@@ -716,6 +731,27 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     if (!ok) ui::message("The invoices could not be cleared; they may be in use by another user.", "Payment Selection");
     list_->tagAll(false);
     refresh(current());
+  }
+
+  // Shift+click on a row: Select All over the rows from the row clicked last to this one.
+  void shiftRange() {
+    const uint32_t to = current();
+    const uint32_t from = anchorNow_ && anchorNow_ != to ? anchorNow_ : anchorBefore_;
+    if (!to || !from || from == to) return;
+    std::vector<uint32_t> rows;
+    bool inside = false;
+    src_.read(nullptr, true, true, [&](const ui::Pos&) {
+      const bool end = API.InvoiceID == from || API.InvoiceID == to;
+      if (end || inside) rows.push_back(API.InvoiceID);
+      if (end) {
+        if (inside) return false;
+        inside = true;
+      }
+      return true;
+    });
+    highlight(to);
+    range_ = rows;
+    selectAll();
   }
 
   // The pop-up menu of a row: each item presses its button.
@@ -906,6 +942,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   uint32_t numericSearch_ = 0;
   char searchKind_ = 0;
   bool eftAnswered_ = false, spaceFlag_ = false;
+  uint32_t anchorNow_ = 0, anchorBefore_ = 0;
+  std::vector<uint32_t> range_;
   db::View view_{Access_APInv};
   ui::ViewSource src_{view_, Access_APInv};
   std::unique_ptr<ui::Browse> list_;

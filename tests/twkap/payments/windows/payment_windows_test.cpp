@@ -347,6 +347,35 @@ TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
   EXPECT_EQ(made, 1u);
 }
 
+TEST_F(Windows, AShiftClickRangeIsPaidByOneHandCheck) {
+  const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({}, {{30000}})};
+  const uint32_t other = posted({.vendor = 2}, {{5000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.header("?List", 3);   // in record order
+    const int first = rowOf(s, "?List", ids[0], kRef), last = rowOf(s, "?List", ids[2], kRef);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(last, 0);
+    s.select("?List", last);
+    s.select("?List", first);
+    drv.answer(2);   // "Select for Payment or Handcheck": Handcheck/Card
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      h.type("?HandCheckNumber", "2001");
+      h.type("?HandCheckAccount", "1000");
+      h.press("?OK");
+    });
+    s.key("?List", ui::ShiftKey | ui::MouseLeft);
+    drv.answer(1);   // "HandCheck Reminder"
+    s.close();
+  });
+  APPaySelect();
+  for (uint32_t id : ids) {
+    ASSERT_EQ(pending(id).size(), 1u) << id;
+    EXPECT_EQ(pending(id)[0].HandCheck, 1);
+    EXPECT_EQ(pending(id)[0].CheckNo.str(), "2001");
+  }
+  EXPECT_TRUE(pending(other).empty());
+}
+
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
   const uint32_t a = posted({}, {{10000}});
   PRDDepRecord d;
