@@ -227,6 +227,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Legend", [] { ViewPaymentIconLegend(); });
     onAccepted("?PrintChecks", [this] { printChecks(); });
     onAccepted("?PrintReady", [this] { printReadyToPay(); });
+    onKey("?PrintReady", ui::MouseRight, [this] {
+      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      if (item == 2) GLO.PrintPreview = 0;
+      if (item == 1 || item == 2) printReadyToPay();
+    });
     onAccepted("?ChangeLimits", [this] { changeLimits(); });
     onAccepted("?ClearLimits", [this] { clearLimits(); });
     onAccepted("?ViewDetail", [this] { viewDetail(); });
@@ -253,6 +258,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win["?List"].alert(ui::MouseLeft2);
     win["?List"].alert(ui::MouseRight);
     win["?List"].alert(ui::ShiftKey | ui::MouseLeft);
+    win["?PrintReady"].alert(ui::MouseRight);
     force_ = pay::PayMOD().forceDiscount ? 1 : 0;
     win["?HoldLegend"].color(0x0000FF);
     win["?OverdueLegend"].color(0x008000);

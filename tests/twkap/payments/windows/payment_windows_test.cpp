@@ -331,6 +331,10 @@ TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
     s.press("?PrintReady");
     drv.answer(1);
     s.press("?PrintReady");
+    drv.answerMenu(2);   // right-click: "Print Report Directly to Default Printer"
+    drv.answer(1);
+    s.click("?PrintReady", 5, 5, ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1);   // the next plain click previews again
     drv.answer(1);   // no check run either
     s.press("?PrintChecks");
     s.close();
