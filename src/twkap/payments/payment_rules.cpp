@@ -575,7 +575,8 @@ void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening)
   long long left = amount;
   for (size_t n = 0; n < take.size(); ++n) {
     LineShare& l = lines[take[n]];
-    l.share = n + 1 == take.size() ? left : std::min(l.unpaid, left > 0 ? left : l.unpaid);
+    // every line its unpaid amount while the payment lasts, the last line what is left
+    l.share = n + 1 == take.size() ? left : l.unpaid < 0 ? l.unpaid : std::min(l.unpaid, std::max(left, 0LL));
     left -= l.share;
   }
 }
@@ -635,7 +636,11 @@ std::unordered_map<uint32_t, std::unordered_map<uint32_t, long long>> heldShares
 std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
   Local<APDetailRecord> det("APDetail");
   Local<APDetPmtRecord> d("APDetPmt");
-  auto held = heldShares(d, pendingPayments(invoiceId));
+  const std::vector<APInvPmtRecord> pending = pendingPayments(invoiceId);
+  auto held = heldShares(d, pending);
+  long long discount = 0;   // the payment's discount, held on its lines beside the amount paid
+  for (const auto& p : pending)
+    if (p.RecordID == paymentId) discount = C(p.DiscountTaken);
   std::vector<LineShare> out;
   det.buf.InvoiceID = invoiceId;
   det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
@@ -652,6 +657,12 @@ std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
     l.unpaid = l.total - C(det.buf.Payments) - others;
     l.coPayee = det.buf.CoPayee;
     out.push_back(l);
+  }
+  if (discount != 0) {
+    std::vector<long long> onLines;
+    for (const auto& l : out) onLines.push_back(std::max(0LL, l.share));
+    const std::vector<long long> parts = lineShares(onLines, discount);
+    for (size_t i = 0; i < out.size(); ++i) out[i].share -= parts[i];
   }
   return out;
 }
@@ -792,14 +803,28 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
   }
   if (!deleteShares(w, p.RecordID, error)) return false;
   if (inv.Type == "T") {
-    for (const auto& l : lines) {
-      if (l.share != 0) {
+    // each line holds its share of the amount paid and of the discount taken, as a selection does
+    // (the discount fills what each line still owes after its share, in proportion)
+    std::vector<long long> room;
+    for (const auto& l : lines) room.push_back(std::max(0LL, l.unpaid - l.share));
+    std::vector<long long> parts = lineShares(room, C(p.DiscountTaken));
+    long long placed = 0;
+    for (long long x : parts) placed += x;
+    if (placed != C(p.DiscountTaken) && !parts.empty()) {   // more discount than the lines owe: the last line takes it
+      size_t last = parts.size() - 1;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].share != 0) last = i;
+      parts[last] += C(p.DiscountTaken) - placed;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const LineShare& l = lines[i];
+      if (l.share != 0 || parts[i] != 0) {
         w.share.buf.clear();
         w.share.buf.RecordID = ++w.nextShare;
         w.share.buf.DetailID = l.detailId;
         w.share.buf.APIPID = p.RecordID;
         w.share.buf.CheckNo = p.CheckNo.str();
-        w.share.buf.AmountPaid = M(l.share);
+        w.share.buf.AmountPaid = M(l.share + parts[i]);
         if (w.share.acc.TryInsert() != db::Level::Benign) {
           if (error) *error = "Error Inserting APDetPmt Record";
           return false;

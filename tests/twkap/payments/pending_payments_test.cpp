@@ -140,6 +140,9 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {0, 33333, 66667}},
       {"more than open", {}, {{1000}}, {{1001, 0, 0, Typed, "higher than the remaining"}}, {0}},
       {"a discount counts", {.discount = 3000, .discountExpires = kToday + 5}, {{100000}}, {{98000, 3000, 0, Typed, "higher"}}, {0}},
+      {"in full with a discount, the lines hold it too", {.discount = 3000, .discountExpires = kToday + 5}, {{60000}, {40000}},
+       {{97000, 3000, 0, InFull}}, {60000, 40000}},
+      {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
        {{25000}, {10000}, {10000, 0, 0, Typed, "remaining invoice amount of $400.00"}}, {35000}},
       {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {{9000, 0, 1000}}, {}},
@@ -192,13 +195,14 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
     if (inv.Type == "T") {
       EXPECT_EQ(got, c.lineShares);
     }
-    // every payment's shares add up to its amount
+    // every payment's line shares add up to its amount and discount, and read back as its amount
     for (const auto& p : pending(id)) {
       if (inv.Type != "T") break;
       long long shares = 0;
       for (const auto& d : all<APDetPmtRecord>("APDetPmt"))
         if (d.APIPID == p.RecordID) shares += raw(d.AmountPaid.value());
-      EXPECT_EQ(shares, raw(p.AmountPaid.value()));
+      EXPECT_EQ(shares, raw(p.AmountPaid.value()) + raw(p.DiscountTaken.value()));
+      EXPECT_EQ(pay::sharesTotal(pay::paymentLines(id, p.RecordID)), raw(p.AmountPaid.value()));
     }
   }
 }
