@@ -183,10 +183,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
     col("API:DiscountExpires", "Discount", [] { return date(API.DiscountExpires); }, 45);               // 10
     col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);                                        // 11
-    col("API:ApprovedAmount", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
-    col("API:Retention", "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
-    col("API:Discount", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 45, ui::Align::Right);
-    col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
+    col("API:ApprovedAmount", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    col("API:Retention", "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
+    col("API:Discount", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
+    col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
     list_->group("Vendor", 4, 6);
     list_->group("Dates", 8, 10);
     list_->icons({"~Checkoff.ico", "~Partial.ico", "~Full.ico", "~eft.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico",
@@ -359,8 +359,15 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   ui::Browse& list() { return *list_; }
 
  private:
+  // The highlighted invoice in API, and its vendor in APV (a row fetched again brings only the
+  // invoice back, so the vendor is read for it).
   uint32_t current() {
     if (!list_->fetchSelected()) return 0;
+    if (APV.VendorID != API.VendorID) {
+      APV.clear();
+      APV.VendorID = API.VendorID;
+      if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) APV.clear();
+    }
     return API.InvoiceID;
   }
   void highlight(uint32_t id) {

@@ -231,6 +231,15 @@ TEST_F(Windows, LimitsNarrowTheListAndClearLimitsShowsAllAgain) {
   const uint32_t b = posted({.vendor = 2}, {{20000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?LimitPrompt"), "Browse Includes All Open Invoices");
+    // the highlighted row's own vendor, also after another row was read last
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    drv.answer(1);   // "Select Highlighted or All?": highlighted
+    drv.answer(1);   // "Missing EFT Setup"
+    s.press("?EFT");
+    bool named = false;
+    for (const auto& m : drv.shown()) named |= m.find("Missing EFT Setup") != std::string::npos && m.find("Vendor (1) Vendor 1") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(s.cell("?List", rowOf(s, "?List", a, kRef), 5), "Vendor 1");
     drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
       EXPECT_TRUE(l.disabled("?APL:VendorFrom"));
       l.choose("?APL:SelectedVendors", 2);   // Range
