@@ -174,8 +174,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
         request_(request),
         record_(record) {
     win.row();
-    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b"));
-    win.button("?CallLookup", "...");
+    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b")).width(40);
+    win.button("?CallLookup", "...").width(16);
     win.string("?VendorName", shown([this] { return vendorName(vendor_).substr(0, 40); }));
     win.end();
     win.prompt("?CheckPrompt", "Check Number");
@@ -185,11 +185,11 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.group("?HistoryGroup", "Accounts Payable History File Information");
-    win.list("?LIST3");
+    win.list("?LIST3").width(250);
     win.string("?APVD:NetAmount", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.net, 2)); }));
     win.end();
     win.group("?LedgerGroup", "General Ledger Transaction File Information");
-    win.list("?LIST");
+    win.list("?LIST").width(250);
     win.string("?NETGLTAMOUNT", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.ledgerNet, 2)); }));
     win.end();
     win.end();
