@@ -487,6 +487,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     p_ = p;
+    furniture().RememberSaved();   // Ctrl+H in an entry brings back its value of this payment
     close(ui::RequestCompleted);
   }
   bool vendorCoPayeeRequired() const {

@@ -370,6 +370,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
       v.reason = reason_;
       return pay::queueCheckVoid(v, &why);
     }();
+    if (ok) furniture().RememberSaved();   // the history key's copy of the last void saved
     if (!ok) {
       ui::message(why, why.rfind("This check is already being voided", 0) == 0 ? "Already Being Voided."
                        : why.rfind("The amount stored", 0) == 0            ? "Auto Void Not Available!"

@@ -226,6 +226,46 @@ TEST_F(Windows, ViewingOrCancellingAPendingPaymentWritesNothing) {
   EXPECT_EQ(raw(stored(a).PendingPayments.value()), 0);
 }
 
+TEST_F(Windows, AHandwrittenPendingPaymentAndCtrlHRecallsItsCheck) {
+  const uint32_t a = posted({}, {{10000}});
+  auto insert = [&](const std::function<void(ui::Screen&)>& fill) {
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    ui::GlobalRequest = ui::InsertRecord;
+    drv.onOpen("Update Pending Payments", fill);
+    UpdateAPInvPmt();
+  };
+  insert([&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 2);   // "Paid by Handwritten Check"
+    EXPECT_FALSE(p.disabled("?APIP:CheckNo"));
+    EXPECT_EQ(p.text("?CheckNoPrompt"), "Check Number");
+    p.check("?PayInFull", false);
+    p.type("?APIP:AmountPaid", "40.00");
+    p.press("?OK");   // no check number: the focus goes there, nothing saved
+    EXPECT_TRUE(pending(a).empty());
+    p.type("?APIP:CheckNo", "3301");
+    p.type("?APIP:CheckingAccount", "1000");
+    p.press("?OK");
+  });
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(pending(a)[0].HandCheck, 1);
+  EXPECT_EQ(pending(a)[0].CheckNo.str(), "3301");
+  EXPECT_EQ(pending(a)[0].PaidDate, rt::today());
+  EXPECT_EQ(stored(a).PendingHandCheck.str(), "3301");
+  insert([&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 3);   // card: "Card", the card prompts
+    EXPECT_EQ(p.text("?APIP:CheckNo"), "Card");
+    EXPECT_EQ(p.text("?CheckNoPrompt"), "Pay Type");
+    p.choose("?APIP:HandCheck", 2);
+    EXPECT_EQ(p.text("?APIP:CheckNo"), "");
+    p.key("?APIP:CheckNo", ui::CtrlKey | ui::letterKey('H'));
+    EXPECT_EQ(p.text("?APIP:CheckNo"), "3301");
+    p.press("?Cancel");
+  });
+  EXPECT_EQ(pending(a).size(), 1u);
+}
+
 TEST_F(Windows, LimitsNarrowTheListAndClearLimitsShowsAllAgain) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
