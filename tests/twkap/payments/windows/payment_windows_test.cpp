@@ -329,6 +329,12 @@ TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
     s.type("?StringSearchField", "zz");
     EXPECT_TRUE(showed("Invoice not found") || !drv.shown().empty());
     EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    drv.onOpen("Invoice Overview", [&](ui::Screen& o) {
+      EXPECT_EQ(o.text("?API:InvoiceNo"), "P-" + std::to_string(a));
+      o.press("?Close");
+    });
+    s.press("?ViewDetail");
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
     s.close();
   });
   APPaySelect();
