@@ -8,6 +8,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -178,6 +179,121 @@ uint32_t askCoPayee(Prompts& prompts, const APVendorRecord& v, const std::string
 PayValues& PayMOD() {
   static PayValues values;
   return values;
+}
+
+std::string defaultCheckingAccount() {
+  Local<SystemsRecord> s("Systems");
+  s.acc.SetFile();
+  return s.acc.TryNext() == db::Level::Benign ? rt::clip(s.buf.DefaultCheckingAccount.str()) : std::string();
+}
+
+std::string firstCardAccount() {
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.SetFile();
+  while (g.acc.TryNext() == db::Level::Benign)
+    if (g.buf.Type == "V") return rt::clip(g.buf.Account.str());
+  return {};
+}
+
+namespace {
+bool readCostLine(Local<JCCostRecord>& r, const std::string& job, const std::string& code) {
+  r.buf.clear();
+  r.buf.JobID = job;
+  r.buf.EntryMask = code;
+  r.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
+  return r.acc.TryNext() == db::Level::Benign;
+}
+}  // namespace
+
+JCCostRecord subcontractLine(const APInvRecord& inv) {
+  Local<JCCostRecord> r("JCCost");
+  return readCostLine(r, inv.JobID.str(), inv.CostCode.str()) ? r.buf.rec() : JCCostRecord{};
+}
+
+int unsignedContracts(const APInvRecord& inv) { return int(unsignedContractLines(inv).size()); }
+
+std::vector<std::string> paymentVendorNotes(uint32_t vendorId) {
+  Local<NotesRecord> n("Notes");
+  std::vector<std::string> out;
+  n.buf.VendorID = vendorId;
+  n.acc.SetRange(NotesRecord::KeyVendorID, 1);
+  while (vendorId && n.acc.TryNext() == db::Level::Benign)
+    if (n.buf.RemindType == 2 || n.buf.RemindType == 3)
+      out.push_back(rt::clip(n.buf.Heading.str()) + "|" + invoices::wrapNoteText(rt::clip(n.buf.Note.str())));
+  return out;
+}
+
+void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after) {
+  if (GLO.LogUserActivity != 2 || before == after) return;
+  const std::string no = rt::clip(inv.InvoiceNo.str());
+  const std::string what = (no.empty() ? std::string() : " #" + no) + " from vendor (" + std::to_string(inv.VendorID) + ") " +
+                           rt::clip(vendorName);
+  auto amount = [](long long c) { return trimmed(rt::format(M(c), "@n$-18.2")); };
+  std::string text;
+  if (before == 0 && after > 0) text = "Selected invoice" + what + " for payment of " + amount(after);
+  else if (before > 0 && after == 0) text = "Deselected invoice" + what + " for payment of " + amount(before);
+  else if (before > 0 && after > 0) text = "Changed pay amount for invoice" + what + " from " + amount(before) + " to " + amount(after);
+  else return;
+  Local<UserLogRecord> l("UserLog");
+  WorkUnit unit({l.acc});
+  l.buf.clear();
+  if (!unit.ok() || l.acc.TryPrimeAutoInc() != db::Level::Benign) return;
+  l.buf.UserID = UserID.str();
+  l.buf.Date = rt::today();
+  l.buf.Time = rt::clock();
+  l.buf.Area = "AP Select Invoices for Payment";
+  l.buf.Description = text.substr(0, 100);
+  if (l.acc.TryInsert() == db::Level::Benign) unit.commit();
+}
+
+bool invoiceWithoutAmounts(const APInvRecord& i) {
+  return C(i.DiscountTaken) == 0 && C(i.Discount) == 0 && C(i.Retention) == 0 && C(i.ApprovedAmount) == 0 &&
+         C(i.RetentionBillingsApplied) == 0 && C(i.RetentionToBePosted) == 0 && C(i.DiscountToBePosted) == 0 && C(i.PreTaxAmount) == 0 &&
+         C(i.Payments) == 0 && C(i.PendingPayments) == 0;
+}
+
+bool markInvoicePaid(uint32_t invoiceId, std::string* why) {
+  if (!maySelectPayments(why)) return false;
+  Local<APInvRecord> inv("APInv");
+  WorkUnit unit({inv.acc});
+  if (!unit.ok() || !readInvoice(inv, invoiceId)) {
+    if (why) *why = errorTail(" Saving APInv");
+    return false;
+  }
+  if (!invoiceWithoutAmounts(inv.buf.rec())) {
+    if (why) *why = "The invoice has amounts; it is not marked paid.";
+    return false;
+  }
+  inv.buf.PayStatusFlag = "P";
+  if (inv.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+    if (why) *why = errorTail(" Saving APInv");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> unsignedContractLines(const APInvRecord& inv) {
+  Local<SystemsRecord> s("Systems");
+  s.acc.SetFile();
+  if (s.acc.TryNext() != db::Level::Benign || s.buf.WarnUnsignedContracts != 1) return {};
+  std::vector<std::pair<std::string, std::string>> lines;
+  if (inv.Type != "T") {
+    lines.emplace_back(inv.JobID.str(), inv.CostCode.str());
+  } else {
+    Local<APDetailRecord> d("APDetail");
+    d.buf.InvoiceID = inv.InvoiceID;
+    d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+    const size_t len = CostCodeLen;
+    while (d.acc.TryNext() == db::Level::Benign) {
+      const std::string code = d.buf.CostCode.str();
+      if (rt::clip(d.buf.DetailType.str()) == "Job" && code.size() > len && code[len] == 'S') lines.emplace_back(d.buf.JobID.str(), code);
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  Local<JCCostRecord> r("JCCost");
+  for (const auto& [job, code] : lines)
+    if (readCostLine(r, job, code) && r.buf.ContractDate && !r.buf.ContractReceived) out.emplace_back(rt::clip(job), rt::clip(code));
+  return out;
 }
 
 long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) - C(inv.DiscountTaken); }
@@ -441,113 +557,351 @@ std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long l
   return out;
 }
 
-Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay) {
-  Selected r;
-  if (!maySelectPayments(&r.problem)) return r;
-  if (part.amount < 0 || part.discount < 0 || part.retention < 0) {
-    r.problem = "The amounts to pay cannot be negative.";
-    return r;
+long long sharesTotal(const std::vector<LineShare>& lines) {
+  long long t = 0;
+  for (const auto& l : lines) t += l.share;
+  return t;
+}
+long long unpaidTotal(const std::vector<LineShare>& lines) {
+  long long t = 0;
+  for (const auto& l : lines) t += l.unpaid;
+  return t;
+}
+
+void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening) {
+  std::vector<size_t> take;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (opening ? lines[i].unpaid != 0 : lines[i].unpaid > 0) take.push_back(i);
+  long long left = amount;
+  for (size_t n = 0; n < take.size(); ++n) {
+    LineShare& l = lines[take[n]];
+    // every line its unpaid amount while the payment lasts, the last line what is left
+    l.share = n + 1 == take.size() ? left : l.unpaid < 0 ? l.unpaid : std::min(l.unpaid, std::max(left, 0LL));
+    left -= l.share;
   }
+}
+
+void spreadProportional(std::vector<LineShare>& lines, long long amount) {
+  if (amount == 0) {
+    for (auto& l : lines) l.share = 0;
+    return;
+  }
+  std::vector<long long> open;
+  for (const auto& l : lines) open.push_back(std::max(0LL, l.unpaid));
+  const std::vector<long long> shares = lineShares(open, amount);
+  for (size_t i = 0; i < lines.size(); ++i) lines[i].share = shares[i];
+}
+
+void spreadAmountChange(std::vector<LineShare>& lines, long long amount) {
+  if (lines.size() == 1) {
+    lines[0].share = amount;
+    return;
+  }
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].unpaid == amount) {
+      for (size_t j = 0; j < lines.size(); ++j) lines[j].share = i == j ? amount : 0;
+      return;
+    }
+  spreadProportional(lines, amount);
+}
+
+std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  std::vector<APInvPmtRecord> out;
+  p.buf.InvoiceID = invoiceId;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (p.acc.TryNext() == db::Level::Benign)
+    if (p.buf.Posted != 1) out.push_back(p.buf.rec());
+  std::sort(out.begin(), out.end(), [](const APInvPmtRecord& x, const APInvPmtRecord& y) { return x.RecordID < y.RecordID; });
+  return out;
+}
+
+namespace {
+
+// The line shares held by the invoice's pending payments: detail id -> (payment id -> amount).
+std::unordered_map<uint32_t, std::unordered_map<uint32_t, long long>> heldShares(Local<APDetPmtRecord>& d,
+                                                                                   const std::vector<APInvPmtRecord>& pending) {
+  std::unordered_map<uint32_t, std::unordered_map<uint32_t, long long>> out;
+  for (const auto& p : pending) {
+    d.buf.clear();
+    d.buf.APIPID = p.RecordID;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) out[d.buf.DetailID][p.RecordID] += C(d.buf.AmountPaid);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
+  Local<APDetailRecord> det("APDetail");
+  Local<APDetPmtRecord> d("APDetPmt");
+  const std::vector<APInvPmtRecord> pending = pendingPayments(invoiceId);
+  auto held = heldShares(d, pending);
+  long long discount = 0;   // the payment's discount, held on its lines beside the amount paid
+  for (const auto& p : pending)
+    if (p.RecordID == paymentId) discount = C(p.DiscountTaken);
+  std::vector<LineShare> out;
+  det.buf.InvoiceID = invoiceId;
+  det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (det.acc.TryNext() == db::Level::Benign) {
+    LineShare l;
+    l.detailId = det.buf.DetailID;
+    l.distribution = rt::clip(det.buf.AccountDisplay.str());
+    l.total = C(det.buf.TotalAmount);
+    long long others = 0;
+    for (const auto& [payment, amount] : held[l.detailId]) {
+      if (payment == paymentId) l.share += amount;
+      else others += amount;
+    }
+    l.unpaid = l.total - C(det.buf.Payments) - others;
+    l.coPayee = det.buf.CoPayee;
+    out.push_back(l);
+  }
+  if (discount != 0) {
+    std::vector<long long> onLines;
+    for (const auto& l : out) onLines.push_back(std::max(0LL, l.share));
+    const std::vector<long long> parts = lineShares(onLines, discount);
+    for (size_t i = 0; i < out.size(); ++i) out[i].share -= parts[i];
+  }
+  return out;
+}
+
+void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments) {
+  long long amount = 0, discount = 0, retention = 0;
+  inv.PendingHandCheck = "";
+  inv.PendingHandCheckDate = 0;
+  inv.PendingCheckingAccount = "";
+  inv.PendingCoPayee = 0;
+  for (const auto& p : payments) {
+    amount += C(p.AmountPaid);
+    discount += C(p.DiscountTaken);
+    retention += C(p.RetentionPaid);
+    inv.PendingHandCheck = p.CheckNo.str().substr(0, 12);
+    inv.PendingHandCheckDate = p.PaidDate;
+    inv.PendingCheckingAccount = p.CheckingAccount.str();
+    inv.PendingCoPayee = p.CoPayee;
+  }
+  inv.PendingPayments = M(amount);
+  inv.DiscountToBePosted = M(discount);
+  inv.RetentionToBePosted = M(retention);
+  inv.PartialPayment = uint8_t(std::min<size_t>(payments.size(), 255));
+}
+
+std::string overpayment(const APInvRecord& inv, bool cancelling) {
+  // what remains: approved less retention, posted payments and posted discount; the retention on
+  // its own: retention less retention billed
+  const long long remaining = openToPay(inv);
+  const long long s = C(inv.PendingPayments) + C(inv.DiscountToBePosted);
+  const long long approved = C(inv.ApprovedAmount);
+  const bool over = (approved > 0 && s > remaining) || (approved < 0 && s < remaining) ||
+                    (C(inv.RetentionToBePosted) > 0 && C(inv.RetentionToBePosted) > openRetention(inv));
+  if (!over) return {};
+  if (cancelling)
+    return "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments.";
+  return "You are attempting to save pending payments of $" + amountText(C(inv.PendingPayments)) +
+         ". This |figure is higher than the remaining invoice amount of $" + amountText(remaining) +
+         ".||Please reduce the amount of your pending payments to be no more than |$" + amountText(remaining) + ".";
+}
+
+namespace {
+
+// The invoice's pending totals and its lines' pending amounts brought in line with its pending
+// payments and their shares, inside the caller's transaction.
+bool restatePending(Work& w, uint32_t invoiceId, std::string* error) {
+  const std::vector<APInvPmtRecord> pending = pendingPayments(invoiceId);
+  if (!readInvoice(w.inv, invoiceId)) {
+    if (error) *error = errorTail(" Reading APInv Record");
+    return false;
+  }
+  APInvRecord inv = w.inv.buf.rec();
+  sumPending(inv, pending);
+  if (const std::string over = overpayment(inv); !over.empty()) {
+    if (error) *error = over;
+    return false;
+  }
+  Held<APInvRecord> h = holdRow(w.inv.buf);
+  h.rec = inv;
+  restoreRow(w.inv.buf, h);
+  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
+    if (error) *error = errorTail(" Saving APInv");
+    return false;
+  }
+  auto held = heldShares(w.share, pending);
+  std::vector<Held<APDetailRecord>> lines;
+  w.det.buf.clear();
+  w.det.buf.InvoiceID = invoiceId;
+  w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (w.det.acc.TryNext() == db::Level::Benign) lines.push_back(holdRow(w.det.buf));
+  for (auto& l : lines) {
+    long long sum = 0;
+    for (const auto& [payment, amount] : held[l.rec.DetailID]) sum += amount;
+    if (C(l.rec.PendingPayments) == sum) continue;
+    restoreRow(w.det.buf, l);
+    w.det.buf.PendingPayments = M(sum);
+    if (w.det.acc.TryUpdate() != db::Level::Benign) {
+      if (error) *error = errorTail(" Writing APDetail");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool deleteShares(Work& w, uint32_t paymentId, std::string* error) {
+  std::vector<uint32_t> ids;
+  w.share.buf.clear();
+  w.share.buf.APIPID = paymentId;
+  w.share.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+  while (w.share.acc.TryNext() == db::Level::Benign) ids.push_back(w.share.buf.RecordID);
+  for (uint32_t id : ids) {
+    w.share.buf.clear();
+    w.share.buf.RecordID = id;
+    if (w.share.acc.TryFetch(APDetPmtRecord::KeyRecordID) == db::Level::Benign && w.share.acc.TryDelete() != db::Level::Benign) {
+      if (error) *error = errorTail(" Deleting APDetPmt");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error) {
+  if (!maySelectPayments(error)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
-    r.problem = "The invoice is in use by another user; nothing was selected.";
-    return r;
+    if (error) *error = "The invoice is in use by another user; nothing was saved.";
+    return false;
   }
   w.ids();
-  if (!readInvoice(w.inv, invoiceId)) {
-    r.problem = errorTail(" Reading APInv Record");
-    return r;
+  if (!readInvoice(w.inv, p.InvoiceID)) {
+    if (error) *error = errorTail(" Reading APInv Record");
+    return false;
   }
-  APInvRecord& inv = w.inv.buf;
-  if (inv.HoldPayment == 1) {
-    r.problem = "This invoice is currently held and cannot be selected for payment.";
-    return r;
-  }
-  const long long open = openToPay(inv);
-  if (part.amount + part.discount > open) {
-    r.problem = "The amount to be paid and the discount (" + amountText(part.amount + part.discount) +
-                ") are more than the open amount of the invoice (" + amountText(open) + ").";
-    return r;
-  }
-  if (part.discount > std::max(0LL, availableDiscount(inv))) {
-    r.problem = "The discount to be taken is more than the discount available (" + amountText(availableDiscount(inv)) + ").";
-    return r;
-  }
-  if (part.retention > openRetention(inv)) {
-    r.problem = "The retention to be paid is more than the open retention (" + amountText(openRetention(inv)) + ").";
-    return r;
-  }
-  if (part.amount == 0 && part.discount == 0 && part.retention == 0) {
-    r.problem = "Please enter an amount to be paid.";
-    return r;
-  }
-  if (!deletePending(w, invoiceId)) return r;
-  const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
-  APInvPmtRecord p;
-  p.InvoiceID = invoiceId;
-  kindFields(p, pay);
-  p.AmountPaid = M(part.amount);
-  p.DiscountTaken = M(part.discount);
-  p.RetentionPaid = M(part.retention);
-  p.CoPayee = part.coPayee;
-  p.JobID = inv.JobID.str();
-  p.APAccount = inv.APAccount.str();
-  if (!w.insertPay(p)) return r;
-  if (inv.Type == "T" && part.amount + part.discount != 0) {
-    std::vector<APDetailRecord> lines;
-    w.det.buf.clear();
-    w.det.buf.InvoiceID = invoiceId;
-    w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
-    while (w.det.acc.TryNext() == db::Level::Benign) lines.push_back(w.det.buf.rec());
-    std::vector<long long> lineOpen;
-    long long total = 0;
-    for (const auto& l : lines) {
-      lineOpen.push_back(std::max(0LL, C(l.TotalAmount) - C(l.Payments)));
-      total += lineOpen.back();
+  const APInvRecord inv = w.inv.buf.rec();
+  p.Posted = 0;
+  if (p.RecordID == 0) {
+    p.JobID = inv.JobID.str();
+    p.APAccount = inv.APAccount.str();
+    if (!w.insertPay(p)) return false;
+    p.RecordID = w.nextPay;
+  } else {
+    w.pay.buf.clear();
+    w.pay.buf.RecordID = p.RecordID;
+    if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign || w.pay.buf.Posted == 1) {
+      if (error) *error = "This pending payment has been posted or removed by another user.";
+      return false;
     }
-    if (total < part.amount + part.discount) {
-      r.problem = "The invoice's lines do not add up to its open amount; please correct the invoice first.";
-      return r;
+    Held<APInvPmtRecord> h = holdRow(w.pay.buf);
+    h.rec = p;
+    restoreRow(w.pay.buf, h);
+    if (w.pay.acc.TryUpdate() != db::Level::Benign) {
+      if (error) *error = errorTail(" Saving APInvPmt");
+      return false;
     }
-    const std::vector<long long> shares = lineShares(lineOpen, part.amount + part.discount);
+  }
+  if (!deleteShares(w, p.RecordID, error)) return false;
+  if (inv.Type == "T") {
+    // each line holds its share of the amount paid and of the discount taken, as a selection does
+    // (the discount fills what each line still owes after its share, in proportion)
+    std::vector<long long> room;
+    for (const auto& l : lines) room.push_back(std::max(0LL, l.unpaid - l.share));
+    std::vector<long long> parts = lineShares(room, C(p.DiscountTaken));
+    long long placed = 0;
+    for (long long x : parts) placed += x;
+    if (placed != C(p.DiscountTaken) && !parts.empty()) {   // more discount than the lines owe: the last line takes it
+      size_t last = parts.size() - 1;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].share != 0) last = i;
+      parts[last] += C(p.DiscountTaken) - placed;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
-      w.det.buf.clear();
-      w.det.buf.DetailID = lines[i].DetailID;
-      if (w.det.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
-      w.det.buf.PendingPayments = M(shares[i]);
-      w.det.buf.CoPayee = part.coPayee;
-      if (w.det.acc.TryUpdate() != db::Level::Benign) {
-        notify(errorTail(" Writing APDetail"));
-        return r;
+      const LineShare& l = lines[i];
+      if (l.share != 0 || parts[i] != 0) {
+        w.share.buf.clear();
+        w.share.buf.RecordID = ++w.nextShare;
+        w.share.buf.DetailID = l.detailId;
+        w.share.buf.APIPID = p.RecordID;
+        w.share.buf.CheckNo = p.CheckNo.str();
+        w.share.buf.AmountPaid = M(l.share + parts[i]);
+        if (w.share.acc.TryInsert() != db::Level::Benign) {
+          if (error) *error = "Error Inserting APDetPmt Record";
+          return false;
+        }
       }
-      if (shares[i] == 0) continue;
-      w.share.buf.clear();
-      w.share.buf.RecordID = ++w.nextShare;
-      w.share.buf.DetailID = lines[i].DetailID;
-      w.share.buf.APIPID = w.nextPay;
-      w.share.buf.CheckNo = check;
-      w.share.buf.AmountPaid = M(shares[i]);
-      if (w.share.acc.TryInsert() != db::Level::Benign) {
-        notify("Error Inserting APDetPmt Record");
-        return r;
+      w.det.buf.clear();
+      w.det.buf.DetailID = l.detailId;
+      if (w.det.acc.TryFetch(APDetailRecord::KeyDetailID) == db::Level::Benign && w.det.buf.CoPayee != l.coPayee) {
+        w.det.buf.CoPayee = l.coPayee;
+        if (w.det.acc.TryUpdate() != db::Level::Benign) {
+          if (error) *error = errorTail(" Writing APDetail");
+          return false;
+        }
       }
     }
   }
-  inv.PendingPayments = M(part.amount);
-  inv.DiscountToBePosted = M(part.discount);
-  inv.RetentionToBePosted = M(part.retention);
-  inv.PendingCoPayee = part.coPayee;
-  inv.PendingHandCheck = check.substr(0, 12);
-  inv.PendingHandCheckDate = pay.handCheckDate;
-  inv.PendingCheckingAccount = pay.handCheckAccount;
-  inv.PartialPayment = 1;
-  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
-    notify(errorTail(" Saving APInv"));
-    return r;
+  if (!restatePending(w, p.InvoiceID, error)) return false;
+  if (!unit.commit()) {
+    if (error) *error = "The pending payment could not be saved.";
+    return false;
   }
-  r.done = unit.commit();
-  return r;
+  return true;
+}
+
+bool deletePendingPayment(uint32_t recordId, std::string* error) {
+  if (!maySelectPayments(error)) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    if (error) *error = "The invoice is in use by another user; nothing was deleted.";
+    return false;
+  }
+  w.pay.buf.clear();
+  w.pay.buf.RecordID = recordId;
+  if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign || w.pay.buf.Posted == 1) {
+    if (error) *error = "This pending payment has been posted or removed by another user.";
+    return false;
+  }
+  const uint32_t invoiceId = w.pay.buf.InvoiceID;
+  if (w.pay.acc.TryDelete() != db::Level::Benign) {
+    if (error) *error = errorTail(" Deleting APInvPmt Record");
+    return false;
+  }
+  if (!deleteShares(w, recordId, error) || !restatePending(w, invoiceId, error)) return false;
+  return unit.commit();
+}
+
+bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title) {
+  if (!maySelectPayments(message)) {
+    if (title) *title = "Access Denied";
+    return false;
+  }
+  sumPending(inv, pendingPayments(inv.InvoiceID));
+  if (const std::string over = overpayment(inv); !over.empty()) {
+    if (message) *message = over;
+    if (title) *title = "Pending Payment Total Too High!";
+    return false;   // nothing written
+  }
+  Local<APInvRecord> f("APInv");
+  WorkUnit unit({f.acc});
+  if (!unit.ok() || !readInvoice(f, inv.InvoiceID)) {
+    if (message) *message = errorTail(" Saving APInv");
+    return false;
+  }
+  // the form's own fields over the invoice as stored now
+  APInvRecord& r = f.buf;
+  r.HoldPayment = inv.HoldPayment;
+  r.HoldReason = inv.HoldPayment ? inv.HoldReason.str() : std::string();
+  r.LineItemCheckStub = inv.LineItemCheckStub;
+  r.OneCheck = inv.OneCheck;
+  r.RemitTo = inv.RemitTo;
+  sumPending(r, pendingPayments(inv.InvoiceID));
+  if (f.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+    if (message) *message = errorTail(" Saving APInv");
+    return false;
+  }
+  return true;
 }
 
 bool deselectInvoice(uint32_t invoiceId) {
@@ -688,34 +1042,48 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason) {
 
 // ---- the list ----------------------------------------------------------------------------------------
 
-std::vector<uint32_t> openInvoiceIds() {
+std::vector<uint32_t> openInvoiceIds(const InvoiceTest& keep) {
   Local<APInvRecord> inv("APInv");
   std::vector<uint32_t> out;
   for (const char* flag : {"O", "o"}) {
     inv.buf.clear();
     inv.buf.PayStatusFlag = flag;
     inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1);
-    while (inv.acc.TryNext() == db::Level::Benign) out.push_back(inv.buf.InvoiceID);
+    while (inv.acc.TryNext() == db::Level::Benign)
+      if (!keep || keep(inv.buf.rec())) out.push_back(inv.buf.InvoiceID);
   }
   std::sort(out.begin(), out.end());
   return out;
 }
 
 long long selectedAmount(const APInvRecord& inv) { return C(inv.PendingPayments) + C(inv.RetentionToBePosted); }
+long long rowOpenAmount(const APInvRecord& inv) {
+  return openToPay(inv) - C(inv.PendingPayments) - C(inv.DiscountToBePosted);
+}
+long long rowOpenRetention(const APInvRecord& inv) { return openRetention(inv) - C(inv.RetentionToBePosted); }
+long long rowDiscount(const APInvRecord& inv, int32_t today) { return inv.DiscountExpires < today ? 0 : availableDiscount(inv); }
 
-Totals openTotals() {
+bool listedOnSelection(const APInvRecord& inv, int32_t today) {
+  return rowOpenRetention(inv) != 0 || rowDiscount(inv, today) != 0 || rowOpenAmount(inv) != 0 || selectedAmount(inv) != 0 ||
+         C(inv.DiscountToBePosted) != 0;
+}
+
+Totals openTotals(const InvoiceTest& keep) {
   Local<APInvRecord> inv("APInv");
   Totals t;
+  const int32_t today = rt::today();
   for (const char* flag : {"O", "o"}) {
     inv.buf.clear();
     inv.buf.PayStatusFlag = flag;
     inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1);
     while (inv.acc.TryNext() == db::Level::Benign) {
       const APInvRecord& i = inv.buf.rec();
-      t.open += openToPay(i);
-      t.retention += openRetention(i);
-      t.discount += availableDiscount(i);
+      if (keep && !keep(i)) continue;
+      t.open += rowOpenAmount(i);
+      t.retention += rowOpenRetention(i);
+      t.discount += rowDiscount(i, today);
       t.selected += selectedAmount(i);
+      if (C(i.Payments) != 0) ++t.partlyPaid;
       ++t.invoices;
     }
   }
@@ -879,6 +1247,58 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
   return out;
 }
 
+CheckDetail checkDetail(const CheckVoid& c) {
+  CheckDetail d;
+  const bool card = c.checkNumber == "Card";
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  p.buf.CheckNo = c.checkNumber;
+  p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+  while (p.acc.TryNext() == db::Level::Benign) {
+    const APInvPmtRecord& pay = p.buf.rec();
+    if (pay.Posted != 1) continue;
+    if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
+    if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
+    if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
+    const long long amount = C(pay.AmountPaid) + C(pay.RetentionPaid);
+    auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
+    if (row == d.history.end()) {
+      d.history.push_back({pay.InvoiceID, rt::clip(inv.buf.InvoiceNo.str()).substr(0, 20), rt::clip(inv.buf.Description.str()).substr(0, 35), 0});
+      row = d.history.end() - 1;
+    }
+    row->amount += amount;
+    d.net += amount;
+    if (amount > 0 && (amount + C(pay.DiscountTaken) != C(inv.buf.ApprovedAmount) || inv.buf.Type == "R")) d.partly = true;
+  }
+  std::sort(d.history.begin(), d.history.end(), [](const auto& a, const auto& b) { return a.invoiceId < b.invoiceId; });
+  Local<GLTransRecord> g("GLTrans");
+  g.buf.CheckNo = c.checkNumber;
+  g.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+  while (g.acc.TryNext() == db::Level::Benign) {
+    const GLTransRecord& t = g.buf.rec();
+    const std::string source = rt::clip(t.SourceCode.str());
+    if (source != "APC" && source != "A/P") continue;
+    if (t.VendorID != c.vendorId) continue;
+    if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
+    const long long amount = t.DebitCredit == "C" ? C(t.Amount) : -C(t.Amount);
+    // card payments all carry "Card": only the entries of this payment's amount are its own
+    if (card && amount != d.net && amount != -d.net) continue;
+    d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
+                        uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
+    d.ledgerNet += amount;
+  }
+  std::sort(d.ledger.begin(), d.ledger.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  return d;
+}
+
+std::string voidMethodText(char method, bool several) {
+  switch (method) {
+    case 'V': return several ? "Void Both Check and Invoices" : "Void Both Check and Invoice";
+    case 'B': return several ? "Void Check and Invoices and Place Unposted Invoices in Batch" : "Void Check and Invoice and Place Unposted Invoice in Batch";
+    default: return several ? "Void Check and Reset Invoices to 'Open'" : "Void Check and Reset Invoice to 'Open'";
+  }
+}
+
 bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   auto refuse = [&](const std::string& t) {
     if (why) *why = t;
@@ -891,12 +1311,19 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
     return c.checkNumber == v.checkNumber && (v.account.empty() || c.account == v.account) && (!v.paymentId || c.paymentId == v.paymentId);
   });
   if (found == checks.end()) return refuse("Check " + v.checkNumber + " has no posted payment to void.");
+  const CheckDetail detail = checkDetail(*found);
+  if (!detail.agrees())
+    return refuse("The amount stored in the General Ledger for this check |number is $" + amountText(detail.ledgerNet) +
+                  ".  The amount stored in the Accounts |Payable History File is $" + amountText(detail.net) +
+                  ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.");
+  if (detail.partly && v.method != "R")
+    return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
   Local<APVoidRecord> q("APVoid");
   q.buf.Posted = 0;
   q.acc.SetRange(APVoidRecord::KeyPosted, 1);
   while (q.acc.TryNext() == db::Level::Benign)
     if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.VendorID == v.vendorId && q.buf.PaymentID == v.paymentId)
-      return refuse("Check " + v.checkNumber + " is already waiting to be voided.");
+      return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
   WorkUnit unit({q.acc});
   if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
   const uint32_t id = largestId(q, APVoidRecord::KeyRecordID, &APVoidRecord::RecordID) + 1;
@@ -910,7 +1337,34 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   q.buf.CheckingAccount = found->account.substr(0, 10);
   q.buf.VoidReason = v.reason;
   q.buf.PaymentID = found->paymentId;
+  q.buf.FiscalPeriod = detail.ledger.empty() ? 0 : detail.ledger.front().period;
   if (q.acc.TryInsert() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
+  return unit.commit();
+}
+
+bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::string& reason, std::string* why) {
+  auto refuse = [&](const std::string& t) {
+    if (why) *why = t;
+    return false;
+  };
+  if (method != "R" && method != "V" && method != "B") return refuse("Please choose how the check is to be voided.");
+  Local<APVoidRecord> q("APVoid");
+  WorkUnit unit({q.acc});
+  q.buf.RecordID = recordId;
+  if (!unit.ok() || q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign || q.buf.Posted != 0)
+    return refuse("This void has been posted or removed by another user.");
+  CheckVoid c;
+  c.vendorId = q.buf.VendorID;
+  c.checkNumber = rt::clip(q.buf.CheckNumber.str());
+  c.paymentId = q.buf.PaymentID;
+  for (const auto& v : voidableChecks(c.vendorId))
+    if (v.checkNumber == c.checkNumber && v.paymentId == c.paymentId && v.account.rfind(rt::clip(q.buf.CheckingAccount.str()), 0) == 0)
+      c.account = v.account;
+  if (method != "R" && checkDetail(c).partly)
+    return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
+  q.buf.VoidMethod = method;
+  q.buf.VoidReason = reason;
+  if (q.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
   return unit.commit();
 }
 
@@ -943,9 +1397,51 @@ PostingResult run(PostingPrompts& prompts, PostOperation op) {
 }
 }  // namespace
 
+namespace {
+
+// A period that is on file and not open ('O'); a period with no record counts as open.
+bool periodClosed(uint16_t period) {
+  Local<GLFiscalRecord> f("GLFiscal");
+  f.buf.FiscalPeriod = rt::Decimal(int(period));
+  return f.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && rt::clip(f.buf.Status.str()) != "O";
+}
+
+// '!' when a payment a queued void undoes, or an invoice it voids, was posted in a period that is
+// not open.
+std::string checkVoidPeriods() {
+  Local<APVoidRecord> q("APVoid");
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  while (q.acc.TryNext() == db::Level::Benign) {
+    const APVoidRecord& v = q.buf.rec();
+    const std::string check = rt::clip(v.CheckNumber.str());
+    p.buf.clear();
+    if (check == "Card") {
+      p.buf.RecordID = v.PaymentID;
+      p.acc.SetRange(APInvPmtRecord::KeyRecordID, 1);
+    } else {
+      p.buf.CheckNo = check;
+      p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    }
+    // every posted payment of the check to this vendor from this account (not only the first)
+    while (p.acc.TryNext() == db::Level::Benign) {
+      const APInvPmtRecord& pay = p.buf.rec();
+      if (pay.Posted != 1 || rt::clip(pay.CheckingAccount.str()).rfind(rt::clip(v.CheckingAccount.str()), 0) != 0) continue;
+      if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != v.VendorID) continue;
+      if (periodClosed(pay.FPPosted)) return "!";
+      if ((v.VoidMethod == "V" || v.VoidMethod == "B") && periodClosed(inv.buf.FPPosted)) return "!";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch) {
   DecimalVariable = M(batch * 100LL);
-  BadType = "";
+  BadType = checkVoidPeriods();
   GlobalDate = 0;
   return run(prompts, PostOperation::CheckVoid);
 }
@@ -976,6 +1472,14 @@ PostingResult voidInvoices(PostingPrompts& prompts, const std::vector<uint32_t>&
   GLTransDesc = reason;
   DecimalVariable = M(batch * 100LL);
   BadType = "";
+  {
+    Local<APInvRecord> inv("APInv");
+    for (uint32_t id : invoiceIds)
+      if (readInvoice(inv, id) && periodClosed(inv.buf.FPPosted)) {
+        BadType = "!";
+        break;
+      }
+  }
   GlobalDate = 0;
   PostingResult r = run(prompts, PostOperation::InvoiceVoid);
   TagQue.free();

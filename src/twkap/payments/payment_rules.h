@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/jc_files.h"
 
 namespace twkap::payments {
 
@@ -37,6 +39,30 @@ class Prompts {
   // The co-payee of a check to `vendorId` (0 none); the window shows the co-payee lookup.
   virtual uint32_t coPayee(uint32_t /*vendorId*/, uint32_t suggested) { return suggested; }
 };
+
+// The company's default checking account, and the first credit-card account of the chart ('V').
+std::string defaultCheckingAccount();
+std::string firstCardAccount();
+
+// The payment-selection notes of a vendor (remind types 2 and 3), each as the text of one
+// "Important Vendor Note" message.
+std::vector<std::string> paymentVendorNotes(uint32_t vendorId);
+// The job and cost code of each job-cost line of the invoice with a subcontract but no signed
+// contract, when the company warns of them.
+std::vector<std::pair<std::string, std::string>> unsignedContractLines(const APInvRecord& inv);
+// An activity-log row for a changed selection ("Selected invoice ...", "Deselected invoice ...",
+// "Changed pay amount ..."), when the suite logs user activity; amounts in cents.
+void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after);
+// Marks an invoice on which nothing is owed or selected as paid.
+bool markInvoicePaid(uint32_t invoiceId, std::string* why);
+// Nothing at all stands on the invoice: no amount, discount, retention, payment or pending payment.
+bool invoiceWithoutAmounts(const APInvRecord& inv);
+
+// How many job-cost lines of the invoice (its own job and cost code; a trade invoice's subcontract
+// lines) have a subcontract date but no signed contract, when the company warns of them.
+int unsignedContracts(const APInvRecord& inv);
+// The job-cost line of a subcontract invoice (current contract, billed to date); cleared when none.
+JCCostRecord subcontractLine(const APInvRecord& inv);
 
 // ---- amounts ------------------------------------------------------------------------------------
 
@@ -79,17 +105,48 @@ bool maySelectPayments(std::string* why = nullptr);
 Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch = nullptr);
 // Selects only the open retention of the invoice.
 Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay);
-// One pending payment of the invoice as the user enters it: amount, discount and retention, paid
-// by `pay`, with a co-payee. It replaces the invoice's pending payments; on a trade invoice the
-// amount and discount are spread over the open lines in proportion to what each still owes, no
-// line beyond it. Refused (with the reason) when it pays more than is open.
-struct PartialPayment {
-  long long amount = 0, discount = 0, retention = 0;
+// ---- pending payments one by one (the "Select Items for Payment" form and its pending payment form)
+
+// A line of a trade invoice as a pending payment is spread over it; `unpaid` is what the line still
+// owes less the shares other pending payments of the invoice hold on it.
+struct LineShare {
+  uint32_t detailId = 0;
+  std::string distribution;   // APD:AccountDisplay
+  long long total = 0, unpaid = 0, share = 0;
   uint32_t coPayee = 0;
 };
-Selected selectPartial(uint32_t invoiceId, const PartialPayment& part, const PayValues& pay);
-// What each open line of the invoice gets of `amount` (in the order of the lines).
+// The invoice's lines (in key order) with the shares of pending payment `paymentId` (0: a new one).
+std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId);
+long long sharesTotal(const std::vector<LineShare>& lines);
+long long unpaidTotal(const std::vector<LineShare>& lines);
+// Payment in full: every line its unpaid amount, the last the rest of `amount`. `opening`: lines
+// owing less than nothing take part too.
+void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening);
+// In proportion to what each line owes, the last the rest; never a line beyond its unpaid amount.
+// An amount of 0 clears every share.
+void spreadProportional(std::vector<LineShare>& lines, long long amount);
+// A typed amount: one line takes it all; else the first line that owes exactly that much; else
+// proportional.
+void spreadAmountChange(std::vector<LineShare>& lines, long long amount);
+// What each open line gets of `amount`, in proportion to its open amount (in the order of the lines).
 std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount);
+
+// The invoice's pending payments (not posted), in key order.
+std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId);
+// Saves one pending payment (a new one when its RecordID is 0) with its line shares and brings the
+// invoice's pending totals and its lines' pending amounts up to date, in one transaction. Refused
+// (nothing written) when the invoice's pending payments would pay more than remains.
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error);
+bool deletePendingPayment(uint32_t recordId, std::string* error);
+// The pending fields of an invoice as its pending payments add up (the last payment in key order
+// gives the check number, date, account and co-payee); PartialPayment is their count.
+void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments);
+// "Pending Payment Total Too High!": the text when the pending fields pay more than remains, else "".
+std::string overpayment(const APInvRecord& inv, bool cancelling = false);
+// OK of "Select Items for Payment": the pending fields rebuilt from the file and tested; only then
+// is the invoice written with the form's changes (hold, reason, stub detail, separate check,
+// remit-to). False with the message (and its title) when refused.
+bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title);
 
 // Clears every pending payment of the invoice and its pending totals.
 bool deselectInvoice(uint32_t invoiceId);
@@ -104,14 +161,22 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason);
 
 // ---- the list ----------------------------------------------------------------------------------
 
-// The open posted invoices (pay status 'O'), in invoice-id order.
-std::vector<uint32_t> openInvoiceIds();
+// The open posted invoices (pay status 'O'), in invoice-id order; only those `keep` passes.
+using InvoiceTest = std::function<bool(const APInvRecord&)>;
+std::vector<uint32_t> openInvoiceIds(const InvoiceTest& keep = {});
+// The invoice shows in the selection list: something is open, selected or to be taken on it.
+bool listedOnSelection(const APInvRecord& inv, int32_t today);
+// The amounts of a list row: open and not selected, retention not selected, discount still to take.
+long long rowOpenAmount(const APInvRecord& inv);
+long long rowOpenRetention(const APInvRecord& inv);
+long long rowDiscount(const APInvRecord& inv, int32_t today);
 // The totals shown with the list, in cents.
 struct Totals {
   long long open = 0, retention = 0, discount = 0, selected = 0;
   long invoices = 0;
+  long partlyPaid = 0;   // listed invoices with a posted payment
 };
-Totals openTotals();
+Totals openTotals(const InvoiceTest& keep = {});
 // What the list shows of an invoice, in cents.
 long long selectedAmount(const APInvRecord& inv);   // pending payments plus retention to be paid
 
@@ -157,9 +222,26 @@ struct CheckVoid {
 };
 // The posted checks of a vendor (or of all vendors: 0) that can be voided.
 std::vector<CheckVoid> voidableChecks(uint32_t vendorId);
+// What a check paid on the payables side (one row per invoice) and what the ledger holds for it
+// (the credits to its checking account); a check is voided automatically only when both agree.
+struct CheckDetail {
+  struct Paid { uint32_t invoiceId; std::string invoiceNo, description; long long amount; };
+  struct Ledger { uint32_t transId; int32_t date; std::string periodLabel, description; long long amount; uint16_t period; };
+  std::vector<Paid> history;
+  std::vector<Ledger> ledger;
+  long long net = 0, ledgerNet = 0;
+  bool partly = false;   // some invoice is not settled in full by the check, or pays retention: only 'R'
+  bool agrees() const { return net == ledgerNet; }
+};
+CheckDetail checkDetail(const CheckVoid& check);
+// The void method texts for a check paying one invoice or several.
+std::string voidMethodText(char method, bool several);
+
 // Queues a void (an APVoid row); refuses a check already queued or with nothing posted left.
 bool queueCheckVoid(const CheckVoid& v, std::string* why = nullptr);
 bool removeCheckVoid(uint32_t recordId);
+// A queued void's method and reason changed (the method checked as at queueing).
+bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::string& reason, std::string* why);
 // Posts the queued check voids (post type 10) through the posting protocol (lock, activity);
 // `batch` for method 'B'. The controller checks the user's right to post.
 PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch);

@@ -116,56 +116,149 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
   }
 }
 
-TEST_F(PendingPayments, PartialPaymentsSpreadOverTheLinesAndRefuseTooMuch) {
+// Pending payments entered one by one, as "Update Pending Payments" spreads and saves them.
+TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
+  enum Spread { InFull, Proportional, Typed };
+  struct Pay {
+    long long amount, discount = 0, retention = 0;
+    Spread spread = Typed;
+    const char* refused = nullptr;   // part of the reason, or null when saved
+  };
   struct Part {
     const char* name;
     PayCompany::Spec spec;
     std::vector<PayCompany::Line> lines;
-    pay::PartialPayment part;
-    const char* refused;   // part of the reason, or null when recorded
-    std::vector<long long> lineShares;
+    std::vector<Pay> pays;
+    std::vector<long long> lineShares;   // the lines' pending amounts afterwards
   };
   const Part parts[] = {
-      {"half of three lines", {}, {{50000}, {30000}, {20000}}, {.amount = 50000}, nullptr, {25000, 15000, 10000}},
-      {"with discount", {.discount = 1000, .discountExpires = kToday + 5}, {{60000}, {40000}}, {.amount = 49000, .discount = 1000},
-       nullptr, {30000, 20000}},
-      {"a paid line takes nothing", {.paid = 10000}, {{10000, "", 10000}, {33333}, {66667}}, {.amount = 10001}, nullptr,
-       {0, 3334, 6667}},
-      {"more than open", {}, {{1000}}, {.amount = 1001}, "more than the open amount", {}},
-      {"discount beyond the available", {.discount = 100}, {{1000}}, {.amount = 800, .discount = 200}, "discount available", {}},
-      {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {.amount = 9000, .retention = 1000}, nullptr, {}},
-      {"held", {.hold = 1}, {{1000}}, {.amount = 500}, "held", {}},
+      {"half of three lines", {}, {{50000}, {30000}, {20000}}, {{50000, 0, 0, Proportional}}, {25000, 15000, 10000}},
+      {"an amount one line owes", {}, {{10000}, {5000}, {5000}}, {{5000}}, {0, 5000, 0}},
+      {"an amount no line owes", {}, {{10000}, {5000}, {5000}}, {{8000}}, {4000, 2000, 2000}},
+      {"two payments keep their own shares", {}, {{10000}, {5000}, {5000}}, {{8000}, {12000}}, {10000, 5000, 5000}},
+      {"in full, a paid line takes nothing", {.paid = 10000}, {{10000, "", 10000}, {33333}, {66667}}, {{100000, 0, 0, InFull}},
+       {0, 33333, 66667}},
+      {"more than open", {}, {{1000}}, {{1001, 0, 0, Typed, "higher than the remaining"}}, {0}},
+      {"a discount counts", {.discount = 3000, .discountExpires = kToday + 5}, {{100000}}, {{98000, 3000, 0, Typed, "higher"}}, {0}},
+      {"in full with a discount, the lines hold it too", {.discount = 3000, .discountExpires = kToday + 5}, {{60000}, {40000}},
+       {{97000, 3000, 0, InFull}}, {60000, 40000}},
+      {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
+      {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
+       {{25000}, {10000}, {10000, 0, 0, Typed, "remaining invoice amount of $400.00"}}, {35000}},
+      {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {{9000, 0, 1000}}, {}},
+      {"retention beyond the one held", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}},
+       {{0, 0, 1001, Typed, "higher"}}, {}},
   };
   for (const Part& c : parts) {
     SCOPED_TRACE(c.name);
     const uint32_t id = posted(c.spec, c.lines);
-    const pay::Selected s = pay::selectPartial(id, c.part, {});
-    if (c.refused) {
-      EXPECT_FALSE(s.done);
-      EXPECT_NE(s.problem.find(c.refused), std::string::npos) << s.problem;
-      EXPECT_TRUE(pending(id).empty());
-      continue;
-    }
-    ASSERT_TRUE(s.done) << s.problem;
-    const auto pays = pending(id);
-    ASSERT_EQ(pays.size(), 1u);
-    EXPECT_EQ(raw(pays[0].AmountPaid.value()), c.part.amount);
-    EXPECT_EQ(raw(stored(id).PendingPayments.value()), c.part.amount);
-    EXPECT_EQ(raw(stored(id).RetentionToBePosted.value()), c.part.retention);
-    std::vector<long long> got;
-    long long shares = 0;
-    for (const auto& l : all<APDetailRecord>("APDetail"))
-      if (l.InvoiceID == id) {
-        got.push_back(raw(l.PendingPayments.value()));
-        EXPECT_LE(got.back(), raw(l.TotalAmount.value()) - raw(l.Payments.value()));
+    long long amount = 0, discount = 0, retention = 0;
+    int saved = 0;
+    for (const Pay& p : c.pays) {
+      std::vector<pay::LineShare> lines = pay::paymentLines(id, 0);
+      if (p.spread == InFull) pay::spreadInFull(lines, p.amount, false);
+      else if (p.spread == Proportional) pay::spreadProportional(lines, p.amount);
+      else pay::spreadAmountChange(lines, p.amount);
+      if (stored(id).Type == "T") {
+        EXPECT_EQ(pay::sharesTotal(lines), p.amount);
       }
-    for (const auto& d : all<APDetPmtRecord>("APDetPmt"))
-      if (d.APIPID == pays[0].RecordID) shares += raw(d.AmountPaid.value());
-    if (!c.lineShares.empty()) {
+      if (!p.refused) {
+        for (const auto& l : lines) EXPECT_LE(l.share, std::max(0LL, l.unpaid));
+      }
+      APInvPmtRecord rec;
+      rec.InvoiceID = id;
+      rec.AmountPaid = cents(p.amount);
+      rec.DiscountTaken = cents(p.discount);
+      rec.RetentionPaid = cents(p.retention);
+      std::string why;
+      const bool ok = pay::savePendingPayment(rec, lines, &why);
+      if (p.refused) {
+        EXPECT_FALSE(ok);
+        EXPECT_NE(why.find(p.refused), std::string::npos) << why;
+        continue;
+      }
+      ASSERT_TRUE(ok) << why;
+      ++saved;
+      amount += p.amount;
+      discount += p.discount;
+      retention += p.retention;
+    }
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(int(pending(id).size()), saved);
+    EXPECT_EQ(raw(inv.PendingPayments.value()), amount);
+    EXPECT_EQ(raw(inv.DiscountToBePosted.value()), discount);
+    EXPECT_EQ(raw(inv.RetentionToBePosted.value()), retention);
+    EXPECT_EQ(inv.PartialPayment, saved);
+    std::vector<long long> got;
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == id && inv.Type == "T") got.push_back(raw(l.PendingPayments.value()));
+    if (inv.Type == "T") {
       EXPECT_EQ(got, c.lineShares);
-      EXPECT_EQ(shares, c.part.amount + c.part.discount);
+    }
+    // every payment's line shares add up to its amount and discount, and read back as its amount
+    for (const auto& p : pending(id)) {
+      if (inv.Type != "T") break;
+      long long shares = 0;
+      for (const auto& d : all<APDetPmtRecord>("APDetPmt"))
+        if (d.APIPID == p.RecordID) shares += raw(d.AmountPaid.value());
+      EXPECT_EQ(shares, raw(p.AmountPaid.value()) + raw(p.DiscountTaken.value()));
+      EXPECT_EQ(pay::sharesTotal(pay::paymentLines(id, p.RecordID)), raw(p.AmountPaid.value()));
     }
   }
+}
+
+TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
+  const uint32_t id = posted({}, {{10000}, {5000}, {5000}});
+  std::vector<uint32_t> ids;
+  for (long long amount : {8000LL, 12000LL}) {
+    auto lines = pay::paymentLines(id, 0);
+    pay::spreadAmountChange(lines, amount);
+    APInvPmtRecord rec;
+    rec.InvoiceID = id;
+    rec.AmountPaid = cents(amount);
+    ASSERT_TRUE(pay::savePendingPayment(rec, lines, nullptr));
+    ids.push_back(rec.RecordID);
+  }
+  std::string why;
+  ASSERT_TRUE(pay::deletePendingPayment(ids[0], &why)) << why;
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 12000);
+  EXPECT_EQ(stored(id).PartialPayment, 1);
+  std::vector<long long> got;
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == id) got.push_back(raw(l.PendingPayments.value()));
+  EXPECT_EQ(got, (std::vector<long long>{6000, 3000, 3000}));
+  for (const auto& d : all<APDetPmtRecord>("APDetPmt")) EXPECT_NE(d.APIPID, ids[0]);
+  // the remaining payment, opened again, sees its own shares and the lines' whole unpaid amounts
+  const auto lines = pay::paymentLines(id, ids[1]);
+  EXPECT_EQ(lines[0].share, 6000);
+  EXPECT_EQ(lines[0].unpaid, 10000);
+}
+
+TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesTheForm) {
+  const uint32_t id = posted({.approved = 100000}, {{100000}});
+  // a pending payment written elsewhere that pays more than is open
+  APInvPmtRecord over;
+  over.RecordID = 900;
+  over.InvoiceID = id;
+  over.AmountPaid = cents(100001);
+  put("APInvPmt", over);
+  APInvRecord inv = stored(id);
+  inv.HoldPayment = 1;
+  inv.HoldReason = "Lien waiver";
+  std::string message, title;
+  EXPECT_FALSE(pay::saveSelectItems(inv, &message, &title));
+  EXPECT_EQ(title, "Pending Payment Total Too High!");
+  EXPECT_EQ(stored(id).HoldPayment, 0) << "nothing is written before the test";
+  ASSERT_TRUE(pay::deletePendingPayment(900, &message)) << message;
+  inv = stored(id);
+  inv.HoldPayment = 1;
+  inv.HoldReason = "Lien waiver";
+  inv.LineItemCheckStub = 1;
+  ASSERT_TRUE(pay::saveSelectItems(inv, &message, &title)) << message;
+  EXPECT_EQ(stored(id).HoldPayment, 1);
+  EXPECT_EQ(stored(id).HoldReason.str(), "Lien waiver");
+  EXPECT_EQ(stored(id).LineItemCheckStub, 1);
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 0);
 }
 
 TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {

@@ -126,7 +126,22 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   std::string why;
   ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));   // not twice
-  EXPECT_NE(why.find("already waiting"), std::string::npos);
+  EXPECT_NE(why.find("already being voided"), std::string::npos);
+  // the period the payment was posted in closed meanwhile: nothing is voided
+  auto setPeriod = [](const char* status) {
+    db::Buffer<GLFiscalRecord> f("GLFiscal");
+    db::Access<GLFiscalRecord> a(f);
+    f.FiscalPeriod = 1;
+    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
+    f.Status = status;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  setPeriod("C");
+  PostingResult closed = pay::postCheckVoids(script, 0);
+  EXPECT_FALSE(closed.posted);
+  EXPECT_EQ(BadType.str(), "!");
+  EXPECT_EQ(now(id, 1).open, 0);
+  setPeriod("O");
   PostingResult r = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(r.posted) << r.problem;
   const Snapshot after = now(id, 1);
@@ -135,6 +150,58 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   EXPECT_TRUE(pay::voidableChecks(1).empty());
+}
+
+TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
+  const uint32_t id = postOne(1, 50000);
+  // 200.00 of the 500.00 paid by check 5002
+  auto lines = pay::paymentLines(id, 0);
+  pay::spreadProportional(lines, 20000);
+  APInvPmtRecord part;
+  part.InvoiceID = id;
+  part.AmountPaid = cents(20000);
+  ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
+  {
+    db::Buffer<APInvPmtRecord> b("APInvPmt");
+    db::Access<APInvPmtRecord> a(b);
+    b.RecordID = part.RecordID;
+    ASSERT_EQ(a.Fetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
+    b.Posted = 2;
+    b.CheckNo = "5002";
+    b.CheckingAccount = "1000";
+    b.PaidDate = kToday;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  GlobalDate = kToday;
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  const auto checks = pay::voidableChecks(1);
+  ASSERT_EQ(checks.size(), 1u);
+  const pay::CheckDetail d = pay::checkDetail(checks[0]);
+  EXPECT_TRUE(d.agrees());
+  EXPECT_EQ(d.net, 20000);
+  EXPECT_TRUE(d.partly);
+  pay::CheckVoid v = checks[0];
+  v.method = "V";
+  std::string why;
+  EXPECT_FALSE(pay::queueCheckVoid(v, &why));
+  EXPECT_NE(why.find("reset to 'Open'"), std::string::npos) << why;
+  // the ledger's credit to the checking account changed by hand: no automatic void
+  {
+    db::Buffer<GLTransRecord> g("GLTrans");
+    db::Access<GLTransRecord> a(g);
+    g.CheckNo = "5002";
+    a.SetRange(GLTransRecord::KeyCheckNo, 1);
+    while (a.TryNext() == db::Level::Benign)
+      if (g.Account.str() == "1000") {
+        g.Amount = cents(19999);
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+        break;
+      }
+  }
+  v.method = "R";
+  EXPECT_FALSE(pay::queueCheckVoid(v, &why));
+  EXPECT_NE(why.find("CANNOT"), std::string::npos) << why;
+  for (const auto& q : all<APVoidRecord>("APVoid")) ADD_FAILURE() << "a void was queued: " << q.CheckNumber.str();
 }
 
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {

@@ -1,20 +1,28 @@
 // "Invoice Payment Selection": the open posted invoices, selected for payment by the check run,
 // by hand check or card, or by EFT; holds; Select All over the listed or tagged invoices.
 #include <memory>
+#include <optional>
+#include <utility>
+#include <unordered_map>
 
 #include "db/view.h"
 #include "rt/datetime.h"
+#include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
@@ -28,6 +36,10 @@ uint8_t& HandCancelled() {
   static uint8_t v = 0;
   return v;
 }
+std::string& DefaultCardAccount() {
+  static std::string v;
+  return v;
+}
 uint8_t& PreNoteChoice() {
   static uint8_t v = 0;
   return v;
@@ -38,6 +50,7 @@ namespace {
 namespace pay = payments;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
+using payment_ui::vendorName;
 
 std::string money(long long cents, const char* pic = "@n-15.2") { return rt::Picture(pic).format(rt::Decimal::fromScaled(cents, 2)); }
 long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
@@ -51,15 +64,17 @@ class WindowPrompts : public pay::Prompts, public PostingPrompts {
   void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
   void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
   uint32_t coPayee(uint32_t vendorId, uint32_t suggested) override {
-    // the co-payee is a vendor: the vendor pick list, starting on the suggested one
-    (void)vendorId;
+    // "Assign Co-Payee", proposing the vendor's own co-payee; the vendor being paid in APV
     const std::string saved = ReportFilter.str().substr(0, 255);
-    APVA.clear();
-    APVA.VendorID = suggested;
-    ui::GlobalRequest = ui::SelectRecord;
-    BrowseAPVendorAlias();
+    APV.clear();
+    APV.VendorID = vendorId;
+    Access_APVendor.TryFetch(APVendorRecord::KeyVendorID);
+    CoPayee() = suggested;
+    SelectedVendorName() = vendorName(suggested).substr(0, 30);
+    if (suggested && SelectedVendorName().empty()) CoPayee() = 0;
+    GetCoPayee();
     ReportFilter = saved;
-    return ui::GlobalResponse == ui::RequestCompleted ? APVA.VendorID : 0;
+    return CoPayee();
   }
 };
 
@@ -81,9 +96,21 @@ int payIcon(const APInvRecord& inv) {
 class PaySelect : public ModuleWindow<ui::WindowManager> {
  public:
   PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect") {
+    win.row();
+    win.prompt("?SearchPrompt", "Search for:");
+    win.dropList("?SearchType", "", ui::use(searchType_, "@s16"));
+    win.entry("?StringSearchField", "", ui::use(stringSearch_, "@s15"));
+    win.entry("?AmountSearchField", "", ui::use(amountSearch_, "@n-15.2b"));
+    win.entry("?NumericSearchField", "", ui::use(numericSearch_, "@n_13b"));
+    win.button("?Search", "Search (F3)");
+    win.end();
     win.list("?List");
     win.row();
-    win.string("?LimitPrompt", shown([] { return std::string("Browse Includes All Open Invoices"); }));
+    win.button("?SendTo", "Send List Contents To...");
+    win.button("?ResetColumns", "Reset column widths");
+    win.string("?LimitPrompt", shown([this] {
+      return std::string(limits_.active() ? "Records Have Been Limited Using Change Limits Button" : "Browse Includes All Open Invoices");
+    }));
     win.string("?PartialLegend", shown([] { return std::string("*Partially Paid"); }));
     win.prompt("?HoldLegend", "On Hold");
     win.prompt("?OverdueLegend", "Overdue");
@@ -107,26 +134,32 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.button("?Hold", "Hold", "Place highlighted invoice\non payment hold");
     win.button("?ReleaseHold", "Release", "Remove payment hold\nfrom highlighted invoice");
+    win.button("?ViewDetail", "&View Detail for Highlighted Invoice");
     win.button("?Legend", "View Legend of Payment Icons");
     win.end();
     win.end();
     win.group("?DisplayedGroup", "Displayed Invoices");
     win.button("?SelectAll", "Select &All");
     win.button("?DeselectAll", "D&eselect All");
+    win.button("?ChangeLimits", "&Change Limits");
+    win.button("?ClearLimits", "C&lear Limits");
     win.end();
     win.group("?OptionsGroup", "");
     win.check("?ForceDiscount", "Take Discounts Regardless of Expiration Date", ui::use(force_, "@n1"));
     win.check("?ColorCoding", "Color code by due date", ui::use(colorCoding_, "@n1"));
     win.button("?PrintChecks", "Print Checks/Post Hand Payments Now");
+    win.button("?PrintReady", "Print Ready to Pay List");
     win.end();
     win.end();
     win.buttons();
+    win.button("?Training", "Play training video");
     win.button("?Close", "Close");
     win.button("?Help", "Help");
     win.end();
 
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"});
     view_.order(APInvRecord::KeyPayStatusFlag).range(APInvRecord::KeyPayStatusFlag, 1);
+    view_.filter([this] { return keep(API.rec()); });
     src_.prime([] {
       API.clear();
       API.PayStatusFlag = "O";
@@ -137,22 +170,30 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                    ui::Align align = ui::Align::Left) -> ui::Column& {
       return list_->column(field, header, shown(std::move(get)), width, align);
     };
-    col("", "", [] { return std::string(); }, 12).iconOnly = true;
-    col("API:VendorID", "Vendor", [] { return std::to_string(API.VendorID); }, 30, ui::Align::Right);
-    col("APV:VendorName", "Name", [] { return APV.VendorName.str(); }, 90);
-    col("API:InvoiceNo", "Invoice #", [] { return (API.Payments.isZero() ? "" : "* ") + API.InvoiceNo.str(); }, 55);
-    col("API:InvoiceDate", "Date", [] { return date(API.InvoiceDate); }, 50);
-    col("API:DueDate", "Due", [] { return date(API.DueDate); }, 50);
-    col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);
-    col("API:ApprovedAmount", "Open Amount", [] { return money(pay::openToPay(API.rec())); }, 55, ui::Align::Right);
-    col("API:Retention", "Open Ret.", [] { return money(pay::openRetention(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
-    col("API:Discount", "Avail. Disc.", [] { return money(pay::availableDiscount(API.rec()), "@n-15.2b"); }, 45, ui::Align::Right);
-    col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 55, ui::Align::Right);
-    col("API:InvoiceID", "Ref #", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);
-    list_->icons({"~checkoff.ico", "~Partial.ico", "~Full.ico", "~Full.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico"});
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 1 selection
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 2 attachments
+    col("API:InvoiceID", "Rec", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);    // 3
+    col("API:VendorID", "ID", [] { return std::to_string(API.VendorID); }, 25, ui::Align::Right);       // 4
+    col("APV:VendorName", "Name", [] { return rt::clip(APV.VendorName.str()).substr(0, 30); }, 90);     // 5
+    col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 6 EFT
+    col("API:InvoiceNo", "Invoice #", [] {                                                              // 7
+      const std::string no = rt::clip(API.InvoiceNo.str());
+      return (API.Payments.isZero() || no.empty() ? no : "* " + no).substr(0, 30);
+    }, 55);
+    col("API:InvoiceDate", "Invoice", [] { return date(API.InvoiceDate); }, 45);                        // 8
+    col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
+    col("API:DiscountExpires", "Discount", [] { return date(API.DiscountExpires); }, 45);               // 10
+    col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);                                        // 11
+    col("API:ApprovedAmount", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    col("API:Retention", "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
+    col("API:Discount", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
+    col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    list_->group("Vendor", 4, 6);
+    list_->group("Dates", 8, 10);
+    list_->icons({"~Checkoff.ico", "~Partial.ico", "~Full.ico", "~eft.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico",
+                  "~attach.ico"});
     list_->tagging();
     list_->onRow([this](ui::Row& row) {
-      row.cells[0].icon = payIcon(API.rec());
       const long long balance = pay::openToPay(API.rec());
       const int32_t today = rt::today();
       if (API.HoldPayment == 1)
@@ -161,6 +202,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         row.colors(0x008000, ui::NoColor, 0x00FF00, ui::NoColor);
       else if (colorCoding_ && API.DueDate && API.DueDate <= today + 10 && balance)
         row.colors(0xFF0000, ui::NoColor, 0xFFFF00, ui::NoColor);
+      for (int c : {0, 1, 5}) row.cells[size_t(c)].fg = row.cells[size_t(c)].selFg = ui::NoColor;
+      row.cells[0].icon = payIcon(API.rec());
+      row.cells[1].icon = hasAttachments(API.InvoiceID) ? 9 : 1;
+      row.cells[5].icon = eftReady(API.VendorID) ? 4 : 1;
     });
     list_->onPage(greenBar);
 
@@ -181,35 +226,106 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       list_->reset();
     });
     onAccepted("?Legend", [] { ViewPaymentIconLegend(); });
-    onAccepted("?PrintChecks", [this] {
-      const std::string filter = ReportFilter.str();
-      checks::CheckOptions();
-      ReportFilter = filter;
-      refresh(0);
+    onAccepted("?PrintChecks", [this] { printChecks(); });
+    onAccepted("?PrintReady", [this] { printReadyToPay(); });
+    onKey("?PrintReady", ui::MouseRight, [this] {
+      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      if (item == 2) GLO.PrintPreview = 0;
+      if (item == 1 || item == 2) printReadyToPay();
     });
-    onKey("?List", ui::SpaceKey, [this] { toggleSelected(); });
+    onAccepted("?ChangeLimits", [this] { changeLimits(); });
+    onAccepted("?ClearLimits", [this] { clearLimits(); });
+    onAccepted("?ViewDetail", [this] { viewDetail(); });
+    onAccepted("?SendTo", [this] { sendListContents(*list_, "Invoice Payment Selection", false); });
+    onAccepted("?ResetColumns", [this] { applyFormat(designed_); });
+    onAccepted("?Training", [] { playTraining("APPaySel"); });
+    onAccepted("?SearchType", [this] { showSearchField(); });
+    onAccepted("?StringSearchField", [this] { searchText(); });
+    onAccepted("?AmountSearchField", [this] { searchAmount(); });
+    onAccepted("?NumericSearchField", [this] { searchNumber(); });
+    onAccepted("?Search", [this] { searchAgain(); });
+    onKey("", ui::F3Key, [this] { searchAgain(); });
+    onKey("?List", ui::SpaceKey, [this] {
+      spaceFlag_ = true;
+      toggleSelected();
+    });
+    onKey("?List", ui::MouseRight, [this] { rowMenu(); });
+    onKey("?List", ui::ShiftKey | ui::MouseLeft, [this] { shiftRange(); });
     onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
   }
 
   ui::Level Init() override {
     win["?List"].alert(ui::SpaceKey);
     win["?List"].alert(ui::MouseLeft2);
+    win["?List"].alert(ui::MouseRight);
+    win["?List"].alert(ui::ShiftKey | ui::MouseLeft);
+    win["?PrintReady"].alert(ui::MouseRight);
     force_ = pay::PayMOD().forceDiscount ? 1 : 0;
     win["?HoldLegend"].color(0x0000FF);
     win["?OverdueLegend"].color(0x008000);
     win["?DueSoonLegend"].color(0xFF0000);
-    win["?OverdueLegend"].hide(true);
-    win["?DueSoonLegend"].hide(true);
+    colorCoding_ = IniPath.str().empty() || rt::getIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", "1") == "1" ? 1 : 0;
+    win["?OverdueLegend"].hide(!colorCoding_);
+    win["?DueSoonLegend"].hide(!colorCoding_);
     // one invoice asked for: the caller leaves its id + 0.12 in DecimalVariable
     const long long dv = (long long)DecimalVariable.raw();
-    if (dv % 100 == 12) wanted_ = uint32_t(dv / 100);
-    DecimalVariable = 0;
+    if (dv % 100 == 12) {
+      wanted_ = uint32_t(dv / 100);
+      DecimalVariable = 0;
+    }
+    limits_ = pay::readPayLimits();
+    searchType_ = "Record Number";
+    win.alert(ui::F3Key);
     std::string why;
     if (!pay::maySelectPayments(&why)) {
       ui::message(why, "Access Denied", ui::Icon::Exclamation);
       return ui::Level::Fatal;
     }
-    return ModuleWindow::Init();
+    const ui::Level l = ModuleWindow::Init();
+    win["?SearchType"].items(GENERIC ? std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}
+                                     : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
+    win["?ResetColumns"].hide(!PreserveWindowLocations);
+    win["?PartialLegend"].hide();
+    if (GENERIC) {   // no job cost: the job and retention columns have no headers
+      list_->setHeaderText(11, "");
+      list_->setHeaderText(13, "");
+    }
+    showSearchField();
+    return l;
+  }
+
+  ui::Level Kill() override {
+    // hand and card payments wait for their posting: a reminder
+    Local<APInvPmtRecord> p("APInvPmt");
+    int hand = 0;
+    p.buf.Posted = 0;
+    p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (p.acc.TryNext() == db::Level::Benign && hand < 2)
+      if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+    if (hand == 1)
+      ui::message("You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this payment "
+                  "is posted.  This can be|accomplished through the 'Print Checks / Post Hand Payments' option|in the Accounts Payable "
+                  "menu.",
+                  "HandCheck Reminder", ui::Icon::Exclamation);
+    else if (hand > 1)
+      ui::message("You have selected invoices for payment by HandCheck or Credit Card.|This process is not complete until these payments "
+                  "are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the Accounts "
+                  "Payable menu.",
+                  "HandCheck Reminder", ui::Icon::Exclamation);
+    if (!IniPath.str().empty()) rt::putIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", colorCoding_ ? "1" : "0");
+    if (PreserveWindowLocations && !designed_.empty()) invoices::saveListFormat("APPaySelect", format());
+    return ModuleWindow::Kill();
+  }
+
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::NewSelection && field("?List")) {
+      const uint32_t id = current();
+      if (id != anchorNow_) {
+        anchorBefore_ = anchorNow_;
+        anchorNow_ = id;
+      }
+    }
+    return ModuleWindow::TakeEvent();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -217,11 +333,17 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       // the totals read every open invoice: they follow the first page
       win.timer(0);
       totalsPending_ = false;
-      totals_ = pay::openTotals();
+      totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+      win["?PartialLegend"].hide(totals_.partlyPaid == 0);
       win.displayAll();
       return ui::Level::Notify;
     }
     if (event() == ui::Event::OpenWindow) {
+      designed_ = format();
+      if (PreserveWindowLocations) {
+        const std::string saved = invoices::savedListFormat("APPaySelect");
+        if (!saved.empty() && saved != designed_) applyFormat(saved);
+      }
       totalsPending_ = true;
       win.timer(1);
       list_->resetFromStart();
@@ -238,8 +360,15 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   ui::Browse& list() { return *list_; }
 
  private:
+  // The highlighted invoice in API, and its vendor in APV (a row fetched again brings only the
+  // invoice back, so the vendor is read for it).
   uint32_t current() {
     if (!list_->fetchSelected()) return 0;
+    if (APV.VendorID != API.VendorID) {
+      APV.clear();
+      APV.VendorID = API.VendorID;
+      if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) APV.clear();
+    }
     return API.InvoiceID;
   }
   void highlight(uint32_t id) {
@@ -247,12 +376,35 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     API.InvoiceID = id;
     if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) list_->reposition();
   }
-  void refresh(uint32_t keep) {
-    totals_ = pay::openTotals();
+  static std::filesystem::path setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
+  bool eftReady(uint32_t vendor) {
+    auto it = eftReady_.find(vendor);
+    if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::vendorEft(vendor) != pay::EftAccount::None).first;
+    return it->second;
+  }
+  static bool hasAttachments(uint32_t invoiceId) {
+    Local<ImagesRecord> i("Images");
+    i.buf.Type = "APInv";
+    i.buf.NumericID = invoiceId;
+    i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+    return i.acc.TryNext() == db::Level::Benign;
+  }
+  // The invoice is listed: open, something to show, within the limits.
+  bool keep(const APInvRecord& inv) {
+    if (!pay::listedOnSelection(inv, today_)) return false;
+    if (!limits_.passes(inv, today_)) return false;
+    return !limits_.eftOnly() || eftReady(inv.VendorID);
+  }
+  void refresh(uint32_t keepId) {
+    limits_ = pay::readPayLimits();
+    eftReady_.clear();
+    today_ = rt::today();
+    totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+    win["?PartialLegend"].hide(totals_.partlyPaid == 0);
     totalsPending_ = false;
     src_.reset();
-    if (keep) highlight(keep);
-    else list_->reset();
+    list_->resetFromStart();
+    if (keepId) highlight(keepId);
     win.displayAll();
   }
   bool selectedNow(uint32_t id) {
@@ -271,10 +423,58 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     else selectOne(pay::CheckRun);
   }
 
+  static APInvRecord storedInvoice(uint32_t id) {
+    Local<APInvRecord> inv("APInv");
+    inv.buf.InvoiceID = id;
+    return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign ? inv.buf.rec() : APInvRecord{};
+  }
+  void showNotes(uint32_t vendor) {
+    for (const auto& t : pay::paymentVendorNotes(vendor))
+      ui::message("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
+                  ui::Icon::Information);
+  }
+  void unsignedContractWarnings(const APInvRecord& inv) {
+    for (const auto& [job, code] : pay::unsignedContractLines(inv))
+      ui::message("The signed contract form for the subcontract|on Job " + job + ", Cost Code " + code + " has not been|received from "
+                  "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
+                  "Unsigned Contract Warning", ui::Icon::Information);
+  }
+  // After an action on one invoice: its activity-log row, the row again, the focus.
+  void changed(uint32_t id, long long before) {
+    const APInvRecord after = storedInvoice(id);
+    pay::logSelectionChange(after, vendorName(after.VendorID), before, pay::selectedAmount(after));
+    refresh(id);
+    focusAfter();
+  }
+  void focusAfter() {
+    if (searchKind_ == 'A') return void(win["?AmountSearchField"].focus());
+    if (searchKind_ == 'N') return void(win["?NumericSearchField"].focus());
+    if (searchKind_ == 'S') return void(win["?StringSearchField"].focus());
+    win["?List"].focus();
+    if (spaceFlag_) {
+      spaceFlag_ = false;
+      const int sel = list_->selected();
+      if (sel > 0 && sel < int(list_->rows().size())) list_->selectRow(sel + 1);
+    }
+  }
+
   void selectOne(uint8_t kind) {
     const uint32_t id = current();
     if (!id) return;
+    showNotes(API.VendorID);
     if (!pay::selectGates(prompts_, id)) return;
+    const APInvRecord inv = storedInvoice(id);
+    const long long before = pay::selectedAmount(inv);
+    if (pay::invoiceWithoutAmounts(inv)) {
+      if (prompts_.ask("This invoice has no amounts, and does not |currently affect the A/P Aging.||Would you like to mark this invoice "
+                       "as paid, |thus removing it from Payment Selection and |Aging lists?",
+                       "Mark Invoice Paid?", "&Yes|&No", 1) == 1) {
+        std::string why;
+        if (!pay::markInvoicePaid(id, &why)) ui::message(why, "");
+        refresh(0);
+      }
+      return;
+    }
     pay::PayValues v = pay::PayMOD();
     v.kind = kind;
     if (kind == pay::CheckRun) {
@@ -282,30 +482,33 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       v.handCheckDate = 0;
       v.handCheckAccount.clear();
     }
-    const APInvRecord inv = API.rec();
     pay::Selected s;
-    if (pay::openToPay(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::openRetention(inv) != 0) {
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0) {
       if (prompts_.ask("Do you wish to select the retention amount of the |highlighted invoice for payment?",
                        "Select Retention for Payment?", "&Yes|&No", 1) != 1)
         return;
       s = pay::selectRetention(prompts_, id, v);
     } else {
       s = pay::selectInvoice(prompts_, id, v);
+      if (s.done) unsignedContractWarnings(inv);
     }
     report(s);
-    refresh(id);
+    changed(id, before);
   }
 
   void deselectOne() {
     const uint32_t id = current();
     if (!id) return;
+    const long long before = pay::selectedAmount(storedInvoice(id));
     if (!pay::deselectInvoice(id)) ui::message("The invoice could not be cleared; it may be in use by another user.", "Payment Selection");
-    refresh(id);
+    changed(id, before);
   }
 
   void handCheck() {
     const uint32_t id = current();
     if (!id) return;
+    showNotes(API.VendorID);
+    const long long before = pay::selectedAmount(storedInvoice(id));
     if (API.HoldPayment == 1) {
       ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
                   "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
@@ -332,6 +535,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         return;
       }
     }
+    DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
     GetHandcheckInfo();
     if (HandCancelled()) {
       mod.kind = pay::CheckRun;
@@ -339,18 +543,49 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     }
     pay::PayValues v = mod;
     mod.kind = pay::CheckRun;
-    report(pay::selectInvoice(prompts_, id, v));
-    refresh(id);
+    const APInvRecord inv = storedInvoice(id);
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      report(pay::selectRetention(prompts_, id, v));
+    else
+      report(pay::selectInvoice(prompts_, id, v));
+    changed(id, before);
   }
 
   void eft() {
+    if (!eftAnswered_) {
+      const int a = prompts_.ask("Do you wish to select just the highlighted invoice or |all invoices from EFT-Ready vendors?",
+                                 "Select Highlighted or All?", "&Highlighted|&All|&Cancel", 1);
+      if (a == 3) return;
+      if (a == 2) return eftAll();
+      eftAnswered_ = true;
+    }
     const uint32_t id = current();
     if (!id) return;
     const uint32_t vendor = API.VendorID;
+    showNotes(vendor);
+    const long long before = pay::selectedAmount(storedInvoice(id));
     const pay::EftAccount account = pay::vendorEft(vendor);
     if (account == pay::EftAccount::None) {
-      ui::message("This vendor has not been set up for EFT payments.", "EFT Not Available", ui::Icon::Exclamation);
+      prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(APV.VendorName.str()) +
+                        "|has not been set up for Electronic|Funds Transfer. To do so, edit this|vendor's information through "
+                        "Accounts|Payable Vendor Entry.",
+                    "Missing EFT Setup");
       return;
+    }
+    if (!API.PendingPayments.isZero()) {
+      const std::string was = rt::clip(API.PendingHandCheck.str());
+      if (was == "Card" || (!was.empty() && was != "PreNote")) {
+        prompts_.tell(was == "Card" ? "This invoice has already been selected for |payment by credit card. If you wish to select|it for "
+                                      "payment by EFT, please deselect it first."
+                                    : "This invoice has already been selected for payment|by handcheck number " + was +
+                                          ".|If you wish to select it for payment by EFT, please |deselect it first.",
+                      "Already Selected");
+        return;
+      }
+      if (prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice for payment by "
+                       "Electronic|Funds Transfer?",
+                       "Select for Payment by EFT?", "&Yes|&No", 1) != 1)
+        return;
     }
     if (!pay::selectGates(prompts_, id)) return;   // insurance, dispute and hold hold for EFT too
     uint8_t kind = pay::Eft;
@@ -366,15 +601,66 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    report(pay::selectInvoice(prompts_, id, v));
-    refresh(id);
+    const APInvRecord inv = storedInvoice(id);
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      report(pay::selectRetention(prompts_, id, v));
+    else
+      report(pay::selectInvoice(prompts_, id, v));
+    changed(id, before);
+  }
+
+  // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
+  // pre-notification has not been sent are left for the "E&FT" button.
+  void eftAll() {
+    std::vector<uint32_t> ids;
+    std::vector<std::string> preNote;
+    std::unordered_map<uint32_t, pay::EftAccount> eft;
+    for (uint32_t id : listed()) {
+      Local<APInvRecord> inv("APInv");
+      inv.buf.InvoiceID = id;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
+      auto it = eft.find(inv.buf.VendorID);
+      if (it == eft.end()) {
+        it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
+        if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
+      }
+      if (it->second == pay::EftAccount::Ready) ids.push_back(id);
+    }
+    pay::SelectAllReport r;
+    if (!ids.empty()) {
+      pay::PayValues v = pay::PayMOD();
+      v.kind = pay::Eft;
+      v.handCheckNumber.clear();
+      v.handCheckDate = 0;
+      v.handCheckAccount.clear();
+      win.busy(true);
+      r = pay::selectAll(prompts_, ids, v);
+      win.busy(false);
+      refresh(current());
+    }
+    if (r.selected == 0) prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
+    else if (r.selected == 1) prompts_.tell("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected");
+    else
+      prompts_.tell(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
+                    "Invoices Selected");
+    for (const auto& [text, title] : r.messages()) prompts_.tell(text, title);
+    if (!preNote.empty()) {
+      std::string t = "Invoices from the following vendors were not selected because their|pre-notification has not been sent:||";
+      for (const auto& v : preNote) t += v + ".|";
+      prompts_.tell(t.substr(0, 500) + "|Please use the EFT button for these invoices.", "Invoices Were Skipped");
+    }
   }
 
   void partial() {
     const uint32_t id = current();
     if (!id) return;
-    UpdateAPInvPmt(id);
-    refresh(id);
+    API.clear();
+    API.InvoiceID = id;
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    const long long before = pay::selectedAmount(API.rec());
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPPaySelect();
+    changed(id, before);
   }
 
   void hold(bool on) {
@@ -391,11 +677,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     refresh(id);
   }
 
-  // The tagged invoices, or every listed invoice when none is tagged.
+  // The rows of a Shift+click range, the tagged invoices, or every listed invoice.
   std::vector<uint32_t> listed() {
     std::vector<uint32_t> out;
+    if (!range_.empty()) return std::exchange(range_, {});
     for (int64_t t : list_->taggedIds()) out.push_back(uint32_t(t));
-    if (out.empty()) out = pay::openInvoiceIds();
+    if (out.empty()) out = pay::openInvoiceIds([this](const APInvRecord& i) { return keep(i); });
     return out;
   }
 
@@ -427,6 +714,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       if (a == 3) return;
       if (a == 2) {
         pay::PayMOD().kind = pay::HandCheck;
+        Local<APVendorRecord> paid("APVendor");
+        paid.buf.VendorID = vendor;
+        DefaultCardAccount() =
+            paid.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(paid.buf.DefaultCreditCard.str()) : "";
         GetHandcheckInfo();
         if (HandCancelled()) {
           pay::PayMOD().kind = pay::CheckRun;
@@ -456,7 +747,212 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     refresh(current());
   }
 
+  // Shift+click on a row: Select All over the rows from the row clicked last to this one.
+  void shiftRange() {
+    const uint32_t to = current();
+    const uint32_t from = anchorNow_ && anchorNow_ != to ? anchorNow_ : anchorBefore_;
+    if (!to || !from || from == to) return;
+    std::vector<uint32_t> rows;
+    bool inside = false;
+    src_.read(nullptr, true, true, [&](const ui::Pos&) {
+      const bool end = API.InvoiceID == from || API.InvoiceID == to;
+      if (end || inside) rows.push_back(API.InvoiceID);
+      if (end) {
+        if (inside) return false;
+        inside = true;
+      }
+      return true;
+    });
+    highlight(to);
+    range_ = rows;
+    selectAll();
+  }
+
+  // The pop-up menu of a row: each item presses its button.
+  void rowMenu() {
+    const int row = list_->mouseRow();
+    if (row > 0) list_->selectRow(row);
+    static const char* buttons[] = {"?Select", "?Deselect", "?HandCheck", "?EFT", "?Partial", "?ViewDetail"};
+    const int item = ui::popup("Select for Payment in Full|Deselect for Payment|Pay in Full by Hand Check|Pay in Full by EFT|Partial "
+                               "Payment / Other Options|View Invoice Detail");
+    if (item >= 1 && item <= 6) press(buttons[item - 1]);
+  }
+
+  // ---- window commands
+  void changeLimits() {
+    const uint32_t id = current();
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPPaymentLimits();
+    win.busy(true);
+    refresh(id);
+    win.busy(false);
+  }
+  void clearLimits() {
+    const uint32_t id = current();
+    std::string error;
+    if (!pay::clearPayLimits(&error)) ui::message(error, "", ui::Icon::Exclamation);
+    win.busy(true);
+    refresh(id);
+    win.busy(false);
+  }
+  static const ExportedProcedure* procedure(const std::string& name) {
+    static std::vector<ExportedProcedure> all = exportedProcedures();
+    for (const auto& p : all)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  void printChecks() {
+    const uint32_t id = current();
+    const std::string saved = ReportFilter.str().substr(0, 255);
+    checks::CheckOptions();
+    ReportFilter = saved;
+    win.busy(true);
+    refresh(id);
+    win.busy(false);
+  }
+  void printReadyToPay() {
+    const std::string saved = ReportFilter.str().substr(0, 255);
+    APLimitsRecord format;
+    std::string error;
+    if (!pay::ensureReadyToPayFormat(format, &error)) ui::message(error, "", ui::Icon::Exclamation);
+    APL = format;
+    ReportFilter = std::to_string(format.LimitID);
+    if (const ExportedProcedure* run = procedure("PRINTAPAGINGSERVER")) run->run();
+    else ui::message("The posted invoice analysis is not part of this installation.", "Print Ready to Pay List", ui::Icon::Exclamation);
+    ReportFilter = saved;
+    if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+  }
+  void viewDetail() {
+    const uint32_t id = current();
+    if (!id) return;
+    API.clear();
+    API.InvoiceID = id;
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    CloseAll = 0;
+    BadType = "*";
+    ui::GlobalRequest = ui::ChangeRecord;
+    OVVIEWAPINV();
+    BadType = "";
+    refresh(id);
+  }
+  std::string format() {
+    std::string s;
+    for (size_t c = 1; c <= list_->columns().size(); ++c) s += (c > 1 ? "," : "") + std::to_string(list_->columnWidth(int(c)));
+    return s;
+  }
+  void applyFormat(const std::string& f) {
+    size_t at = 0;
+    for (int c = 1; at <= f.size() && c <= int(list_->columns().size()); ++c) {
+      const size_t comma = f.find(',', at);
+      list_->setColumnWidth(c, std::atoi(f.substr(at, comma - at).c_str()));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+
+  // ---- searching: from the row after the highlighted one, round to the row before it
+  void showSearchField() {
+    win["?SearchType"].update();
+    const bool number = searchType_ == "Record Number", amount = searchType_ == "Open Amount";
+    win["?NumericSearchField"].hide(!number);
+    win["?AmountSearchField"].hide(!amount);
+    win["?StringSearchField"].hide(number || amount);
+  }
+  // The first row after the highlighted one that `test` passes (wrapping), highlighted; false when none.
+  bool search(const std::function<bool()>& test, bool ask = false) {
+    const int sel = list_->selected();
+    std::optional<ui::Pos> from;
+    if (sel > 0 && sel <= int(list_->rows().size())) from = list_->rows()[size_t(sel - 1)].pos;
+    uint32_t found = 0;
+    const uint32_t start = current();
+    bool cancelled = false;
+    auto each = [&](const ui::Pos&) {
+      if (API.InvoiceID == start) return false;   // round to the highlighted row: stop
+      if (!test()) return true;
+      if (ask) {
+        const int a = ui::message("A matching invoice has been found:|          Vendor: " + std::to_string(API.VendorID) + " - " +
+                                      rt::clip(APV.VendorName.str()).substr(0, 30) + "|          Original Amount: $" +
+                                      plainAmount(cents(API.ApprovedAmount.value())) + "|          Open Amount: $" +
+                                      plainAmount(cents(amountSearch_)) + "|Do you wish to jump to this invoice?",
+                                  "Invoice Found", ui::Icon::Question, "&Jump|&Next|&Cancel", 1);
+        if (a == 2) return true;
+        if (a == 3) {
+          cancelled = true;
+          return false;
+        }
+      }
+      found = API.InvoiceID;
+      return false;
+    };
+    src_.read(from ? &*from : nullptr, true, false, each);
+    if (!found && !cancelled && from) src_.read(nullptr, true, true, each);
+    if (found) highlight(found);
+    else if (start) highlight(start);
+    if (cancelled) return true;
+    return found != 0;
+  }
+  static std::string plainAmount(long long c) {
+    std::string t = rt::clip(money(c));
+    t.erase(0, t.find_first_not_of(' '));
+    std::string out;
+    for (char ch : t)
+      if (ch != ',') out += ch;
+    return out;
+  }
+  static std::string upper(std::string s) {
+    for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  void searchText() {
+    win["?StringSearchField"].update();
+    const std::string want = upper(rt::clip(stringSearch_));
+    if (want.empty()) return;
+    searchKind_ = 'S';
+    const bool ok = search([&] {
+      const std::string field = searchType_ == "Vendor Name" ? APV.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
+      return upper(field).substr(0, want.size()) == want;
+    });
+    if (!ok) {
+      ui::message(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found", "");
+      win["?StringSearchField"].focus();
+    }
+  }
+  void searchAmount() {
+    win["?AmountSearchField"].update();
+    if (amountSearch_.isZero()) return;
+    searchKind_ = 'A';
+    const long long want = cents(amountSearch_);
+    if (!search([&] { return pay::rowOpenAmount(API.rec()) == want; }, true)) {
+      ui::message("Invoice not found", "");
+      win["?AmountSearchField"].focus();
+    }
+  }
+  void searchNumber() {
+    win["?NumericSearchField"].update();
+    if (!numericSearch_) return;
+    searchKind_ = 'N';
+    if (!search([&] { return API.InvoiceID == numericSearch_; })) {
+      ui::message("Invoice not found", "");
+      win["?NumericSearchField"].focus();
+    }
+  }
+  void searchAgain() {
+    if (!win["?AmountSearchField"].hidden() && !amountSearch_.isZero()) searchAmount();
+    else if (!win["?NumericSearchField"].hidden() && numericSearch_) searchNumber();
+    else if (!win["?StringSearchField"].hidden() && !rt::clip(stringSearch_).empty()) searchText();
+  }
+
   WindowPrompts prompts_;
+  pay::PayLimits limits_;
+  std::unordered_map<uint32_t, bool> eftReady_;
+  int32_t today_ = rt::today();
+  std::string designed_, searchType_ = "Record Number", stringSearch_;
+  rt::Decimal amountSearch_;
+  uint32_t numericSearch_ = 0;
+  char searchKind_ = 0;
+  bool eftAnswered_ = false, spaceFlag_ = false;
+  uint32_t anchorNow_ = 0, anchorBefore_ = 0;
+  std::vector<uint32_t> range_;
   db::View view_{Access_APInv};
   ui::ViewSource src_{view_, Access_APInv};
   std::unique_ptr<ui::Browse> list_;
@@ -464,119 +960,6 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   uint8_t force_ = 0, colorCoding_ = 0;
   uint32_t wanted_ = 0;
   bool totalsPending_ = false;
-};
-
-// ---- Update Pending Payments ---------------------------------------------------------------------
-
-class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
- public:
-  explicit PendingPaymentForm(const APInvRecord& inv) : ModuleWindow("Update Pending Payments", "UpdateAPInvPmt"), inv_(inv) {
-    open_ = pay::openToPay(inv);
-    const long long selected = cents(inv.PendingPayments.value());
-    payInFull_ = selected == 0 || selected + cents(inv.DiscountToBePosted.value()) == open_ ? 1 : 0;
-    discount_ = rt::Decimal::fromScaled(selected || !inv.DiscountToBePosted.isZero() ? cents(inv.DiscountToBePosted.value())
-                                        : pay::discountTaken(inv, rt::today(), pay::CheckRun, pay::PayMOD().forceDiscount)
-                                            ? pay::availableDiscount(inv) : 0, 2);
-    amount_ = rt::Decimal::fromScaled(payInFull_ ? open_ - cents(discount_) : selected, 2);
-    retention_ = inv.RetentionToBePosted.value();
-    coPayee_ = inv.PendingCoPayee;
-    check_ = rt::clip(inv.PendingHandCheck.str());
-    date_ = inv.PendingHandCheckDate;
-    account_ = rt::clip(inv.PendingCheckingAccount.str());
-    type_ = check_ == "Card" ? "2" : check_.empty() ? "0" : "1";
-    win.prompt("?Invoice", "Invoice " + rt::clip(inv.InvoiceNo.str()) + ", open amount " + money(open_));
-    win.check("?PayInFull", "Pay In Full", ui::use(payInFull_, "@n1"));
-    win.entry("?APIP:AmountPaid", "Amount to be Paid", ui::use(amount_, "@n-15.2"));
-    win.entry("?APIP:DiscountTaken", "Discount to be Taken", ui::use(discount_, "@n-15.2"));
-    win.entry("?APIP:RetentionPaid", "Retention to be Paid", ui::use(retention_, "@n-15.2"));
-    win.option("?APIP:HandCheck", "", ui::use(type_, "@s1"));
-    win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
-    win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
-    win.radio("?APIP:HandCheck:2", "Paid by Credit Card", "2");
-    win.radio("?APIP:HandCheck:3", "Pay using EFT", "3").tip("Pay using Electronic Funds Transfer");
-    win.end();
-    win.group("?SpecialGroup", "Special Payment Type");
-    win.entry("?APIP:CheckNo", "Check Number", ui::use(check_, "@s15"));
-    win.entry("?APIP:PaidDate", "Check Date", ui::use(date_, "@d2b"));
-    win.entry("?APIP:CheckingAccount", "Account", ui::use(account_, "@s12"));
-    win.end();
-    win.entry("?APIP:CoPayee", "Co-Payee", ui::use(coPayee_, "@n_6b"));
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    onAccepted("?PayInFull", [this] { payInFull(); });
-    onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
-    onAccepted("?OK", [this] { ok(); });
-    cancelButton("?Cancel", ui::RequestCancelled);
-  }
-  ui::Level Init() override {
-    win["?APIP:RetentionPaid"].hide(pay::openRetention(inv_) == 0);
-    typeChanged();
-    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
-    return ModuleWindow::Init();
-  }
-
- private:
-  void payInFull() {
-    if (payInFull_) {
-      win["?APIP:DiscountTaken"].update();
-      amount_ = rt::Decimal::fromScaled(open_ - cents(discount_), 2);
-    }
-    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
-    win.displayAll();
-  }
-  void typeChanged() {
-    const bool special = type_ == "1" || type_ == "2";
-    win["?SpecialGroup"].disable(!special);
-    if (type_ == "2") check_ = "Card";
-    else if (check_ == "Card") check_.clear();
-    if (special && !date_) date_ = rt::today();
-    if (!special) {
-      if (type_ == "0") {
-        check_.clear();
-        account_.clear();
-        date_ = 0;
-      }
-    }
-    win["?APIP:CheckNo"].disable(type_ != "1");
-    win.displayAll();
-  }
-  void ok() {
-    for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
-                           "?APIP:CheckingAccount", "?APIP:CoPayee"})
-      win[eq].update();
-    if ((type_ == "1" || type_ == "2") && (rt::clip(check_).empty() || rt::clip(account_).empty() || !date_)) {
-      ui::message("Please enter the check number, date and account of the payment.", "Update Pending Payments", ui::Icon::Exclamation);
-      return;
-    }
-    pay::PayValues v = pay::PayMOD();
-    v.kind = uint8_t(type_[0] - '0');
-    v.handCheckNumber = v.kind == pay::HandCheck ? rt::clip(check_) : std::string();
-    v.handCheckDate = v.kind == pay::HandCheck || v.kind == pay::Card ? date_ : 0;
-    v.handCheckAccount = v.kind == pay::HandCheck || v.kind == pay::Card ? rt::clip(account_) : std::string();
-    pay::PartialPayment part;
-    part.amount = cents(amount_);
-    part.discount = cents(discount_);
-    part.retention = cents(retention_);
-    part.coPayee = coPayee_;
-    // nothing is written unless every check passes
-    const pay::Selected s = pay::selectPartial(inv_.InvoiceID, part, v);
-    if (!s.done) {
-      ui::message(s.problem.empty() ? std::string("The payment could not be saved.") : s.problem, "Update Pending Payments",
-                  ui::Icon::Exclamation);
-      return;
-    }
-    close(ui::RequestCompleted);
-  }
-
-  APInvRecord inv_;
-  long long open_ = 0;
-  uint8_t payInFull_ = 1;
-  rt::Decimal amount_, discount_, retention_;
-  uint32_t coPayee_ = 0;
-  std::string type_ = "0", check_, account_;
-  int32_t date_ = 0;
 };
 
 // ---- Hand Payment Information -------------------------------------------------------------------
@@ -603,6 +986,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.prompt("?AccountPrompt", "Checking Account");
     win.entry("?HandCheckAccount", "", ui::use(account_, "@s12"));
+    win.button("?CallLookup", "...");
     win.end();
     win.string("?LOC:AccountName", shown([this] { return accountName(); }));
     win.buttons();
@@ -610,7 +994,14 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     win.button("?Cancel", "Cancel");
     win.end();
     onAccepted("?HandPaymentType", [this] { switchMode(); });
-    onAccepted("?HandCheckAccount", [this] { win.displayAll(); });
+    onAccepted("?HandCheckAccount", [this] { accountAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      win["?HandCheckAccount"].update();
+      const std::string a = payment_ui::pickAccount(account_, type_ == "C" ? "CreditCardsOnly" : "Checking Accounts");
+      if (!a.empty()) account_ = a;
+      win.displayAll();
+    });
+    onKey("?HandCheckAccount", ui::F2Key, [this] { press("?CallLookup"); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Cancel", [this] {
       HandCancelled() = 1;
@@ -620,16 +1011,11 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     HandCancelled() = 0;
-    Local<SystemsRecord> s("Systems");
-    s.acc.SetFile();
-    if (s.acc.TryNext() == db::Level::Benign) checking_ = rt::clip(s.buf.DefaultCheckingAccount.str());
-    Local<GLMasterRecord> g("GLMaster");
-    g.acc.SetFile();
-    while (g.acc.TryNext() == db::Level::Benign)
-      if (g.buf.Type == "V") {
-        card_ = rt::clip(g.buf.Account.str());
-        break;
-      }
+    win["?HandCheckAccount"].alert(ui::F2Key);
+    checking_ = pay::defaultCheckingAccount();
+    // the card account the caller offers (the vendor's), else the chart's first card account
+    card_ = rt::clip(DefaultCardAccount());
+    if (card_.empty()) card_ = DefaultCardAccount() = pay::firstCardAccount();
     type_ = pay::PayMOD().kind == pay::Card ? "C" : "H";
     applyMode(false);
     win.displayAll();
@@ -660,6 +1046,20 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     applyMode(true);
     win.displayAll();
   }
+  // An account not in the chart opens the chart to pick one; nothing picked keeps the focus here.
+  bool accountAccepted() {
+    win["?HandCheckAccount"].update();
+    if (!rt::clip(account_).empty() && accountName().empty()) {
+      const std::string a = payment_ui::pickAccount(account_, type_ == "C" ? "CreditCardsOnly" : "Checking Accounts");
+      if (a.empty()) {
+        win["?HandCheckAccount"].focus();
+        return false;
+      }
+      account_ = a;
+    }
+    win.displayAll();
+    return true;
+  }
   void ok() {
     win["?HandCheckNumber"].update();
     win["?HandCheckDate"].update();
@@ -676,12 +1076,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
       win["?HandCheckAccount"].focus();
       return;
     }
-    if (accountName().empty()) {
-      ui::message("The account " + rt::clip(account_) + " is not in the chart of accounts.", "Hand Payment Information",
-                  ui::Icon::Exclamation);
-      win["?HandCheckAccount"].focus();
-      return;
-    }
+    if (!accountAccepted()) return;
     auto& m = pay::PayMOD();
     m.kind = type_ == "C" ? pay::Card : pay::HandCheck;
     m.handCheckNumber = rt::clip(number_);
@@ -759,14 +1154,6 @@ void APPaySelect() {
   takeRequest();
   PaySelect w;
   giveResponse(w.Run());
-}
-
-void UpdateAPInvPmt(uint32_t invoiceId) {
-  Local<APInvRecord> inv("APInv");
-  inv.buf.InvoiceID = invoiceId;
-  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
-  PendingPaymentForm f(inv.buf.rec());
-  f.Run();
 }
 
 void GetHandcheckInfo() {

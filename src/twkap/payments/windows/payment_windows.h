@@ -4,10 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "twkap/payments/payment_rules.h"
+
 namespace twkap {
 
 void APPaySelect();             // "Invoice Payment Selection"; DecimalVariable = invoice id + 0.12 highlights one invoice
-void UpdateAPInvPmt(uint32_t invoiceId);   // "Update Pending Payments": one pending payment of the invoice
+void UpdateAPPaySelect();       // "Select Items for Payment": the invoice in the API buffer (change or view)
+void UpdateAPInvPmt();          // "Update Pending Payments": the payment in APIP of the invoice in API (GlobalRequest)
+void UpdatePaymentDistribution();   // "Distributing Payment Detail": CurrentLineShare() (change or view)
+void UpdateAPPaymentLimits();   // "Payment Selection Limits": the one "Payment Selection" format
+void UpdateLimList();           // the picked list of JobField's saved format: ReportFilter "VendorID" or "JobID", LimitID in DecimalVariable
 void GetHandcheckInfo();        // "Hand Payment Information": PayMOD() in and out; HandCancelled()
 void VendorPreNotification();   // "Pre Notification Message": PreNoteChoice()
 void ViewPaymentIconLegend();   // "Legend of Payment Type Icons"
@@ -15,7 +21,13 @@ void BrowseAPVoid();            // "Automatic Check Voiding": the checks queued 
 void BrowseAPInvoiceVoid();     // "Automatic Invoice Voiding": the posted invoices to void
 void PrintVoidList();           // "Void List": the checks queued for voiding
 
+payments::LineShare& CurrentLineShare();
+// "Assign Co-Payee": CoPayee() and SelectedVendorName() in and out; the vendor being paid in APV.
+void GetCoPayee();
+uint32_t& CoPayee();
+std::string& SelectedVendorName();
 uint8_t& HandCancelled();
+std::string& DefaultCardAccount();   // the card account the hand payment dialog offers first
 uint8_t& PreNoteChoice();
 // The vendor whose checks and invoices the void windows show (0: every vendor).
 uint32_t& VoidVendor();

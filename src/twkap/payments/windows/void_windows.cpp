@@ -1,6 +1,8 @@
 // "Automatic Check Voiding" with its void form, batch prompt and void list, and "Automatic A/P
 // Invoice Voiding" with its voiding options.
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "db/view.h"
 #include "report/report.h"
@@ -12,6 +14,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -19,6 +22,7 @@
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
+#include "suite/posting_services.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -41,13 +45,10 @@ namespace pay = payments;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
 
-std::string money(long long cents) { return rt::Picture("@n-15.2").format(rt::Decimal::fromScaled(cents, 2)); }
-std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
-std::string vendorName(uint32_t id) {
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = id;
-  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(v.buf.VendorName.str()) : std::string();
-}
+using payment_ui::date;
+using payment_ui::money;
+using payment_ui::pickVendor;
+using payment_ui::vendorName;
 std::string batchDescription(uint16_t id) {
   Local<APBatchRecord> b("APBatch");
   b.buf.BatchID = id;
@@ -85,6 +86,7 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
     }
     win.row();
     win.entry("?APBATCHID", "Batch", ui::use(batch_, "@n_6b"));
+    win.button("?CALLLOOKUP", "...");
     win.string("?APB:DESCRIPTION", shown([this] { return batchDescription(batch_); }));
     win.end();
     win.buttons();
@@ -92,11 +94,18 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
     if (options) win.button("?Cancel", "Cancel");
     win.end();
     onAccepted("?PlaceCopyInBatch", [this] { enableBatch(); });
-    onAccepted("?APBATCHID", [this] { win.displayAll(); });
+    onAccepted("?APBATCHID", [this] { batchAccepted(); });
+    onAccepted("?CALLLOOKUP", [this] {
+      win["?APBATCHID"].update();
+      if (const uint16_t b = pickBatch(batch_)) batch_ = b;
+      win.displayAll();
+    });
+    onKey("?APBATCHID", ui::F2Key, [this] { press("?CALLLOOKUP"); });
     onAccepted("?OK", [this] { ok(); });
     if (options) cancelButton("?Cancel", ui::RequestCancelled);
   }
   ui::Level Init() override {
+    win["?APBATCHID"].alert(ui::F2Key);
     enableBatch();
     return ModuleWindow::Init();
   }
@@ -108,18 +117,35 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   bool proceeded() const { return proceed_; }
 
  private:
+  static uint16_t pickBatch(uint16_t current) {
+    APB.clear();
+    APB.BatchID = current;
+    ui::GlobalRequest = ui::SelectRecord;
+    LookupAPBatch();
+    return ui::GlobalResponse == ui::RequestCompleted ? APB.BatchID : uint16_t(0);
+  }
+  // A batch that does not exist opens the batch lookup; nothing picked keeps the focus here.
+  bool batchAccepted() {
+    win["?APBATCHID"].update();
+    if (batch_ && batchDescription(batch_).empty()) {
+      const uint16_t b = pickBatch(batch_);
+      if (!b) {
+        win["?APBATCHID"].focus();
+        return false;
+      }
+      batch_ = b;
+    }
+    win.displayAll();
+    return true;
+  }
   void enableBatch() {
-    if (options_) win["?APBATCHID"].disable(!placeCopy());
+    if (options_)
+      for (const char* eq : {"?APBATCHID", "?CALLLOOKUP", "?APB:DESCRIPTION"}) win[eq].disable(!placeCopy());
     win.displayAll();
   }
   void ok() {
     if (options_) win["?GLTransDesc"].update();
-    win["?APBATCHID"].update();
-    if ((!options_ || placeCopy()) && batch_ && batchDescription(batch_).empty()) {
-      ui::message("There is no invoice batch " + std::to_string(batch_) + ".", "Supply Batch Number", ui::Icon::Exclamation);
-      win["?APBATCHID"].focus();
-      return;
-    }
+    if ((!options_ || placeCopy()) && !batchAccepted()) return;
     if (options_) GLTransDesc = reason_;
     proceed_ = true;
     close(ui::RequestCompleted);
@@ -139,84 +165,238 @@ const char* methodText(const std::string& m) {
 
 class VoidForm : public ModuleWindow<ui::WindowManager> {
  public:
-  VoidForm() : ModuleWindow("Update the APVoid File", "UpdateAPVoid") {
+  // `record`: the queued void to change or view (0 for a new one).
+  VoidForm(int request, uint32_t record)
+      : ModuleWindow(request == ui::InsertRecord ? "Adding a Voided Check"
+                     : request == ui::ViewRecord ? "View Record"
+                                                 : "Changing a Voided Check",
+                     "UpdateAPVoid"),
+        request_(request),
+        record_(record) {
     win.row();
-    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b"));
-    win.string("?VendorName", shown([this] { return vendorName(vendor_); }));
+    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b")).width(40);
+    win.button("?CallLookup", "...").width(16);
+    win.string("?VendorName", shown([this] { return vendorName(vendor_).substr(0, 40); }));
     win.end();
+    win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
-    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
-    win.radio("?APVD:VoidMethod:V", "Void Both Check and Invoices", "V");
-    win.radio("?APVD:VoidMethod:R", "Void Check and Reset Invoices to 'Open'", "R");
-    win.radio("?APVD:VoidMethod:B", "Void Check and Invoices and Place Unposted Invoices in Batch", "B");
+    win.row();
+    win.string("?APVD:CheckDate", shown([this] { return "Check Date " + date(chosen_.checkDate); }));
     win.end();
-    win.entry("?APVD:VoidReason", "Reason", ui::use(reason_, "@s30"));
+    win.row();
+    win.group("?HistoryGroup", "Accounts Payable History File Information");
+    win.list("?LIST3").width(250);
+    win.string("?APVD:NetAmount", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.net, 2)); }));
+    win.end();
+    win.group("?LedgerGroup", "General Ledger Transaction File Information");
+    win.list("?LIST").width(250);
+    win.string("?NETGLTAMOUNT", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.ledgerNet, 2)); }));
+    win.end();
+    win.end();
+    win.entry("?APVD:VoidReason", "Reason for Void", ui::use(reason_, "@s30"));
+    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
+    win.radio("?APVD:VoidMethod:RADIO1", "Void Both Check and Invoice", "V");
+    win.radio("?APVD:VoidMethod:RADIO2", "Void Check and Reset Invoice to 'Open'", "R");
+    win.radio("?APVD:VoidMethod:RADIO3", "Void Check and Invoices and Place Unposted Invoice in Batch", "B");
+    win.end();
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
     win.end();
-    src_.field("check", [](const pay::CheckVoid& c) { return c.checkNumber; }).order("check");
+    src_.field("date", [](const pay::CheckVoid& c) { return std::to_string(99999999 - c.checkDate); }).order("date");
     checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
-    checks_->column("", "Check #", shown([this] { return buf_.checkNumber; }), 50);
-    checks_->column("", "Date", shown([this] { return date(buf_.checkDate); }), 40);
-    checks_->column("", "Account", shown([this] { return buf_.account; }), 40);
-    checks_->column("", "Net Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
+    checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
+    checks_->column("", "Check Date", shown([this] { return date(buf_.checkDate); }), 40);
+    checks_->column("", "Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
     checks_->onPage(greenBar);
-    onAccepted("?APVD:VendorID", [this] {
-      win["?APVD:VendorID"].update();
-      fill();
+    historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
+    history_ = std::make_unique<ui::Browse>(*this, win["?LIST3"], historySrc_);
+    history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
+    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 60);
+    history_->column("", "Description", shown([this] { return paid_.description; }), 90);
+    history_->column("", "Amount Paid", shown([this] { return money(paid_.amount); }), 55, ui::Align::Right);
+    ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
+    ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
+    ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
+    ledger_->column("", "Date", shown([this] { return date(entry_.date); }), 40);
+    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 20);
+    ledger_->column("", "Description", shown([this] { return entry_.description; }), 90);
+    ledger_->column("", "Amount", shown([this] { return money(entry_.amount); }), 55, ui::Align::Right);
+    onAccepted("?APVD:VendorID", [this] { vendorAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      if (const uint32_t v = pickVendor(vendor_)) {
+        vendor_ = v;
+        vendorAccepted();
+      }
     });
+    onKey("?APVD:VendorID", ui::F2Key, [this] { press("?CallLookup"); });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
   }
+
   ui::Level Init() override {
-    vendor_ = VoidVendor();
-    fill();
-    return ModuleWindow::Init();
+    win["?APVD:VendorID"].alert(ui::F2Key);
+    const ui::Level l = ModuleWindow::Init();
+    if (record_) {
+      Local<APVoidRecord> q("APVoid");
+      q.buf.RecordID = record_;
+      if (q.acc.TryFetch(APVoidRecord::KeyRecordID) == db::Level::Benign) {
+        vendor_ = q.buf.VendorID;
+        method_ = rt::clip(q.buf.VoidMethod.str());
+        reason_ = rt::clip(q.buf.VoidReason.str());
+        chosen_.vendorId = vendor_;
+        chosen_.checkNumber = rt::clip(q.buf.CheckNumber.str());
+        chosen_.checkDate = q.buf.CheckDate;
+        chosen_.paymentId = q.buf.PaymentID;
+        chosen_.account = rt::clip(q.buf.CheckingAccount.str());
+        fillChecks();
+        for (const auto& c : rows_)   // the full account of the check (the void keeps 10 characters)
+          if (c.checkNumber == chosen_.checkNumber && c.account.rfind(chosen_.account, 0) == 0 && c.paymentId == chosen_.paymentId)
+            chosen_.account = c.account;
+        showDetail();
+      }
+      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo"}) win[eq].disable();
+      if (request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
+    } else {
+      vendor_ = VoidVendor();
+      fillChecks();
+    }
+    win.displayAll();
+    return l;
   }
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow && !VoidCheckNumber().empty()) {
+    if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
       for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].checkNumber == VoidCheckNumber()) checks_->selectRow(int(i) + 1);
+        if (rows_[i].checkNumber == VoidCheckNumber()) {
+          checks_->selectRow(int(i) + 1);
+          chooseCheck();
+          break;
+        }
     }
     return ModuleWindow::TakeWindowEvent();
   }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_) chooseCheck();
+    return ModuleWindow::TakeEvent();
+  }
 
  private:
-  void fill() {
+  void vendorAccepted() {
+    win["?APVD:VendorID"].update();
+    if (vendor_ && vendorName(vendor_).empty()) {
+      const uint32_t v = pickVendor(vendor_);
+      if (!v) {
+        win["?APVD:VendorID"].focus();
+        return;
+      }
+      vendor_ = v;
+    }
+    fillChecks();
+  }
+  void fillChecks() {
     rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
     src_.reset();
     checks_->resetFromStart();
+    chosen_ = {};
+    detail_ = {};
+    showDetail();
+  }
+  void showDetail() {
+    historyRows_ = detail_.history;
+    ledgerRows_ = detail_.ledger;
+    historySrc_.reset();
+    ledgerSrc_.reset();
+    history_->resetFromStart();
+    ledger_->resetFromStart();
+    const bool several = detail_.history.size() >= 2;
+    win["?APVD:VoidMethod:RADIO1"].text(pay::voidMethodText('V', several));
+    win["?APVD:VoidMethod:RADIO2"].text(pay::voidMethodText('R', several));
+    win["?APVD:VoidMethod:RADIO3"].text(pay::voidMethodText('B', several));
+    const bool colon = chosen_.checkNumber.find(':') != std::string::npos;
+    win["?APVD:VoidMethod"].hide(colon);
+    if (colon) method_ = "V";
+    if (detail_.partly) method_ = "R";
+    win["?APVD:VoidMethod:RADIO1"].disable(detail_.partly);
+    win["?APVD:VoidMethod:RADIO3"].disable(detail_.partly);
     win.displayAll();
   }
+  void chooseCheck() {
+    if (!checks_->fetchSelected()) return;
+    chosen_ = buf_;
+    detail_ = pay::checkDetail(chosen_);
+    if (!detail_.agrees()) {
+      ui::message("The amount stored in the General Ledger for this check |number is $" + plain(detail_.ledgerNet) +
+                      ".  The amount stored in the Accounts |Payable History File is $" + plain(detail_.net) +
+                      ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.",
+                  "Auto Void Not Available!", ui::Icon::Exclamation);
+      chosen_ = {};
+      detail_ = {};
+    } else if (detail_.net == 0 && detail_.ledgerNet == 0) {
+      ui::message("No detail has been found for check number " + chosen_.checkNumber +
+                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d1") : std::string()) +
+                      ".|Please enter another check number.",
+                  "No Check Detail Found!", ui::Icon::Exclamation);
+      chosen_ = {};
+      detail_ = {};
+      win["?AVQCheckNo"].focus();
+    }
+    showDetail();
+  }
+  static std::string plain(long long c) {
+    std::string t = rt::clip(rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2)));
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  }
   void ok() {
+    if (request_ == ui::ViewRecord) {
+      close(ui::RequestCompleted);
+      return;
+    }
     win["?APVD:VoidReason"].update();
-    if (!vendor_ || vendorName(vendor_).empty()) {
-      ui::message("Please enter the vendor whose check is to be voided.", "Check Void", ui::Icon::Exclamation);
+    if (!vendor_) {
       win["?APVD:VendorID"].focus();
       return;
     }
-    if (!checks_->fetchSelected()) {
-      ui::message("Please choose the check to void.", "Check Void", ui::Icon::Exclamation);
+    if (chosen_.checkNumber.empty()) {
+      win["?AVQCheckNo"].focus();
       return;
     }
-    pay::CheckVoid v = buf_;
-    v.method = method_;
-    v.reason = reason_;
     std::string why;
     // nothing is written unless every check passes
-    if (!pay::queueCheckVoid(v, &why)) {
-      ui::message(why, "Check Void", ui::Icon::Exclamation);
+    const bool ok = record_ ? pay::changeCheckVoid(record_, method_, reason_, &why) : [&] {
+      pay::CheckVoid v = chosen_;
+      v.method = method_;
+      v.reason = reason_;
+      return pay::queueCheckVoid(v, &why);
+    }();
+    if (ok) furniture().RememberSaved();   // the history key's copy of the last void saved
+    if (!ok) {
+      ui::message(why, why.rfind("This check is already being voided", 0) == 0 ? "Already Being Voided."
+                       : why.rfind("The amount stored", 0) == 0            ? "Auto Void Not Available!"
+                                                                           : "Check Void",
+                  why.rfind("This check is already being voided", 0) == 0 ? ui::Icon::Information : ui::Icon::Exclamation);
       return;
     }
     close(ui::RequestCompleted);
   }
+  int request_;
+  uint32_t record_;
   uint32_t vendor_ = 0;
   std::string method_ = "V", reason_;
   std::vector<pay::CheckVoid> rows_;
-  pay::CheckVoid buf_;
+  pay::CheckVoid buf_, chosen_;
   ui::VectorSource<pay::CheckVoid> src_{rows_, buf_};
   std::unique_ptr<ui::Browse> checks_;
+  pay::CheckDetail detail_;
+  std::vector<pay::CheckDetail::Paid> historyRows_;
+  pay::CheckDetail::Paid paid_;
+  ui::VectorSource<pay::CheckDetail::Paid> historySrc_{historyRows_, paid_};
+  std::unique_ptr<ui::Browse> history_;
+  std::vector<pay::CheckDetail::Ledger> ledgerRows_;
+  pay::CheckDetail::Ledger entry_;
+  ui::VectorSource<pay::CheckDetail::Ledger> ledgerSrc_{ledgerRows_, entry_};
+  std::unique_ptr<ui::Browse> ledger_;
 };
 
 // ---- Automatic Check Voiding ---------------------------------------------------------------------
@@ -229,12 +409,15 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
     win.button("?INSERT:2", "&Add", "Add a Void Check");
+    win.button("?CHANGE:2", "&Change", "Change a Highlighted Void Check");
     win.button("?DELETE:2", "&Delete", "Delete a Highlighted Void Check");
     win.end();
     win.end();
     win.buttons();
     win.button("?POST", "Post Voided Checks");
     win.button("?PRINT", "Print Void List");
+    win.button("?BACKUP", "Back Up Data Files");
+    win.button("?TRAINING", "Play training video");
     win.button("?CLOSE", "Close");
     win.button("?HELP", "Help");
     win.end();
@@ -258,10 +441,23 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     });
     cancelButton("?CLOSE", ui::RequestCompleted);
     onAccepted("?INSERT:2", [this] { add(); });
+    onAccepted("?CHANGE:2", [this] { change(); });
+    onKey("?BROWSE:1", ui::InsertKey, [this] { add(); });
     onAccepted("?DELETE:2", [this] { remove(); });
     onAccepted("?POST", [this] { post(); });
     onAccepted("?PRINT", [] { PrintVoidList(); });
+    onAccepted("?BACKUP", [this] {
+      suite::twkmisc::PREPOSTBACKUP();
+      list_->reset();
+    });
+    onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
+    onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+  }
+  ui::Level Init() override {
+    win["?BROWSE:1"].alert(ui::MouseLeft2);
+    win["?BROWSE:1"].alert(ui::InsertKey);
+    return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) {
@@ -273,9 +469,15 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
 
  private:
   void add() {
-    VoidForm f;
+    VoidForm f(ui::InsertRecord, 0);
     f.Run();
-    VoidCheckNumber().clear();
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void change() {
+    if (!list_->fetchSelected()) return;
+    VoidForm f(ui::ChangeRecord, APVD.RecordID);
+    f.Run();
     src_.reset();
     list_->resetFromStart();
   }
@@ -331,65 +533,217 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
 class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
  public:
   InvoiceVoidList() : ModuleWindow("Automatic A/P Invoice Voiding", "BrowseAPInvoiceVoid") {
+    win.prompt("?Explain1", "This program will automatically void selected Accounts Payable Invoices by creating a reversing invoice "
+                            "and marking both the original invoice and the reversing invoice as fully paid.");
+    win.prompt("?Explain2", "Tag the invoice(s) to be voided and press the 'Post Tagged Invoices' button to complete the process.");
+    win.row();
+    win.dropList("?SearchType", "Search for...", ui::use(searchType_, "@s20"));
+    win.entry("?SearchString", "", ui::use(searchText_, "@s20"));
+    win.entry("?SearchDate", "", ui::use(searchDate_, "@d2b"));
+    win.entry("?SearchAmount", "", ui::use(searchAmount_, "@n-15.2b"));
+    win.button("?FindNext", "&Find Next");
+    win.end();
     win.list("?Browse:1");
+    win.row();
+    win.button("?Tag", "&Tag / Untag");
+    win.button("?TagAll", "tag All");
+    win.button("?UntagAll", "&Untag all");
+    win.button("?RevTags", "Rev tags");
+    win.button("?ShowTags", "shoW tags");
+    win.button("?SENDTO", "Send List Contents To...");
+    win.end();
     win.buttons();
-    win.button("?Void", "&Void Tagged Invoices");
+    win.button("?Void", "Post Tagged Invoices");
     win.button("?Close", "Close");
     win.button("?Help", "Help");
     win.end();
-    src_.field("invoice", [](const APInvRecord& i) { return i.InvoiceNo.str(); }).order("invoice");
+    src_.field("name", [](const APInvRecord& i) { return upper(vendorName(i.VendorID)) + "\t" + upper(i.InvoiceNo.str()); }).order("name");
+    src_.identity([](const APInvRecord& i) { return int64_t(i.InvoiceID); });
     list_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
-    list_->column("", "Vendor", shown([this] { return std::to_string(buf_.VendorID); }), 30, ui::Align::Right);
-    list_->column("", "Name", shown([this] { return vendorName(buf_.VendorID); }), 100);
-    list_->column("", "Invoice #", shown([this] { return buf_.InvoiceNo.str(); }), 55);
-    list_->column("", "Date", shown([this] { return date(buf_.InvoiceDate); }), 40);
+    list_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    list_->column("", "Vendor ID", shown([this] { return std::to_string(buf_.VendorID); }), 30, ui::Align::Right);
+    list_->column("", "Name", shown([this] { return vendorName(buf_.VendorID).substr(0, 50); }), 100);
+    list_->column("", "Invoice #", shown([this] { return buf_.InvoiceNo.str(); }), 45);
+    list_->column("", "Record #", shown([this] { return std::to_string(buf_.InvoiceID); }), 30, ui::Align::Right);
+    list_->column("", "Invoice Date", shown([this] { return date(buf_.InvoiceDate); }), 45);
+    list_->column("", "Journal No", shown([this] { return std::to_string(buf_.PostedJournalNo); }), 30, ui::Align::Right);
     list_->column("", "Amount", shown([this] { return rt::Picture("@n-15.2").format(buf_.ApprovedAmount.value()); }), 55,
                   ui::Align::Right);
-    list_->column("", "Ref #", shown([this] { return std::to_string(buf_.InvoiceID); }), 30, ui::Align::Right);
-    src_.identity([](const APInvRecord& i) { return int64_t(i.InvoiceID); });
-    list_->tagging();
-    list_->onPage(greenBar);
+    list_->icons({"~checkon.ico", "~checkoff.ico"});
+    list_->onRow([this](ui::Row& row) { row.cells[0].icon = tags_.count(buf_.InvoiceID) ? 1 : 2; });
+    list_->filter([this] { return show_ == 0 || (show_ == 1) == (tags_.count(buf_.InvoiceID) > 0); });
+    list_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SENDTO"].disable(rows.empty());
+    });
     cancelButton("?Close", ui::RequestCompleted);
+    onAccepted("?Tag", [this] { toggle(); });
+    onKey("?Browse:1", ui::SpaceKey, [this] { toggle(); });
+    onKey("?Browse:1", ui::MouseLeft, [this] {
+      if (list_->mouseColumn() == 1 && list_->mouseRow() > 0) toggle();
+    });
+    onAccepted("?TagAll", [this] { tagAll(); });
+    onAccepted("?UntagAll", [this] {
+      tags_.clear();
+      reload();
+    });
+    onAccepted("?RevTags", [this] { reverse(); });
+    onAccepted("?ShowTags", [this] {
+      show_ = (show_ + 1) % 3;
+      win["?ShowTags"].text(show_ == 1 ? "Showing Tagged" : show_ == 2 ? "Showing UnTagged" : "Show All");
+      reload();
+    });
+    onAccepted("?SearchType", [this] { searchTypeChanged(); });
+    onAccepted("?SearchString", [this] { findNext(); });
+    onAccepted("?SearchDate", [this] { findNext(); });
+    onAccepted("?SearchAmount", [this] { findNext(); });
+    onAccepted("?FindNext", [this] { findNext(); });
+    onAccepted("?SENDTO", [this] { sendListContents(*list_, "AP Invoices Available for Auto-Voiding", false); });
     onAccepted("?Void", [this] { voidTagged(); });
   }
   ui::Level Init() override {
+    win["?Browse:1"].alert(ui::SpaceKey);
+    win["?Browse:1"].alert(ui::MouseLeft);
+    const ui::Level l = ModuleWindow::Init();
+    win["?SearchType"].items({"Invoice #", "Invoice Date", "Invoice Amount", "Vendor ID", "Vendor Name", "Record #"});
+    searchTypeChanged();
     fill();
-    return ModuleWindow::Init();
+    return l;
+  }
+  ui::Level Kill() override {
+    tags_.clear();
+    return ModuleWindow::Kill();
   }
 
  private:
+  static std::string upper(std::string s) {
+    for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return rt::clip(s);
+  }
   void fill() {
     rows_ = pay::voidableInvoices(VoidVendor());
     if (GlobalReportLimit) std::erase_if(rows_, [](const APInvRecord& i) { return int32_t(i.InvoiceID) != GlobalReportLimit; });
+    reload();
+  }
+  void reload() {
+    const int sel = list_->selected();
     src_.reset();
-    list_->resetFromStart();
+    list_->reset();
+    if (sel > 0 && sel <= int(list_->rows().size())) list_->selectRow(sel);
+    win.displayAll();
+  }
+  void toggle() {
+    if (!list_->fetchSelected()) return;
+    if (!tags_.erase(buf_.InvoiceID)) tags_.insert(buf_.InvoiceID);
+    reload();
+  }
+  void tagAll() {
+    win.busy(true);
+    tags_.clear();
+    for (const auto& r : rows_) tags_.insert(r.InvoiceID);
+    win.busy(false);
+    reload();
+  }
+  void reverse() {
+    win.busy(true);
+    std::set<uint32_t> was;
+    was.swap(tags_);
+    for (const auto& r : rows_)
+      if (!was.count(r.InvoiceID)) tags_.insert(r.InvoiceID);
+    win.busy(false);
+    reload();
+  }
+  void searchTypeChanged() {
+    win["?SearchType"].update();
+    searchText_.clear();
+    searchDate_ = 0;
+    searchAmount_ = rt::Decimal(0);
+    win["?SearchString"].hide(searchType_ == "Invoice Date" || searchType_ == "Invoice Amount");
+    win["?SearchDate"].hide(searchType_ != "Invoice Date");
+    win["?SearchAmount"].hide(searchType_ != "Invoice Amount");
+    win.displayAll();
+  }
+  bool matches(const APInvRecord& i) const {
+    const std::string want = upper(searchText_);
+    if (searchType_ == "Invoice #") return upper(i.InvoiceNo.str()) == want;
+    if (searchType_ == "Invoice Date") return i.InvoiceDate == searchDate_;
+    if (searchType_ == "Invoice Amount") return i.ApprovedAmount.value() == searchAmount_;
+    if (searchType_ == "Vendor ID") return std::to_string(i.VendorID) == want;
+    if (searchType_ == "Vendor Name") return upper(vendorName(i.VendorID)).substr(0, want.size()) == want;
+    return std::to_string(i.InvoiceID) == want;   // Record #
+  }
+  void findNext() {
+    for (const char* eq : {"?SearchString", "?SearchDate", "?SearchAmount"}) win[eq].update();
+    const bool text = searchType_ != "Invoice Date" && searchType_ != "Invoice Amount";
+    if ((text && rt::clip(searchText_).empty()) || (searchType_ == "Invoice Date" && !searchDate_) ||
+        (searchType_ == "Invoice Amount" && searchAmount_.isZero())) {
+      ui::message("Please enter search critera first.", "No Search Criteria", ui::Icon::Exclamation);
+      return;
+    }
+    const int sel = list_->selected();
+    std::optional<ui::Pos> from;
+    if (sel > 0 && sel <= int(list_->rows().size())) from = list_->rows()[size_t(sel - 1)].pos;
+    std::optional<uint32_t> found;
+    auto each = [&](const ui::Pos&) {
+      if (!matches(buf_)) return true;
+      found = buf_.InvoiceID;
+      return false;
+    };
+    src_.read(from ? &*from : nullptr, true, false, each);
+    if (!found && ui::message("No invoice matching the search criteria |was found. Do you want to search again |from the beginning of "
+                              "the list?",
+                              "Search From Begining?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+      src_.read(nullptr, true, true, each);
+      if (!found) ui::message("No invoice matching the search criteria |was found.", "Not Found", ui::Icon::Information);
+    }
+    if (found) {
+      buf_.InvoiceID = *found;
+      list_->reposition();
+    }
   }
   void voidTagged() {
-    std::vector<uint32_t> ids;
-    for (int64_t t : list_->taggedIds()) ids.push_back(uint32_t(t));
-    if (ids.empty() && list_->fetchSelected()) ids.push_back(buf_.InvoiceID);
-    if (ids.empty()) return;
+    if (!pay::maySelectPayments()) {
+      ui::beep();
+      ui::message("This user is not allowed to post Accounts Payable Invoices.", "Access Denied", ui::Icon::Exclamation);
+      return;
+    }
+    if (list_->rows().empty()) {
+      ui::message("No invoices are available for voiding.", "No Available Invoices", ui::Icon::Information);
+      return;
+    }
+    if (tags_.empty()) toggle();   // nothing tagged: the highlighted invoice
+    if (tags_.empty()) return;
     BatchPrompt p(true);
     p.Run();
     if (!p.proceeded()) return;
     Messages m;
     win.busy(true);
+    const std::vector<uint32_t> ids(tags_.begin(), tags_.end());
     const PostingResult r =
         pay::voidInvoices(m, ids, rt::clip(GLTransDesc.str()), BatchPrompt::placeCopy() ? p.batch() : uint16_t(0));
     win.busy(false);
-    list_->tagAll(false);
-    fill();
     if (!r.posted) {
       if (!r.problem.empty()) ui::message(r.problem, "Invoice Voiding", ui::Icon::Exclamation);
       return;
     }
+    tags_.clear();
+    fill();
     ui::message(std::to_string(r.invoices) + " invoice(s) voided in journal " + std::to_string(r.journalNo) + ".", "Invoice Voiding",
                 ui::Icon::Information);
+    if (BatchPrompt::placeCopy() && p.batch()) {
+      ui::GlobalRequest = 0;
+      BrowseAPBatch();
+    }
   }
   std::vector<APInvRecord> rows_;
   APInvRecord buf_;
   ui::VectorSource<APInvRecord> src_{rows_, buf_};
   std::unique_ptr<ui::Browse> list_;
+  std::set<uint32_t> tags_;
+  int show_ = 0;
+  std::string searchType_ = "Invoice #", searchText_;
+  int32_t searchDate_ = 0;
+  rt::Decimal searchAmount_;
 };
 
 // ---- Void List ----------------------------------------------------------------------------------

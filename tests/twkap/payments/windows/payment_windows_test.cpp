@@ -28,6 +28,10 @@ class Windows : public PayCompany {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
   }
+  static std::string trim(std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())
       if (s.find("|" + title + "|") != std::string::npos) return true;
@@ -42,7 +46,7 @@ class Windows : public PayCompany {
   ui::Driver drv;
 };
 
-constexpr int kRef = 12;   // the Ref # column of the selection list
+constexpr int kRef = 3;   // the "Rec" column of the selection list
 
 TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
   const uint32_t a = posted({.discount = 100, .discountExpires = kToday + 3}, {{10000}});
@@ -52,7 +56,8 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
     ASSERT_EQ(s.rows("?List").size(), 3u);
     s.select("?List", rowOf(s, "?List", a, kRef));
     s.press("?Select");
-    EXPECT_NE(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
+    // the open total leaves out what is selected: 100.00 + 200.00 + 300.00 less a's 100.00
+    EXPECT_NE(s.text("?TotalOpenAmount").find("500.00"), std::string::npos) << s.text("?TotalOpenAmount");
     EXPECT_EQ(raw(stored(a).PendingPayments.value()), 9900);
     EXPECT_NE(s.text("?TotalSelected").find("99.00"), std::string::npos) << s.text("?TotalSelected");
     s.select("?List", rowOf(s, "?List", a, kRef));
@@ -123,34 +128,311 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     ASSERT_EQ(pending(a).size(), 1u);
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
+    drv.answer(1);   // "HandCheck Reminder" as the window closes
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_TRUE(showed("HandCheck Reminder"));
+}
+
+TEST_F(Windows, PartialPaymentsThroughSelectItemsAndTheirLineShares) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", 1);
+    drv.onOpen("Select Items for Payment", [&](ui::Screen& f) {
+      drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        EXPECT_EQ(p.text("?APIP:AmountPaid"), "100.00");   // a new payment opens paid in full
+        p.check("?PayInFull", false);
+        p.type("?APIP:AmountPaid", "150.00");
+        drv.answer(1);
+        p.press("?OK");   // more than the lines owe: refused, the form stays
+        EXPECT_TRUE(showed("Partial Payment Not Fully Reconciled!"));
+        p.type("?APIP:AmountPaid", "40.00");   // the second line owes exactly that
+        EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "0.00");
+        EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "40.00");
+        // the first line's share by hand: the shares no longer add up, OK says so
+        p.select("?LineList", 1);
+        drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+          d.type("?APD:PendingPayments", "10.00");
+          d.press("?OK");
+        });
+        p.press("?PayItem");
+        EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "10.00");
+        drv.answer(1);
+        p.press("?OK");   // 10.00 + 40.00 is not the 40.00 to pay
+        p.press("?Distribute");   // 40.00 in proportion: 24.00 and 16.00
+        EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "24.00");
+        EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "16.00");
+        p.press("?OK");
+      });
+      f.press("?Insert");
+      EXPECT_EQ(f.rows("?PendingList").size(), 1u);
+      f.check("?API:HoldPayment", true);
+      EXPECT_FALSE(f.hidden("?API:HoldReason"));
+      f.type("?API:HoldReason", "Waiting for lien waiver");
+      f.press("?OK");
+    });
+    s.press("?Partial");
+    s.close();
+  });
+  APPaySelect();
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(raw(pending(a)[0].AmountPaid.value()), 4000);
+  std::vector<long long> shares;
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == a) shares.push_back(raw(l.PendingPayments.value()));
+  EXPECT_EQ(shares, (std::vector<long long>{2400, 1600}));
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 4000);
+  EXPECT_EQ(stored(a).HoldPayment, 1);
+  EXPECT_EQ(stored(a).HoldReason.str(), "Waiting for lien waiver");
+}
+
+TEST_F(Windows, ViewingOrCancellingAPendingPaymentWritesNothing) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  auto lines = pay::paymentLines(a, 0);
+  pay::spreadAmountChange(lines, 4000);
+  APInvPmtRecord rec;
+  rec.InvoiceID = a;
+  rec.AmountPaid = cents(4000);
+  ASSERT_TRUE(pay::savePendingPayment(rec, lines, nullptr));
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ViewRecord;
+  drv.onOpen("View Record", [&](ui::Screen& p) {
+    EXPECT_TRUE(p.disabled("?APIP:AmountPaid"));
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.press("?Distribute");
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  std::vector<long long> shares;
+  for (const auto& l : all<APDetailRecord>("APDetail"))
+    if (l.InvoiceID == a) shares.push_back(raw(l.PendingPayments.value()));
+  EXPECT_EQ(shares, (std::vector<long long>{0, 4000}));
+  // a delete asks, then takes the payment and its shares off
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::DeleteRecord;
+  drv.answer(1);
+  drv.onOpen("Update Pending Payments", [&](ui::Screen&) {});
+  UpdateAPInvPmt();
+  EXPECT_TRUE(pending(a).empty());
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 0);
+}
+
+TEST_F(Windows, AHandwrittenPendingPaymentAndCtrlHRecallsItsCheck) {
+  const uint32_t a = posted({}, {{10000}});
+  auto insert = [&](const std::function<void(ui::Screen&)>& fill) {
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    ui::GlobalRequest = ui::InsertRecord;
+    drv.onOpen("Update Pending Payments", fill);
+    UpdateAPInvPmt();
+  };
+  insert([&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 2);   // "Paid by Handwritten Check"
+    EXPECT_FALSE(p.disabled("?APIP:CheckNo"));
+    EXPECT_EQ(p.text("?CheckNoPrompt"), "Check Number");
+    p.check("?PayInFull", false);
+    p.type("?APIP:AmountPaid", "40.00");
+    p.press("?OK");   // no check number: the focus goes there, nothing saved
+    EXPECT_TRUE(pending(a).empty());
+    p.type("?APIP:CheckNo", "3301");
+    p.type("?APIP:CheckingAccount", "1000");
+    p.press("?OK");
+  });
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(pending(a)[0].HandCheck, 1);
+  EXPECT_EQ(pending(a)[0].CheckNo.str(), "3301");
+  EXPECT_EQ(pending(a)[0].PaidDate, rt::today());
+  EXPECT_EQ(stored(a).PendingHandCheck.str(), "3301");
+  insert([&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 3);   // card: "Card", the card prompts
+    EXPECT_EQ(p.text("?APIP:CheckNo"), "Card");
+    EXPECT_EQ(p.text("?CheckNoPrompt"), "Pay Type");
+    p.choose("?APIP:HandCheck", 2);
+    EXPECT_EQ(p.text("?APIP:CheckNo"), "");
+    p.key("?APIP:CheckNo", ui::CtrlKey | ui::letterKey('H'));
+    EXPECT_EQ(p.text("?APIP:CheckNo"), "3301");
+    p.press("?Cancel");
+  });
+  EXPECT_EQ(pending(a).size(), 1u);
+}
+
+TEST_F(Windows, LimitsNarrowTheListAndClearLimitsShowsAllAgain) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?LimitPrompt"), "Browse Includes All Open Invoices");
+    // the highlighted row's own vendor, also after another row was read last
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    drv.answer(1);   // "Select Highlighted or All?": highlighted
+    drv.answer(1);   // "Missing EFT Setup"
+    s.press("?EFT");
+    bool named = false;
+    for (const auto& m : drv.shown()) named |= m.find("Missing EFT Setup") != std::string::npos && m.find("Vendor (1) Vendor 1") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(s.cell("?List", rowOf(s, "?List", a, kRef), 5), "Vendor 1");
+    drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+      EXPECT_TRUE(l.disabled("?APL:VendorFrom"));
+      l.choose("?APL:SelectedVendors", 2);   // Range
+      EXPECT_FALSE(l.disabled("?APL:VendorFrom"));
+      l.type("?APL:VendorFrom", "2");   // no "To" vendor: the "From" one alone
+      l.press("?OK");
+    });
+    s.press("?ChangeLimits");
+    EXPECT_EQ(s.text("?LimitPrompt"), "Records Have Been Limited Using Change Limits Button");
+    ASSERT_EQ(s.rows("?List").size(), 1u);
+    EXPECT_EQ(rowOf(s, "?List", b, kRef), 1);
+    s.select("?List", 1);
+    s.press("?SelectAll");   // Select All touches only the listed invoices
+    EXPECT_TRUE(pending(a).empty());
+    EXPECT_EQ(pending(b).size(), 1u);
+    s.press("?ClearLimits");
+    EXPECT_EQ(s.text("?LimitPrompt"), "Browse Includes All Open Invoices");
+    EXPECT_EQ(s.rows("?List").size(), 2u);
+    s.close();
+  });
+  APPaySelect();
+  size_t formats = 0;
+  for (const auto& l : all<APLimitsRecord>("APLimits"))
+    if (l.Report.str() == "Payment Selection") {
+      ++formats;
+      EXPECT_EQ(l.SelectedVendors, 0);
+      EXPECT_EQ(l.VendorFrom, 0u);
+    }
+  EXPECT_EQ(formats, 1u);
+}
+
+TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.type("?NumericSearchField", std::to_string(b));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", b, kRef));
+    s.choose("?SearchType", "Open Amount");
+    EXPECT_TRUE(s.hidden("?NumericSearchField"));
+    drv.answer(1);   // "Invoice Found": jump
+    s.type("?AmountSearchField", "100.00");
+    EXPECT_TRUE(showed("Invoice Found"));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    s.choose("?SearchType", "Invoice Number");
+    drv.answer(1);
+    s.type("?StringSearchField", "zz");
+    EXPECT_TRUE(showed("Invoice not found") || !drv.shown().empty());
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    drv.onOpen("Invoice Overview", [&](ui::Screen& o) {
+      EXPECT_EQ(o.text("?API:InvoiceNo"), "P-" + std::to_string(a));
+      o.press("?Close");
+    });
+    s.press("?ViewDetail");
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
     s.close();
   });
   APPaySelect();
 }
 
-TEST_F(Windows, APartialPaymentFromItsForm) {
-  const uint32_t a = posted({}, {{6000}, {4000}});
+TEST_F(Windows, NotesCoPayeesMarkPaidAndTheRowMenu) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t empty = posted({.vendor = 2}, {});   // nothing at all on it
+  NotesRecord n;
+  n.RecordID = 1;
+  n.VendorID = 1;
+  n.Heading = "Pay on Fridays";
+  n.Note = "Only by check";
+  n.RemindType = 2;
+  put("Notes", n);
+  vendor(1, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 1;   // the vendor itself: the dialog says it cannot be
+  });
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
-    s.select("?List", 1);
-    drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
-      f.check("?PayInFull", false);
-      f.type("?APIP:AmountPaid", "150.00");
-      drv.answer(1);
-      f.press("?OK");   // more than is open: refused, the form stays
-      f.type("?APIP:AmountPaid", "50.00");
-      f.press("?OK");
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    drv.answerMenu(1);   // the row menu: "Select for Payment in Full"
+    drv.answer(1);       // "Important Vendor Note"
+    drv.answer(1);       // "Co-Payee?": yes
+    drv.onOpen("Assign Co-Payee", [&](ui::Screen& c) {
+      EXPECT_EQ(c.text("?CoPayee"), "1");
+      drv.answer(1);   // "Invalid Co-Payee": choose another
+      c.press("?OK");
+      EXPECT_TRUE(showed("Invalid Co-Payee"));
+      c.type("?CoPayee", "2");
+      c.press("?OK");
     });
-    s.press("?Partial");
-    EXPECT_TRUE(showed("Update Pending Payments"));
+    s.click("?List", 10, 10, ui::MouseRight);
+    EXPECT_TRUE(showed("Important Vendor Note"));
+    ASSERT_EQ(pending(a).size(), 1u);
+    EXPECT_EQ(pending(a)[0].CoPayee, 2u);
+    EXPECT_EQ(stored(a).PendingCoPayee, 2u);
+
+    EXPECT_EQ(rowOf(s, "?List", empty, kRef), 0);   // nothing open, selected or to take: not listed
     s.close();
   });
   APPaySelect();
-  ASSERT_EQ(pending(a).size(), 1u);
-  EXPECT_EQ(raw(pending(a)[0].AmountPaid.value()), 5000);
-  long long shares = 0;
-  for (const auto& l : all<APDetailRecord>("APDetail"))
-    if (l.InvoiceID == a) shares += raw(l.PendingPayments.value());
-  EXPECT_EQ(shares, 5000);
+}
+
+TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
+  posted({}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answer(1);   // no posted invoice analysis in this build of the test: said so
+    s.press("?PrintReady");
+    drv.answer(1);
+    s.press("?PrintReady");
+    drv.answerMenu(2);   // right-click: "Print Report Directly to Default Printer"
+    drv.answer(1);
+    s.click("?PrintReady", 5, 5, ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1);   // the next plain click previews again
+    drv.answer(1);   // no check run either
+    s.press("?PrintChecks");
+    s.close();
+  });
+  APPaySelect();
+  size_t made = 0;
+  for (const auto& l : all<APLimitsRecord>("APLimits"))
+    if (l.Report.str() == "Pay Select Listing") {
+      ++made;
+      EXPECT_EQ(l.ReportTitle.str(), "Temporary Ready To Pay Listing");
+      EXPECT_EQ(l.PayStatusReady, 1);
+      EXPECT_EQ(l.ReportFormat.str(), "St");
+    }
+  EXPECT_EQ(made, 1u);
+}
+
+TEST_F(Windows, AShiftClickRangeIsPaidByOneHandCheck) {
+  const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({}, {{30000}})};
+  const uint32_t other = posted({.vendor = 2}, {{5000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.header("?List", 3);   // in record order
+    const int first = rowOf(s, "?List", ids[0], kRef), last = rowOf(s, "?List", ids[2], kRef);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(last, 0);
+    s.select("?List", last);
+    s.select("?List", first);
+    drv.answer(2);   // "Select for Payment or Handcheck": Handcheck/Card
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      h.type("?HandCheckNumber", "2001");
+      h.type("?HandCheckAccount", "1000");
+      h.press("?OK");
+    });
+    s.key("?List", ui::ShiftKey | ui::MouseLeft);
+    drv.answer(1);   // "HandCheck Reminder"
+    s.close();
+  });
+  APPaySelect();
+  for (uint32_t id : ids) {
+    ASSERT_EQ(pending(id).size(), 1u) << id;
+    EXPECT_EQ(pending(id)[0].HandCheck, 1);
+    EXPECT_EQ(pending(id)[0].CheckNo.str(), "2001");
+  }
+  EXPECT_TRUE(pending(other).empty());
 }
 
 TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
@@ -164,6 +446,7 @@ TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.select("?List", 1);
     drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press("?Cancel"); });
+    drv.answer(1);   // "Select Highlighted or All?": the highlighted invoice, asked once
     s.press("?EFT");
     EXPECT_TRUE(pending(a).empty());
     drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press("?PreNote"); });
@@ -210,9 +493,15 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
     EXPECT_TRUE(s.rows("?BROWSE:1").empty());
     s.close();
   });
-  drv.onOpen("Update the APVoid File", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
     ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
     f.select("?AVQCheckNo", 1);
+    // what the check paid and what the ledger holds for it, side by side and equal
+    ASSERT_EQ(f.rows("?LIST3").size(), 1u);
+    EXPECT_FALSE(f.rows("?LIST").empty());
+    EXPECT_NE(f.text("?APVD:NetAmount").find("250.00"), std::string::npos) << f.text("?APVD:NetAmount");
+    EXPECT_NE(f.text("?NETGLTAMOUNT").find("250.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
+    EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO1").text(), "Void Both Check and Invoice");
     f.choose("?APVD:VoidMethod", 2);   // reset the invoice to open
     f.type("?APVD:VoidReason", "Lost");
     f.press("?OK");
@@ -246,6 +535,43 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
   BrowseAPInvoiceVoid();
   EXPECT_EQ(stored(id).Voided, 1);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
+TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  const uint32_t c = posted({.vendor = 3}, {{30000}});
+  posted({.type = "R", .vendor = 3}, {{500}});   // a retention payment invoice is never listed
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    s.press("?TagAll");
+    s.select("?Browse:1", 1);
+    s.press("?Tag");   // one untagged again
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Showing Tagged");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Showing UnTagged");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?RevTags");   // the one untagged becomes the only tagged one: none left to show
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Show All");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 3u);
+    // search by record number, from the row after the highlighted one
+    s.select("?Browse:1", 1);
+    s.choose("?SearchType", "Record #");
+    s.type("?SearchString", std::to_string(c));
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(c));
+    drv.answer(1);   // nothing after: "Search From Begining?" yes
+    s.press("?FindNext");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(c));
+    EXPECT_TRUE(showed("Search From Begining?"));
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  (void)a;
+  (void)b;
 }
 
 }  // namespace

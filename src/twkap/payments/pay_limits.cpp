@@ -1,0 +1,243 @@
+#include "twkap/payments/pay_limits.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::payments {
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return rt::clip(s);
+}
+long long cents(const rt::Dec<15, 2>& d) { return (long long)d.value().scaledTo(2); }
+int32_t dayOf(const rt::Dec<15, 2>& d) { return int32_t(cents(d) / 100); }
+
+// A range applies when either end is set; an end left empty leaves that side open.
+bool inRange(int32_t v, int32_t from, int32_t to) {
+  if (!from && !to) return true;
+  return (!from || v >= from) && (!to || v <= to);
+}
+
+bool readByReport(Local<APLimitsRecord>& l, const char* report, bool* failed) {
+  l.buf.clear();
+  l.buf.Report = report;
+  l.acc.SetRange(APLimitsRecord::KeyReport, 1);
+  const db::Level r = l.acc.TryNext();
+  if (r == db::Level::Benign) return true;
+  if (failed) *failed = !endedCleanly();
+  return false;
+}
+
+}  // namespace
+
+bool PayLimits::active() const {
+  if (!found) return false;
+  const APLimitsRecord& l = rec;
+  return l.SelectedVendors != 0 || l.SelectedJobs != 0 || l.DueDate || l.DiscountDate || l.DateFrom || l.DateTo ||
+         cents(l.RefFrom) != 0 || cents(l.RefTo) != 0 || rt::clip(l.JobNonJob.str()) != "B" ||
+         rt::clip(l.InvoiceType.str()) != "B" || l.Overpayments || l.RetentionInAging || l.DuplicateNumber;
+}
+
+bool PayLimits::passes(const APInvRecord& inv, int32_t today) const {
+  if (!active()) return true;
+  const APLimitsRecord& l = rec;
+  if (!inRange(inv.InvoiceDate, l.DateFrom, l.DateTo)) return false;
+  if (!inRange(inv.DueDate, l.DueDate, l.DiscountDate)) return false;
+  if (!inRange(inv.DiscountExpires, dayOf(l.RefFrom), dayOf(l.RefTo))) return false;
+  if (l.RetentionInAging) {
+    const long long open = (long long)(inv.ApprovedAmount.value() - inv.Retention.value() - inv.Payments.value() -
+                                       inv.PendingPayments.value() - inv.DiscountTaken.value() - inv.DiscountToBePosted.value())
+                               .scaledTo(2);
+    const long long ret =
+        (long long)(inv.Retention.value() - inv.RetentionBillingsApplied.value() - inv.RetentionToBePosted.value()).scaledTo(2);
+    if (open != 0 || ret == 0) return false;
+  }
+  if (l.SelectedVendors == 1) {
+    const uint32_t from = l.VendorFrom, to = l.VendorTo ? l.VendorTo : l.VendorFrom;
+    if (inv.VendorID < from || inv.VendorID > to) return false;
+  } else if (l.SelectedVendors == 2) {
+    if (!std::binary_search(vendors.begin(), vendors.end(), inv.VendorID)) return false;
+  }
+  const std::string job = upper(inv.JobID.str());
+  if (l.SelectedJobs == 1) {
+    const std::string from = upper(l.JobFrom.str()), to = upper(l.JobTo.str()).empty() ? from : upper(l.JobTo.str());
+    if (job < from || job > to) return false;
+  } else if (l.SelectedJobs == 2) {
+    if (!std::binary_search(jobs.begin(), jobs.end(), job)) return false;
+  }
+  const std::string jobNonJob = rt::clip(l.JobNonJob.str());
+  if (jobNonJob == "J" && job.empty()) return false;
+  if (jobNonJob == "N" && !job.empty()) return false;
+  const std::string type = rt::clip(l.InvoiceType.str());
+  if (!type.empty() && type != "B" && rt::clip(inv.Type.str()) != type) return false;
+  if (l.DuplicateNumber && ((inv.Discount.value() - inv.DiscountTaken.value()).isZero() || inv.DiscountExpires < today)) return false;
+  return true;
+}
+
+PayLimits readPayLimits() {
+  PayLimits out;
+  Local<APLimitsRecord> l("APLimits");
+  if (!readByReport(l, kPayLimits, nullptr)) return out;
+  out.found = true;
+  out.rec = l.buf.rec();
+  for (const auto& r : pickedList(out.rec.LimitID, "VendorID")) out.vendors.push_back(r.NumericValue);
+  for (const auto& r : pickedList(out.rec.LimitID, "JobID")) out.jobs.push_back(upper(r.StringValue.str()));
+  std::sort(out.vendors.begin(), out.vendors.end());
+  std::sort(out.jobs.begin(), out.jobs.end());
+  return out;
+}
+
+bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error) {
+  if (created) *created = false;
+  Local<APLimitsRecord> l("APLimits");
+  bool failed = false;
+  if (readByReport(l, kPayLimits, &failed)) {
+    out = l.buf.rec();
+    return true;
+  }
+  if (failed) {
+    if (error) *error = errorTail(" Reading APLimits");
+    return false;
+  }
+  WorkUnit unit({l.acc});
+  if (!unit.ok()) {
+    if (error) *error = "Error Incrementing APLimits";
+    return false;
+  }
+  // another station may have made it meanwhile
+  if (readByReport(l, kPayLimits, nullptr)) {
+    out = l.buf.rec();
+    return true;
+  }
+  l.buf.clear();
+  if (l.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    if (error) *error = "Error Incrementing APLimits";
+    return false;
+  }
+  l.buf.Report = kPayLimits;
+  l.buf.JobNonJob = "B";
+  l.buf.InvoiceType = "B";
+  if (l.acc.TryInsert() != db::Level::Benign || !unit.commit()) {
+    if (error) *error = "Error Inserting APLimits Record";
+    return false;
+  }
+  out = l.buf.rec();
+  if (created) *created = true;
+  return true;
+}
+
+bool savePayLimits(const APLimitsRecord& rec, std::string* error) {
+  Local<APLimitsRecord> l("APLimits");
+  WorkUnit unit({l.acc});
+  l.buf.LimitID = rec.LimitID;
+  if (!unit.ok() || l.acc.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) {
+    if (error) *error = errorTail(" Reading APLimits");
+    return false;
+  }
+  Held<APLimitsRecord> h = holdRow(l.buf);
+  h.rec = rec;
+  h.rec.Report = kPayLimits;
+  restoreRow(l.buf, h);
+  if (l.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+    if (error) *error = errorTail(" Saving APLimits");
+    return false;
+  }
+  return true;
+}
+
+bool clearPayLimits(std::string* error) {
+  Local<APLimitsRecord> l("APLimits");
+  if (!readByReport(l, kPayLimits, nullptr)) return true;   // nothing to clear
+  APLimitsRecord r = l.buf.rec();
+  r.DateFrom = r.DateTo = r.DueDate = r.DiscountDate = 0;
+  r.RefFrom = rt::Decimal(0);
+  r.RefTo = rt::Decimal(0);
+  r.SelectedVendors = 0;
+  r.VendorFrom = r.VendorTo = 0;
+  r.SelectedJobs = 0;
+  r.JobFrom = "";
+  r.JobTo = "";
+  r.JobNonJob = "B";
+  r.InvoiceType = "B";
+  r.Overpayments = r.RetentionInAging = r.DuplicateNumber = 0;
+  return savePayLimits(r, error);
+}
+
+std::vector<LimListRecord> pickedList(uint32_t limitId, const std::string& type) {
+  Local<LimListRecord> ll("LimList");
+  std::vector<LimListRecord> out;
+  ll.buf.LimitFile = "APLimits";
+  ll.buf.LimitID = limitId;
+  ll.buf.LimitType = type;
+  ll.acc.SetRange(type == "JobID" ? LimListRecord::KeyString : LimListRecord::KeyNumeric, 3);
+  while (ll.acc.TryNext() == db::Level::Benign) out.push_back(ll.buf.rec());
+  return out;
+}
+
+bool addPicked(uint32_t limitId, const std::string& type, uint32_t number, const std::string& text, std::string* error) {
+  for (const auto& r : pickedList(limitId, type))
+    if (type == "JobID" ? upper(r.StringValue.str()) == upper(text) : r.NumericValue == number) return true;   // already there
+  Local<LimListRecord> ll("LimList");
+  WorkUnit unit({ll.acc});
+  ll.buf.clear();
+  if (!unit.ok() || ll.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    if (error) *error = "Error Incrementing LimList";
+    return false;
+  }
+  ll.buf.LimitFile = "APLimits";
+  ll.buf.LimitID = limitId;
+  ll.buf.LimitType = type;
+  ll.buf.NumericValue = number;
+  ll.buf.StringValue = text;
+  if (ll.acc.TryInsert() != db::Level::Benign || !unit.commit()) {
+    if (error) *error = errorTail(" Inserting LimList");
+    return false;
+  }
+  return true;
+}
+
+bool removePicked(uint32_t recordId) {
+  Local<LimListRecord> ll("LimList");
+  ll.buf.RecordID = recordId;
+  return ll.acc.TryFetch(LimListRecord::KeyRecordID) == db::Level::Benign && ll.acc.TryDelete() == db::Level::Benign;
+}
+
+bool ensureReadyToPayFormat(APLimitsRecord& out, std::string* error) {
+  Local<APLimitsRecord> l("APLimits");
+  if (readByReport(l, kReadyToPay, nullptr)) {
+    out = l.buf.rec();
+    return true;
+  }
+  WorkUnit unit({l.acc});
+  l.buf.clear();
+  if (!unit.ok() || l.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    if (error) *error = errorTail(" Autoincrementing APLimits");
+    out = l.buf.rec();
+    return false;
+  }
+  l.buf.Report = kReadyToPay;
+  l.buf.ReportTitle = "Temporary Ready To Pay Listing";
+  l.buf.UserID = UserID.str();
+  l.buf.InvoiceType = "B";
+  l.buf.NonJob = 1;
+  l.buf.PayStatusReady = 1;
+  l.buf.ReportFormat = "St";
+  l.buf.InvoicePrintOrder = "P";
+  l.buf.JobNonJob = "B";
+  l.buf.CostCodeTo = "A";
+  out = l.buf.rec();
+  if (l.acc.TryInsert() != db::Level::Benign || !unit.commit()) {
+    if (error) *error = errorTail(" Inserting APLimits");
+    return false;
+  }
+  out = l.buf.rec();
+  return true;
+}
+
+}  // namespace twkap::payments

@@ -1,0 +1,52 @@
+#include "twkap/payments/windows/payment_ui.h"
+
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/keys.h"
+#include "ui/manager.h"
+
+namespace twkap::payment_ui {
+
+std::string money(long long c, const char* picture) { return rt::Picture(picture).format(rt::Decimal::fromScaled(c, 2)); }
+long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
+std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+
+std::string vendorName(uint32_t id) {
+  if (!id) return {};
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(v.buf.VendorName.str()) : std::string();
+}
+
+std::string accountName(const std::string& account) {
+  if (rt::clip(account).empty()) return {};
+  Local<GLMasterRecord> g("GLMaster");
+  g.buf.Account = account;
+  return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.buf.Description.str()) : std::string();
+}
+
+uint32_t pickVendor(uint32_t current) {
+  APV.clear();
+  APV.VendorID = current;
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowseAPVendor();
+  return ui::GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
+}
+
+std::string pickAccount(const std::string& current, const std::string& filter) {
+  const std::string saved = ReportFilter.str();
+  ReportFilter = filter;
+  GLM.clear();
+  GLM.Account = current;
+  ui::GlobalRequest = ui::SelectRecord;
+  BROWSEGLMASTER();
+  ReportFilter = saved;
+  return ui::GlobalResponse == ui::RequestCompleted ? rt::clip(GLM.Account.str()) : std::string();
+}
+
+}  // namespace twkap::payment_ui

@@ -1,0 +1,26 @@
+// Small pieces the payment windows share: amounts and dates as the lists show them, names of
+// vendors and accounts, and the vendor, account and batch lookups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rt/decimal.h"
+
+namespace twkap::payment_ui {
+
+std::string money(long long cents, const char* picture = "@n-15.2");
+long long cents(const rt::Decimal& d);
+std::string date(int32_t d);
+
+// "" when the vendor or account is not on file.
+std::string vendorName(uint32_t id);
+std::string accountName(const std::string& account);
+
+// The vendor list opened to pick one, on `current`; 0 when nothing was picked.
+uint32_t pickVendor(uint32_t current);
+// The chart of accounts opened to pick one ("Checking Accounts", "CreditCardsOnly" or "" in
+// ReportFilter, kept around the call); "" when nothing was picked.
+std::string pickAccount(const std::string& current, const std::string& filter);
+
+}  // namespace twkap::payment_ui

@@ -1,0 +1,882 @@
+// "Select Items for Payment" over one posted invoice with its pending payments; "Update Pending
+// Payments" for one of them, spread over the invoice's lines; "Distributing Payment Detail" for
+// one line's share. The pending payment form holds its line shares until its OK, which writes the
+// payment, its shares and the invoice's pending totals in one transaction; viewing, deleting or
+// cancelling writes nothing of the shares.
+#include <memory>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_ui.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+payments::LineShare& CurrentLineShare() {
+  static payments::LineShare line;
+  return line;
+}
+
+namespace {
+
+namespace pay = payments;
+using namespace payment_ui;
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+rt::Decimal M(long long c) { return rt::Decimal::fromScaled(c, 2); }
+
+// ---- Distributing Payment Detail ---------------------------------------------------------------
+
+class DistributionForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit DistributionForm(bool view)
+      : ModuleWindow(view ? "View Record" : "Distributing Payment Detail", "UpdatePaymentDistribution"), view_(view) {
+    pay::LineShare& l = CurrentLineShare();
+    share_ = M(l.share);
+    coPayee_ = l.coPayee;
+    win.row("", "Line Item Distributed to");
+    win.string("?APD:AccountDisplay", shown([] { return CurrentLineShare().distribution.substr(0, 26); }));
+    win.end();
+    win.entry("?APD:PendingPayments", "Amount to be Paid", ui::use(share_, "@n-15.2"));
+    win.row("", "Co-Payee (if any)");
+    win.entry("?APD:CoPayee", "", ui::use(coPayee_, "@n_6b"));
+    win.button("?CallLookup", "...");
+    win.string("?CoPayeeName", shown([this] { return vendorName(coPayee_).substr(0, 35); }));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?APD:CoPayee", [this] { coPayeeAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      if (view_) return;
+      if (const uint32_t v = pickVendor(coPayee_)) coPayee_ = v;
+      win.displayAll();
+    });
+    onAccepted("?OK", [this] { ok(); });
+    cancelButton("?Cancel", ui::RequestCancelled);
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    if (view_)
+      for (const char* eq : {"?APD:PendingPayments", "?APD:CoPayee", "?CallLookup"}) win[eq].disable();
+    return l;
+  }
+
+ private:
+  bool coPayeeAccepted() {
+    win["?APD:CoPayee"].update();
+    if (coPayee_ && vendorName(coPayee_).empty()) {
+      const uint32_t v = pickVendor(coPayee_);
+      if (!v) {
+        win["?APD:CoPayee"].focus();
+        return false;
+      }
+      coPayee_ = v;
+    }
+    win.displayAll();
+    return true;
+  }
+  void ok() {
+    if (view_) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    win["?APD:PendingPayments"].update();
+    if (!coPayeeAccepted()) return;
+    CurrentLineShare().share = cents(share_);
+    CurrentLineShare().coPayee = coPayee_;
+    close(ui::RequestCompleted);
+  }
+  bool view_;
+  rt::Decimal share_;
+  uint32_t coPayee_ = 0;
+};
+
+// ---- Update Pending Payments ---------------------------------------------------------------------
+
+class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p)
+      : ModuleWindow(request == ui::ViewRecord ? "View Record" : "Update Pending Payments", "UpdateAPInvPmt"),
+        request_(request),
+        inv_(inv),
+        p_(p) {
+    trade_ = inv.Type == "T";
+    lines_ = trade_ ? pay::paymentLines(inv.InvoiceID, p.RecordID) : std::vector<pay::LineShare>{};
+    amount_ = p.AmountPaid.value();
+    discount_ = p.DiscountTaken.value();
+    retention_ = p.RetentionPaid.value();
+    check_ = rt::clip(p.CheckNo.str());
+    date_ = p.PaidDate;
+    account_ = rt::clip(p.CheckingAccount.str());
+    coPayee_ = p.CoPayee;
+    type_ = std::to_string(p.HandCheck);
+    oneCheck_ = inv.OneCheck;
+
+    win.check("?PayInFull", "Pay In Full", ui::use(payInFull_, "@n1"));
+    win.row("?AmountRow", "");
+    win.prompt("?AmountPrompt", "Amount to be Paid");
+    win.entry("?APIP:AmountPaid", "", ui::use(amount_, "@n-15.2"));
+    win.end();
+    win.check("?TakeExpiredDiscount", "Take Expired Discount", ui::use(takeExpired_, "@n1"));
+    win.row("?DiscountRow", "");
+    win.prompt("?DiscountPrompt", "Discount to be Taken");
+    win.entry("?APIP:DiscountTaken", "", ui::use(discount_, "@n-15.2"));
+    win.end();
+    win.row("?RetentionRow", "");
+    win.prompt("?RetentionPrompt", "Retention to be Paid");
+    win.entry("?APIP:RetentionPaid", "", ui::use(retention_, "@n-15.2"));
+    win.end();
+    win.option("?APIP:HandCheck", "", ui::use(type_, "@s1"));
+    win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
+    win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
+    win.radio("?APIP:HandCheck:2", "Paid by Credit Card", "2");
+    win.radio("?APIP:HandCheck:3", "Pay using EFT", "3").tip("Pay using Electronic Funds Transfer");
+    win.end();
+    win.group("?SpecialGroup", "Special Payment Type");
+    win.row();
+    win.prompt("?CheckNoPrompt", "Check Number");
+    win.entry("?APIP:CheckNo", "", ui::use(check_, "@s15"));
+    win.end();
+    win.row();
+    win.prompt("?DatePrompt", "Check Date");
+    win.entry("?APIP:PaidDate", "", ui::use(date_, "@d2b"));
+    win.end();
+    win.row();
+    win.prompt("?AccountPrompt", "Checking Account");
+    win.entry("?APIP:CheckingAccount", "", ui::use(account_, "@s12"));
+    win.button("?CallLookupAccount", "...").width(16);
+    win.end();
+    win.end();
+    win.check("?CoPayeeFlag", "Co-Payee Required", ui::use(coPayeeFlag_, "@n1"));
+    win.group("?CoPayeeGroup", "Co-Payee:");
+    win.row();
+    win.entry("?APIP:CoPayee", "", ui::use(coPayee_, "@n_6b"));
+    win.button("?CallLookupCoPayee", "...").width(16);
+    win.string("?PendingCoPayeeName", shown([this] { return vendorName(coPayee_).substr(0, 35); }));
+    win.end();
+    win.end();
+    win.group("?LineGroup", "Payment Distribution to Invoice Line Items");
+    win.list("?LineList").width(330);
+    win.row("", "Totals:");
+    win.string("?TotalLineItems", shown([this] { return money(totalLines()); }));
+    win.string("?TotalToPay", shown([this] { return money(pay::sharesTotal(lines_)); }));
+    win.string("?TotalAvailable", shown([this] { return money(pay::unpaidTotal(lines_)); }));
+    win.end();
+    win.row();
+    win.button("?Distribute", "&Distribute Payment Among All Line Items");
+    win.button("?PayItem", "&Pay Highlighted Item");
+    win.end();
+    win.end();
+    win.prompt("?SeparateNote", "(This option will supersede \"Separate Checks by Job\" option)");
+    win.check("?API:OneCheck", "Print Separate Check for This Invoice", ui::use(oneCheck_, "@n1"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+
+    src_.field("line", [](const pay::LineShare& l) { return std::to_string(l.detailId); }).order("line");
+    src_.identity([](const pay::LineShare& l) { return int64_t(l.detailId); });
+    list_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
+    list_->column("", "Line Item Distribution", shown([this] { return buf_.distribution.substr(0, 26); }), 110);
+    list_->column("", "Total Amount", shown([this] { return money(buf_.total); }), 55, ui::Align::Right);
+    list_->column("", "Unpaid Amount", shown([this] { return money(buf_.unpaid); }), 55, ui::Align::Right);
+    list_->column("", "Amount to Pay", shown([this] { return money(buf_.share); }), 55, ui::Align::Right);
+    list_->onPage(greenBar);
+
+    onAccepted("?PayInFull", [this] { payInFullChanged(); });
+    onAccepted("?APIP:AmountPaid", [this] { amountChanged(); });
+    onAccepted("?TakeExpiredDiscount", [this] { enableDiscount(); });
+    onAccepted("?APIP:DiscountTaken", [this] { discountChanged(); });
+    onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
+    onAccepted("?APIP:CheckingAccount", [this] { accountAccepted(); });
+    onAccepted("?CallLookupAccount", [this] { accountLookup(); });
+    onAccepted("?CoPayeeFlag", [this] {
+      win["?CoPayeeGroup"].disable(!coPayeeFlag_);
+      win.displayAll();
+    });
+    onAccepted("?APIP:CoPayee", [this] { coPayeeAccepted(); });
+    onAccepted("?CallLookupCoPayee", [this] {
+      if (view()) return;
+      if (const uint32_t v = pickVendor(coPayee_)) coPayee_ = v;
+      coPayeeAccepted();
+    });
+    onAccepted("?Distribute", [this] { distribute(); });
+    onAccepted("?PayItem", [this] { payItem(); });
+    onKey("?LineList", ui::MouseLeft2, [this] { payItem(); });
+    onAccepted("?OK", [this] { ok(); });
+    cancelButton("?Cancel", ui::RequestCancelled);
+  }
+
+  ui::Level Init() override {
+    win["?LineList"].alert(ui::MouseLeft2);
+    const int32_t today = rt::today();
+    const long long available = pay::availableDiscount(inv_);
+    const bool expired = inv_.DiscountExpires < today;
+    // the discount a new payment takes: an unexpired one, or any with the forced discount
+    if (available != 0 && cents(discount_) == 0 && p_.RecordID == 0 && (!expired || pay::PayMOD().forceDiscount))
+      discount_ = M(available);
+    if (available != 0 && pay::PayMOD().forceDiscount && expired) takeExpired_ = 1;
+    // in full or in part
+    const long long full = fullAmount();
+    if (cents(amount_) != 0 && cents(amount_) != full) {
+      payInFull_ = 0;
+    } else {
+      payInFull_ = 1;
+      amount_ = M(full);
+      if (trade_ && p_.RecordID == 0) spread([&] { lines_.size() == 1 ? void(lines_[0].share = full) : pay::spreadInFull(lines_, full, true); });
+    }
+    // the kind of payment follows the check number it carries
+    if (check_ == "Card") type_ = "2";
+    else if (!check_.empty() && check_ != "PreNote" && type_ == "0") type_ = "1";
+    checking_ = pay::defaultCheckingAccount();
+    card_ = pay::firstCardAccount();
+    if (available > 0 && expired) {
+      win["?TakeExpiredDiscount"].text("Take Expired Discount (" + rt::clip(money(available)).substr(rt::clip(money(available)).find_first_not_of(' ')) + ")");
+    } else {
+      win["?TakeExpiredDiscount"].hide();
+      takeExpired_ = 1;
+    }
+    win["?RetentionRow"].hide(pay::openRetention(inv_) == 0 && cents(retention_) == 0);
+    win["?SeparateNote"].hide(GENERIC != 0);
+    coPayeeFlag_ = coPayee_ > 0 ? 1 : 0;
+    const ui::Level l = ModuleWindow::Init();
+    applyType(false);
+    enableAmounts();
+    win["?CoPayeeGroup"].disable(!coPayeeFlag_);
+    if (view()) {
+      for (const char* eq : {"?PayInFull", "?APIP:AmountPaid", "?TakeExpiredDiscount", "?APIP:DiscountTaken", "?APIP:RetentionPaid",
+                             "?APIP:HandCheck", "?SpecialGroup", "?CoPayeeFlag", "?CoPayeeGroup", "?Distribute", "?PayItem",
+                             "?API:OneCheck"})
+        win[eq].disable();
+    }
+    list_->resetFromStart();
+    win.displayAll();
+    if (request_ == ui::DeleteRecord) post(ui::Event::User);
+    return l;
+  }
+
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::User && request_ == ui::DeleteRecord) {
+      if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) ==
+          1) {
+        std::string why;
+        if (!pay::deletePendingPayment(p_.RecordID, &why)) {
+          ui::message(why, "Update Pending Payments", ui::Icon::Exclamation);
+          close(ui::RequestCancelled);
+        } else {
+          close(ui::RequestCompleted);
+        }
+      } else {
+        close(ui::RequestCancelled);
+      }
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+  uint8_t oneCheck() const { return oneCheck_; }
+
+ private:
+  bool view() const { return request_ == ui::ViewRecord || request_ == ui::DeleteRecord; }
+  long long totalLines() const {
+    long long t = 0;
+    for (const auto& l : lines_) t += l.total;
+    return t;
+  }
+  // What this payment pays in full: the open amount less what the invoice's other pending payments
+  // pay and less the discount this one takes.
+  long long fullAmount() const {
+    long long others = 0;
+    for (const auto& o : pay::pendingPayments(inv_.InvoiceID))
+      if (o.RecordID != p_.RecordID) others += cents(o.AmountPaid.value()) + cents(o.DiscountTaken.value());
+    return pay::openToPay(inv_) - others - cents(discount_);
+  }
+  template <class F>
+  void spread(F f) {
+    f();
+    src_.reset();
+    if (list_) list_->reset();
+    win.displayAll();
+  }
+  void enableAmounts() {
+    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
+    win["?AmountPrompt"].disable(payInFull_ != 0);
+    win["?LineGroup"].disable(!trade_ || payInFull_ != 0);
+    if (trade_ && !payInFull_) win["?Distribute"].disable(lines_.size() == 1);
+    win["?LineGroup"].hide(!trade_);
+    enableDiscount();
+  }
+  void enableDiscount() {
+    win["?APIP:DiscountTaken"].disable(!takeExpired_ || view());
+    win["?DiscountPrompt"].disable(!takeExpired_);
+    win.displayAll();
+  }
+  void payInFullChanged() {
+    if (payInFull_) {
+      const long long full = fullAmount();
+      amount_ = M(full);
+      if (trade_) spread([&] { lines_.size() == 1 ? void(lines_[0].share = full) : pay::spreadInFull(lines_, full, false); });
+    }
+    enableAmounts();
+  }
+  void discountChanged() {
+    win["?APIP:DiscountTaken"].update();
+    if (payInFull_) payInFullChanged();   // paid in full: the amount follows the discount
+  }
+  void amountChanged() {
+    win["?APIP:AmountPaid"].update();
+    if (trade_) spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
+  }
+  void distribute() {
+    win["?APIP:AmountPaid"].update();
+    spread([&] { pay::spreadProportional(lines_, cents(amount_)); });
+  }
+  void payItem() {
+    if (view() || !trade_ || payInFull_) return;
+    const int row = list_->selected();
+    if (!row || !list_->fetchSelected()) return;
+    CurrentLineShare() = buf_;
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePaymentDistribution();
+    if (ui::GlobalResponse != ui::RequestCompleted) return;
+    for (auto& l : lines_)
+      if (l.detailId == CurrentLineShare().detailId) {
+        l.share = CurrentLineShare().share;
+        l.coPayee = CurrentLineShare().coPayee;
+      }
+    spread([] {});
+  }
+  void applyType(bool chosen) {
+    const bool special = type_ == "1" || type_ == "2";
+    win["?SpecialGroup"].disable(!special || view());
+    const bool card = type_ == "2";
+    win["?CheckNoPrompt"].text(card ? "Pay Type" : "Check Number");
+    win["?DatePrompt"].text(card ? "Payment Date" : "Check Date");
+    win["?AccountPrompt"].text(card ? "Credit Card Account" : "Checking Account");
+    if (chosen) {
+      if (type_ == "0") {
+        check_.clear();
+        date_ = 0;
+        account_.clear();
+      } else if (type_ == "1") {
+        if (account_.empty() || account_ == card_) account_ = checking_;
+        if (check_ == "Card") check_.clear();
+        if (!date_) date_ = rt::today();
+      } else if (type_ == "2") {
+        if (account_.empty() || account_ == checking_) account_ = card_;
+        check_ = "Card";
+        if (!date_) date_ = rt::today();
+      }
+    }
+    win["?APIP:CheckNo"].disable(type_ != "1");
+    win.displayAll();
+  }
+  void typeChanged() { applyType(true); }
+  bool accountAccepted() {
+    win["?APIP:CheckingAccount"].update();
+    if (account_.empty() || !accountName(account_).empty()) return true;
+    const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
+    if (a.empty()) {
+      win["?APIP:CheckingAccount"].focus();
+      return false;
+    }
+    account_ = a;
+    win.displayAll();
+    return true;
+  }
+  void accountLookup() {
+    const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
+    if (!a.empty()) account_ = a;
+    win.displayAll();
+  }
+  bool coPayeeAccepted() {
+    win["?APIP:CoPayee"].update();
+    keepLineCoPayees_ = false;
+    if (trade_ && !payInFull_) {
+      bool differs = false;
+      for (const auto& l : lines_) differs |= l.share != 0 && l.coPayee != 0 && l.coPayee != coPayee_;
+      if (differs)
+        keepLineCoPayees_ =
+            ui::message("You have previously selected other co-payees for some of the line items on this invoice.  Do you wish to "
+                        "override these with the selected co-payee or keep the existing co-payees?",
+                        "Override Co-Payees?", ui::Icon::Question, "&Override|&Keep", 1) == 2;
+    }
+    if (coPayee_ && vendorName(coPayee_).empty()) {
+      const uint32_t v = pickVendor(coPayee_);
+      if (!v) {
+        win["?APIP:CoPayee"].focus();
+        return false;
+      }
+      coPayee_ = v;
+    }
+    win.displayAll();
+    return true;
+  }
+  void ok() {
+    if (view()) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
+                           "?APIP:CheckingAccount", "?APIP:CoPayee"})
+      win[eq].update();
+    if (type_ == "1" || type_ == "2") {
+      if (check_.empty()) return void(win["?APIP:CheckNo"].focus());
+      if (!date_) return void(win["?APIP:PaidDate"].focus());
+      if (account_.empty()) return void(win["?APIP:CheckingAccount"].focus());
+      if (!accountAccepted()) return;
+    }
+    if (trade_ && !payInFull_ && cents(amount_) != pay::sharesTotal(lines_)) {
+      ui::message("You have not fully reconciled your partial payment amount to the invoice line items.|    Amount Selected for "
+                  "Payment: $" + plain(cents(amount_)) + "|    Amount Reconciled to Line Items: $" + plain(pay::sharesTotal(lines_)) +
+                      "|Please remedy the situation.",
+                  "Partial Payment Not Fully Reconciled!", ui::Icon::Exclamation);
+      win["?APIP:AmountPaid"].focus();
+      return;
+    }
+    if (cents(amount_) < 0 && inv_.ApprovedAmount.value() > rt::Decimal(0)) {
+      ui::message("The amount to be paid cannot be less than zero.", "Update Pending Payments", ui::Icon::Exclamation);
+      win["?APIP:AmountPaid"].focus();
+      return;
+    }
+    if (!coPayeeFlag_) coPayee_ = 0;
+    if (coPayee_ == 0 && vendorCoPayeeRequired() &&
+        ui::message("This vendor is set up to require a co-payee on checks.  Do you wish to supply a co-payee at this time?",
+                    "Enter Co-Payee?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+      coPayeeFlag_ = 1;
+      win["?CoPayeeGroup"].enable();
+      win["?APIP:CoPayee"].focus();
+      return;
+    }
+    if (!coPayeeAccepted()) return;
+    APInvPmtRecord p = p_;
+    p.InvoiceID = inv_.InvoiceID;
+    p.AmountPaid = amount_;
+    p.DiscountTaken = discount_;
+    p.RetentionPaid = retention_;
+    p.HandCheck = uint8_t(type_[0] - '0');
+    // an EFT or check-run payment carries no hand-payment values (a pre-notification keeps its mark)
+    p.CheckNo = p.HandCheck == 1 || p.HandCheck == 2 ? check_ : check_ == "PreNote" && p.HandCheck == 0 ? check_ : std::string();
+    p.PaidDate = p.HandCheck == 1 || p.HandCheck == 2 ? date_ : 0;
+    p.CheckingAccount = p.HandCheck == 1 || p.HandCheck == 2 ? account_ : std::string();
+    p.CoPayee = coPayee_;
+    for (auto& l : lines_)
+      if (l.share != 0 && !keepLineCoPayees_) l.coPayee = coPayee_;
+    std::string why;
+    if (!pay::savePendingPayment(p, lines_, &why)) {
+      ui::message(why, why.find("Pending Payment") != std::string::npos || why.find("pending payments") != std::string::npos
+                           ? "Pending Payment Total Too High!"
+                           : "Update Pending Payments",
+                  ui::Icon::Exclamation);
+      return;
+    }
+    p_ = p;
+    furniture().RememberSaved();   // Ctrl+H in an entry brings back its value of this payment
+    close(ui::RequestCompleted);
+  }
+  bool vendorCoPayeeRequired() const {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = inv_.VendorID;
+    return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign && v.buf.CoPayeeRequired == 1;
+  }
+  static std::string plain(long long c) {
+    std::string t = rt::clip(money(c, "@n-15.2"));
+    t.erase(0, t.find_first_not_of(' '));
+    std::string out;
+    for (char ch : t)
+      if (ch != ',') out += ch;
+    return out;
+  }
+
+  int request_;
+  APInvRecord inv_;
+  APInvPmtRecord p_;
+  bool trade_ = false, keepLineCoPayees_ = false;
+  std::vector<pay::LineShare> lines_;
+  pay::LineShare buf_;
+  ui::VectorSource<pay::LineShare> src_{lines_, buf_};
+  std::unique_ptr<ui::Browse> list_;
+  rt::Decimal amount_, discount_, retention_;
+  uint8_t payInFull_ = 1, takeExpired_ = 0, coPayeeFlag_ = 0, oneCheck_ = 0;
+  uint32_t coPayee_ = 0;
+  std::string type_ = "0", check_, account_, checking_, card_;
+  int32_t date_ = 0;
+};
+
+// ---- Assign Co-Payee ------------------------------------------------------------------------------
+
+class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
+ public:
+  CoPayeeDialog() : ModuleWindow("Assign Co-Payee", "GetCoPayee") {
+    primary_ = APV.VendorID;
+    win.prompt("?Text", "Please select a co-payee from the Vendor file.");
+    win.row();
+    win.entry("?CoPayee", "Co-Payee", ui::use(CoPayee(), "@n_6b"));
+    win.button("?CallLookup", "...");
+    win.string("?SelectedVendorName", shown([] { return SelectedVendorName(); }));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.end();
+    onAccepted("?CoPayee", [this] { accepted(); });
+    onAccepted("?CallLookup", [this] {
+      APVA.clear();
+      APVA.VendorID = CoPayee();
+      ui::GlobalRequest = ui::SelectRecord;
+      BrowseAPVendorAlias();
+      if (ui::GlobalResponse == ui::RequestCompleted) CoPayee() = APVA.VendorID;
+      SelectedVendorName() = vendorName(CoPayee()).substr(0, 30);
+      win.displayAll();
+    });
+    onKey("?CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
+    onAccepted("?OK", [this] { ok(); });
+  }
+  ui::Level Init() override {
+    win["?CoPayee"].alert(ui::F2Key);
+    return ModuleWindow::Init();
+  }
+
+ private:
+  bool accepted() {
+    win["?CoPayee"].update();
+    if (CoPayee() && vendorName(CoPayee()).empty()) {
+      APVA.clear();
+      APVA.VendorID = CoPayee();
+      ui::GlobalRequest = ui::SelectRecord;
+      BrowseAPVendorAlias();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        win["?CoPayee"].focus();
+        return false;
+      }
+      CoPayee() = APVA.VendorID;
+    }
+    SelectedVendorName() = vendorName(CoPayee()).substr(0, 30);
+    win.displayAll();
+    return true;
+  }
+  void ok() {
+    if (!accepted()) return;
+    if (CoPayee() && CoPayee() == primary_) {
+      if (ui::message("You have selected the primary vendor as the co-payee.  Do you wish to assign a co-payee for this invoice?",
+                      "Invalid Co-Payee", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        win["?CoPayee"].focus();
+        return;
+      }
+      CoPayee() = 0;
+    }
+    close(ui::RequestCompleted);
+  }
+  uint32_t primary_ = 0;
+};
+
+// ---- Select Items for Payment ---------------------------------------------------------------------
+
+class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  SelectItemsForm() : ModuleWindow("Select Items for Payment", "UpdateAPPaySelect") {
+    inv_ = API.rec();
+    readVendor();
+    win.row();
+    win.group("?VendorGroup", "Vendor");
+    win.string("?APV:VendorName", shown([this] { return rt::clip(vendor_.VendorName.str()); }));
+    win.string("?APV:Address", shown([this] { return rt::clip(vendor_.Address.str()); }));
+    win.string("?APV:Address2", shown([this] { return rt::clip(vendor_.Address2.str()); }));
+    win.string("?VendorCityStateZip", shown([this] { return cityStateZip(vendor_.City.str(), vendor_.State.str(), vendor_.Zip.str()); }));
+    win.string("?APV:Phone", shown([this] { return rt::clip(vendor_.Phone.str()); }));
+    win.string("?APV:Fax", shown([this] { return rt::clip(vendor_.Fax.str()); }));
+    win.string("?APV:Contact", shown([this] { return rt::clip(vendor_.Contact.str()); }));
+    win.end();
+    win.group("?RemitGroup", "Remit To");
+    win.string("?LOC:RemitName", shown([this] { return remit_[0]; }));
+    win.string("?LOC:RemitAd1", shown([this] { return remit_[1]; }));
+    win.string("?LOC:RemitAd2", shown([this] { return remit_[2]; }));
+    win.string("?LOC:RemitAd3", shown([this] { return remit_[3]; }));
+    win.button("?ChangeRemit", "Change");
+    win.end();
+    win.group("?InvoiceGroup", "Invoice");
+    win.string("?API:InvoiceNo", shown([this] { return "Invoice # " + rt::clip(inv_.InvoiceNo.str()); }));
+    win.string("?API:InvoiceDate", shown([this] { return "Dated " + date(inv_.InvoiceDate) + "   Due " + date(inv_.DueDate); }));
+    win.string("?API:Description", shown([this] { return rt::clip(inv_.Description.str()); }));
+    win.string("?API:ApprovedAmount", shown([this] { return "Approved: " + money(cents(inv_.ApprovedAmount.value())); }));
+    win.string("?API:Payments", shown([this] { return "Paid: " + money(cents(inv_.Payments.value())); }));
+    win.string("?API:Retention", shown([this] { return "Retained: " + money(cents(inv_.Retention.value())); }));
+    win.string("?API:BackCharged", shown([this] { return "BackCharged: " + money(cents(inv_.BackCharged.value())); }));
+    win.string("?API:Discount", shown([this] { return "Discount: " + money(cents(inv_.Discount.value())) + "  expires " + date(inv_.DiscountExpires); }));
+    win.string("?AmountRemaining", shown([this] { return "Remaining: " + money(pay::openToPay(inv_)); }));
+    win.string("?RetentionRemaining", shown([this] { return "Ret. Remaining: " + money(pay::openRetention(inv_)); }));
+    win.end();
+    win.end();
+    win.row();
+    win.group("?LineGroup", "Line Items");
+    win.list("?LineList");
+    win.end();
+    win.group("?SubcontractGroup", "Subcontract Information");
+    win.string("?JobCost", shown([this] { return "Job " + rt::clip(inv_.JobID.str()) + "  Cost Code " + rt::clip(inv_.CostCode.str()); }));
+    win.string("?JCC:CurrentBudget", shown([this] { return "Current Contract: " + money(cents(jcc_.CurrentBudget.value())); }));
+    win.string("?JCC:CostToDate", shown([this] { return "Billed to Date: " + money(cents(jcc_.CostToDate.value())); }));
+    win.end();
+    win.end();
+    win.group("?PendingGroup", "Pending Payments");
+    win.list("?PendingList");
+    win.row();
+    win.button("?Insert", "&Insert");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.string("?API:PendingPayments", shown([this] { return "To be Paid: " + money(cents(inv_.PendingPayments.value())); }));
+    win.string("?API:DiscountToBePosted", shown([this] { return "Discount: " + money(cents(inv_.DiscountToBePosted.value())); }));
+    win.string("?API:RetentionToBePosted", shown([this] { return "Retention: " + money(cents(inv_.RetentionToBePosted.value())); }));
+    win.end();
+    win.end();
+    win.row();
+    win.check("?API:HoldPayment", "Hold Payment!", ui::use(hold_, "@n1"));
+    win.prompt("?HoldReasonPrompt", "Reason");
+    win.entry("?API:HoldReason", "", ui::use(reason_, "@s30"));
+    win.end();
+    win.check("?API:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(stub_, "@n1"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+
+    lineSrc_.field("line", [](const APDetailRecord& d) { return std::to_string(d.DetailID); }).order("line");
+    lineList_ = std::make_unique<ui::Browse>(*this, win["?LineList"], lineSrc_);
+    lineList_->column("", "Distribution", shown([this] { return rt::clip(line_.AccountDisplay.str()).substr(0, 26); }), 110);
+    lineList_->column("", "Amount", shown([this] { return money(cents(line_.Amount.value())); }), 55, ui::Align::Right);
+    lineList_->onPage(greenBar);
+
+    paySrc_.field("id", [](const APInvPmtRecord& p) { return std::to_string(p.RecordID); }).order("id");
+    paySrc_.identity([](const APInvPmtRecord& p) { return int64_t(p.RecordID); });
+    payList_ = std::make_unique<ui::Browse>(*this, win["?PendingList"], paySrc_);
+    payList_->column("", "Amount to be Paid", shown([this] { return money(cents(pay_.AmountPaid.value())); }), 60, ui::Align::Right);
+    payList_->column("", "Discount to be Taken", shown([this] { return money(cents(pay_.DiscountTaken.value())); }), 60,
+                     ui::Align::Right);
+    payList_->column("", "Retention to be Paid", shown([this] { return money(cents(pay_.RetentionPaid.value())); }), 60,
+                     ui::Align::Right);
+    payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
+                     ui::Align::Right);
+    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee); }), 90);
+    payList_->group("Co Payee", 4, 5);
+    payList_->onPage(greenBar);
+
+    onAccepted("?API:HoldPayment", [this] { showHold(); });
+    onAccepted("?ChangeRemit", [this] { changeRemit(); });
+    onAccepted("?Insert", [this] { pending(ui::InsertRecord); });
+    onAccepted("?Change", [this] { pending(ui::ChangeRecord); });
+    onAccepted("?Delete", [this] { pending(ui::DeleteRecord); });
+    onKey("?PendingList", ui::MouseLeft2, [this] { pending(ui::ChangeRecord); });
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?Cancel", [this] { cancel(); });
+  }
+
+  ui::Level Init() override {
+    win["?PendingList"].alert(ui::MouseLeft2);
+    hold_ = inv_.HoldPayment;
+    reason_ = rt::clip(inv_.HoldReason.str());
+    stub_ = inv_.LineItemCheckStub;
+    const bool trade = inv_.Type == "T";
+    if (trade) {
+      Local<APDetailRecord> d("APDetail");
+      d.buf.InvoiceID = inv_.InvoiceID;
+      d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+      while (d.acc.TryNext() == db::Level::Benign) lines_.push_back(d.buf.rec());
+    } else {
+      jcc_ = pay::subcontractLine(inv_);
+    }
+    const ui::Level l = ModuleWindow::Init();
+    win["?LineGroup"].hide(!trade);
+    win["?SubcontractGroup"].hide(trade);
+    if (GENERIC) {
+      payList_->setColumnWidth(3, 0);
+      for (const char* eq : {"?API:Retention", "?API:BackCharged", "?RetentionRemaining", "?API:RetentionToBePosted"}) win[eq].hide();
+    }
+    // the discount coloured by its expiry: green while it holds, blue for ten days after, then red
+    if (!inv_.Discount.value().isZero()) {
+      const int32_t today = rt::today();
+      const int32_t exp = inv_.DiscountExpires;
+      win["?API:Discount"].color(exp >= today ? 0x008000 : exp >= today - 10 ? 0x0000FF : 0xFF0000);
+    }
+    buildRemit();
+    showHold();
+    lineList_->resetFromStart();
+    refreshPending();
+    if (pay::unsignedContracts(inv_) > 0)
+      ui::message("The signed contract form for this subcontract|has not been received from the subcontractor", "Unsigned Contract Warning",
+                  ui::Icon::Information);
+    return l;
+  }
+
+ private:
+  static std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
+    const std::string c = rt::clip(city);
+    return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);
+  }
+  void readVendor() {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = inv_.VendorID;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = v.buf.rec();
+  }
+  void buildRemit() {
+    remit_ = {"Same", "", "", ""};
+    if (!inv_.RemitTo) return;
+    Local<ARShipToRecord> a("ARShipTo");
+    a.buf.RecordID = inv_.RemitTo;
+    if (a.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return;
+    const std::string city = rt::clip(a.buf.City.str()), state = rt::clip(a.buf.State.str());
+    remit_ = {rt::clip(a.buf.Name.str()), rt::clip(a.buf.Address1.str()), rt::clip(a.buf.Address2.str()),
+              !city.empty() ? city + ", " + state + "  " + rt::clip(a.buf.Zip.str())
+              : !state.empty() ? state + "  " + rt::clip(a.buf.Zip.str())
+                               : rt::clip(a.buf.Zip.str())};
+    // blank lines closed up
+    if (remit_[2].empty()) {
+      remit_[2] = remit_[3];
+      remit_[3].clear();
+    }
+    if (remit_[1].empty()) {
+      remit_[1] = remit_[2];
+      remit_[2] = remit_[3];
+      remit_[3].clear();
+    }
+  }
+  void showHold() {
+    win["?HoldReasonPrompt"].hide(!hold_);
+    win["?API:HoldReason"].hide(!hold_);
+    win.displayAll();
+  }
+  void changeRemit() {
+    API = inv_;
+    DecimalVariable = 1;
+    ChangeRemitToLocation();
+    DecimalVariable = 0;
+    inv_.RemitTo = API.RemitTo;
+    buildRemit();
+    win.displayAll();
+  }
+  void refreshPending() {
+    pays_ = pay::pendingPayments(inv_.InvoiceID);
+    pay::sumPending(inv_, pays_);
+    paySrc_.reset();
+    payList_->resetFromStart();
+    win.displayAll();
+  }
+  void pending(int request) {
+    APInvPmtRecord p;
+    if (request != ui::InsertRecord) {
+      if (!payList_->fetchSelected()) return;
+      p = pay_;
+    } else {
+      p.InvoiceID = inv_.InvoiceID;
+    }
+    PendingPaymentForm f(request, inv_, p);
+    const int r = f.Run();
+    if (r == ui::RequestCompleted && request != ui::DeleteRecord) inv_.OneCheck = f.oneCheck();
+    refreshPending();
+  }
+  void takeFields() {
+    win["?API:HoldReason"].update();
+    inv_.HoldPayment = hold_;
+    inv_.HoldReason = hold_ ? reason_ : std::string();
+    inv_.LineItemCheckStub = stub_;
+  }
+  void ok() {
+    takeFields();
+    std::string message, title;
+    APInvRecord inv = inv_;
+    if (!pay::saveSelectItems(inv, &message, &title)) {
+      ui::message(message, title, ui::Icon::Exclamation);
+      return;
+    }
+    API = inv;
+    close(ui::RequestCompleted);
+  }
+  void cancel() {
+    const std::vector<APInvPmtRecord> now = pay::pendingPayments(inv_.InvoiceID);
+    APInvRecord inv = inv_;
+    pay::sumPending(inv, now);
+    if (!pay::overpayment(inv, true).empty()) {
+      ui::message(pay::overpayment(inv, true), "Pending Payment Total Too High!", ui::Icon::Exclamation);
+      return;
+    }
+    close(ui::RequestCancelled);
+  }
+
+  APInvRecord inv_;
+  APVendorRecord vendor_;
+  JCCostRecord jcc_;
+  std::array<std::string, 4> remit_;
+  uint8_t hold_ = 0, stub_ = 0;
+  std::string reason_;
+  std::vector<APDetailRecord> lines_;
+  APDetailRecord line_;
+  ui::VectorSource<APDetailRecord> lineSrc_{lines_, line_};
+  std::unique_ptr<ui::Browse> lineList_;
+  std::vector<APInvPmtRecord> pays_;
+  APInvPmtRecord pay_;
+  ui::VectorSource<APInvPmtRecord> paySrc_{pays_, pay_};
+  std::unique_ptr<ui::Browse> payList_;
+};
+
+}  // namespace
+
+uint32_t& CoPayee() {
+  static uint32_t v = 0;
+  return v;
+}
+std::string& SelectedVendorName() {
+  static std::string v;
+  return v;
+}
+
+void GetCoPayee() {
+  CoPayeeDialog d;
+  d.Run();
+}
+
+void UpdateAPPaySelect() {
+  const int request = ui::GlobalRequest;
+  ui::GlobalRequest = 0;
+  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
+    ui::GlobalResponse = ui::RequestCancelled;
+    return;
+  }
+  SelectItemsForm f;
+  ui::GlobalResponse = f.Run();
+}
+
+void UpdateAPInvPmt() {
+  const int request = ui::GlobalRequest;
+  ui::GlobalRequest = 0;
+  PendingPaymentForm f(request, API.rec(), APIP.rec());
+  ui::GlobalResponse = f.Run();
+}
+
+void UpdatePaymentDistribution() {
+  const int request = ui::GlobalRequest;
+  ui::GlobalRequest = 0;
+  if (request == ui::InsertRecord || request == ui::DeleteRecord) {
+    ui::message(request == ui::InsertRecord ? "Records cannot be added here." : "Records cannot be deleted here.", "Update Records...",
+                ui::Icon::Exclamation);
+    ui::GlobalResponse = ui::RequestCancelled;
+    return;
+  }
+  DistributionForm f(request == ui::ViewRecord);
+  ui::GlobalResponse = f.Run();
+}
+
+}  // namespace twkap

@@ -1,0 +1,114 @@
+// The limits of the payment selection list: which open invoices each saved limit keeps, as one
+// table, and the one "Payment Selection" record that the form and "Clear Limits" work on.
+#include "fixture.h"
+#include "twkap/payments/pay_limits.h"
+
+namespace payments_test {
+namespace {
+
+class Limits : public PayCompany {};
+
+APInvRecord openInvoice(uint32_t vendor, const char* job, const char* type, int32_t date, int32_t due) {
+  APInvRecord i;
+  i.VendorID = vendor;
+  i.JobID = job;
+  i.Type = type;
+  i.InvoiceDate = date;
+  i.DueDate = due;
+  i.ApprovedAmount = cents(10000);
+  return i;
+}
+
+TEST_F(Limits, EachLimitKeepsItsInvoices) {
+  const int32_t d = kToday;
+  struct Case {
+    const char* name;
+    std::function<void(pay::PayLimits&)> limit;
+    APInvRecord inv;
+    bool kept;
+  };
+  auto set = [](auto f) { return std::function<void(pay::PayLimits&)>(f); };
+  const Case cases[] = {
+      {"nothing limited", set([](pay::PayLimits&) {}), openInvoice(7, "", "T", d, d), true},
+      {"vendor range", set([](pay::PayLimits& l) { l.rec.SelectedVendors = 1, l.rec.VendorFrom = 5, l.rec.VendorTo = 9; }),
+       openInvoice(7, "", "T", d, d), true},
+      {"vendor range, outside", set([](pay::PayLimits& l) { l.rec.SelectedVendors = 1, l.rec.VendorFrom = 8, l.rec.VendorTo = 9; }),
+       openInvoice(7, "", "T", d, d), false},
+      {"one vendor: no To", set([](pay::PayLimits& l) { l.rec.SelectedVendors = 1, l.rec.VendorFrom = 7; }), openInvoice(7, "", "T", d, d),
+       true},
+      {"vendor list", set([](pay::PayLimits& l) { l.rec.SelectedVendors = 2, l.vendors = {3, 7}; }), openInvoice(7, "", "T", d, d), true},
+      {"empty vendor list keeps nothing", set([](pay::PayLimits& l) { l.rec.SelectedVendors = 2; }), openInvoice(7, "", "T", d, d), false},
+      {"job range without regard to case", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 1, l.rec.JobFrom = "a100", l.rec.JobTo = "A200"; }),
+       openInvoice(7, "A150", "T", d, d), true},
+      {"a job with a quote is only a job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 2, l.jobs = {"O'NEIL"}; }),
+       openInvoice(7, "O'Neil", "T", d, d), true},
+      {"job list, another job", set([](pay::PayLimits& l) { l.rec.SelectedJobs = 2, l.jobs = {"O'NEIL"}; }), openInvoice(7, "X' OR 1=1", "T", d, d),
+       false},
+      {"job invoices only", set([](pay::PayLimits& l) { l.rec.JobNonJob = "J"; }), openInvoice(7, "", "T", d, d), false},
+      {"non-job invoices only", set([](pay::PayLimits& l) { l.rec.JobNonJob = "N"; }), openInvoice(7, "", "T", d, d), true},
+      {"subcontract only", set([](pay::PayLimits& l) { l.rec.InvoiceType = "S"; }), openInvoice(7, "", "T", d, d), false},
+      {"invoice From date alone is open-ended", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday - 5; }), openInvoice(7, "", "T", d, d), true},
+      {"invoice date range, before it", set([](pay::PayLimits& l) { l.rec.DateFrom = kToday + 1, l.rec.DateTo = kToday + 9; }),
+       openInvoice(7, "", "T", d, d), false},
+      {"due To date alone", set([](pay::PayLimits& l) { l.rec.DiscountDate = kToday - 1; }), openInvoice(7, "", "T", d, d), false},
+      {"with available discount, none", set([](pay::PayLimits& l) { l.rec.DuplicateNumber = 1; }), openInvoice(7, "", "T", d, d), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pay::PayLimits l;
+    l.found = true;
+    l.rec.JobNonJob = "B";
+    l.rec.InvoiceType = "B";
+    c.limit(l);
+    EXPECT_EQ(l.passes(c.inv, d), c.kept);
+  }
+}
+
+TEST_F(Limits, RetentionOnlyAndDiscountLimits) {
+  pay::PayLimits l;
+  l.found = true;
+  l.rec.JobNonJob = "B";
+  l.rec.InvoiceType = "B";
+  l.rec.RetentionInAging = 1;
+  APInvRecord retentionLeft = openInvoice(7, "", "S", kToday, kToday);
+  retentionLeft.Retention = cents(1000);
+  retentionLeft.Payments = cents(9000);
+  EXPECT_TRUE(l.passes(retentionLeft, kToday));
+  retentionLeft.RetentionToBePosted = cents(1000);   // selected already
+  EXPECT_FALSE(l.passes(retentionLeft, kToday));
+  l.rec.RetentionInAging = 0;
+  l.rec.DuplicateNumber = 1;
+  APInvRecord discount = openInvoice(7, "", "T", kToday, kToday);
+  discount.Discount = cents(200);
+  discount.DiscountExpires = kToday;
+  EXPECT_TRUE(l.passes(discount, kToday));
+  discount.DiscountExpires = kToday - 1;
+  EXPECT_FALSE(l.passes(discount, kToday));
+}
+
+TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
+  APLimitsRecord rec;
+  bool created = false;
+  std::string error;
+  ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error)) << error;
+  EXPECT_TRUE(created);
+  EXPECT_FALSE(pay::readPayLimits().active());
+  rec.SelectedVendors = 2;
+  ASSERT_TRUE(pay::savePayLimits(rec, &error)) << error;
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error)) << error;
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error));   // once only
+  EXPECT_TRUE(pay::readPayLimits().active());
+  EXPECT_EQ(pay::readPayLimits().vendors, std::vector<uint32_t>{2});
+  ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error));
+  EXPECT_FALSE(created);
+  ASSERT_TRUE(pay::clearPayLimits(&error)) << error;
+  const pay::PayLimits after = pay::readPayLimits();
+  EXPECT_FALSE(after.active());
+  EXPECT_EQ(after.vendors, std::vector<uint32_t>{2});   // the picked list stays
+  size_t records = 0;
+  for (const auto& r : all<APLimitsRecord>("APLimits")) records += r.Report.str() == "Payment Selection";
+  EXPECT_EQ(records, 1u);
+}
+
+}  // namespace
+}  // namespace payments_test
