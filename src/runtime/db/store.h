@@ -105,7 +105,8 @@ class Table {
   std::vector<std::string> columnNames() const;
   std::vector<std::string> storedNames() const;   // columnNames() and the folded key columns
   bool neverReusesIds() const;
-  int migrate();
+  int migrate(const std::vector<std::string>& existing);
+  bool earlierLayout(const std::vector<std::string>& existing) const;
   int openLocked();
   static std::string foldName(const FieldDef& f, int element);
   struct FoldCol {

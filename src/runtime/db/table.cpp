@@ -1,5 +1,6 @@
 // A declared file as a table: columns, indexes, the codec between record structs and columns, and
 // the prepared statements of each file and key (in the SQL both engines run).
+#include <algorithm>
 #include <cstring>
 
 #include "db/store.h"
@@ -299,7 +300,7 @@ int Table::openLocked() {
   if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
   if (existing.empty()) {
     if (int e = db_.exec(createSql(def_.table), def_.name)) return e;
-  } else if (existing != storedNames() && existing != columnNames()) {
+  } else if (!earlierLayout(existing)) {
     setError(BadRecordDeclaration, def_.name);
     return BadRecordDeclaration;
   } else if (existing != storedNames() || !engine().neverReusesIds(def_.table)) {
@@ -307,7 +308,7 @@ int Table::openLocked() {
       setError(BadRecordDeclaration, def_.name);
       return BadRecordDeclaration;
     }
-    if (int e = migrate()) return e;
+    if (int e = migrate(existing)) return e;
   }
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     const KeyDef& key = def_.keys[k];
@@ -325,19 +326,39 @@ int Table::openLocked() {
   return 0;
 }
 
-// Brings a table of an earlier layout (ids that could be reused, no folded key columns) to the
-// current one, rows, identities and change counters kept; all or nothing.
-int Table::migrate() {
+// A table made by an earlier layout of the record: its own columns in order, or some of them (the
+// fields added to the record since are missing, folded key columns may be missing).
+bool Table::earlierLayout(const std::vector<std::string>& existing) const {
+  if (existing == storedNames() || existing == columnNames()) return true;
+  std::vector<std::string> stored = storedNames();
+  if (existing.size() < 2 || existing[0] != "twk_id" || existing[1] != "twk_rev") return false;
+  for (const std::string& n : existing)
+    if (std::find(stored.begin(), stored.end(), n) == stored.end()) return false;
+  return true;
+}
+
+// Brings a table of an earlier layout (ids that could be reused, no folded key columns, fields the
+// record did not have yet) to the current one, rows, identities and change counters kept and the
+// added fields blank; all or nothing.
+int Table::migrate(const std::vector<std::string>& existing) {
+  auto had = [&](const std::string& n) { return std::find(existing.begin(), existing.end(), n) != existing.end(); };
   std::string old = "twk_old_" + def_.table;
-  std::string cols = columnList(), folds;
+  std::string cols = columnList(), from = "twk_id,twk_rev", folds;
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e) {
+      std::string name = f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1);
+      from += "," + (had(name) ? quote(name) : blankLiteral(f));
+    }
   for (const FoldCol& c : folds_) {
-    cols += "," + quote(foldName(def_.fields[c.field], c.element));
-    folds += ",twk_fold(" + column(def_.fields[c.field], c.element) + ")";
+    const FieldDef& f = def_.fields[c.field];
+    std::string name = f.count == 1 ? f.name : f.name + "_" + std::to_string(c.element + 1);
+    cols += "," + quote(foldName(f, c.element));
+    folds += ",twk_fold(" + (had(name) ? column(f, c.element) : blankLiteral(f)) + ")";
   }
   std::string sql = "SAVEPOINT twk_migrate;";
   for (const KeyDef& k : def_.keys) sql += "DROP INDEX IF EXISTS " + quote(def_.table + "_" + k.name) + ";";
   sql += "ALTER TABLE " + quote(def_.table) + " RENAME TO " + quote(old) + ";" + createSql(def_.table) + ";" +
-         "INSERT INTO " + quote(def_.table) + " (" + cols + ") SELECT " + columnList() + folds + " FROM " + quote(old) +
+         "INSERT INTO " + quote(def_.table) + " (" + cols + ") SELECT " + from + folds + " FROM " + quote(old) +
          ";DROP TABLE " + quote(old) + ";RELEASE twk_migrate;";
   if (int e = db_.exec(sql, def_.name)) {
     db_.exec("ROLLBACK TO twk_migrate; RELEASE twk_migrate");

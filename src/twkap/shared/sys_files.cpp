@@ -174,7 +174,11 @@ db::FileDecl<UserFileRecord> withUserFileRecordFields(db::FileDecl<UserFileRecor
       .field("ReportFontSize", &R::ReportFontSize)
       .field("Email", &R::Email)
       .field("EmailText", &R::EmailText)
-      .field("EmailSignature", &R::EmailSignature);
+      .field("EmailSignature", &R::EmailSignature)
+      .field("PaySelection", &R::PaySelection)
+      .field("VoidChecks", &R::VoidChecks)
+      .field("LienWaivers", &R::LienWaivers)
+      .field("VoidInvoices", &R::VoidInvoices);
   return d;
 }
 

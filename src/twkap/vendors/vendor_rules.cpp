@@ -27,7 +27,31 @@ UserRights readUserRights(std::string_view userId) {
   r.found = true;
   r.changeVendors = u.buf.ChangeVendors != 0;
   r.tabRights = u.buf.TabRights.str();
+  r.userName = rt::clip(u.buf.FirstName.str());
+  if (const std::string last = rt::clip(u.buf.LastName.str()); !last.empty())
+    r.userName += (r.userName.empty() ? "" : " ") + last;
+  r.paySelection = u.buf.PaySelection != 0;
+  r.voidChecks = u.buf.VoidChecks != 0;
+  r.lienWaivers = u.buf.LienWaivers != 0;
+  r.voidInvoices = u.buf.VoidInvoices != 0;
   return r;
+}
+
+bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action) {
+  const UserRights r = readUserRights(userId);
+  struct Guard {
+    bool UserRights::*right;
+    const char* area;
+  };
+  static constexpr Guard guards[] = {{&UserRights::paySelection, "Invoice Payment Selection."},
+                                     {&UserRights::voidChecks, "Automatic Check Voiding."},
+                                     {&UserRights::lienWaivers, "Lien Waiver Printing."},
+                                     {&UserRights::voidInvoices, "Automatic Invoice Voiding."}};
+  const Guard& g = guards[int(action)];
+  if (r.found && r.*g.right) return true;
+  notify("User " + r.userName + " is not allowed to access |" + g.area, "Insufficient Access Level",
+         rt::Icon::Information);
+  return false;
 }
 
 bool requireVendorChangeRight(const UserRights& rights) {
@@ -36,6 +60,14 @@ bool requireVendorChangeRight(const UserRights& rights) {
   notify("Your user access level is insufficient to make changes to the Vendor File.", "Access Denied",
          rt::Icon::Exclamation);
   return false;
+}
+
+std::string employeeVendorName(const PREmpRecord& e) {
+  const std::string last = rt::clip(e.LastName.str()), first = rt::clip(e.FirstName.str());
+  if (last.empty() && first.empty()) return rt::clip(e.Name.str());
+  std::string name = last;
+  if (const std::string suffix = rt::clip(e.Suffix.str()); !suffix.empty()) name += ", " + suffix;
+  return rt::clip(name + "; " + first + " " + rt::clip(e.MiddleName.str()));
 }
 
 namespace {

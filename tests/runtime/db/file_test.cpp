@@ -526,6 +526,23 @@ TEST_F(DbTest, MissingDamagedAndLockedDatabases) {
   sqlite3_close(holder);
 }
 
+TEST_F(DbTest, TableOfAnEarlierLayoutGetsTheFieldsAddedSinceWithItsRowsKept) {
+  SKIP_ON_SERVER();
+  // The batch record of an earlier layout had no description.
+  execSql(company, "CREATE TABLE \"TBatch\" (twk_id INTEGER PRIMARY KEY, twk_rev BIGINT NOT NULL DEFAULT 0, "
+                   "\"BatchNo\" INTEGER)");
+  execSql(company, "INSERT INTO \"TBatch\" (twk_id, twk_rev, \"BatchNo\") VALUES (5, 3, 17)");
+  ASSERT_EQ(Access_TBatch.Open(), Level::Benign);
+  TB.BatchNo = 17;
+  ASSERT_EQ(Access_TBatch.Fetch(TB.KeyBatchNo), Level::Benign);
+  EXPECT_EQ(TB.Description.str(), "");
+  TB.Description = "Added since";
+  ASSERT_EQ(Access_TBatch.Update(), Level::Benign);
+  TB.Description = "";
+  ASSERT_EQ(Access_TBatch.Fetch(TB.KeyBatchNo), Level::Benign);
+  EXPECT_EQ(TB.Description.str(), "Added since");
+}
+
 TEST_F(DbTest, TableThatDoesNotMatchItsDeclarationGivesError47) {
   execSql(company, "CREATE TABLE \"TBatch\" (twk_id BIGINT PRIMARY KEY, twk_rev BIGINT, \"Other\" TEXT)");
   EXPECT_EQ(Access_TBatch.Open(), Level::Notify);

@@ -311,3 +311,24 @@ TEST_F(ActivityLog, WrittenOnlyWhenTheSettingIsTwo) {
 }
 
 }  // namespace
+
+TEST(EmployeeVendorName, LastNameSuffixFirstAndMiddle) {
+  struct Case {
+    const char *last, *suffix, *first, *middle, *name, *expected;
+  };
+  const Case cases[] = {
+      {"SMITH", "JR", "JOHN", "A", "", "SMITH, JR; JOHN A"},
+      {"SMITH", "", "JOHN", "A", "", "SMITH; JOHN A"},
+      {"SMITH", "", "JOHN", "", "", "SMITH; JOHN"},
+      {"", "", "", "", "John Smith", "John Smith"},  // name parts not kept: the whole name
+  };
+  for (const Case& c : cases) {
+    twkap::PREmpRecord e;
+    e.LastName = c.last;
+    e.Suffix = c.suffix;
+    e.FirstName = c.first;
+    e.MiddleName = c.middle;
+    e.Name = c.name;
+    EXPECT_EQ(twkap::employeeVendorName(e), c.expected);
+  }
+}

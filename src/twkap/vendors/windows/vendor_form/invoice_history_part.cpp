@@ -135,7 +135,9 @@ class InvoiceHistoryPart : public VendorFormPart {
     onAccepted("?PaySelect", [this] { selectForPayment(); });
     onAccepted("?VoidCheck", [this] { voidCheck(); });
     onAccepted("?VoidInvoice", [this] { voidInvoice(); });
-    onAccepted("?LienWaiver", [] { notAvailableYet("Lien waiver printing"); });
+    onAccepted("?LienWaiver", [] {
+      if (requireInvoiceActionRight(UserID.str(), InvoiceAction::LienWaiver)) notAvailableYet("Lien waiver printing");
+    });
     onAccepted("?PrintChecks", [] { notAvailableYet("Check printing"); });
     onAccepted("?SendTo", [this] {
       // the list keeps every row from now on (the in-list search follows it)
@@ -204,6 +206,7 @@ class InvoiceHistoryPart : public VendorFormPart {
 
   // ---- payment selection and voids of the highlighted invoice
   void selectForPayment() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::PaySelection)) return;
     if (!invoices_->browse->fetchSelected()) return;
     if (API1.PayStatusFlag == "P") {
       ui::message("This invoice has already been paid.", "Cannot Select for Payment", ui::Icon::Information);
@@ -222,6 +225,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     refreshInvoices();
   }
   void voidCheck() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck)) return;
     if (!invoices_->browse->fetchSelected()) return;
     if (API1.CheckNo.empty()) {
       ui::message("There is no check number associated with the highlighted|invoice, so no check void is possible.",
@@ -237,6 +241,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     refreshInvoices();
   }
   void voidInvoice() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidInvoice)) return;
     if (!invoices_->browse->fetchSelected()) return;
     const uint32_t id = API1.InvoiceID;
     bool voidable = false;
