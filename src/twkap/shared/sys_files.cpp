@@ -176,9 +176,13 @@ db::FileDecl<UserFileRecord> withUserFileRecordFields(db::FileDecl<UserFileRecor
       .field("EmailText", &R::EmailText)
       .field("EmailSignature", &R::EmailSignature)
       .field("PaySelection", &R::PaySelection)
+      .addedFrom("PostAPInvoices")
       .field("VoidChecks", &R::VoidChecks)
+      .addedFrom("PostAPInvoices")
       .field("LienWaivers", &R::LienWaivers)
-      .field("VoidInvoices", &R::VoidInvoices);
+      .addedFrom("PostAPInvoices")
+      .field("VoidInvoices", &R::VoidInvoices)
+      .addedFrom("PostAPInvoices");
   return d;
 }
 

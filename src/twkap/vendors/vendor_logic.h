@@ -263,6 +263,10 @@ bool releaseInvoiceHold(uint32_t invoiceId);
 // ---- search ------------------------------------------------------------------------------------
 
 std::string oneLineAddress(const APVendorRecord& vendor);
+// The line the vendor search looks in: the name without trailing blanks, one blank and the one-line
+// address, upper-cased.  The store keeps it with each vendor, indexed for any part of it.
+std::string vendorSearchLine(const APVendorRecord& vendor);
+void declareVendorSearchLine(db::Dictionary& dictionary);
 // The vendor search: a vendor is found when it is of a kind shown, is not numbered 0, and its name
 // and one-line address hold the search text in any letter case (a blank text finds every vendor).
 struct VendorSearchFilter {
