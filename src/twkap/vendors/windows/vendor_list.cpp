@@ -380,6 +380,8 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
+      if (chosen_) return;  // the focus entering OK and its press are one choice
+      chosen_ = true;
       // nothing highlighted (an empty result): no vendor is handed back
       VendorMOD().SearchVendorID = brw_->fetchSelected() ? v_.buf.VendorID : 0;
       response = ui::RequestCompleted;
@@ -401,6 +403,11 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     }
     return ModuleWindow::TakeEvent();
   }
+  // OK getting the focus (Tab from the list) is OK pressed.
+  ui::Level TakeSelected() override {
+    if (field("?OK")) post(ui::Event::Accepted, "?OK");
+    return ModuleWindow::TakeSelected();
+  }
 
  private:
   // A new text replaces the previous result: the list is read again from its start, in name order,
@@ -414,6 +421,7 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
   }
   VendorView v_{"APVendor", "APV"};
   VendorSearchFilter filter_;
+  bool chosen_ = false;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };
