@@ -187,6 +187,14 @@ TEST_F(SearchTextTest, FindsEveryRowHoldingTheTextAsTheRowsChange) {
   EXPECT_EQ(found("SPRINGFIELD"), (V{4, 5}));
   EXPECT_EQ(found("HARBOR"), V{});
   EXPECT_EQ(found("BEND"), V{});
+
+  // the recovery of a file's indexes makes the search's index again from the rows
+  if (!company.isServer()) {
+    ASSERT_EQ(execSql(company, "INSERT INTO \"twk_fts_TPlace\" (\"twk_fts_TPlace\") VALUES ('delete-all')"), 0);
+    EXPECT_EQ(found("SPRINGFIELD"), V{});
+  }
+  ASSERT_EQ(company.RebuildKeys("TPlace"), Level::Benign) << db::errorText();
+  EXPECT_EQ(found("SPRINGFIELD"), (V{4, 5}));
 }
 
 TEST_F(SearchTextTest, TableMadeBeforeTheSearchTextGetsItForEveryRow) {
