@@ -249,6 +249,42 @@ void BM_VendorSearchLoadingEveryVendorFirst(benchmark::State& st) {
 }
 BENCHMARK(BM_VendorSearchLoadingEveryVendorFirst)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The duplicate check of a vendor save: the vendors of the same name and those whose line holds the
+// address, beside the whole-file comparison it replaces.
+APVendorRecord savedVendor() {
+  APVendorRecord v;
+  v.VendorID = 100'002;
+  v.VendorName = "Colossal Builders Supply";
+  v.Address = "1 Quarry Road";
+  return v;
+}
+void BM_VendorSaveDuplicateCheck(benchmark::State& st) {
+  company();
+  rt::Presenter before = rt::setPresenter([](const rt::Message&) { return int(rt::Button::Yes); });
+  const APVendorRecord v = savedVendor();
+  for (auto _ : st) benchmark::DoNotOptimize(scanDuplicateVendors(v));
+  rt::setPresenter(before);
+}
+BENCHMARK(BM_VendorSaveDuplicateCheck)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_VendorSaveDuplicateCheckReadingEveryVendor(benchmark::State& st) {
+  company();
+  const APVendorRecord v = savedVendor();
+  const std::string name = rt::upper(v.VendorName.str()), address = rt::upper(v.Address.str());
+  for (auto _ : st) {
+    int found = 0;
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    if (a.Set(APVendorRecord::KeyVendorID) == db::Level::Benign)
+      while (a.TryNext() == db::Level::Benign)
+        if (b.VendorID != v.VendorID &&
+            (rt::upper(b.VendorName.str()) == name || rt::upper(b.Address.str()) == address))
+          ++found;
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_VendorSaveDuplicateCheckReadingEveryVendor)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_ProposeVendorNumber(benchmark::State& st) {
   company();
   for (auto _ : st) {

@@ -1,11 +1,13 @@
 // Vendor rules: rights, the activity log, open amounts, new vendors and their numbers, save checks.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <fmt/format.h>
 
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "db/dictionary.h"
+#include "db/view.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
@@ -331,13 +333,26 @@ int VendorNumberList::rowOf(uint32_t id) const {
 
 // ---- save checks -------------------------------------------------------------------------------
 
+// Only the vendors that can match are read: those of the same name through the name key (case-blind)
+// and those whose indexed search line holds the address; each is compared as before, in number order.
 SaveStop scanDuplicateVendors(const APVendorRecord& vendor) {
-  Local<APVendorRecord> other("APVendor");
-  if (other.acc.Open() == db::Level::Notify) return SaveStop::None;
   const std::string name = rt::upper(vendor.VendorName.str()), address = rt::upper(vendor.Address.str());
-  other.acc.Set(APVendorRecord::KeyVendorID);
-  while (other.acc.TryNext() == db::Level::Benign) {
-    const auto& o = other.buf;
+  std::map<uint32_t, APVendorRecord> candidates;
+  {
+    Local<APVendorRecord> same("APVendor");
+    if (same.acc.Open() == db::Level::Notify) return SaveStop::None;
+    same.buf.VendorName = vendor.VendorName.str();
+    if (same.acc.SetRange(APVendorRecord::KeyVendorName, 1) == db::Level::Benign)
+      while (same.acc.TryNext() == db::Level::Benign) candidates.emplace(same.buf.VendorID, same.buf.rec());
+  }
+  if (const std::string needle = rt::clip(address); !needle.empty()) {
+    Local<APVendorRecord> at("APVendor");
+    db::View v(at.acc);
+    v.order(APVendorRecord::KeyVendorID).contains(needle);
+    if (v.Open() == db::Level::Benign && v.Set() == db::Level::Benign)
+      while (v.Next() == db::Level::Benign) candidates.emplace(at.buf.VendorID, at.buf.rec());
+  }
+  for (const auto& [id, o] : candidates) {
     if (o.VendorID == vendor.VendorID) continue;
     if (rt::upper(o.VendorName.str()) == name) {
       std::string text = "A vendor named " + vendor.VendorName.str() + " has already been entered (Vendor ID " +
