@@ -1,7 +1,6 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
 #include "twkap/frame/windows/module_window.h"
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -353,9 +352,8 @@ class VendorPickList : public ModuleWindow<ui::WindowManager> {
 
 // ---- the search --------------------------------------------------------------------------------
 
-// The search's rows: with no search text, the vendor file itself, read a page at a time in name
-// order (so the window opens at once however large the file); with a text, the vendors that one
-// forward pass over the file in the same order found.
+// The search's rows: the vendor file read a page at a time in name order (so the window opens and
+// answers at once however large the file), with a text only the vendors whose line holds it.
 class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
   VendorSearchWindow() : ModuleWindow("Search the Vendor File", "SearchAPVendor") {
