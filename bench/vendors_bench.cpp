@@ -159,6 +159,49 @@ void BM_VendorSearchFromOpening(benchmark::State& st) {
 }
 BENCHMARK(BM_VendorSearchFromOpening)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The same searches the way the window found them before the store kept the vendors' lines: every
+// vendor read in number order, its line made and compared, the hits sorted by name.
+void BM_VendorSearchScanningEveryVendor(benchmark::State& st) {
+  company();
+  const char* texts[] = {"colossal", "4512 main", "harbor glass 777", "springfield"};
+  size_t i = 0;
+  struct Hit {
+    uint32_t id;
+    std::string key;
+  };
+  for (auto _ : st) {
+    VendorSearchFilter filter;
+    filter.setText(texts[i++ % std::size(texts)]);
+    std::vector<Hit> hits;
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    if (a.Set(APVendorRecord::KeyVendorID) == db::Level::Benign)
+      while (a.TryNext() == db::Level::Benign)
+        if (filter.matches(b)) hits.push_back({b.VendorID, rt::upper(b.VendorName.str())});
+    std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.key != y.key ? x.key < y.key : x.id < y.id; });
+    benchmark::DoNotOptimize(hits.data());
+  }
+}
+BENCHMARK(BM_VendorSearchScanningEveryVendor)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The store's part of a search: the first page of the vendors whose line holds the text, in name
+// order, through the index of the lines.
+void BM_VendorSearchThroughTheIndex(benchmark::State& st) {
+  company();
+  const char* texts[] = {"COLOSSAL", "4512 MAIN", "HARBOR GLASS 777", "SPRINGFIELD"};
+  size_t i = 0;
+  for (auto _ : st) {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    db::View v(a);
+    v.orderBy({"UPPER(APV:VendorName)", "APV:VendorID"}).contains(texts[i++ % std::size(texts)]);
+    if (v.Open() != db::Level::Benign || v.Set() != db::Level::Benign) st.SkipWithError("no vendors");
+    std::size_t n = v.Page(40, false, [] {});
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_VendorSearchThroughTheIndex)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // Opening the search alone: its first page of every vendor in name order.
 void BM_VendorSearchOpens(benchmark::State& st) {
   company();
@@ -205,6 +248,42 @@ void BM_VendorSearchLoadingEveryVendorFirst(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_VendorSearchLoadingEveryVendorFirst)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The duplicate check of a vendor save: the vendors of the same name and those whose line holds the
+// address, beside the whole-file comparison it replaces.
+APVendorRecord savedVendor() {
+  APVendorRecord v;
+  v.VendorID = 100'002;
+  v.VendorName = "Colossal Builders Supply";
+  v.Address = "1 Quarry Road";
+  return v;
+}
+void BM_VendorSaveDuplicateCheck(benchmark::State& st) {
+  company();
+  rt::Presenter before = rt::setPresenter([](const rt::Message&) { return int(rt::Button::Yes); });
+  const APVendorRecord v = savedVendor();
+  for (auto _ : st) benchmark::DoNotOptimize(scanDuplicateVendors(v));
+  rt::setPresenter(before);
+}
+BENCHMARK(BM_VendorSaveDuplicateCheck)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_VendorSaveDuplicateCheckReadingEveryVendor(benchmark::State& st) {
+  company();
+  const APVendorRecord v = savedVendor();
+  const std::string name = rt::upper(v.VendorName.str()), address = rt::upper(v.Address.str());
+  for (auto _ : st) {
+    int found = 0;
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    if (a.Set(APVendorRecord::KeyVendorID) == db::Level::Benign)
+      while (a.TryNext() == db::Level::Benign)
+        if (b.VendorID != v.VendorID &&
+            (rt::upper(b.VendorName.str()) == name || rt::upper(b.Address.str()) == address))
+          ++found;
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_VendorSaveDuplicateCheckReadingEveryVendor)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_ProposeVendorNumber(benchmark::State& st) {
   company();

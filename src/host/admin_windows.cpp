@@ -146,6 +146,10 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   right->addWidget(backup_ = namedBox("backupBeforePosting", "Back up before posting"));
   right->addWidget(instant_ = namedBox("instantChecks", "May write instant checks"));
   right->addWidget(poNumbers_ = namedBox("changePONumbers", "May change PO numbers"));
+  right->addWidget(paySelection_ = namedBox("paySelection", "May select invoices for payment"));
+  right->addWidget(voidChecks_ = namedBox("voidChecks", "May void checks"));
+  right->addWidget(lienWaivers_ = namedBox("lienWaivers", "May print lien waivers"));
+  right->addWidget(voidInvoices_ = namedBox("voidInvoices", "May void invoices"));
   right->addWidget(message_ = messageLabel());
   auto* buttons = new QHBoxLayout;
   auto* add = new QPushButton("&New");
@@ -200,6 +204,10 @@ void UsersWindow::show(const UserEntry& e) {
   backup_->setChecked(e.backupBeforePosting);
   instant_->setChecked(e.instantChecks);
   poNumbers_->setChecked(e.changePONumbers);
+  paySelection_->setChecked(e.paySelection);
+  voidChecks_->setChecked(e.voidChecks);
+  lienWaivers_->setChecked(e.lienWaivers);
+  voidInvoices_->setChecked(e.voidInvoices);
 }
 
 void UsersWindow::newUser() {
@@ -222,6 +230,10 @@ void UsersWindow::saveCurrent() {
   e.backupBeforePosting = backup_->isChecked();
   e.instantChecks = instant_->isChecked();
   e.changePONumbers = poNumbers_->isChecked();
+  e.paySelection = paySelection_->isChecked();
+  e.voidChecks = voidChecks_->isChecked();
+  e.lienWaivers = lienWaivers_->isChecked();
+  e.voidInvoices = voidInvoices_->isChecked();
   const std::string password = password_->text().toStdString();
   if (password_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
   const bool isNew = !id_->isReadOnly();

@@ -46,7 +46,8 @@ class UsersWindow : public QDialog {
   std::string user_;
   QTableWidget* list_;
   QLineEdit *id_, *first_, *last_, *email_, *tabs_, *password_, *confirm_;
-  QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_;
+  QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
+      *lienWaivers_, *voidInvoices_;
   QLabel* message_;
 };
 

@@ -162,6 +162,10 @@ void fillUser(const UserEntry& e) {
   twkap::USR.BackupBeforePosting = e.backupBeforePosting;
   twkap::USR.InstantChecks = e.instantChecks;
   twkap::USR.ChangePONumbers = e.changePONumbers;
+  twkap::USR.PaySelection = e.paySelection;
+  twkap::USR.VoidChecks = e.voidChecks;
+  twkap::USR.LienWaivers = e.lienWaivers;
+  twkap::USR.VoidInvoices = e.voidInvoices;
   twkap::USR.TabRights = e.tabRights;
 }
 
@@ -519,6 +523,10 @@ std::vector<UserEntry> Company::users() {
     e.backupBeforePosting = u.BackupBeforePosting != 0;
     e.instantChecks = u.InstantChecks != 0;
     e.changePONumbers = u.ChangePONumbers != 0;
+    e.paySelection = u.PaySelection != 0;
+    e.voidChecks = u.VoidChecks != 0;
+    e.lienWaivers = u.LienWaivers != 0;
+    e.voidInvoices = u.VoidInvoices != 0;
     e.tabRights = u.TabRights.str();
     list.push_back(std::move(e));
   }
@@ -610,6 +618,7 @@ void Company::addUser(const std::string& userId, const std::string& password, co
   twkap::USR.PostAPInvoices = 1;
   twkap::USR.InstantChecks = 1;
   twkap::USR.ChangePONumbers = 1;
+  twkap::USR.PaySelection = twkap::USR.VoidChecks = twkap::USR.LienWaivers = twkap::USR.VoidInvoices = 1;
   check(twkap::Access_UserFile.Insert(), "The user cannot be added");
   if (first) putSetting(kAdministratorPrefix + rt::upper(userId), "1");
   check(tx.Commit(), "The user cannot be added");

@@ -56,6 +56,8 @@ struct UserEntry {
   bool administrator = false;  // may change the company's settings and the users
   bool changeVendors = false, postAPInvoices = false, backupBeforePosting = false, instantChecks = false,
        changePONumbers = false;
+  // the actions on a vendor's posted invoices
+  bool paySelection = false, voidChecks = false, lienWaivers = false, voidInvoices = false;
   std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
 };
 

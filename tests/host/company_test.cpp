@@ -341,6 +341,7 @@ TEST_F(CompanyTest, UsersRightsAndPasswordsAreChangedOnlyByThoseAllowed) {
   bob.userId = "bob";
   bob.firstName = "Bob";
   bob.changeVendors = true;
+  bob.voidChecks = true;
   bob.tabRights = "1101111111";
   c.addUserEntry("ADM", bob, "bobs-password");
   EXPECT_TRUE(c.checkLogin("BOB", "bobs-password"));
@@ -351,6 +352,10 @@ TEST_F(CompanyTest, UsersRightsAndPasswordsAreChangedOnlyByThoseAllowed) {
   EXPECT_EQ(users[1].userId, "BOB");
   EXPECT_TRUE(users[1].changeVendors);
   EXPECT_FALSE(users[1].postAPInvoices);  // the first user's full rights are not handed on
+  EXPECT_TRUE(users[1].voidChecks);
+  EXPECT_FALSE(users[1].voidInvoices || users[1].paySelection || users[1].lienWaivers);
+  EXPECT_TRUE(users[0].paySelection && users[0].voidChecks && users[0].lienWaivers && users[0].voidInvoices)
+      << "the administrator holds the invoice-action rights";
   EXPECT_EQ(users[1].tabRights, "1101111111");
 
   // A user who is not an administrator changes nothing but his own password.

@@ -271,8 +271,12 @@ bool Database::fileExists(std::string_view fileName) {
 
 Level Database::RebuildKeys(std::string_view fileName) {
   const FileDef& d = dictionary().get(fileName);
-  if (!table(d)) return Level::Notify;
-  return impl_->exec(impl_->engine->reindex(Table::quote(d.table)), d.name) ? Level::Notify : Level::Benign;
+  Table* t = table(d);
+  if (!t) return Level::Notify;
+  if (impl_->exec(impl_->engine->reindex(Table::quote(d.table)), d.name)) return Level::Notify;
+  // the index of the search text is made again from the rows as well
+  if (t->searched() && impl_->engine->makeSearchIndex(d.table, true, d.name)) return Level::Notify;
+  return Level::Benign;
 }
 
 Level Database::RemoveFile(std::string_view fileName) {

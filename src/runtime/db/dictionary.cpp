@@ -1,6 +1,7 @@
 // The registry of declared files and the checks made while files are declared.
 #include "db/dictionary.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -79,6 +80,14 @@ bool Dictionary::addFile(FileDef def) {
   };
   check(def.name);
   for (auto& a : def.aliases) check(a.first);
+  for (const FieldDef& f : def.fields) {
+    if (f.addedFrom.empty()) continue;
+    auto source = std::find_if(def.fields.begin(), def.fields.end(),
+                               [&](const FieldDef& o) { return o.name == f.addedFrom && &o != &f; });
+    if (source == def.fields.end() || source->kind != f.kind || source->count != f.count)
+      throw std::invalid_argument(def.name + ": " + f.name + " starts from " + f.addedFrom +
+                                  ", not a field of the same kind");
+  }
   auto base = std::make_unique<FileDef>(std::move(def));
   byName_.emplace(base->name, base.get());
   std::vector<std::unique_ptr<FileDef>> aliases;
@@ -93,6 +102,15 @@ bool Dictionary::addFile(FileDef def) {
   defs_.push_back(std::move(base));
   for (auto& a : aliases) defs_.push_back(std::move(a));
   return true;
+}
+
+void Dictionary::setSearchText(std::string_view fileName, std::function<std::string(const void*)> text) {
+  for (auto& d : defs_)
+    if (d->name == fileName && d->table == fileName) {
+      d->searchText = std::move(text);
+      return;
+    }
+  throw std::invalid_argument("search text for an undeclared file: " + std::string(fileName));
 }
 
 bool Dictionary::relate(Relation r) {

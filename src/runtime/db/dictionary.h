@@ -93,6 +93,9 @@ struct FieldDef {
   void (*setDec)(void*, __int128) = nullptr;
   std::string_view (*getText)(const void*) = nullptr;   // valid while the record lives
   void (*setText)(void*, std::string_view) = nullptr;
+  // A field added to the record after tables were made: when such a table gains the field, each row
+  // takes the value of this field of the same record (empty: the field starts blank).
+  std::string addedFrom;
 };
 
 struct KeyPart {
@@ -128,6 +131,9 @@ struct FileDef {
   int autoKey = -1;        // key whose last component is numbered on prime, or -1
   std::vector<std::pair<std::string, std::string>> aliases;  // (file name, prefix)
   RecordOps ops;
+  // The text kept with each row for searches by any part of it (a column of its own with an index
+  // for substrings), made from the record by its file's users; none when empty.
+  std::function<std::string(const void* record)> searchText;
   int keyIndex(std::string_view keyName) const;            // -1 when not declared
   int fieldIndex(std::string_view fieldName) const;        // -1 when not declared
 };
@@ -228,6 +234,11 @@ class FileDecl {
     def_.fields.push_back(std::move(f));
     return *this;
   }
+  // The field declared last starts, in tables made before it existed, as a copy of `source`.
+  FileDecl& addedFrom(std::string source) {
+    def_.fields.back().addedFrom = std::move(source);
+    return *this;
+  }
   FileDecl& date(std::string name, int32_t R::*member) { return as(std::move(name), member, Kind::Date); }
   FileDecl& time(std::string name, int32_t R::*member) { return as(std::move(name), member, Kind::Time); }
   template <std::size_t K>
@@ -295,6 +306,8 @@ class Dictionary {
   bool add(FileDecl<R> decl) { return addFile(std::move(decl).take()); }
   bool addFile(FileDef def);          // also registers its aliases; a second declaration of a name throws
   bool relate(Relation r);            // files and keys must be declared already (throws otherwise)
+  // Gives a declared base file its search text (see FileDef::searchText); before its table is opened.
+  void setSearchText(std::string_view fileName, std::function<std::string(const void* record)> text);
 
   const FileDef* find(std::string_view fileName) const;   // a file or an alias; null when unknown
   const FileDef& get(std::string_view fileName) const;    // throws std::out_of_range when unknown

@@ -13,6 +13,12 @@ void Query::bindValue(int param, const SqlValue& v) {
   }
 }
 
+std::string literal(std::string_view text) {
+  std::string s = "'";
+  for (char c : text) s += c == '\'' ? std::string("''") : std::string(1, c);
+  return s + "'";
+}
+
 int Engine::beginStep(bool own, const char* name, std::string_view file) {
   if (own) return exec(isServer() ? "BEGIN" : "BEGIN IMMEDIATE", file);
   return exec(std::string("SAVEPOINT ") + name, file);

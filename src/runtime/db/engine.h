@@ -78,6 +78,15 @@ class Engine {
   virtual const char* forUpdate() const = 0;        // locks the rows a read will write
   virtual std::string reindex(const std::string& quotedTable) const = 0;
   virtual std::string upsertLast() const = 0;         // sets twk_autonum.last for (?1, ?2) to ?3
+  // Statements (each ending in ';') that make table `to`, filled from `from` with its identities,
+  // never give an identity `from` gave or could have given.
+  virtual std::string keepIdentities(const std::string& from, const std::string& to) const = 0;
+  // The index of a table's search text (Table::kSearchColumn), made when missing or when the table
+  // was made afresh (remade); 0 or the error number (set).
+  virtual int makeSearchIndex(const std::string& table, bool remade, std::string_view file) = 0;
+  // The condition that the search text of the row of `table` named by `qualifier` ("t0." or "")
+  // holds the text of ?param, byte for byte.
+  virtual std::string searchCondition(const std::string& table, const std::string& qualifier, int param) const = 0;
   // Ends an INSERT so that a duplicate key inserts nothing (no row returned) instead of failing.
   virtual const char* onDuplicateNothing() const = 0;
   // Makes changes to the company's tables one workstation at a time (on a server; SQLite's own
@@ -87,6 +96,9 @@ class Engine {
   virtual bool hasIndex(const std::string&) { return false; }
   virtual sqlite3* sqliteHandle() { return nullptr; }
 };
+
+// Text as an SQL string literal (quotes doubled).
+std::string literal(std::string_view text);
 
 // SQLite: path of the company file; create makes it when missing.
 std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error);

@@ -303,6 +303,41 @@ class PgEngine final : public Engine {
   // A failed statement would end the whole transaction on the server.
   const char* onDuplicateNothing() const override { return " ON CONFLICT DO NOTHING"; }
   std::string reindex(const std::string& t) const override { return "REINDEX TABLE " + t; }
+  // A trigram index (pg_trgm, where the server has it) over the search column; without it the
+  // search reads the column through.
+  int makeSearchIndex(const std::string& table, bool, std::string_view file) override {
+    if (hasIndex(table + "_twk_search")) return 0;
+    std::string schema = trigramSchema();
+    if (schema.empty()) {
+      const bool own = !inTransaction();
+      if (int e = beginStep(own, "twk_trgm", file)) return e;
+      const bool made = exec("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public", file) == 0;
+      endStep(own, "twk_trgm", made, file);
+      clearError();
+      schema = trigramSchema();
+      if (schema.empty()) return 0;
+    }
+    return exec("CREATE INDEX IF NOT EXISTS \"" + table + "_twk_search\" ON \"" + table + "\" USING gin (twk_search \"" +
+                    schema + "\".gin_trgm_ops)",
+                file);
+  }
+  std::string trigramSchema() {
+    auto q = prepare("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid=e.extnamespace "
+                     "WHERE e.extname='pg_trgm'", "pg_trgm");
+    return q && q->step() == kRow ? std::string(q->getText(0)) : std::string();
+  }
+  std::string searchCondition(const std::string&, const std::string& q, int param) const override {
+    // the text's own % _ and \ are no wildcards
+    const std::string v = "?" + std::to_string(param);
+    return q + "twk_search LIKE '%' || replace(replace(replace(CAST(" + v + " AS text), '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%'";
+  }
+  // The new identity starts past both the old identity's last value and the highest id copied.
+  std::string keepIdentities(const std::string& from, const std::string& to) const override {
+    const std::string f = literal("\"" + from + "\""), t = literal("\"" + to + "\"");
+    return "SELECT setval(pg_get_serial_sequence(" + t + ", 'twk_id'), GREATEST(COALESCE(pg_sequence_last_value("
+           "pg_get_serial_sequence(" + f + ", 'twk_id')::regclass), 0), COALESCE((SELECT MAX(twk_id) FROM \"" + to +
+           "\"), 0)) + 1, false);";
+  }
   std::string upsertLast() const override {
     return "INSERT INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3) "
            "ON CONFLICT (file, scope) DO UPDATE SET last=excluded.last";

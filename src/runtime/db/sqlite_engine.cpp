@@ -184,6 +184,37 @@ class SqliteEngine final : public Engine {
   const char* forUpdate() const override { return ""; }
   const char* onDuplicateNothing() const override { return ""; }   // SQLite keeps its transaction   // BEGIN IMMEDIATE holds the file
   std::string reindex(const std::string& t) const override { return "REINDEX " + t; }
+  // A full-text table of trigrams over the search column, kept by triggers: a substring of three
+  // characters or more is found through it, and every candidate is then compared byte for byte.
+  int makeSearchIndex(const std::string& table, bool remade, std::string_view file) override {
+    const std::string fts = "twk_fts_" + table;
+    std::vector<std::string> cols;
+    if (!columns(fts, cols, file)) return errorCode();
+    if (!cols.empty() && !remade) return 0;
+    const std::string t = "\"" + table + "\"", f = "\"" + fts + "\"";
+    const std::string remove = "INSERT INTO " + f + " (" + f + ", rowid, twk_search) VALUES ('delete', old.twk_id, old.twk_search);";
+    const std::string add = "INSERT INTO " + f + " (rowid, twk_search) VALUES (new.twk_id, new.twk_search);";
+    return exec("CREATE VIRTUAL TABLE IF NOT EXISTS " + f + " USING fts5(twk_search, content=" + literal(table) +
+                    ", content_rowid='twk_id', tokenize='trigram');"
+                    "CREATE TRIGGER IF NOT EXISTS \"" + fts + "_ai\" AFTER INSERT ON " + t + " BEGIN " + add + " END;"
+                    "CREATE TRIGGER IF NOT EXISTS \"" + fts + "_ad\" AFTER DELETE ON " + t + " BEGIN " + remove + " END;"
+                    "CREATE TRIGGER IF NOT EXISTS \"" + fts + "_au\" AFTER UPDATE OF twk_search ON " + t + " BEGIN " +
+                    remove + add + " END;"
+                    "INSERT INTO " + f + " (" + f + ") VALUES ('rebuild')",
+                file);
+  }
+  std::string searchCondition(const std::string& table, const std::string& q, int param) const override {
+    const std::string p = "?" + std::to_string(param);
+    return q + "twk_id IN (SELECT rowid FROM \"twk_fts_" + table + "\" WHERE twk_search LIKE '%'||" + p +
+           "||'%') AND instr(" + q + "twk_search, " + p + ")>0";
+  }
+  // AUTOINCREMENT's high-water mark of the old table carries over (the rows copied set at least theirs).
+  std::string keepIdentities(const std::string& from, const std::string& to) const override {
+    const std::string f = literal(from), t = literal(to);
+    return "INSERT INTO sqlite_sequence (name, seq) SELECT " + t + ", 0 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence "
+           "WHERE name=" + t + ");UPDATE sqlite_sequence SET seq=MAX(seq, COALESCE((SELECT MAX(seq) FROM sqlite_sequence "
+           "WHERE name=" + f + "), 0)) WHERE name=" + t + ";";
+  }
   std::string upsertLast() const override {
     return "INSERT OR REPLACE INTO twk_autonum (file, scope, last) VALUES (?1, ?2, ?3)";
   }

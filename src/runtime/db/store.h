@@ -1,5 +1,6 @@
 // Internal to twk_db: the record store's tables, statements and cursors over a storage engine
-// (engine.h).  Nothing outside src/runtime/db includes this header but the store's own tests.
+// (engine.h).  Nothing outside src/runtime/db includes this header but the store's own tests (and the
+// upgrade test of the user file, to give its table an earlier layout).
 #pragma once
 
 #include <sys/types.h>
@@ -52,7 +53,7 @@ class Table {
   // twk_id, twk_rev and the fields from firstCol; a damaged value sets error 90 naming the record and
   // the field and returns it (the rest of the record is read).
   int readRow(Query& s, int firstCol, void* rec, int64_t& id, int64_t& rev) const;
-  int writeColumns() const { return columns_ ? columns_ - 2 + int(folds_.size()) : int(storedNames().size()) - 2; }
+  int writeColumns() const { return columns_ ? columns_ - 2 + foldCount() : int(storedNames().size()) - 2; }
   // The folded column of a text field in a case-blind key ("" when it has none), or an expression
   // folding any text column the same way.
   std::string foldColumn(int field, int element, const std::string& qualifier = {}) const;
@@ -83,8 +84,15 @@ class Table {
   std::string columnList(const std::string& qualifier = {}) const;
   std::string keyColumn(int key, int part, const std::string& qualifier = {}) const;
   int columnCount() const { return columns_; }
-  std::string foldColumnList() const;   // ",col,col" of the folded key columns ("" when none)
-  int foldCount() const { return int(folds_.size()); }
+  // ",col,col" of the columns the store makes from the fields: the folded key columns and the
+  // search text ("" when none)
+  std::string foldColumnList() const;
+  int foldCount() const { return int(folds_.size()) + int(searched()); }
+  bool searched() const { return bool(def_.searchText); }   // the file keeps a search text
+  static constexpr const char* kSearchColumn = "twk_search";
+  // The condition (on the table's rows named by `qualifier`) that the search text holds the text of
+  // parameter ?param.
+  std::string searchCondition(const std::string& qualifier, int param) const;
 
   uint64_t writes = 0;   // bumped by every write through the store (cursors re-read after one)
 
@@ -105,7 +113,9 @@ class Table {
   std::vector<std::string> columnNames() const;
   std::vector<std::string> storedNames() const;   // columnNames() and the folded key columns
   bool neverReusesIds() const;
-  int migrate();
+  int migrate(const std::vector<std::string>& existing);
+  int fillSearchText();   // every row's search text made afresh
+  bool earlierLayout(const std::vector<std::string>& existing) const;
   int openLocked();
   static std::string foldName(const FieldDef& f, int element);
   struct FoldCol {

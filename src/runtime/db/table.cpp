@@ -1,5 +1,6 @@
 // A declared file as a table: columns, indexes, the codec between record structs and columns, and
 // the prepared statements of each file and key (in the SQL both engines run).
+#include <algorithm>
 #include <cstring>
 
 #include "db/store.h"
@@ -210,13 +211,19 @@ std::string Table::foldExpr(int field, int element, const std::string& q) const 
 std::string Table::foldColumnList() const {
   std::string s;
   for (const FoldCol& c : folds_) s += "," + quote(foldName(def_.fields[c.field], c.element));
+  if (searched()) s += std::string(",") + kSearchColumn;
   return s;
 }
 
 std::vector<std::string> Table::storedNames() const {
   std::vector<std::string> names = columnNames();
   for (const FoldCol& c : folds_) names.push_back(foldName(def_.fields[c.field], c.element));
+  if (searched()) names.push_back(kSearchColumn);
   return names;
+}
+
+std::string Table::searchCondition(const std::string& qualifier, int param) const {
+  return engine().searchCondition(def_.table, qualifier, param);
 }
 
 std::vector<std::string> Table::columnNames() const {
@@ -249,6 +256,7 @@ std::string Table::createSql(const std::string& table) const {
     }
   }
   for (const FoldCol& c : folds_) s += ", " + quote(foldName(def_.fields[c.field], c.element)) + " " + en.foldColumnType();
+  if (searched()) s += std::string(", ") + kSearchColumn + " " + en.foldColumnType();
   return s + ")";
 }
 
@@ -281,6 +289,7 @@ int Table::open() {
     if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
     bool ready = existing == storedNames();
     for (const KeyDef& k : def_.keys) ready = ready && engine().hasIndex(def_.table + "_" + k.name);
+    ready = ready && (!searched() || engine().hasIndex(def_.table + "_" + kSearchColumn));
     if (ready) {
       columns_ = int(columnNames().size());
       fetch_.resize(def_.keys.size() * 2);
@@ -297,17 +306,16 @@ int Table::openLocked() {
   columns_ = int(columnNames().size());
   std::vector<std::string> existing;
   if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
+  bool remade = true;
   if (existing.empty()) {
     if (int e = db_.exec(createSql(def_.table), def_.name)) return e;
-  } else if (existing != storedNames() && existing != columnNames()) {
+  } else if (!earlierLayout(existing)) {
     setError(BadRecordDeclaration, def_.name);
     return BadRecordDeclaration;
   } else if (existing != storedNames() || !engine().neverReusesIds(def_.table)) {
-    if (engine().isServer()) {   // server tables are always made in the current layout
-      setError(BadRecordDeclaration, def_.name);
-      return BadRecordDeclaration;
-    }
-    if (int e = migrate()) return e;
+    if (int e = migrate(existing)) return e;
+  } else {
+    remade = false;
   }
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     const KeyDef& key = def_.keys[k];
@@ -321,29 +329,81 @@ int Table::openLocked() {
     if (key.optional()) s += " WHERE " + optionalCondition(int(k));
     if (int e = db_.exec(s, def_.name)) return e;
   }
+  if (searched())
+    if (int e = engine().makeSearchIndex(def_.table, remade, def_.name)) return e;
   fetch_.resize(def_.keys.size() * 2);
   return 0;
 }
 
-// Brings a table of an earlier layout (ids that could be reused, no folded key columns) to the
-// current one, rows, identities and change counters kept; all or nothing.
-int Table::migrate() {
-  std::string old = "twk_old_" + def_.table;
-  std::string cols = columnList(), folds;
+// A table made by an earlier layout of the record: its own columns in order, or some of them (the
+// fields added to the record since are missing, folded key columns may be missing).
+bool Table::earlierLayout(const std::vector<std::string>& existing) const {
+  if (existing == storedNames() || existing == columnNames()) return true;
+  std::vector<std::string> stored = storedNames();
+  if (existing.size() < 2 || existing[0] != "twk_id" || existing[1] != "twk_rev") return false;
+  for (const std::string& n : existing)
+    if (std::find(stored.begin(), stored.end(), n) == stored.end()) return false;
+  return true;
+}
+
+// Brings a table of an earlier layout (ids that could be reused, no folded key columns, fields the
+// record did not have yet) to the current one on either engine: rows, identities (and the identities
+// never to be given again) and change counters kept; an added field blank, or a copy of the field
+// its declaration names; all or nothing.
+int Table::migrate(const std::vector<std::string>& existing) {
+  auto had = [&](const std::string& n) { return std::find(existing.begin(), existing.end(), n) != existing.end(); };
+  auto name = [](const FieldDef& f, uint32_t e) { return f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1); };
+  // the stored value of element e of f, or what an added field starts as
+  auto value = [&](const FieldDef& f, uint32_t e) {
+    if (had(name(f, e))) return quote(name(f, e));
+    if (!f.addedFrom.empty()) {
+      const int source = def_.fieldIndex(f.addedFrom);
+      if (source >= 0 && had(name(def_.fields[source], e))) return quote(name(def_.fields[source], e));
+    }
+    return blankLiteral(f);
+  };
+  const std::string fresh = "twk_new_" + def_.table;
+  std::string cols = columnList(), from = "twk_id,twk_rev";
+  for (const FieldDef& f : def_.fields)
+    for (uint32_t e = 0; e < f.count; ++e) from += "," + value(f, e);
   for (const FoldCol& c : folds_) {
-    cols += "," + quote(foldName(def_.fields[c.field], c.element));
-    folds += ",twk_fold(" + column(def_.fields[c.field], c.element) + ")";
+    const FieldDef& f = def_.fields[c.field];
+    cols += "," + quote(foldName(f, c.element));
+    from += ",twk_fold(" + value(f, uint32_t(c.element)) + ")";
   }
-  std::string sql = "SAVEPOINT twk_migrate;";
-  for (const KeyDef& k : def_.keys) sql += "DROP INDEX IF EXISTS " + quote(def_.table + "_" + k.name) + ";";
-  sql += "ALTER TABLE " + quote(def_.table) + " RENAME TO " + quote(old) + ";" + createSql(def_.table) + ";" +
-         "INSERT INTO " + quote(def_.table) + " (" + cols + ") SELECT " + columnList() + folds + " FROM " + quote(old) +
-         ";DROP TABLE " + quote(old) + ";RELEASE twk_migrate;";
-  if (int e = db_.exec(sql, def_.name)) {
-    db_.exec("ROLLBACK TO twk_migrate; RELEASE twk_migrate");
-    return e;
+  const bool fill = searched() && !had(kSearchColumn);
+  if (searched()) {
+    cols += std::string(",") + kSearchColumn;
+    from += fill ? std::string(",''") : std::string(",") + kSearchColumn;
   }
-  return 0;
+  std::string sql = "DROP TABLE IF EXISTS " + quote(fresh) + ";" + createSql(fresh) + ";INSERT INTO " +
+                    quote(fresh) + " (" + cols + ") SELECT " + from + " FROM " + quote(def_.table) + ";" +
+                    engine().keepIdentities(def_.table, fresh) + "DROP TABLE " + quote(def_.table) +
+                    ";ALTER TABLE " + quote(fresh) + " RENAME TO " + quote(def_.table);
+  const bool own = !engine().inTransaction();
+  if (int e = engine().beginStep(own, "twk_migrate", def_.name)) return e;
+  int e = db_.exec(sql, def_.name);
+  if (!e && fill) e = fillSearchText();
+  const int end = engine().endStep(own, "twk_migrate", e == 0, def_.name);
+  return e ? e : end;
+}
+
+int Table::fillSearchText() {
+  QueryPtr read = engine().prepare("SELECT " + columnList() + " FROM " + quote(def_.table), def_.name);
+  QueryPtr write = engine().prepare("UPDATE " + quote(def_.table) + " SET " + kSearchColumn + "=?1 WHERE twk_id=?2",
+                                    def_.name);
+  if (!read || !write) return errorCode();
+  std::unique_ptr<void, void (*)(void*)> rec(def_.ops.create(), def_.ops.destroy);
+  int rc;
+  while ((rc = read->step()) == kRow) {
+    int64_t id = 0, rev = 0;
+    if (int e = readRow(*read, 0, rec.get(), id, rev)) return e;
+    write->reset();
+    write->bindText(1, def_.searchText(rec.get()));
+    write->bindInt(2, id);
+    if (int e = write->step(); e != kDone) return e;
+  }
+  return rc;
 }
 
 int Table::bindRecord(Query& s, int i, const void* rec) const {
@@ -353,6 +413,7 @@ int Table::bindRecord(Query& s, int i, const void* rec) const {
     const FieldDef& f = def_.fields[c.field];
     s.bindText(i++, rt::foldKey(f.getText(elementPtr(f, c.element, rec))));
   }
+  if (searched()) s.bindText(i++, def_.searchText(rec));
   return i;
 }
 

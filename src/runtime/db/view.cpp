@@ -53,6 +53,7 @@ struct View::Impl {
   int orderKey = -1;
   int rangeKey = -1, rangeLeading = 0;
   std::function<bool()> test;
+  std::string needle;   // contains()
 #ifdef TWK_DB_HAS_EVALUATE
   rt::Bindings bindings;
   std::unique_ptr<rt::Expression> expr;
@@ -147,7 +148,7 @@ struct View::Impl {
   }
 
   Query* stmt(bool back, From from) {
-    int id = int(back) * 8 + int(from);
+    int id = int(back) * 8 + int(from) + (needle.empty() ? 0 : 16);
     auto& slot = stmts[id];
     if (slot) {
       slot->reset();
@@ -168,6 +169,7 @@ struct View::Impl {
         for (int m = 0; m < M(); ++m) comps.push_back({idExpr(m), back, k() + m + 1});
       if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
     }
+    if (!needle.empty()) terms.push_back(members[0].table->searchCondition("t0.", needleParam()));
     for (std::size_t i = 0; i < terms.size(); ++i) sql += (i ? " AND " : " WHERE ") + terms[i];
     sql += " ORDER BY ";
     for (const Comp& c : order) sql += compExpr(c) + ((c.desc != back) ? " DESC," : ",");
@@ -182,6 +184,8 @@ struct View::Impl {
     for (const Member& m : members) w += m.table->writes;
     return w;
   }
+
+  int needleParam() const { return k() + M() + rangeLeading + 2; }
 
   void bindRange(Query& s) {
     const KeyDef* key = rangeKey >= 0 ? &members[0].file->def().keys[rangeKey] : nullptr;
@@ -206,6 +210,7 @@ struct View::Impl {
       for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, pos->ids[m]);
     }
     s->bindInt(k() + M() + rangeLeading + 1, int64_t(std::max(limit, minLimit)));
+    if (!needle.empty()) s->bindText(needleParam(), needle);
     count = next = 0;
     int rc;
     std::size_t stepped = 0;
@@ -386,6 +391,14 @@ View& View::filter(std::string_view expression) {
 #else
   if (!expression.empty()) throw std::logic_error("view filters from text need the runtime's evaluator");
 #endif
+  return *this;
+}
+
+View& View::contains(std::string text) {
+  auto& im = *impl_;
+  if (!text.empty() && !dictionary().get(im.members[0].file->def().table).searchText)
+    throw std::logic_error("view: " + im.members[0].file->name() + " keeps no search text");
+  im.needle = std::move(text);
   return *this;
 }
 

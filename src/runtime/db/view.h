@@ -51,6 +51,10 @@ class View {
   // with every field of the view bound as "PRE:Field".  Throws rt::ExpressionError for bad text.
   View& filter(std::string_view expression);
   View& clearFilter();
+  // The primary's rows whose search text (FileDef::searchText) holds `text`, found through the
+  // store's index of it; every row when `text` is empty.  Throws std::logic_error when the file keeps
+  // no search text.  Records() does not count it.
+  View& contains(std::string text);
 
   Level Open();
   void Close();

@@ -27,7 +27,12 @@ db::FileDecl<ARCustRecord> withARCustRecordFields(db::FileDecl<ARCustRecord> d) 
       .field("Address2", &R::Address2)
       .field("City", &R::City)
       .field("State", &R::State)
-      .field("Zip", &R::Zip);
+      .field("Zip", &R::Zip)
+      .field("Phone", &R::Phone)
+      .field("Fax", &R::Fax)
+      .field("Email", &R::Email)
+      .field("WebSite", &R::WebSite)
+      .field("Contact", &R::Contact);
   return d;
 }
 

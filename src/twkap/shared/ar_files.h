@@ -20,6 +20,11 @@ struct ARCustRecord {
   rt::String<30> City;
   rt::String<2> State;
   rt::String<10> Zip;
+  rt::String<20> Phone;
+  rt::String<20> Fax;
+  rt::String<60> Email;
+  rt::String<40> WebSite;
+  rt::String<40> Contact;
   static inline const db::Key KeyCustomerID{"KeyCustomerID"};
 };
 

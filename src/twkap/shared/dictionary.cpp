@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "db/dictionary.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace twkap {
 
@@ -24,6 +25,7 @@ void declareDictionary() {
       declare_misc_files(d);
       declare_other_files(d);
       declare_relations(d);
+      declareVendorSearchLine(d);   // the vendor search's indexed line
     } catch (...) {
       failure = std::current_exception();
     }

@@ -8,8 +8,10 @@ Schema syntax (one item a line, '#' starts a comment):
 
     file <Name> <Prefix> [size=<bytes>] [same=<File>]   a record file; size= makes it a byte layout
     alias <Name> <Prefix>                                a second buffer on the file
-      <Field> <TYPE> [@<offset>]                         TYPE: BYTE SHORT USHORT LONG ULONG DATE TIME REAL
-                                                         STRING(n) DECIMAL(p,s) BYTES(n)
+      <Field> <TYPE> [@<offset>] [from=<Field>]          TYPE: BYTE SHORT USHORT LONG ULONG DATE TIME REAL
+                                                         STRING(n) DECIMAL(p,s) BYTES(n); from= names the
+                                                         field whose value a table made before this field
+                                                         existed gives it (blank otherwise)
       - <bytes> [@<offset>]                              a stretch kept byte for byte (Reserved<offset>)
       syn <Other> <Field>                                another spelling of a field (an accessor)
       writers <text>                                     who writes the file (for the documentation)
@@ -31,8 +33,8 @@ FAMILIES = {'ap': 'payables', 'po': 'purchase orders', 'jc': 'job cost', 'gl': '
 
 
 class Field:
-    def __init__(self, name, typ, offset=None):
-        self.name, self.typ, self.offset = name, typ, offset
+    def __init__(self, name, typ, offset=None, source=None):
+        self.name, self.typ, self.offset, self.source = name, typ, offset, source
         m = re.fullmatch(r'(STRING|DECIMAL|BYTES)\((\d+)(?:,(\d+))?\)', typ)
         if typ in FIXED:
             self.cpp, self.size = FIXED[typ]
@@ -86,8 +88,9 @@ def parse(path, family, files, rels):
                 off = int(w[2][1:]) if len(w) > 2 else None
                 cur.fields.append(Field(None, f'BYTES({w[1]})', off))
             else:
-                off = int(w[2][1:]) if len(w) > 2 else None
-                cur.fields.append(Field(w[0], w[1], off))
+                opts = dict(x.split('=', 1) for x in w[2:] if '=' in x)
+                off = next((int(x[1:]) for x in w[2:] if x.startswith('@')), None)
+                cur.fields.append(Field(w[0], w[1], off, opts.get('from')))
         except Exception as e:
             sys.exit(f'{path}:{no}: {e}')
 
@@ -169,6 +172,8 @@ def gen_family(family, files, byname):
         for fl in rec.fields:
             how = {'DATE': 'date', 'TIME': 'time'}.get(fl.typ, 'field')
             c.append(f'      .{how}("{fl.name}", &R::{fl.name})')
+            if fl.source:
+                c.append(f'      .addedFrom("{fl.source}")')
         c[-1] += ';'
         c.append('  return d;')
         c.append('}')
@@ -263,6 +268,8 @@ def gen_doc(files, rels, byname):
             out.append('|---|---|---|' if f.size else '|---|---|')
             for fl in rec.fields:
                 t = fl.typ if not fl.typ.startswith('BYTES') else f'{fl.size} bytes kept as they are'
+                if fl.source:
+                    t += f'; in tables made before it, starts as `{fl.source}`'
                 out.append(f'| `{fl.name}` | {t} | {fl.offset} |' if f.size else f'| `{fl.name}` | {t} |')
             for other, field in rec.syns:
                 out.append(f'| `{other}` | also spelled so: the field `{field}` |' + (' |' if f.size else ''))
@@ -315,6 +322,10 @@ def main():
             if fl.name in seen:
                 sys.exit(f'{f.name}: field {fl.name} twice')
             seen.add(fl.name)
+        for fl in f.fields:
+            src = next((x for x in f.fields if x.name == fl.source), None) if fl.source else fl
+            if src is None or src is not fl and src.typ != fl.typ:
+                sys.exit(f'{f.name}: {fl.name} from={fl.source}: not a field of the same type')
     for f in files:
         fields = {x.name for x in (byname[f.same] if f.same else f).fields}
         for k, comps, _ in f.keys:

@@ -23,7 +23,19 @@ db::FileDecl<PREmpRecord> withPREmpRecordFields(db::FileDecl<PREmpRecord> d) {
       .field("EmployeeID", &R::EmployeeID)
       .field("Name", &R::Name)
       .field("ProjectManager", &R::ProjectManager)
-      .field("Superintendent", &R::Superintendent);
+      .field("Superintendent", &R::Superintendent)
+      .field("LastName", &R::LastName)
+      .field("Suffix", &R::Suffix)
+      .field("FirstName", &R::FirstName)
+      .field("MiddleName", &R::MiddleName)
+      .field("Address", &R::Address)
+      .field("Address2", &R::Address2)
+      .field("City", &R::City)
+      .field("State", &R::State)
+      .field("Zip", &R::Zip)
+      .field("Phone", &R::Phone)
+      .field("Fax", &R::Fax)
+      .field("Email", &R::Email);
   return d;
 }
 

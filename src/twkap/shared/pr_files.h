@@ -16,6 +16,18 @@ struct PREmpRecord {
   rt::String<50> Name;
   uint8_t ProjectManager = 0;
   uint8_t Superintendent = 0;
+  rt::String<20> LastName;
+  rt::String<8> Suffix;
+  rt::String<20> FirstName;
+  rt::String<20> MiddleName;
+  rt::String<40> Address;
+  rt::String<40> Address2;
+  rt::String<25> City;
+  rt::String<2> State;
+  rt::String<10> Zip;
+  rt::String<20> Phone;
+  rt::String<20> Fax;
+  rt::String<60> Email;
   static inline const db::Key KeyEmployeeID{"KeyEmployeeID"};
 };
 

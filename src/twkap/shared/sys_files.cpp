@@ -174,7 +174,15 @@ db::FileDecl<UserFileRecord> withUserFileRecordFields(db::FileDecl<UserFileRecor
       .field("ReportFontSize", &R::ReportFontSize)
       .field("Email", &R::Email)
       .field("EmailText", &R::EmailText)
-      .field("EmailSignature", &R::EmailSignature);
+      .field("EmailSignature", &R::EmailSignature)
+      .field("PaySelection", &R::PaySelection)
+      .addedFrom("PostAPInvoices")
+      .field("VoidChecks", &R::VoidChecks)
+      .addedFrom("PostAPInvoices")
+      .field("LienWaivers", &R::LienWaivers)
+      .addedFrom("PostAPInvoices")
+      .field("VoidInvoices", &R::VoidInvoices)
+      .addedFrom("PostAPInvoices");
   return d;
 }
 

@@ -148,6 +148,10 @@ struct UserFileRecord {
   rt::String<60> Email;
   rt::String<500> EmailText;
   rt::String<500> EmailSignature;
+  uint8_t PaySelection = 0;
+  uint8_t VoidChecks = 0;
+  uint8_t LienWaivers = 0;
+  uint8_t VoidInvoices = 0;
   static inline const db::Key KeyUserID{"KeyUserID"};
 };
 

@@ -318,11 +318,16 @@ std::string oneLineAddress(const APVendorRecord& v) {
 
 void VendorSearchFilter::setText(std::string_view text) { needle = rt::upper(rt::clip(text)); }
 
+std::string vendorSearchLine(const APVendorRecord& v) { return rt::upper(rt::clip(v.VendorName.str()) + " " + oneLineAddress(v)); }
+
+void declareVendorSearchLine(db::Dictionary& dictionary) {
+  dictionary.setSearchText("APVendor", [](const void* r) { return vendorSearchLine(*static_cast<const APVendorRecord*>(r)); });
+}
+
 bool VendorSearchFilter::matches(const APVendorRecord& v) const {
   const bool active = v.Active != 0;
   if ((active && !showActive) || (!active && !showInactive) || v.VendorID == 0) return false;
-  if (needle.empty()) return true;
-  return rt::upper(rt::clip(v.VendorName.str()) + " " + oneLineAddress(v)).find(needle) != std::string::npos;
+  return needle.empty() || vendorSearchLine(v).find(needle) != std::string::npos;
 }
 
 }  // namespace twkap

@@ -25,12 +25,24 @@ struct UserRights {
   bool found = false;          // the user's record could be read
   bool changeVendors = false;  // the vendor-change right
   std::string tabRights;       // one character per vendor-form tab; '0' hides the tab
+  std::string userName;        // first and last name as the user record holds them
+  // the actions on a vendor's posted invoices
+  bool paySelection = false, voidChecks = false, lienWaivers = false, voidInvoices = false;
   bool tabVisible(int tab) const;  // tab 1..10
 };
+// The guarded actions on a vendor's posted invoices.
+enum class InvoiceAction { PaySelection, VoidCheck, LienWaiver, VoidInvoice };
+// Reads the current user's record afresh; without the action's right shows "Insufficient Access
+// Level" naming the user and the area.  Answers the right.
+bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action);
 // Reads the user's rights from UserFile.  A user whose record cannot be read has no rights.
 UserRights readUserRights(std::string_view userId);
 // Shows "Access Denied" (with the warning beep) when the right is missing; answers the right.
 bool requireVendorChangeRight(const UserRights& rights);
+// The vendor name made from an employee: last name, ", " and the suffix when there is one, then "; ",
+// the first and the middle name ("SMITH, JR; JOHN A").  An employee whose name parts are blank gives
+// the whole name as the employee record holds it.
+std::string employeeVendorName(const PREmpRecord& e);
 // The vendor-form tabs (1..10) whose fields differ between the two records.
 std::vector<int> vendorTabsChanged(const APVendorRecord& before, const APVendorRecord& after);
 // The checks made where a vendor's records are written: the vendor-change right and, for each tab
@@ -251,6 +263,10 @@ bool releaseInvoiceHold(uint32_t invoiceId);
 // ---- search ------------------------------------------------------------------------------------
 
 std::string oneLineAddress(const APVendorRecord& vendor);
+// The line the vendor search looks in: the name without trailing blanks, one blank and the one-line
+// address, upper-cased.  The store keeps it with each vendor, indexed for any part of it.
+std::string vendorSearchLine(const APVendorRecord& vendor);
+void declareVendorSearchLine(db::Dictionary& dictionary);
 // The vendor search: a vendor is found when it is of a kind shown, is not numbered 0, and its name
 // and one-line address hold the search text in any letter case (a blank text finds every vendor).
 struct VendorSearchFilter {

@@ -1,11 +1,13 @@
 // Vendor rules: rights, the activity log, open amounts, new vendors and their numbers, save checks.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <fmt/format.h>
 
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "db/dictionary.h"
+#include "db/view.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
@@ -27,7 +29,31 @@ UserRights readUserRights(std::string_view userId) {
   r.found = true;
   r.changeVendors = u.buf.ChangeVendors != 0;
   r.tabRights = u.buf.TabRights.str();
+  r.userName = rt::clip(u.buf.FirstName.str());
+  if (const std::string last = rt::clip(u.buf.LastName.str()); !last.empty())
+    r.userName += (r.userName.empty() ? "" : " ") + last;
+  r.paySelection = u.buf.PaySelection != 0;
+  r.voidChecks = u.buf.VoidChecks != 0;
+  r.lienWaivers = u.buf.LienWaivers != 0;
+  r.voidInvoices = u.buf.VoidInvoices != 0;
   return r;
+}
+
+bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action) {
+  const UserRights r = readUserRights(userId);
+  struct Guard {
+    bool UserRights::*right;
+    const char* area;
+  };
+  static constexpr Guard guards[] = {{&UserRights::paySelection, "Invoice Payment Selection."},
+                                     {&UserRights::voidChecks, "Automatic Check Voiding."},
+                                     {&UserRights::lienWaivers, "Lien Waiver Printing."},
+                                     {&UserRights::voidInvoices, "Automatic Invoice Voiding."}};
+  const Guard& g = guards[int(action)];
+  if (r.found && r.*g.right) return true;
+  notify("User " + r.userName + " is not allowed to access |" + g.area, "Insufficient Access Level",
+         rt::Icon::Information);
+  return false;
 }
 
 bool requireVendorChangeRight(const UserRights& rights) {
@@ -36,6 +62,14 @@ bool requireVendorChangeRight(const UserRights& rights) {
   notify("Your user access level is insufficient to make changes to the Vendor File.", "Access Denied",
          rt::Icon::Exclamation);
   return false;
+}
+
+std::string employeeVendorName(const PREmpRecord& e) {
+  const std::string last = rt::clip(e.LastName.str()), first = rt::clip(e.FirstName.str());
+  if (last.empty() && first.empty()) return rt::clip(e.Name.str());
+  std::string name = last;
+  if (const std::string suffix = rt::clip(e.Suffix.str()); !suffix.empty()) name += ", " + suffix;
+  return rt::clip(name + "; " + first + " " + rt::clip(e.MiddleName.str()));
 }
 
 namespace {
@@ -299,13 +333,26 @@ int VendorNumberList::rowOf(uint32_t id) const {
 
 // ---- save checks -------------------------------------------------------------------------------
 
+// Only the vendors that can match are read: those of the same name through the name key (case-blind)
+// and those whose indexed search line holds the address; each is compared as before, in number order.
 SaveStop scanDuplicateVendors(const APVendorRecord& vendor) {
-  Local<APVendorRecord> other("APVendor");
-  if (other.acc.Open() == db::Level::Notify) return SaveStop::None;
   const std::string name = rt::upper(vendor.VendorName.str()), address = rt::upper(vendor.Address.str());
-  other.acc.Set(APVendorRecord::KeyVendorID);
-  while (other.acc.TryNext() == db::Level::Benign) {
-    const auto& o = other.buf;
+  std::map<uint32_t, APVendorRecord> candidates;
+  {
+    Local<APVendorRecord> same("APVendor");
+    if (same.acc.Open() == db::Level::Notify) return SaveStop::None;
+    same.buf.VendorName = vendor.VendorName.str();
+    if (same.acc.SetRange(APVendorRecord::KeyVendorName, 1) == db::Level::Benign)
+      while (same.acc.TryNext() == db::Level::Benign) candidates.emplace(same.buf.VendorID, same.buf.rec());
+  }
+  if (const std::string needle = rt::clip(address); !needle.empty()) {
+    Local<APVendorRecord> at("APVendor");
+    db::View v(at.acc);
+    v.order(APVendorRecord::KeyVendorID).contains(needle);
+    if (v.Open() == db::Level::Benign && v.Set() == db::Level::Benign)
+      while (v.Next() == db::Level::Benign) candidates.emplace(at.buf.VendorID, at.buf.rec());
+  }
+  for (const auto& [id, o] : candidates) {
     if (o.VendorID == vendor.VendorID) continue;
     if (rt::upper(o.VendorName.str()) == name) {
       std::string text = "A vendor named " + vendor.VendorName.str() + " has already been entered (Vendor ID " +

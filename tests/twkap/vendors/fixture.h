@@ -104,6 +104,13 @@ class Company : public ::testing::Test {
 
  protected:
   const std::filesystem::path& folder() const { return dir_; }  // this test's own folder
+  db::Database& database() { return db_; }
+  // Closes the company and opens it again, as the next start of the program does.
+  void reopen() {
+    db_.Close();
+    ASSERT_EQ(db_.Open((dir_ / "company.db").string()), db::Level::Benign);
+    db::Database::setCurrent(&db_);
+  }
   std::deque<int> answers;             // buttons pressed, in order; the default when empty
   std::vector<rt::Message> shown;      // every message shown
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "db/store.h"   // the engine, to give a table the layout of an earlier record
 #include "fixture.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -308,6 +309,72 @@ TEST_F(ActivityLog, WrittenOnlyWhenTheSettingIsTwo) {
   EXPECT_EQ(rows[0].UserID, "ABC");
   EXPECT_EQ(rows[0].Description.str(), "Deleted vendor (4294967295) " + name);
   EXPECT_NE(rows[0].RecordID, 0u);
+}
+
+}  // namespace
+
+TEST(EmployeeVendorName, LastNameSuffixFirstAndMiddle) {
+  struct Case {
+    const char *last, *suffix, *first, *middle, *name, *expected;
+  };
+  const Case cases[] = {
+      {"SMITH", "JR", "JOHN", "A", "", "SMITH, JR; JOHN A"},
+      {"SMITH", "", "JOHN", "A", "", "SMITH; JOHN A"},
+      {"SMITH", "", "JOHN", "", "", "SMITH; JOHN"},
+      {"", "", "", "", "John Smith", "John Smith"},  // name parts not kept: the whole name
+  };
+  for (const Case& c : cases) {
+    twkap::PREmpRecord e;
+    e.LastName = c.last;
+    e.Suffix = c.suffix;
+    e.FirstName = c.first;
+    e.MiddleName = c.middle;
+    e.Name = c.name;
+    EXPECT_EQ(twkap::employeeVendorName(e), c.expected);
+  }
+}
+
+namespace {
+
+using UpgradedCompany = vendors_test::Company;
+
+// A company whose user file was made before the rights of the invoice actions existed: the users
+// are kept, and each may do what the invoice-posting right let it do before.
+TEST_F(UpgradedCompany, UsersKeepTheirRightsWhenTheInvoiceActionRightsAreAdded) {
+  using namespace twkap;
+  struct User { const char* id; uint8_t post, change; } users[] = {{"PST", 1, 1}, {"VEW", 0, 0}, {"CHG", 0, 1}};
+  for (const User& u : users) {
+    UserFileRecord r;
+    r.UserID = u.id;
+    r.FirstName = u.id;
+    r.PostAPInvoices = u.post;
+    r.ChangeVendors = u.change;
+    r.TabRights = "1111111111";
+    put("UserFile", r);
+  }
+  // the table as the earlier layout had it, on this engine
+  for (const db::FieldDef& f : db::dictionary().get("UserFile").fields)
+    if (!f.addedFrom.empty()) {
+      ASSERT_EQ(database().impl().exec("ALTER TABLE \"UserFile\" DROP COLUMN \"" + f.name + "\""), 0) << f.name;
+    }
+  reopen();
+
+  for (const User& u : users) {
+    const UserRights r = readUserRights(u.id);
+    ASSERT_TRUE(r.found) << u.id;
+    EXPECT_EQ(r.changeVendors, u.change != 0) << u.id;
+    EXPECT_EQ(r.tabRights, "1111111111") << u.id;
+    for (bool right : {r.paySelection, r.voidChecks, r.lienWaivers, r.voidInvoices}) EXPECT_EQ(right, u.post != 0) << u.id;
+  }
+  // the rights are the users' own from now on
+  db::Buffer<UserFileRecord> b("UserFile");
+  db::Access<UserFileRecord> a(b);
+  b.UserID = "VEW";
+  ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+  b.LienWaivers = 1;
+  ASSERT_EQ(a.Update(), db::Level::Benign) << db::errorText();
+  EXPECT_TRUE(readUserRights("VEW").lienWaivers);
+  EXPECT_FALSE(readUserRights("VEW").paySelection);
 }
 
 }  // namespace

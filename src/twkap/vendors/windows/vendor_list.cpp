@@ -1,7 +1,6 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
 #include "twkap/frame/windows/module_window.h"
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -353,36 +352,8 @@ class VendorPickList : public ModuleWindow<ui::WindowManager> {
 
 // ---- the search --------------------------------------------------------------------------------
 
-// The search's rows: with no search text, the vendor file itself, read a page at a time in name
-// order (so the window opens at once however large the file); with a text, the vendors that one
-// forward pass over the file in the same order found.
-class SearchRows : public ui::RowSource {
- public:
-  SearchRows(ui::RowSource& file, ui::RowSource& found) : file_(file), found_(found) {}
-  void showFound(bool on) { cur_ = on ? &found_ : &file_; }
-  bool showingFound() const { return cur_ == &found_; }
-  void read(const ui::Pos* from, bool forward, bool inclusive,
-            const std::function<bool(const ui::Pos&)>& each) override {
-    cur_->read(from, forward, inclusive, each);
-  }
-  std::optional<ui::Pos> locate(const std::string& text) override { return cur_->locate(text); }
-  std::optional<ui::Pos> locateRecord() override { return cur_->locateRecord(); }
-  bool fetch(const ui::Pos& p) override { return cur_->fetch(p); }
-  int64_t estimate() override { return cur_->estimate(); }
-  double fraction(const ui::Pos& p) override { return cur_->fraction(p); }
-  std::optional<ui::Pos> atFraction(double f) override { return cur_->atFraction(f); }
-  void setFilter(std::function<bool()> f) override { file_.setFilter(std::move(f)); }
-  void reset() override {
-    file_.reset();
-    found_.reset();
-  }
-
- private:
-  ui::RowSource& file_;
-  ui::RowSource& found_;
-  ui::RowSource* cur_ = &file_;
-};
-
+// The search's rows: the vendor file read a page at a time in name order (so the window opens and
+// answers at once however large the file), with a text only the vendors whose line holds it.
 class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
   VendorSearchWindow() : ModuleWindow("Search the Vendor File", "SearchAPVendor") {
@@ -395,20 +366,22 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], rows_);
-    brw_->column("", "Vendor ID", shown([this] { return id() ? std::to_string(id()) : std::string(); }), 40,
-                 ui::Align::Right);
-    brw_->column("", "Vendor Name", shown([this] { return rows_.showingFound() ? hit_.name : v_.buf.VendorName.str(); }),
-                 170);
-    brw_->column("", "Address", shown([this] { return rows_.showingFound() ? hit_.address : oneLineAddress(v_.buf); }),
-                 800);
-    brw_->filter([this] { return filter_.matches(v_.buf); });  // the file's rows: the kinds shown
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], v_.src);
+    brw_->column("", "Vendor ID", shown([this] { return v_.buf.VendorID ? std::to_string(v_.buf.VendorID) : std::string(); }),
+                 40, ui::Align::Right);
+    brw_->column("", "Vendor Name", shown([this] { return v_.buf.VendorName.str(); }), 170);
+    brw_->column("", "Address", shown([this] { return oneLineAddress(v_.buf); }), 800);
+    // the kinds shown, and the vendors whose line holds the text (the store's index finds them; the
+    // filter compares each one found)
+    brw_->filter([this] { return filter_.matches(v_.buf); });
     brw_->onPage(greenBar);
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
+      if (chosen_) return;  // the focus entering OK and its press are one choice
+      chosen_ = true;
       // nothing highlighted (an empty result): no vendor is handed back
-      VendorMOD().SearchVendorID = brw_->fetchSelected() ? id() : 0;
+      VendorMOD().SearchVendorID = brw_->fetchSelected() ? v_.buf.VendorID : 0;
       response = ui::RequestCompleted;
       close();
     });
@@ -428,49 +401,25 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     }
     return ModuleWindow::TakeEvent();
   }
+  // OK getting the focus (Tab from the list) is OK pressed.
+  ui::Level TakeSelected() override {
+    if (field("?OK")) post(ui::Event::Accepted, "?OK");
+    return ModuleWindow::TakeSelected();
+  }
 
  private:
-  struct Hit {
-    uint32_t id = 0;
-    std::string name, address;
-    std::string key;  // the name upper-cased, for the order
-  };
-  uint32_t id() const { return rows_.showingFound() ? hit_.id : v_.buf.VendorID; }
-  // A new text replaces the previous result: the file is read again from its start.
+  // A new text replaces the previous result: the list is read again from its start, in name order,
+  // a page at a time, through the store's index of the vendors' lines.
   void go() {
     filter_.setText(text_);
-    // Typing a text and pressing "Go" accepts both the entry and the button: the second of the two
-    // finds what the first just found, so the file is not read again for it.
-    const auto now = std::chrono::steady_clock::now();
-    const bool same = !filter_.needle.empty() && filter_.needle == scanned_ && now - scannedAt_ < std::chrono::seconds(2);
-    if (!same) hits_.clear();
-    if (!filter_.needle.empty() && !same) {
-      db::Buffer<APVendorRecord> b("APVendor");
-      db::Access<APVendorRecord> a(b);
-      // the file's own order is the fastest whole pass
-      if (a.Set(APVendorRecord::KeyVendorID) == db::Level::Benign)
-        while (a.TryNext() == db::Level::Benign)
-          if (filter_.matches(b))
-            hits_.push_back({b.VendorID, b.VendorName.str(), oneLineAddress(b), rt::upper(b.VendorName.str())});
-      // shown in name order (letter case ignored), then by number, as the whole file is
-      std::sort(hits_.begin(), hits_.end(),
-                [](const Hit& x, const Hit& y) { return x.key != y.key ? x.key < y.key : x.id < y.id; });
-      scannedAt_ = std::chrono::steady_clock::now();
-    }
-    scanned_ = filter_.needle;
-    rows_.showFound(!filter_.needle.empty());
-    rows_.reset();
+    v_.view.contains(filter_.needle);
+    v_.src.reset();
     brw_->resetFromStart();
     select("?List1");
   }
   VendorView v_{"APVendor", "APV"};
-  std::vector<Hit> hits_;
-  Hit hit_;
-  ui::VectorSource<Hit> found_{hits_, hit_};
-  SearchRows rows_{v_.src, found_};
   VendorSearchFilter filter_;
-  std::string scanned_;  // the text the hits were found for, and when
-  std::chrono::steady_clock::time_point scannedAt_;
+  bool chosen_ = false;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };

@@ -452,6 +452,122 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
   EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
 }
 
+TEST_F(VendorFormWindow, CopyFromACustomerTakesPhonesMailWebAndContact) {
+  ARCustRecord c;
+  c.CustomerID = 9;
+  c.CustomerName = "Yardley Homes";
+  c.Phone = "(775) 555-0101";
+  c.Fax = "(775) 555-0102";
+  c.Email = "ap@yardley.test";
+  c.WebSite = "www.yardley.test";
+  c.Contact = "Rosa Diaz";
+  put("ARCust", c);
+  GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+    d.answer("Customer");
+    d.onOpen("Select a Customer", [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); });
+    s.press("?CopyFrom");
+    EXPECT_EQ(s.text("?APV:Phone"), "(775) 555-0101");
+    EXPECT_EQ(s.text("?APV:Fax"), "(775) 555-0102");
+    EXPECT_EQ(s.text("?APV:Email"), "ap@yardley.test");
+    EXPECT_EQ(s.text("?APV:WebSite"), "www.yardley.test");
+    EXPECT_EQ(s.text("?APV:Contact"), "Rosa Diaz");
+    d.answer("&Yes");
+    s.press("?Cancel");
+  });
+  UpdateAPVendor();
+}
+
+TEST_F(VendorFormWindow, CopyFromAnEmployeeTakesTheNameByItsRuleAndTheAddressButNoBankAccount) {
+  PREmpRecord e;
+  e.EmployeeID = 4;
+  e.Name = "John A Smith";
+  e.LastName = "SMITH";
+  e.Suffix = "JR";
+  e.FirstName = "JOHN";
+  e.MiddleName = "A";
+  e.Address = "12 Pine St";
+  e.City = "Reno";
+  e.State = "NV";
+  e.Zip = "89501";
+  e.Phone = "(775) 555-0199";
+  e.Email = "js@home.test";
+  put("PREmp", e);
+  PRDDepRecord bank;
+  bank.RecordID = 1;
+  bank.EmployeeID = 4;
+  bank.BankName = "First Bank";
+  put("PRDDep", bank);
+  GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+    d.answer("Employee");
+    d.onNext([](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); });
+    s.press("?CopyFrom");
+    EXPECT_EQ(s.text("?APV:VendorName"), "SMITH, JR; JOHN A");
+    EXPECT_EQ(s.text("?APV:Address"), "12 Pine St");
+    EXPECT_EQ(s.text("?APV:City"), "Reno");
+    EXPECT_EQ(s.text("?APV:State"), "NV");
+    EXPECT_EQ(s.text("?APV:Zip"), "89501");
+    EXPECT_EQ(s.text("?APV:Phone"), "(775) 555-0199");
+    EXPECT_EQ(s.text("?APV:Email"), "js@home.test");
+    d.answer("&Yes");
+    s.press("?Cancel");
+  });
+  UpdateAPVendor();
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u) << "the employee's bank account stays the employee's";
+}
+
+TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
+  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));  // paid, no check number
+  struct Case {
+    const char* button;
+    uint8_t UserFileRecord::*right;
+    const char* area;
+    const char* allowedMessage;  // what the action itself says next for this invoice
+  };
+  const Case cases[] = {
+      {"?PaySelect", &UserFileRecord::PaySelection, "Invoice Payment Selection.", "Cannot Select for Payment"},
+      {"?VoidCheck", &UserFileRecord::VoidChecks, "Automatic Check Voiding.", "Check Number Missing"},
+      {"?LienWaiver", &UserFileRecord::LienWaivers, "Lien Waiver Printing.", "Not Available"},
+      {"?VoidInvoice", &UserFileRecord::VoidInvoices, "Automatic Invoice Voiding.", "Unable to Auto-Void Invoice"},
+  };
+  auto setUser = [](const Case* allowed) {
+    USR.UserID = "ABC";
+    ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+    USR.FirstName = "Ann";
+    USR.LastName = "Lee";
+    USR.PaySelection = USR.VoidChecks = USR.LienWaivers = USR.VoidInvoices = 0;
+    if (allowed) USR.*(allowed->right) = 1;
+    ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    setUser(nullptr);
+    shown.clear();
+    const std::size_t before = d.shown().size();
+    bool refused = false;
+    change([&](ui::Screen& s) {
+      s.choose("?CurrentTab", 6);
+      s.select("?Browse:2", 1).press(c.button);
+      refused = shown.size() == 1 && d.shown().size() == before;
+      // the right is read afresh at each use: granted while the form is open, the action goes on
+      setUser(&c);
+      if (*c.allowedMessage) d.answer(1);
+      s.select("?Browse:2", 1).press(c.button);
+      s.press("?Cancel");
+    });
+    EXPECT_TRUE(refused) << "the refusal alone, nothing opened";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].title, "Insufficient Access Level");
+    EXPECT_EQ(shown[0].text, std::string("User Ann Lee is not allowed to access |") + c.area);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i].title, "Insufficient Access Level");
+    if (*c.allowedMessage) {
+      ASSERT_EQ(d.shown().size(), before + 1);
+      EXPECT_NE(d.shown().back().find(c.allowedMessage), std::string::npos) << d.shown().back();
+    }
+  }
+}
+
 // ---- the smaller tab lists ---------------------------------------------------------------------------
 
 bool shownText(const ui::Driver& d, const std::string& part) {

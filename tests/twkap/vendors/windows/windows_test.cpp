@@ -199,6 +199,15 @@ TEST_F(Windows, SearchHandsBackTheChosenVendor) {
   });
   SearchAPVendor();
   EXPECT_EQ(VendorMOD().SearchVendorID, 1u);
+
+  VendorMOD() = {1, 1, 0};
+  d.onOpen("Search the Vendor File", [](ui::Screen& s) {
+    s.type("?SearchText", "elm").press("?Search");
+    s.select("?List1", 1);
+    s.post(ui::Event::Selected, "?OK");  // Tab from the list onto OK
+  });
+  SearchAPVendor();
+  EXPECT_EQ(VendorMOD().SearchVendorID, 2u);
 }
 
 TEST_F(Windows, HoldPaymentConfirmsWithTheReason) {

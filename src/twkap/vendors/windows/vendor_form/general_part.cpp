@@ -187,6 +187,11 @@ class GeneralPart : public VendorFormPart {
         APV.City = ARC.City.str();
         APV.State = ARC.State.str();
         APV.Zip = ARC.Zip.str();
+        APV.Phone = ARC.Phone.str();
+        APV.Fax = ARC.Fax.str();
+        APV.Email = ARC.Email.str();
+        APV.WebSite = ARC.WebSite.str();
+        APV.Contact = ARC.Contact.str();
         copied = true;
       }
     } else if (which == 2) {
@@ -209,11 +214,19 @@ class GeneralPart : public VendorFormPart {
         copied = true;
       }
     } else if (which == 3) {
-      // the employee's name only: bank accounts of another party are never copied to a vendor
+      // name, address and phones: bank accounts of another party are never copied to a vendor
       GlobalRequest = SelectRecord;
       BROWSEPREMP();
       if (GlobalResponse == RequestCompleted) {
-        APV.VendorName = PRE.Name.str();
+        APV.VendorName = employeeVendorName(PRE);
+        APV.Address = PRE.Address.str();
+        APV.Address2 = PRE.Address2.str();
+        APV.City = PRE.City.str();
+        APV.State = PRE.State.str();
+        APV.Zip = PRE.Zip.str();
+        APV.Phone = PRE.Phone.str();
+        APV.Fax = PRE.Fax.str();
+        APV.Email = PRE.Email.str();
         copied = true;
       }
     }

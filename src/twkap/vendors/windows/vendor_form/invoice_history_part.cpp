@@ -136,7 +136,9 @@ class InvoiceHistoryPart : public VendorFormPart {
     onAccepted("?PaySelect", [this] { selectForPayment(); });
     onAccepted("?VoidCheck", [this] { voidCheck(); });
     onAccepted("?VoidInvoice", [this] { voidInvoice(); });
-    onAccepted("?LienWaiver", [] { notAvailableYet("Lien waiver printing"); });
+    onAccepted("?LienWaiver", [] {
+      if (requireInvoiceActionRight(UserID.str(), InvoiceAction::LienWaiver)) notAvailableYet("Lien waiver printing");
+    });
     onAccepted("?PrintChecks", [this] {
       checks::CheckOptions();
       refreshInvoices();
@@ -208,6 +210,7 @@ class InvoiceHistoryPart : public VendorFormPart {
 
   // ---- payment selection and voids of the highlighted invoice
   void selectForPayment() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::PaySelection)) return;
     if (!invoices_->browse->fetchSelected()) return;
     if (API1.PayStatusFlag == "P") {
       ui::message("This invoice has already been paid.", "Cannot Select for Payment", ui::Icon::Information);
@@ -228,6 +231,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     refreshInvoices();
   }
   void voidCheck() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck)) return;
     if (!invoices_->browse->fetchSelected()) return;
     if (API1.CheckNo.empty()) {
       ui::message("There is no check number associated with the highlighted|invoice, so no check void is possible.",
@@ -243,6 +247,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     refreshInvoices();
   }
   void voidInvoice() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidInvoice)) return;
     if (!invoices_->browse->fetchSelected()) return;
     const uint32_t id = API1.InvoiceID;
     bool voidable = false;
