@@ -35,9 +35,11 @@ class Windows : public vendors_test::Company {
     UserFileRecord u;
     u.UserID = "ABC";
     u.ChangeVendors = 1;
+    u.LienWaivers = 1;
     put("UserFile", u);
     u.UserID = "RO";
     u.ChangeVendors = 0;
+    u.LienWaivers = 0;
     put("UserFile", u);
     UserID = "ABC";
     put("Systems", SystemsRecord{});
