@@ -336,6 +336,37 @@ TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
   EXPECT_EQ(money(r.TotalNetAmount.value()), 50000);
 }
 
+TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
+  for (bool byJob : {true, false}) {
+    SCOPED_TRACE(byJob ? "three checks" : "one check");
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    const uint32_t id = invoice(1, "T", "", "", 0, 90000);
+    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) {
+      i.ApprovedAmount = cents(90000);
+      i.NotApproved = cents(10000);
+      i.PendingPayments = cents(90000);
+    });
+    for (const char* job : {"J1", "J2", "J3"}) payment(id, 30000, 0, 0, job);
+    CheckRunState& run = prepared({.byJob = byJob});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    std::vector<long long> gross, notPaid, net;
+    for (const auto& r : run.PrintRecords) {
+      gross.push_back(money(stubSlot(r, 1).gross));
+      notPaid.push_back(money(stubSlot(r, 1).notPaid));
+      net.push_back(money(r.TotalNetAmount.value()));
+    }
+    if (byJob) {
+      EXPECT_EQ(gross, (std::vector<long long>{33334, 33333, 33333}));
+      EXPECT_EQ(notPaid, (std::vector<long long>{3334, 3333, 3333}));
+      EXPECT_EQ(net, (std::vector<long long>{30000, 30000, 30000}));
+    } else {
+      EXPECT_EQ(gross, (std::vector<long long>{100000}));
+      EXPECT_EQ(notPaid, (std::vector<long long>{10000}));
+      EXPECT_EQ(net, (std::vector<long long>{90000}));
+    }
+  }
+}
+
 TEST_F(Checks, AlignmentSample) {
   CheckRunState run;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Alignment).ok);
