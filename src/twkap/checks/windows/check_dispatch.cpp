@@ -157,7 +157,9 @@ void loadCompanyBlock(CheckRunState& run) {
 DispatchResult PRINTAPCHECKS(CheckRunState& run, BuildMode mode, uint32_t id, Output output, const DispatchDialogs& dialogs) {
   DispatchResult total;
   loadCompanyBlock(run);
-  run.CheckPdfQueue.clear();
+  // A check run keeps the files of every print of the run (the checks that printed properly before
+  // a reprint are stored with the others); a single check starts afresh.
+  if (mode != BuildMode::CheckRun) run.CheckPdfQueue.clear();
   if (mode != BuildMode::CheckRun) chooseCheckFormat(run, run.CheckingAccount);
   run.VoucherMode.clear();
   // Only a check run prints vouchers: a single check is one pass whatever PayQueue holds.

@@ -511,6 +511,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.History.clear();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
+    deleteRunFiles(run_);
     std::vector<PayEntry> good;
     if (!selectVendor_) moveAll(available_, run_.PayQueue);
     // Checks left out of a selected run keep their marks until the window closes.

@@ -390,6 +390,10 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   }
   EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
   EXPECT_EQ(nextCheckNumber(), 1012);
+  // The check that printed properly the first time is stored too, with its own page.
+  std::set<std::string> stored;
+  for (const auto& i : all<ImagesRecord>("Images")) stored.insert(i.Caption.str().substr(0, i.Caption.str().find(',')));
+  EXPECT_EQ(stored, (std::set<std::string>{"Check #1001", "Check #1010", "Check #1011"}));
   bool cannot = false;
   for (const auto& m : drv.shown()) cannot |= m.find("Cannot Continue") != std::string::npos;
   EXPECT_TRUE(cannot);
