@@ -1,7 +1,5 @@
 #include "twkap/checks/check_run.h"
 
-#include "twkap/checks/check_amounts.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/checks/check_amounts.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -22,12 +21,6 @@
 #include "twkap/vendors/vendor_logic.h"
 
 namespace twkap::checks {
-
-namespace {
-
-
-
-}  // namespace
 
 std::string checkText(const PayEntry& e) { return (e.eft == 3 ? "EFT" : "") + e.checkNo; }
 
@@ -40,12 +33,12 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
   WorkUnit unit({pay.acc, inv.acc, ven.acc, ship.acc}, 5);
   auto fail = [&](const char* tail) { g.problems.push_back(errorTail(tail)); };
 
-  // Leftover marks (above 1) go back to 0. Collected first, then written.
+  // Leftover marks (above 1) go back to 0: read from the highest mark down to the first posted
+  // payment, collected first, then written.
   {
     std::vector<Held<APInvPmtRecord>> left;
-    pay.acc.SetFile();
-    while (pay.acc.TryNext() == db::Level::Benign)
-      if (pay.buf.Posted > 1) left.push_back(holdRow(pay.buf));
+    pay.acc.Set(APInvPmtRecord::KeyPosted);
+    while (pay.acc.TryPrevious() == db::Level::Benign && pay.buf.Posted > 1) left.push_back(holdRow(pay.buf));
     for (auto& h : left) {
       restoreRow(pay.buf, h);
       pay.buf.Posted = 0;
