@@ -534,7 +534,6 @@ void Builder::write(Work& w) {
   r.RemainderAmount = money(w.currentContract - total);
   for (int n = 1; n <= kStubSlots && n <= int(w.lines.size()); ++n) setStubSlot(r, n, w.lines[size_t(n - 1)].stub());
   run_.PrintRecords.push_back(r);
-  run_.History.push_back(r);
 }
 
 BuildResult Builder::checkRun() {
@@ -709,7 +708,6 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   w.keepNotices = true;
   write(w);
   run_.PrintRecords.back().Type = w.type == ' ' ? std::string() : std::string(1, w.type);
-  run_.History.back().Type = run_.PrintRecords.back().Type;
   return {};
 }
 
@@ -835,6 +833,8 @@ void closeBankGaps(std::string (&l)[4]) {
 }
 
 BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
+  // The records of the pass before are kept copies now (one copy of each record in memory).
+  std::move(run.PrintRecords.begin(), run.PrintRecords.end(), std::back_inserter(run.History));
   run.PrintRecords.clear();
   Builder b(run);
   switch (mode) {

@@ -365,8 +365,8 @@ bool keepHistory(CheckRunState& run) {
   Local<APCHistRecord> hist("APCHist");
   WorkUnit unit({hist.acc}, 5);
   std::string why;
-  if (!unit.ok() || !insertHistory(run.History, why) || !unit.commit()) return false;
-  run.History.clear();
+  if (!unit.ok() || !insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why) || !unit.commit()) return false;
+  run.forgetRecords();
   return true;
 }
 
@@ -447,7 +447,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   // The kept copies of every record printed.
   {
     std::string why;
-    if (!insertHistory(run.History, why)) return refuse(why);
+    if (!insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why)) return refuse(why);
   }
   // The checking account moves on past the numbers used.
   if (highestCheck || highestVoucher) {
@@ -471,6 +471,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   }
   out.posted = true;
   out.journalNo = posted.journalNo;
+  run.forgetRecords();   // kept in APCHist now
   storeCheckPdfs(run, printed, posted.journalNo, out);
   makeLienWaivers(run, printed, preview, out);
   return out;

@@ -105,9 +105,14 @@ struct CheckRunState {
   // The print records of the current pass, in record order (page n of the pass PDF = record n).
   std::vector<APCPrintRecord> PrintRecords;
 
-  // Every print record built since the run began (copies and reprints included): the kept copies
-  // that the run writes to APCHist when it is posted.
+  // The print records of the run's earlier passes (copies and reprints included): with
+  // PrintRecords, the kept copies that the run writes to APCHist when it is posted.
   std::vector<APCPrintRecord> History;
+  // Forgets every record built (a run cancelled, or its records kept).
+  void forgetRecords() {
+    History.clear();
+    PrintRecords.clear();
+  }
 
   // Module variables.
   std::string CheckFormat;        // MOD:CheckFormat (10): "9020" ... "Custom", "Sheetsmith"

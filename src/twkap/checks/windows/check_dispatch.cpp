@@ -242,7 +242,7 @@ DispatchResult PRINTALIGNMENTAPCHECK(CheckRunState& run, Output output, const Di
   }
   r = PRINTAPCHECKS(run, BuildMode::Alignment, 0, output, dialogs);
   if (r.completed) keepHistory(run);
-  run.History.clear();
+  run.forgetRecords();
   run.PaperMode = 'P';
   if (dialogs.swapPaper) dialogs.swapPaper(run);
   run.AlignmentCheck = false;

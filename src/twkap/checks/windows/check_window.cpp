@@ -478,7 +478,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   // Back to the lists as the file holds them; the run's files go.
   void cancelRun() {
     deleteRunFiles(run_);
-    run_.History.clear();
+    run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
     regroup();
@@ -508,7 +508,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.SeparateChecksBySub = bySub_;
     run_.SeparateChecksByJob = byJob_;
     run_.CheckOrder = vendorSort_ == 1 ? "A" : "N";
-    run_.History.clear();
+    run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
     deleteRunFiles(run_);
