@@ -496,6 +496,15 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     // A run that could not be posted is never printed.
     if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
+    if (!preview) {
+      // A company whose ledgers disagree prints no checks.
+      CloseAll = 0;
+      suite::twkmisc::DATAINTEGRITYPROGRESS();
+      if (CloseAll == 9) {
+        CloseAll = 0;
+        return;
+      }
+    }
     tellNegative();
     storePrintHeight();
     SelectedFiscalPeriod = postingFP_;

@@ -238,6 +238,7 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   TestLayouts layouts;
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   selected({.vendor = 1}, {{40000}});
+  openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(2);   // "Did all checks print properly?" No
@@ -439,6 +440,27 @@ TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
   }
   EXPECT_TRUE(denied);
   EXPECT_TRUE(already);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
+  std::vector<std::string> printed;
+  registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    printed.push_back(call.pdfFile);
+    return testLayout(call);
+  });
+  selected({.vendor = 1}, {{40000}});   // the vendor's balance says nothing is owed
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);   // "Data Integrity"
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  unregisterCheckLayout("PrintAP9020");
+  EXPECT_TRUE(printed.empty());
+  bool told = false;
+  for (const auto& m : drv.shown()) told |= m.find("Data Integrity") != std::string::npos;
+  EXPECT_TRUE(told);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
