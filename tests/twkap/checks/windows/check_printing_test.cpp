@@ -451,15 +451,14 @@ TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
   });
   selected({.vendor = 1}, {{40000}});   // the vendor's balance says nothing is owed
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.answer(1);   // "Data Integrity"
-    s.press("?OKBUTTON");
+    s.press("?OKBUTTON");   // the suite's integrity check tells the user
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
   unregisterCheckLayout("PrintAP9020");
   EXPECT_TRUE(printed.empty());
   bool told = false;
-  for (const auto& m : drv.shown()) told |= m.find("Data Integrity") != std::string::npos;
+  for (const auto& m : shown) told |= m.title == "Data Integrity";
   EXPECT_TRUE(told);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
