@@ -203,7 +203,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.resetQueues();
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
-    postingFP_ = periodOfDate(offsetDate_);
+    currentFP_ = uint16_t(centsOf(sys.CurrentFP) / 100);
+    postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = false;
     byJob_ = false;
@@ -451,6 +452,23 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return stop("The selected fiscal period is not open to new transactions.  Please Select Another", "Fiscal Period Closed",
                   "?POSTINGFP");
     if (preview) return true;
+    if (currentFP_ && postingFP_ > currentFP_) {
+      ui::beep();
+      if (ui::message("  A future Fiscal Period (" + std::to_string(postingFP_) + " - " + p->label + ") was selected.|  Would you "
+                      "like to set the Current Fiscal Period to|  this new Fiscal Period?",
+                      "Future Fiscal Period", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        Local<SystemsRecord> sys("Systems");
+        sys.acc.SetFile();
+        if (sys.acc.TryNext() == db::Level::Benign) {
+          sys.buf.CurrentFP = rt::Decimal(postingFP_);
+          sys.buf.CurrentFPLabel = p->label;
+          if (sys.acc.TryUpdate() != db::Level::Benign)
+            ui::message(db::errorText() + " Saving Systems", "Check Printing", ui::Icon::Exclamation);
+          else
+            currentFP_ = postingFP_;
+        }
+      }
+    }
     if (checks && (checkDate_ < p->start || checkDate_ > p->end)) {
       if (ui::message("The selected check date does not fall within the |selected fiscal period.  Are you sure you wish to|proceed?",
                       "Date - Fiscal Period Mismatch", ui::Icon::Question, "&Yes|&No", 2) != 1)
@@ -596,7 +614,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<HandPayment> handSrc_{handRows_, handBuf_};
   std::unique_ptr<ui::Browse> list1_, list2_, hands_;
   int32_t offsetDate_ = 0, checkDate_ = 0;
-  uint16_t postingFP_ = 0;
+  uint16_t postingFP_ = 0, currentFP_ = 0;
   bool byJob_ = false, bySub_ = false, includeJobInfo_ = true, selectVendor_ = false, includeEft_ = false;
   int vendorSort_ = 1;
   std::string account_, printHeight_ = "Normal";

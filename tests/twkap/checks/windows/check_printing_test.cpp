@@ -463,6 +463,37 @@ TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
+TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
+  TestLayouts layouts;
+  GLFiscalRecord next;
+  next.FiscalPeriod = 3;
+  next.Label = "2027";
+  next.Status = "O";
+  next.StartDate = rt::date(1, 1, 2026);   // the check date lies in it
+  next.EndDate = rt::date(12, 31, 2027);
+  put("GLFiscal", next);
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CurrentFP = rt::Decimal(1);
+    s.CurrentFPLabel = "2026";
+  });
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    s.type("?POSTINGFP", "3");
+    drv.answer(1);   // "Future Fiscal Period": Yes
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  const SystemsRecord sys = all<SystemsRecord>("Systems")[0];
+  EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(3));
+  EXPECT_EQ(sys.CurrentFPLabel.str(), "2027");
+  for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 3);
+}
+
 TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
   Recorder other;
   UserID = "BOB";
