@@ -580,7 +580,13 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     run_.PayQueue.clear();
     for (const auto& p : done.pdfProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
-    deleteRunFiles(run_);
+    if (done.pdfProblems.empty()) {
+      deleteRunFiles(run_);
+    } else {
+      // The files named to the user stay where they are.
+      run_.CheckPdfQueue.clear();
+      run_.RunFolder.clear();
+    }
     ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
                                 : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".",
                 "Check Printing", ui::Icon::Information);
