@@ -263,7 +263,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
   for (auto& h : current) {
     restoreRow(lien.buf, h);
     lien.buf.CurrentRun = 0;
-    if (lien.acc.TryUpdate() != db::Level::Benign) out.pdfProblems.push_back(errorTail(" Saving APLien"));
+    if (lien.acc.TryUpdate() != db::Level::Benign) out.afterProblems.push_back(errorTail(" Saving APLien"));
   }
   Local<APVendorRecord> ven("APVendor");
   Local<APInvPmtRecord> pay("APInvPmt");
@@ -294,7 +294,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
     for (const auto& [job, s] : byJob) {
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {
-        out.pdfProblems.push_back(errorTail(" Autoincrementing APLien"));
+        out.afterProblems.push_back(errorTail(" Autoincrementing APLien"));
         continue;
       }
       lien.buf.VendorID = e.vendorId;
@@ -312,12 +312,12 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
         if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) lien.buf.CoPayee = co.buf.VendorName.str();
       }
       if (lien.acc.TryInsert() != db::Level::Benign)
-        out.pdfProblems.push_back(errorTail(" Inserting APLien"));
+        out.afterProblems.push_back(errorTail(" Inserting APLien"));
       else
         ++out.lienWaivers;
     }
   }
-  if (!unit.commit()) out.pdfProblems.push_back(errorTail(" Saving APLien"));
+  if (!unit.commit()) out.afterProblems.push_back(errorTail(" Saving APLien"));
 }
 
 // Each check's PDF becomes an attachment of the ledger row its posting made (journal, check text
@@ -344,7 +344,7 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
       if (!row || gl.buf.Account.str() == run.CheckingAccount) row = gl.buf.RecordID;
     }
     if (!row) {
-      out.pdfProblems.push_back("No ledger entry of check " + text + " was found; its PDF is kept as " + it->second + ".");
+      out.afterProblems.push_back("No ledger entry of check " + text + " was found; its PDF is kept as " + it->second + ".");
       continue;
     }
     std::string caption = std::string(e.eft == 3 ? "Voucher #" : "Check #") + text + ", Vendor (" + std::to_string(e.vendorId) +
@@ -354,7 +354,7 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
       ++out.storedPdfs;
       std::filesystem::remove(it->second, ec);
     } else {
-      out.pdfProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
+      out.afterProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
     }
   }
 }

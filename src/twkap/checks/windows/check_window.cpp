@@ -579,8 +579,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return cancelRun();
     }
     run_.PayQueue.clear();
-    for (const auto& p : done.pdfProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
-    if (done.pdfProblems.empty()) {
+    for (const auto& p : done.afterProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
+    if (done.afterProblems.empty()) {
       deleteRunFiles(run_);
     } else {
       // The files named to the user stay where they are.
