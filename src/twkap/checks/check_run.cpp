@@ -407,16 +407,20 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     if (now != built)
       return refuse("The payments of check " + text + " (" + e.vendorName +
                     ") changed while the checks printed; nothing was posted. Print the run again.");
-    // No other payment of the checking account may carry the number.
-    Local<APInvPmtRecord> other("APInvPmt");
-    other.buf.CheckNo = text;
-    other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-    while (other.acc.TryNext() == db::Level::Benign) {
-      if (built.count(other.buf.RecordID)) continue;
-      const std::string acct = other.buf.CheckingAccount.str();
-      if (acct.empty() || acct == run.CheckingAccount)
-        return refuse("Check number " + text + " of account " + run.CheckingAccount +
-                      " is already used by another payment; nothing was posted.");
+    // No other payment of the checking account may carry the number: neither a payment on file
+    // nor the hand check of an invoice still in a batch (an instant check).
+    for (const char* file : {"APInvPmt", "APInvPmB"}) {
+      Local<APInvPmtRecord> other(file);
+      other.buf.CheckNo = text;
+      other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+      const bool onFile = std::string(file) == "APInvPmt";
+      while (other.acc.TryNext() == db::Level::Benign) {
+        if (onFile && built.count(other.buf.RecordID)) continue;
+        const std::string acct = other.buf.CheckingAccount.str();
+        if (acct.empty() || acct == run.CheckingAccount)
+          return refuse("Check number " + text + " of account " + run.CheckingAccount +
+                        " is already used by another payment; nothing was posted.");
+      }
     }
     for (auto& h : rows) {
       restoreRow(pay.buf, h);

@@ -442,6 +442,23 @@ TEST_F(Checks, ARefusedRunLeavesEveryPaymentAsItWas) {
   EXPECT_EQ(nextCheckNumber(), 1001);
 }
 
+TEST_F(Checks, AnInstantCheckInABatchHoldsItsNumber) {
+  selected({.vendor = 1}, {{40000}});
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  APInvPmtRecord instant;
+  instant.RecordID = 1;
+  instant.InvoiceID = 1;
+  instant.CheckNo = "1001";
+  instant.CheckingAccount = "1000";
+  instant.HandCheck = 1;
+  put("APInvPmB", instant);
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  EXPECT_FALSE(done.posted);
+  EXPECT_EQ(done.problem, "Check number 1001 of account 1000 is already used by another payment; nothing was posted.");
+  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
+}
+
 TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {
   selected({.vendor = 1}, {{40000}});
   CheckRunState& run = prepared();
