@@ -412,51 +412,52 @@ TEST_F(Checks, APostedRunPaysEachCheckOnceAndBalances) {
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 3);
 }
 
-TEST_F(Checks, ARefusedRunLeavesEveryPaymentAsItWas) {
-  selected({.vendor = 1}, {{40000}});
-  selected({.vendor = 2}, {{25000}});
-  CheckRunState& run = prepared();
-  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-  const auto before = payments();
-  const Counts counts = Counts::now();
-  // Another payment of the account already carries check 1002.
-  APInvPmtRecord used;
-  used.RecordID = 99999;
-  used.InvoiceID = 1;
-  used.CheckNo = "1002";
-  used.CheckingAccount = "1000";
-  used.Posted = 1;
-  put("APInvPmt", used);
-  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
-  EXPECT_FALSE(done.posted);
-  EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
-  auto after = payments();
-  after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t k = 0; k < before.size(); ++k) {
-    EXPECT_EQ(after[k].Posted, before[k].Posted);
-    EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
+TEST_F(Checks, ANumberAlreadyUsedRefusesTheRunAndChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* file;      // where the number is already used
+    const char* account;   // of that payment
+    bool refused;
+  } cases[] = {
+      {"a posted payment of the account", "APInvPmt", "1000", true},
+      {"a payment without an account", "APInvPmt", "", true},
+      {"the hand check of an instant check in a batch", "APInvPmB", "1000", true},
+      {"the same number on another account", "APInvPmt", "1010", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInvPmB", "APInv", "APDetail", "APDetPmt", "GLTrans", "APCHist"}) db_.RemoveFile(f);
+    update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
+                           [](GLMasterRecord& g) { g.NextCheckNumber = rt::Decimal(1001); });
+    selected({.vendor = 1}, {{40000}});
+    selected({.vendor = 2}, {{25000}});
+    openingBalances();
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    const auto before = payments();
+    const long journal = count<GLTransRecord>("GLTrans");
+    APInvPmtRecord used;
+    used.RecordID = 99999;
+    used.InvoiceID = 1;
+    used.CheckNo = "1002";
+    used.CheckingAccount = c.account;
+    used.Posted = 1;
+    put(c.file, used);
+    RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+    EXPECT_EQ(done.posted, !c.refused) << done.problem;
+    if (!c.refused) continue;
+    EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
+    auto after = payments();
+    after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < before.size(); ++k) {
+      EXPECT_EQ(after[k].Posted, before[k].Posted);
+      EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
+    }
+    EXPECT_EQ(count<GLTransRecord>("GLTrans"), journal);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+    EXPECT_EQ(nextCheckNumber(), 1001);
   }
-  EXPECT_EQ(count<GLTransRecord>("GLTrans"), counts.journal);
-  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
-  EXPECT_EQ(nextCheckNumber(), 1001);
-}
-
-TEST_F(Checks, AnInstantCheckInABatchHoldsItsNumber) {
-  selected({.vendor = 1}, {{40000}});
-  CheckRunState& run = prepared();
-  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-  APInvPmtRecord instant;
-  instant.RecordID = 1;
-  instant.InvoiceID = 1;
-  instant.CheckNo = "1001";
-  instant.CheckingAccount = "1000";
-  instant.HandCheck = 1;
-  put("APInvPmB", instant);
-  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
-  EXPECT_FALSE(done.posted);
-  EXPECT_EQ(done.problem, "Check number 1001 of account 1000 is already used by another payment; nothing was posted.");
-  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
 }
 
 TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {

@@ -140,12 +140,7 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     win.group("?G1", "Checks Printed by System:");
     win.list("?LIST1");
     win.end();
-    win.panel("?MOVES");
-    win.button("?ADD", ">");
-    win.button("?ADDALL", ">>");
-    win.button("?DELETE", "<");
-    win.button("?DELETEALL", "<<");
-    win.end();
+    moveButtons(win);
     win.group("?G2", "Reprint the Following Checks:");
     win.list("?LIST2");
     win.end();
@@ -273,6 +268,15 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
 };
 
 }  // namespace
+
+void moveButtons(ui::Window& win) {
+  win.panel("?MOVES");
+  win.button("?ADD", ">");
+  win.button("?ADDALL", ">>");
+  win.button("?DELETE", "<");
+  win.button("?DELETEALL", "<<");
+  win.end();
+}
 
 bool SwapPaperWindow(CheckRunState& run) {
   SwapPaper w(run);

@@ -112,12 +112,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.group("?USERGROUP", "User-Selected Checks");
-    win.panel("?MOVES");
-    win.button("?ADD", ">");
-    win.button("?ADDALL", ">>");
-    win.button("?DELETE", "<");
-    win.button("?DELETEALL", "<<");
-    win.end();
+    moveButtons(win);
     win.prompt("?LIST2PROMPT", "Vendors to Pay This Run");
     win.list("?LIST2");
     win.string("?TOTALCHECKAMOUNTS2", shown([this] { return amountText(total(run_.PayQueue)); }));
