@@ -494,6 +494,30 @@ TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
   for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 3);
 }
 
+TEST_F(Printing, APostedCheckNumberIsQuestioned) {
+  GLTransRecord t;
+  t.RecordID = 50;
+  t.JournalNo = 9;
+  t.Account = "1000";
+  t.CheckNo = "1001";
+  put("GLTrans", t);
+  selected({.vendor = 1}, {{40000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(2);   // "Duplicate Check Number Warning": No
+    s.type("?FIRSTCHECK", "1001");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "0");
+    drv.answer(1);   // Yes
+    s.type("?FIRSTCHECK", "1001");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
+    s.type("?FIRSTCHECK", "1002");   // not posted: no question
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  int asked = 0;
+  for (const auto& m : drv.shown()) asked += m.find("Duplicate Check Number Warning") != std::string::npos;
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
   Recorder other;
   UserID = "BOB";
