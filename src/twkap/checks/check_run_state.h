@@ -139,6 +139,7 @@ struct CheckRunState {
   // The invoice of an instant check as its form holds it (it may not be stored yet); when empty the
   // builder reads the batch invoice.
   std::vector<APInvRecord> InstantInvoice;
+  std::vector<APDetailRecord> InstantLines;   // its lines, with InstantInvoice
 
   // The company block (upper case, phone as stored) and the check lines under the name.
   std::string CompanyName, CompanyAddress1, CompanyAddress2, CompanyCity, CompanyState, CompanyZipCode,

@@ -273,9 +273,11 @@ std::string printInstantCheck(uint32_t invoiceId, const std::string& account, in
   return instantCheck(run, invoiceId, account, copies, output);
 }
 
-std::string printInstantCheck(const APInvRecord& invoice, const std::string& account, int copies, Output output) {
+std::string printInstantCheck(const APInvRecord& invoice, const std::vector<APDetailRecord>& lines, const std::string& account,
+                              int copies, Output output) {
   CheckRunState run;
   run.InstantInvoice = {invoice};
+  run.InstantLines = lines;
   return instantCheck(run, invoice.InvoiceID, account, copies, output);
 }
 

@@ -181,13 +181,29 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   inv.ApprovedAmount = cents(100000);
   inv.Discount = cents(2000);
   inv.NotApproved = cents(5000);
-  EXPECT_EQ(printInstantCheck(inv, "1000", 1, Output::PdfOnly), "");
+  EXPECT_EQ(printInstantCheck(inv, {}, "1000", 1, Output::PdfOnly), "");
+  // With its line items on the stub: the form's lines, the totals unchanged.
+  inv.LineItemCheckStub = 1;
+  APDetailRecord a, b, other;
+  a.DetailType = "G/L Account";
+  a.ControlAccount = "5100";
+  a.TotalAmount = cents(60000);
+  b.DetailType = "Job";
+  b.JobID = "J1";
+  b.CostCode = "100M";
+  b.TotalAmount = cents(40000);
+  other.DetailType = "Other";
+  EXPECT_EQ(printInstantCheck(inv, {a, b, other}, "1000", 1, Output::PdfOnly), "");
   unregisterCheckLayout("PrintAP9020");
-  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All"}));
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All", "300 980.00 All"}));
   const auto kept = all<APCHistRecord>("APCHist");
-  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(money(kept[0].TotalGross.value()), 105000);
   EXPECT_EQ(money(kept[0].TotalNotPaid.value()), 5000);
+  EXPECT_EQ(money(kept[1].TotalGross.value()), 105000);
+  EXPECT_EQ(stubSlot(kept[1], 2).description, "   (A 5100) Account 5100");
+  EXPECT_EQ(money(stubSlot(kept[1], 3).gross), 40000);
+  EXPECT_EQ(stubSlot(kept[1], 4).invoiceNo, "");
 }
 
 TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
