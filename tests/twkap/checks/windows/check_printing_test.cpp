@@ -299,6 +299,28 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
+TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
+  TestLayouts layouts;
+  const uint32_t first = selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1);   // Vendor 1
+    s.press("?ADD");
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, p.InvoiceID == first ? 1 : 0) << p.InvoiceID;
+    EXPECT_EQ(p.CheckNo.str(), p.InvoiceID == first ? "1001" : "") << p.InvoiceID;
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
 TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   const uint32_t id = posted({.vendor = 2}, {{30000}});
   pay::PayValues values;
