@@ -14,6 +14,7 @@
 #include "rt/text.h"
 #include "twkap/checks/check_amounts.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -375,6 +376,11 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   db::Database* d = db::Database::current();
   if (!d || !d->isOpen()) {
     out.problem = "No company is open.";
+    return out;
+  }
+  // Another station's run or posting under way: this run waits for it.
+  if (auto holder = PostingProtocol::lockHolder()) {
+    out.problem = PostingProtocol::lockMessage(*holder, PostOperation::CheckRun);
     return out;
   }
   if (d->Begin(5, db::Durability::Full) != db::Level::Benign) {

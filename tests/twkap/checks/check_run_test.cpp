@@ -460,6 +460,24 @@ TEST_F(Checks, ANumberAlreadyUsedRefusesTheRunAndChangesNothing) {
   }
 }
 
+TEST_F(Checks, ARunIsNotPostedWhileAnotherUserHoldsThePostingLock) {
+  selected({.vendor = 1}, {{40000}});
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  Recorder quiet;
+  UserID = "BOB";
+  PostingProtocol bob(PostOperation::InvoiceBatches, quiet);
+  ASSERT_TRUE(bob.begin());
+  UserID = "ANN";
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  EXPECT_FALSE(done.posted);
+  EXPECT_EQ(done.problem, "Right now Bob C. is posting A/P Invoices.|You may print checks when they are finished.");
+  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
+  UserID = "BOB";
+  bob.end();
+  UserID = "ANN";
+}
+
 TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {
   selected({.vendor = 1}, {{40000}});
   CheckRunState& run = prepared();
