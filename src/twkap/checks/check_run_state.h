@@ -1,12 +1,13 @@
 // The check run's shared state: the queues and module variables that the check printing window,
 // the dispatcher and builder (PRINTAPCHECKS, CREATEAPCPRINT) and the check layouts share, one
-// instance per thread (so two check windows of one process never share a run).
+// instance per thread (CheckRun()); an instant check prints with a state of its own.
 //
 // Print records. Every printed check, EFT voucher and alignment sample is first one APCPrint
 // record. The records of a pass belong to the run that built them: they are held in
 // `PrintRecords` of this thread's state, in record order, never in a company-wide work table that
 // another workstation's run could empty under us. Page n of a pass PDF is PrintRecords[n-1].
-// Each record is also kept in APCHist (written by the builder, never read back).
+// Each record is also kept in APCHist: a run's when it is posted, an alignment sample's or instant
+// check's when it prints; the module never reads them back.
 //
 // Window-free: the layouts (window layer) read this state; nothing here knows a window.
 #pragma once
