@@ -63,7 +63,7 @@ struct RunCompletion {
   std::string problem;                 // why nothing was posted
   int32_t journalNo = 0;
   int storedPdfs = 0;
-  std::vector<std::string> pdfProblems;   // check PDFs that could not be stored (the files are kept)
+  std::vector<std::string> afterProblems; // after posting: PDFs not stored (their files are kept), lien-waiver writes
   bool lienWaiverVendors = false;      // a paid vendor prints lien waivers
   int lienWaivers = 0;                 // lien-waiver records made
 };

@@ -336,6 +336,37 @@ TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
   EXPECT_EQ(money(r.TotalNetAmount.value()), 50000);
 }
 
+TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
+  for (bool byJob : {true, false}) {
+    SCOPED_TRACE(byJob ? "three checks" : "one check");
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    const uint32_t id = invoice(1, "T", "", "", 0, 90000);
+    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) {
+      i.ApprovedAmount = cents(90000);
+      i.NotApproved = cents(10000);
+      i.PendingPayments = cents(90000);
+    });
+    for (const char* job : {"J1", "J2", "J3"}) payment(id, 30000, 0, 0, job);
+    CheckRunState& run = prepared({.byJob = byJob});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    std::vector<long long> gross, notPaid, net;
+    for (const auto& r : run.PrintRecords) {
+      gross.push_back(money(stubSlot(r, 1).gross));
+      notPaid.push_back(money(stubSlot(r, 1).notPaid));
+      net.push_back(money(r.TotalNetAmount.value()));
+    }
+    if (byJob) {
+      EXPECT_EQ(gross, (std::vector<long long>{33334, 33333, 33333}));
+      EXPECT_EQ(notPaid, (std::vector<long long>{3334, 3333, 3333}));
+      EXPECT_EQ(net, (std::vector<long long>{30000, 30000, 30000}));
+    } else {
+      EXPECT_EQ(gross, (std::vector<long long>{100000}));
+      EXPECT_EQ(notPaid, (std::vector<long long>{10000}));
+      EXPECT_EQ(net, (std::vector<long long>{90000}));
+    }
+  }
+}
+
 TEST_F(Checks, AlignmentSample) {
   CheckRunState run;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Alignment).ok);
@@ -381,34 +412,70 @@ TEST_F(Checks, APostedRunPaysEachCheckOnceAndBalances) {
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 3);
 }
 
-TEST_F(Checks, ARefusedRunLeavesEveryPaymentAsItWas) {
+TEST_F(Checks, ANumberAlreadyUsedRefusesTheRunAndChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* file;      // where the number is already used
+    const char* account;   // of that payment
+    bool refused;
+  } cases[] = {
+      {"a posted payment of the account", "APInvPmt", "1000", true},
+      {"a payment without an account", "APInvPmt", "", true},
+      {"the hand check of an instant check in a batch", "APInvPmB", "1000", true},
+      {"the same number on another account", "APInvPmt", "1010", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInvPmB", "APInv", "APDetail", "APDetPmt", "GLTrans", "APCHist"}) db_.RemoveFile(f);
+    update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
+                           [](GLMasterRecord& g) { g.NextCheckNumber = rt::Decimal(1001); });
+    selected({.vendor = 1}, {{40000}});
+    selected({.vendor = 2}, {{25000}});
+    openingBalances();
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    const auto before = payments();
+    const long journal = count<GLTransRecord>("GLTrans");
+    APInvPmtRecord used;
+    used.RecordID = 99999;
+    used.InvoiceID = 1;
+    used.CheckNo = "1002";
+    used.CheckingAccount = c.account;
+    used.Posted = 1;
+    put(c.file, used);
+    RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+    EXPECT_EQ(done.posted, !c.refused) << done.problem;
+    if (!c.refused) continue;
+    EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
+    auto after = payments();
+    after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < before.size(); ++k) {
+      EXPECT_EQ(after[k].Posted, before[k].Posted);
+      EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
+    }
+    EXPECT_EQ(count<GLTransRecord>("GLTrans"), journal);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+    EXPECT_EQ(nextCheckNumber(), 1001);
+  }
+}
+
+TEST_F(Checks, ARunIsNotPostedWhileAnotherUserHoldsThePostingLock) {
   selected({.vendor = 1}, {{40000}});
-  selected({.vendor = 2}, {{25000}});
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-  const auto before = payments();
-  const Counts counts = Counts::now();
-  // Another payment of the account already carries check 1002.
-  APInvPmtRecord used;
-  used.RecordID = 99999;
-  used.InvoiceID = 1;
-  used.CheckNo = "1002";
-  used.CheckingAccount = "1000";
-  used.Posted = 1;
-  put("APInvPmt", used);
+  Recorder quiet;
+  UserID = "BOB";
+  PostingProtocol bob(PostOperation::InvoiceBatches, quiet);
+  ASSERT_TRUE(bob.begin());
+  UserID = "ANN";
   RunCompletion done = completeCheckRun(run, run.PayQueue, false);
   EXPECT_FALSE(done.posted);
-  EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
-  auto after = payments();
-  after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t k = 0; k < before.size(); ++k) {
-    EXPECT_EQ(after[k].Posted, before[k].Posted);
-    EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
-  }
-  EXPECT_EQ(count<GLTransRecord>("GLTrans"), counts.journal);
-  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
-  EXPECT_EQ(nextCheckNumber(), 1001);
+  EXPECT_EQ(done.problem, "Right now Bob C. is posting A/P Invoices.|You may print checks when they are finished.");
+  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
+  UserID = "BOB";
+  bob.end();
+  UserID = "ANN";
 }
 
 TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {

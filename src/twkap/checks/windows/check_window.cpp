@@ -112,12 +112,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.group("?USERGROUP", "User-Selected Checks");
-    win.panel("?MOVES");
-    win.button("?ADD", ">");
-    win.button("?ADDALL", ">>");
-    win.button("?DELETE", "<");
-    win.button("?DELETEALL", "<<");
-    win.end();
+    moveButtons(win);
     win.prompt("?LIST2PROMPT", "Vendors to Pay This Run");
     win.list("?LIST2");
     win.string("?TOTALCHECKAMOUNTS2", shown([this] { return amountText(total(run_.PayQueue)); }));
@@ -203,7 +198,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.resetQueues();
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
-    postingFP_ = periodOfDate(offsetDate_);
+    currentFP_ = uint16_t(centsOf(sys.CurrentFP) / 100);
+    postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = false;
     byJob_ = false;
@@ -451,6 +447,23 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return stop("The selected fiscal period is not open to new transactions.  Please Select Another", "Fiscal Period Closed",
                   "?POSTINGFP");
     if (preview) return true;
+    if (currentFP_ && postingFP_ > currentFP_) {
+      ui::beep();
+      if (ui::message("  A future Fiscal Period (" + std::to_string(postingFP_) + " - " + p->label + ") was selected.|  Would you "
+                      "like to set the Current Fiscal Period to|  this new Fiscal Period?",
+                      "Future Fiscal Period", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        Local<SystemsRecord> sys("Systems");
+        sys.acc.SetFile();
+        if (sys.acc.TryNext() == db::Level::Benign) {
+          sys.buf.CurrentFP = rt::Decimal(postingFP_);
+          sys.buf.CurrentFPLabel = p->label;
+          if (sys.acc.TryUpdate() != db::Level::Benign)
+            ui::message(db::errorText() + " Saving Systems", "Check Printing", ui::Icon::Exclamation);
+          else
+            currentFP_ = postingFP_;
+        }
+      }
+    }
     if (checks && (checkDate_ < p->start || checkDate_ > p->end)) {
       if (ui::message("The selected check date does not fall within the |selected fiscal period.  Are you sure you wish to|proceed?",
                       "Date - Fiscal Period Mismatch", ui::Icon::Question, "&Yes|&No", 2) != 1)
@@ -478,7 +491,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   // Back to the lists as the file holds them; the run's files go.
   void cancelRun() {
     deleteRunFiles(run_);
-    run_.History.clear();
+    run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
     regroup();
@@ -496,6 +509,15 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     // A run that could not be posted is never printed.
     if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
+    if (!preview) {
+      // A company whose ledgers disagree prints no checks.
+      CloseAll = 0;
+      suite::twkmisc::DATAINTEGRITYPROGRESS();
+      if (CloseAll == 9) {
+        CloseAll = 0;
+        return;
+      }
+    }
     tellNegative();
     storePrintHeight();
     SelectedFiscalPeriod = postingFP_;
@@ -508,9 +530,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.SeparateChecksBySub = bySub_;
     run_.SeparateChecksByJob = byJob_;
     run_.CheckOrder = vendorSort_ == 1 ? "A" : "N";
-    run_.History.clear();
+    run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
+    deleteRunFiles(run_);
     std::vector<PayEntry> good;
     if (!selectVendor_) moveAll(available_, run_.PayQueue);
     // Checks left out of a selected run keep their marks until the window closes.
@@ -551,8 +574,14 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return cancelRun();
     }
     run_.PayQueue.clear();
-    for (const auto& p : done.pdfProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
-    deleteRunFiles(run_);
+    for (const auto& p : done.afterProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
+    if (done.afterProblems.empty()) {
+      deleteRunFiles(run_);
+    } else {
+      // The files named to the user stay where they are.
+      run_.CheckPdfQueue.clear();
+      run_.RunFolder.clear();
+    }
     ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
                                 : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".",
                 "Check Printing", ui::Icon::Information);
@@ -586,7 +615,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<HandPayment> handSrc_{handRows_, handBuf_};
   std::unique_ptr<ui::Browse> list1_, list2_, hands_;
   int32_t offsetDate_ = 0, checkDate_ = 0;
-  uint16_t postingFP_ = 0;
+  uint16_t postingFP_ = 0, currentFP_ = 0;
   bool byJob_ = false, bySub_ = false, includeJobInfo_ = true, selectVendor_ = false, includeEft_ = false;
   int vendorSort_ = 1;
   std::string account_, printHeight_ = "Normal";

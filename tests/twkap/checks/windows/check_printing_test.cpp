@@ -182,13 +182,29 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   inv.ApprovedAmount = cents(100000);
   inv.Discount = cents(2000);
   inv.NotApproved = cents(5000);
-  EXPECT_EQ(printInstantCheck(inv, "1000", 1, Output::PdfOnly), "");
+  EXPECT_EQ(printInstantCheck(inv, {}, "1000", 1, Output::PdfOnly), "");
+  // With its line items on the stub: the form's lines, the totals unchanged.
+  inv.LineItemCheckStub = 1;
+  APDetailRecord a, b, other;
+  a.DetailType = "G/L Account";
+  a.ControlAccount = "5100";
+  a.TotalAmount = cents(60000);
+  b.DetailType = "Job";
+  b.JobID = "J1";
+  b.CostCode = "100M";
+  b.TotalAmount = cents(40000);
+  other.DetailType = "Other";
+  EXPECT_EQ(printInstantCheck(inv, {a, b, other}, "1000", 1, Output::PdfOnly), "");
   unregisterCheckLayout("PrintAP9020");
-  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All"}));
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All", "300 980.00 All"}));
   const auto kept = all<APCHistRecord>("APCHist");
-  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(money(kept[0].TotalGross.value()), 105000);
   EXPECT_EQ(money(kept[0].TotalNotPaid.value()), 5000);
+  EXPECT_EQ(money(kept[1].TotalGross.value()), 105000);
+  EXPECT_EQ(stubSlot(kept[1], 2).description, "   (A 5100) Account 5100");
+  EXPECT_EQ(money(stubSlot(kept[1], 3).gross), 40000);
+  EXPECT_EQ(stubSlot(kept[1], 4).invoiceNo, "");
 }
 
 TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
@@ -239,6 +255,7 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   TestLayouts layouts;
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   selected({.vendor = 1}, {{40000}});
+  openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(2);   // "Did all checks print properly?" No
@@ -281,6 +298,28 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
+  TestLayouts layouts;
+  const uint32_t first = selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1);   // Vendor 1
+    s.press("?ADD");
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, p.InvoiceID == first ? 1 : 0) << p.InvoiceID;
+    EXPECT_EQ(p.CheckNo.str(), p.InvoiceID == first ? "1001" : "") << p.InvoiceID;
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 TEST_F(Printing, HandPaymentsPostWithoutChecks) {
@@ -391,6 +430,10 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   }
   EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
   EXPECT_EQ(nextCheckNumber(), 1012);
+  // The check that printed properly the first time is stored too, with its own page.
+  std::set<std::string> stored;
+  for (const auto& i : all<ImagesRecord>("Images")) stored.insert(i.Caption.str().substr(0, i.Caption.str().find(',')));
+  EXPECT_EQ(stored, (std::set<std::string>{"Check #1001", "Check #1010", "Check #1011"}));
   bool cannot = false;
   for (const auto& m : drv.shown()) cannot |= m.find("Cannot Continue") != std::string::npos;
   EXPECT_TRUE(cannot);
@@ -437,6 +480,81 @@ TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
   EXPECT_TRUE(denied);
   EXPECT_TRUE(already);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
+  std::vector<std::string> printed;
+  registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    printed.push_back(call.pdfFile);
+    return testLayout(call);
+  });
+  selected({.vendor = 1}, {{40000}});   // the vendor's balance says nothing is owed
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.press("?OKBUTTON");   // the suite's integrity check tells the user
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  unregisterCheckLayout("PrintAP9020");
+  EXPECT_TRUE(printed.empty());
+  bool told = false;
+  for (const auto& m : shown) told |= m.title == "Data Integrity";
+  EXPECT_TRUE(told);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
+  TestLayouts layouts;
+  GLFiscalRecord next;
+  next.FiscalPeriod = 3;
+  next.Label = "2027";
+  next.Status = "O";
+  next.StartDate = rt::date(1, 1, 2026);   // the check date lies in it
+  next.EndDate = rt::date(12, 31, 2027);
+  put("GLFiscal", next);
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CurrentFP = rt::Decimal(1);
+    s.CurrentFPLabel = "2026";
+  });
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    s.type("?POSTINGFP", "3");
+    drv.answer(1);   // "Future Fiscal Period": Yes
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  const SystemsRecord sys = all<SystemsRecord>("Systems")[0];
+  EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(3));
+  EXPECT_EQ(sys.CurrentFPLabel.str(), "2027");
+  for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 3);
+}
+
+TEST_F(Printing, APostedCheckNumberIsQuestioned) {
+  GLTransRecord t;
+  t.RecordID = 50;
+  t.JournalNo = 9;
+  t.Account = "1000";
+  t.CheckNo = "1001";
+  put("GLTrans", t);
+  selected({.vendor = 1}, {{40000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(2);   // "Duplicate Check Number Warning": No
+    s.type("?FIRSTCHECK", "1001");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "0");
+    drv.answer(1);   // Yes
+    s.type("?FIRSTCHECK", "1001");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
+    s.type("?FIRSTCHECK", "1002");   // not posted: no question
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  int asked = 0;
+  for (const auto& m : drv.shown()) asked += m.find("Duplicate Check Number Warning") != std::string::npos;
+  EXPECT_EQ(asked, 2);
 }
 
 TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
