@@ -191,7 +191,7 @@ class BatchList : public invoices::FurnishedWindow {
     iBrw_->group("Vendor", 2, 3);
     iBrw_->icons({"~attach.ico", "~checkoff.ico"});
     iBrw_->tagging();
-    iBrw_->dragId("List");
+    iBrw_->dragId("List").dragCursor("~drop.cur");
     iBrw_->headerSort();
     iBrw_->onRow([](ui::Row& row) { row.cells[0].icon = APIB.Attachments == 1 ? 1 : 2; });
     iBrw_->onPage([this](std::vector<ui::Row>& rows) {
@@ -282,8 +282,13 @@ class BatchList : public invoices::FurnishedWindow {
         if (!saved.empty() && saved != designed_) applyFormat(saved);
       }
     }
-    // a posting finished elsewhere (a void that then opened this list) leaves its answer behind
-    if (event() == ui::Event::OpenWindow && PostType == PostDone) PostType = 0;
+    // a posting finished elsewhere (a void that then opened this list) leaves its answer behind:
+    // the list shows the batches as they are now, with nothing tagged
+    if ((event() == ui::Event::OpenWindow || event() == ui::Event::GainFocus) && PostType == PostDone) {
+      PostType = 0;
+      reload(current_);
+      press("?DASUNTAGALL");
+    }
     return WindowManager::TakeWindowEvent();
   }
 

@@ -141,6 +141,16 @@ TEST_F(Windows, TaggingPostingAndTheInUseMarks) {
     s.select("?BROWSE:1", 1);
     s.key("?BROWSE:1", ui::SpaceKey);   // the space bar tags as "&Tag" does
     EXPECT_TRUE(isTagged(TagQue, 1));
+    // a posting finished in another window: when the list is the user's again it is read afresh
+    // and nothing stays tagged
+    PostType = 99;
+    s.post(ui::Event::GainFocus);
+    EXPECT_EQ(PostType, 0);
+    EXPECT_EQ(TagQue.records(), 0u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "");
+    s.press("?DASTAG");
+    s.post(ui::Event::GainFocus);   // with no posting behind it the tags stay
+    EXPECT_EQ(TagQue.records(), 1u);
     s.close();
   });
   BrowseAPBatch();
@@ -214,6 +224,9 @@ TEST_F(Windows, DraggingBatchesAndInvoices) {
     s.select("?BROWSE:1", 3);
     s.drag("?LIST", 1, "?BROWSE:1", 3);         // on its own batch: nothing
     EXPECT_EQ(s.rows("?LIST").size(), 2u);
+    int dropCursors = 0;
+    for (const auto& shown : drv.shown()) dropCursors += shown == "cursor|~drop.cur";
+    EXPECT_EQ(dropCursors, 3) << "invoices dragged over the batch list show the drop cursor";
     s.close();
   });
   BrowseAPBatch();
