@@ -921,9 +921,28 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
   return done;
 }
 
-bool payrollTargetBatch(uint16_t) {
-  // The company's records hold no payroll timesheet target batches: no batch is one.
-  return false;
+bool payrollTargetBatch(uint16_t batchId) {
+  if (!batchId) return false;
+  {
+    Rec<SystemsRecord> sys("Systems");
+    sys.a.SetFile();
+    if (ok(sys.a.TryNext()))
+      for (uint16_t b : {sys.b.TimesheetBatch1, sys.b.TimesheetBatch2, sys.b.TimesheetBatch3, sys.b.TimesheetBatch4})
+        if (b == batchId) return true;
+  }
+  {
+    Rec<PRStateRecord> st("PRState");
+    st.a.SetFile();
+    while (ok(st.a.TryNext()))
+      for (uint16_t b : {st.b.TargetBatch1, st.b.TargetBatch2, st.b.TargetBatch3, st.b.TargetBatch4, st.b.TargetBatch5})
+        if (b == batchId) return true;
+  }
+  // the first employee deduction that names the batch decides, by the batch key
+  Rec<PREmpDRecord> ded("PREmpD");
+  ded.b.clear();
+  ded.b.APBatchID = batchId;
+  ded.a.SetRange(PREmpDRecord::KeyAPBatchID, 1);
+  return ok(ded.a.TryNext()) && ded.b.EmployeeID != 0;
 }
 
 bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
