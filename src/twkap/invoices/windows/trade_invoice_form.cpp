@@ -134,12 +134,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.check("?MARK100PERCENT", "Mark as Fully Received", ui::use(markAll_, "@n1"));
     win.list("?POList");
     win.buttons();
+    win.button("?SENDTO", "Send List Contents To...");
     win.button("?ChangePOLine", "&Change");
     win.end();
     win.end();
     win.tab("?LINEITEMTAB", "&Line Item Detail");
     win.list("?LineList");
     win.buttons();
+    win.button("?SENDTO:2", "Send List Contents To...");
     win.button("?AddLine", "&Add");
     win.button("?ChangeLine", "&Change");
     win.button("?DeleteLine", "&Delete");
@@ -165,6 +167,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.tab("?NOTESTAB", "Notes");
     win.list("?NoteList");
     win.buttons();
+    win.button("?DASTAG", "&Tag");
+    win.button("?DASTAGALL", "Tag &all");
+    win.button("?DASUNTAGALL", "&Untag all");
+    win.button("?PRINTNOTES", "Print");
+    win.button("?SENDTO:3", "Send List Contents To...");
     win.button("?INSERT:NOTE", "&Add");
     win.button("?CHANGE:NOTE", "&Change");
     win.button("?DELETE:NOTE", "&Delete");
@@ -238,12 +245,26 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     noteSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
     noteSrc_.order("at");
     noteList_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    noteList_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    noteList_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    noteList_->onRow([this](ui::Row& r) { r.cells[0].icon = noteTagged() ? 2 : 1; });
     noteList_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }), 40);
     noteList_->column("NOTE:Heading", "Subject", shown([this] { return note().Heading.str(); }), 80);
     noteList_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, 120); }), 200);
     onAccepted("?INSERT:NOTE", [this] { editNote(ui::InsertRecord); });
     onAccepted("?CHANGE:NOTE", [this] { editNote(ui::ChangeRecord); });
     onAccepted("?DELETE:NOTE", [this] { editNote(ui::DeleteRecord); });
+    onAccepted("?DASTAG", [this] { tagNote(); });
+    onAccepted("?DASTAGALL", [this] { tagAllNotes(true); });
+    onAccepted("?DASUNTAGALL", [this] { tagAllNotes(false); });
+    onAccepted("?PRINTNOTES", [this] { printInvoiceNotes(); });
+    onAccepted("?SENDTO", [this] {
+      sendListContents(*poList_, "Purchase Order Detail for PO " + rt::clip(e_.inv.PurchaseOrderID.str()), false);
+    });
+    onAccepted("?SENDTO:2", [this] {
+      sendListContents(*lines_, "Line Item Detail for AP Invoice Number " + rt::clip(e_.inv.InvoiceNo.str()), false);
+    });
+    onAccepted("?SENDTO:3", [this] { sendListContents(*noteList_, notesHeading(), false); });
 
     cancelButton("?Cancel");
     onAccepted("?APIB:PurchaseOrderID", [this] { poNumberTyped(); });
@@ -335,6 +356,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ReportFilter = "Invoice Entry";
     const ui::Level l = ModuleWindow::Init();
     for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
+    // the space bar on the notes and a click in their tag column work "&Tag"
+    furniture().TagByButton(*noteList_, "?DASTAG");
     showPayFields();
     showProvincePercent();
     e_.inv.Discount.value() != rt::Decimal() ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
@@ -620,9 +643,32 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void reloadNotes() {
     noteRows_.clear();
     for (uint32_t n = 0; n < e_.notes.size(); ++n) noteRows_.push_back({n});
+    noteTags_.resize(e_.notes.size());
     noteSrc_.reset();
     noteList_->reset();
     win["?NOTESTAB"].weight(e_.notes.empty() ? 400 : 700);
+    win["?SENDTO:3"].disable(e_.notes.empty());
+  }
+  // Tags of the notes, beside them: a note not yet saved has no record id to tag it by.
+  bool noteTagged() const { return noteCur_.at < noteTags_.size() && noteTags_[noteCur_.at]; }
+  void tagNote() {
+    if (!noteList_->fetchSelected() || noteCur_.at >= noteTags_.size()) return;
+    noteTags_[noteCur_.at] = !noteTags_[noteCur_.at];
+    noteList_->reset();
+  }
+  void tagAllNotes(bool on) {
+    noteTags_.assign(e_.notes.size(), on);
+    noteList_->reset();
+  }
+  std::string notesHeading() const {
+    return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) + ") " +
+           shownVendor_.name;
+  }
+  // The tagged notes, or all when none is tagged, as they stand in the form (saved or not).
+  void printInvoiceNotes() {
+    if (e_.notes.empty()) return;
+    printNotes("Invoice Notes", notesHeading(), notesToPrint(e_.notes, noteTags_));
+    GlobalRequest = GlobalResponse = 0;
   }
   void editNote(int req) {
     if (request == ui::ViewRecord) return;
@@ -638,6 +684,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
         return;
       e_.notes.erase(e_.notes.begin() + noteCur_.at);
+      if (noteCur_.at < noteTags_.size()) noteTags_.erase(noteTags_.begin() + noteCur_.at);
     } else {
       if (!invoices::editInvoiceNote(n)) return;
       if (req == ui::InsertRecord) e_.notes.push_back(n);
@@ -668,6 +715,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       for (uint32_t n = 0; n < e_.po->lines.size(); ++n) poRows_.push_back({n});
     poSrc_.reset();
     poList_->reset();
+    win["?SENDTO"].disable(poRows_.empty());
   }
   // The invoice's amounts from the marks of the order's lines.
   void totalsFromPO() {
@@ -999,6 +1047,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     for (uint32_t n = 0; n < e_.lines.size(); ++n) rows_.push_back({n});
     src_.reset();
     lines_->reset();
+    win["?SENDTO:2"].disable(e_.lines.empty());
     win["?LINEITEMTAB"].weight(e_.lines.empty() ? 400 : 700);
     win["?DISCOUNTTAB"].weight(e_.inv.Discount.value() == rt::Decimal() ? 400 : 700);
   }
@@ -1080,6 +1129,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     furniture().RememberSaved();
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
       e_ = TradeEntry();
+      noteTags_.clear();
       prime();
       reloadLines();
       reloadAttachments();
@@ -1110,6 +1160,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   std::vector<LineRow> noteRows_;
   LineRow noteCur_;
   ui::VectorSource<LineRow> noteSrc_{noteRows_, noteCur_};
+  std::vector<bool> noteTags_;
   std::unique_ptr<ui::Browse> noteList_;
   std::vector<LineRow> poRows_;
   LineRow poCur_;

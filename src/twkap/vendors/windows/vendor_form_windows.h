@@ -6,6 +6,11 @@
 // chosen record in its file's record buffer (GLM, JCH, ARC, CMM, PRE).
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "twkap/shared/files.h"
+
 namespace twkap {
 
 void UpdatePRDDepVendor();   // "EFT Settings": the vendor's bank account (PRDD buffer)
@@ -29,5 +34,7 @@ void OVVIEWPO();             // the purchase order in the POM buffer, read-only
 // "Vendor Notes": prints the notes of the vendor named by JobField ("Vendor") and ReportFilter (its
 // number): the tagged ones, or all when none is tagged.
 void LIMITPRINTNOTES();
+// Prints notes through the same report: titled `title`, with `heading` under it, in the order given.
+void printNotes(const std::string& title, const std::string& heading, std::vector<NotesRecord> notes);
 
 }  // namespace twkap

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "command.h"
 #include "fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -180,7 +181,7 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
       });
       f.press("?INSERT:NOTE");
       ASSERT_EQ(f.rows("?NoteList").size(), 1u);
-      EXPECT_EQ(f.cell("?NoteList", 1, 2), "Disputed");
+      EXPECT_EQ(f.cell("?NoteList", 1, 3), "Disputed");
       f.press(save ? "?OK" : "?Cancel");
     });
     openOn(5, ui::ChangeRecord);
@@ -192,6 +193,65 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
       EXPECT_EQ(notes[0].Note.str(), "Two boxes short");
     }
   }
+}
+
+// The notes are tagged (button, space bar, a click in the tag column) and printed: the tagged ones,
+// or all when none is tagged, saved or not; every list goes to the send-to window while it has rows.
+TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
+  const auto pdf = dir() / "invoice-notes.pdf";
+  auto printTo = [&] {
+    std::filesystem::remove(pdf);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf.string());
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+  };
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.disabled("?SENDTO:3")) << "no notes yet";
+    EXPECT_FALSE(f.disabled("?SENDTO:2")) << "the invoice has lines";
+    f.choose("?Sheet", 5);
+    for (const char* heading : {"Short shipped", "Price agreed"}) {
+      drv.onOpen("Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Heading", heading);
+        n.type("?NOTE:Note", std::string(heading) + " with the supplier");
+        n.press("?OK");
+      });
+      f.press("?INSERT:NOTE");
+    }
+    ASSERT_EQ(f.rows("?NoteList").size(), 2u);
+    EXPECT_FALSE(f.disabled("?SENDTO:3"));
+    f.select("?NoteList", 2).press("?DASTAG");
+    EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 2) << "tagged";
+    EXPECT_EQ(f.browse("?NoteList").rows()[0].cells[0].icon, 1);
+    printTo();
+    f.press("?PRINTNOTES");
+    std::string text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Price agreed with the supplier"), std::string::npos) << text;
+    EXPECT_NE(text.find("Acme Supply"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Short shipped"), std::string::npos) << "only the tagged note\n" << text;
+    f.select("?NoteList", 2).key("?NoteList", ui::SpaceKey);   // the space bar untags it
+    EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 1);
+    f.press("?DASTAGALL");
+    EXPECT_EQ(f.browse("?NoteList").rows()[0].cells[0].icon, 2);
+    f.press("?DASUNTAGALL");
+    printTo();
+    f.press("?PRINTNOTES");
+    text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Short shipped"), std::string::npos) << "none tagged: every note\n" << text;
+    EXPECT_NE(text.find("Price agreed"), std::string::npos) << text;
+    const auto sent = dir() / "notes.txt";
+    drv.answer(3);   // "&Text File"
+    drv.answerFile(sent.string());
+    f.press("?SENDTO:3");
+    std::ifstream in(sent);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("Short shipped with the supplier"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Price agreed with the supplier"), std::string::npos) << lines;
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "nothing kept without OK";
 }
 
 TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
