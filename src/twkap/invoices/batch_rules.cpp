@@ -12,6 +12,7 @@
 
 #include "db/file.h"
 #include "db/view.h"
+#include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
@@ -1016,9 +1017,26 @@ bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
 
 // ---- header repair ------------------------------------------------------------------------------
 
+bool headerRepairNeeded() {
+  Rec<APInvBRecord> inv("APInvB");
+  Rec<APDetBRecord> det("APDetB");
+  inv.b.clear();
+  inv.b.InvoiceID = 0;
+  if (ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) return true;
+  det.b.clear();
+  det.b.InvoiceID = 0;
+  det.a.SetRange(APDetBRecord::KeyInvoiceID, 1);
+  if (ok(det.a.TryNext())) return true;
+  // every line has its invoice when the lines joined to their invoices are all the lines
+  const long lines = det.a.Records();
+  db::View joined(det.a);
+  joined.join(inv.a, APInvBRecord::KeyInvoiceID, {"InvoiceID"}, db::JoinKind::Inner);
+  return lines < 0 || joined.Records() != lines;
+}
+
 RepairResult repairInvoiceHeaders() {
   RepairResult res;
-  if (othersPresent()) return res;
+  if (!headerRepairNeeded() || othersPresent()) return res;
   Rec<APInvBRecord> inv("APInvB");
   Rec<APDetBRecord> det("APDetB");
   Rec<APBatchRecord> bat("APBatch");

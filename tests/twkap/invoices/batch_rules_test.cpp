@@ -611,6 +611,8 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_EQ(storedInvoice(8).BatchNo.str(), "4") << "the first batch in file order";
   EXPECT_EQ(storedInvoice(8).VendorID, 0u);
   EXPECT_EQ(storedInvoice(9).Type.str(), "T");
+  EXPECT_FALSE(inv::headerRepairNeeded());
+  EXPECT_FALSE(inv::repairInvoiceHeaders().ran) << "nothing to repair: no line is read";
 
   put("APDetB", line(7, 10));
   present("BOB");   // someone may be entering invoice 10 right now

@@ -244,13 +244,11 @@ class BatchList : public invoices::FurnishedWindow {
     win["?LIST"].alert(ui::MouseRight);
     if (request == ui::ViewRecord)
       for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?INSERT", "?CHANGE", "?DELETE"}) win[b].hide();
-    // the header repair reads every line: once a session, at the first opening
-    static bool repaired = false;
-    if (!repaired) {
-      win.busy(true);
-      repaired = invoices::repairInvoiceHeaders().ran;
-      win.busy(false);
-    }
+    // lines left without their invoice get a header again (the database's counts tell whether
+    // there are any; the lines are read only then)
+    win.busy(true);
+    invoices::repairInvoiceHeaders();
+    win.busy(false);
     InvoiceMOD().LastJobID = "";
     InvoiceMOD().LastJobName = "";
     InvoiceMOD().LastSubJobID = "";

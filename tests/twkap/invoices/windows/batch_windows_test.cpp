@@ -205,6 +205,24 @@ TEST_F(Windows, DeletingAndMovingInvoicesFromTheList) {
   EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
 }
 
+// Lines left without their invoice get a header at every opening of the list, shown as recovered.
+TEST_F(Windows, EveryOpeningRepairsInvoiceHeaders) {
+  for (uint32_t orphan : {40u, 41u}) {
+    auto l = line(orphan, orphan);
+    put("APDetB", l);
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 1);
+      const auto rows = s.rows("?LIST");
+      ASSERT_EQ(rows.size(), orphan == 40 ? 4u : 5u);
+      EXPECT_EQ(rows.back()[2], "**Recovered Invoice");
+      EXPECT_EQ(rows.back()[4], "Please provide invoice header information");
+      s.close();
+    });
+    BrowseAPBatch();
+    EXPECT_EQ(storedInvoice(orphan).BatchNo.str(), "1");
+  }
+}
+
 TEST_F(Windows, DraggingBatchesAndInvoices) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     const auto& rows = s.browse("?BROWSE:1").rows();
