@@ -19,6 +19,7 @@ void BROWSEJCHEADER();       // the jobs
 void BROWSEJCCOST();         // the cost codes of the job in JobField (JCC buffer)
 void LOOKUPCHANGEORDER();    // the change orders of the job in JobField: Test, JobField, ReportFilter
 void SELECTJOBBYNAME();      // the jobs whose names begin with JobField (JCH buffer)
+void BROWSEEQCOST();         // the cost categories of the equipment in EquipField (EQC buffer)
 void BROWSEEQHEADER();       // the equipment (EQH buffer; EquipField)
 void BROWSEINMASTER();       // the inventory items (INM buffer)
 void BROWSEARCUST();         // the customers

@@ -100,6 +100,82 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }
 
+// An equipment line: an id not on file opens the equipment list, the cost category comes from the
+// equipment's own categories (button or F2), and the next line recalls this one by the history key.
+TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
+  for (const char* id : {"DOZER", "TRUCK"}) {
+    EQHeaderRecord e;
+    e.EquipmentID = id;
+    e.Description = std::string(id) == "DOZER" ? "D6 dozer" : "Pickup";
+    e.Active = 1;
+    put("EQHeader", e);
+  }
+  EQCodeRecord code;
+  code.CategoryID = "FUEL";
+  code.Description = "Fuel and oil";
+  put("EQCode", code);
+  const struct { const char* equipment; const char* category; const char* unit; const char* type; } costs[] = {
+      {"DOZER", "FUEL", "GAL", "M"}, {"DOZER", "REPAIR", "", ""}, {"TRUCK", "TIRES", "EA", ""}};
+  for (const auto& c : costs) {
+    EQCostRecord r;
+    r.RecordID = std::string(c.equipment) + "-" + c.category;
+    r.EquipmentID = c.equipment;
+    r.CostCategory = c.category;
+    r.UnitName = c.unit;
+    r.TypeCode = c.type;
+    put("EQCost", r);
+  }
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Equipment");
+    EXPECT_FALSE(s.hidden("?LookupItem"));
+    drv.onOpen("Select Equipment", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.type("?APDB:EquipmentID", "D");   // not an equipment id: the list opens
+    EXPECT_EQ(s.text("?APDB:EquipmentID"), "DOZER");
+    EXPECT_EQ(s.text("?Distribution1"), "D6 dozer");
+    drv.onOpen("Select a Cost Category", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u) << "only the dozer's categories";
+      EXPECT_EQ(l.cell("?Browse:1", 1, 1), "FUEL");
+      EXPECT_EQ(l.cell("?Browse:1", 1, 2), "Fuel and oil");
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.key("?APDB:CostCategory", ui::F2Key);
+    EXPECT_EQ(s.text("?APDB:CostCategory"), "FUEL");
+    EXPECT_EQ(s.text("?Distribution2"), "Fuel and oil");
+    EXPECT_EQ(s.text("?APDB:UnitName"), "GAL");
+    EXPECT_FALSE(s.hidden("?APDB:Meter")) << "a metered cost";
+    drv.onOpen("Select a Cost Category", [](ui::Screen& l) { l.press("?Close"); });
+    s.type("?APDB:CostCategory", "NOPE");   // not one of the dozer's: the list opens, cancelled
+    s.type("?APDB:CostCategory", "FUEL");
+    s.type("?APDB:Amount", "80.00");
+    s.type("?APDB:Description", "Diesel");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].EquipmentID.str(), "DOZER");
+  EXPECT_EQ(lines[0].CostCategory.str(), "FUEL");
+
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.key("?APDB:DetailType", ui::HistoryKey2);
+    EXPECT_EQ(s.text("?APDB:DetailType"), "Equipment");
+    s.key("?APDB:EquipmentID", ui::HistoryKey2);
+    EXPECT_EQ(s.text("?APDB:EquipmentID"), "DOZER");
+    s.key("?APDB:Description", ui::HistoryKey2);
+    EXPECT_EQ(s.text("?APDB:Description"), "Diesel");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+}
+
 TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
   drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
