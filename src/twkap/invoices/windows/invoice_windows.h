@@ -1,6 +1,7 @@
 // The invoice batch windows.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "twkap/frame/windows/furniture.h"
@@ -25,6 +26,10 @@ namespace invoices {
 
 // "Note": one note of an invoice edited in place; false when cancelled.
 bool editInvoiceNote(NotesRecord& note);
+
+// "Assign Next Available Check Number?" for the checking account: on Yes the account's next check
+// number, taken (the account moves on past it); nullopt when the account has none or on No.
+std::optional<std::string> askNextCheckNumber(const std::string& account);
 
 // A window of the batches with the furniture its procedure carries (help, spell check, calculator,
 // remembered entries, place and size).

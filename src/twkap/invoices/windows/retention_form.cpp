@@ -1,6 +1,7 @@
 // "Retention Payment Invoice Entry": a subcontractor bills the retention held on its posted
 // invoices of one contract; the release lines spread the amount over those invoices.
 #include <memory>
+#include <set>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -11,12 +12,14 @@
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_rules.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/attachment_preview.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -76,7 +79,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s60"));
     win.end();
     win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
+    win.row("", "Subcontractor");
     win.string("?VendorName", ui::use(vendorName_, "@s60"));
+    win.button("?VENDORINFO", "&More");
+    win.button("?REMITTOADDRESS", "Remit To Location");
+    win.end();
     win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
     win.entry("?APIB:INVOICEDATE", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
     win.entry("?APIB:DUEDATE", "Due Date", ui::use(i.DueDate, "@d2b"));
@@ -93,9 +100,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:BACKCHARGEACCOUNT", "", text(i.BackChargeAccount)).upper();
     win.end();
     win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
+    win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
     win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
     win.row("?PaidRow", "");
     win.entry("?APIB:CHECKNO", "Check Number", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CHECKINGACCOUNT", "Checking Account", text(i.CheckingAccount)).upper();
     win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
     win.end();
@@ -111,8 +120,19 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?APPORTIONDATE", "Apportion Oldest First");
     win.end();
     win.end();
+    win.tab("?Tab:Discount", "&Discount");
+    win.entry("?APIB:NONDISCOUNTABLE", "Not Discountable", ui::use(i.NonDiscountable, "@n-15.2"));
+    win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
+    win.entry("?APIB:DISCOUNT", "Amount", ui::use(i.Discount, "@n-15.2"));
+    win.entry("?APIB:DISCOUNTEXPIRES", "Expires", ui::use(i.DiscountExpires, "@d2b"));
+    win.end();
     win.tab("?Tab:Attachments", "Attachments");
+    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.row();
     win.list("?ImageList");
+    win.image("?IMAGE").hide();
+    win.region("?ATTACHMENTCLICKREGION").hide();
+    win.end();
     win.row();
     win.button("?OPENIMAGE", "Open");
     win.button("?INSERTIMAGE", "&Add");
@@ -122,6 +142,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.tab("?Tab:Notes", "Notes");
     win.list("?NoteList");
     win.row();
+    win.button("?SENDTO", "Send List Contents to...");
+    win.button("?PRINTNOTES", "Print");
+    win.button("?DASTAG", "&Tag");
+    win.button("?DASTAGALL", "Tag &all");
+    win.button("?DASUNTAGALL", "&Untag all");
     win.button("?INSERT", "&Add");
     win.button("?CHANGE", "&Change");
     win.button("?DELETE", "&Delete");
@@ -158,6 +183,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         .order("NOTE:Date")
         .identity([](const NotesRecord& n) { return int64_t(n.RecordID); });
     notes_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    notes_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    notes_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    notes_->onRow([this](ui::Row& r) { r.cells[0].icon = taggedNotes_.count(note_.RecordID) ? 2 : 1; });
     notes_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(note_.Date), "@d2b"); }), 50);
     notes_->column("", "Subject", shown([this] { return note_.Heading.str(); }), 80);
     notes_->column("", "Note", shown([this] { return note_.Note.str(); }), 200);
@@ -185,6 +213,68 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       if (!images_->fetchSelected()) return;
       OpenWithAssociatedProgram(image_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
                                 [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+    });
+    onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
+    onNewSelection("?ImageList", [this] { preview(); });
+    onAccepted("?DASTAG", [this] {
+      if (!notes_->fetchSelected()) return;
+      if (!taggedNotes_.erase(note_.RecordID)) taggedNotes_.insert(note_.RecordID);
+      notes_->reset();
+    });
+    onAccepted("?DASTAGALL", [this] {
+      for (const auto& n : noteRows_) taggedNotes_.insert(n.RecordID);
+      notes_->reset();
+    });
+    onAccepted("?DASUNTAGALL", [this] {
+      taggedNotes_.clear();
+      notes_->reset();
+    });
+    onAccepted("?PRINTNOTES", [this] {
+      if (noteRows_.empty()) return;
+      std::vector<bool> tags;
+      for (const auto& n : noteRows_) tags.push_back(taggedNotes_.count(n.RecordID) > 0);
+      printNotes("Invoice Notes", notesHeading(), notesToPrint(noteRows_, tags));
+      GlobalRequest = GlobalResponse = 0;
+    });
+    onAccepted("?SENDTO", [this] { sendListContents(*notes_, notesHeading(), false); });
+    onAccepted("?VENDORINFO", [this] {
+      Local<APVendorRecord> v("APVendor");
+      v.acc.Open();
+      v.buf.VendorID = inv_.VendorID;
+      if (!inv_.VendorID || v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
+      APV = v.buf.rec();
+      ViewVendorInfo();
+    });
+    onAccepted("?REMITTOADDRESS", [this] {
+      if (!inv_.VendorID) return;
+      APIB = inv_;
+      DecimalVariable = 0;
+      GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
+      ChangeRemitToLocation();
+      if (GlobalResponse == ui::RequestCompleted) inv_.RemitTo = APIB.RemitTo;
+    });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] {
+      if (request == ui::ViewRecord) return;
+      const auto taken = inv::askNextCheckNumber(inv_.CheckingAccount.str());
+      if (!taken) return;
+      inv_.CheckNo = *taken;
+      win["?APIB:CHECKNO"].display();
+      select("?APIB:CHECKNO");
+    });
+    onAccepted("?DISCOUNTRATE", [this] {
+      if (acceptingAll()) return;
+      inv_.Discount = inv::discountFromRate(inv_, discountRate_);
+      showDiscount();
+    });
+    onAccepted("?APIB:NONDISCOUNTABLE", [this] {
+      if (acceptingAll()) return;
+      inv_.Discount = inv::discountFromRate(inv_, discountRate_);
+      showDiscount();
+    });
+    onAccepted("?APIB:DISCOUNT", [this] {
+      if (acceptingAll()) return;
+      discountRate_ = rateOf(inv_);
+      showDiscount();
     });
     onAccepted("?INSERT", [this] { editNote(true); });
     onAccepted("?CHANGE", [this] { editNote(false); });
@@ -256,7 +346,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       Local<APVendorRecord> v("APVendor");
       v.acc.Open();
       v.buf.VendorID = inv_.VendorID;
-      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
+      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+        inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
+        if (inv_.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(inv_, v.buf);
+      }
       if (inv_.PrePaid) inv_.PaidDate = inv_.InvoiceDate;
       win.displayAll();
     });
@@ -318,7 +411,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
     Open();
+    furniture().TagByButton(*notes_, "?DASTAG");   // the space bar and a click in the tag column
     paidFields();
+    discountRate_ = rateOf(inv_);
+    showDiscount();
     loadNotes();
     loadImages();
     describe();
@@ -329,6 +425,27 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
 
   const std::vector<inv::ReleaseLine>& lines() const { return lines_; }
+
+  // Files dropped on the window are attached while the Attachments tab shows; the preview follows
+  // the window's size.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Dropped) {
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty() && request != ui::ViewRecord) {
+        const bool several = droppedFiles().size() > 1;
+        if (ui::message("Would you like to attach " + std::string(several ? "these files" : "this file") + "|to this invoice?",
+                        "Attach?", ui::Icon::Question, "&Yes|&No") == 1)
+          attach(droppedFiles());
+      }
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::Sized) preview_.fit();
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeNewSelection() override {
+    const ui::Level l = ModuleWindow::TakeNewSelection();
+    if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+    return l;
+  }
 
  private:
   inv::Contract contract() const { return {inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrderID, inv_.VendorID}; }
@@ -356,6 +473,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     imageSrc_.reset();
     images_->resetFromStart();
     win["?Tab:Attachments"].weight(imageRows_.empty() ? 400 : 700);
+    preview();
   }
   void attach(const std::vector<std::string>& files) {
     if (files.empty()) return;
@@ -391,6 +509,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       if (n.buf.FileName.str() == "APInvB") noteRows_.push_back(n.buf.rec());
     noteSrc_.reset();
     notes_->resetFromStart();
+    win["?SENDTO"].disable(noteRows_.empty());
+    win["?Tab:Notes"].weight(noteRows_.empty() ? 400 : 700);
   }
   void dropNotes() {
     Local<NotesRecord> n("Notes");
@@ -449,7 +569,33 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void totals() {
     inv_.ApprovedAmount = amount_ - rt::Decimal(inv_.BackCharged);
+    if (discountRate_ != rt::Decimal()) inv_.Discount = inv::discountFromRate(inv_, discountRate_);
+    showDiscount();
+  }
+  // The discount's rate of what the invoice may be discounted on; 0 when that is nothing.
+  static rt::Decimal rateOf(const APInvBRecord& i) {
+    const rt::Decimal base = i.ApprovedAmount.value() - i.NonDiscountable.value();
+    return base == rt::Decimal() ? rt::Decimal() : rt::round(i.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+  }
+  void showDiscount() {
+    const bool any = inv_.Discount.value() != rt::Decimal();
+    win["?APIB:DISCOUNT:2"].hide(!any);
+    win["?Tab:Discount"].weight(any ? 700 : 400);
     win.displayAll();
+  }
+  std::string notesHeading() const {
+    return "Notes for Invoice " + rt::clip(inv_.InvoiceNo.str()) + " from Vendor (" + std::to_string(inv_.VendorID) + ") " +
+           rt::clip(vendorNameOnly());
+  }
+  std::string vendorNameOnly() const {
+    Local<APVendorRecord> v("APVendor");
+    v.acc.Open();
+    v.buf.VendorID = inv_.VendorID;
+    return inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : std::string();
+  }
+  void preview() {
+    if (imageRows_.empty() || !images_->fetchSelected()) return preview_.hide();
+    preview_.show(image_.ImageType.str(), image_.FileName.str());
   }
   void jobAccepted() {
     if (acceptingAll()) return;
@@ -589,6 +735,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
   std::unique_ptr<ui::Browse> notes_;
   inv::WindowPrompts prompts_;
+  static constexpr int kAttachmentsTab = 4;
+  rt::Decimal discountRate_;
+  std::set<uint32_t> taggedNotes_;
+  AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
 };
 
 }  // namespace

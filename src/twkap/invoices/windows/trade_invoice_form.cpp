@@ -819,15 +819,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   // ---- check numbers and the instant check
   void assignNextCheckNumber() {
     if (request == ui::ViewRecord) return;
-    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
-    const auto next = nextCheckNumber(account);
-    if (!next) return;
-    if (ui::message("Do you wish to assign the next available |check number for account " + account + ", which is |" +
-                        "check number " + *next + "?",
-                    "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    WindowPrompts prompts;
-    if (auto taken = takeNextCheckNumber(prompts, account)) e_.inv.CheckNo = *taken;
+    const auto taken = askNextCheckNumber(e_.inv.CheckingAccount.str());
+    if (!taken) return;
+    e_.inv.CheckNo = *taken;
     win.displayAll();
     select("?APIB:CheckNo");
   }

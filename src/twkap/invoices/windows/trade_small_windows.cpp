@@ -4,6 +4,7 @@
 
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
@@ -235,6 +236,17 @@ bool editInvoiceNote(NotesRecord& note) {
   if (w.response != ui::RequestCompleted) return false;
   note = work;
   return true;
+}
+
+std::optional<std::string> askNextCheckNumber(const std::string& account) {
+  const auto next = nextCheckNumber(rt::clip(account));
+  if (!next) return std::nullopt;
+  if (ui::message("Do you wish to assign the next available |check number for account " + rt::clip(account) + ", which is |" +
+                      "check number " + *next + "?",
+                  "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
+    return std::nullopt;
+  WindowPrompts prompts;
+  return takeNextCheckNumber(prompts, rt::clip(account));
 }
 }  // namespace invoices
 

@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "command.h"
 #include "fixture.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 
 using namespace invoices_test;
@@ -304,6 +306,10 @@ namespace {
 // A contract with two posted billings holding retention, entered from the batch list.
 TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchList) {
   put("APBatch", batch(1, "Weekly", 1));
+  GLMasterRecord bank;
+  bank.Account = "1010";
+  bank.NextCheckNumber = 300;
+  put("GLMaster", bank);
   APVendorRecord v;
   v.VendorID = 7;
   v.VendorName = "Stone Masons";
@@ -370,20 +376,75 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
     EXPECT_EQ(f.text("?TotalRec"), "100.00");
+    // the subcontractor's windows
+    drv.onOpen("Additional Vendor Information", [](ui::Screen& w) { w.close(); });
+    f.press("?VENDORINFO");
+    drv.onOpen("Remit To Location", [](ui::Screen& w) { w.close(); });
+    f.press("?REMITTOADDRESS");
+    // paid by hand check with the account's next check number
+    f.check("?APIB:PREPAID", true);
+    f.type("?APIB:CHECKINGACCOUNT", "1010");
+    drv.answer(1);   // "Assign Next Available Check Number?"
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CHECKNO"), "300");
+    f.check("?APIB:PREPAID", false);
+    // a discount of 2 % of the net amount
+    EXPECT_TRUE(f.hidden("?APIB:DISCOUNT:2"));
     f.choose("?Sheet", 3);
+    f.type("?DISCOUNTRATE", "2");
+    EXPECT_EQ(f.text("?APIB:DISCOUNT"), "1.80");
+    EXPECT_FALSE(f.hidden("?APIB:DISCOUNT:2"));
+    EXPECT_EQ(f.control("?Tab:Discount").weight(), 700);
+    f.type("?APIB:DISCOUNT", "4.50");
+    EXPECT_EQ(f.text("?DISCOUNTRATE"), "5.000");
+    // attachments: chosen, dropped on the tab, previewed, opened by a click on the preview
+    f.choose("?Sheet", 4);
     const std::string source = dir().string() + "/lien release.pdf";
     std::ofstream(source) << "%PDF-1.4";
     drv.answerFiles({source});
     f.press("?INSERTIMAGE");
     EXPECT_EQ(f.rows("?ImageList").size(), 1u);
     EXPECT_EQ(f.cell("?ImageList", 1, 1), "lien release.pdf");
-    f.choose("?Sheet", 4);
-    drv.onOpen("Adding a Note", [&](ui::Screen& n) {
-      n.type("?NOTE:Heading", "Released");
-      n.press("?OK");
-    });
-    f.press("?INSERT");
-    EXPECT_EQ(f.rows("?NoteList").size(), 1u);
+    EXPECT_FALSE(f.hidden("?IMAGE")) << "the highlighted attachment is previewed";
+    const std::string dropped = dir().string() + "/waiver.txt";
+    std::ofstream(dropped) << "waiver";
+    drv.answer(1);   // "Attach?"
+    f.drop({dropped});
+    EXPECT_EQ(f.rows("?ImageList").size(), 2u);
+    f.select("?ImageList", 1);
+    f.press("?ATTACHMENTCLICKREGION");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u);
+    // notes: tagged, printed and sent
+    f.choose("?Sheet", 5);
+    EXPECT_TRUE(f.disabled("?SENDTO"));
+    for (const char* heading : {"Released", "Held back"}) {
+      drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Heading", heading);
+        n.type("?NOTE:Note", std::string(heading) + " by agreement");
+        n.press("?OK");
+      });
+      f.press("?INSERT");
+    }
+    EXPECT_EQ(f.rows("?NoteList").size(), 2u);
+    f.select("?NoteList", 2).press("?DASTAG");
+    EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 2);
+    const auto pdf = dir() / "retention-notes.pdf";
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf.string());
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+    f.press("?PRINTNOTES");
+    const std::string text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Held back by agreement"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Released by agreement"), std::string::npos) << "only the tagged note\n" << text;
+    const auto sent = dir() / "retention-notes.txt";
+    drv.answer(3);   // "&Text File"
+    drv.answerFile(sent.string());
+    f.press("?SENDTO");
+    std::ifstream in(sent);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
     f.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -392,14 +453,15 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   reserved = rt::Decimal();
   for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
   EXPECT_EQ(reserved, rt::Decimal(100));
+  EXPECT_EQ(rt::Decimal(storedInvoice(invoices[0].InvoiceID).Discount), *rt::Decimal::parse("4.50"));
   const auto images = all<ImagesRecord>("Images");
-  ASSERT_EQ(images.size(), 1u);
+  ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[0].Type.str(), "APInvB");
   EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
   EXPECT_EQ(images[0].ImageType.str(), "PDF");
   EXPECT_TRUE(std::filesystem::exists(images[0].FileName.str()));
   const auto notes = all<NotesRecord>("Notes");
-  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].FileName.str(), "APInvB");
   EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
 }
