@@ -136,19 +136,21 @@ void amountAccepted(LineMoney& m) {
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-bool jobAccepted(Prompts& prompts, std::string& jobId) {
+bool jobAccepted(Prompts& prompts, std::string& jobId, bool forInvoice) {
   const auto j = job(clip(jobId));
   if (!j) return true;
   if (j->Closed == 1) {
     prompts.beep();
-    prompts.tell("Job " + clip(jobId) + " is closed to new transactions, please select a different Job ID.", "Job is Closed");
+    prompts.tell("Job " + clip(jobId) + " is closed to new transactions," + (forInvoice ? "|" : " ") + "please select a different Job ID.",
+                 "Job is Closed");
     jobId.clear();
     return false;
   }
   if (j->Active == 0) {
     prompts.beep();
-    if (prompts.ask("Job " + clip(jobId) + " has been marked 'Inactive', are you sure you want to assign this line item to this job",
-                    "Assign to Inactive Job?", "&Yes|&No", 1) != 1) {
+    const std::string question = forInvoice ? " has been marked 'Inactive', are|you sure you want to assign this invoice to this job?"
+                                            : " has been marked 'Inactive', are you sure you want to assign this line item to this job";
+    if (prompts.ask("Job " + clip(jobId) + question, "Assign to Inactive Job?", "&Yes|&No", forInvoice ? 2 : 1) != 1) {
       jobId.clear();
       return false;
     }

@@ -12,6 +12,7 @@
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -887,11 +888,20 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   void jobTyped(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
-    const std::string job = rt::clip(e_.inv.JobID.str());
+    std::string job = rt::clip(e_.inv.JobID.str());
     if (!lookup && job.empty()) {
       jobName_.clear();
       win.displayAll();
       return;
+    }
+    if (!lookup) {
+      // a job number, or part of a job's name: the one job that matches, or the one picked
+      job = chooseJob(job);
+      if (job.empty()) {
+        select("?APIB:JobID");
+        return;
+      }
+      e_.inv.JobID = job;
     }
     jobName_ = jobNameOf(job);
     if (lookup || jobName_.empty()) {
@@ -907,6 +917,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       e_.inv.JobID = JCH.JobID;
       jobName_ = rt::clip(JCH.JobName.str());
     }
+    // closed and inactive jobs are refused; the job's important notes pop up
+    std::string checked = e_.inv.JobID.str();
+    WindowPrompts prompts;
+    if (!jobAccepted(prompts, checked, true)) {
+      e_.inv.JobID = checked;
+      jobName_.clear();
+      win.displayAll();
+      select("?APIB:JobID");
+      return;
+    }
+    invoices::showImportantNotes(prompts, NoteKind::Job, checked);
     win.displayAll();
   }
   template <std::size_t N>

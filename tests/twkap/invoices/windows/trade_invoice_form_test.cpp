@@ -354,23 +354,60 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
 }
 
+// The default job: by number, by part of its name, or from the job list; closed and inactive jobs
+// are refused or asked about, and the job's important notes pop up.
 TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
+  JobIDLen = 4;   // job numbers are filled with '0' to this length
   JCHeaderRecord j;
   j.JobID = "J100";
   j.JobName = "School Gym";
+  j.Active = 1;
   put("JCHeader", j);
+  j.JobID = "J200";
+  j.JobName = "Old Mill";
+  j.Closed = 1;
+  put("JCHeader", j);
+  j.JobID = "J300";
+  j.JobName = "Harbour Wall";
+  j.Closed = 0;
+  j.Active = 0;
+  put("JCHeader", j);
+  NotesRecord n;
+  n.RecordID = 1;
+  n.JobID = "J100";
+  n.RemindType = 1;
+  n.Heading = "Retainage";
+  n.Note = "Ten percent held to completion";
+  put("Notes", n);
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.answer(1);   // the important note
+    f.type("?APIB:JobID", "gym");   // part of a name: the one job that holds it
+    EXPECT_EQ(f.text("?APIB:JobID"), "J100");
+    EXPECT_TRUE(showed("Important Job Note"));
+    drv.answer(1);   // "Job is Closed"
+    f.type("?APIB:JobID", "mill");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    drv.answer(2);   // "Assign to Inactive Job?": No
+    f.type("?APIB:JobID", "J300");
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    drv.answer(1);   // Yes
+    f.type("?APIB:JobID", "J300");
+    EXPECT_EQ(f.text("?APIB:JobID"), "J300");
+    EXPECT_EQ(f.text("?LOC:JobName"), "Harbour Wall");
     drv.onOpen("Select a Job", [&](ui::Screen& l) {
-      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      ASSERT_EQ(l.rows("?Browse:1").size(), 3u);
       l.select("?Browse:1", 1);
       l.press("?Select");
     });
+    drv.answer(1);   // the important note again
     f.type("?APIB:JobID", "NOPE");
     EXPECT_EQ(f.text("?APIB:JobID"), "J100");
     EXPECT_EQ(f.text("?LOC:JobName"), "School Gym");
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+  JobIDLen = 10;
 }
 
 TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
