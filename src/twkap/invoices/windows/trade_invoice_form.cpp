@@ -22,6 +22,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -72,7 +73,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.row("", "Vendor # (or name)");
     win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
     win.button("?CALLLOOKUP", "...", "Select a vendor");
-    win.string("?LOCALVENDORNAME", ui::use(shownVendor_.name, "@s50"));
+    win.dropList("?LOCALVENDORNAME", "", ui::use(pickedVendor_, "@s10")).width(150);
     win.button("?VENDORINFO", "More");
     win.end();
     win.row();
@@ -301,6 +302,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
     onAccepted("?CALLLOOKUP", [this] { lookupVendor(); });
+    onAccepted("?LOCALVENDORNAME", [this] { vendorPicked(); });
     onAccepted("?PayOpen", [this] { payTypeChanged(); });
     onAccepted("?PayHand", [this] { payTypeChanged(); });
     onAccepted("?PayCard", [this] { payTypeChanged(); });
@@ -337,6 +339,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       enteredVendor_ = e_.inv.VendorID ? std::to_string(e_.inv.VendorID) : "";
       APVendorRecord v;
       if (readVendor(e_.inv.VendorID, v)) vendorLines(v, false, shownVendor_);
+      showVendorName();
       const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
       discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
     }
@@ -372,6 +375,18 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     step_ = InvoiceMOD().ReconcilePO ? 2 : 1;
     setWizardMode();
     return l;
+  }
+
+  // The vendor-name list is read (once a session) when it is first dropped down.
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::DroppedDown && field("?LOCALVENDORNAME") && vendorList_ != VendorList::All) {
+      win.busy(true);
+      const auto& all = vendorNames(InvoiceMOD().ListActiveVendors != 0, InvoiceMOD().ListInactiveVendors != 0);
+      fillVendorList(all, VendorList::All);
+      win.busy(false);
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -503,8 +518,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll()) return;
     const VendorMatch m = resolveVendor(enteredVendor_);
     if (m.matches > 1) {
-      ui::message("More than one vendor's name begins with \"" + rt::clip(enteredVendor_) + "\"; the first is taken: " + m.name +
-                      ".|Use the lookup button to choose another.", "Vendor", ui::Icon::Information);
+      // several active vendors' names start so: the first is taken, and the name list offers them all
+      const auto named = activeVendorsNamed(enteredVendor_, kMostMatches);
+      e_.inv.VendorID = m.vendorId;
+      enteredVendor_ = std::to_string(m.vendorId);
+      takeVendorDefaults(false);
+      fillVendorList(named, VendorList::Matches);
+      select("?LOCALVENDORNAME");
+      return;
     }
     e_.inv.VendorID = m.vendorId;
     APVendorRecord v;
@@ -512,6 +533,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       ui::message("No vendor was found for \"" + rt::clip(enteredVendor_) + "\".", "Vendor Not Found", ui::Icon::Exclamation);
       e_.inv.VendorID = 0;
       shownVendor_ = VendorShown();
+      showVendorName();
       select("?ENTEREDVENDOR");
       win.displayAll();
       return;
@@ -520,11 +542,65 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     takeVendorDefaults(true);
   }
 
+  // ---- the vendor-name list: the invoice's vendor, the vendors a typed name matches, or them all
+  enum class VendorList { Current, Matches, All };
+  static constexpr std::size_t kMostMatches = 500;
+  void fillVendorList(const std::vector<VendorName>& names, VendorList kind) {
+    std::vector<std::string> shownNames, ids;
+    shownNames.reserve(names.size());
+    ids.reserve(names.size());
+    int at = 0;
+    for (const auto& n : names) {
+      shownNames.push_back(n.name);
+      ids.push_back(std::to_string(n.id));
+      if (n.id == e_.inv.VendorID && !at) at = int(ids.size());
+    }
+    ui::Control& list = win["?LOCALVENDORNAME"];
+    list.items(shownNames, ids);
+    for (size_t k = 0; k < names.size(); ++k)
+      if (!names[k].active) list.itemColor(int(k + 1), kInactiveColor);   // inactive vendors in green
+    vendorList_ = kind;
+    pickedVendor_ = at ? ids[size_t(at - 1)] : std::string();
+    list.choose(at);
+  }
+  // The list shows the invoice's vendor (the whole list is read only when it is dropped down).
+  void showVendorName() {
+    if (vendorList_ == VendorList::All) {
+      pickedVendor_ = std::to_string(e_.inv.VendorID);
+      win["?LOCALVENDORNAME"].display();
+      return;
+    }
+    std::vector<VendorName> one;
+    if (e_.inv.VendorID && e_.inv.VendorID != kNoSuchVendor && !shownVendor_.name.empty())
+      one.push_back({shownVendor_.name, e_.inv.VendorID, true});
+    fillVendorList(one, VendorList::Current);
+  }
+  void vendorPicked() {
+    if (acceptingAll() || request == ui::ViewRecord) return;
+    const uint32_t id = uint32_t(std::strtoul(pickedVendor_.c_str(), nullptr, 10));
+    if (!id) return;
+    const bool again = id == e_.inv.VendorID && vendorList_ != VendorList::Matches;
+    e_.inv.VendorID = id;
+    enteredVendor_ = std::to_string(id);
+    if (vendorList_ == VendorList::Matches) vendorList_ = VendorList::Current;
+    if (!again) takeVendorDefaults(true);
+  }
+
   void lookupVendor() {
     if (request == ui::ViewRecord) return;
     GlobalRequest = ui::SelectRecord;
     BrowseAPVendor();
-    if (GlobalResponse != ui::RequestCompleted) return;
+    const int answer = GlobalResponse;
+    // the vendor list's active and inactive options are those of the name list too
+    const std::string flags = rt::clip(rt::getIni(rt::iniPath("Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "APVendors"));
+    auto& mod = InvoiceMOD();
+    const uint8_t active = flags.empty() || flags[0] == '1', inactive = flags.empty() || (flags.size() > 1 && flags[1] == '1');
+    if (active != mod.ListActiveVendors || inactive != mod.ListInactiveVendors) {
+      mod.ListActiveVendors = active;
+      mod.ListInactiveVendors = inactive;
+      if (vendorList_ == VendorList::All) vendorList_ = VendorList::Current;
+    }
+    if (answer != ui::RequestCompleted) return;
     e_.inv.VendorID = APV.VendorID;
     enteredVendor_ = std::to_string(APV.VendorID);
     takeVendorDefaults(true);
@@ -540,6 +616,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       enteredVendor_.clear();
       shownVendor_ = VendorShown();
       e_.inv.VendorID = 0;
+      showVendorName();
       select("?ENTEREDVENDOR");
       win.displayAll();
       return;
@@ -547,6 +624,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (!v.Active && e_.inv.POID == 0 && interactive)
       ui::message(rt::clip(v.VendorName.str()) + " has been marked inactive!", "Inactive Vendor Selected", ui::Icon::Information);
     vendorLines(v, false, shownVendor_);
+    showVendorName();
     const uint8_t pay = e_.inv.PrePaid;
     applyVendorDefaults(e_, v, sys_, shownVendor_);
     discountRate_ = shownVendor_.discountRate;
@@ -1165,6 +1243,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
   uint8_t wizard_ = 0;
+  std::string pickedVendor_;
+  VendorList vendorList_ = VendorList::Current;
   int step_ = 1;
   std::vector<InvoiceAttachment> atts_;
   std::vector<AttRow> attRows_;

@@ -2,6 +2,7 @@
 // abandoned, and stored with its lines.
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 #include "command.h"
 #include "fixture.h"
@@ -252,6 +253,40 @@ TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "nothing kept without OK";
+}
+
+// The vendor-name list: a typed start that several active vendors' names share offers them there;
+// dropped down it holds every vendor; a pick takes the vendor's defaults.
+TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
+  for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
+           {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = name;
+    v.Active = active;
+    v.DueType = "N";
+    v.DueDays = id;
+    v.DueTerms = "Net " + std::to_string(id);
+    put("APVendor", v);
+  }
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "acme");
+    EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), (std::vector<std::string>{"Acme Steel", "Acme Supply"}))
+        << "the active vendors whose names start so";
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "8") << "the first is taken";
+    f.choose("?LOCALVENDORNAME", "Acme Supply");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 30") << "the picked vendor's defaults";
+    f.dropDown("?LOCALVENDORNAME");
+    const auto all = f.control("?LOCALVENDORNAME").items();
+    EXPECT_EQ(all, (std::vector<std::string>{"Acme Old Yard", "Acme Steel", "Acme Supply", "Birch Timber"}));
+    EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
+    f.choose("?LOCALVENDORNAME", "Birch Timber");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "10");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
 }
 
 TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
