@@ -23,6 +23,7 @@
 #include "twkap/shared/pst_rates.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/attachment_preview.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -159,7 +160,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.tab("?ATTACHMENTSTAB", "Attachments");
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.row();
     win.list("?ImageList");
+    win.image("?IMAGE").hide();
+    win.region("?ATTACHMENTCLICKREGION").hide();
+    win.end();
     win.buttons();
     win.button("?OPENIMAGE", "Open");
     win.button("?INSERTIMAGE", "&Add");
@@ -298,6 +303,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?INSERTIMAGE", [this] { attach({}); });
     onAccepted("?DELETEIMAGE", [this] { detach(); });
     onAccepted("?OPENIMAGE", [this] { openAttachment(); });
+    onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
+    onNewSelection("?ImageList", [this] { preview(); });
     onAccepted("?Help", [this] { furniture().help().Show(); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
@@ -390,6 +397,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Sized) preview_.fit();
     if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showImportantNotes();
     if (event() == ui::Event::Dropped) {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
@@ -439,6 +447,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     attSrc_.reset();
     images_->reset();
     win["?ATTACHMENTSTAB"].weight(atts_.empty() ? 400 : 700);
+    preview();
+  }
+  // The highlighted attachment's picture or its kind's icon; a file still to be attached shows as it is.
+  void preview() {
+    if (atts_.empty() || !images_->fetchSelected() || attCur_.at >= atts_.size()) return preview_.hide();
+    preview_.show(atts_[attCur_.at].type, atts_[attCur_.at].file);
   }
   void attach(const std::vector<std::string>& dropped) {
     if (request == ui::ViewRecord) return;
@@ -457,6 +471,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (files.empty()) return;
     reloadAttachments();
     images_->last();
+    preview();
   }
   void detach() {
     if (request == ui::ViewRecord || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
@@ -1244,6 +1259,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   bool saved_ = false;
   uint8_t wizard_ = 0;
   std::string pickedVendor_;
+  AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
   VendorList vendorList_ = VendorList::Current;
   int step_ = 1;
   std::vector<InvoiceAttachment> atts_;

@@ -157,6 +157,9 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
       EXPECT_TRUE(showed("Attach?"));
       ASSERT_EQ(f.rows("?ImageList").size(), 1u);
       EXPECT_EQ(f.cell("?ImageList", 1, 1), "Scan.2024.pdf");
+      EXPECT_FALSE(f.hidden("?IMAGE")) << "previewed";
+      f.press("?ATTACHMENTCLICKREGION");   // a click on the preview opens the document
+      EXPECT_EQ(drv.openedDocuments().size(), save ? 2u : 1u);
       f.press(save ? "?OK" : "?Cancel");
     });
     openOn(5, ui::ChangeRecord);
