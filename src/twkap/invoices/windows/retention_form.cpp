@@ -154,6 +154,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.buttons();
+    win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
+    win.prompt("?RequiredLegend", "* Required Entry");
+    win.button("?BACK", "< &Back");
+    win.button("?NEXT", "&Next >>");
     win.button("?OK", "&OK");
     win.button("?Cancel", "&Cancel");
     win.button("?Help", "&Help");
@@ -275,6 +279,17 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       if (acceptingAll()) return;
       discountRate_ = rateOf(inv_);
       showDiscount();
+    });
+    onAccepted("?ENTRYWIZARD", [this] {
+      if (!acceptingAll()) setWizardMode();
+    });
+    onAccepted("?BACK", [this] {
+      if (step_ > 1) --step_;
+      showWizardStep();
+    });
+    onAccepted("?NEXT", [this] {
+      if (step_ < kLastStep) ++step_;
+      showWizardStep();
     });
     onAccepted("?INSERT", [this] { editNote(true); });
     onAccepted("?CHANGE", [this] { editNote(false); });
@@ -421,7 +436,16 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     retained_ = inv::sumRemaining(lines_.empty() && !inv_.JobID.str().empty() ? inv::buildReleaseLines(contract(), opening_) : lines_);
     refresh();
     select("?APIB:JOBID");
+    wizard_ = !rt::clip(IniPath.str()).empty() &&
+              rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0") == "1";
+    setWizardMode();
     return l;
+  }
+
+  ui::Level Kill() override {
+    if (!rt::clip(IniPath.str()).empty())
+      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", wizard_ ? "1" : "0");
+    return ModuleWindow::Kill();
   }
 
   const std::vector<inv::ReleaseLine>& lines() const { return lines_; }
@@ -735,6 +759,44 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
   std::unique_ptr<ui::Browse> notes_;
   inv::WindowPrompts prompts_;
+  // ---- wizard: the contract, the header, the amounts and lists, the totals, one step at a time
+  static constexpr int kLastStep = 4;
+  static const std::vector<const char*>& wizardArea(int step) {
+    static const std::vector<std::vector<const char*>> areas = {
+        {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS"},
+        {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
+         "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
+        {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?APIB:BACKCHARGEACCOUNT", "?LIST",
+         "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
+         "?APIB:DISCOUNTEXPIRES"},
+        {"?ApprovedAmount", "?APIB:DISCOUNT:2"}};
+    return areas[size_t(step - 1)];
+  }
+  void setWizardMode() {
+    const bool on = wizard_ != 0;
+    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) win[b].hide(!on);
+    win["?OK"].text(on ? "&Finish" : "&OK");
+    if (on) {
+      step_ = 1;
+      return showWizardStep();
+    }
+    win["?OK"].enable();
+    if (request != ui::ViewRecord)
+      for (int n = 1; n <= kLastStep; ++n)
+        for (const char* c : wizardArea(n)) win[c].enable();
+  }
+  void showWizardStep() {
+    if (request != ui::ViewRecord)
+      for (int n = 1; n <= kLastStep; ++n)
+        for (const char* c : wizardArea(n)) win[c].disable(n != step_);
+    win["?BACK"].disable(step_ <= 1);
+    win["?NEXT"].disable(step_ >= kLastStep);
+    win["?OK"].disable(step_ != kLastStep);
+    if (step_ == 3) win["?Sheet"].choose(1);
+    select(step_ == 1 ? "?APIB:JOBID" : step_ == 2 ? "?APIB:INVOICENO" : step_ == 3 ? "?THISINVOICEAMOUNT" : "?OK");
+  }
+  uint8_t wizard_ = 0;
+  int step_ = 1;
   static constexpr int kAttachmentsTab = 4;
   rt::Decimal discountRate_;
   std::set<uint32_t> taggedNotes_;

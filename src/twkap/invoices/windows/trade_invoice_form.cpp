@@ -279,7 +279,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?MARK100PERCENT", [this] { markAllLines(); });
     onAccepted("?ChangePOLine", [this] { changePOLine(); });
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
-    onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
+    onAccepted("?ENTRYWIZARD", [this] {
+      if (!acceptingAll()) setWizardMode();
+    });
     onAccepted("?APIB:InvoiceNo", [this] { invoiceNumberTyped(); });
     onAccepted("?BACK", [this] {
       if (step_ > 1) --step_;

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "command.h"
+#include "rt/ini.h"
 #include "fixture.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
@@ -445,6 +446,20 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     std::ifstream in(sent);
     const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
+    // the wizard: one area at a time, Finish on the last step
+    EXPECT_TRUE(f.hidden("?NEXT"));
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_FALSE(f.hidden("?NEXT"));
+    EXPECT_EQ(f.text("?OK"), "&Finish");
+    EXPECT_TRUE(f.disabled("?OK"));
+    EXPECT_FALSE(f.disabled("?APIB:JOBID"));
+    EXPECT_TRUE(f.disabled("?APIB:INVOICENO"));
+    f.press("?NEXT");
+    EXPECT_TRUE(f.disabled("?APIB:JOBID"));
+    EXPECT_FALSE(f.disabled("?APIB:INVOICENO"));
+    f.press("?NEXT").press("?NEXT");
+    EXPECT_TRUE(f.disabled("?NEXT"));
+    EXPECT_FALSE(f.disabled("?OK"));
     f.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -454,6 +469,8 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
   EXPECT_EQ(reserved, rt::Decimal(100));
   EXPECT_EQ(rt::Decimal(storedInvoice(invoices[0].InvoiceID).Discount), *rt::Decimal::parse("4.50"));
+  EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0"), "1")
+      << "the wizard is remembered";
   const auto images = all<ImagesRecord>("Images");
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[0].Type.str(), "APInvB");

@@ -565,9 +565,11 @@ TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
     EXPECT_FALSE(f.disabled("?OK")) << "the last step finishes";
     EXPECT_TRUE(f.disabled("?NEXT"));
     EXPECT_TRUE(f.disabled("?VendorGroup"));
-    f.press("?Cancel");
+    f.type("?APIB:Tax", "0");
+    f.press("?OK");   // Finish stores the invoice
   });
   openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "Finish saved the invoice";
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard setting is kept";
     f.check("?ENTRYWIZARD", false);
