@@ -85,6 +85,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.entry("?APIB:Terms", "Terms", text(i.Terms));
     win.button("?REMITTO", "Remit To Location");
+    win.button("?ENVELOPE", "Envelope / Label");
     win.end();
     win.end();
 
@@ -302,6 +303,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     });
     onKey("?ENTEREDVENDOR", ui::F2Key, [this] { press("?CALLLOOKUP"); });
     onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?ENVELOPE", [this] {
+      APVendorRecord v;
+      if (readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
+    });
+    onAccepted("?APIB:Description", [this] { descriptionChanged(); });
     onAccepted("?INSERTIMAGE", [this] { attach({}); });
     onAccepted("?DELETEIMAGE", [this] { detach(); });
     onAccepted("?OPENIMAGE", [this] { openAttachment(); });
@@ -352,6 +358,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
       discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
     }
+    savedDescription_ = e_.inv.Description.str();
     if (!insert) InvoiceMOD().ReconcilePO = e_.inv.POID ? 1 : 0;
     if (e_.inv.POID)
       if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
@@ -674,6 +681,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void moreInfo() {
     if (!readVendor(e_.inv.VendorID, APV)) return;
     ViewVendorInfo();
+  }
+  // A changed description goes to the lines that still carry the one it replaces.
+  void descriptionChanged() {
+    if (acceptingAll()) return;
+    const std::string now = e_.inv.Description.str();
+    if (now == savedDescription_) return;
+    bool any = false;
+    for (auto& l : e_.lines)
+      if (l.Description.str() == savedDescription_) l.Description = now, any = true;
+    savedDescription_ = now;
+    if (any) refresh();
   }
   void remitTo() {
     if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return;
@@ -1241,6 +1259,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       e_ = TradeEntry();
       noteTags_.clear();
       prime();
+      savedDescription_ = e_.inv.Description.str();
       reloadLines();
       reloadAttachments();
       reloadNotes();
@@ -1260,7 +1279,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
   uint8_t wizard_ = 0;
-  std::string pickedVendor_;
+  std::string pickedVendor_, savedDescription_;
   AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
   VendorList vendorList_ = VendorList::Current;
   int step_ = 1;

@@ -292,6 +292,30 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
   openOn(5, ui::ChangeRecord);
 }
 
+// A changed description goes to the lines still carrying the old one; the envelope of the vendor.
+TEST_F(TradeForm, TheDescriptionGoesToTheLinesAndTheEnvelopePrints) {
+  auto l = line(4, 5);
+  l.Amount = dec("100");
+  l.TotalAmount = dec("100");
+  l.Taxable = 1;
+  l.Description = "Freight";
+  put("APDetB", l);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?APIB:Description", "March delivery");
+    f.type("?APIB:Description", "March deliveries");
+    drv.answer("Close");
+    f.press("?ENVELOPE");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  std::vector<std::string> descriptions;
+  for (const auto& d : all<APDetBRecord>("APDetB")) descriptions.push_back(d.Description.str());
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"March deliveries", "March deliveries", "March deliveries", "Freight"}));
+  bool previewed = false;
+  for (const auto& m : drv.shown()) previewed = previewed || m == "message|Preview|1 pages";
+  EXPECT_TRUE(previewed) << "the vendor's envelope";
+}
+
 TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   ARShipToRecord other;
   other.VendorID = 7;
