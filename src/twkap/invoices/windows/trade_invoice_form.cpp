@@ -302,6 +302,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       press(std::string(f) == "?APIB:JobID" ? "?CALLLOOKUP:JOB" : std::string(f) == "?APIB:APAccount" ? "?CALLLOOKUP:AP" : "?CALLLOOKUP:3");
     });
     onKey("?ENTEREDVENDOR", ui::F2Key, [this] { press("?CALLLOOKUP"); });
+    // F10 is OK; Insert (or Alt+I) on the Line Item Detail tab adds a line
+    onKey("", ui::F10Key, [this] { press("?OK"); });
+    for (int k : {int(ui::InsertKey), ui::AltKey | 'I'})
+      onKey("", k, [this] {
+        if (win["?Sheet"].choice() == kLinesTab && !InvoiceMOD().ReconcilePO) press("?AddLine");
+      });
     onAccepted("?REMITTO", [this] { remitTo(); });
     onAccepted("?ENVELOPE", [this] {
       APVendorRecord v;
@@ -376,6 +382,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ReportFilter = "Invoice Entry";
     const ui::Level l = ModuleWindow::Init();
     for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
+    for (int k : {int(ui::F10Key), int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
     // the space bar on the notes and a click in their tag column work "&Tag"
     furniture().TagByButton(*noteList_, "?DASTAG");
     showPayFields();
@@ -437,7 +444,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   struct LineRow {
     uint32_t at = 0;
   };
-  static constexpr int kDiscountsTab = 3, kAttachmentsTab = 4;
+  static constexpr int kLinesTab = 2, kDiscountsTab = 3, kAttachmentsTab = 4;
   struct AttRow {
     uint32_t at = 0;
   };

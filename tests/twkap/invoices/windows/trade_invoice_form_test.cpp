@@ -93,7 +93,10 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
     f.type("?APIB:Tax", "10.00");
     EXPECT_EQ(f.cell("?LineList", 3, 5), "3.34") << "the last line takes the remainder";
     EXPECT_EQ(f.text("?INVOICETOTAL"), "310.00");
-    f.press("?OK");
+    f.choose("?Sheet", 2);
+    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) { l.press("?Cancel"); });
+    f.key("", ui::InsertKey);   // Insert on the Line Item Detail tab adds a line
+    f.key("", ui::F10Key);      // F10 is OK
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
