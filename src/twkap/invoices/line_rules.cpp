@@ -136,7 +136,8 @@ void amountAccepted(LineMoney& m) {
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-bool jobAccepted(Prompts& prompts, std::string& jobId, bool forInvoice) {
+bool jobAccepted(Prompts& prompts, std::string& jobId, JobUse use) {
+  const bool forInvoice = use == JobUse::Invoice;
   const auto j = job(clip(jobId));
   if (!j) return true;
   if (j->Closed == 1) {
@@ -149,7 +150,9 @@ bool jobAccepted(Prompts& prompts, std::string& jobId, bool forInvoice) {
   if (j->Active == 0) {
     prompts.beep();
     const std::string question = forInvoice ? " has been marked 'Inactive', are|you sure you want to assign this invoice to this job?"
-                                            : " has been marked 'Inactive', are you sure you want to assign this line item to this job";
+                                 : use == JobUse::Backcharge
+                                     ? " has been marked 'Inactive', are you sure you want to assign this backcharge to this job"
+                                     : " has been marked 'Inactive', are you sure you want to assign this line item to this job";
     if (prompts.ask("Job " + clip(jobId) + question, "Assign to Inactive Job?", "&Yes|&No", forInvoice ? 2 : 1) != 1) {
       jobId.clear();
       return false;

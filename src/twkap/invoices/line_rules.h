@@ -45,9 +45,10 @@ void amountAccepted(LineMoney& m);
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-// Closed and inactive jobs. False when the job was refused (and blanked). The questions name a line
-// item, or with `forInvoice` the invoice being entered.
-bool jobAccepted(Prompts& prompts, std::string& job, bool forInvoice = false);
+// Closed and inactive jobs. False when the job was refused (and blanked). The questions name what
+// the job is for: a line item, the invoice being entered, or a backcharge.
+enum class JobUse { LineItem, Invoice, Backcharge };
+bool jobAccepted(Prompts& prompts, std::string& job, JobUse use = JobUse::LineItem);
 // Inactive equipment. False when refused (and blanked).
 bool equipmentAccepted(Prompts& prompts, std::string& equipment);
 // Inactive cost codes (refused and blanked: false), then the vendor preference reminder and the

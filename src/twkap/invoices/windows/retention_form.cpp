@@ -97,7 +97,18 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:BACKCHARGED", "Backcharges", ui::use(i.BackCharged, "@n-15.2"));
     win.row("", "Backcharge Account");
     win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
-    win.entry("?APIB:BACKCHARGEACCOUNT", "", text(i.BackChargeAccount)).upper();
+    win.end();
+    win.row("?BackchargeAccountRow", "Account");
+    win.entry("?BACKCHARGEACCOUNT", "", ui::use(backchargeAccount_, "@s12")).upper();
+    win.button("?CALLLOOKUP:2", "...", "Select an account");
+    win.end();
+    win.row("?BackchargeJobRow", "Job");
+    win.entry("?BACKCHARGEJOB", "", ui::use(backchargeJob_, "@s10")).upper();
+    win.button("?CALLLOOKUP:3", "...", "Select a job");
+    win.end();
+    win.row("?BackchargeCostCodeRow", "Cost Code");
+    win.entry("?BACKCHARGECOSTCODE", "", ui::use(backchargeCostCode_, "@s14")).upper();
+    win.button("?CALLLOOKUP:4", "...", "Select a cost code");
     win.end();
     win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
     win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
@@ -280,6 +291,17 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       discountRate_ = rateOf(inv_);
       showDiscount();
     });
+    // the backcharge: a job and cost code, or a ledger account, by its type
+    onAccepted("?APIB:BACKCHARGEACCOUNTTYPE", [this] {
+      showBackchargeFields();
+      storeBackcharge();
+    });
+    onAccepted("?BACKCHARGEACCOUNT", [this] { backchargeAccountAccepted(false); });
+    onAccepted("?CALLLOOKUP:2", [this] { backchargeAccountAccepted(true); });
+    onAccepted("?BACKCHARGEJOB", [this] { backchargeJobAccepted(false); });
+    onAccepted("?CALLLOOKUP:3", [this] { backchargeJobAccepted(true); });
+    onAccepted("?BACKCHARGECOSTCODE", [this] { backchargeCostCodeAccepted(false); });
+    onAccepted("?CALLLOOKUP:4", [this] { backchargeCostCodeAccepted(true); });
     onAccepted("?ENTRYWIZARD", [this] {
       if (!acceptingAll()) setWizardMode();
     });
@@ -430,6 +452,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     paidFields();
     discountRate_ = rateOf(inv_);
     showDiscount();
+    splitBackcharge();
+    showAccountFields(false);
+    showJobFields(false);
+    showBackchargeFields();
     loadNotes();
     loadImages();
     describe();
@@ -759,6 +785,108 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
   std::unique_ptr<ui::Browse> notes_;
   inv::WindowPrompts prompts_;
+  // ---- the backcharge's destination: APIB:BackChargeAccount holds the job (its first JobIDLen
+  // characters) and the cost code (the next CostCodeLen + 4), or the account (12)
+  void splitBackcharge() {
+    const std::string type = rt::clip(inv_.BackChargeAccountType.str()), all = inv_.BackChargeAccount.str();
+    auto part = [&](size_t from, size_t n) { return from < all.size() ? rt::clip(all.substr(from, n)) : std::string(); };
+    backchargeAccount_ = type == "G/L Account" ? part(0, 12) : std::string();
+    backchargeJob_ = type == "Job" ? part(0, size_t(JobIDLen)) : std::string();
+    backchargeCostCode_ = type == "Job" ? part(size_t(JobIDLen), size_t(CostCodeLen) + 4) : std::string();
+  }
+  void storeBackcharge() {
+    const std::string type = rt::clip(inv_.BackChargeAccountType.str());
+    if (type == "Job") inv_.BackChargeAccount = rt::clip(backchargeJob_) + rt::clip(backchargeCostCode_);
+    else if (type == "G/L Account") inv_.BackChargeAccount = rt::clip(backchargeAccount_);
+    win.displayAll();
+  }
+  // "G/L Account" shows the account, "Job" the job and cost code; "None" leaves them as they are.
+  void showBackchargeFields() {
+    const std::string type = rt::clip(inv_.BackChargeAccountType.str());
+    if (type != "Job" && type != "G/L Account") return;
+    const bool gl = type == "G/L Account";
+    showAccountFields(gl);
+    showJobFields(!gl);
+  }
+  void showAccountFields(bool on) {
+    for (const char* c : {"?BackchargeAccountRow", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2"}) win[c].hide(!on);
+  }
+  void showJobFields(bool on) {
+    for (const char* c : {"?BackchargeJobRow", "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BackchargeCostCodeRow", "?BACKCHARGECOSTCODE",
+                          "?CALLLOOKUP:4"})
+      win[c].hide(!on);
+  }
+  void backchargeAccountAccepted(bool button) {
+    if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    const std::string account = rt::clip(backchargeAccount_);
+    if (button || (!account.empty() && !accountOnFile(account))) {
+      GLM.clear();
+      GLM.Account = account;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEACCOUNT");
+      backchargeAccount_ = rt::clip(GLM.Account.str());
+    }
+    storeBackcharge();
+  }
+  void backchargeJobAccepted(bool button) {
+    if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    if (!button && rt::clip(backchargeJob_).empty()) return storeBackcharge();
+    std::string job = button ? rt::clip(backchargeJob_) : inv::chooseJob(backchargeJob_);
+    if (!button && job.empty()) return select("?BACKCHARGEJOB");
+    if (button || !jobOnFile(job)) {
+      JCH.clear();
+      JCH.JobID = job;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEJOB");
+      job = rt::clip(JCH.JobID.str());
+    }
+    if (!inv::jobAccepted(prompts_, job, inv::JobUse::Backcharge)) {
+      backchargeJob_ = job;
+      storeBackcharge();
+      return select("?BACKCHARGEJOB");
+    }
+    backchargeJob_ = job;
+    storeBackcharge();
+  }
+  void backchargeCostCodeAccepted(bool button) {
+    if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    JobField = backchargeJob_;
+    ReportFilter = "";
+    if (!button && rt::clip(backchargeCostCode_).empty()) return storeBackcharge();
+    std::string code = inv::completeCostCode(backchargeCostCode_, CostCodeLen, true);
+    if (button || !costOnFile(backchargeJob_, code)) {
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCCOST();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGECOSTCODE");
+      code = rt::clip(JCC.CostCode.str());
+    }
+    backchargeCostCode_ = code;
+    storeBackcharge();
+  }
+  static bool accountOnFile(const std::string& account) {
+    Local<GLMasterRecord> g("GLMaster");
+    g.acc.Open();
+    g.buf.Account = account;
+    return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+  }
+  static bool jobOnFile(const std::string& job) {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.JobID = job;
+    return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+  }
+  static bool costOnFile(const std::string& job, const std::string& code) {
+    Local<JCCostRecord> c("JCCost");
+    c.acc.Open();
+    c.buf.JobID = job;
+    c.buf.EntryMask = code;
+    c.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
+    return c.acc.TryNext() == db::Level::Benign;
+  }
+  std::string backchargeJob_, backchargeCostCode_, backchargeAccount_;
+
   // ---- wizard: the contract, the header, the amounts and lists, the totals, one step at a time
   static constexpr int kLastStep = 4;
   static const std::vector<const char*>& wizardArea(int step) {
@@ -766,7 +894,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS"},
         {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
          "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
-        {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?APIB:BACKCHARGEACCOUNT", "?LIST",
+        {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
+         "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
          "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
          "?APIB:DISCOUNTEXPIRES"},
         {"?ApprovedAmount", "?APIB:DISCOUNT:2"}};

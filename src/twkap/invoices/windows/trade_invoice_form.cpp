@@ -1040,7 +1040,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     // closed and inactive jobs are refused; the job's important notes pop up
     std::string checked = e_.inv.JobID.str();
     WindowPrompts prompts;
-    if (!jobAccepted(prompts, checked, true)) {
+    if (!jobAccepted(prompts, checked, JobUse::Invoice)) {
       e_.inv.JobID = checked;
       jobName_.clear();
       win.displayAll();

@@ -446,6 +446,25 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     std::ifstream in(sent);
     const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
+    // the backcharge to a job and cost code, then to an account
+    f.choose("?Sheet", 1);
+    EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_TRUE(f.hidden("?BACKCHARGEACCOUNT"));
+    f.type("?BACKCHARGEJOB", "100");
+    f.type("?BACKCHARGECOSTCODE", "10");
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "10S");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "G/L Account");
+    EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?BACKCHARGEACCOUNT", "99");   // not an account: the chart of accounts opens
+    EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "1010");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the entries stay as typed";
     // the wizard: one area at a time, Finish on the last step
     EXPECT_TRUE(f.hidden("?NEXT"));
     f.check("?ENTRYWIZARD", true);
@@ -469,6 +488,8 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
   EXPECT_EQ(reserved, rt::Decimal(100));
   EXPECT_EQ(rt::Decimal(storedInvoice(invoices[0].InvoiceID).Discount), *rt::Decimal::parse("4.50"));
+  EXPECT_EQ(storedInvoice(invoices[0].InvoiceID).BackChargeAccountType.str(), "Job");
+  EXPECT_EQ(storedInvoice(invoices[0].InvoiceID).BackChargeAccount.str(), "10010S");
   EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0"), "1")
       << "the wizard is remembered";
   const auto images = all<ImagesRecord>("Images");
