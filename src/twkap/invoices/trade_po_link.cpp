@@ -172,6 +172,7 @@ std::optional<POLineItem> poLineItem(const PODetailRecord& l) {
   POLineItem item;
   item.serialized = m.buf.Serialized != 0;
   item.description = clip(m.buf.Description.str());
+  item.stockUnit = clip(m.buf.StockUnit.str());
   if (clip(l.UnitName.str()) != clip(m.buf.StockUnit.str())) {
     Local<INCnvrtRecord> c("INCnvrt");
     c.acc.Open();
@@ -182,16 +183,6 @@ std::optional<POLineItem> poLineItem(const PODetailRecord& l) {
   }
   return item;
 }
-
-namespace {
-std::string stockUnitOf(const std::string& itemId) {
-  Local<INMasterRecord> m("INMaster");
-  m.acc.Open();
-  m.buf.clear();
-  m.buf.ItemID = itemId;
-  return ok(m.acc.TryFetch(INMasterRecord::KeyItemID)) ? m.buf.StockUnit.str() : std::string();
-}
-}  // namespace
 
 std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const APInvBRecord& inv,
                                                  const std::optional<POLineItem>& item,
@@ -205,7 +196,7 @@ std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const 
   if (serialized) {
     if (item->factor) {
       quantity = cents(l.QtyThisInvoice.value() * *item->factor);
-      unit = stockUnitOf(l.ItemID.str());
+      unit = item->stockUnit;
     }
     const long long whole = quantity.toLongLong();
     n = whole > 1 ? size_t(whole) : 1;

@@ -47,7 +47,7 @@ POTotals poTotals(const POLink& link);
 // the item has a conversion for it.
 struct POLineItem {
   bool serialized = false;
-  std::string description;
+  std::string description, stockUnit;
   std::optional<rt::Decimal> factor;
 };
 std::optional<POLineItem> poLineItem(const PODetailRecord& l);

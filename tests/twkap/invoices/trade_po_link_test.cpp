@@ -174,6 +174,7 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     SCOPED_TRACE(c.name);
     POLineItem item;
     item.serialized = c.serialized;
+    item.stockUnit = "EA";
     if (c.factor) item.factor = dec(c.factor);
     const auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
     const PODetailRecord l = boxLine(c.qty, c.preTax, c.tax, c.freight);
