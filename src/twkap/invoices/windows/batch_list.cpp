@@ -385,17 +385,8 @@ class BatchList : public invoices::FurnishedWindow {
   }
 
   // ---- formats: the invoice list's column widths, kept per user
-  std::string format() {
-    std::ostringstream s;
-    for (size_t c = 1; c <= iBrw_->columns().size(); ++c) s << (c > 1 ? "," : "") << iBrw_->columnWidth(int(c));
-    return s.str();
-  }
-  void applyFormat(const std::string& f) {
-    std::istringstream s(f);
-    std::string w;
-    for (int c = 1; std::getline(s, w, ',') && c <= int(iBrw_->columns().size()); ++c)
-      iBrw_->setColumnWidth(c, std::atoi(w.c_str()));
-  }
+  std::string format() { return invoices::listFormat(*iBrw_); }
+  void applyFormat(const std::string& f) { invoices::applyListFormat(*iBrw_, f); }
 
   // ---- batches
   void updateBatch(int req) {

@@ -9,6 +9,10 @@
 #include "twkap/shared/misc_files.h"
 #include "ui/manager.h"
 
+namespace ui {
+class Browse;
+}
+
 namespace twkap {
 
 void BrowseAPBatch();     // "Accounts Payable Invoices": the batch list and its invoices
@@ -26,6 +30,10 @@ namespace invoices {
 
 // "Note": one note of an invoice edited in place; false when cancelled.
 bool editInvoiceNote(NotesRecord& note);
+
+// A list's column widths as kept per user in `LBFmt` ("w1,w2,..."), and put back.
+std::string listFormat(ui::Browse& list);
+void applyListFormat(ui::Browse& list, const std::string& format);
 
 // "Assign Next Available Check Number?" for the checking account: on Yes the account's next check
 // number, taken (the account moves on past it); nullopt when the account has none or on No.

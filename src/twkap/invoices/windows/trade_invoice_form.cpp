@@ -146,6 +146,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.list("?LineList");
     win.buttons();
     win.button("?SENDTO:2", "Send List Contents To...");
+    win.button("?RESETLIST", "Reset column widths");
     win.button("?AddLine", "&Add");
     win.button("?ChangeLine", "&Change");
     win.button("?DeleteLine", "&Delete");
@@ -273,6 +274,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       sendListContents(*lines_, "Line Item Detail for AP Invoice Number " + rt::clip(e_.inv.InvoiceNo.str()), false);
     });
     onAccepted("?SENDTO:3", [this] { sendListContents(*noteList_, notesHeading(), false); });
+    onAccepted("?RESETLIST", [this] { applyListFormat(*lines_, designedFormat_); });
 
     cancelButton("?Cancel");
     onAccepted("?APIB:PurchaseOrderID", [this] { poNumberTyped(); });
@@ -414,6 +416,16 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
 
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::Sized) preview_.fit();
+    // the lines list's column widths are kept per user when the suite keeps window places
+    if (event() == ui::Event::OpenWindow) {
+      designedFormat_ = listFormat(*lines_);
+      if (PreserveWindowLocations) {
+        const std::string saved = savedListFormat("UpdateAPInv");
+        if (!saved.empty() && saved != designedFormat_) applyListFormat(*lines_, saved);
+      } else {
+        win["?RESETLIST"].hide();
+      }
+    }
     if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showImportantNotes();
     if (event() == ui::Event::Dropped) {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
@@ -434,6 +446,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level Kill() override {
+    if (PreserveWindowLocations && isOpen()) saveListFormat("UpdateAPInv", listFormat(*lines_));
     if (!rt::clip(IniPath.str()).empty())
       rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", wizard_ ? "1" : "0");
     ReportFilter = "";
@@ -1286,7 +1299,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
   uint8_t wizard_ = 0;
-  std::string pickedVendor_, savedDescription_;
+  std::string pickedVendor_, savedDescription_, designedFormat_;
   AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
   VendorList vendorList_ = VendorList::Current;
   int step_ = 1;

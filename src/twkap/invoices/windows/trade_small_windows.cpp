@@ -1,6 +1,7 @@
 // The small windows of invoice entry: "Remit To Location", "Additional Vendor Information" and
 // "Swap Paper".
 #include <memory>
+#include <sstream>
 
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
@@ -236,6 +237,18 @@ bool editInvoiceNote(NotesRecord& note) {
   if (w.response != ui::RequestCompleted) return false;
   note = work;
   return true;
+}
+
+std::string listFormat(ui::Browse& list) {
+  std::ostringstream s;
+  for (size_t c = 1; c <= list.columns().size(); ++c) s << (c > 1 ? "," : "") << list.columnWidth(int(c));
+  return s.str();
+}
+
+void applyListFormat(ui::Browse& list, const std::string& format) {
+  std::istringstream s(format);
+  std::string w;
+  for (int c = 1; std::getline(s, w, ',') && c <= int(list.columns().size()); ++c) list.setColumnWidth(c, std::atoi(w.c_str()));
 }
 
 std::optional<std::string> askNextCheckNumber(const std::string& account) {

@@ -319,6 +319,32 @@ TEST_F(TradeForm, TheDescriptionGoesToTheLinesAndTheEnvelopePrints) {
   EXPECT_TRUE(previewed) << "the vendor's envelope";
 }
 
+// The lines list keeps the user's column widths when the suite keeps window places.
+TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?RESETLIST")) << "window places are not kept";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  PreserveWindowLocations = 1;
+  int designed = 0;
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?RESETLIST"));
+    designed = f.browse("?LineList").columnWidth(3);
+    f.browse("?LineList").setColumnWidth(3, designed + 30);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed + 30);
+    f.press("?RESETLIST");
+    EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  PreserveWindowLocations = 0;
+}
+
 TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   ARShipToRecord other;
   other.VendorID = 7;
