@@ -1,5 +1,6 @@
 #include "twkap/invoices/line_rules.h"
 
+#include <cctype>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -200,6 +201,31 @@ bool costCodeAccepted(Prompts& prompts, const std::string& jobId, std::string& c
                    "Unsigned Contract Warning");
   }
   return true;
+}
+
+std::string EDITACCOUNTNUM(const std::string& typed) {
+  const std::string a = rt::upper(clip(typed));
+  if (a.empty()) return a;
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = a;
+  if (ok(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return a;
+  auto bare = [](const std::string& s) {
+    std::string out;
+    for (char c : s)
+      if (std::isalnum(static_cast<unsigned char>(c))) out += char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  };
+  const std::string wanted = bare(a);
+  std::string found;
+  g.acc.Set(GLMasterRecord::KeyAccount);
+  while (ok(g.acc.TryNext())) {
+    if (bare(g.buf.Account.str()) != wanted) continue;
+    if (!found.empty()) return a;   // two accounts read so: left as typed
+    found = clip(g.buf.Account.str());
+  }
+  return found.empty() ? a : found;
 }
 
 bool accountAccepted(Prompts& prompts, std::string& account) {

@@ -145,6 +145,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APDB:CostCode", [this] { costCodeAccepted(); });
     onAccepted("?APDB:ChangeOrder", [this] { changeOrderAccepted(); });
     onAccepted("?APDB:ControlAccount", [this] {
+      if (!acceptingAll()) line_.ControlAccount = inv::EDITACCOUNTNUM(line_.ControlAccount.str());
       std::string a = line_.ControlAccount.str();
       if (!inv::accountAccepted(prompts_, a)) {
         line_.ControlAccount = a;

@@ -268,6 +268,19 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       ChangeRemitToLocation();
       if (GlobalResponse == ui::RequestCompleted) inv_.RemitTo = APIB.RemitTo;
     });
+    onAccepted("?APIB:CHECKINGACCOUNT", [this] {
+      if (acceptingAll() || request == ui::ViewRecord) return;
+      inv_.CheckingAccount = inv::EDITACCOUNTNUM(inv_.CheckingAccount.str());
+      const std::string account = rt::clip(inv_.CheckingAccount.str());
+      if (account.empty() || accountOnFile(account)) return win["?APIB:CHECKINGACCOUNT"].display();
+      GLM.clear();
+      GLM.Account = account;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?APIB:CHECKINGACCOUNT");
+      inv_.CheckingAccount = GLM.Account;
+      win["?APIB:CHECKINGACCOUNT"].display();
+    });
     onAccepted("?CALLLOOKUP:CHECKNO", [this] {
       if (request == ui::ViewRecord) return;
       const auto taken = inv::askNextCheckNumber(inv_.CheckingAccount.str());
@@ -818,6 +831,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void backchargeAccountAccepted(bool button) {
     if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    backchargeAccount_ = inv::EDITACCOUNTNUM(backchargeAccount_);
     const std::string account = rt::clip(backchargeAccount_);
     if (button || (!account.empty() && !accountOnFile(account))) {
       GLM.clear();

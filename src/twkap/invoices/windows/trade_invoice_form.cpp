@@ -1066,6 +1066,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   template <std::size_t N>
   void accountTyped(rt::String<N>& field, const char* eq, bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
+    field = EDITACCOUNTNUM(field.str());   // as the chart of accounts writes it
     const std::string account = rt::clip(field.str());
     auto name = accountName(account);
     if (lookup || (!account.empty() && !name)) {
