@@ -111,9 +111,18 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?PayCard", "Paid by Credit Card", "2");
     win.end();
     win.group("?DateGroup", "");
-    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
-    win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
-    win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.row("", "Invoice Date");
+    win.entry("?APIB:InvoiceDate", "", ui::use(i.InvoiceDate, "@d2b"));
+    win.button("?POPCALENDAR", "...", "Select a date");
+    win.end();
+    win.row("", "Due Date");
+    win.entry("?APIB:DueDate", "", ui::use(i.DueDate, "@d2b"));
+    win.button("?POPCALENDAR:2", "...", "Select a date");
+    win.end();
+    win.row("?PaidDateRow", "Paid Date");
+    win.entry("?APIB:PaidDate", "", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date");
+    win.end();
     win.end();
     win.end();
     win.row();
@@ -156,7 +165,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:NonDiscountable", "Non-Discountable Amount", ui::use(i.NonDiscountable, "@n-14.2"));
     win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
     win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-14.2"));
-    win.entry("?APIB:DiscountExpires", "Expires", ui::use(i.DiscountExpires, "@d1b"));
+    win.row("", "Expires");
+    win.entry("?APIB:DiscountExpires", "", ui::use(i.DiscountExpires, "@d1b"));
+    win.button("?POPCALENDAR:4", "...", "Select a date");
+    win.end();
     win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
     win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
     win.end();
@@ -320,6 +332,21 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?DELETEIMAGE", [this] { detach(); });
     onAccepted("?OPENIMAGE", [this] { openAttachment(); });
     onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
+    // the calendars; a date picked for the invoice date runs that date's handling
+    const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {{"?POPCALENDAR", &APInvBRecord::InvoiceDate},
+                                                                         {"?POPCALENDAR:2", &APInvBRecord::DueDate},
+                                                                         {"?POPCALENDAR:3", &APInvBRecord::PaidDate},
+                                                                         {"?POPCALENDAR:4", &APInvBRecord::DiscountExpires}};
+    for (const auto& [button, date] : calendars)
+      onAccepted(button, [this, b = std::string(button), date = date] {
+        if (request == ui::ViewRecord) return;
+        const int32_t was = e_.inv.*date;
+        const int d = ui::calendar(was > 0 ? was : rt::today(), "Select a Date");
+        if (!d) return;
+        e_.inv.*date = d;
+        win.displayAll();
+        if (b == "?POPCALENDAR") press("?APIB:InvoiceDate");
+      });
     onNewSelection("?ImageList", [this] { preview(); });
     onAccepted("?Help", [this] { furniture().help().Show(); });
     onAccepted("?OK", [this] { ok(); });
@@ -385,6 +412,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
     for (int k : {int(ui::F10Key), int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
+    furniture().SetCalendarButton("?APIB:InvoiceDate", "?POPCALENDAR");
+    furniture().SetCalendarButton("?APIB:DueDate", "?POPCALENDAR:2");
+    furniture().SetCalendarButton("?APIB:PaidDate", "?POPCALENDAR:3");
+    furniture().SetCalendarButton("?APIB:DiscountExpires", "?POPCALENDAR:4");
     // the space bar on the notes and a click in their tag column work "&Tag"
     furniture().TagByButton(*noteList_, "?DASTAG");
     showPayFields();
@@ -1099,8 +1130,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   void showPayFields() {
     const bool paid = e_.inv.PrePaid != 0;
-    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3",
-                          "?LOC:AccountDesc"})
+    for (const char* c : {"?PaidDateRow", "?APIB:PaidDate", "?POPCALENDAR:3", "?APIB:CheckNo", "?APIB:CheckingAccount",
+                          "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3", "?LOC:AccountDesc"})
       paid ? win[c].unhide() : win[c].hide();
     e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
     if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();

@@ -319,6 +319,26 @@ TEST_F(TradeForm, TheDescriptionGoesToTheLinesAndTheEnvelopePrints) {
   EXPECT_TRUE(previewed) << "the vendor's envelope";
 }
 
+// The calendars beside the dates: a picked invoice date sets the due date from the vendor's terms;
+// F2 in a date opens its calendar.
+TEST_F(TradeForm, DatesArePickedFromTheirCalendars) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    auto shown = [](int32_t d) { return rt::clip(rt::left(rt::format(static_cast<long long>(d), "@d2b"))); };
+    drv.answerDate(rt::date(3, 15, 2026));
+    f.press("?POPCALENDAR");
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), shown(rt::date(3, 15, 2026)));
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 14, 2026))) << "net 30 from the picked date";
+    drv.answerDate(rt::date(4, 20, 2026));
+    f.key("?APIB:DueDate", ui::F2Key);
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 20, 2026)));
+    drv.answerDate(0);   // cancelled: the date stays
+    f.press("?POPCALENDAR:2");
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 20, 2026)));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 // The lines list keeps the user's column widths when the suite keeps window places.
 TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
