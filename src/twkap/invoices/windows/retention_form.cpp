@@ -85,8 +85,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?REMITTOADDRESS", "Remit To Location");
     win.end();
     win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
-    win.entry("?APIB:INVOICEDATE", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
-    win.entry("?APIB:DUEDATE", "Due Date", ui::use(i.DueDate, "@d2b"));
+    win.row("", "Invoice Date");
+    win.entry("?APIB:INVOICEDATE", "", ui::use(i.InvoiceDate, "@d2b"));
+    win.button("?POPCALENDAR", "...", "Select a date");
+    win.end();
+    win.row("?DueDateRow", "Due Date");
+    win.entry("?APIB:DUEDATE", "", ui::use(i.DueDate, "@d2b"));
+    win.button("?POPCALENDAR:2", "...", "Select a date");
+    win.end();
     win.row("?HoldRow", "");
     win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
@@ -118,6 +124,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CHECKINGACCOUNT", "Checking Account", text(i.CheckingAccount)).upper();
     win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date");
     win.end();
     win.end();
     win.tab("?Tab:Released", "Released Invoices");
@@ -315,6 +322,16 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?CALLLOOKUP:3", [this] { backchargeJobAccepted(true); });
     onAccepted("?BACKCHARGECOSTCODE", [this] { backchargeCostCodeAccepted(false); });
     onAccepted("?CALLLOOKUP:4", [this] { backchargeCostCodeAccepted(true); });
+    // the calendars: a picked date is stored as it is (the invoice date's own handling does not run)
+    const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {
+        {"?POPCALENDAR", &APInvBRecord::InvoiceDate}, {"?POPCALENDAR:2", &APInvBRecord::DueDate}, {"?POPCALENDAR:3", &APInvBRecord::PaidDate}};
+    for (const auto& [button, date] : calendars)
+      onAccepted(button, [this, date = date] {
+        if (request == ui::ViewRecord) return;
+        const int32_t was = inv_.*date;
+        if (const int d = ui::calendar(was > 0 ? was : rt::today(), "Select a Date")) inv_.*date = d;
+        win.displayAll();
+      });
     onAccepted("?ENTRYWIZARD", [this] {
       if (!acceptingAll()) setWizardMode();
     });
@@ -462,6 +479,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     if (l != ui::Level::Benign) return l;
     Open();
     furniture().TagByButton(*notes_, "?DASTAG");   // the space bar and a click in the tag column
+    furniture().SetCalendarButton("?APIB:INVOICEDATE", "?POPCALENDAR");
+    furniture().SetCalendarButton("?APIB:DUEDATE", "?POPCALENDAR:2");
+    furniture().SetCalendarButton("?APIB:PAIDDATE", "?POPCALENDAR:3");
     paidFields();
     discountRate_ = rateOf(inv_);
     showDiscount();
@@ -620,6 +640,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     const bool paid = inv_.PrePaid == 1;
     win["?PaidRow"].hide(!paid);
     win["?APIB:DUEDATE"].hide(paid);
+    win["?DueDateRow"].hide(paid);
+    win["?POPCALENDAR:2"].hide(paid);
     win["?HoldRow"].hide(paid);
     win["?APIB:HOLDREASON"].hide(paid || !inv_.HoldPayment);
   }
@@ -906,7 +928,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   static const std::vector<const char*>& wizardArea(int step) {
     static const std::vector<std::vector<const char*>> areas = {
         {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS"},
-        {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
+        {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?POPCALENDAR", "?APIB:DUEDATE", "?POPCALENDAR:2", "?POPCALENDAR:3", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
          "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
         {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
          "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",

@@ -377,6 +377,12 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
     EXPECT_EQ(f.text("?TotalRec"), "100.00");
+    // a date picked from its calendar is taken as it is: the due date is not worked out again
+    const std::string due = f.text("?APIB:DUEDATE");
+    drv.answerDate(d(6, 30, 2024));
+    f.press("?POPCALENDAR");
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), rt::clip(rt::left(rt::format(static_cast<long long>(d(6, 30, 2024)), "@d2b"))));
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), due);
     // the subcontractor's windows
     drv.onOpen("Additional Vendor Information", [](ui::Screen& w) { w.close(); });
     f.press("?VENDORINFO");
