@@ -471,6 +471,12 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "1010");
     f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
     EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the entries stay as typed";
+    {   // the window fits a 1366x768 screen with the backcharge's job fields shown
+      ui::Window& w = f.manager().win;
+      EXPECT_LE(w.duX(w.minimumSize().w), 1366);
+      EXPECT_LE(w.duY(w.minimumSize().h), 768);
+      EXPECT_LE(w.duY(w.designedSize().h), 768);
+    }
     // the wizard: one area at a time, Finish on the last step
     EXPECT_TRUE(f.hidden("?NEXT"));
     f.check("?ENTRYWIZARD", true);
