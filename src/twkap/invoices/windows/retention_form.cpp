@@ -86,11 +86,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
     win.row("", "Invoice Date");
-    win.entry("?APIB:INVOICEDATE", "", ui::use(i.InvoiceDate, "@d2b"));
+    win.entry("?APIB:INVOICEDATE", "", ui::use(i.InvoiceDate, "@d2b")).width(50);
     win.button("?POPCALENDAR", "...", "Select a date");
     win.end();
     win.row("?DueDateRow", "Due Date");
-    win.entry("?APIB:DUEDATE", "", ui::use(i.DueDate, "@d2b"));
+    win.entry("?APIB:DUEDATE", "", ui::use(i.DueDate, "@d2b")).width(50);
     win.button("?POPCALENDAR:2", "...", "Select a date");
     win.end();
     win.row("?HoldRow", "");

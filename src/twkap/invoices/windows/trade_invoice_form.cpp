@@ -112,15 +112,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.group("?DateGroup", "");
     win.row("", "Invoice Date");
-    win.entry("?APIB:InvoiceDate", "", ui::use(i.InvoiceDate, "@d2b"));
+    win.entry("?APIB:InvoiceDate", "", ui::use(i.InvoiceDate, "@d2b")).width(50);
     win.button("?POPCALENDAR", "...", "Select a date");
     win.end();
     win.row("", "Due Date");
-    win.entry("?APIB:DueDate", "", ui::use(i.DueDate, "@d2b"));
+    win.entry("?APIB:DueDate", "", ui::use(i.DueDate, "@d2b")).width(50);
     win.button("?POPCALENDAR:2", "...", "Select a date");
     win.end();
     win.row("?PaidDateRow", "Paid Date");
-    win.entry("?APIB:PaidDate", "", ui::use(i.PaidDate, "@d2b"));
+    win.entry("?APIB:PaidDate", "", ui::use(i.PaidDate, "@d2b")).width(50);
     win.button("?POPCALENDAR:3", "...", "Select a date");
     win.end();
     win.end();
@@ -166,7 +166,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
     win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-14.2"));
     win.row("", "Expires");
-    win.entry("?APIB:DiscountExpires", "", ui::use(i.DiscountExpires, "@d1b"));
+    win.entry("?APIB:DiscountExpires", "", ui::use(i.DiscountExpires, "@d1b")).width(50);
     win.button("?POPCALENDAR:4", "...", "Select a date");
     win.end();
     win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
