@@ -7,10 +7,12 @@
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/misc_files.h"
+#include "ui/bind.h"
 #include "ui/manager.h"
 
 namespace ui {
 class Browse;
+class Window;
 }
 
 namespace twkap {
@@ -30,6 +32,12 @@ namespace invoices {
 
 // "Note": one note of an invoice edited in place; false when cancelled.
 bool editInvoiceNote(NotesRecord& note);
+
+// A date entry of an invoice form with its calendar button beside it, on one row under the prompt.
+void dateWithCalendar(ui::Window& w, const std::string& row, const std::string& prompt, const std::string& entry,
+                      ui::Use date, const std::string& button);
+// "Select a Date" on the date (today when it has none): true, with the date changed, when one was picked.
+bool pickDate(int32_t& date);
 
 // A list's column widths as kept per user in `LBFmt` ("w1,w2,..."), and put back.
 std::string listFormat(ui::Browse& list);

@@ -85,14 +85,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?REMITTOADDRESS", "Remit To Location");
     win.end();
     win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
-    win.row("", "Invoice Date");
-    win.entry("?APIB:INVOICEDATE", "", ui::use(i.InvoiceDate, "@d2b")).width(50);
-    win.button("?POPCALENDAR", "...", "Select a date");
-    win.end();
-    win.row("?DueDateRow", "Due Date");
-    win.entry("?APIB:DUEDATE", "", ui::use(i.DueDate, "@d2b")).width(50);
-    win.button("?POPCALENDAR:2", "...", "Select a date");
-    win.end();
+    inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
+    inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
     win.row("?HoldRow", "");
     win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
@@ -328,8 +322,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     for (const auto& [button, date] : calendars)
       onAccepted(button, [this, date = date] {
         if (request == ui::ViewRecord) return;
-        const int32_t was = inv_.*date;
-        if (const int d = ui::calendar(was > 0 ? was : rt::today(), "Select a Date")) inv_.*date = d;
+        inv::pickDate(inv_.*date);
         win.displayAll();
       });
     onAccepted("?ENTRYWIZARD", [this] {

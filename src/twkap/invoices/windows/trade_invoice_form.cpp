@@ -111,18 +111,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?PayCard", "Paid by Credit Card", "2");
     win.end();
     win.group("?DateGroup", "");
-    win.row("", "Invoice Date");
-    win.entry("?APIB:InvoiceDate", "", ui::use(i.InvoiceDate, "@d2b")).width(50);
-    win.button("?POPCALENDAR", "...", "Select a date");
-    win.end();
-    win.row("", "Due Date");
-    win.entry("?APIB:DueDate", "", ui::use(i.DueDate, "@d2b")).width(50);
-    win.button("?POPCALENDAR:2", "...", "Select a date");
-    win.end();
-    win.row("?PaidDateRow", "Paid Date");
-    win.entry("?APIB:PaidDate", "", ui::use(i.PaidDate, "@d2b")).width(50);
-    win.button("?POPCALENDAR:3", "...", "Select a date");
-    win.end();
+    dateWithCalendar(win, "", "Invoice Date", "?APIB:InvoiceDate", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
+    dateWithCalendar(win, "", "Due Date", "?APIB:DueDate", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
+    dateWithCalendar(win, "?PaidDateRow", "Paid Date", "?APIB:PaidDate", ui::use(i.PaidDate, "@d2b"), "?POPCALENDAR:3");
     win.end();
     win.end();
     win.row();
@@ -165,10 +156,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:NonDiscountable", "Non-Discountable Amount", ui::use(i.NonDiscountable, "@n-14.2"));
     win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
     win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-14.2"));
-    win.row("", "Expires");
-    win.entry("?APIB:DiscountExpires", "", ui::use(i.DiscountExpires, "@d1b")).width(50);
-    win.button("?POPCALENDAR:4", "...", "Select a date");
-    win.end();
+    dateWithCalendar(win, "", "Expires", "?APIB:DiscountExpires", ui::use(i.DiscountExpires, "@d1b"), "?POPCALENDAR:4");
     win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
     win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
     win.end();
@@ -339,11 +327,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
                                                                          {"?POPCALENDAR:4", &APInvBRecord::DiscountExpires}};
     for (const auto& [button, date] : calendars)
       onAccepted(button, [this, b = std::string(button), date = date] {
-        if (request == ui::ViewRecord) return;
-        const int32_t was = e_.inv.*date;
-        const int d = ui::calendar(was > 0 ? was : rt::today(), "Select a Date");
-        if (!d) return;
-        e_.inv.*date = d;
+        if (request == ui::ViewRecord || !pickDate(e_.inv.*date)) return;
         win.displayAll();
         if (b == "?POPCALENDAR") press("?APIB:InvoiceDate");
       });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/instant_check.h"
@@ -236,6 +237,21 @@ bool editInvoiceNote(NotesRecord& note) {
   w.Run();
   if (w.response != ui::RequestCompleted) return false;
   note = work;
+  return true;
+}
+
+void dateWithCalendar(ui::Window& w, const std::string& row, const std::string& prompt, const std::string& entry,
+                      ui::Use date, const std::string& button) {
+  w.row(row, prompt);
+  w.entry(entry, "", std::move(date)).width(50);
+  w.button(button, "...", "Select a date");
+  w.end();
+}
+
+bool pickDate(int32_t& date) {
+  const int d = ui::calendar(date > 0 ? date : rt::today(), "Select a Date");
+  if (!d) return false;
+  date = d;
   return true;
 }
 
