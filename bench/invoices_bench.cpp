@@ -132,7 +132,8 @@ void BM_BatchListOpens(benchmark::State& st) {
   company();
   ui::Driver d;
   d.timeoutMs = 600'000;
-  // the first opening of a session repairs the invoice headers; it is timed on its own below
+  // every opening checks the invoice headers (the check is timed on its own below); the first
+  // opening also fills the module's vendor list
   d.onOpen("Accounts Payable Invoices", [](ui::Screen& s) { s.close(); });
   BrowseAPBatch();
   for (auto _ : st) {
@@ -164,11 +165,12 @@ void BM_Baseline_BatchInvoicesByFileScan(benchmark::State& st) {
 }
 BENCHMARK(BM_Baseline_BatchInvoicesByFileScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_HeaderRepairOnce(benchmark::State& st) {
+// The header check of every opening: the database's counts, no line read.
+void BM_HeaderRepairCheck(benchmark::State& st) {
   company();
   for (auto _ : st) benchmark::DoNotOptimize(inv::repairInvoiceHeaders().ran);
 }
-BENCHMARK(BM_HeaderRepairOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeaderRepairCheck)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Move1000Invoices(benchmark::State& st) {
   company();

@@ -872,6 +872,12 @@ constexpr const char* kDragMime = "application/x-twk-list-row";
 Browse* dragSource = nullptr;   // the list a drag of rows started from
 }  // namespace
 
+std::string Browse::cursorOver(const Browse& target) const {
+  if (dragId_.empty() || std::find(target.dropIds_.begin(), target.dropIds_.end(), dragId_) == target.dropIds_.end())
+    return "no-drop";
+  return dragCursor_;
+}
+
 bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
   if (!b.mgr_.isOpen()) return false;
   if (table && o == table->viewport()) {
@@ -885,6 +891,11 @@ bool Browse::Private::eventFilter(QObject* o, QEvent* e) {
         data->setData(kDragMime, QByteArray::fromStdString(b.dragId_));
         auto* drag = new QDrag(table);
         drag->setMimeData(data);
+        // over a list that takes the rows the drag shows the list's drop cursor; over any other
+        // place the desktop's no-drop cursor, and the usual one again when the drag ends
+        if (!b.dragCursor_.empty())
+          if (const QPixmap p = systemPicture(b.dragCursor_, QSize(32, 32)); !p.isNull())
+            for (Qt::DropAction a : {Qt::MoveAction, Qt::CopyAction}) drag->setDragCursor(p, a);
         dragSource = &b;
         drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
         dragSource = nullptr;

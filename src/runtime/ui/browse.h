@@ -338,6 +338,12 @@ class Browse {
   // A drag of the source's row dropped on this list's row, as the mouse does it; false when this
   // list does not take the source's drag id.
   bool dropFrom(Browse& source, int sourceRow, int row, bool ctrl);
+  // The cursor a drag of this list's rows shows over a place that takes them (a system picture
+  // name, "~drop.cur"); elsewhere the no-drop cursor. Blank: the desktop's own drag cursor.
+  Browse& dragCursor(const std::string& picture) { dragCursor_ = picture; return *this; }
+  // The cursor such a drag shows over the target list: the drag cursor (or "" for the desktop's
+  // own) when the target takes this list's drag id, "no-drop" when it does not.
+  std::string cursorOver(const Browse& target) const;
   // Cell editors (edit in place; rows of the loaded rows and columns from 1).  onEditStart: an
   // editor opened on a cell (do not reload the list in it).  onEditEnd: it closed, and how, at the
   // row where the record now stands; the value went through the column's binding and
@@ -463,7 +469,7 @@ class Browse {
   int order_ = 1;
   int page_ = 20;
   bool stepLocator_ = false, tagging_ = false, hold_ = false, headerSort_ = false;
-  std::string dragId_;
+  std::string dragId_, dragCursor_;
   std::vector<std::string> dropIds_;
   int dragRow_ = 0;
   bool select_ = false, view_ = false;

@@ -213,6 +213,7 @@ Screen& Screen::select(const std::string& list, int row) {
 Screen& Screen::drag(const std::string& fromList, int row, const std::string& toList, int toRow, bool ctrl) {
   Browse& from = browse(fromList);
   if (row < 1 || row > int(from.rows().size())) throw std::runtime_error(fromList + " has no row " + std::to_string(row));
+  if (Driver* d = Driver::current()) d->noteShown("cursor|" + from.cursorOver(browse(toList)));
   if (!browse(toList).dropFrom(from, row, toRow, ctrl))
     throw std::runtime_error(toList + " takes no drag from " + fromList);
   settle();

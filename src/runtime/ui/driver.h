@@ -83,7 +83,8 @@ class Driver {
   Driver& answerDate(int day);                         // 0 = cancelled
   Driver& answerCalculator(const std::string& value);  // "" = cancelled
 
-  // what was shown: "message|title|text", "popup|menu", "file|title", "calendar|", "calculator|"
+  // what was shown: "message|title|text", "popup|menu", "file|title", "calendar|", "calculator|",
+  // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop)
   const std::vector<std::string>& shown() const { return shown_; }
   const std::vector<std::string>& failures() const { return failures_; }
   void fail(const std::string& why);
@@ -101,6 +102,7 @@ class Driver {
   void windowOpened(WindowManager& m);
   void documentOpened(const std::string& p) { docs_.push_back(p); }
   void urlOpened(const std::string& u) { urls_.push_back(u); }
+  void noteShown(const std::string& what) { shown_.push_back(what); }
 
  private:
   struct Handler { std::string title; bool any; std::function<void(Screen&)> fn; };

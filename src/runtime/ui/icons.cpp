@@ -48,6 +48,7 @@ const Mapped kIcons[] = {
     {"map", {"internet-web-browser", "applications-internet"}},
     {"email", {"mail-message-new"}},
     {"sendto", {"document-send", "mail-forward"}},
+    {"drop", {"go-jump", "go-next", "edit-paste"}},
 };
 
 // Buttons declared without a caption or a picture: the words of their equate or tip name the icon.

@@ -45,6 +45,8 @@ enum class Event : int {
   Timer,
   Completed,
   Sized,
+  GainFocus,         // the window is the user's again: a window opened over it closed, or the
+                     // program came back to the front
   User = 0x400,      // user events: User + n
 };
 

@@ -36,6 +36,13 @@ WindowManager::WindowManager(std::string title, std::string procedure)
   win.mgr_ = this;
   win.d_->dlg->onClose = [this] { if (open_) dispatch(Event::CloseWindow, ""); };
   win.d_->dlg->onResize = [this] { if (open_ && !closing_) dispatch(Event::Sized, ""); };
+  static bool watching = false;
+  if (!watching) {
+    watching = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive && !openList().empty()) openList().back()->post(Event::GainFocus);
+    });
+  }
   win.d_->dlg->onDrop = [this](const QStringList& files) {
     std::vector<std::string> names;
     for (const QString& f : files) names.push_back(ss(f));
@@ -98,9 +105,12 @@ Level WindowManager::Kill() {
     savePosition(proc_, win.widget());
     win.widget()->hide();
   }
+  const bool wasTop = !openList().empty() && openList().back() == this;
   open_ = false;
   auto& v = openList();
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  // the window below is the user's again, once its own loop takes events
+  if (wasTop && !v.empty()) v.back()->post(Event::GainFocus);
   return Level::Benign;
 }
 

@@ -12,6 +12,7 @@
 
 #include "db/file.h"
 #include "db/view.h"
+#include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
@@ -921,9 +922,28 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
   return done;
 }
 
-bool payrollTargetBatch(uint16_t) {
-  // The company's records hold no payroll timesheet target batches: no batch is one.
-  return false;
+bool payrollTargetBatch(uint16_t batchId) {
+  if (!batchId) return false;
+  {
+    Rec<SystemsRecord> sys("Systems");
+    sys.a.SetFile();
+    if (ok(sys.a.TryNext()))
+      for (uint16_t b : {sys.b.TimesheetBatch1, sys.b.TimesheetBatch2, sys.b.TimesheetBatch3, sys.b.TimesheetBatch4})
+        if (b == batchId) return true;
+  }
+  {
+    Rec<PRStateRecord> st("PRState");
+    st.a.SetFile();
+    while (ok(st.a.TryNext()))
+      for (uint16_t b : {st.b.TargetBatch1, st.b.TargetBatch2, st.b.TargetBatch3, st.b.TargetBatch4, st.b.TargetBatch5})
+        if (b == batchId) return true;
+  }
+  // the first employee deduction that names the batch decides, by the batch key
+  Rec<PREmpDRecord> ded("PREmpD");
+  ded.b.clear();
+  ded.b.APBatchID = batchId;
+  ded.a.SetRange(PREmpDRecord::KeyAPBatchID, 1);
+  return ok(ded.a.TryNext()) && ded.b.EmployeeID != 0;
 }
 
 bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
@@ -997,9 +1017,26 @@ bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
 
 // ---- header repair ------------------------------------------------------------------------------
 
+bool headerRepairNeeded() {
+  Rec<APInvBRecord> inv("APInvB");
+  Rec<APDetBRecord> det("APDetB");
+  inv.b.clear();
+  inv.b.InvoiceID = 0;
+  if (ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) return true;
+  det.b.clear();
+  det.b.InvoiceID = 0;
+  det.a.SetRange(APDetBRecord::KeyInvoiceID, 1);
+  if (ok(det.a.TryNext())) return true;
+  // every line has its invoice when the lines joined to their invoices are all the lines
+  const long lines = det.a.Records();
+  db::View joined(det.a);
+  joined.join(inv.a, APInvBRecord::KeyInvoiceID, {"InvoiceID"}, db::JoinKind::Inner);
+  return lines < 0 || joined.Records() != lines;
+}
+
 RepairResult repairInvoiceHeaders() {
   RepairResult res;
-  if (othersPresent()) return res;
+  if (!headerRepairNeeded() || othersPresent()) return res;
   Rec<APInvBRecord> inv("APInvB");
   Rec<APDetBRecord> det("APDetB");
   Rec<APBatchRecord> bat("APBatch");

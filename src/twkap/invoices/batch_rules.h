@@ -128,8 +128,12 @@ struct RepairResult {
   bool ran = false;
 };
 // Gives invoice lines whose header is missing a header again. Runs only when no other user is at
-// work in the company (an invoice being entered elsewhere is never taken), in one transaction.
+// work in the company (an invoice being entered elsewhere is never taken), in one transaction, and
+// reads the lines only when the database's counts show something to repair: the batch list runs it
+// at every opening.
 RepairResult repairInvoiceHeaders();
+// Lines with no invoice, or a header numbered 0: found by the database's counts, no line is read.
+bool headerRepairNeeded();
 
 // ---- batch record -------------------------------------------------------------------------------
 

@@ -23,6 +23,8 @@ struct InvoiceModuleVariables {
   rt::String<10> LastSubJobID;
   uint8_t ReconcilePO = 0;
   char PaperCode = 'P';               // 'C' check stock, 'P' plain paper: what "Swap Paper" asks for
+  uint8_t ListActiveVendors = 1;      // the vendor-name list holds active vendors
+  uint8_t ListInactiveVendors = 1;    // ... and inactive ones (the vendor list's options)
 };
 InvoiceModuleVariables& InvoiceMOD();
 

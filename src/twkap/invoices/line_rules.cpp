@@ -1,5 +1,6 @@
 #include "twkap/invoices/line_rules.h"
 
+#include <cctype>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -136,19 +137,24 @@ void amountAccepted(LineMoney& m) {
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-bool jobAccepted(Prompts& prompts, std::string& jobId) {
+bool jobAccepted(Prompts& prompts, std::string& jobId, JobUse use) {
+  const bool forInvoice = use == JobUse::Invoice;
   const auto j = job(clip(jobId));
   if (!j) return true;
   if (j->Closed == 1) {
     prompts.beep();
-    prompts.tell("Job " + clip(jobId) + " is closed to new transactions, please select a different Job ID.", "Job is Closed");
+    prompts.tell("Job " + clip(jobId) + " is closed to new transactions," + (forInvoice ? "|" : " ") + "please select a different Job ID.",
+                 "Job is Closed");
     jobId.clear();
     return false;
   }
   if (j->Active == 0) {
     prompts.beep();
-    if (prompts.ask("Job " + clip(jobId) + " has been marked 'Inactive', are you sure you want to assign this line item to this job",
-                    "Assign to Inactive Job?", "&Yes|&No", 1) != 1) {
+    const std::string question = forInvoice ? " has been marked 'Inactive', are|you sure you want to assign this invoice to this job?"
+                                 : use == JobUse::Backcharge
+                                     ? " has been marked 'Inactive', are you sure you want to assign this backcharge to this job"
+                                     : " has been marked 'Inactive', are you sure you want to assign this line item to this job";
+    if (prompts.ask("Job " + clip(jobId) + question, "Assign to Inactive Job?", "&Yes|&No", forInvoice ? 2 : 1) != 1) {
       jobId.clear();
       return false;
     }
@@ -195,6 +201,31 @@ bool costCodeAccepted(Prompts& prompts, const std::string& jobId, std::string& c
                    "Unsigned Contract Warning");
   }
   return true;
+}
+
+std::string EDITACCOUNTNUM(const std::string& typed) {
+  const std::string a = rt::upper(clip(typed));
+  if (a.empty()) return a;
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = a;
+  if (ok(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return a;
+  auto bare = [](const std::string& s) {
+    std::string out;
+    for (char c : s)
+      if (std::isalnum(static_cast<unsigned char>(c))) out += char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  };
+  const std::string wanted = bare(a);
+  std::string found;
+  g.acc.Set(GLMasterRecord::KeyAccount);
+  while (ok(g.acc.TryNext())) {
+    if (bare(g.buf.Account.str()) != wanted) continue;
+    if (!found.empty()) return a;   // two accounts read so: left as typed
+    found = clip(g.buf.Account.str());
+  }
+  return found.empty() ? a : found;
 }
 
 bool accountAccepted(Prompts& prompts, std::string& account) {

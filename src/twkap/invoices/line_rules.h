@@ -45,14 +45,20 @@ void amountAccepted(LineMoney& m);
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-// Closed and inactive jobs. False when the job was refused (and blanked).
-bool jobAccepted(Prompts& prompts, std::string& job);
+// Closed and inactive jobs. False when the job was refused (and blanked). The questions name what
+// the job is for: a line item, the invoice being entered, or a backcharge.
+enum class JobUse { LineItem, Invoice, Backcharge };
+bool jobAccepted(Prompts& prompts, std::string& job, JobUse use = JobUse::LineItem);
 // Inactive equipment. False when refused (and blanked).
 bool equipmentAccepted(Prompts& prompts, std::string& equipment);
 // Inactive cost codes (refused and blanked: false), then the vendor preference reminder and the
 // unsigned-contract warning.
 bool costCodeAccepted(Prompts& prompts, const std::string& job, std::string& costCode, uint32_t invoiceVendor);
 void vendorPreferenceReminder(Prompts& prompts, const std::string& job, const std::string& costCode, uint32_t invoiceVendor);
+// The account-number editor: the typed account trimmed and in capitals, written as the chart of
+// accounts writes it when it names one account there without its separators ("1010100" is
+// "1010-100"); otherwise as typed.
+std::string EDITACCOUNTNUM(const std::string& typed);
 // Control accounts warn; the current-earnings account is refused and blanked (false).
 bool accountAccepted(Prompts& prompts, std::string& account);
 // The change-order detail of the job's cost code with that change-order number; 0 after "Not Found".

@@ -39,11 +39,46 @@ VendorMatch resolveVendor(const std::string& typed) {
   while (ok(v.acc.TryNext())) {
     const std::string n = rt::upper(v.buf.VendorName.str());
     if (n.compare(0, start.size(), start) != 0) break;
+    if (!v.buf.Active) continue;
     if (m.matches++ == 0) m.vendorId = v.buf.VendorID, m.name = clip(v.buf.VendorName.str());
     if (m.matches > 1) break;   // the list is opened for the user to choose: two are enough to know
   }
   if (!m.matches) m.vendorId = kNoSuchVendor;
   return m;
+}
+
+const std::vector<VendorName>& vendorNames(bool active, bool inactive, bool fresh) {
+  struct Cache {
+    bool read = false, active = true, inactive = true;
+    std::vector<VendorName> names;
+  };
+  thread_local Cache c;
+  if (c.read && !fresh && c.active == active && c.inactive == inactive) return c.names;
+  c = Cache{true, active, inactive, {}};
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.acc.Set(APVendorRecord::KeyVendorName);
+  while (ok(v.acc.TryNext())) {
+    const bool on = v.buf.Active != 0;
+    if ((on && active) || (!on && inactive)) c.names.push_back({clip(v.buf.VendorName.str()), v.buf.VendorID, on});
+  }
+  return c.names;
+}
+
+std::vector<VendorName> activeVendorsNamed(const std::string& typed, std::size_t most) {
+  std::vector<VendorName> out;
+  const std::string start = rt::upper(clip(typed));
+  if (start.empty()) return out;
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorName = start;
+  v.acc.SetFrom(APVendorRecord::KeyVendorName);
+  while (out.size() < most && ok(v.acc.TryNext())) {
+    if (rt::upper(v.buf.VendorName.str()).compare(0, start.size(), start) != 0) break;
+    if (v.buf.Active) out.push_back({clip(v.buf.VendorName.str()), v.buf.VendorID, true});
+  }
+  return out;
 }
 
 bool readVendor(uint32_t id, APVendorRecord& out) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_save.h"
@@ -16,14 +17,27 @@ namespace twkap::invoices {
 
 inline constexpr uint32_t kNoSuchVendor = 65532;   // a vendor number no vendor has
 
-// What the vendor field's text names: a number (blanks skipped), or the first vendor whose name
-// starts with the text (any case; active and inactive alike) and how many names start so.
+// What the vendor field's text names: a number (blanks skipped), or the first active vendor whose
+// name starts with the text (any case) and how many active vendors' names start so.
 struct VendorMatch {
   uint32_t vendorId = 0;   // kNoSuchVendor when a name matches nothing
   int matches = 0;         // 0 for a number
   std::string name;
 };
 VendorMatch resolveVendor(const std::string& typed);
+
+// ---- the vendor-name list of the invoice forms ----------------------------------------------------
+
+struct VendorName {
+  std::string name;
+  uint32_t id = 0;
+  bool active = true;
+};
+// Every vendor in name order, active and inactive ones as asked; read by the name key once and kept
+// for the session (read again when the choice of vendors changes or `fresh` is given).
+const std::vector<VendorName>& vendorNames(bool active, bool inactive, bool fresh = false);
+// The active vendors whose names start with the text (any case), in name order, at most `most`.
+std::vector<VendorName> activeVendorsNamed(const std::string& start, std::size_t most);
 
 bool readVendor(uint32_t id, APVendorRecord& out);
 SystemsRecord readSystems();   // the company record (blank when there is none)

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "rt/text.h"
+#include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
@@ -161,36 +162,122 @@ POTotals poTotals(const POLink& link) {
   return t;
 }
 
-std::vector<APDetBRecord> invoiceLinesFromPO(const POLink& link, const APInvBRecord& inv) {
+std::optional<POLineItem> poLineItem(const PODetailRecord& l) {
+  if (clip(l.ItemID.str()).empty()) return std::nullopt;
+  Local<INMasterRecord> m("INMaster");
+  m.acc.Open();
+  m.buf.clear();
+  m.buf.ItemID = l.ItemID.str();
+  if (!ok(m.acc.TryFetch(INMasterRecord::KeyItemID))) return std::nullopt;
+  POLineItem item;
+  item.serialized = m.buf.Serialized != 0;
+  item.description = clip(m.buf.Description.str());
+  item.stockUnit = clip(m.buf.StockUnit.str());
+  if (clip(l.UnitName.str()) != clip(m.buf.StockUnit.str())) {
+    Local<INCnvrtRecord> c("INCnvrt");
+    c.acc.Open();
+    c.buf.clear();
+    c.buf.ItemID = l.ItemID.str();
+    c.buf.UnitName = l.UnitName.str();
+    if (ok(c.acc.TryFetch(INCnvrtRecord::KeyItemUnit))) item.factor = rt::Decimal::fromDouble(c.buf.Factor, 6);
+  }
+  return item;
+}
+
+std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const APInvBRecord& inv,
+                                                 const std::optional<POLineItem>& item,
+                                                 const std::vector<PODetSerRecord>& serials) {
   std::vector<APDetBRecord> out;
-  for (const PODetailRecord& l : link.lines) {
-    if (l.QtyThisInvoice.value() == kZero && l.PreTaxThisInvoice.value() == kZero) continue;
-    APDetBRecord d;
-    d.InvoiceID = inv.InvoiceID;
-    d.ControlAccount = l.Account;
-    d.DetailType = l.DetailType;
-    d.JobID = l.JobID;
-    d.CostCode = l.CostCode;
-    d.ItemID = l.ItemID;
-    d.Description = clip(l.Description.str()).empty() ? inv.Description.str() : l.Description.str().substr(0, 100);
-    d.LocationID = l.LocationID;
-    d.BinID = l.BinID;
+  if (l.QtyThisInvoice.value() == kZero && l.PreTaxThisInvoice.value() == kZero) return out;
+  std::string unit = l.UnitName.str();
+  rt::Decimal quantity = cents(l.QtyThisInvoice.value());
+  const bool serialized = item && item->serialized;
+  size_t n = 1;
+  if (serialized) {
+    if (item->factor) {
+      quantity = cents(l.QtyThisInvoice.value() * *item->factor);
+      unit = item->stockUnit;
+    }
+    const long long whole = quantity.toLongLong();
+    n = whole > 1 ? size_t(whole) : 1;
+  }
+  APDetBRecord d;
+  d.InvoiceID = inv.InvoiceID;
+  d.ControlAccount = l.Account;
+  d.DetailType = l.DetailType;
+  d.JobID = l.JobID;
+  d.CostCode = l.CostCode;
+  d.EquipmentID = l.EquipmentID;
+  d.CostCategory = l.CostCategory;
+  d.ItemID = l.ItemID;
+  d.Description = !clip(l.Description.str()).empty() ? l.Description.str().substr(0, 100)
+                  : item && !item->description.empty() ? item->description
+                                                        : inv.Description.str();
+  d.LocationID = l.LocationID;
+  d.BinID = l.BinID;
+  d.Taxable = l.Taxable;
+  d.ApplyShipping = l.ApplyShipping == 1;
+  d.UnitName = unit;
+  const std::string type = clip(l.DetailType.str());
+  auto display = [&](uint32_t serialId, const std::string& serialNo) -> std::string {
+    if (type == "G/L Account") return "Account: " + clip(l.Account.str());
+    if (type == "Job") return "Job: " + clip(l.JobID.str()) + " " + clip(l.CostCode.str());
+    if (type == "Equipment") return "Equipment: " + clip(l.EquipmentID.str()) + " " + clip(l.CostCategory.str());
+    if (!serialized) return clip(l.ItemID.str());
+    return clip(l.ItemID.str()) + "  SN: " + clip(serialNo.empty() && serialId ? serialNumberOf(serialId) : serialNo);
+  };
+  auto finish = [](APDetBRecord& x) {
+    x.UnitCost = x.Quantity.value() == kZero ? kZero : x.Amount.value() / x.Quantity.value();
+  };
+  // the shipping of a line is its spread share of this invoice's shipping, as the marks total it
+  if (n == 1) {
     d.SerialID = l.SerialID;
-    const std::string type = clip(l.DetailType.str());
-    d.AccountDisplay = type == "G/L Account" ? "Account: " + clip(l.Account.str())
-                       : type == "Job"       ? "Job: " + clip(l.JobID.str()) + " " + clip(l.CostCode.str())
-                                             : clip(l.ItemID.str());
+    d.AccountDisplay = display(d.SerialID, "");
     d.Amount = l.PreTaxThisInvoice.value();
     d.TaxAmount = l.TaxThisInvoice.value();
     d.PSTAmount = l.PSTThisInvoice.value();
     d.FreightAmount = l.FreightThisInvoice.value();
     d.TotalAmount = l.TotalThisInvoice.value();
-    d.Quantity = rt::round(l.QtyThisInvoice.value(), *rt::Decimal::parse("0.01"));
-    d.UnitCost = d.Quantity.value() == kZero ? kZero : d.Amount.value() / d.Quantity.value();
-    d.Taxable = l.Taxable;
-    d.ApplyShipping = l.ApplyShipping == 1;
-    d.UnitName = l.UnitName;
+    d.Quantity = quantity;
+    finish(d);
     out.push_back(d);
+    return out;
+  }
+  const rt::Decimal parts(static_cast<long long>(n));
+  rt::Decimal preTax = l.PreTaxThisInvoice.value(), tax = l.TaxThisInvoice.value(), pst = l.PSTThisInvoice.value(),
+              freight = l.FreightThisInvoice.value(), total = l.TotalThisInvoice.value(), qty = quantity;
+  const rt::Decimal preTaxEach = cents(preTax / parts), taxEach = cents(tax / parts), pstEach = cents(pst / parts),
+                    freightEach = cents(freight / parts),
+                    // each line's total is its own parts (and its share of whatever the order line's
+                    // total holds beyond them), so every line adds up and the lines add up to the mark
+                    totalEach = preTaxEach + taxEach + pstEach + freightEach + cents((total - preTax - tax - pst - freight) / parts),
+                    qtyEach = rt::round(qty / parts, *rt::Decimal::parse("0.0001"));
+  for (size_t k = 0; k < n; ++k) {
+    APDetBRecord x = d;
+    const bool last = k + 1 == n;
+    x.Amount = last ? preTax : preTaxEach;
+    x.TaxAmount = last ? tax : taxEach;
+    x.PSTAmount = last ? pst : pstEach;
+    x.FreightAmount = last ? freight : freightEach;
+    x.TotalAmount = last ? total : totalEach;
+    x.Quantity = last ? qty : qtyEach;
+    if (!last) preTax -= preTaxEach, tax -= taxEach, pst -= pstEach, freight -= freightEach, total -= totalEach, qty -= qtyEach;
+    x.SerialID = k < serials.size() ? serials[k].SerialID : 0;
+    x.AccountDisplay = display(x.SerialID, k < serials.size() ? serials[k].SerialNo.str() : std::string());
+    finish(x);
+    out.push_back(x);
+  }
+  return out;
+}
+
+std::vector<APDetBRecord> invoiceLinesFromPO(const POLink& link, const APInvBRecord& inv,
+                                             const std::map<uint32_t, std::vector<PODetSerRecord>>& serials) {
+  static const std::vector<PODetSerRecord> none;
+  std::vector<APDetBRecord> out;
+  for (const PODetailRecord& l : link.lines) {
+    if (l.QtyThisInvoice.value() == kZero && l.PreTaxThisInvoice.value() == kZero) continue;
+    const auto s = serials.find(l.DetailID);
+    for (auto& d : invoiceLinesFromPOLine(l, inv, poLineItem(l), s == serials.end() ? none : s->second)) out.push_back(d);
   }
   return out;
 }

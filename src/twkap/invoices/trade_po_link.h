@@ -4,6 +4,7 @@
 // unit of work as the invoice. Opening the invoice again rebuilds the marks from those rows.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,28 @@ struct POTotals {
 };
 POTotals poTotals(const POLink& link);
 
-// The invoice lines the marks make (one per marked order line), reusing the given line ids in order.
-std::vector<APDetBRecord> invoiceLinesFromPO(const POLink& link, const APInvBRecord& inv);
+// An order line's inventory item as the save reads it: serialized or not, its description, and the
+// factor of the order line's unit (stock units per order unit) when that is not the stock unit and
+// the item has a conversion for it.
+struct POLineItem {
+  bool serialized = false;
+  std::string description, stockUnit;
+  std::optional<rt::Decimal> factor;
+};
+std::optional<POLineItem> poLineItem(const PODetailRecord& l);
+
+// The invoice lines one marked order line makes. The quantity is taken to two places; a serialized
+// item billed in another unit is counted in stock units. A serialized item of n whole units (n above
+// 1) makes n lines, each with the serial id of the next of `serials` (the order line's serial rows,
+// registered), and the amounts and the quantity shared out: each line but the last takes its share
+// to the cent (to four places for the quantity), the last takes what is left, so the lines add up
+// to the order line's marks exactly.
+std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const APInvBRecord& inv,
+                                                 const std::optional<POLineItem>& item,
+                                                 const std::vector<PODetSerRecord>& serials);
+// The invoice lines the marks make, order line by order line; `serials` holds the serial rows of
+// the order lines by their DetailID.
+std::vector<APDetBRecord> invoiceLinesFromPO(const POLink& link, const APInvBRecord& inv,
+                                             const std::map<uint32_t, std::vector<PODetSerRecord>>& serials = {});
 
 }  // namespace twkap::invoices

@@ -233,7 +233,29 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       // a purchase order billed: its marked lines are the invoice's lines, reusing the line records
       inv.POID = work.po->po.POID;
       inv.PurchaseOrderID = work.po->po.PONumber;
-      work.lines = invoiceLinesFromPO(*work.po, inv);
+      // the serial rows of serialized order lines, each registered: a multi-unit line is split by them
+      std::map<uint32_t, std::vector<PODetSerRecord>> serialRows;
+      for (const PODetailRecord& l : work.po->lines) {
+        if (l.QtyThisInvoice.value() == rt::Decimal() && l.PreTaxThisInvoice.value() == rt::Decimal()) continue;
+        const auto item = poLineItem(l);
+        if (!item || !item->serialized) continue;
+        const auto held = work.poSerialRows.find(l.DetailID);
+        std::vector<PODetSerRecord> list =
+            held != work.poSerialRows.end()
+                ? held->second
+                : rows(podSerials, PODetSerRecord::KeyDetailID, [&](PODetSerRecord& b) { b.DetailID = l.DetailID; });
+        for (PODetSerRecord& r : list) {
+          if (clip(r.SerialNo.str()).empty()) continue;
+          const uint32_t id = registerSerial(prompts, r.SerialNo.str());
+          if (!id) throw StepFailed{"The serial number " + clip(r.SerialNo.str()) + " could not be registered."};
+          if (id == r.SerialID) continue;
+          r.SerialID = id;
+          if (held == work.poSerialRows.end()) putRow(podSerials, r, PODetSerRecord::KeyRecordID, true, " Saving PODetSer");
+        }
+        if (held != work.poSerialRows.end()) held->second = list;
+        serialRows[l.DetailID] = std::move(list);
+      }
+      work.lines = invoiceLinesFromPO(*work.po, inv, serialRows);
       for (size_t n = 0; n < work.lines.size(); ++n) work.lines[n].DetailID = n < stored.size() ? stored[n].DetailID : 0;
       totalsFromLines(work);
     }

@@ -58,14 +58,21 @@ db::FileDecl<PRStateRecord> withPRStateRecordFields(db::FileDecl<PRStateRecord> 
   using R = PRStateRecord;
   d
       .field("StateTaxID", &R::StateTaxID)
-      .field("StateID", &R::StateID);
+      .field("StateID", &R::StateID)
+      .field("TargetBatch1", &R::TargetBatch1)
+      .field("TargetBatch2", &R::TargetBatch2)
+      .field("TargetBatch3", &R::TargetBatch3)
+      .field("TargetBatch4", &R::TargetBatch4)
+      .field("TargetBatch5", &R::TargetBatch5);
   return d;
 }
 
 db::FileDecl<PREmpDRecord> withPREmpDRecordFields(db::FileDecl<PREmpDRecord> d) {
   using R = PREmpDRecord;
   d
-      .field("RecordID", &R::RecordID);
+      .field("RecordID", &R::RecordID)
+      .field("EmployeeID", &R::EmployeeID)
+      .field("APBatchID", &R::APBatchID);
   return d;
 }
 
@@ -95,6 +102,7 @@ void declare_pr_files(db::Dictionary& dictionary) {
     using R = PREmpDRecord;
     dictionary.add(withPREmpDRecordFields(db::FileDecl<R>("PREmpD", "PRED"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
+        .key("KeyAPBatchID", {"APBatchID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
 }

@@ -49,11 +49,19 @@ struct PRDDepRecord {
 struct PRStateRecord {
   rt::String<20> StateTaxID;
   uint32_t StateID = 0;
+  uint16_t TargetBatch1 = 0;
+  uint16_t TargetBatch2 = 0;
+  uint16_t TargetBatch3 = 0;
+  uint16_t TargetBatch4 = 0;
+  uint16_t TargetBatch5 = 0;
   static inline const db::Key KeyStateID{"KeyStateID"};
 };
 
 struct PREmpDRecord {
   uint32_t RecordID = 0;
+  uint32_t EmployeeID = 0;
+  uint16_t APBatchID = 0;
+  static inline const db::Key KeyAPBatchID{"KeyAPBatchID"};
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };
 

@@ -77,6 +77,10 @@ struct SystemsRecord {
   rt::String<12> WIPEquipmentAccount;
   rt::String<12> WIPGeneralAccount;
   uint32_t RecordID = 0;
+  uint16_t TimesheetBatch1 = 0;
+  uint16_t TimesheetBatch2 = 0;
+  uint16_t TimesheetBatch3 = 0;
+  uint16_t TimesheetBatch4 = 0;
   rt::String<12> MissingAccountsAccount;
   rt::String<12> DefaultJobAccount;
   rt::String<12> DefaultEquipmentAccount;

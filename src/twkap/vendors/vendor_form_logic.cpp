@@ -294,14 +294,20 @@ void tagAllNotes(uint32_t vendorId) {
 void untagAllNotes() { TagQue2.free(); }
 
 std::vector<NotesRecord> notesToPrint(uint32_t vendorId) {
-  std::vector<NotesRecord> all, tagged;
+  std::vector<NotesRecord> all;
   Local<NotesRecord> n("Notes");
   n.buf.VendorID = vendorId;
   if (n.acc.SetRange(NotesRecord::KeyVendorID, 1) == db::Level::Benign)
-    while (n.acc.TryNext() == db::Level::Benign) {
-      all.push_back(n.buf.rec());
-      if (noteTagged(n.buf.RecordID)) tagged.push_back(n.buf.rec());
-    }
+    while (n.acc.TryNext() == db::Level::Benign) all.push_back(n.buf.rec());
+  std::vector<bool> tags;
+  for (const NotesRecord& r : all) tags.push_back(noteTagged(r.RecordID));
+  return notesToPrint(all, tags);
+}
+
+std::vector<NotesRecord> notesToPrint(const std::vector<NotesRecord>& notes, const std::vector<bool>& isTagged) {
+  std::vector<NotesRecord> all = notes, tagged;
+  for (std::size_t n = 0; n < notes.size(); ++n)
+    if (n < isTagged.size() && isTagged[n]) tagged.push_back(notes[n]);
   std::vector<NotesRecord>& out = tagged.empty() ? all : tagged;
   std::stable_sort(out.begin(), out.end(), [](const NotesRecord& a, const NotesRecord& b) {
     return a.Date != b.Date ? a.Date > b.Date : a.RecordID < b.RecordID;

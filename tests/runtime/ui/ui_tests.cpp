@@ -16,6 +16,7 @@
 #include "ui/form.h"
 #include "ui/queue_source.h"
 #include "ui/services.h"
+#include "ui/window_p.h"
 
 namespace {
 
@@ -172,6 +173,37 @@ TEST(Window, WindowEventsReachTheirOperation) {
   });
   w.Run();
   EXPECT_EQ(w.got, (std::vector<std::string>{"drop /tmp/a.pdf,/tmp/b.png", "timer", "user3"}));
+}
+
+// A window hears that it is the user's again when a window opened over it closes, once, after the
+// handler that opened it has finished.
+TEST(Window, FocusComesBackWhenAWindowAboveCloses) {
+  struct Below : Dialog {
+    std::vector<std::string> got;
+    Below() {
+      onAccepted("?OK", [this] {
+        got.push_back("opening");
+        Dialog above;
+        above.win.title("Above");
+        above.Run();
+        got.push_back("back");
+      });
+    }
+    ui::Level TakeWindowEvent() override {
+      if (event() == ui::Event::GainFocus) got.push_back("focus");
+      return Dialog::TakeWindowEvent();
+    }
+  };
+  ui::Driver d;
+  Below w;
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    s.press("?OK");
+    EXPECT_EQ(w.got, (std::vector<std::string>{"opening", "back", "focus"}));
+    s.close();
+  });
+  d.onOpen("Above", [](ui::Screen& s) { s.close(); });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
 TEST(Window, SelectionAndCursor) {
@@ -580,7 +612,7 @@ struct DragLists : TwoLists {
   std::vector<std::string> heard;
   DragLists() {
     win.entry("?Pass", "Password", ui::use(pass)).password();
-    a.dragId("Row");
+    a.dragId("Row").dragCursor("~drop.cur");
     b.dropIds({"Row"});
     b.onRow([](ui::Row& r) { r.cells[0].weight = 700; });
   }
@@ -603,10 +635,14 @@ TEST(Browse, RowsDragBetweenListsCellsWeighAndEntriesHide) {
     s.drag("?ListA", 1, "?ListB", 9);   // below the rows
     EXPECT_EQ(w.a.dragRow(), 1);
     EXPECT_THROW(s.drag("?ListB", 1, "?ListA", 1), std::runtime_error) << "list A takes no drags";
+    EXPECT_EQ(w.a.cursorOver(w.a), "no-drop") << "list A does not take its own rows";
+    EXPECT_EQ(w.b.cursorOver(w.a), "no-drop");
+    EXPECT_TRUE(ui::knownIconName("~drop.cur"));
     s.close();
   });
   w.Run();
   EXPECT_EQ(w.heard, (std::vector<std::string>{"?ListB Row 3 " + std::to_string(ui::CtrlKey), "?ListB Row 0 0"}));
+  EXPECT_EQ(d.shown(), (std::vector<std::string>{"cursor|~drop.cur", "cursor|~drop.cur", "cursor|no-drop"}));
   for (auto& f : d.failures()) ADD_FAILURE() << f;
 }
 

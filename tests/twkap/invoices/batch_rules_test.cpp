@@ -440,6 +440,46 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
 }
 
+// Batches payroll timesheet posting fills can be emptied, never deleted: named by the company, by a
+// state, or by the first employee deduction that names them (when it belongs to an employee).
+TEST_F(Rules, PayrollTargetBatchesAreOnlyEmptied) {
+  for (uint16_t id = 1; id <= 5; ++id) put("APBatch", batch(id, ("B" + std::to_string(id)).c_str()));
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.TimesheetBatch3 = 1;
+  put("Systems", sys);
+  PRStateRecord st;
+  st.StateID = 1;
+  st.TargetBatch5 = 2;
+  put("PRState", st);
+  PREmpDRecord ded;
+  ded.RecordID = 1;
+  ded.EmployeeID = 44;
+  ded.APBatchID = 3;
+  put("PREmpD", ded);
+  ded.RecordID = 2;
+  ded.EmployeeID = 0;   // belongs to no employee: does not count
+  ded.APBatchID = 4;
+  put("PREmpD", ded);
+  const struct {
+    uint16_t batch;
+    bool target;
+  } cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {5, false}, {0, false}};
+  for (const auto& c : cases) EXPECT_EQ(inv::payrollTargetBatch(c.batch), c.target) << c.batch;
+  put("APInvB", invoice(1, 3));
+  script.answers = {1};   // "&Yes": the invoices only
+  bool gone = true;
+  EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(storedBatch(3).BatchID, 3) << "the batch stays";
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_NE(script.texts.back().find("cannot delete the batch itself"), std::string::npos) << script.texts.back();
+  script.answers = {2};   // "&No"
+  EXPECT_FALSE(inv::deleteBatch(script, 1));
+  EXPECT_EQ(storedBatch(1).BatchID, 1);
+}
+
 TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   put("APBatch", batch(1, "B"));
   put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
@@ -571,6 +611,8 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_EQ(storedInvoice(8).BatchNo.str(), "4") << "the first batch in file order";
   EXPECT_EQ(storedInvoice(8).VendorID, 0u);
   EXPECT_EQ(storedInvoice(9).Type.str(), "T");
+  EXPECT_FALSE(inv::headerRepairNeeded());
+  EXPECT_FALSE(inv::repairInvoiceHeaders().ran) << "nothing to repair: no line is read";
 
   put("APDetB", line(7, 10));
   present("BOB");   // someone may be entering invoice 10 right now

@@ -164,6 +164,21 @@ TEST(LineArithmetic, AmountQuantityAndUnitCostStayConsistent) {
   EXPECT_EQ(m.amount, dec("8.33"));
 }
 
+// The account editor writes a typed account as the chart of accounts writes it.
+TEST_F(Lines, TheAccountEditorFollowsTheChartOfAccounts) {
+  for (const char* a : {"1010-100", "2000", "4000.10", "4000-10"}) {
+    GLMasterRecord g;
+    g.Account = a;
+    put("GLMaster", g);
+  }
+  const struct {
+    const char* typed;
+    const char* edited;
+  } cases[] = {{"1010100", "1010-100"}, {" 1010-100 ", "1010-100"}, {"2000", "2000"}, {"400010", "400010"} /* two read so */,
+               {"abc", "ABC"}, {"", ""}, {"9999", "9999"}};
+  for (const auto& c : cases) EXPECT_EQ(inv::EDITACCOUNTNUM(c.typed), c.edited) << c.typed;
+}
+
 TEST_F(Lines, FieldChecksWarnAndRefuse) {
   std::string job = "200";
   EXPECT_FALSE(inv::jobAccepted(script, job));   // closed and inactive: only "Job is Closed"

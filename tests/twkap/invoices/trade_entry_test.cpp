@@ -29,13 +29,26 @@ TEST_F(TradeEntryRules, TheVendorFieldTakesANumberOrTheStartOfAName) {
     uint32_t id;
     int matches;
   } cases[] = {
-      {"12 34", 1234, 0}, {"  7", 7, 0}, {"smi", 3, 2}, {"SMITHE", 4, 1}, {"acme", 6, 1}, {"zzz", kNoSuchVendor, 0},
+      {"12 34", 1234, 0}, {"  7", 7, 0}, {"smi", 3, 2}, {"acme", 6, 1}, {"zzz", kNoSuchVendor, 0},
+      // inactive vendors do not count: one active and one inactive match take the active one
+      {"smith", 3, 1}, {"SMITHE", kNoSuchVendor, 0},
   };
   for (const Case& c : cases) {
     const VendorMatch m = resolveVendor(c.typed);
     EXPECT_EQ(m.vendorId, c.id) << c.typed;
     EXPECT_EQ(m.matches, c.matches) << c.typed;
   }
+  // the name list: in name order, active and inactive ones as asked; the matches of a typed start
+  auto ids = [](const std::vector<VendorName>& v) {
+    std::vector<uint32_t> out;
+    for (const auto& n : v) out.push_back(n.id);
+    return out;
+  };
+  EXPECT_EQ(ids(vendorNames(true, true, true)), (std::vector<uint32_t>{6, 3, 4, 5}));
+  EXPECT_EQ(ids(vendorNames(true, false)), (std::vector<uint32_t>{6, 3, 5}));
+  EXPECT_EQ(ids(vendorNames(false, true)), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(ids(activeVendorsNamed("SMI", 10)), (std::vector<uint32_t>{3, 5}));
+  EXPECT_EQ(ids(activeVendorsNamed("smi", 1)), (std::vector<uint32_t>{3}));
 }
 
 TEST_F(TradeEntryRules, VendorDefaults) {

@@ -1,4 +1,6 @@
 // A trade invoice billing a purchase order: marks, the save and the marks rebuilt on opening.
+#include <set>
+
 #include "fixture.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
@@ -107,6 +109,149 @@ TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
   EXPECT_EQ(e.po->lines[0].TaxThisInvoice.value(), dec("10"));
   EXPECT_EQ(e.po->lines[1].TaxThisInvoice.value(), dec("15"));
   EXPECT_EQ(poTotals(*e.po).freight, dec("40")) << "shipping spread over the marked lines";
+}
+
+// An order line of a serialized item, counted in boxes of three, billed on one invoice.
+PODetailRecord boxLine(const char* qty, const char* preTax, const char* tax, const char* freight) {
+  PODetailRecord l;
+  l.POID = 77;
+  l.DetailID = 504;
+  l.DetailType = "Inventory";
+  l.ItemID = "WIDGET";
+  l.UnitName = "BOX";
+  l.QtyThisInvoice = dec(qty);
+  l.PreTaxThisInvoice = dec(preTax);
+  l.TaxThisInvoice = dec(tax);
+  l.FreightThisInvoice = dec(freight);
+  l.TotalThisInvoice = dec(preTax) + dec(tax) + dec(freight);
+  return l;
+}
+
+std::vector<PODetSerRecord> serialRowsOf(std::initializer_list<const char*> numbers) {
+  std::vector<PODetSerRecord> out;
+  uint32_t id = 40;
+  for (const char* n : numbers) {
+    PODetSerRecord r;
+    r.DetailID = 504;
+    r.SerialNo = n;
+    r.SerialID = ++id;
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
+  struct Case {
+    const char* name;
+    bool serialized;
+    const char* factor;   // nullptr: the order's unit is the stock unit
+    const char* qty;
+    const char* preTax;
+    const char* tax;
+    const char* freight;
+    std::vector<const char*> amounts, taxes, freights, quantities;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"one box of three, converted and split", true, "3", "1", "100.00", "7.00", "10.00",
+       {"33.33", "33.33", "33.34"}, {"2.33", "2.33", "2.34"}, {"3.33", "3.33", "3.34"}, {"1", "1", "1"}, "EA"},
+      {"seven units in stock units", true, nullptr, "7", "10.00", "0.01", "0", {"1.43", "1.43", "1.43", "1.43", "1.43", "1.43", "1.42"},
+       {"0", "0", "0", "0", "0", "0", "0.01"}, {"0", "0", "0", "0", "0", "0", "0"}, {"1", "1", "1", "1", "1", "1", "1"}, "BOX"},
+      {"a negative credit of two", true, nullptr, "-2", "-5.01", "0", "0", {"-5.01"}, {"0"}, {"0"}, {"-2"}, "BOX"},
+      {"two and a half units: two lines, the fraction on the last", true, nullptr, "2.5", "25.00", "0", "0",
+       {"12.50", "12.50"}, {"0", "0"}, {"0", "0"}, {"1.25", "1.25"}, "BOX"},
+      {"not serialized: never converted nor split", false, "3", "4", "40.00", "0", "0", {"40.00"}, {"0"}, {"0"}, {"4"}, "BOX"},
+  };
+  put("INMaster", [] {
+    INMasterRecord m;
+    m.ItemID = "WIDGET";
+    m.StockUnit = "EA";
+    m.Serialized = 1;
+    return m;
+  }());
+  const APInvBRecord inv = invoice(9, 1, rt::date(3, 1, 2026), 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    POLineItem item;
+    item.serialized = c.serialized;
+    item.stockUnit = "EA";
+    if (c.factor) item.factor = dec(c.factor);
+    const auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
+    const PODetailRecord l = boxLine(c.qty, c.preTax, c.tax, c.freight);
+    const auto lines = invoiceLinesFromPOLine(l, inv, item, serials);
+    ASSERT_EQ(lines.size(), c.amounts.size());
+    rt::Decimal amount, tax, freight, total, qty;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_EQ(lines[k].Amount.value(), dec(c.amounts[k])) << k;
+      EXPECT_EQ(lines[k].TaxAmount.value(), dec(c.taxes[k])) << k;
+      EXPECT_EQ(lines[k].FreightAmount.value(), dec(c.freights[k])) << k;
+      EXPECT_EQ(lines[k].Quantity.value(), dec(c.quantities[k])) << k;
+      EXPECT_EQ(lines[k].UnitName.str(), c.unit);
+      amount += lines[k].Amount.value();
+      tax += lines[k].TaxAmount.value();
+      freight += lines[k].FreightAmount.value();
+      total += lines[k].TotalAmount.value();
+      qty += lines[k].Quantity.value();
+      EXPECT_EQ(lines[k].TotalAmount.value(), lines[k].Amount.value() + lines[k].TaxAmount.value() + lines[k].FreightAmount.value())
+          << "each line adds up";
+      if (lines.size() > 1) {
+        EXPECT_EQ(lines[k].SerialID, serials[k].SerialID);
+        EXPECT_EQ(lines[k].AccountDisplay.str(), "WIDGET  SN: " + serials[k].SerialNo.str());
+      }
+    }
+    EXPECT_EQ(amount, l.PreTaxThisInvoice.value()) << "no cent lost or made";
+    EXPECT_EQ(tax, l.TaxThisInvoice.value());
+    EXPECT_EQ(freight, l.FreightThisInvoice.value());
+    EXPECT_EQ(total, l.TotalThisInvoice.value());
+  }
+}
+
+TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
+  INMasterRecord m;
+  m.ItemID = "WIDGET";
+  m.StockUnit = "EA";
+  m.Serialized = 1;
+  put("INMaster", m);
+  INCnvrtRecord c;
+  c.RecordID = 1;
+  c.ItemID = "WIDGET";
+  c.UnitName = "BOX";
+  c.Factor = 3;
+  put("INCnvrt", c);
+  PODetailRecord l = boxLine("0", "0", "0", "0");
+  l.Description = "Widgets";
+  l.QtyOrdered = dec("2");
+  put("PODetail", l);
+  for (auto r : serialRowsOf({"S-1", "S-2", "S-3"})) {
+    r.RecordID = r.SerialID;
+    r.SerialID = 0;   // received, not yet registered
+    put("PODetSer", r);
+  }
+  Script s;
+  TradeEntry e = entryFor(0);
+  PODetailRecord& mark = e.po->lines.back();
+  ASSERT_EQ(mark.DetailID, 504u);
+  mark.QtyThisInvoice = dec("1");
+  mark.PriceThisInvoice = 50;
+  mark.PreTaxThisInvoice = dec("50.00");
+  mark.TotalThisInvoice = dec("50.00");
+  ASSERT_TRUE(storeTradeEntry(s, e));
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 3u) << "one box of three serialized units: three lines";
+  rt::Decimal sum;
+  std::set<uint32_t> ids;
+  for (const auto& d : lines) {
+    sum += d.Amount.value();
+    EXPECT_EQ(d.Quantity.value(), dec("1"));
+    EXPECT_EQ(d.UnitName.str(), "EA");
+    EXPECT_NE(d.SerialID, 0u);
+    ids.insert(d.SerialID);
+  }
+  EXPECT_EQ(sum, dec("50.00"));
+  EXPECT_EQ(ids.size(), 3u) << "each line its own serial";
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 3u);
+  for (const auto& r : all<PODetSerRecord>("PODetSer")) EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+  EXPECT_EQ(storedInvoice(e.inv.InvoiceID).ApprovedAmount.value(), dec("50.00"));
 }
 
 }  // namespace

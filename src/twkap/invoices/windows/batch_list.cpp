@@ -191,7 +191,7 @@ class BatchList : public invoices::FurnishedWindow {
     iBrw_->group("Vendor", 2, 3);
     iBrw_->icons({"~attach.ico", "~checkoff.ico"});
     iBrw_->tagging();
-    iBrw_->dragId("List");
+    iBrw_->dragId("List").dragCursor("~drop.cur");
     iBrw_->headerSort();
     iBrw_->onRow([](ui::Row& row) { row.cells[0].icon = APIB.Attachments == 1 ? 1 : 2; });
     iBrw_->onPage([this](std::vector<ui::Row>& rows) {
@@ -244,13 +244,11 @@ class BatchList : public invoices::FurnishedWindow {
     win["?LIST"].alert(ui::MouseRight);
     if (request == ui::ViewRecord)
       for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?INSERT", "?CHANGE", "?DELETE"}) win[b].hide();
-    // the header repair reads every line: once a session, at the first opening
-    static bool repaired = false;
-    if (!repaired) {
-      win.busy(true);
-      repaired = invoices::repairInvoiceHeaders().ran;
-      win.busy(false);
-    }
+    // lines left without their invoice get a header again (the database's counts tell whether
+    // there are any; the lines are read only then)
+    win.busy(true);
+    invoices::repairInvoiceHeaders();
+    win.busy(false);
     InvoiceMOD().LastJobID = "";
     InvoiceMOD().LastJobName = "";
     InvoiceMOD().LastSubJobID = "";
@@ -282,8 +280,13 @@ class BatchList : public invoices::FurnishedWindow {
         if (!saved.empty() && saved != designed_) applyFormat(saved);
       }
     }
-    // a posting finished elsewhere (a void that then opened this list) leaves its answer behind
-    if (event() == ui::Event::OpenWindow && PostType == PostDone) PostType = 0;
+    // a posting finished elsewhere (a void that then opened this list) leaves its answer behind:
+    // the list shows the batches as they are now, with nothing tagged
+    if ((event() == ui::Event::OpenWindow || event() == ui::Event::GainFocus) && PostType == PostDone) {
+      PostType = 0;
+      reload(current_);
+      press("?DASUNTAGALL");
+    }
     return WindowManager::TakeWindowEvent();
   }
 
@@ -382,17 +385,8 @@ class BatchList : public invoices::FurnishedWindow {
   }
 
   // ---- formats: the invoice list's column widths, kept per user
-  std::string format() {
-    std::ostringstream s;
-    for (size_t c = 1; c <= iBrw_->columns().size(); ++c) s << (c > 1 ? "," : "") << iBrw_->columnWidth(int(c));
-    return s.str();
-  }
-  void applyFormat(const std::string& f) {
-    std::istringstream s(f);
-    std::string w;
-    for (int c = 1; std::getline(s, w, ',') && c <= int(iBrw_->columns().size()); ++c)
-      iBrw_->setColumnWidth(c, std::atoi(w.c_str()));
-  }
+  std::string format() { return invoices::listFormat(*iBrw_); }
+  void applyFormat(const std::string& f) { invoices::applyListFormat(*iBrw_, f); }
 
   // ---- batches
   void updateBatch(int req) {

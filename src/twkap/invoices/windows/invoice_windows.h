@@ -1,12 +1,19 @@
 // The invoice batch windows.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/misc_files.h"
+#include "ui/bind.h"
 #include "ui/manager.h"
+
+namespace ui {
+class Browse;
+class Window;
+}
 
 namespace twkap {
 
@@ -25,6 +32,20 @@ namespace invoices {
 
 // "Note": one note of an invoice edited in place; false when cancelled.
 bool editInvoiceNote(NotesRecord& note);
+
+// A date entry of an invoice form with its calendar button beside it, on one row under the prompt.
+void dateWithCalendar(ui::Window& w, const std::string& row, const std::string& prompt, const std::string& entry,
+                      ui::Use date, const std::string& button);
+// "Select a Date" on the date (today when it has none): true, with the date changed, when one was picked.
+bool pickDate(int32_t& date);
+
+// A list's column widths as kept per user in `LBFmt` ("w1,w2,..."), and put back.
+std::string listFormat(ui::Browse& list);
+void applyListFormat(ui::Browse& list, const std::string& format);
+
+// "Assign Next Available Check Number?" for the checking account: on Yes the account's next check
+// number, taken (the account moves on past it); nullopt when the account has none or on No.
+std::optional<std::string> askNextCheckNumber(const std::string& account);
 
 // A window of the batches with the furniture its procedure carries (help, spell check, calculator,
 // remembered entries, place and size).

@@ -145,6 +145,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APDB:CostCode", [this] { costCodeAccepted(); });
     onAccepted("?APDB:ChangeOrder", [this] { changeOrderAccepted(); });
     onAccepted("?APDB:ControlAccount", [this] {
+      if (!acceptingAll()) line_.ControlAccount = inv::EDITACCOUNTNUM(line_.ControlAccount.str());
       std::string a = line_.ControlAccount.str();
       if (!inv::accountAccepted(prompts_, a)) {
         line_.ControlAccount = a;
@@ -155,6 +156,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?APDB:EquipmentID", [this] {
       std::string e = line_.EquipmentID.str();
+      EquipField = e;
+      if (!acceptingAll() && !rt::clip(e).empty() && !equipmentOnFile(e)) return lookupEquipment();
       if (!inv::equipmentAccepted(prompts_, e)) {
         line_.EquipmentID = e;
         win["?APDB:EquipmentID"].display();
@@ -162,12 +165,18 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       }
       describeAll();
     });
-    onAccepted("?APDB:CostCategory", [this] { describeAll(); });
+    onAccepted("?APDB:CostCategory", [this] {
+      EquipField = line_.EquipmentID;
+      if (!acceptingAll() && !rt::clip(line_.CostCategory.str()).empty() && !costCategoryOnFile()) return lookupCostCategory();
+      describeAll();
+    });
     onAccepted("?APDB:ItemID", [this] { itemAccepted(); });
     onAccepted("?APDB:LocationID", [this] { describeAll(); });
     onAccepted("?APDB:BinID", [this] { describeAll(); });
     onAccepted("?LookupItem", [this] { lookupFirst(); });
     onAccepted("?LookupLocation", [this] {
+      if (line_.DetailType.str() == "Equipment") return lookupCostCategory();
+      if (line_.DetailType.str() == "Job") return lookupCostCode();
       if (line_.DetailType.str() != "Inventory") return;
       std::string loc = line_.LocationID.str();
       if (inv::lookupInventoryLocation(loc)) {
@@ -245,6 +254,32 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void enterKeys() {
     for (const char* eq : {"?APDB:JobID", "?APDB:ControlAccount", "?APDB:EquipmentID", "?APDB:ItemID", "?APDB:CostCode"})
       win[eq].alert(ui::EnterKey);
+    // F2 in a field opens its lookup
+    const std::pair<const char*, const char*> lookups[] = {
+        {"?APDB:JobID", "?LookupItem"},       {"?APDB:ControlAccount", "?LookupItem"}, {"?APDB:EquipmentID", "?LookupItem"},
+        {"?APDB:ItemID", "?LookupItem"},      {"?APDB:CostCode", "?LookupLocation"},   {"?APDB:CostCategory", "?LookupLocation"},
+        {"?APDB:LocationID", "?LookupLocation"}, {"?APDB:BinID", "?LookupBin"}};
+    for (const auto& [field, button] : lookups) {
+      win[field].alert(ui::F2Key);
+      onKey(field, ui::F2Key, [this, b = std::string(button)] { press(b); });
+    }
+    // the history key also recalls the last line's detail type and check boxes
+    for (const char* eq : {"?APDB:DetailType", "?APDB:Taxable", "?APDB:ApplyShipping"}) {
+      win[eq].alert(ui::HistoryKey2);
+      onKey(eq, ui::HistoryKey2, [this, f = std::string(eq)] { recall(f); });
+    }
+  }
+  void recall(const std::string& eq) {
+    if (request == ui::ViewRecord || !last().InvoiceID) return;
+    if (eq == "?APDB:DetailType") {
+      line_.DetailType = last().DetailType;
+      win[eq].display();
+      press(eq);
+      return;
+    }
+    if (eq == "?APDB:Taxable") line_.Taxable = last().Taxable;
+    else line_.ApplyShipping = last().ApplyShipping;
+    win[eq].display();
   }
 
   ui::Level Init() override {
@@ -302,11 +337,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?APDB:ControlAccount"].hide(!gl);
     win["?APDB:EquipmentID"].hide(!eq);
     win["?APDB:JobID"].hide(!job);
-    win["?LookupItem"].hide(eq);
+    win["?LookupItem"].hide(false);
     win["?APDB:CostCode"].hide(!job);
     win["?APDB:CostCategory"].hide(!eq);
     win["?APDB:LocationID"].hide(!in);
-    win["?LookupLocation"].hide(!in);
+    win["?LookupLocation"].hide(gl);
     win["?Row2"].hide(gl);
     win["?Row3"].hide(!job);
     win["?APDB:BinID"].hide(!in);
@@ -531,6 +566,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       press(firstField());
       return;
     }
+    if (t == "Equipment") return lookupEquipment();
     if (t != "Inventory") return;
     std::string item = line_.ItemID.str();
     if (inv::lookupInventoryItem(APIB.VendorID, item)) {
@@ -538,6 +574,57 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       win["?APDB:ItemID"].display();
       itemAccepted();
     }
+  }
+
+  // ---- equipment and its cost categories, job cost codes
+  static bool equipmentOnFile(const std::string& e) {
+    db::Buffer<EQHeaderRecord> b("EQHeader");
+    return fetchInto(b, "EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& r) { r.EquipmentID = e; });
+  }
+  bool costCategoryOnFile() const {
+    db::Buffer<EQCostRecord> c("EQCost");
+    return fetchInto(c, "EQCost", EQCostRecord::KeyCostCategory, [&](EQCostRecord& b) {
+      b.EquipmentID = line_.EquipmentID;
+      b.CostCategory = line_.CostCategory;
+    });
+  }
+  void lookupEquipment() {
+    if (request == ui::ViewRecord) return;
+    EQH.clear();
+    EQH.EquipmentID = line_.EquipmentID;
+    GlobalRequest = ui::SelectRecord;
+    BROWSEEQHEADER();
+    if (GlobalResponse != ui::RequestCompleted) return select("?APDB:EquipmentID");
+    std::string e = EQH.EquipmentID.str();
+    const bool taken = inv::equipmentAccepted(prompts_, e);
+    line_.EquipmentID = e;
+    EquipField = e;
+    describeAll();
+    select(taken ? "?APDB:CostCategory" : "?APDB:EquipmentID");
+  }
+  void lookupCostCategory() {
+    if (request == ui::ViewRecord) return;
+    EquipField = line_.EquipmentID;
+    EQC.clear();
+    EQC.EquipmentID = line_.EquipmentID;
+    EQC.CostCategory = line_.CostCategory;
+    GlobalRequest = ui::SelectRecord;
+    BROWSEEQCOST();
+    if (GlobalResponse != ui::RequestCompleted) return select("?APDB:CostCategory");
+    line_.CostCategory = EQC.CostCategory;
+    describeAll();
+    select(meterShown_ ? "?APDB:Meter" : "?APDB:Quantity");
+  }
+  void lookupCostCode() {
+    if (request == ui::ViewRecord) return;
+    JobField = line_.JobID;
+    ReportFilter = "UpdateAPDetail";
+    GlobalRequest = ui::SelectRecord;
+    BROWSEJCCOST();
+    if (GlobalResponse != ui::RequestCompleted) return select("?APDB:CostCode");
+    line_.CostCode = JCC.CostCode.str();
+    win["?APDB:CostCode"].display();
+    press("?APDB:CostCode");
   }
 
   void ok() {
@@ -595,6 +682,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (line_.Taxable != taxableAtOpen_ || rt::Decimal(line_.TotalAmount) != totalAtOpen_) flags.LineTaxChanged = 1;
     APDB = line_;
     last() = line_;
+    furniture().RememberSaved();   // the history key's copy of every entry
     DecimalVariable = line_.TotalAmount;
     close(ui::RequestCompleted);
   }

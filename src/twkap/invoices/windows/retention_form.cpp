@@ -1,6 +1,7 @@
 // "Retention Payment Invoice Entry": a subcontractor bills the retention held on its posted
 // invoices of one contract; the release lines spread the amount over those invoices.
 #include <memory>
+#include <set>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -11,12 +12,14 @@
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_rules.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/attachment_preview.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -76,10 +79,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s60"));
     win.end();
     win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
+    win.row("", "Subcontractor");
     win.string("?VendorName", ui::use(vendorName_, "@s60"));
+    win.button("?VENDORINFO", "&More");
+    win.button("?REMITTOADDRESS", "Remit To Location");
+    win.end();
     win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
-    win.entry("?APIB:INVOICEDATE", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
-    win.entry("?APIB:DUEDATE", "Due Date", ui::use(i.DueDate, "@d2b"));
+    inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
+    inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
     win.row("?HoldRow", "");
     win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
@@ -90,14 +97,28 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:BACKCHARGED", "Backcharges", ui::use(i.BackCharged, "@n-15.2"));
     win.row("", "Backcharge Account");
     win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
-    win.entry("?APIB:BACKCHARGEACCOUNT", "", text(i.BackChargeAccount)).upper();
+    win.end();
+    win.row("?BackchargeAccountRow", "Account");
+    win.entry("?BACKCHARGEACCOUNT", "", ui::use(backchargeAccount_, "@s12")).upper();
+    win.button("?CALLLOOKUP:2", "...", "Select an account");
+    win.end();
+    win.row("?BackchargeJobRow", "Job");
+    win.entry("?BACKCHARGEJOB", "", ui::use(backchargeJob_, "@s10")).upper();
+    win.button("?CALLLOOKUP:3", "...", "Select a job");
+    win.end();
+    win.row("?BackchargeCostCodeRow", "Cost Code");
+    win.entry("?BACKCHARGECOSTCODE", "", ui::use(backchargeCostCode_, "@s14")).upper();
+    win.button("?CALLLOOKUP:4", "...", "Select a cost code");
     win.end();
     win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
+    win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
     win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
     win.row("?PaidRow", "");
     win.entry("?APIB:CHECKNO", "Check Number", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CHECKINGACCOUNT", "Checking Account", text(i.CheckingAccount)).upper();
     win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date");
     win.end();
     win.end();
     win.tab("?Tab:Released", "Released Invoices");
@@ -111,8 +132,19 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?APPORTIONDATE", "Apportion Oldest First");
     win.end();
     win.end();
+    win.tab("?Tab:Discount", "&Discount");
+    win.entry("?APIB:NONDISCOUNTABLE", "Not Discountable", ui::use(i.NonDiscountable, "@n-15.2"));
+    win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
+    win.entry("?APIB:DISCOUNT", "Amount", ui::use(i.Discount, "@n-15.2"));
+    win.entry("?APIB:DISCOUNTEXPIRES", "Expires", ui::use(i.DiscountExpires, "@d2b"));
+    win.end();
     win.tab("?Tab:Attachments", "Attachments");
+    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.row();
     win.list("?ImageList");
+    win.image("?IMAGE").hide();
+    win.region("?ATTACHMENTCLICKREGION").hide();
+    win.end();
     win.row();
     win.button("?OPENIMAGE", "Open");
     win.button("?INSERTIMAGE", "&Add");
@@ -122,6 +154,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.tab("?Tab:Notes", "Notes");
     win.list("?NoteList");
     win.row();
+    win.button("?SENDTO", "Send List Contents to...");
+    win.button("?PRINTNOTES", "Print");
+    win.button("?DASTAG", "&Tag");
+    win.button("?DASTAGALL", "Tag &all");
+    win.button("?DASUNTAGALL", "&Untag all");
     win.button("?INSERT", "&Add");
     win.button("?CHANGE", "&Change");
     win.button("?DELETE", "&Delete");
@@ -129,6 +166,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.buttons();
+    win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
+    win.prompt("?RequiredLegend", "* Required Entry");
+    win.button("?BACK", "< &Back");
+    win.button("?NEXT", "&Next >>");
     win.button("?OK", "&OK");
     win.button("?Cancel", "&Cancel");
     win.button("?Help", "&Help");
@@ -158,6 +199,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         .order("NOTE:Date")
         .identity([](const NotesRecord& n) { return int64_t(n.RecordID); });
     notes_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    notes_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    notes_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    notes_->onRow([this](ui::Row& r) { r.cells[0].icon = taggedNotes_.count(note_.RecordID) ? 2 : 1; });
     notes_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(note_.Date), "@d2b"); }), 50);
     notes_->column("", "Subject", shown([this] { return note_.Heading.str(); }), 80);
     notes_->column("", "Note", shown([this] { return note_.Note.str(); }), 200);
@@ -185,6 +229,112 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       if (!images_->fetchSelected()) return;
       OpenWithAssociatedProgram(image_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
                                 [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+    });
+    onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
+    onNewSelection("?ImageList", [this] { preview(); });
+    onAccepted("?DASTAG", [this] {
+      if (!notes_->fetchSelected()) return;
+      if (!taggedNotes_.erase(note_.RecordID)) taggedNotes_.insert(note_.RecordID);
+      notes_->reset();
+    });
+    onAccepted("?DASTAGALL", [this] {
+      for (const auto& n : noteRows_) taggedNotes_.insert(n.RecordID);
+      notes_->reset();
+    });
+    onAccepted("?DASUNTAGALL", [this] {
+      taggedNotes_.clear();
+      notes_->reset();
+    });
+    onAccepted("?PRINTNOTES", [this] {
+      if (noteRows_.empty()) return;
+      std::vector<bool> tags;
+      for (const auto& n : noteRows_) tags.push_back(taggedNotes_.count(n.RecordID) > 0);
+      printNotes("Invoice Notes", notesHeading(), notesToPrint(noteRows_, tags));
+      GlobalRequest = GlobalResponse = 0;
+    });
+    onAccepted("?SENDTO", [this] { sendListContents(*notes_, notesHeading(), false); });
+    onAccepted("?VENDORINFO", [this] {
+      Local<APVendorRecord> v("APVendor");
+      v.acc.Open();
+      v.buf.VendorID = inv_.VendorID;
+      if (!inv_.VendorID || v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
+      APV = v.buf.rec();
+      ViewVendorInfo();
+    });
+    onAccepted("?REMITTOADDRESS", [this] {
+      if (!inv_.VendorID) return;
+      APIB = inv_;
+      DecimalVariable = 0;
+      GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
+      ChangeRemitToLocation();
+      if (GlobalResponse == ui::RequestCompleted) inv_.RemitTo = APIB.RemitTo;
+    });
+    onAccepted("?APIB:CHECKINGACCOUNT", [this] {
+      if (acceptingAll() || request == ui::ViewRecord) return;
+      inv_.CheckingAccount = inv::EDITACCOUNTNUM(inv_.CheckingAccount.str());
+      const std::string account = rt::clip(inv_.CheckingAccount.str());
+      if (account.empty() || accountOnFile(account)) return win["?APIB:CHECKINGACCOUNT"].display();
+      GLM.clear();
+      GLM.Account = account;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?APIB:CHECKINGACCOUNT");
+      inv_.CheckingAccount = GLM.Account;
+      win["?APIB:CHECKINGACCOUNT"].display();
+    });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] {
+      if (request == ui::ViewRecord) return;
+      const auto taken = inv::askNextCheckNumber(inv_.CheckingAccount.str());
+      if (!taken) return;
+      inv_.CheckNo = *taken;
+      win["?APIB:CHECKNO"].display();
+      select("?APIB:CHECKNO");
+    });
+    onAccepted("?DISCOUNTRATE", [this] {
+      if (acceptingAll()) return;
+      inv_.Discount = inv::discountFromRate(inv_, discountRate_);
+      showDiscount();
+    });
+    onAccepted("?APIB:NONDISCOUNTABLE", [this] {
+      if (acceptingAll()) return;
+      inv_.Discount = inv::discountFromRate(inv_, discountRate_);
+      showDiscount();
+    });
+    onAccepted("?APIB:DISCOUNT", [this] {
+      if (acceptingAll()) return;
+      discountRate_ = rateOf(inv_);
+      showDiscount();
+    });
+    // the backcharge: a job and cost code, or a ledger account, by its type
+    onAccepted("?APIB:BACKCHARGEACCOUNTTYPE", [this] {
+      showBackchargeFields();
+      storeBackcharge();
+    });
+    onAccepted("?BACKCHARGEACCOUNT", [this] { backchargeAccountAccepted(false); });
+    onAccepted("?CALLLOOKUP:2", [this] { backchargeAccountAccepted(true); });
+    onAccepted("?BACKCHARGEJOB", [this] { backchargeJobAccepted(false); });
+    onAccepted("?CALLLOOKUP:3", [this] { backchargeJobAccepted(true); });
+    onAccepted("?BACKCHARGECOSTCODE", [this] { backchargeCostCodeAccepted(false); });
+    onAccepted("?CALLLOOKUP:4", [this] { backchargeCostCodeAccepted(true); });
+    // the calendars: a picked date is stored as it is (the invoice date's own handling does not run)
+    const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {
+        {"?POPCALENDAR", &APInvBRecord::InvoiceDate}, {"?POPCALENDAR:2", &APInvBRecord::DueDate}, {"?POPCALENDAR:3", &APInvBRecord::PaidDate}};
+    for (const auto& [button, date] : calendars)
+      onAccepted(button, [this, date = date] {
+        if (request == ui::ViewRecord) return;
+        inv::pickDate(inv_.*date);
+        win.displayAll();
+      });
+    onAccepted("?ENTRYWIZARD", [this] {
+      if (!acceptingAll()) setWizardMode();
+    });
+    onAccepted("?BACK", [this] {
+      if (step_ > 1) --step_;
+      showWizardStep();
+    });
+    onAccepted("?NEXT", [this] {
+      if (step_ < kLastStep) ++step_;
+      showWizardStep();
     });
     onAccepted("?INSERT", [this] { editNote(true); });
     onAccepted("?CHANGE", [this] { editNote(false); });
@@ -256,7 +406,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       Local<APVendorRecord> v("APVendor");
       v.acc.Open();
       v.buf.VendorID = inv_.VendorID;
-      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
+      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+        inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
+        if (inv_.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(inv_, v.buf);
+      }
       if (inv_.PrePaid) inv_.PaidDate = inv_.InvoiceDate;
       win.displayAll();
     });
@@ -318,17 +471,57 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
     Open();
+    furniture().TagByButton(*notes_, "?DASTAG");   // the space bar and a click in the tag column
+    furniture().SetCalendarButton("?APIB:INVOICEDATE", "?POPCALENDAR");
+    furniture().SetCalendarButton("?APIB:DUEDATE", "?POPCALENDAR:2");
+    furniture().SetCalendarButton("?APIB:PAIDDATE", "?POPCALENDAR:3");
     paidFields();
+    discountRate_ = rateOf(inv_);
+    showDiscount();
+    splitBackcharge();
+    showAccountFields(false);
+    showJobFields(false);
+    showBackchargeFields();
     loadNotes();
     loadImages();
     describe();
     retained_ = inv::sumRemaining(lines_.empty() && !inv_.JobID.str().empty() ? inv::buildReleaseLines(contract(), opening_) : lines_);
     refresh();
     select("?APIB:JOBID");
+    wizard_ = !rt::clip(IniPath.str()).empty() &&
+              rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0") == "1";
+    setWizardMode();
     return l;
   }
 
+  ui::Level Kill() override {
+    if (!rt::clip(IniPath.str()).empty())
+      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", wizard_ ? "1" : "0");
+    return ModuleWindow::Kill();
+  }
+
   const std::vector<inv::ReleaseLine>& lines() const { return lines_; }
+
+  // Files dropped on the window are attached while the Attachments tab shows; the preview follows
+  // the window's size.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Dropped) {
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty() && request != ui::ViewRecord) {
+        const bool several = droppedFiles().size() > 1;
+        if (ui::message("Would you like to attach " + std::string(several ? "these files" : "this file") + "|to this invoice?",
+                        "Attach?", ui::Icon::Question, "&Yes|&No") == 1)
+          attach(droppedFiles());
+      }
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::Sized) preview_.fit();
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeNewSelection() override {
+    const ui::Level l = ModuleWindow::TakeNewSelection();
+    if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+    return l;
+  }
 
  private:
   inv::Contract contract() const { return {inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrderID, inv_.VendorID}; }
@@ -356,6 +549,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     imageSrc_.reset();
     images_->resetFromStart();
     win["?Tab:Attachments"].weight(imageRows_.empty() ? 400 : 700);
+    preview();
   }
   void attach(const std::vector<std::string>& files) {
     if (files.empty()) return;
@@ -391,6 +585,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       if (n.buf.FileName.str() == "APInvB") noteRows_.push_back(n.buf.rec());
     noteSrc_.reset();
     notes_->resetFromStart();
+    win["?SENDTO"].disable(noteRows_.empty());
+    win["?Tab:Notes"].weight(noteRows_.empty() ? 400 : 700);
   }
   void dropNotes() {
     Local<NotesRecord> n("Notes");
@@ -437,6 +633,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     const bool paid = inv_.PrePaid == 1;
     win["?PaidRow"].hide(!paid);
     win["?APIB:DUEDATE"].hide(paid);
+    win["?DueDateRow"].hide(paid);
+    win["?POPCALENDAR:2"].hide(paid);
     win["?HoldRow"].hide(paid);
     win["?APIB:HOLDREASON"].hide(paid || !inv_.HoldPayment);
   }
@@ -449,7 +647,33 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void totals() {
     inv_.ApprovedAmount = amount_ - rt::Decimal(inv_.BackCharged);
+    if (discountRate_ != rt::Decimal()) inv_.Discount = inv::discountFromRate(inv_, discountRate_);
+    showDiscount();
+  }
+  // The discount's rate of what the invoice may be discounted on; 0 when that is nothing.
+  static rt::Decimal rateOf(const APInvBRecord& i) {
+    const rt::Decimal base = i.ApprovedAmount.value() - i.NonDiscountable.value();
+    return base == rt::Decimal() ? rt::Decimal() : rt::round(i.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+  }
+  void showDiscount() {
+    const bool any = inv_.Discount.value() != rt::Decimal();
+    win["?APIB:DISCOUNT:2"].hide(!any);
+    win["?Tab:Discount"].weight(any ? 700 : 400);
     win.displayAll();
+  }
+  std::string notesHeading() const {
+    return "Notes for Invoice " + rt::clip(inv_.InvoiceNo.str()) + " from Vendor (" + std::to_string(inv_.VendorID) + ") " +
+           rt::clip(vendorNameOnly());
+  }
+  std::string vendorNameOnly() const {
+    Local<APVendorRecord> v("APVendor");
+    v.acc.Open();
+    v.buf.VendorID = inv_.VendorID;
+    return inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : std::string();
+  }
+  void preview() {
+    if (imageRows_.empty() || !images_->fetchSelected()) return preview_.hide();
+    preview_.show(image_.ImageType.str(), image_.FileName.str());
   }
   void jobAccepted() {
     if (acceptingAll()) return;
@@ -589,6 +813,152 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
   std::unique_ptr<ui::Browse> notes_;
   inv::WindowPrompts prompts_;
+  // ---- the backcharge's destination: APIB:BackChargeAccount holds the job (its first JobIDLen
+  // characters) and the cost code (the next CostCodeLen + 4), or the account (12)
+  void splitBackcharge() {
+    const std::string type = rt::clip(inv_.BackChargeAccountType.str()), all = inv_.BackChargeAccount.str();
+    auto part = [&](size_t from, size_t n) { return from < all.size() ? rt::clip(all.substr(from, n)) : std::string(); };
+    backchargeAccount_ = type == "G/L Account" ? part(0, 12) : std::string();
+    backchargeJob_ = type == "Job" ? part(0, size_t(JobIDLen)) : std::string();
+    backchargeCostCode_ = type == "Job" ? part(size_t(JobIDLen), size_t(CostCodeLen) + 4) : std::string();
+  }
+  void storeBackcharge() {
+    const std::string type = rt::clip(inv_.BackChargeAccountType.str());
+    if (type == "Job") inv_.BackChargeAccount = rt::clip(backchargeJob_) + rt::clip(backchargeCostCode_);
+    else if (type == "G/L Account") inv_.BackChargeAccount = rt::clip(backchargeAccount_);
+    win.displayAll();
+  }
+  // "G/L Account" shows the account, "Job" the job and cost code; "None" leaves them as they are.
+  void showBackchargeFields() {
+    const std::string type = rt::clip(inv_.BackChargeAccountType.str());
+    if (type != "Job" && type != "G/L Account") return;
+    const bool gl = type == "G/L Account";
+    showAccountFields(gl);
+    showJobFields(!gl);
+  }
+  void showAccountFields(bool on) {
+    for (const char* c : {"?BackchargeAccountRow", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2"}) win[c].hide(!on);
+  }
+  void showJobFields(bool on) {
+    for (const char* c : {"?BackchargeJobRow", "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BackchargeCostCodeRow", "?BACKCHARGECOSTCODE",
+                          "?CALLLOOKUP:4"})
+      win[c].hide(!on);
+  }
+  void backchargeAccountAccepted(bool button) {
+    if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    backchargeAccount_ = inv::EDITACCOUNTNUM(backchargeAccount_);
+    const std::string account = rt::clip(backchargeAccount_);
+    if (button || (!account.empty() && !accountOnFile(account))) {
+      GLM.clear();
+      GLM.Account = account;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEACCOUNT");
+      backchargeAccount_ = rt::clip(GLM.Account.str());
+    }
+    storeBackcharge();
+  }
+  void backchargeJobAccepted(bool button) {
+    if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    if (!button && rt::clip(backchargeJob_).empty()) return storeBackcharge();
+    std::string job = button ? rt::clip(backchargeJob_) : inv::chooseJob(backchargeJob_);
+    if (!button && job.empty()) return select("?BACKCHARGEJOB");
+    if (button || !jobOnFile(job)) {
+      JCH.clear();
+      JCH.JobID = job;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEJOB");
+      job = rt::clip(JCH.JobID.str());
+    }
+    if (!inv::jobAccepted(prompts_, job, inv::JobUse::Backcharge)) {
+      backchargeJob_ = job;
+      storeBackcharge();
+      return select("?BACKCHARGEJOB");
+    }
+    backchargeJob_ = job;
+    storeBackcharge();
+  }
+  void backchargeCostCodeAccepted(bool button) {
+    if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
+    JobField = backchargeJob_;
+    ReportFilter = "";
+    if (!button && rt::clip(backchargeCostCode_).empty()) return storeBackcharge();
+    std::string code = inv::completeCostCode(backchargeCostCode_, CostCodeLen, true);
+    if (button || !costOnFile(backchargeJob_, code)) {
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCCOST();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGECOSTCODE");
+      code = rt::clip(JCC.CostCode.str());
+    }
+    backchargeCostCode_ = code;
+    storeBackcharge();
+  }
+  static bool accountOnFile(const std::string& account) {
+    Local<GLMasterRecord> g("GLMaster");
+    g.acc.Open();
+    g.buf.Account = account;
+    return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+  }
+  static bool jobOnFile(const std::string& job) {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.JobID = job;
+    return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+  }
+  static bool costOnFile(const std::string& job, const std::string& code) {
+    Local<JCCostRecord> c("JCCost");
+    c.acc.Open();
+    c.buf.JobID = job;
+    c.buf.EntryMask = code;
+    c.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
+    return c.acc.TryNext() == db::Level::Benign;
+  }
+  std::string backchargeJob_, backchargeCostCode_, backchargeAccount_;
+
+  // ---- wizard: the contract, the header, the amounts and lists, the totals, one step at a time
+  static constexpr int kLastStep = 4;
+  static const std::vector<const char*>& wizardArea(int step) {
+    static const std::vector<std::vector<const char*>> areas = {
+        {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS"},
+        {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?POPCALENDAR", "?APIB:DUEDATE", "?POPCALENDAR:2", "?POPCALENDAR:3", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
+         "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
+        {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
+         "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
+         "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
+         "?APIB:DISCOUNTEXPIRES"},
+        {"?ApprovedAmount", "?APIB:DISCOUNT:2"}};
+    return areas[size_t(step - 1)];
+  }
+  void setWizardMode() {
+    const bool on = wizard_ != 0;
+    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) win[b].hide(!on);
+    win["?OK"].text(on ? "&Finish" : "&OK");
+    if (on) {
+      step_ = 1;
+      return showWizardStep();
+    }
+    win["?OK"].enable();
+    if (request != ui::ViewRecord)
+      for (int n = 1; n <= kLastStep; ++n)
+        for (const char* c : wizardArea(n)) win[c].enable();
+  }
+  void showWizardStep() {
+    if (request != ui::ViewRecord)
+      for (int n = 1; n <= kLastStep; ++n)
+        for (const char* c : wizardArea(n)) win[c].disable(n != step_);
+    win["?BACK"].disable(step_ <= 1);
+    win["?NEXT"].disable(step_ >= kLastStep);
+    win["?OK"].disable(step_ != kLastStep);
+    if (step_ == 3) win["?Sheet"].choose(1);
+    select(step_ == 1 ? "?APIB:JOBID" : step_ == 2 ? "?APIB:INVOICENO" : step_ == 3 ? "?THISINVOICEAMOUNT" : "?OK");
+  }
+  uint8_t wizard_ = 0;
+  int step_ = 1;
+  static constexpr int kAttachmentsTab = 4;
+  rt::Decimal discountRate_;
+  std::set<uint32_t> taggedNotes_;
+  AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
 };
 
 }  // namespace

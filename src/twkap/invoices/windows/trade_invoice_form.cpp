@@ -13,6 +13,7 @@
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -22,6 +23,8 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/attachment_preview.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -72,7 +75,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.row("", "Vendor # (or name)");
     win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
     win.button("?CALLLOOKUP", "...", "Select a vendor");
-    win.string("?LOCALVENDORNAME", ui::use(shownVendor_.name, "@s50"));
+    win.dropList("?LOCALVENDORNAME", "", ui::use(pickedVendor_, "@s10")).width(150);
     win.button("?VENDORINFO", "More");
     win.end();
     win.row();
@@ -83,6 +86,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.entry("?APIB:Terms", "Terms", text(i.Terms));
     win.button("?REMITTO", "Remit To Location");
+    win.button("?ENVELOPE", "Envelope / Label");
     win.end();
     win.end();
 
@@ -108,9 +112,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?PayCard", "Paid by Credit Card", "2");
     win.end();
     win.group("?DateGroup", "");
-    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
-    win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
-    win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    dateWithCalendar(win, "", "Invoice Date", "?APIB:InvoiceDate", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
+    dateWithCalendar(win, "", "Due Date", "?APIB:DueDate", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
+    dateWithCalendar(win, "?PaidDateRow", "Paid Date", "?APIB:PaidDate", ui::use(i.PaidDate, "@d2b"), "?POPCALENDAR:3");
     win.end();
     win.end();
     win.row();
@@ -135,12 +139,15 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.check("?MARK100PERCENT", "Mark as Fully Received", ui::use(markAll_, "@n1"));
     win.list("?POList");
     win.buttons();
+    win.button("?SENDTO", "Send List Contents To...");
     win.button("?ChangePOLine", "&Change");
     win.end();
     win.end();
     win.tab("?LINEITEMTAB", "&Line Item Detail");
     win.list("?LineList");
     win.buttons();
+    win.button("?SENDTO:2", "Send List Contents To...");
+    win.button("?RESETLIST", "Reset column widths");
     win.button("?AddLine", "&Add");
     win.button("?ChangeLine", "&Change");
     win.button("?DeleteLine", "&Delete");
@@ -150,13 +157,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:NonDiscountable", "Non-Discountable Amount", ui::use(i.NonDiscountable, "@n-14.2"));
     win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
     win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-14.2"));
-    win.entry("?APIB:DiscountExpires", "Expires", ui::use(i.DiscountExpires, "@d1b"));
+    dateWithCalendar(win, "", "Expires", "?APIB:DiscountExpires", ui::use(i.DiscountExpires, "@d1b"), "?POPCALENDAR:4");
     win.entry("?RETENTIONRATE", "Retention Rate", ui::use(retentionRate_, "@n7.2"));
     win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
     win.end();
     win.tab("?ATTACHMENTSTAB", "Attachments");
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.row();
     win.list("?ImageList");
+    win.image("?IMAGE").hide();
+    win.region("?ATTACHMENTCLICKREGION").hide();
+    win.end();
     win.buttons();
     win.button("?OPENIMAGE", "Open");
     win.button("?INSERTIMAGE", "&Add");
@@ -166,6 +177,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.tab("?NOTESTAB", "Notes");
     win.list("?NoteList");
     win.buttons();
+    win.button("?DASTAG", "&Tag");
+    win.button("?DASTAGALL", "Tag &all");
+    win.button("?DASUNTAGALL", "&Untag all");
+    win.button("?PRINTNOTES", "Print");
+    win.button("?SENDTO:3", "Send List Contents To...");
     win.button("?INSERT:NOTE", "&Add");
     win.button("?CHANGE:NOTE", "&Change");
     win.button("?DELETE:NOTE", "&Delete");
@@ -239,12 +255,27 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     noteSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
     noteSrc_.order("at");
     noteList_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
+    noteList_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    noteList_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    noteList_->onRow([this](ui::Row& r) { r.cells[0].icon = noteTagged() ? 2 : 1; });
     noteList_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }), 40);
     noteList_->column("NOTE:Heading", "Subject", shown([this] { return note().Heading.str(); }), 80);
     noteList_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, 120); }), 200);
     onAccepted("?INSERT:NOTE", [this] { editNote(ui::InsertRecord); });
     onAccepted("?CHANGE:NOTE", [this] { editNote(ui::ChangeRecord); });
     onAccepted("?DELETE:NOTE", [this] { editNote(ui::DeleteRecord); });
+    onAccepted("?DASTAG", [this] { tagNote(); });
+    onAccepted("?DASTAGALL", [this] { tagAllNotes(true); });
+    onAccepted("?DASUNTAGALL", [this] { tagAllNotes(false); });
+    onAccepted("?PRINTNOTES", [this] { printInvoiceNotes(); });
+    onAccepted("?SENDTO", [this] {
+      sendListContents(*poList_, "Purchase Order Detail for PO " + rt::clip(e_.inv.PurchaseOrderID.str()), false);
+    });
+    onAccepted("?SENDTO:2", [this] {
+      sendListContents(*lines_, "Line Item Detail for AP Invoice Number " + rt::clip(e_.inv.InvoiceNo.str()), false);
+    });
+    onAccepted("?SENDTO:3", [this] { sendListContents(*noteList_, notesHeading(), false); });
+    onAccepted("?RESETLIST", [this] { applyListFormat(*lines_, designedFormat_); });
 
     cancelButton("?Cancel");
     onAccepted("?APIB:PurchaseOrderID", [this] { poNumberTyped(); });
@@ -252,7 +283,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?MARK100PERCENT", [this] { markAllLines(); });
     onAccepted("?ChangePOLine", [this] { changePOLine(); });
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
-    onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
+    onAccepted("?ENTRYWIZARD", [this] {
+      if (!acceptingAll()) setWizardMode();
+    });
     onAccepted("?APIB:InvoiceNo", [this] { invoiceNumberTyped(); });
     onAccepted("?BACK", [this] {
       if (step_ > 1) --step_;
@@ -272,14 +305,39 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       press(std::string(f) == "?APIB:JobID" ? "?CALLLOOKUP:JOB" : std::string(f) == "?APIB:APAccount" ? "?CALLLOOKUP:AP" : "?CALLLOOKUP:3");
     });
     onKey("?ENTEREDVENDOR", ui::F2Key, [this] { press("?CALLLOOKUP"); });
+    // F10 is OK; Insert (or Alt+I) on the Line Item Detail tab adds a line
+    onKey("", ui::F10Key, [this] { press("?OK"); });
+    for (int k : {int(ui::InsertKey), ui::AltKey | 'I'})
+      onKey("", k, [this] {
+        if (win["?Sheet"].choice() == kLinesTab && !InvoiceMOD().ReconcilePO) press("?AddLine");
+      });
     onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?ENVELOPE", [this] {
+      APVendorRecord v;
+      if (readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
+    });
+    onAccepted("?APIB:Description", [this] { descriptionChanged(); });
     onAccepted("?INSERTIMAGE", [this] { attach({}); });
     onAccepted("?DELETEIMAGE", [this] { detach(); });
     onAccepted("?OPENIMAGE", [this] { openAttachment(); });
+    onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
+    // the calendars; a date picked for the invoice date runs that date's handling
+    const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {{"?POPCALENDAR", &APInvBRecord::InvoiceDate},
+                                                                         {"?POPCALENDAR:2", &APInvBRecord::DueDate},
+                                                                         {"?POPCALENDAR:3", &APInvBRecord::PaidDate},
+                                                                         {"?POPCALENDAR:4", &APInvBRecord::DiscountExpires}};
+    for (const auto& [button, date] : calendars)
+      onAccepted(button, [this, b = std::string(button), date = date] {
+        if (request == ui::ViewRecord || !pickDate(e_.inv.*date)) return;
+        win.displayAll();
+        if (b == "?POPCALENDAR") press("?APIB:InvoiceDate");
+      });
+    onNewSelection("?ImageList", [this] { preview(); });
     onAccepted("?Help", [this] { furniture().help().Show(); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
     onAccepted("?CALLLOOKUP", [this] { lookupVendor(); });
+    onAccepted("?LOCALVENDORNAME", [this] { vendorPicked(); });
     onAccepted("?PayOpen", [this] { payTypeChanged(); });
     onAccepted("?PayHand", [this] { payTypeChanged(); });
     onAccepted("?PayCard", [this] { payTypeChanged(); });
@@ -316,9 +374,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       enteredVendor_ = e_.inv.VendorID ? std::to_string(e_.inv.VendorID) : "";
       APVendorRecord v;
       if (readVendor(e_.inv.VendorID, v)) vendorLines(v, false, shownVendor_);
+      showVendorName();
       const rt::Decimal base = e_.inv.ApprovedAmount.value() - e_.inv.NonDiscountable.value();
       discountRate_ = base == rt::Decimal() ? rt::Decimal() : rt::round(e_.inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
     }
+    savedDescription_ = e_.inv.Description.str();
     if (!insert) InvoiceMOD().ReconcilePO = e_.inv.POID ? 1 : 0;
     if (e_.inv.POID)
       if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
@@ -336,6 +396,13 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     ReportFilter = "Invoice Entry";
     const ui::Level l = ModuleWindow::Init();
     for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
+    for (int k : {int(ui::F10Key), int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
+    furniture().SetCalendarButton("?APIB:InvoiceDate", "?POPCALENDAR");
+    furniture().SetCalendarButton("?APIB:DueDate", "?POPCALENDAR:2");
+    furniture().SetCalendarButton("?APIB:PaidDate", "?POPCALENDAR:3");
+    furniture().SetCalendarButton("?APIB:DiscountExpires", "?POPCALENDAR:4");
+    // the space bar on the notes and a click in their tag column work "&Tag"
+    furniture().TagByButton(*noteList_, "?DASTAG");
     showPayFields();
     showProvincePercent();
     e_.inv.Discount.value() != rt::Decimal() ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
@@ -351,7 +418,30 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     return l;
   }
 
+  // The vendor-name list is read (once a session) when it is first dropped down.
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::DroppedDown && field("?LOCALVENDORNAME") && vendorList_ != VendorList::All) {
+      win.busy(true);
+      const auto& all = vendorNames(InvoiceMOD().ListActiveVendors != 0, InvoiceMOD().ListInactiveVendors != 0);
+      fillVendorList(all, VendorList::All);
+      win.busy(false);
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::Sized) preview_.fit();
+    // the lines list's column widths are kept per user when the suite keeps window places
+    if (event() == ui::Event::OpenWindow) {
+      designedFormat_ = listFormat(*lines_);
+      if (PreserveWindowLocations) {
+        const std::string saved = savedListFormat("UpdateAPInv");
+        if (!saved.empty() && saved != designedFormat_) applyListFormat(*lines_, saved);
+      } else {
+        win["?RESETLIST"].hide();
+      }
+    }
     if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showImportantNotes();
     if (event() == ui::Event::Dropped) {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
@@ -372,6 +462,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level Kill() override {
+    if (PreserveWindowLocations && isOpen()) saveListFormat("UpdateAPInv", listFormat(*lines_));
     if (!rt::clip(IniPath.str()).empty())
       rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", wizard_ ? "1" : "0");
     ReportFilter = "";
@@ -382,7 +473,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   struct LineRow {
     uint32_t at = 0;
   };
-  static constexpr int kDiscountsTab = 3, kAttachmentsTab = 4;
+  static constexpr int kLinesTab = 2, kDiscountsTab = 3, kAttachmentsTab = 4;
   struct AttRow {
     uint32_t at = 0;
   };
@@ -401,6 +492,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     attSrc_.reset();
     images_->reset();
     win["?ATTACHMENTSTAB"].weight(atts_.empty() ? 400 : 700);
+    preview();
+  }
+  // The highlighted attachment's picture or its kind's icon; a file still to be attached shows as it is.
+  void preview() {
+    if (atts_.empty() || !images_->fetchSelected() || attCur_.at >= atts_.size()) return preview_.hide();
+    preview_.show(atts_[attCur_.at].type, atts_[attCur_.at].file);
   }
   void attach(const std::vector<std::string>& dropped) {
     if (request == ui::ViewRecord) return;
@@ -419,6 +516,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (files.empty()) return;
     reloadAttachments();
     images_->last();
+    preview();
   }
   void detach() {
     if (request == ui::ViewRecord || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
@@ -480,8 +578,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll()) return;
     const VendorMatch m = resolveVendor(enteredVendor_);
     if (m.matches > 1) {
-      ui::message("More than one vendor's name begins with \"" + rt::clip(enteredVendor_) + "\"; the first is taken: " + m.name +
-                      ".|Use the lookup button to choose another.", "Vendor", ui::Icon::Information);
+      // several active vendors' names start so: the first is taken, and the name list offers them all
+      const auto named = activeVendorsNamed(enteredVendor_, kMostMatches);
+      e_.inv.VendorID = m.vendorId;
+      enteredVendor_ = std::to_string(m.vendorId);
+      takeVendorDefaults(false);
+      fillVendorList(named, VendorList::Matches);
+      select("?LOCALVENDORNAME");
+      return;
     }
     e_.inv.VendorID = m.vendorId;
     APVendorRecord v;
@@ -489,6 +593,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       ui::message("No vendor was found for \"" + rt::clip(enteredVendor_) + "\".", "Vendor Not Found", ui::Icon::Exclamation);
       e_.inv.VendorID = 0;
       shownVendor_ = VendorShown();
+      showVendorName();
       select("?ENTEREDVENDOR");
       win.displayAll();
       return;
@@ -497,11 +602,65 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     takeVendorDefaults(true);
   }
 
+  // ---- the vendor-name list: the invoice's vendor, the vendors a typed name matches, or them all
+  enum class VendorList { Current, Matches, All };
+  static constexpr std::size_t kMostMatches = 500;
+  void fillVendorList(const std::vector<VendorName>& names, VendorList kind) {
+    std::vector<std::string> shownNames, ids;
+    shownNames.reserve(names.size());
+    ids.reserve(names.size());
+    int at = 0;
+    for (const auto& n : names) {
+      shownNames.push_back(n.name);
+      ids.push_back(std::to_string(n.id));
+      if (n.id == e_.inv.VendorID && !at) at = int(ids.size());
+    }
+    ui::Control& list = win["?LOCALVENDORNAME"];
+    list.items(shownNames, ids);
+    for (size_t k = 0; k < names.size(); ++k)
+      if (!names[k].active) list.itemColor(int(k + 1), kInactiveColor);   // inactive vendors in green
+    vendorList_ = kind;
+    pickedVendor_ = at ? ids[size_t(at - 1)] : std::string();
+    list.choose(at);
+  }
+  // The list shows the invoice's vendor (the whole list is read only when it is dropped down).
+  void showVendorName() {
+    if (vendorList_ == VendorList::All) {
+      pickedVendor_ = std::to_string(e_.inv.VendorID);
+      win["?LOCALVENDORNAME"].display();
+      return;
+    }
+    std::vector<VendorName> one;
+    if (e_.inv.VendorID && e_.inv.VendorID != kNoSuchVendor && !shownVendor_.name.empty())
+      one.push_back({shownVendor_.name, e_.inv.VendorID, true});
+    fillVendorList(one, VendorList::Current);
+  }
+  void vendorPicked() {
+    if (acceptingAll() || request == ui::ViewRecord) return;
+    const uint32_t id = uint32_t(std::strtoul(pickedVendor_.c_str(), nullptr, 10));
+    if (!id) return;
+    const bool again = id == e_.inv.VendorID && vendorList_ != VendorList::Matches;
+    e_.inv.VendorID = id;
+    enteredVendor_ = std::to_string(id);
+    if (vendorList_ == VendorList::Matches) vendorList_ = VendorList::Current;
+    if (!again) takeVendorDefaults(true);
+  }
+
   void lookupVendor() {
     if (request == ui::ViewRecord) return;
     GlobalRequest = ui::SelectRecord;
     BrowseAPVendor();
-    if (GlobalResponse != ui::RequestCompleted) return;
+    const int answer = GlobalResponse;
+    // the vendor list's active and inactive options are those of the name list too
+    const std::string flags = rt::clip(rt::getIni(rt::iniPath("Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "APVendors"));
+    auto& mod = InvoiceMOD();
+    const uint8_t active = flags.empty() || flags[0] == '1', inactive = flags.empty() || (flags.size() > 1 && flags[1] == '1');
+    if (active != mod.ListActiveVendors || inactive != mod.ListInactiveVendors) {
+      mod.ListActiveVendors = active;
+      mod.ListInactiveVendors = inactive;
+      if (vendorList_ == VendorList::All) vendorList_ = VendorList::Current;
+    }
+    if (answer != ui::RequestCompleted) return;
     e_.inv.VendorID = APV.VendorID;
     enteredVendor_ = std::to_string(APV.VendorID);
     takeVendorDefaults(true);
@@ -517,6 +676,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       enteredVendor_.clear();
       shownVendor_ = VendorShown();
       e_.inv.VendorID = 0;
+      showVendorName();
       select("?ENTEREDVENDOR");
       win.displayAll();
       return;
@@ -524,6 +684,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (!v.Active && e_.inv.POID == 0 && interactive)
       ui::message(rt::clip(v.VendorName.str()) + " has been marked inactive!", "Inactive Vendor Selected", ui::Icon::Information);
     vendorLines(v, false, shownVendor_);
+    showVendorName();
     const uint8_t pay = e_.inv.PrePaid;
     applyVendorDefaults(e_, v, sys_, shownVendor_);
     discountRate_ = shownVendor_.discountRate;
@@ -556,6 +717,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void moreInfo() {
     if (!readVendor(e_.inv.VendorID, APV)) return;
     ViewVendorInfo();
+  }
+  // A changed description goes to the lines that still carry the one it replaces.
+  void descriptionChanged() {
+    if (acceptingAll()) return;
+    const std::string now = e_.inv.Description.str();
+    if (now == savedDescription_) return;
+    bool any = false;
+    for (auto& l : e_.lines)
+      if (l.Description.str() == savedDescription_) l.Description = now, any = true;
+    savedDescription_ = now;
+    if (any) refresh();
   }
   void remitTo() {
     if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return;
@@ -621,9 +793,32 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void reloadNotes() {
     noteRows_.clear();
     for (uint32_t n = 0; n < e_.notes.size(); ++n) noteRows_.push_back({n});
+    noteTags_.resize(e_.notes.size());
     noteSrc_.reset();
     noteList_->reset();
     win["?NOTESTAB"].weight(e_.notes.empty() ? 400 : 700);
+    win["?SENDTO:3"].disable(e_.notes.empty());
+  }
+  // Tags of the notes, beside them: a note not yet saved has no record id to tag it by.
+  bool noteTagged() const { return noteCur_.at < noteTags_.size() && noteTags_[noteCur_.at]; }
+  void tagNote() {
+    if (!noteList_->fetchSelected() || noteCur_.at >= noteTags_.size()) return;
+    noteTags_[noteCur_.at] = !noteTags_[noteCur_.at];
+    noteList_->reset();
+  }
+  void tagAllNotes(bool on) {
+    noteTags_.assign(e_.notes.size(), on);
+    noteList_->reset();
+  }
+  std::string notesHeading() const {
+    return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) + ") " +
+           shownVendor_.name;
+  }
+  // The tagged notes, or all when none is tagged, as they stand in the form (saved or not).
+  void printInvoiceNotes() {
+    if (e_.notes.empty()) return;
+    printNotes("Invoice Notes", notesHeading(), notesToPrint(e_.notes, noteTags_));
+    GlobalRequest = GlobalResponse = 0;
   }
   void editNote(int req) {
     if (request == ui::ViewRecord) return;
@@ -639,6 +834,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
         return;
       e_.notes.erase(e_.notes.begin() + noteCur_.at);
+      if (noteCur_.at < noteTags_.size()) noteTags_.erase(noteTags_.begin() + noteCur_.at);
     } else {
       if (!invoices::editInvoiceNote(n)) return;
       if (req == ui::InsertRecord) e_.notes.push_back(n);
@@ -669,6 +865,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       for (uint32_t n = 0; n < e_.po->lines.size(); ++n) poRows_.push_back({n});
     poSrc_.reset();
     poList_->reset();
+    win["?SENDTO"].disable(poRows_.empty());
   }
   // The invoice's amounts from the marks of the order's lines.
   void totalsFromPO() {
@@ -772,15 +969,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   // ---- check numbers and the instant check
   void assignNextCheckNumber() {
     if (request == ui::ViewRecord) return;
-    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
-    const auto next = nextCheckNumber(account);
-    if (!next) return;
-    if (ui::message("Do you wish to assign the next available |check number for account " + account + ", which is |" +
-                        "check number " + *next + "?",
-                    "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    WindowPrompts prompts;
-    if (auto taken = takeNextCheckNumber(prompts, account)) e_.inv.CheckNo = *taken;
+    const auto taken = askNextCheckNumber(e_.inv.CheckingAccount.str());
+    if (!taken) return;
+    e_.inv.CheckNo = *taken;
     win.displayAll();
     select("?APIB:CheckNo");
   }
@@ -853,11 +1044,20 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   void jobTyped(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
-    const std::string job = rt::clip(e_.inv.JobID.str());
+    std::string job = rt::clip(e_.inv.JobID.str());
     if (!lookup && job.empty()) {
       jobName_.clear();
       win.displayAll();
       return;
+    }
+    if (!lookup) {
+      // a job number, or part of a job's name: the one job that matches, or the one picked
+      job = chooseJob(job);
+      if (job.empty()) {
+        select("?APIB:JobID");
+        return;
+      }
+      e_.inv.JobID = job;
     }
     jobName_ = jobNameOf(job);
     if (lookup || jobName_.empty()) {
@@ -873,11 +1073,23 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       e_.inv.JobID = JCH.JobID;
       jobName_ = rt::clip(JCH.JobName.str());
     }
+    // closed and inactive jobs are refused; the job's important notes pop up
+    std::string checked = e_.inv.JobID.str();
+    WindowPrompts prompts;
+    if (!jobAccepted(prompts, checked, JobUse::Invoice)) {
+      e_.inv.JobID = checked;
+      jobName_.clear();
+      win.displayAll();
+      select("?APIB:JobID");
+      return;
+    }
+    invoices::showImportantNotes(prompts, NoteKind::Job, checked);
     win.displayAll();
   }
   template <std::size_t N>
   void accountTyped(rt::String<N>& field, const char* eq, bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
+    field = EDITACCOUNTNUM(field.str());   // as the chart of accounts writes it
     const std::string account = rt::clip(field.str());
     auto name = accountName(account);
     if (lookup || (!account.empty() && !name)) {
@@ -910,8 +1122,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   void showPayFields() {
     const bool paid = e_.inv.PrePaid != 0;
-    for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3",
-                          "?LOC:AccountDesc"})
+    for (const char* c : {"?PaidDateRow", "?APIB:PaidDate", "?POPCALENDAR:3", "?APIB:CheckNo", "?APIB:CheckingAccount",
+                          "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3", "?LOC:AccountDesc"})
       paid ? win[c].unhide() : win[c].hide();
     e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
     if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
@@ -1007,6 +1219,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     for (uint32_t n = 0; n < e_.lines.size(); ++n) rows_.push_back({n});
     src_.reset();
     lines_->reset();
+    win["?SENDTO:2"].disable(e_.lines.empty());
     win["?LINEITEMTAB"].weight(e_.lines.empty() ? 400 : 700);
     win["?DISCOUNTTAB"].weight(e_.inv.Discount.value() == rt::Decimal() ? 400 : 700);
   }
@@ -1088,7 +1301,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     furniture().RememberSaved();
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
       e_ = TradeEntry();
+      noteTags_.clear();
       prime();
+      savedDescription_ = e_.inv.Description.str();
       reloadLines();
       reloadAttachments();
       reloadNotes();
@@ -1108,6 +1323,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
   uint8_t wizard_ = 0;
+  std::string pickedVendor_, savedDescription_, designedFormat_;
+  AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
+  VendorList vendorList_ = VendorList::Current;
   int step_ = 1;
   std::vector<InvoiceAttachment> atts_;
   std::vector<AttRow> attRows_;
@@ -1118,6 +1336,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   std::vector<LineRow> noteRows_;
   LineRow noteCur_;
   ui::VectorSource<LineRow> noteSrc_{noteRows_, noteCur_};
+  std::vector<bool> noteTags_;
   std::unique_ptr<ui::Browse> noteList_;
   std::vector<LineRow> poRows_;
   LineRow poCur_;

@@ -1,9 +1,12 @@
 // The small windows of invoice entry: "Remit To Location", "Additional Vendor Information" and
 // "Swap Paper".
 #include <memory>
+#include <sstream>
 
+#include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
@@ -235,6 +238,44 @@ bool editInvoiceNote(NotesRecord& note) {
   if (w.response != ui::RequestCompleted) return false;
   note = work;
   return true;
+}
+
+void dateWithCalendar(ui::Window& w, const std::string& row, const std::string& prompt, const std::string& entry,
+                      ui::Use date, const std::string& button) {
+  w.row(row, prompt);
+  w.entry(entry, "", std::move(date)).width(50);
+  w.button(button, "...", "Select a date");
+  w.end();
+}
+
+bool pickDate(int32_t& date) {
+  const int d = ui::calendar(date > 0 ? date : rt::today(), "Select a Date");
+  if (!d) return false;
+  date = d;
+  return true;
+}
+
+std::string listFormat(ui::Browse& list) {
+  std::ostringstream s;
+  for (size_t c = 1; c <= list.columns().size(); ++c) s << (c > 1 ? "," : "") << list.columnWidth(int(c));
+  return s.str();
+}
+
+void applyListFormat(ui::Browse& list, const std::string& format) {
+  std::istringstream s(format);
+  std::string w;
+  for (int c = 1; std::getline(s, w, ',') && c <= int(list.columns().size()); ++c) list.setColumnWidth(c, std::atoi(w.c_str()));
+}
+
+std::optional<std::string> askNextCheckNumber(const std::string& account) {
+  const auto next = nextCheckNumber(rt::clip(account));
+  if (!next) return std::nullopt;
+  if (ui::message("Do you wish to assign the next available |check number for account " + rt::clip(account) + ", which is |" +
+                      "check number " + *next + "?",
+                  "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
+    return std::nullopt;
+  WindowPrompts prompts;
+  return takeNextCheckNumber(prompts, rt::clip(account));
 }
 }  // namespace invoices
 

@@ -170,6 +170,29 @@ void BROWSEEQHEADER() {
   if (GlobalResponse == ui::RequestCompleted) EquipField = EQH.EquipmentID;
 }
 
+// The cost categories of the equipment in EquipField, with their descriptions and units.
+void BROWSEEQCOST() {
+  const std::string equipment = rt::clip(EquipField.str());
+  auto description = [] {
+    db::Buffer<EQCodeRecord> b("EQCode");
+    db::Access<EQCodeRecord> a(b);
+    a.Open();
+    b.CategoryID = EQC.CostCategory;
+    return a.TryFetch(EQCodeRecord::KeyCategoryID) == db::Level::Benign ? b.Description.str() : std::string();
+  };
+  SelectList w("Select a Cost Category", "BROWSEEQCOST", Access_EQCost,
+               {{"EQC:CostCategory", "Cost Category", [] { return EQC.CostCategory.str(); }, 60},
+                {"", "Description", description, 140},
+                {"EQC:UnitName", "Unit", [] { return EQC.UnitName.str(); }, 40}},
+               [equipment](const std::string& t) {
+                 EQC.clear();
+                 EQC.EquipmentID = equipment;
+                 EQC.CostCategory = t;
+               },
+               [equipment] { return rt::clip(EQC.EquipmentID.str()) == equipment; });
+  runLookup(w);
+}
+
 void BROWSEINMASTER() {
   SelectList w("Select an Inventory Item", "BROWSEINMASTER", Access_INMaster,
                {{"INM:ItemID", "Item ID", [] { return INM.ItemID.str(); }, 80},

@@ -1,5 +1,6 @@
 // "Vendor Notes": the notes of one vendor printed through the report frame (preview, print, PDF,
-// e-mail, export).  The vendor form's "Print" names the vendor in JobField and ReportFilter.
+// e-mail, export).  The vendor form's "Print" names the vendor in JobField and ReportFilter; the
+// invoice forms print their invoice's notes through the same report under their own heading.
 #include <algorithm>
 #include <memory>
 
@@ -17,23 +18,23 @@
 namespace twkap {
 namespace {
 
-constexpr const char* kTitle = "Vendor Notes";
+constexpr const char* kVendorTitle = "Vendor Notes";
 constexpr std::size_t kLineWidth = 110;   // characters of a printed note line
 
 std::string dateText(int32_t d) { return d ? rt::format(static_cast<long long>(d), "@d2") : ""; }
 
-report::Layout NotesLayout(const std::string& vendorLine) {
+report::Layout NotesLayout(const std::string& title, const std::string& heading) {
   using report::Align;
   report::Layout l;
-  l.title = kTitle;
+  l.title = title;
   const report::Font big{"Arial", 14, true}, head{"Arial", 8, true}, body{"Arial", 8};
 
   auto& h = l.header;
   h.height = 1150;
   h.add(report::textControl("?CompanyName", CompanyName.str(), 0, 0, 8000, 250, {"Arial", 10, true},
                             Align::Center));
-  h.add(report::textControl("?ReportTitle", kTitle, 0, 260, 8000, 300, big, Align::Center));
-  h.add(report::textControl("?Vendor", vendorLine, 0, 580, 8000, 220, head, Align::Center));
+  h.add(report::textControl("?ReportTitle", title, 0, 260, 8000, 300, big, Align::Center));
+  h.add(report::textControl("?Vendor", heading, 0, 580, 8000, 220, head, Align::Center));
   h.add(report::textControl("?ReportDate", dateText(rt::today()), 0, 600, 2000, 200, body));
   h.add(report::boxControl("?ShadeBox", 0, 850, 8000, 250, 0xE0E0E0, 0));
   h.add(report::textControl("?HeadDate", "Date", 50, 880, 900, 200, head));
@@ -55,28 +56,29 @@ report::Layout NotesLayout(const std::string& vendorLine) {
   return l;
 }
 
-class VendorNotesReport : public StandardReportHost {
+class NotesReport : public StandardReportHost {
  public:
-  explicit VendorNotesReport(uint32_t vendorId) : vendorId_(vendorId) {}
+  NotesReport(std::string title, std::string heading, std::vector<NotesRecord> notes)
+      : title_(std::move(title)), heading_(std::move(heading)), given_(std::move(notes)) {}
 
   std::string ProcedureName() const override { return "LIMITPRINTNOTES"; }
   std::string PrimaryFileName() const override { return "Notes"; }
   long RecordsToProcess() override { return long(notes_.size()); }
   long PrimaryRecordCount() override { return long(notes_.size()); }
   bool OpenView() override {
-    notes_ = notesToPrint(vendorId_);
+    notes_ = given_;
     next_ = 0;
     return true;
   }
   ReadResult NextRecord(long&) override { return next_ < notes_.size() ? ReadResult::Record : ReadResult::End; }
   void OpenReport() override {
-    report::Layout layout = NotesLayout(vendorLine());
+    report::Layout layout = NotesLayout(title_, heading_);
     const UserReportFont font = CurrentUserReportFont();
     ApplyReportLook(layout, {{"?ReportTitle", "?CompanyName"}, {"?ShadeBox"},
                              {"?FooterMessage", "?PageOfPages", "?FooterLine"}},
                     &font);
     report_ = std::make_unique<report::Report>(std::move(layout));
-    lines_ = {CompanyName.str(), kTitle, vendorLine(), "", "Date\tSubject\tUser\tNote"};
+    lines_ = {CompanyName.str(), title_, heading_, "", "Date\tSubject\tUser\tNote"};
   }
   void PrintRecord() override {
     const NotesRecord& n = notes_[next_++];
@@ -103,7 +105,7 @@ class VendorNotesReport : public StandardReportHost {
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
     const std::string folder = DataPath.str();
-    return (folder.empty() ? std::string() : folder + "/") + kTitle + ".pdf";
+    return (folder.empty() ? std::string() : folder + "/") + title_ + ".pdf";
   }
   void Export(const std::vector<std::string>& tail) override {
     std::vector<std::string> all = lines_;
@@ -112,22 +114,27 @@ class VendorNotesReport : public StandardReportHost {
   }
 
  private:
-  std::string vendorLine() const {
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> a(v);
-    v.VendorID = vendorId_;
-    const bool found = a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
-    return "Vendor " + std::to_string(vendorId_) + (found ? "  " + v.VendorName.str() : std::string());
-  }
-
-  uint32_t vendorId_;
-  std::vector<NotesRecord> notes_;
+  std::string title_, heading_;
+  std::vector<NotesRecord> given_, notes_;
   std::size_t next_ = 0;
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> lines_;
 };
 
+std::string vendorLine(uint32_t vendorId) {
+  db::Buffer<APVendorRecord> v("APVendor");
+  db::Access<APVendorRecord> a(v);
+  v.VendorID = vendorId;
+  const bool found = a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+  return "Vendor " + std::to_string(vendorId) + (found ? "  " + v.VendorName.str() : std::string());
+}
+
 }  // namespace
+
+void printNotes(const std::string& title, const std::string& heading, std::vector<NotesRecord> notes) {
+  NotesReport report(title, heading, std::move(notes));
+  RunReport(report);
+}
 
 void LIMITPRINTNOTES() {
   // Only vendors' notes are printed from this module; the vendor is named by its number.
@@ -141,8 +148,7 @@ void LIMITPRINTNOTES() {
     GlobalResponse = 2;
     return;
   }
-  VendorNotesReport report(vendorId);
-  RunReport(report);
+  printNotes(kVendorTitle, vendorLine(vendorId), notesToPrint(vendorId));
 }
 
 }  // namespace twkap

@@ -6,6 +6,11 @@
 // chosen record in its file's record buffer (GLM, JCH, ARC, CMM, PRE).
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "twkap/shared/files.h"
+
 namespace twkap {
 
 void UpdatePRDDepVendor();   // "EFT Settings": the vendor's bank account (PRDD buffer)
@@ -14,6 +19,7 @@ void BROWSEJCHEADER();       // the jobs
 void BROWSEJCCOST();         // the cost codes of the job in JobField (JCC buffer)
 void LOOKUPCHANGEORDER();    // the change orders of the job in JobField: Test, JobField, ReportFilter
 void SELECTJOBBYNAME();      // the jobs whose names begin with JobField (JCH buffer)
+void BROWSEEQCOST();         // the cost categories of the equipment in EquipField (EQC buffer)
 void BROWSEEQHEADER();       // the equipment (EQH buffer; EquipField)
 void BROWSEINMASTER();       // the inventory items (INM buffer)
 void BROWSEARCUST();         // the customers
@@ -29,5 +35,7 @@ void OVVIEWPO();             // the purchase order in the POM buffer, read-only
 // "Vendor Notes": prints the notes of the vendor named by JobField ("Vendor") and ReportFilter (its
 // number): the tagged ones, or all when none is tagged.
 void LIMITPRINTNOTES();
+// Prints notes through the same report: titled `title`, with `heading` under it, in the order given.
+void printNotes(const std::string& title, const std::string& heading, std::vector<NotesRecord> notes);
 
 }  // namespace twkap

@@ -141,6 +141,16 @@ TEST_F(Windows, TaggingPostingAndTheInUseMarks) {
     s.select("?BROWSE:1", 1);
     s.key("?BROWSE:1", ui::SpaceKey);   // the space bar tags as "&Tag" does
     EXPECT_TRUE(isTagged(TagQue, 1));
+    // a posting finished in another window: when the list is the user's again it is read afresh
+    // and nothing stays tagged
+    PostType = 99;
+    s.post(ui::Event::GainFocus);
+    EXPECT_EQ(PostType, 0);
+    EXPECT_EQ(TagQue.records(), 0u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "");
+    s.press("?DASTAG");
+    s.post(ui::Event::GainFocus);   // with no posting behind it the tags stay
+    EXPECT_EQ(TagQue.records(), 1u);
     s.close();
   });
   BrowseAPBatch();
@@ -195,6 +205,24 @@ TEST_F(Windows, DeletingAndMovingInvoicesFromTheList) {
   EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2");
 }
 
+// Lines left without their invoice get a header at every opening of the list, shown as recovered.
+TEST_F(Windows, EveryOpeningRepairsInvoiceHeaders) {
+  for (uint32_t orphan : {40u, 41u}) {
+    auto l = line(orphan, orphan);
+    put("APDetB", l);
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 1);
+      const auto rows = s.rows("?LIST");
+      ASSERT_EQ(rows.size(), orphan == 40 ? 4u : 5u);
+      EXPECT_EQ(rows.back()[2], "**Recovered Invoice");
+      EXPECT_EQ(rows.back()[4], "Please provide invoice header information");
+      s.close();
+    });
+    BrowseAPBatch();
+    EXPECT_EQ(storedInvoice(orphan).BatchNo.str(), "1");
+  }
+}
+
 TEST_F(Windows, DraggingBatchesAndInvoices) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     const auto& rows = s.browse("?BROWSE:1").rows();
@@ -214,6 +242,9 @@ TEST_F(Windows, DraggingBatchesAndInvoices) {
     s.select("?BROWSE:1", 3);
     s.drag("?LIST", 1, "?BROWSE:1", 3);         // on its own batch: nothing
     EXPECT_EQ(s.rows("?LIST").size(), 2u);
+    int dropCursors = 0;
+    for (const auto& shown : drv.shown()) dropCursors += shown == "cursor|~drop.cur";
+    EXPECT_EQ(dropCursors, 3) << "invoices dragged over the batch list show the drop cursor";
     s.close();
   });
   BrowseAPBatch();

@@ -2,11 +2,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "command.h"
+#include "rt/ini.h"
 #include "fixture.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 
 using namespace invoices_test;
@@ -98,6 +101,82 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(lines[0].AccountDisplay.str(), "Account   6100   Repairs");
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), rt::Decimal(40));
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
+}
+
+// An equipment line: an id not on file opens the equipment list, the cost category comes from the
+// equipment's own categories (button or F2), and the next line recalls this one by the history key.
+TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
+  for (const char* id : {"DOZER", "TRUCK"}) {
+    EQHeaderRecord e;
+    e.EquipmentID = id;
+    e.Description = std::string(id) == "DOZER" ? "D6 dozer" : "Pickup";
+    e.Active = 1;
+    put("EQHeader", e);
+  }
+  EQCodeRecord code;
+  code.CategoryID = "FUEL";
+  code.Description = "Fuel and oil";
+  put("EQCode", code);
+  const struct { const char* equipment; const char* category; const char* unit; const char* type; } costs[] = {
+      {"DOZER", "FUEL", "GAL", "M"}, {"DOZER", "REPAIR", "", ""}, {"TRUCK", "TIRES", "EA", ""}};
+  for (const auto& c : costs) {
+    EQCostRecord r;
+    r.RecordID = std::string(c.equipment) + "-" + c.category;
+    r.EquipmentID = c.equipment;
+    r.CostCategory = c.category;
+    r.UnitName = c.unit;
+    r.TypeCode = c.type;
+    put("EQCost", r);
+  }
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Equipment");
+    EXPECT_FALSE(s.hidden("?LookupItem"));
+    drv.onOpen("Select Equipment", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.type("?APDB:EquipmentID", "D");   // not an equipment id: the list opens
+    EXPECT_EQ(s.text("?APDB:EquipmentID"), "DOZER");
+    EXPECT_EQ(s.text("?Distribution1"), "D6 dozer");
+    drv.onOpen("Select a Cost Category", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u) << "only the dozer's categories";
+      EXPECT_EQ(l.cell("?Browse:1", 1, 1), "FUEL");
+      EXPECT_EQ(l.cell("?Browse:1", 1, 2), "Fuel and oil");
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.key("?APDB:CostCategory", ui::F2Key);
+    EXPECT_EQ(s.text("?APDB:CostCategory"), "FUEL");
+    EXPECT_EQ(s.text("?Distribution2"), "Fuel and oil");
+    EXPECT_EQ(s.text("?APDB:UnitName"), "GAL");
+    EXPECT_FALSE(s.hidden("?APDB:Meter")) << "a metered cost";
+    drv.onOpen("Select a Cost Category", [](ui::Screen& l) { l.press("?Close"); });
+    s.type("?APDB:CostCategory", "NOPE");   // not one of the dozer's: the list opens, cancelled
+    s.type("?APDB:CostCategory", "FUEL");
+    s.type("?APDB:Amount", "80.00");
+    s.type("?APDB:Description", "Diesel");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].EquipmentID.str(), "DOZER");
+  EXPECT_EQ(lines[0].CostCategory.str(), "FUEL");
+
+  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.key("?APDB:DetailType", ui::HistoryKey2);
+    EXPECT_EQ(s.text("?APDB:DetailType"), "Equipment");
+    s.key("?APDB:EquipmentID", ui::HistoryKey2);
+    EXPECT_EQ(s.text("?APDB:EquipmentID"), "DOZER");
+    s.key("?APDB:Description", ui::HistoryKey2);
+    EXPECT_EQ(s.text("?APDB:Description"), "Diesel");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
 }
 
 TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
@@ -228,6 +307,10 @@ namespace {
 // A contract with two posted billings holding retention, entered from the batch list.
 TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchList) {
   put("APBatch", batch(1, "Weekly", 1));
+  GLMasterRecord bank;
+  bank.Account = "1010";
+  bank.NextCheckNumber = 300;
+  put("GLMaster", bank);
   APVendorRecord v;
   v.VendorID = 7;
   v.VendorName = "Stone Masons";
@@ -294,20 +377,120 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
     EXPECT_EQ(f.text("?TotalRec"), "100.00");
+    // a date picked from its calendar is taken as it is: the due date is not worked out again
+    const std::string due = f.text("?APIB:DUEDATE");
+    drv.answerDate(d(6, 30, 2024));
+    f.press("?POPCALENDAR");
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), rt::clip(rt::left(rt::format(static_cast<long long>(d(6, 30, 2024)), "@d2b"))));
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), due);
+    // the subcontractor's windows
+    drv.onOpen("Additional Vendor Information", [](ui::Screen& w) { w.close(); });
+    f.press("?VENDORINFO");
+    drv.onOpen("Remit To Location", [](ui::Screen& w) { w.close(); });
+    f.press("?REMITTOADDRESS");
+    // paid by hand check with the account's next check number
+    f.check("?APIB:PREPAID", true);
+    f.type("?APIB:CHECKINGACCOUNT", "1010");
+    drv.answer(1);   // "Assign Next Available Check Number?"
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CHECKNO"), "300");
+    f.check("?APIB:PREPAID", false);
+    // a discount of 2 % of the net amount
+    EXPECT_TRUE(f.hidden("?APIB:DISCOUNT:2"));
     f.choose("?Sheet", 3);
+    f.type("?DISCOUNTRATE", "2");
+    EXPECT_EQ(f.text("?APIB:DISCOUNT"), "1.80");
+    EXPECT_FALSE(f.hidden("?APIB:DISCOUNT:2"));
+    EXPECT_EQ(f.control("?Tab:Discount").weight(), 700);
+    f.type("?APIB:DISCOUNT", "4.50");
+    EXPECT_EQ(f.text("?DISCOUNTRATE"), "5.000");
+    // attachments: chosen, dropped on the tab, previewed, opened by a click on the preview
+    f.choose("?Sheet", 4);
     const std::string source = dir().string() + "/lien release.pdf";
     std::ofstream(source) << "%PDF-1.4";
     drv.answerFiles({source});
     f.press("?INSERTIMAGE");
     EXPECT_EQ(f.rows("?ImageList").size(), 1u);
     EXPECT_EQ(f.cell("?ImageList", 1, 1), "lien release.pdf");
-    f.choose("?Sheet", 4);
-    drv.onOpen("Adding a Note", [&](ui::Screen& n) {
-      n.type("?NOTE:Heading", "Released");
-      n.press("?OK");
+    EXPECT_FALSE(f.hidden("?IMAGE")) << "the highlighted attachment is previewed";
+    const std::string dropped = dir().string() + "/waiver.txt";
+    std::ofstream(dropped) << "waiver";
+    drv.answer(1);   // "Attach?"
+    f.drop({dropped});
+    EXPECT_EQ(f.rows("?ImageList").size(), 2u);
+    f.select("?ImageList", 1);
+    f.press("?ATTACHMENTCLICKREGION");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u);
+    // notes: tagged, printed and sent
+    f.choose("?Sheet", 5);
+    EXPECT_TRUE(f.disabled("?SENDTO"));
+    for (const char* heading : {"Released", "Held back"}) {
+      drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Heading", heading);
+        n.type("?NOTE:Note", std::string(heading) + " by agreement");
+        n.press("?OK");
+      });
+      f.press("?INSERT");
+    }
+    EXPECT_EQ(f.rows("?NoteList").size(), 2u);
+    f.select("?NoteList", 2).press("?DASTAG");
+    EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 2);
+    const auto pdf = dir() / "retention-notes.pdf";
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf.string());
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+    f.press("?PRINTNOTES");
+    const std::string text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Held back by agreement"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Released by agreement"), std::string::npos) << "only the tagged note\n" << text;
+    const auto sent = dir() / "retention-notes.txt";
+    drv.answer(3);   // "&Text File"
+    drv.answerFile(sent.string());
+    f.press("?SENDTO");
+    std::ifstream in(sent);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
+    // the backcharge to a job and cost code, then to an account
+    f.choose("?Sheet", 1);
+    EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_TRUE(f.hidden("?BACKCHARGEACCOUNT"));
+    f.type("?BACKCHARGEJOB", "100");
+    f.type("?BACKCHARGECOSTCODE", "10");
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "10S");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "G/L Account");
+    EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
     });
-    f.press("?INSERT");
-    EXPECT_EQ(f.rows("?NoteList").size(), 1u);
+    f.type("?BACKCHARGEACCOUNT", "99");   // not an account: the chart of accounts opens
+    EXPECT_EQ(f.text("?BACKCHARGEACCOUNT"), "1010");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the entries stay as typed";
+    {   // the window fits a 1366x768 screen with the backcharge's job fields shown
+      ui::Window& w = f.manager().win;
+      EXPECT_LE(w.duX(w.minimumSize().w), 1366);
+      EXPECT_LE(w.duY(w.minimumSize().h), 768);
+      EXPECT_LE(w.duY(w.designedSize().h), 768);
+    }
+    // the wizard: one area at a time, Finish on the last step
+    EXPECT_TRUE(f.hidden("?NEXT"));
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_FALSE(f.hidden("?NEXT"));
+    EXPECT_EQ(f.text("?OK"), "&Finish");
+    EXPECT_TRUE(f.disabled("?OK"));
+    EXPECT_FALSE(f.disabled("?APIB:JOBID"));
+    EXPECT_TRUE(f.disabled("?APIB:INVOICENO"));
+    f.press("?NEXT");
+    EXPECT_TRUE(f.disabled("?APIB:JOBID"));
+    EXPECT_FALSE(f.disabled("?APIB:INVOICENO"));
+    f.press("?NEXT").press("?NEXT");
+    EXPECT_TRUE(f.disabled("?NEXT"));
+    EXPECT_FALSE(f.disabled("?OK"));
     f.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -316,14 +499,19 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   reserved = rt::Decimal();
   for (const auto& p : all<APInvRecord>("APInv")) reserved += rt::Decimal(p.RetentionToBePosted);
   EXPECT_EQ(reserved, rt::Decimal(100));
+  EXPECT_EQ(rt::Decimal(storedInvoice(invoices[0].InvoiceID).Discount), *rt::Decimal::parse("4.50"));
+  EXPECT_EQ(storedInvoice(invoices[0].InvoiceID).BackChargeAccountType.str(), "Job");
+  EXPECT_EQ(storedInvoice(invoices[0].InvoiceID).BackChargeAccount.str(), "10010S");
+  EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0"), "1")
+      << "the wizard is remembered";
   const auto images = all<ImagesRecord>("Images");
-  ASSERT_EQ(images.size(), 1u);
+  ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[0].Type.str(), "APInvB");
   EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
   EXPECT_EQ(images[0].ImageType.str(), "PDF");
   EXPECT_TRUE(std::filesystem::exists(images[0].FileName.str()));
   const auto notes = all<NotesRecord>("Notes");
-  ASSERT_EQ(notes.size(), 1u);
+  ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].FileName.str(), "APInvB");
   EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
 }

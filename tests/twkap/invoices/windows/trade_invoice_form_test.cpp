@@ -2,7 +2,9 @@
 // abandoned, and stored with its lines.
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
+#include "command.h"
 #include "fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -91,7 +93,10 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
     f.type("?APIB:Tax", "10.00");
     EXPECT_EQ(f.cell("?LineList", 3, 5), "3.34") << "the last line takes the remainder";
     EXPECT_EQ(f.text("?INVOICETOTAL"), "310.00");
-    f.press("?OK");
+    f.choose("?Sheet", 2);
+    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) { l.press("?Cancel"); });
+    f.key("", ui::InsertKey);   // Insert on the Line Item Detail tab adds a line
+    f.key("", ui::F10Key);      // F10 is OK
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
@@ -155,6 +160,9 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
       EXPECT_TRUE(showed("Attach?"));
       ASSERT_EQ(f.rows("?ImageList").size(), 1u);
       EXPECT_EQ(f.cell("?ImageList", 1, 1), "Scan.2024.pdf");
+      EXPECT_FALSE(f.hidden("?IMAGE")) << "previewed";
+      f.press("?ATTACHMENTCLICKREGION");   // a click on the preview opens the document
+      EXPECT_EQ(drv.openedDocuments().size(), save ? 2u : 1u);
       f.press(save ? "?OK" : "?Cancel");
     });
     openOn(5, ui::ChangeRecord);
@@ -180,7 +188,7 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
       });
       f.press("?INSERT:NOTE");
       ASSERT_EQ(f.rows("?NoteList").size(), 1u);
-      EXPECT_EQ(f.cell("?NoteList", 1, 2), "Disputed");
+      EXPECT_EQ(f.cell("?NoteList", 1, 3), "Disputed");
       f.press(save ? "?OK" : "?Cancel");
     });
     openOn(5, ui::ChangeRecord);
@@ -192,6 +200,169 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
       EXPECT_EQ(notes[0].Note.str(), "Two boxes short");
     }
   }
+}
+
+// The notes are tagged (button, space bar, a click in the tag column) and printed: the tagged ones,
+// or all when none is tagged, saved or not; every list goes to the send-to window while it has rows.
+TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
+  const auto pdf = dir() / "invoice-notes.pdf";
+  auto printTo = [&] {
+    std::filesystem::remove(pdf);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf.string());
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+  };
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.disabled("?SENDTO:3")) << "no notes yet";
+    EXPECT_FALSE(f.disabled("?SENDTO:2")) << "the invoice has lines";
+    f.choose("?Sheet", 5);
+    for (const char* heading : {"Short shipped", "Price agreed"}) {
+      drv.onOpen("Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Heading", heading);
+        n.type("?NOTE:Note", std::string(heading) + " with the supplier");
+        n.press("?OK");
+      });
+      f.press("?INSERT:NOTE");
+    }
+    ASSERT_EQ(f.rows("?NoteList").size(), 2u);
+    EXPECT_FALSE(f.disabled("?SENDTO:3"));
+    f.select("?NoteList", 2).press("?DASTAG");
+    EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 2) << "tagged";
+    EXPECT_EQ(f.browse("?NoteList").rows()[0].cells[0].icon, 1);
+    printTo();
+    f.press("?PRINTNOTES");
+    std::string text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Price agreed with the supplier"), std::string::npos) << text;
+    EXPECT_NE(text.find("Acme Supply"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Short shipped"), std::string::npos) << "only the tagged note\n" << text;
+    f.select("?NoteList", 2).key("?NoteList", ui::SpaceKey);   // the space bar untags it
+    EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 1);
+    f.press("?DASTAGALL");
+    EXPECT_EQ(f.browse("?NoteList").rows()[0].cells[0].icon, 2);
+    f.press("?DASUNTAGALL");
+    printTo();
+    f.press("?PRINTNOTES");
+    text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Short shipped"), std::string::npos) << "none tagged: every note\n" << text;
+    EXPECT_NE(text.find("Price agreed"), std::string::npos) << text;
+    const auto sent = dir() / "notes.txt";
+    drv.answer(3);   // "&Text File"
+    drv.answerFile(sent.string());
+    f.press("?SENDTO:3");
+    std::ifstream in(sent);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("Short shipped with the supplier"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Price agreed with the supplier"), std::string::npos) << lines;
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "nothing kept without OK";
+}
+
+// The vendor-name list: a typed start that several active vendors' names share offers them there;
+// dropped down it holds every vendor; a pick takes the vendor's defaults.
+TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
+  for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
+           {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = name;
+    v.Active = active;
+    v.DueType = "N";
+    v.DueDays = id;
+    v.DueTerms = "Net " + std::to_string(id);
+    put("APVendor", v);
+  }
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "acme");
+    EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), (std::vector<std::string>{"Acme Steel", "Acme Supply"}))
+        << "the active vendors whose names start so";
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "8") << "the first is taken";
+    f.choose("?LOCALVENDORNAME", "Acme Supply");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 30") << "the picked vendor's defaults";
+    f.dropDown("?LOCALVENDORNAME");
+    const auto all = f.control("?LOCALVENDORNAME").items();
+    EXPECT_EQ(all, (std::vector<std::string>{"Acme Old Yard", "Acme Steel", "Acme Supply", "Birch Timber"}));
+    EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
+    f.choose("?LOCALVENDORNAME", "Birch Timber");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "10");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+// A changed description goes to the lines still carrying the old one; the envelope of the vendor.
+TEST_F(TradeForm, TheDescriptionGoesToTheLinesAndTheEnvelopePrints) {
+  auto l = line(4, 5);
+  l.Amount = dec("100");
+  l.TotalAmount = dec("100");
+  l.Taxable = 1;
+  l.Description = "Freight";
+  put("APDetB", l);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?APIB:Description", "March delivery");
+    f.type("?APIB:Description", "March deliveries");
+    drv.answer("Close");
+    f.press("?ENVELOPE");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  std::vector<std::string> descriptions;
+  for (const auto& d : all<APDetBRecord>("APDetB")) descriptions.push_back(d.Description.str());
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"March deliveries", "March deliveries", "March deliveries", "Freight"}));
+  bool previewed = false;
+  for (const auto& m : drv.shown()) previewed = previewed || m == "message|Preview|1 pages";
+  EXPECT_TRUE(previewed) << "the vendor's envelope";
+}
+
+// The calendars beside the dates: a picked invoice date sets the due date from the vendor's terms;
+// F2 in a date opens its calendar.
+TEST_F(TradeForm, DatesArePickedFromTheirCalendars) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    auto shown = [](int32_t d) { return rt::clip(rt::left(rt::format(static_cast<long long>(d), "@d2b"))); };
+    drv.answerDate(rt::date(3, 15, 2026));
+    f.press("?POPCALENDAR");
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), shown(rt::date(3, 15, 2026)));
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 14, 2026))) << "net 30 from the picked date";
+    drv.answerDate(rt::date(4, 20, 2026));
+    f.key("?APIB:DueDate", ui::F2Key);
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 20, 2026)));
+    drv.answerDate(0);   // cancelled: the date stays
+    f.press("?POPCALENDAR:2");
+    EXPECT_EQ(f.text("?APIB:DueDate"), shown(rt::date(4, 20, 2026)));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+// The lines list keeps the user's column widths when the suite keeps window places.
+TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?RESETLIST")) << "window places are not kept";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  PreserveWindowLocations = 1;
+  int designed = 0;
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?RESETLIST"));
+    designed = f.browse("?LineList").columnWidth(3);
+    f.browse("?LineList").setColumnWidth(3, designed + 30);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed + 30);
+    f.press("?RESETLIST");
+    EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  PreserveWindowLocations = 0;
 }
 
 TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
@@ -294,23 +465,60 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
 }
 
+// The default job: by number, by part of its name, or from the job list; closed and inactive jobs
+// are refused or asked about, and the job's important notes pop up.
 TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
+  JobIDLen = 4;   // job numbers are filled with '0' to this length
   JCHeaderRecord j;
   j.JobID = "J100";
   j.JobName = "School Gym";
+  j.Active = 1;
   put("JCHeader", j);
+  j.JobID = "J200";
+  j.JobName = "Old Mill";
+  j.Closed = 1;
+  put("JCHeader", j);
+  j.JobID = "J300";
+  j.JobName = "Harbour Wall";
+  j.Closed = 0;
+  j.Active = 0;
+  put("JCHeader", j);
+  NotesRecord n;
+  n.RecordID = 1;
+  n.JobID = "J100";
+  n.RemindType = 1;
+  n.Heading = "Retainage";
+  n.Note = "Ten percent held to completion";
+  put("Notes", n);
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.answer(1);   // the important note
+    f.type("?APIB:JobID", "gym");   // part of a name: the one job that holds it
+    EXPECT_EQ(f.text("?APIB:JobID"), "J100");
+    EXPECT_TRUE(showed("Important Job Note"));
+    drv.answer(1);   // "Job is Closed"
+    f.type("?APIB:JobID", "mill");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    drv.answer(2);   // "Assign to Inactive Job?": No
+    f.type("?APIB:JobID", "J300");
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    drv.answer(1);   // Yes
+    f.type("?APIB:JobID", "J300");
+    EXPECT_EQ(f.text("?APIB:JobID"), "J300");
+    EXPECT_EQ(f.text("?LOC:JobName"), "Harbour Wall");
     drv.onOpen("Select a Job", [&](ui::Screen& l) {
-      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      ASSERT_EQ(l.rows("?Browse:1").size(), 3u);
       l.select("?Browse:1", 1);
       l.press("?Select");
     });
+    drv.answer(1);   // the important note again
     f.type("?APIB:JobID", "NOPE");
     EXPECT_EQ(f.text("?APIB:JobID"), "J100");
     EXPECT_EQ(f.text("?LOC:JobName"), "School Gym");
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+  JobIDLen = 10;
 }
 
 TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
@@ -430,9 +638,11 @@ TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
     EXPECT_FALSE(f.disabled("?OK")) << "the last step finishes";
     EXPECT_TRUE(f.disabled("?NEXT"));
     EXPECT_TRUE(f.disabled("?VendorGroup"));
-    f.press("?Cancel");
+    f.type("?APIB:Tax", "0");
+    f.press("?OK");   // Finish stores the invoice
   });
   openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "Finish saved the invoice";
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard setting is kept";
     f.check("?ENTRYWIZARD", false);

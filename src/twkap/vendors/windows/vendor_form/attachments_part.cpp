@@ -3,6 +3,7 @@
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/vendors/windows/attachment_preview.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -126,39 +127,12 @@ class AttachmentsPart : public VendorFormPart {
   }
 
   void preview() {
-    win["?Image"].hide();
-    win["?AttachmentClickRegion"].hide();
+    preview_.hide();
     if (images_->browse->rows().empty() || !images_->browse->fetchSelected()) return;
-    std::string picture = attachmentIcon(IMG.ImageType.str());
-    if (picture.empty()) picture = IMG.FileName.str();  // the stored copy, never the original path
-    win["?Image"].image(picture).unhide();
-    fitPreview();
-    win["?Image"].image(picture);  // drawn again at the fitted size
-    win["?AttachmentClickRegion"].unhide();
+    preview_.show(IMG.ImageType.str(), IMG.FileName.str());
   }
 
-  // The picture fitted into the preview box; the box grows and shrinks with the window's height.
-  void fitPreview() {
-    if (!previewBox_)
-      previewBox_ = PreviewBox{GLO.ImageX, GLO.ImageY, GLO.ImageWidth > 0 ? GLO.ImageWidth : kPreviewWidth,
-                               GLO.ImageHeight > 0 ? GLO.ImageHeight : kPreviewHeight};
-    PreviewBox box = *previewBox_;
-    if (isOpen()) {  // the tabs' height is known once the window is shown
-      const int sheetHeight = win["?CurrentTab"].pos().h;
-      if (!sheetHeight_) sheetHeight_ = sheetHeight;
-      box.h = std::max(1, box.h + sheetHeight - sheetHeight_);
-    }
-    const ui::Rect own = win["?Image"].imageSize();
-    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, box);
-    if (fit.w <= 0 || fit.h <= 0) return;
-    win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
-    win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
-  }
-
-  // attachment preview: the box as taken at the first preview, and the sheet's height then
-  static constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
-  std::optional<PreviewBox> previewBox_;
-  int sheetHeight_ = 0;
+  AttachmentPreview preview_{form, "?Image", "?AttachmentClickRegion", "?CurrentTab"};
   std::unique_ptr<ChildList> images_;
 };
 
