@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "rt/text.h"
+#include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 
 namespace twkap::po {
 
@@ -231,7 +234,166 @@ JobState jobState(const std::string& job) {
   s.found = true;
   s.closed = j.buf.Closed == 1;
   s.active = j.buf.Active != 0;
+  s.apTaxRate = j.buf.APTaxRate;
   return s;
+}
+
+std::vector<ShipTo> customerShipTos(uint32_t customer) {
+  std::vector<ShipTo> out;
+  if (!customer) return out;
+  Local<ARShipToRecord> a("ARShipTo");
+  a.acc.Open();
+  a.acc.SetFile();
+  while (ok(a.acc.TryNext())) {
+    if (a.buf.CustomerID != int32_t(customer)) continue;
+    ShipTo s;
+    s.found = true;
+    s.name = clip(a.buf.Name.str());
+    s.address1 = clip(a.buf.Address1.str());
+    s.address2 = clip(a.buf.Address2.str());
+    s.city = clip(a.buf.City.str());
+    s.state = clip(a.buf.State.str());
+    s.zip = clip(a.buf.Zip.str());
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<std::string> purchasingAgents() { return dropListValues(kPurchasingAgentList); }
+
+void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
+  const std::string want = rt::foldKey(clip(name));
+  if (want.empty()) return;
+  for (const auto& a : purchasingAgents())
+    if (rt::foldKey(a) == want) return;
+  addDropListValue(kPurchasingAgentList, clip(name), userId, today);
+}
+
+std::string purchasingAgentOf(const std::string& userId) {
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Open();
+  u.buf.clear();
+  u.buf.UserID = userId;
+  if (clip(userId).empty() || !ok(u.acc.TryFetch(u.buf.KeyUserID))) return {};
+  return rt::cutChars(clip(u.buf.FirstName.str()) + " " + clip(u.buf.LastName.str()), 20);
+}
+
+namespace {
+std::vector<std::string> notesOfOwner(const NotesRecord& key, const db::Key& keyNo, const std::function<bool(const NotesRecord&)>& wanted) {
+  std::vector<std::string> out;
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf = key;
+  n.acc.SetRange(keyNo, 1);
+  while (ok(n.acc.TryNext()))
+    if (wanted(n.buf)) out.push_back(clip(n.buf.Heading.str()) + "|" + invoices::wrapNoteText(n.buf.Note.str()));
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> importantJobNotes(const std::string& job) {
+  if (clip(job).empty()) return {};
+  NotesRecord k;
+  k.JobID = job;
+  return notesOfOwner(k, NotesRecord::KeyJobID, [](const NotesRecord& n) { return n.RemindType == 4 || n.RemindType == 9; });
+}
+
+std::vector<std::string> importantItemNotes(const std::string& item) {
+  if (clip(item).empty()) return {};
+  NotesRecord k;
+  k.EntityID = rt::cutChars(clip(item), 20);
+  return notesOfOwner(k, NotesRecord::KeyEntityID, [](const NotesRecord& n) {
+    return clip(n.FileName.str()) == "INMaster" && (n.RemindType == 1 || n.RemindType == 9);
+  });
+}
+
+std::vector<PriorityVendor> priorityVendors(const std::string& item) {
+  std::vector<PriorityVendor> out;
+  if (clip(item).empty()) return out;
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.acc.SetRange(inv.buf.KeyItemID, 1);
+  Local<APVendorRecord> apv("APVendor");
+  apv.acc.Open();
+  while (ok(inv.acc.TryNext())) {
+    PriorityVendor v;
+    v.priority = inv.buf.Priority;
+    v.vendor = inv.buf.VendorID;
+    v.unit = clip(inv.buf.UnitName.str());
+    v.catalog = clip(inv.buf.VendorCatalogID.str());
+    v.price = rt::Decimal(inv.buf.Price).rounded(5);
+    v.minimum = inv.buf.MinimumOrder;
+    apv.buf.clear();
+    apv.buf.VendorID = v.vendor;
+    if (ok(apv.acc.TryFetch(apv.buf.KeyVendorID))) v.name = clip(apv.buf.VendorName.str());
+    out.push_back(v);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+  return out;
+}
+
+std::string itemPriceString(const rt::Decimal& price, const std::string& unit) {
+  return "$" + price.normalized().toPlainString() + " per " + clip(unit);
+}
+
+std::vector<VendorItem> vendorItems(uint32_t vendor) {
+  std::vector<VendorItem> out;
+  if (!vendor) return out;
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.VendorID = vendor;
+  inv.acc.SetRange(inv.buf.KeyVendorID, 1);
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  while (ok(inv.acc.TryNext())) {
+    VendorItem v;
+    v.item = clip(inv.buf.ItemID.str());
+    v.catalog = clip(inv.buf.VendorCatalogID.str());
+    v.unit = clip(inv.buf.UnitName.str());
+    v.price = rt::Decimal(inv.buf.Price).rounded(5);
+    inm.buf.clear();
+    inm.buf.ItemID = v.item;
+    if (ok(inm.acc.TryFetch(inm.buf.KeyItemID))) v.description = clip(inm.buf.Description.str());
+    out.push_back(v);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.item < b.item; });
+  return out;
+}
+
+std::vector<ItemUnit> itemUnits(const std::string& item) {
+  std::vector<ItemUnit> out;
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  inm.buf.clear();
+  inm.buf.ItemID = item;
+  if (clip(item).empty() || !ok(inm.acc.TryFetch(inm.buf.KeyItemID))) return out;
+  out.push_back({clip(inm.buf.UnitName.str()), ""});
+  Local<INCnvrtRecord> inc("INCnvrt");
+  inc.acc.Open();
+  inc.buf.clear();
+  inc.buf.ItemID = item;
+  inc.acc.SetRange(inc.buf.KeyItemUnit, 1);
+  while (ok(inc.acc.TryNext()))
+    out.push_back({clip(inc.buf.UnitName.str()), "(" + rt::Decimal::fromDouble(inc.buf.Conversion, 6).normalized().toPlainString() + ")"});
+  return out;
+}
+
+bool vendorUnitPrice(const std::string& item, uint32_t vendor, const std::string& unit, rt::Decimal& price) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  inv.acc.SetRange(inv.buf.KeyItemVendor, 2);
+  while (vendor && ok(inv.acc.TryNext()))
+    if (rt::foldKey(clip(inv.buf.UnitName.str())) == rt::foldKey(clip(unit))) {
+      price = rt::Decimal(inv.buf.Price).rounded(5);
+      return true;
+    }
+  return false;
 }
 
 uint32_t poWithNumber(const std::string& number, uint32_t except) {

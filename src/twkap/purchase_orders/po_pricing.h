@@ -30,10 +30,35 @@ rt::Decimal stockingUnits(const std::string& item, const std::string& unit, cons
 struct PriorityVendor {
   int priority = 0;
   uint32_t vendor = 0;
-  std::string name, unit;
+  std::string name, unit, catalog;
   rt::Decimal price, minimum;
 };
 std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint32_t vendor);
+// Every vendor's price record of the item, by priority (the line form's priority vendors).
+std::vector<PriorityVendor> priorityVendors(const std::string& item);
+// "$12.5 per EA": a vendor's price written as a plain number, per its unit.
+std::string itemPriceString(const rt::Decimal& price, const std::string& unit);
+
+// The items a vendor has price records for, in item order (the vendor-only item lookup).
+struct VendorItem {
+  std::string item, description, catalog, unit;
+  rt::Decimal price;
+};
+std::vector<VendorItem> vendorItems(uint32_t vendor);
+
+// The units an item is ordered in: its stock unit first, then its conversions with the factor
+// written "(12)".
+struct ItemUnit {
+  std::string unit, conversion;
+};
+std::vector<ItemUnit> itemUnits(const std::string& item);
+// The vendor's price of the item in that unit: the first of its price records in the unit.
+bool vendorUnitPrice(const std::string& item, uint32_t vendor, const std::string& unit, rt::Decimal& price);
+
+// The important notes of a job (remind types 4 and 9) and of an item (remind types 1 and 9), each
+// as heading "|" text broken at the first blank at or after every 50 characters.
+std::vector<std::string> importantJobNotes(const std::string& job);
+std::vector<std::string> importantItemNotes(const std::string& item);
 
 // The budget test of a job line: committed elsewhere (the budget line's committed cost less what
 // this line holds as stored), cost to date and this line together above the current budget.
@@ -60,15 +85,27 @@ struct ShipTo {
   std::string name, address1, address2, city, state, zip, contact;
 };
 ShipTo shipToOf(const std::string& type, const std::string& id);
+// The ship-to addresses a customer keeps besides its own (the "Alternate" addresses).
+std::vector<ShipTo> customerShipTos(uint32_t customer);
 // A job as PO entry sees it.
 struct JobState {
   bool found = false, closed = false, active = false;
+  rt::Decimal apTaxRate;   // the job's purchase tax rate in percent; 0: none
 };
 JobState jobState(const std::string& job);
 
 // Another PO already holding `number` (0: none).
 uint32_t poWithNumber(const std::string& number, uint32_t except);
 bool warnDuplicatePONumbers();
+
+// The purchasing agents offered on POs ("POM Purchasing Agent" drop list), and the agent added to
+// the list when it is not on it yet.
+inline constexpr const char* kPurchasingAgentList = "POM Purchasing Agent";
+std::vector<std::string> purchasingAgents();
+void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today);
+// The user's name as a new PO's purchasing agent ("First Last", 20 characters); "" without a user
+// record.
+std::string purchasingAgentOf(const std::string& userId);
 
 // The fourth address line: "City, ST  Zip" (the city and comma only when there is a city).
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip);

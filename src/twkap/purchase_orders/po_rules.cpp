@@ -894,4 +894,13 @@ void applyTotals(POMasterRecord& head, const Totals& t, bool canada) {
   head.POAmount = t.total;
 }
 
+std::string poAttachmentCaption(const std::string& path, const std::string& captionSetting, const std::string& poNumber,
+                                uint32_t vendor, const std::string& vendorName) {
+  if (rt::clip(captionSetting) == "F") return fileNamePart(path);
+  std::string c = "Purchase Order";
+  if (!rt::clip(poNumber).empty()) c += " #" + rt::clip(poNumber);
+  c += " from Vendor (" + std::to_string(vendor) + ") " + rt::clip(vendorName);
+  return rt::cutChars(c, 50);
+}
+
 }  // namespace twkap::po

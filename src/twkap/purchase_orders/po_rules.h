@@ -4,6 +4,7 @@
 // company-wide rebuild, so that the rebuild of a company in step changes nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -113,5 +114,39 @@ struct Totals {
 };
 Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& lines, bool canada, double gstRate);
 void applyTotals(POMasterRecord& head, const Totals& t, bool canada);
+
+// Moving the line at row `at` (from 0) of a PO's lines: one row up or down, or to the top or the
+// bottom with the rows between closing up.  Answers the row the line is on afterwards; a move past
+// either end changes nothing.
+enum class Move { Up, Down, Top, Bottom };
+template <class T>
+int moveRow(std::vector<T>& rows, int at, Move m) {
+  const int n = int(rows.size());
+  if (at < 0 || at >= n) return at;
+  const auto it = rows.begin() + at;
+  switch (m) {
+    case Move::Up:
+      if (at == 0) return at;
+      std::iter_swap(it, it - 1);
+      return at - 1;
+    case Move::Down:
+      if (at == n - 1) return at;
+      std::iter_swap(it, it + 1);
+      return at + 1;
+    case Move::Top:
+      std::rotate(rows.begin(), it, it + 1);
+      return 0;
+    case Move::Bottom:
+      std::rotate(it, it + 1, rows.end());
+      return n - 1;
+  }
+  return at;
+}
+
+// The caption of a file attached to a PO: its name with the setting "F", otherwise "Purchase Order
+// #<number> from Vendor (<id>) <name>" (without " #" and the number when the PO has none), cut to
+// 50 characters.
+std::string poAttachmentCaption(const std::string& path, const std::string& captionSetting, const std::string& poNumber,
+                                uint32_t vendor, const std::string& vendorName);
 
 }  // namespace twkap::po

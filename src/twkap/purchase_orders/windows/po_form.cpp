@@ -1,8 +1,10 @@
 // The purchase order form: header, ship-to, dates, the lines held in the form until OK, totals and
 // taxes; the line form with its item pricing and budget warning; duplication and PO search.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -10,6 +12,8 @@
 #include "twkap/frame/windows/module_window.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/invoices/trade_entry.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -43,6 +47,13 @@ bool canadaMode() {
   a.Open();
   a.SetFile();
   return a.TryNext() == db::Level::Benign && b.CanadaMode != 0;
+}
+double defaultTaxRate() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  return a.TryNext() == db::Level::Benign ? b.DefaultTaxRate : 0;
 }
 double gstRate() {
   db::Buffer<SystemsRecord> b("Systems");
@@ -118,20 +129,82 @@ class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
   po::BudgetTest t_;
 };
 
+// ---- small pick lists ------------------------------------------------------------------------------
+
+// A list of rows held in memory to choose one from: the vendor's items, a customer's ship-to
+// addresses.  Answers the row chosen (from 0) or -1.
+template <class T>
+class PickWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  struct Column {
+    std::string header;
+    std::function<std::string(const T&)> text;
+    int width;
+  };
+  PickWindow(const std::string& title, const std::string& procedure, std::vector<T> rows, const std::vector<Column>& columns)
+      : ModuleWindow(title, procedure), rows_(std::move(rows)) {
+    request = ui::SelectRecord;
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Close", "Close");
+    win.end();
+    for (std::size_t i = 0; i < rows_.size(); ++i) at_.push_back(int(i));
+    src_.field("ROW", [](const int& i) { return std::to_string(1000000 + i); }).order("ROW").identity([](const int& i) { return int64_t(i); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    for (const auto& c : columns) brw_->column("", c.header, shown([this, c] { return c.text(rows_[std::size_t(cur_)]); }), c.width);
+    brw_->onPage(greenBar);
+    cancelButton("?Close", ui::RequestCancelled);
+    onAccepted("?Select", [this] {
+      if (!brw_->fetchSelected()) return;
+      chosen_ = cur_;
+      response = ui::RequestCompleted;
+      close();
+    });
+    onKey("?Browse:1", ui::MouseLeft2, [this] { press("?Select"); });
+  }
+  int choose() { return Run() == ui::RequestCompleted ? chosen_ : -1; }
+  const std::vector<T>& rows() const { return rows_; }
+
+ private:
+  std::vector<T> rows_;
+  std::vector<int> at_;
+  int cur_ = 0, chosen_ = -1;
+  ui::VectorSource<int> src_{at_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// The important notes of a job or an item, one message each.
+void showNotes(const std::vector<std::string>& notes, const char* title) {
+  for (const auto& n : notes) ui::message(n, title, ui::Icon::Information);
+}
+
+// The module-wide list of the vendors that rank before the PO's vendor for the item of the line
+// last priced ("Higher Priority Vendors").
+std::vector<po::PriorityVendor>& PriorityQ() {
+  static std::vector<po::PriorityVendor> q;
+  return q;
+}
+
 // ---- the line form -----------------------------------------------------------------------------
 
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
-  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored)
+  // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
+  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored, uint32_t& newVendor, bool viewOnly = false)
       : ModuleWindow(req == ui::InsertRecord ? "Adding a Purchase Order Line" : req == ui::ViewRecord ? "View Record" : "Changing a Purchase Order Line",
                      "UpdatePODetail"),
-        line_(line), rec_(line), vendor_(vendor), stored_(stored), req_(req) {
+        line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
+    newVendor_ = 0;
     type_ = rec_.TextFlag ? "Text" : clip(rec_.DetailType.str());
     if (type_.empty()) type_ = "Job";
     qty_ = rec_.QtyOrdered;
     price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
     win.dropList("?Type", "Type", ui::use(type_)).items({"Job", "G/L Account", "Equipment", "Inventory", "Text"});
+    win.row();
     win.entry("?POD:ItemID", "Item ID", text(rec_.ItemID));
+    win.button("?LookupItem", "", "Choose the item").icon("Lookup.ico");
+    win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
     win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
     win.row();
@@ -146,14 +219,16 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4"));
-    win.entry("?POD:UnitName", "Unit", text(rec_.UnitName));
+    win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName));
     win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5"));
     win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2"));
     win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
     win.end();
-    win.string("?Minimum", shown([this] { return minimumText_; }));
-    win.group("?PriorityGroup", "Higher Priority Vendors");
+    win.group("?PriorityGroup", "Priority Vendors for this Item ID");
     win.list("?PriorityList");
+    win.row();
+    win.button("?SelectVendor", "&Select");
+    win.end();
     win.end();
     win.buttons();
     win.button("?OK", "&OK");
@@ -162,29 +237,51 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
     prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
     prio_ = std::make_unique<ui::Browse>(*this, win["?PriorityList"], prioSrc_);
-    prio_->column("", "Priority", shown([this] { return std::to_string(prioCur_.priority); }), 30, ui::Align::Right);
+    prio_->column("", "", shown([this] { return rt::Picture("@n03").format(static_cast<long long>(prioCur_.priority)); }), 20, ui::Align::Right);
     prio_->column("", "Vendor", shown([this] { return std::to_string(prioCur_.vendor) + " " + prioCur_.name; }), 140);
-    prio_->column("", "Price", shown([this] { return money(prioCur_.price, "@n-15.5") + " / " + prioCur_.unit; }), 80);
-    prio_->column("", "Min. Order Qty.", shown([this] { return money(prioCur_.minimum, "@n13.2b"); }), 50, ui::Align::Right);
+    prio_->column("", "Price", shown([this] { return po::itemPriceString(prioCur_.price, prioCur_.unit); }), 80);
+    prio_->column("", "Min.", shown([this] { return money(prioCur_.minimum, "@n-15.4"); }), 50, ui::Align::Right);
+    prio_->onPage(greenBar);
 
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Type", [this] { shape(); });
-    onAccepted("?POD:ItemID", [this] { itemChosen(); });
-    onAccepted("?Quantity", [this] { amount(); });
+    onAccepted("?POD:ItemID", [this] {
+      if (!acceptingAll()) itemChosen();
+    });
+    onAccepted("?LookupItem", [this] { lookupItem(); });
+    onAccepted("?POD:JobID", [this] {
+      if (!acceptingAll()) jobTaken();
+    });
+    onAccepted("?Quantity", [this] {
+      if (acceptingAll()) return;
+      win["?Quantity"].update();
+      if (!confirmQuantity()) return;
+      amount();
+    });
     onAccepted("?UnitPrice", [this] { amount(); });
+    onAccepted("?POD:UnitName", [this] {
+      if (!acceptingAll()) unitChosen();
+    });
+    onAccepted("?SelectVendor", [this] { selectVendor(); });
+    onKey("?PriorityList", ui::MouseLeft2, [this] { press("?SelectVendor"); });
     onAccepted("?POD:TotalAmount", [this] {
-      // a typed amount sets the unit price from the quantity
-      if (!qty_.isZero()) price_ = (rt::Decimal(rec_.TotalAmount) / qty_).rounded(5);
-      win["?UnitPrice"].display();
+      // a typed amount sets the unit price from the quantity, or the quantity from the price
+      win["?POD:TotalAmount"].update();
+      const rt::Decimal amt(rec_.TotalAmount);
+      if (amt.isZero()) return;
+      if (!qty_.isZero()) price_ = (amt / qty_).rounded(5);
+      else if (!price_.isZero()) qty_ = (amt / price_).rounded(4);
+      win.displayAll();
     });
   }
 
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
     shape();
+    units();
     refreshPriority();
-    if (req_ == ui::ViewRecord) win["?OK"].disable();
+    if (req_ == ui::ViewRecord || viewOnly_) win["?OK"].disable();
     return l;
   }
 
@@ -193,48 +290,168 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?Type"].update();
     const bool text = type_ == "Text";
     win["?POD:ItemID"].hide(type_ != "Inventory");
+    win["?LookupItem"].hide(type_ != "Inventory");
     for (const char* eq : {"?POD:JobID", "?POD:CostCode", "?POD:ChangeOrderDetailID"}) win[eq].hide(type_ != "Job");
     win["?POD:Account"].hide(type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
     for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount", "?POD:Taxable"}) win[eq].hide(text);
-    win["?PriorityGroup"].hide(type_ != "Inventory");
+    win["?PriorityGroup"].hide(type_ != "Inventory" || !showPriority());
+  }
+  static bool showPriority() {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    return a.TryNext() == db::Level::Benign && b.POShowPriorityVendors == 1;
   }
 
   void amount() {
+    if (acceptingAll()) return;
     win["?Quantity"].update();
     win["?UnitPrice"].update();
+    if (qty_.isZero() || price_.isZero()) return;
     rec_.TotalAmount = (qty_ * price_).rounded(2);
     win["?POD:TotalAmount"].display();
-    minimumCheck();
   }
 
-  void minimumCheck() {
-    minimumText_.clear();
-    if (type_ == "Inventory" && !minimum_.isZero() && qty_ < minimum_)
-      minimumText_ = "The vendor's minimum order is " + minimum_.normalized().toPlainString() + ".";
-    win["?Minimum"].display();
+  // A quantity below the vendor's minimum order is confirmed or re-entered.
+  bool confirmQuantity() {
+    if (!vendorPriceFound_ || !(qty_ < minimum_)) return true;
+    const std::string unit = clip(rec_.UnitName.str());
+    if (ui::message("The minimum order quantity from this vendor is " + minimum_.normalized().toPlainString() + " " + unit +
+                        ".  Do you wish to continue with your ordered quantity or re-enter the quantity?",
+                    "Confirm Quantity", ui::Icon::Exclamation, "&Continue|&Re-enter", 1) == 1)
+      return true;
+    qty_ = minimum_;
+    win["?Quantity"].display();
+    select("?Quantity");
+    return false;
+  }
+
+  // The item lookup: every item, or (when the PO's vendor has price records) only the vendor's.
+  void lookupItem() {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    std::string chosen;
+    auto items = po::vendorItems(vendor_);
+    int how = 1;
+    if (!items.empty())
+      how = ui::message("Select from all items or just items supplied by |Vendor (" + std::to_string(vendor_) + ") " + vendorName(vendor_) + "?",
+                        "Limit by Vendor?", ui::Icon::Question, "&All Items|&Vendor Only|&Cancel", 1);
+    if (how == 1) {
+      INM.clear();
+      INM.ItemID = rec_.ItemID.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEINMASTER();
+      if (GlobalResponse == ui::RequestCompleted) chosen = clip(INM.ItemID.str());
+    } else if (how == 2) {
+      PickWindow<po::VendorItem> w("Items Supplied by Vendor " + std::to_string(vendor_), "BROWSEINVENDOR", std::move(items),
+                                   {{"Item ID", [](const po::VendorItem& v) { return v.item; }, 80},
+                                    {"Description", [](const po::VendorItem& v) { return v.description; }, 140},
+                                    {"Catalog", [](const po::VendorItem& v) { return v.catalog; }, 60},
+                                    {"Price", [](const po::VendorItem& v) { return po::itemPriceString(v.price, v.unit); }, 70}});
+      const int at = w.choose();
+      if (at >= 0) chosen = w.rows()[std::size_t(at)].item;
+    }
+    if (chosen.empty()) return;
+    rec_.ItemID = chosen;
+    win["?POD:ItemID"].display();
+    itemChosen();
   }
 
   void itemChosen() {
     win["?POD:ItemID"].update();
-    const auto p = po::itemPricing(clip(rec_.ItemID.str()), vendor_);
+    const std::string item = clip(rec_.ItemID.str());
+    const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
-      if (clip(rec_.Description.str()).empty()) rec_.Description = p.description;
+      ui::beep();
+      showNotes(po::importantItemNotes(item), "Important Item Note");
+      rec_.Description = p.description;
       rec_.UnitName = p.unit;
-      rec_.Taxable = p.taxable;
       price_ = p.price.rounded(5);
-      rec_.VendorCatalogID = p.catalog;
+      if (rec_.Taxable == 1 && !p.taxable) rec_.Taxable = 0;
       minimum_ = p.minimum;
+      if (p.vendorPrice) {
+        vendorPriceFound_ = true;
+        rec_.VendorCatalogID = p.catalog;
+        qty_ = p.minimum;
+      }
+      select("?Quantity");
+    } else {
+      minimum_ = rt::Decimal();
     }
-    amount();
+    units();
     win.displayAll();
+    amount();
     refreshPriority();
   }
 
+  // The units of the line's item in the unit list: its stock unit and its conversions.
+  void units() {
+    std::vector<std::string> shownUnits, values;
+    for (const auto& u : po::itemUnits(clip(rec_.ItemID.str()))) {
+      shownUnits.push_back(u.conversion.empty() ? u.unit : u.unit + " " + u.conversion);
+      values.push_back(u.unit);
+    }
+    win["?POD:UnitName"].items(shownUnits, values);
+    win["?POD:UnitName"].display();
+  }
+  // A unit chosen: the vendor's price in that unit, when it has one.
+  void unitChosen() {
+    win["?POD:UnitName"].update();
+    rt::Decimal p;
+    if (!po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p)) return;
+    price_ = p;
+    win["?UnitPrice"].display();
+    amount();
+  }
+
+  // A job typed on a job line: open to new transactions, confirmed when inactive, its important notes.
+  void jobTaken() {
+    win["?POD:JobID"].update();
+    const std::string job = clip(rec_.JobID.str());
+    const auto j = po::jobState(job);
+    if (!j.found) return;
+    if (j.closed) {
+      ui::beep();
+      ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
+    } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+                                                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
+    } else {
+      showNotes(po::importantJobNotes(job), "Important Job Note");
+      return;
+    }
+    rec_.JobID = std::string();
+    win["?POD:JobID"].display();
+    select("?POD:JobID");
+  }
+
   void refreshPriority() {
-    prioRows_ = type_ == "Inventory" ? po::higherPriorityVendors(clip(rec_.ItemID.str()), vendor_) : std::vector<po::PriorityVendor>{};
+    const std::string item = clip(rec_.ItemID.str());
+    prioRows_ = type_ == "Inventory" ? po::priorityVendors(item) : std::vector<po::PriorityVendor>{};
+    PriorityQ() = type_ == "Inventory" ? po::higherPriorityVendors(item, vendor_) : std::vector<po::PriorityVendor>{};
     prioSrc_.reset();
     prio_->resetFromStart();
+  }
+
+  // A vendor chosen from the item's priority vendors becomes the PO's vendor once the line is
+  // taken, and prices the line.
+  void selectVendor() {
+    if (req_ == ui::ViewRecord || viewOnly_ || !prio_->fetchSelected()) return;
+    for (auto& c : win.controls()) c->update();
+    const po::PriorityVendor v = prioCur_;
+    if (v.vendor != vendor_ &&
+        ui::message("Are you sure you wish to assign vendor number " + std::to_string(v.vendor) + " to this purchase order?", "Assign New Vendor?",
+                    ui::Icon::Question, "&Yes|&No", 1) != 1)
+      return;
+    chosenVendor_ = v.vendor;
+    rec_.VendorCatalogID = v.catalog;
+    rec_.UnitName = v.unit;
+    price_ = v.price;
+    qty_ = v.minimum;
+    minimum_ = v.minimum;
+    win.displayAll();
+    select("?Quantity");
+    amount();
   }
 
   void ok() {
@@ -274,6 +491,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       }
     }
     line_ = rec_;
+    newVendor_ = chosenVendor_;
     response = ui::RequestCompleted;
     close();
   }
@@ -297,13 +515,46 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   PODetailRecord rec_;
   uint32_t vendor_;
   rt::Decimal stored_;
+  uint32_t& newVendor_;
+  uint32_t chosenVendor_ = 0;
   int req_;
-  std::string type_, minimumText_;
+  bool viewOnly_ = false, vendorPriceFound_ = false;
+  std::string type_;
   rt::Decimal qty_, price_, minimum_;
   std::vector<po::PriorityVendor> prioRows_;
   po::PriorityVendor prioCur_;
   ui::VectorSource<po::PriorityVendor> prioSrc_{prioRows_, prioCur_};
   std::unique_ptr<ui::Browse> prio_;
+};
+
+// ---- "Higher Priority Vendors" -------------------------------------------------------------------
+
+class PriorityWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PriorityWindow() : ModuleWindow("Higher Priority Vendors", "BrowsePriorityQ"), rows_(PriorityQ()) {
+    win.list("?List");
+    win.buttons();
+    win.button("?Close", "Close");
+    win.end();
+    src_.field("ROW", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("ROW");
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    brw_->column("", "Priority", shown([this] { return std::to_string(cur_.priority); }), 30, ui::Align::Right);
+    brw_->column("", "Vendor", shown([this] { return std::to_string(cur_.vendor) + " " + cur_.name; }), 160);
+    brw_->column("", "Price", shown([this] { return po::itemPriceString(cur_.price, cur_.unit); }), 90);
+    brw_->column("", "Min. Order Qty.", shown([this] { return money(cur_.minimum, "@n13"); }), 50, ui::Align::Right);
+    brw_->onPage(greenBar);
+    cancelButton("?Close", ui::RequestCompleted);
+  }
+  ui::Level Init() override {
+    if (request == ui::SelectRecord) cancelButton("?Close", ui::RequestCancelled);
+    return ModuleWindow::Init();
+  }
+
+ private:
+  std::vector<po::PriorityVendor> rows_;
+  po::PriorityVendor cur_;
+  ui::VectorSource<po::PriorityVendor> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
 };
 
 // ---- a note of the PO ----------------------------------------------------------------------------
@@ -352,7 +603,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?EnteredVendor", "Vendor ID", ui::use(enteredVendor_, "@s10"));
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
-    win.string("?LocalVendorName", shown([this] { return vendorName_; }));
+    win.dropList("?LocalVendorName", "", ui::use(vendorPick_));
     win.button("?MoreVendorInfo", "&More Vendor Info");
     win.entry("?POM:Terms", "Terms", text(h_.Terms));
     win.end();
@@ -362,6 +613,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:ShipToJob", "Job", text(h_.ShipToJob)).tip("Ship To Job");
     win.entry("?POM:ShipToVendor", "Vendor", ui::use(h_.ShipToVendor, "@n_6b")).tip("Ship To Vendor");
     win.entry("?POM:ShipToCustomer", "Customer", ui::use(h_.ShipToCustomer, "@n_6b")).tip("Ship To Customer");
+    win.button("?Alternate", "Alternate");
     win.end();
     win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
     win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
@@ -383,7 +635,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
     win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
     if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));
-    win.entry("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
+    win.dropCombo("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
     win.entry("?POM:FOB", "FOB", text(h_.FOB));
     win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
     win.check("?POM:Taxable", "Taxable", ui::use(h_.Taxable, "@n1"));
@@ -396,19 +648,27 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Insert", "&Add");
     win.button("?Change", "&Change");
     win.button("?Delete", "&Delete");
-    win.button("?MoveUp", "\u2191", "Move the line up");
-    win.button("?MoveDown", "\u2193", "Move the line down");
+    win.button("?MoveBottom", "\u21a7", "Move the line to the bottom").icon("vsmovend.ico");
+    win.button("?MoveDown", "\u2193", "Move the line down").icon("vsmovedn.ico");
+    win.button("?MoveUp", "\u2191", "Move the line up").icon("vsmoveup.ico");
+    win.button("?MoveTop", "\u21a5", "Move the line to the top").icon("vsmovebg.ico");
     win.end();
     win.end();
     win.tab("?ReconTab", "Reconciliation");
     win.list("?Invoices");
     win.end();
     win.tab("?AttachTab", "Attachments");
-    win.list("?Attachments");
+    win.prompt("?DropPrompt", "Use the Insert button or Drag files from Explorer");
     win.row();
-    win.button("?Attach", "&Attach Files...");
-    win.button("?OpenAttachment", "&Open");
+    win.list("?Attachments");
+    win.image("?Image").hide();
+    win.region("?AttachmentClickRegion").hide();
+    win.end();
+    win.row();
+    win.button("?Attach", "&Add");
+    win.button("?ChangeAttachment", "C&hange");
     win.button("?DeleteAttachment", "Delete Attachment");
+    win.button("?OpenAttachment", "&Open");
     win.end();
     win.end();
     win.tab("?NotesTab", "Notes");
@@ -490,11 +750,28 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     note_->column("", "Note", shown([this] { return noteCur_.Note.str(); }), 200);
 
     cancelButton("?Cancel");
-    onAccepted("?Attach", [this] { attach(); });
+    onAccepted("?Attach", [this] { attach({}); });
     onAccepted("?OpenAttachment", [this] {
       if (!img_->fetchSelected()) return;
       OpenWithAssociatedProgram(imgCur_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
                                 [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+    });
+    onAccepted("?AttachmentClickRegion", [this] { press("?OpenAttachment"); });
+    onNewSelection("?Attachments", [this] { preview(); });
+    onAccepted("?ChangeAttachment", [this] {
+      if (viewOnly_ || !img_->fetchSelected()) return;
+      IMG = imgCur_;
+      GlobalRequest = ui::ChangeRecord;
+      UPDATEIMAGES();
+      GlobalRequest = GlobalResponse = 0;
+      loadTabs();
+    });
+    onAccepted("?Alternate", [this] { alternateShipTo(); });
+    onAccepted("?LocalVendorName", [this] {
+      win["?LocalVendorName"].update();
+      enteredVendor_ = vendorPick_;
+      win["?EnteredVendor"].display();
+      vendorTyped();
     });
     onAccepted("?DeleteAttachment", [this] {
       if (viewOnly_ || !img_->fetchSelected()) return;
@@ -547,8 +824,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Insert", [this] { editLine(ui::InsertRecord); });
     onAccepted("?Change", [this] { editLine(ui::ChangeRecord); });
     onAccepted("?Delete", [this] { deleteLine(); });
-    onAccepted("?MoveUp", [this] { moveLine(-1); });
-    onAccepted("?MoveDown", [this] { moveLine(+1); });
+    onAccepted("?MoveUp", [this] { moveLine(po::Move::Up); });
+    onAccepted("?MoveDown", [this] { moveLine(po::Move::Down); });
+    onAccepted("?MoveTop", [this] { moveLine(po::Move::Top); });
+    onAccepted("?MoveBottom", [this] { moveLine(po::Move::Bottom); });
     onAccepted("?POM:Taxable", [this] {
       win["?POM:Taxable"].update();
       for (auto& l : lines_) l.rec.Taxable = h_.Taxable;
@@ -591,8 +870,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (!older_) win["?POM:ShipToProvince"].hide(GENERIC == 0);
     if (viewOnly_) {
       win["?OK"].disable();
-      for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?LookupVendor"}) win[b].disable();
+      for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom", "?LookupVendor", "?LocalVendorName"})
+        win[b].disable();
     }
+    vendorList();
+    win["?POM:PreparedBy"].items(po::purchasingAgents());
+    // a PO an invoice reconciles keeps its vendor
+    if (h_.Reconciled != 0)
+      for (const char* b : {"?EnteredVendor", "?LocalVendorName", "?LookupVendor"}) win[b].disable();
     return l;
   }
   ui::Level TakeWindowEvent() override {
@@ -602,7 +887,16 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       totals();
       loadTabs();
     }
+    if (event() == ui::Event::Dropped) {
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
+      return ui::Level::Notify;
+    }
     return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeNewSelection() override {
+    const ui::Level l = ModuleWindow::TakeNewSelection();
+    if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+    return l;
   }
 
   const POMasterRecord& saved() const { return h_; }
@@ -616,11 +910,15 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_.IssueDate = rt::today();
       h_.PreparedDate = rt::today();
       h_.ShipToType = "Company";
+      h_.TaxRate = defaultTaxRate();
+      h_.PreparedBy = po::purchasingAgentOf(UserID.str());
+      po::ensurePurchasingAgent(h_.PreparedBy.str(), UserID.str(), rt::today());
       proposed_ = po::autoNumbering() ? po::proposedPONumber() : 0;
       if (proposed_) h_.PONumber = std::to_string(proposed_);
       win.title(std::string("Adding a Purchase Order"));
     } else {
       h_ = POM;
+      if (h_.IssueDate == 0) h_.IssueDate = rt::today();
       for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
       win.title(viewOnly_ ? std::string("Viewing Purchase Order ") + clip(h_.PONumber.str()) : "Changing Purchase Order " + clip(h_.PONumber.str()));
     }
@@ -656,28 +954,120 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       b->source().reset();
       b->resetFromStart();
     }
-    // a tab with something in it shows it in its caption
-    win["?ReconTab"].text(invoices_.empty() ? "Reconciliation" : "Reconciliation (" + std::to_string(invoices_.size()) + ")");
-    win["?AttachTab"].text(images_.empty() ? "Attachments" : "Attachments (" + std::to_string(images_.size()) + ")");
-    win["?NotesTab"].text(notes_.empty() ? "Notes" : "Notes (" + std::to_string(notes_.size()) + ")");
+    // a tab with something in it shows its caption in bold
+    captions();
+    preview();
     const bool stored = h_.POID != 0 && !viewOnly_;
     for (const char* b : {"?Attach", "?DeleteAttachment", "?AddNote", "?DeleteNote"}) win[b].disable(!stored);
   }
 
-  void attach() {
-    if (viewOnly_ || !h_.POID) return;
-    const auto files = ui::fileDialogMulti("Select one or more files to Attach",
-                                           "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                           "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+  void captions() {
+    win["?LineTab"].weight(lines_.empty() ? 400 : 700);
+    win["?ReconTab"].weight(invoices_.empty() ? 400 : 700);
+    win["?AttachTab"].weight(images_.empty() ? 400 : 700);
+    win["?NotesTab"].weight(notes_.empty() ? 400 : 700);
+  }
+
+  // Files dropped on the Attachments tab (each name whole: a name may hold a comma) or, with none,
+  // chosen in the file dialog.  A new PO takes attachments once it is saved.
+  void attach(const std::vector<std::string>& dropped) {
+    if (viewOnly_) return;
+    if (!h_.POID) {
+      ui::message("Please save the Purchase Order before attaching files to it.", "Attach?", ui::Icon::Information);
+      return;
+    }
+    std::vector<std::string> files;
+    if (!dropped.empty()) {
+      if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") + "|to this Purchase Order?", "Attach?",
+                      ui::Icon::Question, "&Yes|&No") != 1)
+        return;
+      files = dropped;
+    } else {
+      files = ui::fileDialogMulti("Select one or more files to Attach",
+                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+    }
     if (files.empty()) return;
     const std::string folder = attachmentFolder(readCompanySettings());
     const std::string setting = attachmentCaptionSetting();
     win.busy(true);
     for (const auto& f : files)
-      attachFile("POMaster", h_.POID, f, folder, attachmentCaption(f, h_.POID, setting), rt::today(), rt::clock());
+      attachFile("POMaster", h_.POID, f, folder, po::poAttachmentCaption(f, setting, h_.PONumber.str(), h_.VendorID, vendorName_), rt::today(),
+                 rt::clock());
     win.busy(false);
     h_.Attachments = 1;
     loadTabs();
+    img_->last();
+    preview();
+  }
+
+  // The picture of the highlighted attachment (its type's picture, or the stored copy of a picture
+  // file) fitted into the box beside the list; a click on it opens the attachment.
+  void preview() {
+    win["?Image"].hide();
+    win["?AttachmentClickRegion"].hide();
+    if (images_.empty() || !img_->fetchSelected()) return;
+    std::string picture = attachmentIcon(imgCur_.ImageType.str());
+    if (picture.empty()) picture = imgCur_.FileName.str();
+    if (picture.empty()) picture = "~nophoto.gif";
+    win["?Image"].image(picture).unhide();
+    if (!previewBox_) {
+      const ui::Rect at = win["?Image"].pos();
+      previewBox_ = PreviewBox{at.x, at.y, kPreviewWidth, kPreviewHeight};
+    }
+    const ui::Rect own = win["?Image"].imageSize();
+    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, *previewBox_);
+    if (fit.w > 0 && fit.h > 0) {
+      win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
+      win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
+    }
+    win["?AttachmentClickRegion"].unhide();
+  }
+
+  // "Alternate": one of the ship-to customer's other addresses.
+  void alternateShipTo() {
+    if (viewOnly_) return;
+    win["?POM:ShipToCustomer"].update();
+    if (!h_.ShipToCustomer) {
+      ui::message("Please select a ship-to customer.", "No Customer Selected", ui::Icon::Information);
+      select("?POM:ShipToCustomer");
+      return;
+    }
+    PickWindow<po::ShipTo> w("Ship To Addresses", "BROWSEARSHIPTO", po::customerShipTos(h_.ShipToCustomer),
+                             {{"Name", [](const po::ShipTo& a) { return a.name; }, 120},
+                              {"Address", [](const po::ShipTo& a) { return a.address1; }, 120},
+                              {"City", [](const po::ShipTo& a) { return po::cityStateZip(a.city, a.state, a.zip); }, 100}});
+    const int at = w.choose();
+    if (at < 0) return;
+    const po::ShipTo& a = w.rows()[std::size_t(at)];
+    h_.ShipToName = a.name;
+    h_.ShipToAddress1 = a.address1;
+    h_.ShipToAddress2 = a.address2;
+    h_.ShipToCity = a.city;
+    h_.ShipToState = a.state;
+    h_.ShipToZip = a.zip;
+    win.displayAll();
+  }
+
+  // The vendor names of the drop list: the active vendors, and the PO's own vendor.
+  void vendorList() {
+    loadVendorColors(true, false);
+    std::vector<std::string> names, ids;
+    bool own = false;
+    for (const auto& v : vendorColors()) {
+      names.push_back(v.VQVendorName);
+      ids.push_back(std::to_string(v.VQVendorID));
+      own = own || v.VQVendorID == h_.VendorID;
+    }
+    if (h_.VendorID && !own) {
+      names.push_back(vendorName(h_.VendorID));
+      ids.push_back(std::to_string(h_.VendorID));
+    }
+    names.push_back("");
+    ids.push_back("");
+    win["?LocalVendorName"].items(names, ids);
+    vendorPick_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
+    win["?LocalVendorName"].display();
   }
 
   void addNote() {
@@ -714,9 +1104,19 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     } else if (!j.active) {
       ui::beep();
       if (ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job", "Assign to Inactive Job?",
-                      ui::Icon::Question, "&Yes|&No", 1) == 1)
+                      ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        showNotes(po::importantJobNotes(job), "Important Job Note");
         return;
+      }
     } else {
+      // the job's purchase tax rate becomes the PO's; its important notes are shown
+      if (!j.apTaxRate.isZero() && !canada_) {
+        h_.Taxable = 1;
+        taxRate_ = j.apTaxRate;
+        h_.TaxRate = taxRate_.toDouble();
+        totals();
+      }
+      showNotes(po::importantJobNotes(job), "Important Job Note");
       return;
     }
     h_.DefaultJob = std::string();
@@ -749,52 +1149,84 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
 
-  // A new vendor may price the PO's items: asked once the vendor is taken.
-  void vendorChanged(uint32_t before) {
-    if (h_.VendorID == before || !h_.VendorID) return;
-    std::vector<PODetailRecord> recs = records();
-    if (!po::repriceLines(recs, h_.VendorID, false)) return;
+  // The vendor typed: a number, or the beginning of a name (the first match; with several the
+  // name list is offered); a name nobody has opens the vendor list.
+  void vendorTyped() {
+    if (acceptingAll()) return;
+    win["?EnteredVendor"].update();
+    const invoices::VendorMatch m = invoices::resolveVendor(enteredVendor_);
+    if (m.matches == 0 && m.vendorId == invoices::kNoSuchVendor) {
+      lookupVendor();
+      return;
+    }
+    vendorAccepted(m.vendorId);
+    if (m.matches > 1) select("?LocalVendorName");
+  }
+  void lookupVendor() {
+    if (viewOnly_) return;
+    ReportFilter = "";
+    APV.clear();
+    APV.VendorID = h_.VendorID;
+    GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (GlobalResponse == ui::RequestCompleted) vendorAccepted(APV.VendorID);
+    else select("?EnteredVendor");
+  }
+
+  // The vendor accepted: checked (a number no vendor has opens the list, an inactive vendor is
+  // confirmed), shown with its terms, and the lines it supplies repriced when the user agrees.
+  // `exceptLine`: the line whose priority vendor made it the PO's vendor (priced already).
+  void vendorAccepted(uint32_t id, int64_t exceptLine = 0) {
+    APVendorRecord v;
+    if (id && !invoices::readVendor(id, v)) {
+      APV.clear();
+      GlobalRequest = ui::SelectRecord;
+      BrowseAPVendor();
+      if (GlobalResponse != ui::RequestCompleted) {
+        enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
+        win.displayAll();
+        select("?EnteredVendor");
+        return;
+      }
+      id = APV.VendorID;
+      invoices::readVendor(id, v);
+    }
+    if (id && !v.Active &&
+        ui::message("Vendor " + std::to_string(id) + ", " + clip(v.VendorName.str()) + " has been marked inactive.  Are you sure you wish to select this vendor?",
+                    "Inactive Vendor Selected", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      id = 0;
+    h_.VendorID = id;
+    if (!id) {
+      enteredVendor_.clear();
+      vendorName_.clear();
+      vendorPick_.clear();
+      win.displayAll();
+      select("?EnteredVendor");
+      return;
+    }
+    enteredVendor_ = std::to_string(id);
+    vendorName_ = clip(v.VendorName.str());
+    h_.Terms = rt::cutChars(clip(v.DueTerms.str()), 15);
+    vendorList();
+    win.displayAll();
+    reprice(exceptLine);
+  }
+
+  // The lines the vendor has prices for take them when the user agrees; asked only when a line
+  // other than `exceptLine` is supplied by the vendor.
+  void reprice(int64_t exceptLine) {
+    std::vector<PODetailRecord> others;
+    for (const auto& l : lines_)
+      if (l.key != exceptLine) others.push_back(l.rec);
+    if (!po::repriceLines(others, h_.VendorID, false)) return;
     if (ui::message("Do you want to reset item pricing using this vendor's prices?", "Confirm Price Change", ui::Icon::Question, "&Yes|&No", 1) != 1)
       return;
+    std::vector<PODetailRecord> recs = records();
     po::repriceLines(recs, h_.VendorID, true);
     for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].rec = recs[i];
     src_.reset();
     brw_->resetFromStart();
     totals();
-  }
-
-  void vendorTyped() {
-    win["?EnteredVendor"].update();
-    const uint32_t before = h_.VendorID;
-    const std::string t = clip(enteredVendor_);
-    if (t.empty()) {
-      h_.VendorID = 0;
-      vendorName_.clear();
-    } else if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) && !vendorName(std::stoul(t)).empty()) {
-      h_.VendorID = uint32_t(std::stoul(t));
-      vendorName_ = vendorName(h_.VendorID);
-    } else {
-      lookupVendor();
-      return;
-    }
-    win.displayAll();
-    vendorChanged(before);
-  }
-  void lookupVendor() {
-    if (viewOnly_) return;
-    const uint32_t before = h_.VendorID;
-    APV.clear();
-    APV.VendorID = h_.VendorID;
-    GlobalRequest = ui::SelectRecord;
-    BrowseAPVendor();
-    if (GlobalResponse == ui::RequestCompleted) {
-      h_.VendorID = APV.VendorID;
-      enteredVendor_ = std::to_string(h_.VendorID);
-      vendorName_ = clip(APV.VendorName.str());
-      if (clip(h_.Terms.str()).empty()) h_.Terms = APV.DueTerms.str();
-    }
-    win.displayAll();
-    vendorChanged(before);
   }
 
   FormLine* highlighted() {
@@ -813,8 +1245,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (!at) {
         rec.Taxable = h_.Taxable;
         rec.JobID = h_.DefaultJob.str();
+        rec.QtyOrdered = rt::Decimal(1);
       }
-      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal());
+      uint32_t newVendor = 0;
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor);
       if (f.Run() != ui::RequestCompleted) break;
       int64_t key;
       if (at) {
@@ -828,6 +1262,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       brw_->resetFromStart();
       brw_->selectRow(position(key) + 1);
       totals();
+      captions();
+      // a vendor chosen among the item's priority vendors becomes the PO's vendor
+      if (newVendor) vendorAccepted(newVendor, key);
     } while (!at && po_ui::MOD().Reinsert);
   }
 
@@ -848,16 +1285,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     totals();
   }
 
-  void moveLine(int by) {
+  void moveLine(po::Move m) {
     FormLine* at = highlighted();
     if (!at) return;
-    const int i = position(at->key), j = i + by;
-    if (j < 0 || j >= int(lines_.size())) return;
-    std::swap(lines_[i], lines_[j]);
-    const int64_t key = lines_[j].key;
+    const int to = po::moveRow(lines_, position(at->key), m);
     src_.reset();
     brw_->resetFromStart();
-    brw_->selectRow(position(key) + 1);
+    brw_->selectRow(to + 1);
   }
 
   void save() {
@@ -941,8 +1375,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   bool canada_ = false, viewOnly_ = false;
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
   uint32_t proposed_ = 0;
-  std::string enteredVendor_, vendorName_;
+  std::string enteredVendor_, vendorName_, vendorPick_;
   rt::Decimal taxRate_;
+  static constexpr int kAttachmentsTab = 3;
+  static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;
+  std::optional<PreviewBox> previewBox_;
   std::vector<APInvRecord> invoices_;
   APInvRecord invCur_;
   ui::VectorSource<APInvRecord> invSrc_{invoices_, invCur_};
@@ -1090,6 +1527,16 @@ void UpdatePOMasterSaved() {
 }
 
 TWKAP_EXPORT("&Purchase Orders", 90, "Purchase Order Form (&Older)", UpdatePOMasterSaved);
+
+// The vendors ranked before the PO's vendor for the item of the line last priced.
+void BrowsePriorityQ() {
+  const int req = takeRequest();
+  PriorityWindow w;
+  w.request = req;
+  giveResponse(w.Run());
+}
+
+TWKAP_EXPORT("&Purchase Orders", 95, "&Higher Priority Vendors", BrowsePriorityQ);
 
 bool DuplicatePO(std::string& number, po::DuplicateDates& dates) {
   DuplicateWindow w(number, dates);

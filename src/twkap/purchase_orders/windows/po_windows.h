@@ -14,6 +14,7 @@ void UpdatePOMaster();
 void UpdatePOMasterSaved();   // the older PO form, the same requests
 void BrowsePOMasterNew();     // the sortable PO list
 void PickPOMaster();          // the PO lookup of PO printing's range
+void BrowsePriorityQ();       // "Higher Priority Vendors" of the line last priced
 void SearchPOMaster();        // leaves the chosen PO's id in the PO module's SearchPOID
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation

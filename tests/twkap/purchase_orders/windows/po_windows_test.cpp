@@ -276,7 +276,8 @@ TEST_F(Windows, NotesOfAStoredPO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::readPO(id, POM));
   drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
-    EXPECT_EQ(f.text("?NotesTab"), "Notes");
+    EXPECT_EQ(f.control("?NotesTab").weight(), 400);
+    EXPECT_EQ(f.control("?LineTab").weight(), 700) << "the PO has a line";
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Call");
       n.type("?Note", "Deliver to the north gate");
@@ -284,7 +285,7 @@ TEST_F(Windows, NotesOfAStoredPO) {
     });
     f.press("?AddNote");
     EXPECT_EQ(f.rows("?Notes").size(), 1u);
-    EXPECT_EQ(f.text("?NotesTab"), "Notes (1)");
+    EXPECT_EQ(f.control("?NotesTab").weight(), 700) << "a tab with rows shows its caption in bold";
     f.press("?Cancel");
   });
   ui::GlobalRequest = ui::ChangeRecord;
