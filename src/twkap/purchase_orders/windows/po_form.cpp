@@ -496,19 +496,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     close();
   }
 
-  // A price typed for an item: offered to the vendor's price record.
+  // A price typed for an item: offered to the price record of the vendor the PO goes to (the
+  // priority vendor chosen on the line, else the PO's).
   void priceFile() {
-    if (!vendor_ || price_.isZero()) return;
+    const uint32_t vendor = chosenVendor_ ? chosenVendor_ : vendor_;
+    if (!vendor || price_.isZero()) return;
     const std::string item = clip(rec_.ItemID.str());
-    const auto p = po::itemPricing(item, vendor_);
+    const auto p = po::itemPricing(item, vendor);
     if (p.vendorPrice && p.price.rounded(5) == price_.rounded(5)) return;
     const std::string unit = clip(rec_.UnitName.str()).empty() ? std::string("Unit") : clip(rec_.UnitName.str());
     const std::string text = "$" + price_.normalized().toPlainString();
-    const std::string from = "|from Vendor (" + std::to_string(vendor_) + ") " + vendorName(vendor_) + " in the Item Price File?";
+    const std::string from = "|from Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor) + " in the Item Price File?";
     const std::string q = p.vendorPrice ? "Would you like to change the price for Item " + item + " to " + text + " per " + unit + from +
                                               "|The currently stored price is $" + p.price.normalized().toPlainString() + " per " + unit + "."
                                         : "Would you like to save this price for Item " + item + " of " + text + " per " + unit + from;
-    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1) po::storeVendorPrice(item, vendor_, clip(rec_.UnitName.str()), price_);
+    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1) po::storeVendorPrice(item, vendor, clip(rec_.UnitName.str()), price_);
   }
 
   PODetailRecord& line_;
@@ -1129,6 +1131,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?POM:ShipToJob"].hide(t != "Job");
     win["?POM:ShipToVendor"].hide(t != "Vendor");
     win["?POM:ShipToCustomer"].hide(t != "Customer");
+    win["?Alternate"].hide(t != "Customer");
   }
   void fillShipTo(const std::string& type, const std::string& id) {
     if (viewOnly_) return;

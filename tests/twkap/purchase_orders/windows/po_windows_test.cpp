@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "../fixture.h"
+#include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/windows/exports.h"
@@ -13,46 +13,6 @@
 using namespace po_test;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-class Windows : public Company {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    APVendorRecord v;
-    v.VendorID = 7;
-    v.VendorName = "Acme Supply";
-    v.Active = 1;
-    put("APVendor", v);
-    // budgets large enough for the lines of these tests
-    db::Buffer<JCCostRecord> b("JCCost");
-    db::Access<JCCostRecord> a(b);
-    a.Open();
-    a.SetFile();
-    std::vector<db::Position> rows;
-    while (a.TryNext() == db::Level::Benign) rows.push_back(a.position());
-    for (auto p : rows) {
-      a.Reget(p);
-      b.CurrentBudget = dec("1000");
-      a.Update();
-    }
-  }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
-    Company::TearDown();
-  }
-  bool showed(const std::string& title) const {
-    for (const auto& s : drv.shown())
-      if (s.find("|" + title + "|") != std::string::npos) return true;
-    return false;
-  }
-  ui::Driver drv;
-};
 
 TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
   bool found = false;

@@ -1,0 +1,301 @@
+// PO entry as the user meets it beyond the basics: vendors by name and from the name list, moving
+// lines, the default job's tax rate and notes, the Alternate ship-to address, attachments dropped
+// and previewed, and on the line form the item lookup by vendor, the minimum order and the
+// priority vendors.
+#include <filesystem>
+#include <fstream>
+
+#include "window_fixture.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+
+using namespace po_test;
+
+namespace {
+
+class Entry : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    po_ui::MOD().Reinsert = 0;
+    for (auto [id, name, active] : {std::tuple{8u, "Acorn Tools", 1}, std::tuple{9u, "Zeta Inc", 0}}) {
+      APVendorRecord v;
+      v.VendorID = id;
+      v.VendorName = name;
+      v.Active = uint8_t(active);
+      put("APVendor", v);
+    }
+    UserFileRecord u;
+    u.UserID = "ADM";
+    u.FirstName = "Dana";
+    u.LastName = "Smith";
+    put("UserFile", u);
+  }
+  void TearDown() override {
+    po_ui::MOD().Reinsert = 1;
+    Windows::TearDown();
+  }
+  int count(const std::string& title) const {
+    int n = 0;
+    for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
+    return n;
+  }
+  void insertPO(std::function<void(ui::Screen&)> fn) {
+    drv.onOpen("Adding a Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdatePOMaster();
+  }
+  void changePO(uint32_t id, std::function<void(ui::Screen&)> fn) {
+    ASSERT_TRUE(po::readPO(id, POM));
+    drv.onOpen("Changing Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+  }
+  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+    fn(b);
+    a.Update();
+  }
+  uint32_t ids_ = 100;
+  void price(const char* item, uint32_t vendor, int priority, const char* p, const char* min) {
+    INVendorRecord r;
+    r.RecordID = ++ids_;
+    r.ItemID = item;
+    r.VendorID = vendor;
+    r.Priority = uint8_t(priority);
+    r.UnitName = "EA";
+    r.Price = dec(p);
+    r.MinimumOrder = dec(min);
+    put("INVendor", r);
+  }
+  void note(const char* file, const char* entity, const char* job, int remind, const char* heading) {
+    NotesRecord n;
+    n.RecordID = ++ids_;
+    n.FileName = file;
+    n.EntityID = entity;
+    n.JobID = job;
+    n.RemindType = uint8_t(remind);
+    n.Heading = heading;
+    n.Note = "Read me";
+    put("Notes", n);
+  }
+};
+
+TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "ac");   // Acme Supply and Acorn Tools: the first is taken
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    f.choose("?LocalVendorName", "Acorn Tools");
+    EXPECT_EQ(f.text("?EnteredVendor"), "8");
+    drv.answer("&No");   // "Inactive Vendor Selected"
+    f.type("?EnteredVendor", "9");
+    EXPECT_TRUE(showed("Inactive Vendor Selected"));
+    EXPECT_EQ(f.text("?EnteredVendor"), "");
+    EXPECT_EQ(f.text("?LocalVendorName"), "");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+    f.type("?EnteredVendor", "qq");   // no such name: the vendor list, cancelled
+    EXPECT_EQ(f.text("?LocalVendorName"), "");
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Entry, LinesMoveToTheTopAndBottomAndKeepThatOrder) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 1), jobLine("1001", "010100L", "2", 1), jobLine("1001", "010100L", "3", 1),
+                             jobLine("1001", "010100L", "4", 1)});
+  changePO(id, [&](ui::Screen& f) {
+    f.select("?Lines", 4).press("?MoveTop");
+    EXPECT_EQ(f.browse("?Lines").selected(), 1);
+    f.select("?Lines", 2).press("?MoveBottom");
+    EXPECT_EQ(f.browse("?Lines").selected(), 4);
+    f.select("?Lines", 1).press("?MoveUp");   // nothing above the first row
+    drv.answer("&No");                        // "Assign Default Job ID?"
+    f.press("?OK");
+  });
+  std::vector<std::string> order;
+  for (const auto& l : po::linesOf(id)) order.push_back(Decimal(l.QtyOrdered).normalized().toPlainString());
+  EXPECT_EQ(order, (std::vector<std::string>{"4", "2", "3", "1"}));
+  EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
+  JCHeaderRecord j;
+  j.JobID = "1003";
+  j.Active = 1;
+  j.APTaxRate = dec("6.5");
+  put("JCHeader", j);
+  note("JCHeader", "", "1003", 4, "Gate code");
+  note("JCHeader", "", "1003", 9, "Crane");
+  note("JCHeader", "", "1003", 1, "Billing only");
+  insertPO([&](ui::Screen& f) {
+    f.check("?POM:Taxable", false);
+    drv.answer(1).answer(1);
+    f.type("?POM:DefaultJob", "1003");
+    EXPECT_EQ(count("Important Job Note"), 2) << "remind types 4 and 9 only";
+    EXPECT_EQ(f.text("?TaxRate"), "6.500");
+    EXPECT_EQ(f.control("?POM:Taxable").binding().get(), "1");
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Entry, AnAlternateShipToAddressOfTheCustomer) {
+  ARCustRecord c;
+  c.CustomerID = 5;
+  c.CustomerName = "Harbor Homes";
+  c.City = "Reno";
+  put("ARCust", c);
+  uint32_t n = 0;
+  for (const char* site : {"Lot 12", "Lot 40"}) {
+    ARShipToRecord a;
+    a.RecordID = ++n;
+    a.CustomerID = 5;
+    a.Name = site;
+    a.Address1 = "1 Main";
+    a.City = "Sparks";
+    a.State = "NV";
+    put("ARShipTo", a);
+  }
+  insertPO([&](ui::Screen& f) {
+    f.choose("?POM:ShipToType", "Customer");
+    EXPECT_FALSE(f.hidden("?Alternate"));
+    drv.answer(1);
+    f.press("?Alternate");
+    EXPECT_TRUE(showed("No Customer Selected"));
+    f.type("?POM:ShipToCustomer", "5");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Harbor Homes");
+    drv.onOpen("Ship To Addresses", [&](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 2).press("?Select");
+    });
+    f.press("?Alternate");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Lot 40");
+    EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  ");
+    f.choose("?POM:ShipToType", "Job");
+    EXPECT_TRUE(f.hidden("?Alternate"));
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  const auto file = std::filesystem::path(DataPath.str()) / "quote.pdf";
+  std::ofstream(file) << "PDF";
+  IniPath = DataPath.str();   // the suite's setup file, with the caption setting
+  changePO(id, [&](ui::Screen& f) {
+    f.drop({file.string()});
+    EXPECT_TRUE(f.rows("?Attachments").empty()) << "not on the lines tab";
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");   // "Attach?"
+    f.drop({file.string()});
+    ASSERT_EQ(f.rows("?Attachments").size(), 1u);
+    EXPECT_EQ(f.cell("?Attachments", 1, 1), "quote.pdf");
+    EXPECT_EQ(f.control("?AttachTab").weight(), 700);
+    EXPECT_FALSE(f.hidden("?Image")) << "the highlighted attachment is previewed";
+    EXPECT_FALSE(f.hidden("?AttachmentClickRegion"));
+    f.press("?AttachmentClickRegion");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview opens it";
+    f.press("?Cancel");
+  });
+  ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
+  EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
+}
+
+TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
+    EXPECT_EQ(f.control("?POM:PreparedBy").items(), std::vector<std::string>{"Dana Smith"});
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(all<DropListRecord>("DropList").size(), 1u) << "the agent is on the list once";
+}
+
+TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorityVendor) {
+  setSystems([](SystemsRecord& s) { s.POShowPriorityVendors = 1; });
+  price("BOLT", 7, 2, "0.5", "100");
+  price("BOLT", 8, 1, "0.45", "500");
+  price("PIPE", 8, 1, "4", "10");
+  note("INMaster", "BOLT", "", 1, "Thread");
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      drv.answer("&Vendor Only");   // "Limit by Vendor?"
+      drv.onOpen("Items Supplied by Vendor 7", [&](ui::Screen& p) {
+        ASSERT_EQ(p.rows("?Browse:1").size(), 1u);
+        p.select("?Browse:1", 1).press("?Select");
+      });
+      drv.answer(1);   // "Important Item Note"
+      l.press("?LookupItem");
+      EXPECT_EQ(count("Important Item Note"), 1);
+      EXPECT_EQ(l.text("?POD:ItemID"), "BOLT");
+      EXPECT_EQ(l.text("?Quantity"), "100.0000") << "the vendor's minimum order";
+      EXPECT_EQ(l.rows("?PriorityList").size(), 2u);
+      drv.answer("&Re-enter");   // "Confirm Quantity"
+      l.type("?Quantity", "3");
+      EXPECT_TRUE(showed("Confirm Quantity"));
+      EXPECT_EQ(l.text("?Quantity"), "100.0000");
+      drv.answer("&Continue");
+      l.type("?Quantity", "50");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "25.00");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "PIPE");
+      ASSERT_EQ(l.rows("?PriorityList").size(), 1u);
+      l.select("?PriorityList", 1);
+      drv.answer("&Yes");   // "Assign New Vendor?"
+      l.press("?SelectVendor");
+      EXPECT_EQ(l.text("?Quantity"), "10.0000");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "40.00");
+      l.press("?OK");
+    });
+    drv.answer("&Yes");   // "Confirm Price Change": the bolts at vendor 8's price
+    f.press("?Insert");
+    EXPECT_TRUE(showed("Assign New Vendor?"));
+    EXPECT_FALSE(showed("Save Unit Price?")) << "the new vendor's own price";
+    EXPECT_EQ(f.text("?EnteredVendor"), "8");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acorn Tools");
+    EXPECT_NE(f.cell("?Lines", 1, 7).find("22.50"), std::string::npos) << f.cell("?Lines", 1, 7);
+    f.press("?OK");
+  });
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].VendorID, 8u);
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("50"));
+  EXPECT_EQ(stored().onOrder["PIPE"], dec("10"));
+  EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(Entry, HigherPriorityVendorsOfTheLineLastPricedFromTheMenu) {
+  price("BOLT", 7, 2, "0.5", "1");
+  price("BOLT", 8, 1, "0.45", "1");
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "BOLT");
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?Cancel");
+  });
+  bool onMenu = false;
+  for (const auto& p : exportedProcedures()) onMenu = onMenu || p.name == "BrowsePriorityQ";
+  EXPECT_TRUE(onMenu);
+  drv.onOpen("Higher Priority Vendors", [&](ui::Screen& w) {
+    ASSERT_EQ(w.rows("?List").size(), 1u);
+    EXPECT_NE(w.cell("?List", 1, 2).find("Acorn Tools"), std::string::npos);
+    w.press("?Close");
+  });
+  BrowsePriorityQ();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+}
+
+}  // namespace
