@@ -192,7 +192,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
   // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
   LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored, uint32_t& newVendor, bool viewOnly = false)
-      : ModuleWindow(req == ui::InsertRecord ? "Adding a Purchase Order Line" : req == ui::ViewRecord ? "View Record" : "Changing a Purchase Order Line",
+      : ModuleWindow(req == ui::InsertRecord ? "Adding Purchase Order Detail" : req == ui::ViewRecord ? "View Record" : "Changing Purchase Order Detail",
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
     newVendor_ = 0;
@@ -587,6 +587,39 @@ class NoteWindow : public ModuleWindow<ui::WindowManager> {
   std::string& text_;
 };
 
+class ShipToWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ShipToWindow(POMasterRecord& h) : ModuleWindow("Shipping Information", "EnterShipToAddress"), h_(h) {
+    win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
+    win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
+    win.entry("?POM:ShipToAddress2", "", text(h_.ShipToAddress2));
+    win.row("", "City, State, Zip");
+    win.entry("?POM:ShipToCity", "", text(h_.ShipToCity));
+    win.entry("?POM:ShipToState", "", text(h_.ShipToState));
+    win.entry("?POM:ShipToZip", "", text(h_.ShipToZip));
+    win.end();
+    win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
+    win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
+    win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.end();
+    onAccepted("?OK", [this] {
+      for (auto& c : win.controls()) c->update();
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  POMasterRecord& h_;
+};
+
+bool ShipToDialog(POMasterRecord& h) {
+  ShipToWindow w(h);
+  return w.Run() == ui::RequestCompleted;
+}
+
 bool NoteDialog(std::string& heading, std::string& text) {
   NoteWindow w(heading, text);
   return w.Run() == ui::RequestCompleted;
@@ -611,22 +644,23 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.group("?ShipGroup", "Ship To");
     win.dropList("?POM:ShipToType", "Type", text(h_.ShipToType)).items(GENERIC ? std::vector<std::string>{"Vendor", "Customer", "Company", "Other"} : std::vector<std::string>{"Job", "Vendor", "Customer", "Company", "Other"});
+    win.button("?ShipToButton", "&Edit Shipping Information");
     win.row();
     win.entry("?POM:ShipToJob", "Job", text(h_.ShipToJob)).tip("Ship To Job");
+    win.button("?LookupShipToJob", "", "Choose the job").icon("Lookup.ico");
+    win.end();
+    win.row();
     win.entry("?POM:ShipToVendor", "Vendor", ui::use(h_.ShipToVendor, "@n_6b")).tip("Ship To Vendor");
+    win.button("?LookupShipToVendor", "", "Choose the vendor").icon("Lookup.ico");
+    win.end();
+    win.row();
     win.entry("?POM:ShipToCustomer", "Customer", ui::use(h_.ShipToCustomer, "@n_6b")).tip("Ship To Customer");
+    win.button("?LookupShipToCustomer", "", "Choose the customer").icon("Lookup.ico");
     win.button("?Alternate", "Alternate");
     win.end();
-    win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
-    win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
-    win.entry("?POM:ShipToAddress2", "", text(h_.ShipToAddress2));
-    win.row();
-    win.entry("?POM:ShipToCity", "City", text(h_.ShipToCity));
-    win.entry("?POM:ShipToState", "State", text(h_.ShipToState));
-    win.entry("?POM:ShipToZip", "Zip", text(h_.ShipToZip));
-    win.end();
-    win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
-    win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
+    win.string("?POM:ShipToName", shown([this] { return clip(h_.ShipToName.str()); }));
+    win.string("?POM:ShipToAddress1", shown([this] { return clip(h_.ShipToAddress1.str()); }));
+    win.string("?POM:ShipToAddress2", shown([this] { return clip(h_.ShipToAddress2.str()); }));
     win.string("?CityStateZipString", shown([this] { return po::cityStateZip(h_.ShipToCity.str(), h_.ShipToState.str(), h_.ShipToZip.str()); }));
     win.end();
     win.group("?MiscGroup", "Miscellaneous");
@@ -635,7 +669,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:DeliverAfterDate", "Accept Date", ui::use(h_.DeliverAfterDate, "@d1b"));
     win.entry("?POM:DeliveryDate", "Delivery Date", ui::use(h_.DeliveryDate, "@d1b"));
     win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
+    win.row();
     win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
+    win.end();
     if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));
     win.dropCombo("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
     win.entry("?POM:FOB", "FOB", text(h_.FOB));
@@ -783,7 +820,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?AddNote", [this] { addNote(); });
     onAccepted("?MoreVendorInfo", [this] { moreVendorInfo(); });
-    onAccepted("?POM:DefaultJob", [this] { defaultJobTaken(); });
+    onAccepted("?POM:DefaultJob", [this] {
+      if (!acceptingAll()) defaultJobTaken(false);
+    });
+    onAccepted("?LookupDefaultJob", [this] { defaultJobTaken(true); });
     onAccepted("?POM:PONumber", [this] {
       win["?POM:PONumber"].update();
       const std::string n = clip(h_.PONumber.str());
@@ -799,20 +839,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?POM:ShipToType", [this] {
       win["?POM:ShipToType"].update();
       shipToShape();
-      if (clip(h_.ShipToType.str()) == "Company") fillShipTo("Company", "");
+      const std::string t = clip(h_.ShipToType.str());
+      if (t == "Company") fillShipTo("Company", "");
+      if (t == "Other") press("?ShipToButton");
     });
-    onAccepted("?POM:ShipToJob", [this] {
-      win["?POM:ShipToJob"].update();
-      fillShipTo("Job", clip(h_.ShipToJob.str()));
-    });
-    onAccepted("?POM:ShipToVendor", [this] {
-      win["?POM:ShipToVendor"].update();
-      fillShipTo("Vendor", std::to_string(h_.ShipToVendor));
-    });
-    onAccepted("?POM:ShipToCustomer", [this] {
-      win["?POM:ShipToCustomer"].update();
-      fillShipTo("Customer", std::to_string(h_.ShipToCustomer));
-    });
+    onAccepted("?ShipToButton", [this] { editShipping(); });
+    for (const char* type : {"Job", "Vendor", "Customer"}) {
+      const std::string t = type;
+      onAccepted("?POM:ShipTo" + t, [this, t] {
+        if (!acceptingAll()) shipToTyped(t);
+      });
+      onAccepted("?LookupShipTo" + t, [this, t] { shipToLookup(t); });
+    }
     onAccepted("?DeleteNote", [this] {
       if (viewOnly_ || !note_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1) return;
@@ -868,6 +906,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     // without job cost the Project takes the Default Job's place (the older form shows neither)
     win["?POM:DefaultJob"].hide(GENERIC != 0);
+    win["?LookupDefaultJob"].hide(GENERIC != 0);
     shipToShape();
     if (!older_) win["?POM:ShipToProvince"].hide(GENERIC == 0);
     if (viewOnly_) {
@@ -922,7 +961,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_ = POM;
       if (h_.IssueDate == 0) h_.IssueDate = rt::today();
       for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
-      win.title(viewOnly_ ? std::string("Viewing Purchase Order ") + clip(h_.PONumber.str()) : "Changing Purchase Order " + clip(h_.PONumber.str()));
+      win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
     taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
@@ -1095,8 +1134,24 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // A default job must be open to new transactions; an inactive one is taken only when confirmed.
-  void defaultJobTaken() {
+  // The default job typed or chosen from the job list (a job not on file opens the list).
+  void defaultJobTaken(bool fromList) {
+    if (viewOnly_) return;
     win["?POM:DefaultJob"].update();
+    if (fromList || (!clip(h_.DefaultJob.str()).empty() && !po::jobState(clip(h_.DefaultJob.str())).found)) {
+      JCH.clear();
+      JCH.JobID = h_.DefaultJob.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      const bool chosen = GlobalResponse == ui::RequestCompleted;
+      GlobalRequest = GlobalResponse = 0;
+      if (chosen) h_.DefaultJob = JCH.JobID.str();
+      win["?POM:DefaultJob"].display();
+      if (!chosen) {
+        select("?POM:DefaultJob");
+        return;
+      }
+    }
     const std::string job = clip(h_.DefaultJob.str());
     const auto j = po::jobState(job);
     if (!j.found) return;
@@ -1133,22 +1188,70 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?POM:ShipToCustomer"].hide(t != "Customer");
     win["?Alternate"].hide(t != "Customer");
   }
+  std::string shipToId(const std::string& type) const {
+    if (type == "Job") return clip(h_.ShipToJob.str());
+    if (type == "Vendor") return h_.ShipToVendor ? std::to_string(h_.ShipToVendor) : std::string();
+    if (type == "Customer") return h_.ShipToCustomer ? std::to_string(h_.ShipToCustomer) : std::string();
+    return {};
+  }
+
+  // A ship-to job, vendor or customer typed: one that is not on file opens its list, and the
+  // address follows the one found or chosen.
+  void shipToTyped(const std::string& type) {
+    win["?POM:ShipTo" + type].update();
+    const std::string id = shipToId(type);
+    if (id.empty()) return;
+    if (!po::shipToOf(type, id).found && !shipToLookup(type)) {
+      select("?POM:ShipTo" + type);
+      return;
+    }
+    fillShipTo(type, shipToId(type));
+  }
+  // The list of jobs, vendors or customers at the one typed; true when one was chosen.
+  bool shipToLookup(const std::string& type) {
+    if (viewOnly_) return false;
+    GlobalRequest = ui::SelectRecord;
+    if (type == "Job") {
+      JCH.clear();
+      JCH.JobID = h_.ShipToJob.str();
+      BROWSEJCHEADER();
+      if (GlobalResponse == ui::RequestCompleted) h_.ShipToJob = JCH.JobID.str();
+    } else if (type == "Vendor") {
+      APV.clear();
+      APV.VendorID = h_.ShipToVendor;
+      BrowseAPVendor();
+      if (GlobalResponse == ui::RequestCompleted) h_.ShipToVendor = APV.VendorID;
+    } else {
+      ARC.clear();
+      ARC.CustomerID = h_.ShipToCustomer;
+      BROWSEARCUST();
+      if (GlobalResponse == ui::RequestCompleted) h_.ShipToCustomer = ARC.CustomerID;
+    }
+    const bool chosen = GlobalResponse == ui::RequestCompleted;
+    GlobalRequest = GlobalResponse = 0;
+    if (chosen) fillShipTo(type, shipToId(type));
+    win.displayAll();
+    return chosen;
+  }
   void fillShipTo(const std::string& type, const std::string& id) {
     if (viewOnly_) return;
     const auto a = po::shipToOf(type, id);
-    if (!a.found) {
-      if (type != "Company" && !id.empty() && id != "0")
-        ui::message("There is no " + std::string(type == "Job" ? "job" : type == "Vendor" ? "vendor" : "customer") + " " + id + ".", "Ship To",
-                    ui::Icon::Exclamation);
-      return;
-    }
+    if (!a.found) return;
     h_.ShipToName = a.name;
     h_.ShipToAddress1 = a.address1;
     h_.ShipToAddress2 = a.address2;
     h_.ShipToCity = a.city;
     h_.ShipToState = a.state;
     h_.ShipToZip = a.zip;
-    if (!a.contact.empty()) h_.ShipToContact = a.contact;
+    if (type != "Company") h_.ShipToContact = a.contact;
+    win.displayAll();
+  }
+  // "Shipping Information": the address, contact, instructions and carrier as the user types them.
+  void editShipping() {
+    if (viewOnly_) return;
+    POMasterRecord copy = h_;
+    if (!ShipToDialog(copy)) return;
+    h_ = copy;
     win.displayAll();
   }
 

@@ -48,7 +48,7 @@ class Entry : public Windows {
   }
   void changePO(uint32_t id, std::function<void(ui::Screen&)> fn) {
     ASSERT_TRUE(po::readPO(id, POM));
-    drv.onOpen("Changing Purchase Order", std::move(fn));
+    drv.onOpen("Changing a Purchase Order", std::move(fn));
     ui::GlobalRequest = ui::ChangeRecord;
     UpdatePOMaster();
   }
@@ -143,7 +143,7 @@ TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
   });
 }
 
-TEST_F(Entry, AnAlternateShipToAddressOfTheCustomer) {
+TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
   ARCustRecord c;
   c.CustomerID = 5;
   c.CustomerName = "Harbor Homes";
@@ -177,6 +177,25 @@ TEST_F(Entry, AnAlternateShipToAddressOfTheCustomer) {
     EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  ");
     f.choose("?POM:ShipToType", "Job");
     EXPECT_TRUE(f.hidden("?Alternate"));
+    JCHeaderRecord j;
+    j.JobID = "2001";
+    j.JobName = "Harbor Tower";
+    j.Active = 1;
+    put("JCHeader", j);
+    drv.onOpen("Select a Job", [&](ui::Screen& l) {
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    f.type("?POM:ShipToJob", "77");   // no such job: the job list
+    EXPECT_EQ(f.text("?POM:ShipToJob"), "2001");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Harbor Tower");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      w.type("?POM:ShipToName", "Dock 4");
+      w.type("?POM:ShipVia", "UPS");
+      w.press("?OK");
+    });
+    f.choose("?POM:ShipToType", "Other");   // typed by the user
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
+    EXPECT_EQ(f.text("?POM:ShipVia"), "UPS");
     f.press("?Cancel");
   });
 }
@@ -222,7 +241,7 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
   note("INMaster", "BOLT", "", 1, "Thread");
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "Inventory");
       drv.answer("&Vendor Only");   // "Limit by Vendor?"
       drv.onOpen("Items Supplied by Vendor 7", [&](ui::Screen& p) {
@@ -245,7 +264,7 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
       l.press("?OK");
     });
     f.press("?Insert");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "Inventory");
       l.type("?POD:ItemID", "PIPE");
       ASSERT_EQ(l.rows("?PriorityList").size(), 1u);
@@ -278,7 +297,7 @@ TEST_F(Entry, HigherPriorityVendorsOfTheLineLastPricedFromTheMenu) {
   price("BOLT", 8, 1, "0.45", "1");
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "Inventory");
       l.type("?POD:ItemID", "BOLT");
       l.press("?Cancel");

@@ -27,7 +27,7 @@ TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
       EXPECT_EQ(f.text("?POM:PONumber"), "1000");
       f.type("?EnteredVendor", "7");
       EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
-      drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
         l.choose("?Type", "Job");
         l.type("?POD:JobID", "1001");
         l.type("?POD:CostCode", "010100L");
@@ -54,7 +54,7 @@ TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
     EXPECT_EQ(po::proposedPONumber(), 1001u);
 
     // a change whose line is deleted and then cancelled leaves everything as it was
-    drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
       f.select("?Lines", 1);
       drv.answer(1);   // "Confirm Delete": Yes
       f.press("?Delete");
@@ -209,7 +209,7 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
   newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?POD:JobID", "1001");
       l.type("?POD:CostCode", "010100L");
       l.type("?Quantity", "3");
@@ -235,7 +235,7 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
 TEST_F(Windows, NotesOfAStoredPO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::readPO(id, POM));
-  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
     EXPECT_EQ(f.control("?NotesTab").weight(), 400);
     EXPECT_EQ(f.control("?LineTab").weight(), 700) << "the PO has a line";
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
@@ -265,7 +265,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
   price.VendorCatalogID = "B-100";
   put("INVendor", price);
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "Inventory");
       l.type("?POD:ItemID", "BOLT");
       l.type("?Quantity", "4");
@@ -295,8 +295,8 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
 
   // a new price typed for the vendor goes to its price record when the user agrees
   POM = all<POMasterRecord>("POMaster")[0];
-  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
-    drv.onOpen("Changing a Purchase Order Line", [&](ui::Screen& l) {
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?UnitPrice", "3");
       drv.answer(1);   // "Save Unit Price?": Yes
       l.press("?OK");
@@ -315,7 +315,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
 TEST_F(Windows, TheOlderFormTotalsItsShipping) {
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "G/L Account");
       l.type("?POD:Account", "5000");
       l.type("?Quantity", "2");
