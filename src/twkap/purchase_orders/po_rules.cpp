@@ -778,15 +778,36 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
   return r;
 }
 
-std::vector<APInvRecord> invoicesOf(uint32_t poid) {
-  std::vector<APInvRecord> out;
+std::vector<ReconcilingInvoice> invoicesOf(uint32_t poid) {
+  std::vector<ReconcilingInvoice> out;
   Local<APInvRecord> inv("APInv");
   inv.acc.Open();
   inv.buf.clear();
   inv.buf.POID = poid;
   inv.acc.SetRange(inv.buf.KeyPOID, 1);
-  while (poid && ok(inv.acc.TryNext())) out.push_back(inv.buf);
+  Local<APDetailRecord> det("APDetail");
+  det.acc.Open();
+  while (poid && ok(inv.acc.TryNext())) {
+    ReconcilingInvoice r{inv.buf, {}, {}};
+    det.buf.clear();
+    det.buf.InvoiceID = inv.buf.InvoiceID;
+    det.acc.SetRange(det.buf.KeyInvoiceID, 1);
+    while (ok(det.acc.TryNext())) {
+      r.quantity += rt::Decimal(det.buf.Quantity);
+      r.amount += rt::Decimal(det.buf.Amount);
+    }
+    r.quantity = r.quantity.rounded(2);
+    out.push_back(r);
+  }
   return out;
+}
+
+LineShown lineShown(const PODetailRecord& line) {
+  if (line.TextFlag) {
+    const std::string t = rt::clip(line.Text.str());
+    return {"Text", t.size() <= 30 ? t : t.substr(0, 27) + "..."};
+  }
+  return {rt::clip(line.ItemID.str()).substr(0, 15), rt::clip(line.Description.str()).substr(0, 30)};
 }
 
 std::vector<ImagesRecord> attachmentsOf(uint32_t poid) {

@@ -92,7 +92,13 @@ struct RebuildResult {
 RebuildResult rebuildCommitted(const std::function<void(int)>& progress = {});
 
 // The PO form's tabs: the invoices that reconcile the PO, its attachments and its notes.
-std::vector<APInvRecord> invoicesOf(uint32_t poid);
+// Each posted invoice that reconciles the PO, with the quantity (two places) and amount of all its
+// distribution lines.
+struct ReconcilingInvoice {
+  APInvRecord inv;
+  rt::Decimal quantity, amount;
+};
+std::vector<ReconcilingInvoice> invoicesOf(uint32_t poid);
 std::vector<ImagesRecord> attachmentsOf(uint32_t poid);
 std::vector<NotesRecord> notesOf(uint32_t poid);
 bool addPONote(uint32_t poid, const std::string& heading, const std::string& text);
@@ -114,6 +120,13 @@ struct Totals {
 };
 Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& lines, bool canada, double gstRate);
 void applyTotals(POMasterRecord& head, const Totals& t, bool canada);
+
+// What the lines list shows of a line: "Text" and its text (up to 30 characters, a longer one cut
+// to 27 and "..."), or the first 15 characters of the item and 30 of the description.
+struct LineShown {
+  std::string id, description;
+};
+LineShown lineShown(const PODetailRecord& line);
 
 // Moving the line at row `at` (from 0) of a PO's lines: one row up or down, or to the top or the
 // bottom with the rows between closing up.  Answers the row the line is on afterwards; a move past

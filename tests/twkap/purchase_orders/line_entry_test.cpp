@@ -59,6 +59,31 @@ TEST(POAttachmentCaption, ByFileNameOrByThePO) {
   for (const auto& c : cases) EXPECT_EQ(po::poAttachmentCaption(c.path, c.setting, c.number, c.vendor, c.name), c.caption) << c.path << " " << c.setting;
 }
 
+TEST(LineShown, TextLinesAndItemLines) {
+  struct Case {
+    const char* name;
+    bool text;
+    std::string item, description, body, id, shown;
+  };
+  const std::string thirty(30, 't'), long31 = std::string(31, 'u'), longItem = "ABCDEFGHIJKLMNOPQRST";
+  const std::vector<Case> cases = {
+      {"a text of 30 characters shows whole", true, "BOLT", "", thirty, "Text", thirty},
+      {"one of 31 is cut to 27 and dots", true, "", "", long31, "Text", std::string(27, 'u') + "..."},
+      {"an item line: 15 of the item, 30 of the description", false, longItem, long31, "", longItem.substr(0, 15), std::string(30, 'u')},
+      {"a job line has no item", false, "", "Rebar", "", "", "Rebar"},
+  };
+  for (const auto& c : cases) {
+    PODetailRecord l;
+    l.TextFlag = c.text ? 1 : 0;
+    l.ItemID = c.item;
+    l.Description = c.description;
+    l.Text = c.body;
+    const auto s = po::lineShown(l);
+    EXPECT_EQ(s.id, c.id) << c.name;
+    EXPECT_EQ(s.description, c.shown) << c.name;
+  }
+}
+
 TEST_F(Entry, ImportantNotesOfJobsAndItems) {
   uint32_t id = 0;
   auto note = [&id](const char* file, const char* entity, const char* job, uint8_t remind, const char* heading, const std::string& text) {

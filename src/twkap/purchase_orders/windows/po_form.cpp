@@ -38,7 +38,10 @@ using vendor_ui::greenBar;
 using vendor_ui::shown;
 using vendor_ui::text;
 
-std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
+std::string money(const rt::Decimal& d, const char* pic) {
+  const std::string t = rt::Picture(pic).format(d);
+  return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+}
 std::string clip(const std::string& s) { return rt::clip(s); }
 
 bool canadaMode() {
@@ -78,16 +81,6 @@ struct FormLine {
   PODetailRecord rec;
   rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
 };
-
-std::string distribution(const PODetailRecord& l) {
-  const std::string t = clip(l.DetailType.str());
-  if (l.TextFlag) return {};
-  if (t == "Job") return clip(l.JobID.str()) + " " + clip(l.CostCode.str());
-  if (t == "G/L Account") return clip(l.Account.str());
-  if (t == "Equipment") return clip(l.EquipmentID.str()) + " " + clip(l.CostCategory.str());
-  if (t == "Inventory") return clip(l.ItemID.str());
-  return {};
-}
 
 // ---- over budget -------------------------------------------------------------------------------
 
@@ -207,6 +200,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
     win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
+    win.text("?POD:Text", "Text", text(rec_.Text));
     win.row();
     win.entry("?POD:JobID", "Job", text(rec_.JobID));
     win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
@@ -289,6 +283,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void shape() {
     win["?Type"].update();
     const bool text = type_ == "Text";
+    win["?POD:Text"].hide(!text);
+    for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
     win["?POD:ItemID"].hide(type_ != "Inventory");
     win["?LookupItem"].hide(type_ != "Inventory");
     for (const char* eq : {"?POD:JobID", "?POD:CostCode", "?POD:ChangeOrderDetailID"}) win[eq].hide(type_ != "Job");
@@ -457,13 +453,19 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void ok() {
     for (auto& c : win.controls()) c->update();
     if (type_ == "Text") {
-      const std::string description = rec_.Description.str();
-      const uint32_t id = rec_.DetailID;
-      rec_ = PODetailRecord();
-      rec_.DetailID = id;
-      rec_.TextFlag = 1;
-      rec_.Description = description;
+      // a text line keeps its text, item and change order; amounts, quantities and distribution go
+      PODetailRecord t;
+      t.DetailID = rec_.DetailID;
+      t.POID = rec_.POID;
+      t.SequenceNo = rec_.SequenceNo;
+      t.TextFlag = 1;
+      t.Text = rec_.Text.str();
+      t.ItemID = rec_.ItemID.str();
+      t.ChangeOrder = rec_.ChangeOrder.str();
+      t.ChangeOrderDetailID = rec_.ChangeOrderDetailID;
+      rec_ = t;
     } else {
+      rec_.Text = std::string();
       rec_.TextFlag = 0;
       rec_.DetailType = type_;
       rec_.QtyOrdered = qty_;
@@ -754,29 +756,28 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       return l.key;
     });
     brw_ = std::make_unique<ui::Browse>(*this, win["?Lines"], src_);
-    brw_->column("", "Type", shown([this] { return cur_.rec.TextFlag ? std::string("Text") : cur_.rec.DetailType.str(); }), 40);
-    brw_->column("", "Description", shown([this] { return cur_.rec.Description.str(); }), 140);
-    brw_->column("", "Distribution", shown([this] { return distribution(cur_.rec); }), 90);
-    brw_->column("", "Quantity", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyOrdered.value(), "@n-15.4"); }), 50, ui::Align::Right);
-    brw_->column("", "Unit", shown([this] { return cur_.rec.UnitName.str(); }), 25);
-    brw_->column("", "Unit Price", shown([this] { return cur_.rec.TextFlag ? std::string() : money(rt::Decimal::fromDouble(cur_.rec.UnitPrice, 5), "@n-15.5"); }), 50, ui::Align::Right);
-    brw_->column("", "Amount", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.TotalAmount.value(), "@n-14.2"); }), 50, ui::Align::Right);
-    brw_->column("", "Invoiced", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyInvoiced.value(), "@n-15.4b"); }), 40, ui::Align::Right);
+    brw_->column("", "ID", shown([this] { return po::lineShown(cur_.rec).id; }), 60);
+    brw_->column("", "Description", shown([this] { return po::lineShown(cur_.rec).description; }), 200);
+    brw_->column("", "Quantity", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyOrdered.value(), "@n-12.4b"); }), 50, ui::Align::Right);
+    brw_->column("", "Unit Price", shown([this] { return cur_.rec.TextFlag ? std::string() : money(rt::Decimal::fromDouble(cur_.rec.UnitPrice, 4), "@n-13.4b"); }), 55, ui::Align::Right);
+    brw_->column("", "Total", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.TotalAmount.value(), "@n-13.2b"); }), 55, ui::Align::Right);
     brw_->onPage(greenBar);
 
-    invSrc_.field("ID", [](const APInvRecord& r) { return std::to_string(1000000000 + r.InvoiceID); }).order("ID").identity([](const APInvRecord& r) {
-      return int64_t(r.InvoiceID);
+    invSrc_.field("ID", [](const po::ReconcilingInvoice& r) { return std::to_string(1000000000 + r.inv.InvoiceID); }).order("ID").identity([](const po::ReconcilingInvoice& r) {
+      return int64_t(r.inv.InvoiceID);
     });
     inv_ = std::make_unique<ui::Browse>(*this, win["?Invoices"], invSrc_);
-    inv_->column("", "Invoice #", shown([this] { return invCur_.InvoiceNo.str(); }), 60);
-    inv_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(invCur_.InvoiceDate)); }), 45);
-    inv_->column("", "Description", shown([this] { return invCur_.Description.str(); }), 150);
-    inv_->column("", "Amount", shown([this] { return money(invCur_.ApprovedAmount.value(), "@n-14.2"); }), 55, ui::Align::Right);
+    inv_->column("", "Invoice #", shown([this] { return invCur_.inv.InvoiceNo.str(); }), 100);
+    inv_->column("", "Date", shown([this] { return rt::Picture("@d1").format(static_cast<long long>(invCur_.inv.InvoiceDate)); }), 45);
+    inv_->column("", "Quantity Reconciled", shown([this] { return money(invCur_.quantity, "@n-13.2"); }), 70, ui::Align::Right);
+    inv_->column("", "Amount Reconciled", shown([this] { return money(invCur_.amount, "@n-15.2"); }), 70, ui::Align::Right);
+    inv_->onPage(greenBar);
     imgSrc_.field("ID", [](const ImagesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const ImagesRecord& r) {
       return int64_t(r.RecordID);
     });
     img_ = std::make_unique<ui::Browse>(*this, win["?Attachments"], imgSrc_);
-    img_->column("", "Caption", shown([this] { return imgCur_.Caption.str(); }), 140);
+    img_->onPage(greenBar);
+    img_->column("", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
     img_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
     img_->column("", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
     noteSrc_.field("ID", [](const NotesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const NotesRecord& r) {
@@ -1486,9 +1487,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   static constexpr int kAttachmentsTab = 3;
   static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;
   std::optional<PreviewBox> previewBox_;
-  std::vector<APInvRecord> invoices_;
-  APInvRecord invCur_;
-  ui::VectorSource<APInvRecord> invSrc_{invoices_, invCur_};
+  std::vector<po::ReconcilingInvoice> invoices_;
+  po::ReconcilingInvoice invCur_;
+  ui::VectorSource<po::ReconcilingInvoice> invSrc_{invoices_, invCur_};
   std::unique_ptr<ui::Browse> inv_;
   std::vector<ImagesRecord> images_;
   ImagesRecord imgCur_;

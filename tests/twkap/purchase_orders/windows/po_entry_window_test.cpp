@@ -281,7 +281,7 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
     EXPECT_FALSE(showed("Save Unit Price?")) << "the new vendor's own price";
     EXPECT_EQ(f.text("?EnteredVendor"), "8");
     EXPECT_EQ(f.text("?LocalVendorName"), "Acorn Tools");
-    EXPECT_NE(f.cell("?Lines", 1, 7).find("22.50"), std::string::npos) << f.cell("?Lines", 1, 7);
+    EXPECT_NE(f.cell("?Lines", 1, 5).find("22.50"), std::string::npos) << f.cell("?Lines", 1, 5);
     f.press("?OK");
   });
   const auto heads = all<POMasterRecord>("POMaster");
@@ -315,6 +315,51 @@ TEST_F(Entry, HigherPriorityVendorsOfTheLineLastPricedFromTheMenu) {
   });
   BrowsePriorityQ();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "5", 10)});
+  APInvRecord inv;
+  inv.InvoiceID = 41;
+  inv.InvoiceNo = "INV-41";
+  inv.POID = id;
+  put("APInv", inv);
+  uint32_t n = 0;
+  for (const char* amount : {"25", "10"}) {
+    APDetailRecord d;
+    d.DetailID = ++n;
+    d.InvoiceID = 41;
+    d.Quantity = dec(n == 1 ? "2.5" : "1");
+    d.Amount = dec(amount);
+    put("APDetail", d);
+  }
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_EQ(f.control("?ReconTab").weight(), 700);
+    ASSERT_EQ(f.rows("?Invoices").size(), 1u);
+    EXPECT_EQ(f.cell("?Invoices", 1, 1), "INV-41");
+    EXPECT_EQ(f.cell("?Invoices", 1, 3), "3.50");
+    EXPECT_EQ(f.cell("?Invoices", 1, 4), "35.00");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Text");
+      EXPECT_TRUE(l.hidden("?POD:Description"));
+      l.type("?POD:Text", "Deliver between 7 and 9 in the morning, gate B");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    ASSERT_EQ(f.rows("?Lines").size(), 2u);
+    EXPECT_EQ(f.cell("?Lines", 2, 1), "Text");
+    EXPECT_EQ(f.cell("?Lines", 2, 2), "Deliver between 7 and 9 in ...");
+    EXPECT_EQ(f.cell("?Lines", 2, 5), "") << "a text line has no total";
+    f.press("?OK");
+  });
+  const auto lines = po::linesOf(id);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].Text.str(), "Deliver between 7 and 9 in the morning, gate B");
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
     drv.answer(1);   // "Confirm Price Change": Yes
     f.type("?EnteredVendor", "7");
     EXPECT_TRUE(showed("Confirm Price Change"));
-    EXPECT_NE(f.cell("?Lines", 1, 7).find("10.00"), std::string::npos) << f.cell("?Lines", 1, 7);
+    EXPECT_NE(f.cell("?Lines", 1, 5).find("10.00"), std::string::npos) << f.cell("?Lines", 1, 5);
     f.choose("?POM:ShipToType", "Vendor");
     EXPECT_FALSE(f.hidden("?POM:ShipToVendor"));
     f.type("?POM:ShipToVendor", "7");
