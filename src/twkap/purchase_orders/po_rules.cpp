@@ -867,6 +867,21 @@ bool deletePONote(uint32_t recordId) {
   return true;
 }
 
+bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.RecordID = recordId;
+  if (!ok(n.acc.TryFetch(n.buf.KeyRecordID)) || clip(n.buf.FileName.str()) != "POMaster") return false;
+  n.buf.Heading = heading;
+  n.buf.Note = text;
+  if (!ok(n.acc.TryUpdate())) {
+    notify(errorTail(" Saving Notes"));
+    return false;
+  }
+  return true;
+}
+
 void logPOActivity(const std::string& what, const POMasterRecord& head) {
   std::string text = what;
   if (!clip(head.PONumber.str()).empty()) text += " #" + clip(head.PONumber.str());

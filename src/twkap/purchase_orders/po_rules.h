@@ -103,6 +103,7 @@ std::vector<ImagesRecord> attachmentsOf(uint32_t poid);
 std::vector<NotesRecord> notesOf(uint32_t poid);
 bool addPONote(uint32_t poid, const std::string& heading, const std::string& text);
 bool deletePONote(uint32_t recordId);
+bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text);
 
 // The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
 // Order", with the PO's number and vendor, when the company logs user activity.

@@ -716,7 +716,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.list("?Notes");
     win.row();
     win.button("?AddNote", "Add &Note");
+    win.button("?ChangeNote", "Change Note");
     win.button("?DeleteNote", "Delete Note");
+    win.button("?TagNote", "&Tag");
+    win.button("?UntagAll", "&Untag all");
+    win.button("?TagAll", "Tag &all");
     win.end();
     win.end();
     win.end();
@@ -784,6 +788,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       return int64_t(r.RecordID);
     });
     note_ = std::make_unique<ui::Browse>(*this, win["?Notes"], noteSrc_);
+    note_->onPage(greenBar);
+    note_->column("", "", shown([this] { return noteTagged(noteCur_.RecordID) ? std::string("*") : std::string(); }), 10);
     note_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(noteCur_.Date)); }), 45);
     note_->column("", "User", shown([this] { return noteCur_.UserID.str(); }), 25);
     note_->column("", "Heading", shown([this] { return noteCur_.Heading.str(); }), 80);
@@ -820,6 +826,21 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?AddNote", [this] { addNote(); });
+    onAccepted("?ChangeNote", [this] { changeNote(); });
+    onKey("?Notes", ui::MouseLeft2, [this] { press("?ChangeNote"); });
+    onAccepted("?TagNote", [this] { tagNote(); });
+    onKey("?Notes", ui::SpaceKey, [this] { tagNote(); });
+    onAccepted("?UntagAll", [this] {
+      untagAllNotes();
+      reloadNotes();
+    });
+    onAccepted("?TagAll", [this] {
+      win.busy(true);
+      untagAllNotes();
+      for (const auto& n : notes_) toggleNoteTag(n.RecordID);
+      win.busy(false);
+      reloadNotes();
+    });
     onAccepted("?MoreVendorInfo", [this] { moreVendorInfo(); });
     onAccepted("?POM:DefaultJob", [this] {
       if (!acceptingAll()) defaultJobTaken(false);
@@ -901,7 +922,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
   }
 
+  ui::Level Kill() override {
+    untagAllNotes();
+    return ModuleWindow::Kill();
+  }
   ui::Level Init() override {
+    untagAllNotes();
+    win.alert(ui::InsertKey);
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
     prime();
     const ui::Level l = ModuleWindow::Init();
@@ -931,6 +958,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     }
     if (event() == ui::Event::Dropped) {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
+      return ui::Level::Notify;
+    }
+    // Insert adds on the tab showing: a line, attachments or a note
+    if (event() == ui::Event::AlertKey && keyCode() == ui::InsertKey) {
+      static const char* const add[] = {"?Insert", "", "?Attach", "?AddNote"};
+      const int tab = win["?Sheet"].choice();
+      if (tab >= 1 && tab <= 4 && *add[tab - 1]) press(add[tab - 1]);
       return ui::Level::Notify;
     }
     return ModuleWindow::TakeWindowEvent();
@@ -1000,7 +1034,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     captions();
     preview();
     const bool stored = h_.POID != 0 && !viewOnly_;
-    for (const char* b : {"?Attach", "?DeleteAttachment", "?AddNote", "?DeleteNote"}) win[b].disable(!stored);
+    for (const char* b : {"?Attach", "?ChangeAttachment", "?DeleteAttachment", "?AddNote", "?ChangeNote", "?DeleteNote"}) win[b].disable(!stored);
   }
 
   void captions() {
@@ -1110,6 +1144,28 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?LocalVendorName"].items(names, ids);
     vendorPick_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     win["?LocalVendorName"].display();
+  }
+
+  // The highlighted note tagged or untagged; it stays highlighted.
+  void tagNote() {
+    if (!note_->fetchSelected()) return;
+    const int at = note_->selected();
+    toggleNoteTag(noteCur_.RecordID);
+    reloadNotes();
+    note_->selectRow(at);
+  }
+  void reloadNotes() {
+    const int at = note_->selected();
+    noteSrc_.reset();
+    note_->resetFromStart();
+    if (at > 0 && at <= int(notes_.size())) note_->selectRow(at);
+  }
+  void changeNote() {
+    if (viewOnly_ || !note_->fetchSelected()) return;
+    std::string heading = clip(noteCur_.Heading.str()), text = noteCur_.Note.str();
+    if (!NoteDialog(heading, text)) return;
+    po::changePONote(noteCur_.RecordID, heading, text);
+    loadTabs();
   }
 
   void addNote() {

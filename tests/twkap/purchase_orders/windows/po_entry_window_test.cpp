@@ -363,3 +363,42 @@ TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
+  changePO(id, [&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Gate");
+      n.type("?Note", "North gate");
+      n.press("?OK");
+    });
+    f.key("", ui::InsertKey);   // Insert on the Notes tab adds a note
+    ASSERT_EQ(f.rows("?Notes").size(), 2u);
+    f.select("?Notes", 1).key("?Notes", ui::SpaceKey);
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    f.press("?TagNote");   // the same note again: untagged
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "");
+    f.press("?TagAll");
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "*");
+    f.press("?UntagAll");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Phone");
+      n.press("?OK");
+    });
+    f.select("?Notes", 1).press("?ChangeNote");
+    f.press("?Cancel");
+  });
+  const auto notes = po::notesOf(id);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].Heading.str(), "Phone");
+  EXPECT_EQ(TagQue2.records(), 0u) << "the tags go when the form closes";
+}
+
+}  // namespace
