@@ -12,6 +12,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/purchase_orders/po_pricing.h"
@@ -189,6 +190,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
     newVendor_ = 0;
+    canada_ = canadaMode();
+    invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
     type_ = rec_.TextFlag ? "Text" : clip(rec_.DetailType.str());
     if (type_.empty()) type_ = "Job";
     qty_ = rec_.QtyOrdered;
@@ -217,6 +220,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5"));
     win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2"));
     win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
+    win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
+    win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
     win.end();
     win.group("?PriorityGroup", "Priority Vendors for this Item ID");
     win.list("?PriorityList");
@@ -290,7 +295,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     for (const char* eq : {"?POD:JobID", "?POD:CostCode", "?POD:ChangeOrderDetailID"}) win[eq].hide(type_ != "Job");
     win["?POD:Account"].hide(type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
-    for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount", "?POD:Taxable"}) win[eq].hide(text);
+    for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
+    // in Canada mode a line is subject to GST, PST or both
+    win["?POD:Taxable"].hide(text || canada_);
+    win["?LOC:GST"].hide(text || !canada_);
+    win["?LOC:PST"].hide(text || !canada_);
     win["?PriorityGroup"].hide(type_ != "Inventory" || !showPriority());
   }
   static bool showPriority() {
@@ -365,6 +374,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.UnitName = p.unit;
       price_ = p.price.rounded(5);
       if (rec_.Taxable == 1 && !p.taxable) rec_.Taxable = 0;
+      invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
       minimum_ = p.minimum;
       if (p.vendorPrice) {
         vendorPriceFound_ = true;
@@ -468,6 +478,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.Text = std::string();
       rec_.TextFlag = 0;
       rec_.DetailType = type_;
+      if (canada_) rec_.Taxable = invoices::canadianTaxCode(gst_, pst_);
       rec_.QtyOrdered = qty_;
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
@@ -522,7 +533,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   uint32_t& newVendor_;
   uint32_t chosenVendor_ = 0;
   int req_;
-  bool viewOnly_ = false, vendorPriceFound_ = false;
+  bool viewOnly_ = false, vendorPriceFound_ = false, canada_ = false, gst_ = false, pst_ = false;
   std::string type_;
   rt::Decimal qty_, price_, minimum_;
   std::vector<po::PriorityVendor> prioRows_;
@@ -641,7 +652,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
     win.dropList("?LocalVendorName", "", ui::use(vendorPick_));
+    win.row();
+    win.string("?APV:Phone", shown([this] { return phone_; }));
+    win.string("?APV:Fax", shown([this] { return fax_; }));
+    win.end();
+    win.row();
     win.button("?MoreVendorInfo", "&More Vendor Info");
+    win.button("?Envelope", "Envelope / Label");
+    win.end();
     win.entry("?POM:Terms", "Terms", text(h_.Terms));
     win.end();
     win.group("?ShipGroup", "Ship To");
@@ -680,6 +698,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:FOB", "FOB", text(h_.FOB));
     win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
     win.check("?POM:Taxable", "Taxable", ui::use(h_.Taxable, "@n1"));
+    win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
+    win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
     win.end();
     win.end();
     win.sheet("?Sheet");
@@ -715,6 +735,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.tab("?NotesTab", "Notes");
     win.list("?Notes");
     win.row();
+    win.button("?SendTo", "", "Send List Contents to ...").icon("sendto.ico");
     win.button("?AddNote", "Add &Note");
     win.button("?ChangeNote", "Change Note");
     win.button("?DeleteNote", "Delete Note");
@@ -826,6 +847,21 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?AddNote", [this] { addNote(); });
+    onAccepted("?SendTo", [this] {
+      if (notes_.empty()) return;
+      sendListContents(*note_, "Notes for PO " + clip(h_.PONumber.str()) + " to Vendor (" + std::to_string(h_.VendorID) + ") " + vendorName_, false);
+    });
+    onAccepted("?Envelope", [this] {
+      APVendorRecord v;
+      if (!h_.VendorID || !invoices::readVendor(h_.VendorID, v)) return;
+      printEnvelope({v.VendorName.str(), v.Address.str(), v.Address2.str(), po::cityStateZip(v.City.str(), v.State.str(), v.Zip.str())});
+    });
+    for (const char* box : {"?LOC:GST", "?LOC:PST"})
+      onAccepted(box, [this, box] {
+        win[box].update();
+        h_.Taxable = invoices::canadianTaxCode(gst_, pst_);
+        totals();
+      });
     onAccepted("?ChangeNote", [this] { changeNote(); });
     onKey("?Notes", ui::MouseLeft2, [this] { press("?ChangeNote"); });
     onAccepted("?TagNote", [this] { tagNote(); });
@@ -937,6 +973,19 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?LookupDefaultJob"].hide(GENERIC != 0);
     shipToShape();
     if (!older_) win["?POM:ShipToProvince"].hide(GENERIC == 0);
+    // Canada mode: GST and PST boxes in place of Taxable
+    win["?POM:Taxable"].hide(canada_);
+    win["?LOC:GST"].hide(!canada_);
+    win["?LOC:PST"].hide(!canada_);
+    // the dates the company does not use are hidden
+    {
+      const SystemsRecord sys = readCompanySettings();
+      win["?POM:DeliverAfterDate"].hide(sys.POShowAcceptDate == 0);
+      win["?POM:DeliveryDate"].hide(sys.POShowDeliveryDate == 0);
+      win["?POM:DeadlineDate"].hide(sys.POShowDeadlineDate == 0);
+    }
+    // a user without the right to change PO numbers keeps a stored PO's number
+    if (req_ != ui::InsertRecord && !changePONumbersRight()) win["?POM:PONumber"].disable();
     if (viewOnly_) {
       win["?OK"].disable();
       for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom", "?LookupVendor", "?LocalVendorName"})
@@ -987,6 +1036,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_.PreparedDate = rt::today();
       h_.ShipToType = "Company";
       h_.TaxRate = defaultTaxRate();
+      if (canada_) {
+        const SystemsRecord sys = readCompanySettings();
+        h_.CheckNo = clip(sys.Province.str()).empty() ? sys.State.str() : sys.Province.str();
+      }
       h_.PreparedBy = po::purchasingAgentOf(UserID.str());
       po::ensurePurchasingAgent(h_.PreparedBy.str(), UserID.str(), rt::today());
       proposed_ = po::autoNumbering() ? po::proposedPONumber() : 0;
@@ -1002,6 +1055,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
     enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     vendorName_ = vendorName(h_.VendorID);
+    vendorPhones();
+    invoices::canadianTaxBoxes(h_.Taxable, gst_, pst_);
   }
 
   std::vector<PODetailRecord> records() const {
@@ -1035,6 +1090,21 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     preview();
     const bool stored = h_.POID != 0 && !viewOnly_;
     for (const char* b : {"?Attach", "?ChangeAttachment", "?DeleteAttachment", "?AddNote", "?ChangeNote", "?DeleteNote"}) win[b].disable(!stored);
+  }
+
+  void vendorPhones() {
+    APVendorRecord v;
+    const bool found = h_.VendorID && invoices::readVendor(h_.VendorID, v);
+    phone_ = found ? clip(v.Phone.str()) : std::string();
+    fax_ = found ? clip(v.Fax.str()) : std::string();
+  }
+  static bool changePONumbersRight() {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    a.Open();
+    b.clear();
+    b.UserID = UserID.str();
+    return a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && b.ChangePONumbers != 0;
   }
 
   void captions() {
@@ -1370,6 +1440,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     enteredVendor_ = std::to_string(id);
     vendorName_ = clip(v.VendorName.str());
     h_.Terms = rt::cutChars(clip(v.DueTerms.str()), 15);
+    vendorPhones();
     vendorList();
     win.displayAll();
     reprice(exceptLine);
@@ -1538,7 +1609,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   bool canada_ = false, viewOnly_ = false;
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
   uint32_t proposed_ = 0;
-  std::string enteredVendor_, vendorName_, vendorPick_;
+  std::string enteredVendor_, vendorName_, vendorPick_, phone_, fax_;
+  bool gst_ = false, pst_ = false;
   rt::Decimal taxRate_;
   static constexpr int kAttachmentsTab = 3;
   static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;

@@ -7,6 +7,7 @@
 
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/pst_rates.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 
@@ -399,6 +400,64 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].Heading.str(), "Phone");
   EXPECT_EQ(TagQue2.records(), 0u) << "the tags go when the form closes";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, CanadaModeTaxesByGSTAndPSTBoxes) {
+  ASSERT_TRUE(ensurePSTRates());
+  setSystems([](SystemsRecord& s) {
+    s.CanadaMode = 1;
+    s.GSTRate = 5;
+    s.Province = "ON";
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?POM:Taxable"));
+    EXPECT_FALSE(f.hidden("?LOC:GST"));
+    EXPECT_EQ(f.text("?POM:CheckNo"), "ON") << "the company's province";
+    f.type("?EnteredVendor", "7");
+    auto line = [&](const char* amount) {
+      drv.onOpen("Adding Purchase Order Detail", [&, amount](ui::Screen& l) {
+        l.choose("?Type", "G/L Account");
+        l.type("?POD:Account", "5000");
+        l.type("?POD:Description", "Lumber");
+        l.type("?Quantity", "1");
+        l.type("?UnitPrice", amount);
+        l.press("?OK");
+      });
+      f.press("?Insert");
+    };
+    line("200");                  // subject to GST and PST
+    f.check("?LOC:PST", false);   // the next line GST only
+    line("100");
+    f.check("?LOC:PST", true);
+    EXPECT_EQ(f.text("?POM:DiscountAmount"), "15.00");
+    EXPECT_EQ(f.text("?POM:OtherCharges"), "16.00");
+    EXPECT_NE(f.text("?POM:POAmount").find("331.00"), std::string::npos) << f.text("?POM:POAmount");
+    f.press("?OK");
+  });
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].Taxable, 1);
+  EXPECT_EQ(Decimal(heads[0].POAmount), dec("331"));
+}
+
+TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  setSystems([](SystemsRecord& s) { s.POShowDeliveryDate = 1; });
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?POM:DeliverAfterDate"));
+    EXPECT_FALSE(f.hidden("?POM:DeliveryDate"));
+    EXPECT_TRUE(f.hidden("?POM:DeadlineDate"));
+    EXPECT_TRUE(f.disabled("?POM:PONumber")) << "the user may not change PO numbers";
+    f.press("?Cancel");
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_FALSE(f.disabled("?POM:PONumber")) << "a new PO's number can be typed";
+    f.press("?Cancel");
+  });
 }
 
 }  // namespace
