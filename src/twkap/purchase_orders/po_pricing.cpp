@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "rt/text.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_tab_lists.h"
@@ -417,6 +418,81 @@ bool warnDuplicatePONumbers() {
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
   std::string t = clip(city).empty() ? clip(state) : clip(city) + ", " + clip(state);
   return rt::cutChars(t + "  " + clip(zip), 40);
+}
+
+std::string completePOCostCode(const std::string& typed, int codeLen) {
+  const std::string code = clip(typed);
+  if (int(code.size()) < codeLen) return code;
+  return invoices::completeCostCodeOnEnter(code, codeLen);
+}
+
+CostCodeState costCodeState(const std::string& job, const std::string& costCode) {
+  CostCodeState s;
+  Local<JCCostRecord> jcc("JCCost");
+  jcc.acc.Open();
+  jcc.buf.clear();
+  jcc.buf.JobID = job;
+  jcc.buf.EntryMask = costCode;
+  if (clip(job).empty() || clip(costCode).empty() || !ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) return s;
+  s.found = true;
+  s.inactive = jcc.buf.Inactive != 0;
+  s.entryMask = clip(jcc.buf.EntryMask.str());
+  s.description = clip(jcc.buf.Description.str());
+  s.costType = clip(jcc.buf.CostType.str());
+  s.vendor = jcc.buf.VendorNo;
+  return s;
+}
+
+bool assignSubcontractor(const std::string& job, const std::string& costCode, uint32_t vendor) {
+  Local<JCCostRecord> jcc("JCCost");
+  jcc.acc.Open();
+  jcc.buf.clear();
+  jcc.buf.JobID = job;
+  jcc.buf.EntryMask = costCode;
+  if (!ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) return false;
+  jcc.buf.VendorNo = vendor;
+  if (!ok(jcc.acc.TryUpdate())) {
+    notify(errorTail(" Saving JCCost"));
+    return false;
+  }
+  return true;
+}
+
+LineRefusal checkPOLine(const PODetailRecord& l) {
+  if (l.TextFlag) return {};
+  const std::string type = clip(l.DetailType.str());
+  if (clip(l.Description.str()).empty()) return {"?POD:Description", "", ""};
+  if (l.UnitPrice == 0) return {"=", "", ""};
+  if (type.empty()) return {"?Type", "", ""};
+  if (type == "G/L Account") {
+    Local<GLMasterRecord> gl("GLMaster");
+    gl.acc.Open();
+    gl.buf.clear();
+    gl.buf.Account = l.Account.str();
+    if (clip(l.Account.str()).empty() || !ok(gl.acc.TryFetch(gl.buf.KeyAccount))) return {"?POD:Account", "", ""};
+  } else if (type == "Job") {
+    if (!jobState(clip(l.JobID.str())).found) return {"?POD:JobID", "", ""};
+    if (!costCodeState(l.JobID.str(), l.CostCode.str()).found) return {"?POD:CostCode", "", ""};
+  } else if (type == "Equipment") {
+    if (clip(l.EquipmentID.str()).empty()) return {"?POD:EquipmentID", "", ""};
+    if (clip(l.CostCategory.str()).empty()) return {"?POD:CostCategory", "", ""};
+  } else if (type == "Inventory") {
+    if (clip(l.ItemID.str()).empty()) return {"?POD:ItemID", "", ""};
+    Local<INMasterRecord> inm("INMaster");
+    inm.acc.Open();
+    inm.buf.clear();
+    inm.buf.ItemID = l.ItemID.str();
+    if (!ok(inm.acc.TryFetch(inm.buf.KeyItemID))) return {"?POD:ItemID", "Please select a valid Item ID.", "Invalid Item"};
+    if (inm.buf.NoQuantityTracking)
+      return {"?Type", "This item has been exempted from quantity tracking, |and therefore cannot be applied to inventory.", "Exempt Item"};
+  }
+  return {};
+}
+
+uint8_t lineReconciliation(const PODetailRecord& l) {
+  const rt::Decimal invoiced(l.QtyInvoiced), ordered(l.QtyOrdered);
+  if (invoiced.isZero() || invoiced.sign() < 0) return 0;
+  return invoiced < ordered ? 1 : 2;
 }
 
 }  // namespace twkap::po

@@ -94,6 +94,29 @@ struct JobState {
 };
 JobState jobState(const std::string& job);
 
+// A cost code as typed on a PO line: exactly `codeLen` characters take the letter M; one more whose
+// last character is a keypad digit takes that digit's cost-type letter (1 L, 2 M, 3 S, '.' E, 6 G,
+// 9 B); anything else stays as typed.
+std::string completePOCostCode(const std::string& typed, int codeLen);
+// A job's budget line as PO entry sees it.
+struct CostCodeState {
+  bool found = false, inactive = false;
+  std::string entryMask, description, costType;
+  uint32_t vendor = 0;   // the subcontractor the budget line is tied to; 0: none
+};
+CostCodeState costCodeState(const std::string& job, const std::string& costCode);
+// Ties the budget line to the vendor as its subcontractor.  False after a message.
+bool assignSubcontractor(const std::string& job, const std::string& costCode, uint32_t vendor);
+
+// The checks of a PO line's OK, in order: the control to go back to ("" when the line may be
+// taken; "=" to stay where the cursor is), with a message for the two that explain themselves.
+struct LineRefusal {
+  std::string field, text, title;
+};
+LineRefusal checkPOLine(const PODetailRecord& line);
+// 0 nothing invoiced, 1 part of the ordered quantity invoiced, 2 all of it.
+uint8_t lineReconciliation(const PODetailRecord& line);
+
 // Another PO already holding `number` (0: none).
 uint32_t poWithNumber(const std::string& number, uint32_t except);
 bool warnDuplicatePONumbers();

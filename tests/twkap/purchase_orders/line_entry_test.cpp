@@ -194,3 +194,96 @@ TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompletePOCostCode, TypeLettersFromTheKeypad) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  // CostCodeLen 4, as the line form completes it
+  const std::vector<Case> cases = {{"1234", "1234M"}, {"1234.", "1234E"}, {"12349", "1234B"}, {"12341", "1234L"}, {"12343", "1234S"},
+                                   {"12346", "1234G"}, {"12342", "1234M"}, {"12347", "12347"}, {"123", "123"},      {"", ""},
+                                   {"1234L", "1234L"}};
+  for (const auto& c : cases) EXPECT_EQ(po::completePOCostCode(c.typed, 4), c.stored) << c.typed;
+}
+
+TEST_F(Entry, TheChecksOfALineAtOK) {
+  GLMasterRecord g;
+  g.Account = "5000";
+  put("GLMaster", g);
+  JCHeaderRecord j;
+  j.JobID = "1001";
+  put("JCHeader", j);
+  INMasterRecord exempt;
+  exempt.ItemID = "LABEL";
+  exempt.NoQuantityTracking = 1;
+  put("INMaster", exempt);
+  auto line = [](const char* type, const char* description, double price) {
+    PODetailRecord l;
+    l.DetailType = type;
+    l.Description = description;
+    l.UnitPrice = price;
+    return l;
+  };
+  struct Case {
+    const char* name;
+    PODetailRecord line;
+    const char* field;
+    const char* title;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no description", line("Job", "", 1), "?POD:Description", ""});
+  cases.push_back({"a zero price stays put", line("Job", "Rebar", 0), "=", ""});
+  cases.push_back({"no detail type", line("", "Rebar", 1), "?Type", ""});
+  auto gl = line("G/L Account", "Rent", 1);
+  gl.Account = "9999";
+  cases.push_back({"an account not on file", gl, "?POD:Account", ""});
+  gl.Account = "5000";
+  cases.push_back({"an account on file", gl, "", ""});
+  auto job = line("Job", "Rebar", 1);
+  job.JobID = "7777";
+  cases.push_back({"a job not on file", job, "?POD:JobID", ""});
+  job.JobID = "1001";
+  job.CostCode = "999999M";
+  cases.push_back({"a cost code the job has no budget for", job, "?POD:CostCode", ""});
+  job.CostCode = "010100L";
+  cases.push_back({"a budgeted cost code", job, "", ""});
+  auto eq = line("Equipment", "Fuel", 1);
+  cases.push_back({"no equipment", eq, "?POD:EquipmentID", ""});
+  eq.EquipmentID = "CRANE";
+  cases.push_back({"no cost category", eq, "?POD:CostCategory", ""});
+  auto inv = line("Inventory", "Bolts", 1);
+  cases.push_back({"no item", inv, "?POD:ItemID", ""});
+  inv.ItemID = "NOSUCH";
+  cases.push_back({"an item not on file", inv, "?POD:ItemID", "Invalid Item"});
+  inv.ItemID = "LABEL";
+  cases.push_back({"an item exempt from quantity tracking", inv, "?Type", "Exempt Item"});
+  inv.ItemID = "BOLT";
+  cases.push_back({"a stock item", inv, "", ""});
+  auto text = line("", "", 0);
+  text.TextFlag = 1;
+  cases.push_back({"a text line", text, "", ""});
+  for (const auto& c : cases) {
+    const auto r = po::checkPOLine(c.line);
+    EXPECT_EQ(r.field, c.field) << c.name;
+    EXPECT_EQ(r.title, c.title) << c.name;
+  }
+}
+
+TEST(LineReconciliation, ByTheQuantityInvoiced) {
+  struct Case {
+    const char* ordered;
+    const char* invoiced;
+    uint8_t state;
+  };
+  for (const Case& c : std::vector<Case>{{"10", "0", 0}, {"10", "4", 1}, {"10", "10", 2}, {"10", "12", 2}, {"0", "0", 0}}) {
+    PODetailRecord l;
+    l.QtyOrdered = dec(c.ordered);
+    l.QtyInvoiced = dec(c.invoiced);
+    EXPECT_EQ(po::lineReconciliation(l), c.state) << c.ordered << "/" << c.invoiced;
+  }
+}
+
+}  // namespace

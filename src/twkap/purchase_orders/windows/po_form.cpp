@@ -14,6 +14,7 @@
 #include "twkap/frame/edit_menu.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -252,6 +253,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?POD:JobID", [this] {
       if (!acceptingAll()) jobTaken();
     });
+    onAccepted("?POD:CostCode", [this] {
+      if (!acceptingAll()) costCodeTaken();
+    });
     onAccepted("?Quantity", [this] {
       if (acceptingAll()) return;
       win["?Quantity"].update();
@@ -414,6 +418,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // A job typed on a job line: open to new transactions, confirmed when inactive, its important notes.
   void jobTaken() {
     win["?POD:JobID"].update();
+    if (!clip(rec_.JobID.str()).empty() && !po::jobState(clip(rec_.JobID.str())).found) {
+      // a job not on file is chosen from the job list
+      JCH.clear();
+      JCH.JobID = rec_.JobID.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      const bool chosen = GlobalResponse == ui::RequestCompleted;
+      GlobalRequest = GlobalResponse = 0;
+      if (!chosen) {
+        select("?POD:JobID");
+        return;
+      }
+      rec_.JobID = JCH.JobID.str();
+      win["?POD:JobID"].display();
+    }
     const std::string job = clip(rec_.JobID.str());
     const auto j = po::jobState(job);
     if (!j.found) return;
@@ -429,6 +448,49 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     rec_.JobID = std::string();
     win["?POD:JobID"].display();
     select("?POD:JobID");
+  }
+
+  // The cost code typed: its type letter completed, chosen from the job's budget lines when it is
+  // not one of them, refused when inactive; the budget line's subcontractor reminded of or assigned.
+  void costCodeTaken() {
+    win["?POD:CostCode"].update();
+    const std::string job = clip(rec_.JobID.str());
+    rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
+    win["?POD:CostCode"].display();
+    if (clip(rec_.CostCode.str()).empty()) return;
+    auto c = po::costCodeState(job, rec_.CostCode.str());
+    if (!c.found) {
+      JobField = job;
+      JCC.clear();
+      JCC.EntryMask = rec_.CostCode.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCCOST();
+      const bool chosen = GlobalResponse == ui::RequestCompleted;
+      GlobalRequest = GlobalResponse = 0;
+      if (!chosen) {
+        select("?POD:CostCode");
+        return;
+      }
+      rec_.CostCode = JCC.EntryMask.str();
+      win["?POD:CostCode"].display();
+      c = po::costCodeState(job, rec_.CostCode.str());
+    }
+    if (c.inactive) {
+      ui::message("Cost Code " + c.entryMask + " - " + c.description + "|has been marked inactive.", "Cannot Select Inactive Cost Code", ui::Icon::Hand);
+      rec_.CostCode = std::string();
+      win["?POD:CostCode"].display();
+      select("?POD:CostCode");
+      return;
+    }
+    invoices::WindowPrompts prompts;
+    if (c.vendor && c.vendor != vendor_) {
+      invoices::vendorPreferenceReminder(prompts, job, c.entryMask, vendor_);
+    } else if (c.costType == "S" && !c.vendor && vendor_ &&
+               ui::message("A subcontractor has not yet been assigned to Cost Code|" + c.entryMask + " on this job. Would you like to assign|Vendor " +
+                               std::to_string(vendor_) + " (" + vendorName(vendor_) + ")?",
+                           "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+      po::assignSubcontractor(job, c.entryMask, vendor_);
+    }
   }
 
   void refreshPriority() {
@@ -482,17 +544,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.QtyOrdered = qty_;
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
-      if (type_ == "Job" && (clip(rec_.JobID.str()).empty() || clip(rec_.CostCode.str()).empty())) {
-        ui::message("A job line needs a job and a cost code.", "Job Required", ui::Icon::Exclamation);
-        select(clip(rec_.JobID.str()).empty() ? "?POD:JobID" : "?POD:CostCode");
+      // the distribution must be on file: the cursor goes back to what is missing
+      const po::LineRefusal r = po::checkPOLine(rec_);
+      if (!r.field.empty()) {
+        if (!r.text.empty()) ui::message(r.text, r.title, ui::Icon::Information);
+        if (r.field != "=") select(r.field);
         return;
       }
+      if (!(line_.Reconciliation == 2 && rt::Decimal(line_.QtyOrdered) == qty_)) rec_.Reconciliation = po::lineReconciliation(rec_);
       if (type_ == "Inventory") {
-        if (clip(rec_.ItemID.str()).empty()) {
-          ui::message("An inventory line needs an item.", "Item Required", ui::Icon::Exclamation);
-          select("?POD:ItemID");
-          return;
-        }
         rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
         priceFile();
       }

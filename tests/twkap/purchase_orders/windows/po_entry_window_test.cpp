@@ -178,17 +178,12 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  ");
     f.choose("?POM:ShipToType", "Job");
     EXPECT_TRUE(f.hidden("?Alternate"));
-    JCHeaderRecord j;
-    j.JobID = "2001";
-    j.JobName = "Harbor Tower";
-    j.Active = 1;
-    put("JCHeader", j);
     drv.onOpen("Select a Job", [&](ui::Screen& l) {
-      l.select("?Browse:1", 1).press("?Select");
+      l.select("?Browse:1", 2).press("?Select");
     });
     f.type("?POM:ShipToJob", "77");   // no such job: the job list
-    EXPECT_EQ(f.text("?POM:ShipToJob"), "2001");
-    EXPECT_EQ(f.text("?POM:ShipToName"), "Harbor Tower");
+    EXPECT_EQ(f.text("?POM:ShipToJob"), "1002");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Job 1002");
     drv.onOpen("Shipping Information", [&](ui::Screen& w) {
       w.type("?POM:ShipToName", "Dock 4");
       w.type("?POM:ShipVia", "UPS");
@@ -458,6 +453,55 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
     EXPECT_FALSE(f.disabled("?POM:PONumber")) << "a new PO's number can be typed";
     f.press("?Cancel");
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
+  uint32_t n = 0;
+  for (auto [code, type, inactive] : {std::tuple{"030300S", "S", 0}, std::tuple{"040400M", "M", 1}}) {
+    JCCostRecord c;
+    c.JobID = "1001";
+    c.EntryMask = code;
+    c.CostType = type;
+    c.Inactive = uint8_t(inactive);
+    c.CurrentBudget = dec("1000");
+    c.Description = "Line " + std::to_string(++n);
+    c.RecordID = std::string("1001|") + code;
+    put("JCCost", c);
+  }
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:CostCode", "020200");   // six digits: M
+      EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
+      drv.answer(1);
+      l.type("?POD:CostCode", "040400M");
+      EXPECT_TRUE(showed("Cannot Select Inactive Cost Code"));
+      EXPECT_EQ(l.text("?POD:CostCode"), "");
+      drv.answer("&Yes");   // "Assign Subcontractor to Cost Code?"
+      l.type("?POD:CostCode", "0303003");   // keypad 3: S
+      EXPECT_EQ(l.text("?POD:CostCode"), "030300S");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "50");
+      l.press("?OK");   // no description: stays open on it
+      EXPECT_EQ(l.manager().win.focused()->equate(), "?POD:Description");
+      l.type("?POD:Description", "Framing");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    EXPECT_TRUE(showed("Assign Subcontractor to Cost Code?"));
+    f.press("?OK");
+  });
+  for (const auto& c : all<JCCostRecord>("JCCost"))
+    if (c.EntryMask.str() == "030300S") {
+      EXPECT_EQ(c.VendorNo, 7u) << "the PO's vendor is the subcontractor now";
+      EXPECT_EQ(Decimal(c.CommittedCost), dec("100"));
+    }
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?POD:JobID", "1001");
       l.type("?POD:CostCode", "010100L");
+      l.type("?POD:Description", "Forms");
       l.type("?Quantity", "3");
       l.type("?UnitPrice", "100");
       drv.onOpen("Over Budget!", [&](ui::Screen& w) {
@@ -318,6 +319,7 @@ TEST_F(Windows, TheOlderFormTotalsItsShipping) {
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "G/L Account");
       l.type("?POD:Account", "5000");
+      l.type("?POD:Description", "Lumber");
       l.type("?Quantity", "2");
       l.type("?UnitPrice", "10");
       l.press("?OK");

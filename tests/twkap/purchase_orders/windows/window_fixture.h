@@ -23,6 +23,17 @@ class Windows : public Company {
     v.VendorName = "Acme Supply";
     v.Active = 1;
     put("APVendor", v);
+    for (const char* id : {"1001", "1002"}) {
+      JCHeaderRecord j;
+      j.JobID = id;
+      j.JobName = std::string("Job ") + id;
+      j.Active = 1;
+      put("JCHeader", j);
+    }
+    GLMasterRecord g;
+    g.Account = "5000";
+    g.Description = "Materials";
+    put("GLMaster", g);
     // budgets large enough for the lines of these tests
     db::Buffer<JCCostRecord> b("JCCost");
     db::Access<JCCostRecord> a(b);
