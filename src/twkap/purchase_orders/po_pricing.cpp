@@ -465,11 +465,7 @@ LineRefusal checkPOLine(const PODetailRecord& l) {
   if (l.UnitPrice == 0) return {"=", "", ""};
   if (type.empty()) return {"?Type", "", ""};
   if (type == "G/L Account") {
-    Local<GLMasterRecord> gl("GLMaster");
-    gl.acc.Open();
-    gl.buf.clear();
-    gl.buf.Account = l.Account.str();
-    if (clip(l.Account.str()).empty() || !ok(gl.acc.TryFetch(gl.buf.KeyAccount))) return {"?POD:Account", "", ""};
+    if (!accountOnFile(l.Account.str())) return {"?POD:Account", "", ""};
   } else if (type == "Job") {
     if (!jobState(clip(l.JobID.str())).found) return {"?POD:JobID", "", ""};
     if (!costCodeState(l.JobID.str(), l.CostCode.str()).found) return {"?POD:CostCode", "", ""};
@@ -493,6 +489,73 @@ uint8_t lineReconciliation(const PODetailRecord& l) {
   const rt::Decimal invoiced(l.QtyInvoiced), ordered(l.QtyOrdered);
   if (invoiced.isZero() || invoiced.sign() < 0) return 0;
   return invoiced < ordered ? 1 : 2;
+}
+
+DistributionTexts distributionTexts(const PODetailRecord& l) {
+  DistributionTexts d;
+  const std::string type = clip(l.DetailType.str());
+  if (type == "Job") {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.clear();
+    j.buf.JobID = l.JobID.str();
+    if (!clip(l.JobID.str()).empty() && ok(j.acc.TryFetch(j.buf.KeyJobID))) d.first = clip(j.buf.JobName.str());
+    d.second = costCodeState(l.JobID.str(), l.CostCode.str()).description;
+  } else if (type == "G/L Account") {
+    Local<GLMasterRecord> g("GLMaster");
+    g.acc.Open();
+    g.buf.clear();
+    g.buf.Account = l.Account.str();
+    if (!clip(l.Account.str()).empty() && ok(g.acc.TryFetch(g.buf.KeyAccount))) d.first = clip(g.buf.Description.str());
+  } else if (type == "Equipment") {
+    Local<EQHeaderRecord> e("EQHeader");
+    e.acc.Open();
+    e.buf.clear();
+    e.buf.EquipmentID = l.EquipmentID.str();
+    if (!clip(l.EquipmentID.str()).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID))) d.first = clip(e.buf.Description.str());
+    Local<EQCodeRecord> c("EQCode");
+    c.acc.Open();
+    c.buf.clear();
+    c.buf.CategoryID = l.CostCategory.str();
+    if (!clip(l.CostCategory.str()).empty() && ok(c.acc.TryFetch(c.buf.KeyCategoryID))) d.second = clip(c.buf.Description.str());
+  }
+  return d;
+}
+
+bool accountOnFile(const std::string& account) {
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = account;
+  return !clip(account).empty() && ok(g.acc.TryFetch(g.buf.KeyAccount));
+}
+
+bool equipmentOnFile(const std::string& equipment) {
+  Local<EQHeaderRecord> e("EQHeader");
+  e.acc.Open();
+  e.buf.clear();
+  e.buf.EquipmentID = equipment;
+  return !clip(equipment).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID));
+}
+
+ChangeOrderOf changeOrderOf(uint32_t detailId) {
+  ChangeOrderOf c;
+  if (!detailId) return c;
+  Local<JCCODRecord> d("JCCOD");
+  d.acc.Open();
+  d.buf.clear();
+  d.buf.CODID = detailId;
+  if (!ok(d.acc.TryFetch(d.buf.KeyCODID))) return c;
+  Local<JCCOHRecord> h("JCCOH");
+  h.acc.Open();
+  h.buf.clear();
+  h.buf.COID = d.buf.COID;
+  if (!ok(h.acc.TryFetch(h.buf.KeyCOID))) return c;
+  c.found = true;
+  c.number = clip(h.buf.ChangeOrder.str());
+  c.description = clip(h.buf.Description.str());
+  c.costCode = clip(d.buf.CostCode.str());
+  return c;
 }
 
 }  // namespace twkap::po

@@ -108,6 +108,22 @@ CostCodeState costCodeState(const std::string& job, const std::string& costCode)
 // Ties the budget line to the vendor as its subcontractor.  False after a message.
 bool assignSubcontractor(const std::string& job, const std::string& costCode, uint32_t vendor);
 
+// What the line form shows beside a line's distribution: the job's name, the account's or the
+// equipment's description; the cost code's or the cost category's description; blank for what is
+// not on file.
+struct DistributionTexts {
+  std::string first, second;
+};
+DistributionTexts distributionTexts(const PODetailRecord& line);
+bool accountOnFile(const std::string& account);
+bool equipmentOnFile(const std::string& equipment);
+// A change-order detail's change order: its number and description ("" when not on file).
+struct ChangeOrderOf {
+  bool found = false;
+  std::string number, description, costCode;
+};
+ChangeOrderOf changeOrderOf(uint32_t detailId);
+
 // The checks of a PO line's OK, in order: the control to go back to ("" when the line may be
 // taken; "=" to stay where the cursor is), with a message for the two that explain themselves.
 struct LineRefusal {

@@ -191,6 +191,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
     newVendor_ = 0;
+    sys_ = readCompanySettings();
     canada_ = canadaMode();
     invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
     type_ = rec_.TextFlag ? "Text" : clip(rec_.DetailType.str());
@@ -206,14 +207,20 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
     win.text("?POD:Text", "Text", text(rec_.Text));
     win.row();
-    win.entry("?POD:JobID", "Job", text(rec_.JobID));
-    win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
-    win.entry("?POD:ChangeOrderDetailID", "Change Order Detail", ui::use(rec_.ChangeOrderDetailID, "@n_9b"));
-    win.end();
+    win.entry("?POD:JobID", "Job ID", text(rec_.JobID));
     win.entry("?POD:Account", "Account", text(rec_.Account));
+    win.entry("?POD:EquipmentID", "Equipment ID", text(rec_.EquipmentID));
+    win.string("?Distribution1", shown([this] { return dist_.first; }));
+    win.end();
     win.row();
-    win.entry("?POD:EquipmentID", "Equipment", text(rec_.EquipmentID));
+    win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
     win.entry("?POD:CostCategory", "Cost Category", text(rec_.CostCategory));
+    win.string("?Distribution2", shown([this] { return dist_.second; }));
+    win.end();
+    win.row();
+    win.entry("?POD:ChangeOrder", "Change Order", text(rec_.ChangeOrder));
+    win.button("?LookupChangeOrder", "", "Choose the change order").icon("Lookup.ico");
+    win.string("?ChangeOrderDescription", shown([this] { return changeOrderText_; }));
     win.end();
     win.row();
     win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4"));
@@ -223,6 +230,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
     win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
     win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
+    win.end();
+    win.row();
+    win.entry("?POD:DeliverAfterDate", "Accept Date", ui::use(rec_.DeliverAfterDate, "@d1b"));
+    win.entry("?POD:DeliveryDate", "Delivery Date", ui::use(rec_.DeliveryDate, "@d1b"));
+    win.entry("?POD:DeadlineDate", "Deadline Date", ui::use(rec_.DeadlineDate, "@d1b"));
     win.end();
     win.group("?PriorityGroup", "Priority Vendors for this Item ID");
     win.list("?PriorityList");
@@ -245,7 +257,17 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
-    onAccepted("?Type", [this] { shape(); });
+    onAccepted("?Type", [this] {
+      // the fields of the other detail types are emptied
+      win["?Type"].update();
+      if (type_ != "G/L Account") rec_.Account = std::string();
+      if (type_ != "Job") {
+        rec_.JobID = rec_.CostCode = rec_.ChangeOrder = std::string();
+        rec_.ChangeOrderDetailID = 0;
+      }
+      if (type_ != "Equipment") rec_.EquipmentID = rec_.CostCategory = std::string();
+      shape();
+    });
     onAccepted("?POD:ItemID", [this] {
       if (!acceptingAll()) itemChosen();
     });
@@ -255,6 +277,22 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?POD:CostCode", [this] {
       if (!acceptingAll()) costCodeTaken();
+    });
+    onAccepted("?POD:ChangeOrder", [this] {
+      if (!acceptingAll()) changeOrderTaken();
+    });
+    onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
+    onAccepted("?POD:Account", [this] {
+      if (!acceptingAll()) accountTaken();
+    });
+    onAccepted("?POD:EquipmentID", [this] {
+      if (!acceptingAll()) equipmentTaken();
+    });
+    onAccepted("?POD:CostCategory", [this] {
+      if (!acceptingAll()) {
+        win["?POD:CostCategory"].update();
+        describe();
+      }
     });
     onAccepted("?Quantity", [this] {
       if (acceptingAll()) return;
@@ -296,9 +334,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
     win["?POD:ItemID"].hide(type_ != "Inventory");
     win["?LookupItem"].hide(type_ != "Inventory");
-    for (const char* eq : {"?POD:JobID", "?POD:CostCode", "?POD:ChangeOrderDetailID"}) win[eq].hide(type_ != "Job");
+    for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(type_ != "Job");
+    for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"}) win[eq].hide(type_ != "Job" || !sys_.POChangeOrders);
     win["?POD:Account"].hide(type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
+    for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
+    win["?POD:DeliverAfterDate"].hide(text || !sys_.POShowAcceptDate);
+    win["?POD:DeliveryDate"].hide(text || !sys_.POShowDeliveryDate);
+    win["?POD:DeadlineDate"].hide(text || !sys_.POShowDeadlineDate);
+    describe();
     for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
     // in Canada mode a line is subject to GST, PST or both
     win["?POD:Taxable"].hide(text || canada_);
@@ -306,12 +350,94 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?LOC:PST"].hide(text || !canada_);
     win["?PriorityGroup"].hide(type_ != "Inventory" || !showPriority());
   }
-  static bool showPriority() {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.Open();
-    a.SetFile();
-    return a.TryNext() == db::Level::Benign && b.POShowPriorityVendors == 1;
+  bool showPriority() const { return sys_.POShowPriorityVendors == 1; }
+
+  // The names beside the distribution and the change order's description.
+  void describe() {
+    PODetailRecord shownLine = rec_;
+    shownLine.DetailType = type_;
+    dist_ = po::distributionTexts(shownLine);
+    const auto co = po::changeOrderOf(rec_.ChangeOrderDetailID);
+    changeOrderText_ = co.description;
+    if (co.found && clip(rec_.ChangeOrder.str()).empty()) rec_.ChangeOrder = co.number;
+    win.displayAll();
+  }
+
+  // A change order typed: linked to the detail of the line's cost code under that number.
+  void changeOrderTaken() {
+    win["?POD:ChangeOrder"].update();
+    const std::string number = clip(rec_.ChangeOrder.str());
+    if (number.empty()) {
+      rec_.ChangeOrderDetailID = 0;
+      describe();
+      return;
+    }
+    if (clip(rec_.JobID.str()).empty()) {
+      ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+      return;
+    }
+    if (clip(rec_.CostCode.str()).empty()) {
+      press("?LookupChangeOrder");
+      return;
+    }
+    invoices::WindowPrompts prompts;
+    rec_.ChangeOrderDetailID = invoices::changeOrderFor(prompts, clip(rec_.JobID.str()), clip(rec_.CostCode.str()), number);
+    if (!rec_.ChangeOrderDetailID) rec_.ChangeOrder = std::string();
+    describe();
+  }
+  void lookupChangeOrder() {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    if (clip(rec_.JobID.str()).empty()) {
+      ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+      return;
+    }
+    Test = int32_t(rec_.ChangeOrderDetailID);
+    JobField = rec_.JobID.str();
+    LOOKUPCHANGEORDER();
+    if (Test) {
+      rec_.ChangeOrderDetailID = uint32_t(Test);
+      rec_.ChangeOrder = JobField.str();
+      rec_.CostCode = ReportFilter.str();
+      Test = 0;
+    }
+    describe();
+    select("?POD:ChangeOrder");
+  }
+
+  // An account or equipment not on file is chosen from its list.
+  void accountTaken() {
+    win["?POD:Account"].update();
+    if (!clip(rec_.Account.str()).empty() && !po::accountOnFile(rec_.Account.str())) {
+      GLM.clear();
+      GLM.Account = rec_.Account.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      const bool chosen = GlobalResponse == ui::RequestCompleted;
+      GlobalRequest = GlobalResponse = 0;
+      if (!chosen) {
+        select("?POD:Account");
+        return;
+      }
+      rec_.Account = GLM.Account.str();
+    }
+    describe();
+  }
+  void equipmentTaken() {
+    win["?POD:EquipmentID"].update();
+    if (!clip(rec_.EquipmentID.str()).empty() && !po::equipmentOnFile(rec_.EquipmentID.str())) {
+      EQH.clear();
+      EQH.EquipmentID = rec_.EquipmentID.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEEQHEADER();
+      const bool chosen = GlobalResponse == ui::RequestCompleted;
+      GlobalRequest = GlobalResponse = 0;
+      if (!chosen) {
+        select("?POD:EquipmentID");
+        return;
+      }
+      rec_.EquipmentID = EQH.EquipmentID.str();
+    }
+    describe();
   }
 
   void amount() {
@@ -443,10 +569,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                                                      "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
       showNotes(po::importantJobNotes(job), "Important Job Note");
+      describe();
       return;
     }
     rec_.JobID = std::string();
-    win["?POD:JobID"].display();
+    describe();
     select("?POD:JobID");
   }
 
@@ -491,6 +618,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                            "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
       po::assignSubcontractor(job, c.entryMask, vendor_);
     }
+    describe();
   }
 
   void refreshPriority() {
@@ -594,6 +722,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   uint32_t chosenVendor_ = 0;
   int req_;
   bool viewOnly_ = false, vendorPriceFound_ = false, canada_ = false, gst_ = false, pst_ = false;
+  SystemsRecord sys_;
+  po::DistributionTexts dist_;
+  std::string changeOrderText_;
   std::string type_;
   rt::Decimal qty_, price_, minimum_;
   std::vector<po::PriorityVendor> prioRows_;
@@ -1537,9 +1668,15 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     do {
       PODetailRecord rec = at ? at->rec : PODetailRecord();
       if (!at) {
+        // a new line: the PO's tax code and default job, else the company's default detail type
         rec.Taxable = h_.Taxable;
         rec.JobID = h_.DefaultJob.str();
         rec.QtyOrdered = rt::Decimal(1);
+        const SystemsRecord sys = readCompanySettings();
+        const std::string type = clip(sys.PODefaultDetailType.str());
+        rec.DetailType = !clip(h_.DefaultJob.str()).empty() || type.empty() ? std::string("Job") : type;
+        APVendorRecord v;
+        if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
       uint32_t newVendor = 0;
       LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor);

@@ -505,3 +505,70 @@ TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
+  setSystems([](SystemsRecord& s) {
+    s.POChangeOrders = 1;
+    s.POShowDeliveryDate = 1;
+    s.PODefaultDetailType = "G/L Account";
+  });
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    a.Open();
+    b.VendorID = 7;
+    ASSERT_EQ(a.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.DefaultAccount = "5000";
+    a.Update();
+  }
+  JCCOHRecord h;
+  h.COID = 5;
+  h.JobID = "1001";
+  h.ChangeOrder = "CO-9";
+  h.Description = "Extra footing";
+  put("JCCOH", h);
+  JCCODRecord d;
+  d.CODID = 11;
+  d.COID = 5;
+  d.JobID = "1001";
+  d.CostCode = "010100L";
+  put("JCCOD", d);
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      EXPECT_EQ(l.text("?Type"), "G/L Account");
+      EXPECT_EQ(l.text("?POD:Account"), "5000") << "the vendor's default account";
+      EXPECT_EQ(l.text("?Distribution1"), "Materials");
+      EXPECT_TRUE(l.hidden("?POD:DeliverAfterDate"));
+      EXPECT_FALSE(l.hidden("?POD:DeliveryDate"));
+      l.choose("?Type", "Job");
+      EXPECT_EQ(l.text("?POD:Account"), "") << "the other type's fields are emptied";
+      l.type("?POD:JobID", "1001");
+      EXPECT_EQ(l.text("?Distribution1"), "Job 1001");
+      l.type("?POD:CostCode", "010100L");
+      drv.answer(1);   // "Not Found"
+      l.type("?POD:ChangeOrder", "CO-1");
+      EXPECT_TRUE(showed("Not Found"));
+      EXPECT_EQ(l.text("?POD:ChangeOrder"), "");
+      l.type("?POD:ChangeOrder", "CO-9");
+      EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+      l.type("?POD:Description", "Footing forms");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "40");
+      l.type("?POD:DeliveryDate", "3/15/2027");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    f.press("?OK");
+  });
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].ChangeOrderDetailID, 11u);
+  EXPECT_EQ(lines[0].ChangeOrder.str(), "CO-9");
+  EXPECT_NE(lines[0].DeliveryDate, 0);
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
