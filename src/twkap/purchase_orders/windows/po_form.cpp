@@ -223,10 +223,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.string("?ChangeOrderDescription", shown([this] { return changeOrderText_; }));
     win.end();
     win.row();
-    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4"));
+    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4")).width(60);
     win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName));
-    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5"));
-    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2"));
+    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5")).width(60);
+    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2")).width(60);
     win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
     win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
     win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
@@ -904,6 +904,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?MoveDown", "\u2193", "Move the line down").icon("vsmovedn.ico");
     win.button("?MoveUp", "\u2191", "Move the line up").icon("vsmoveup.ico");
     win.button("?MoveTop", "\u21a5", "Move the line to the top").icon("vsmovebg.ico");
+    win.button("?Import", "Import");
     win.end();
     win.end();
     win.tab("?ReconTab", "Reconciliation");
@@ -1108,6 +1109,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?OK", [this] { save(); });
     onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?Import", [] { notAvailableYet("Importing purchase order lines"); });
     onAccepted("?LookupVendor", [this] { lookupVendor(); });
     onAccepted("?EnteredVendor", [this] { vendorTyped(); });
     onAccepted("?Insert", [this] { editLine(ui::InsertRecord); });
@@ -1299,10 +1301,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void captions() {
-    win["?LineTab"].weight(lines_.empty() ? 400 : 700);
-    win["?ReconTab"].weight(invoices_.empty() ? 400 : 700);
-    win["?AttachTab"].weight(images_.empty() ? 400 : 700);
-    win["?NotesTab"].weight(notes_.empty() ? 400 : 700);
+    const std::pair<const char*, bool> tabs[] = {
+        {"?LineTab", !lines_.empty()}, {"?ReconTab", !invoices_.empty()}, {"?AttachTab", !images_.empty()}, {"?NotesTab", !notes_.empty()}};
+    for (const auto& [tab, rows] : tabs) {
+      auto& c = win[tab];
+      c.weight(rows ? 700 : 400);
+      c.text(c.text());   // the caption measured again in its weight
+    }
   }
 
   // Files dropped on the Attachments tab (each name whole: a name may hold a comma) or, with none,
@@ -1504,6 +1509,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?POM:ShipToJob"].hide(t != "Job");
     win["?POM:ShipToVendor"].hide(t != "Vendor");
     win["?POM:ShipToCustomer"].hide(t != "Customer");
+    win["?LookupShipToJob"].hide(t != "Job");
+    win["?LookupShipToVendor"].hide(t != "Vendor");
+    win["?LookupShipToCustomer"].hide(t != "Customer");
     win["?Alternate"].hide(t != "Customer");
   }
   std::string shipToId(const std::string& type) const {
