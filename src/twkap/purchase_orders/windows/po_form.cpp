@@ -544,6 +544,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // A job typed on a job line: open to new transactions, confirmed when inactive, its important notes.
   void jobTaken() {
     win["?POD:JobID"].update();
+    if (!clip(rec_.JobID.str()).empty()) rec_.JobID = invoices::chooseJob(rec_.JobID.str(), false);
     if (!clip(rec_.JobID.str()).empty() && !po::jobState(clip(rec_.JobID.str())).found) {
       // a job not on file is chosen from the job list
       JCH.clear();
@@ -1461,6 +1462,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   void defaultJobTaken(bool fromList) {
     if (viewOnly_) return;
     win["?POM:DefaultJob"].update();
+    if (!fromList && !clip(h_.DefaultJob.str()).empty()) {
+      h_.DefaultJob = invoices::chooseJob(h_.DefaultJob.str(), false);
+      win["?POM:DefaultJob"].display();
+    }
     if (fromList || (!clip(h_.DefaultJob.str()).empty() && !po::jobState(clip(h_.DefaultJob.str())).found)) {
       JCH.clear();
       JCH.JobID = h_.DefaultJob.str();
@@ -1525,6 +1530,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   // address follows the one found or chosen.
   void shipToTyped(const std::string& type) {
     win["?POM:ShipTo" + type].update();
+    if (type == "Job") {
+      // a job by part of its name; a short number filled with zeros
+      h_.ShipToJob = invoices::chooseJob(h_.ShipToJob.str());
+      win["?POM:ShipToJob"].display();
+    }
     const std::string id = shipToId(type);
     if (id.empty()) return;
     if (!po::shipToOf(type, id).found && !shipToLookup(type)) {

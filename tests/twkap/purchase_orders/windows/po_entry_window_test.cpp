@@ -130,6 +130,11 @@ TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
   j.Active = 1;
   j.APTaxRate = dec("6.5");
   put("JCHeader", j);
+  JCHeaderRecord harbor;
+  harbor.JobID = "2001";
+  harbor.JobName = "Harbor Tower";
+  harbor.Active = 1;
+  put("JCHeader", harbor);
   note("JCHeader", "", "1003", 4, "Gate code");
   note("JCHeader", "", "1003", 9, "Crane");
   note("JCHeader", "", "1003", 1, "Billing only");
@@ -140,6 +145,8 @@ TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
     EXPECT_EQ(count("Important Job Note"), 2) << "remind types 4 and 9 only";
     EXPECT_EQ(f.text("?TaxRate"), "6.500");
     EXPECT_EQ(f.control("?POM:Taxable").binding().get(), "1");
+    f.type("?POM:DefaultJob", "harbor");   // part of a job's name
+    EXPECT_EQ(f.text("?POM:DefaultJob"), "2001");
     f.press("?Cancel");
   });
 }
