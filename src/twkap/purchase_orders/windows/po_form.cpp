@@ -306,6 +306,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?SelectVendor", [this] { selectVendor(); });
     onKey("?PriorityList", ui::MouseLeft2, [this] { press("?SelectVendor"); });
+    win["?POD:ItemID"].alert(ui::F2Key);
+    onKey("?POD:ItemID", ui::F2Key, [this] { press("?LookupItem"); });
+    win["?POD:ChangeOrder"].alert(ui::F2Key);
+    onKey("?POD:ChangeOrder", ui::F2Key, [this] { press("?LookupChangeOrder"); });
     onAccepted("?POD:TotalAmount", [this] {
       // a typed amount sets the unit price from the quantity, or the quantity from the price
       win["?POD:TotalAmount"].update();
@@ -1150,6 +1154,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+    // F2 in a field opens its list
+    for (auto [field, button] : {std::pair{"?EnteredVendor", "?LookupVendor"}, std::pair{"?POM:ShipToJob", "?LookupShipToJob"},
+                                 std::pair{"?POM:ShipToVendor", "?LookupShipToVendor"}, std::pair{"?POM:ShipToCustomer", "?LookupShipToCustomer"},
+                                 std::pair{"?POM:DefaultJob", "?LookupDefaultJob"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
   }
 
   ui::Level Kill() override {

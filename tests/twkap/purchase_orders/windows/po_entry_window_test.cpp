@@ -102,6 +102,11 @@ TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
     drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
     f.type("?EnteredVendor", "qq");   // no such name: the vendor list, cancelled
     EXPECT_EQ(f.text("?LocalVendorName"), "");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    f.key("?EnteredVendor", ui::F2Key);   // F2 opens the vendor list
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
     f.press("?Cancel");
   });
 }
