@@ -1789,6 +1789,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     loadPO(h_.POID);
     response = ui::RequestCompleted;
     if (isNew && po_ui::MOD().Reinsert) {
+      // the next PO starts on its lines, without a preview
+      win["?Sheet"].choose(1);
+      win["?Image"].hide();
+      win["?AttachmentClickRegion"].hide();
       prime();
       src_.reset();
       brw_->resetFromStart();
