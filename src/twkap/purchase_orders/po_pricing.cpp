@@ -64,38 +64,12 @@ rt::Decimal stockingUnits(const std::string& item, const std::string& unit, cons
 }
 
 std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint32_t vendor) {
-  std::vector<PriorityVendor> all;
-  int mine = -1;
-  Local<INVendorRecord> inv("INVendor");
-  inv.acc.Open();
-  inv.buf.clear();
-  inv.buf.ItemID = item;
-  inv.acc.SetRange(inv.buf.KeyItemID, 1);
-  while (ok(inv.acc.TryNext())) {
-    if (inv.buf.VendorID == vendor) {
-      mine = inv.buf.Priority;
-      continue;
-    }
-    PriorityVendor v;
-    v.priority = inv.buf.Priority;
-    v.vendor = inv.buf.VendorID;
-    v.unit = clip(inv.buf.UnitName.str());
-    v.price = rt::Decimal(inv.buf.Price).rounded(5);
-    v.minimum = inv.buf.MinimumOrder;
-    all.push_back(v);
-  }
+  const auto all = priorityVendors(item);
+  const auto mine = std::find_if(all.begin(), all.end(), [&](const PriorityVendor& v) { return v.vendor == vendor; });
   std::vector<PriorityVendor> out;
-  if (mine < 0) return out;   // the vendor does not supply the item: nothing ranks above it
-  Local<APVendorRecord> apv("APVendor");
-  apv.acc.Open();
-  for (auto& v : all) {
-    if (v.priority >= mine) continue;
-    apv.buf.clear();
-    apv.buf.VendorID = v.vendor;
-    if (ok(apv.acc.TryFetch(apv.buf.KeyVendorID))) v.name = clip(apv.buf.VendorName.str());
-    out.push_back(v);
-  }
-  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+  if (mine == all.end()) return out;   // the vendor does not supply the item: nothing ranks above it
+  for (const auto& v : all)
+    if (v.vendor != vendor && v.priority < mine->priority) out.push_back(v);
   return out;
 }
 

@@ -169,6 +169,15 @@ class PickWindow : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> brw_;
 };
 
+// Runs a select list; true when a record was chosen (left in its file's buffer).
+bool chooseFrom(void (*list)()) {
+  GlobalRequest = ui::SelectRecord;
+  list();
+  const bool chosen = GlobalResponse == ui::RequestCompleted;
+  GlobalRequest = GlobalResponse = 0;
+  return chosen;
+}
+
 // The important notes of a job or an item, one message each.
 void showNotes(const std::vector<std::string>& notes, const char* title) {
   for (const auto& n : notes) ui::message(n, title, ui::Icon::Information);
@@ -414,10 +423,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!clip(rec_.Account.str()).empty() && !po::accountOnFile(rec_.Account.str())) {
       GLM.clear();
       GLM.Account = rec_.Account.str();
-      GlobalRequest = ui::SelectRecord;
-      BROWSEGLMASTER();
-      const bool chosen = GlobalResponse == ui::RequestCompleted;
-      GlobalRequest = GlobalResponse = 0;
+      const bool chosen = chooseFrom(BROWSEGLMASTER);
       if (!chosen) {
         select("?POD:Account");
         return;
@@ -431,10 +437,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!clip(rec_.EquipmentID.str()).empty() && !po::equipmentOnFile(rec_.EquipmentID.str())) {
       EQH.clear();
       EQH.EquipmentID = rec_.EquipmentID.str();
-      GlobalRequest = ui::SelectRecord;
-      BROWSEEQHEADER();
-      const bool chosen = GlobalResponse == ui::RequestCompleted;
-      GlobalRequest = GlobalResponse = 0;
+      const bool chosen = chooseFrom(BROWSEEQHEADER);
       if (!chosen) {
         select("?POD:EquipmentID");
         return;
@@ -553,10 +556,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       // a job not on file is chosen from the job list
       JCH.clear();
       JCH.JobID = rec_.JobID.str();
-      GlobalRequest = ui::SelectRecord;
-      BROWSEJCHEADER();
-      const bool chosen = GlobalResponse == ui::RequestCompleted;
-      GlobalRequest = GlobalResponse = 0;
+      const bool chosen = chooseFrom(BROWSEJCHEADER);
       if (!chosen) {
         select("?POD:JobID");
         return;
@@ -595,10 +595,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       JobField = job;
       JCC.clear();
       JCC.EntryMask = rec_.CostCode.str();
-      GlobalRequest = ui::SelectRecord;
-      BROWSEJCCOST();
-      const bool chosen = GlobalResponse == ui::RequestCompleted;
-      GlobalRequest = GlobalResponse = 0;
+      const bool chosen = chooseFrom(BROWSEJCCOST);
       if (!chosen) {
         select("?POD:CostCode");
         return;
@@ -1331,17 +1328,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       ui::message("Please save the Purchase Order before attaching files to it.", "Attach?", ui::Icon::Information);
       return;
     }
-    std::vector<std::string> files;
-    if (!dropped.empty()) {
-      if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") + "|to this Purchase Order?", "Attach?",
-                      ui::Icon::Question, "&Yes|&No") != 1)
-        return;
-      files = dropped;
-    } else {
-      files = ui::fileDialogMulti("Select one or more files to Attach",
-                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
-    }
+    const std::vector<std::string> files = filesToAttach(dropped, "this Purchase Order");
     if (files.empty()) return;
     const std::string folder = attachmentFolder(readCompanySettings());
     const std::string setting = attachmentCaptionSetting();
@@ -1481,10 +1468,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (fromList || (!clip(h_.DefaultJob.str()).empty() && !po::jobState(clip(h_.DefaultJob.str())).found)) {
       JCH.clear();
       JCH.JobID = h_.DefaultJob.str();
-      GlobalRequest = ui::SelectRecord;
-      BROWSEJCHEADER();
-      const bool chosen = GlobalResponse == ui::RequestCompleted;
-      GlobalRequest = GlobalResponse = 0;
+      const bool chosen = chooseFrom(BROWSEJCHEADER);
       if (chosen) h_.DefaultJob = JCH.JobID.str();
       win["?POM:DefaultJob"].display();
       if (!chosen) {

@@ -47,6 +47,11 @@ void sendListContents(ui::Browse& list, const std::string& header, bool noGreenB
 // address.
 void printEnvelope(std::vector<std::string> addressLines);
 
+// The files to attach to an owner ("Vendor 12", "this Purchase Order"): the files dropped on the
+// window, each name whole, once the user agrees ("Attach?"), or with none dropped those chosen in the
+// file dialog.  Empty when the user declines or cancels.
+std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped, const std::string& owner);
+
 // "This function is not available yet." for the services that other parts of the suite provide.
 void notAvailableYet(const std::string& what);
 
