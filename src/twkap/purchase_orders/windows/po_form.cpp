@@ -417,34 +417,32 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     select("?POD:ChangeOrder");
   }
 
-  // An account or equipment not on file is chosen from its list.
+  // A value typed that is not on file is chosen from its list (`at` places the list, `take` reads
+  // the choice back); false when the list was cancelled.
+  bool onFileOrChosen(const char* eq, bool onFile, void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
+    if (onFile) return true;
+    at();
+    if (!chooseFrom(list)) {
+      select(eq);
+      return false;
+    }
+    take();
+    win[eq].display();
+    return true;
+  }
   void accountTaken() {
     win["?POD:Account"].update();
-    if (!clip(rec_.Account.str()).empty() && !po::accountOnFile(rec_.Account.str())) {
-      GLM.clear();
-      GLM.Account = rec_.Account.str();
-      const bool chosen = chooseFrom(BROWSEGLMASTER);
-      if (!chosen) {
-        select("?POD:Account");
-        return;
-      }
-      rec_.Account = GLM.Account.str();
-    }
-    describe();
+    const std::string a = clip(rec_.Account.str());
+    if (a.empty() || onFileOrChosen("?POD:Account", po::accountOnFile(a), BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = a; },
+                                    [&] { rec_.Account = GLM.Account.str(); }))
+      describe();
   }
   void equipmentTaken() {
     win["?POD:EquipmentID"].update();
-    if (!clip(rec_.EquipmentID.str()).empty() && !po::equipmentOnFile(rec_.EquipmentID.str())) {
-      EQH.clear();
-      EQH.EquipmentID = rec_.EquipmentID.str();
-      const bool chosen = chooseFrom(BROWSEEQHEADER);
-      if (!chosen) {
-        select("?POD:EquipmentID");
-        return;
-      }
-      rec_.EquipmentID = EQH.EquipmentID.str();
-    }
-    describe();
+    const std::string e = clip(rec_.EquipmentID.str());
+    if (e.empty() || onFileOrChosen("?POD:EquipmentID", po::equipmentOnFile(e), BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = e; },
+                                    [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
+      describe();
   }
 
   void amount() {
@@ -552,18 +550,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void jobTaken() {
     win["?POD:JobID"].update();
     if (!clip(rec_.JobID.str()).empty()) rec_.JobID = invoices::chooseJob(rec_.JobID.str(), false);
-    if (!clip(rec_.JobID.str()).empty() && !po::jobState(clip(rec_.JobID.str())).found) {
-      // a job not on file is chosen from the job list
-      JCH.clear();
-      JCH.JobID = rec_.JobID.str();
-      const bool chosen = chooseFrom(BROWSEJCHEADER);
-      if (!chosen) {
-        select("?POD:JobID");
-        return;
-      }
-      rec_.JobID = JCH.JobID.str();
-      win["?POD:JobID"].display();
-    }
+    const std::string typed = clip(rec_.JobID.str());
+    if (!typed.empty() && !onFileOrChosen("?POD:JobID", po::jobState(typed).found, BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = typed; },
+                                          [&] { rec_.JobID = JCH.JobID.str(); }))
+      return;
     const std::string job = clip(rec_.JobID.str());
     const auto j = po::jobState(job);
     if (!j.found) return;
