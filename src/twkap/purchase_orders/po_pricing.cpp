@@ -125,6 +125,49 @@ bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::strin
   return true;
 }
 
+bool storePriceRecord(INVendorRecord& rec) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  if (rec.RecordID) {
+    inv.buf.clear();
+    inv.buf.RecordID = rec.RecordID;
+    if (!ok(inv.acc.TryFetch(inv.buf.KeyRecordID))) {
+      notify(errorTail(" Getting INVendor"));
+      return false;
+    }
+    static_cast<INVendorRecord&>(inv.buf) = rec;
+    if (!ok(inv.acc.TryUpdate())) {
+      notify(errorTail(" Saving INVendor"));
+      return false;
+    }
+    return true;
+  }
+  inv.buf.clear();
+  if (!ok(inv.acc.TryPrimeAutoInc())) {
+    notify(errorTail(" Autoincrementing INVendor"));
+    return false;
+  }
+  const uint32_t id = inv.buf.RecordID;
+  static_cast<INVendorRecord&>(inv.buf) = rec;
+  inv.buf.RecordID = id;
+  if (!ok(inv.acc.TryInsert())) {
+    notify(errorTail(" Inserting INVendor"));
+    return false;
+  }
+  rec.RecordID = id;
+  return true;
+}
+
+INVendorRecord priceRecord(const std::string& item, uint32_t vendor) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  if (ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) return inv.buf;
+  return {};
+}
+
 int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply) {
   int supplied = 0;
   for (auto& l : lines) {

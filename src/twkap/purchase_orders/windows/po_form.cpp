@@ -192,6 +192,8 @@ std::vector<po::PriorityVendor>& PriorityQ() {
 
 // ---- the line form -----------------------------------------------------------------------------
 
+bool PriceDialog(INVendorRecord& r, bool add);   // "Item Price", below
+
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
   // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
@@ -249,6 +251,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.list("?PriorityList");
     win.row();
     win.button("?SelectVendor", "&Select");
+    win.button("?AddPrice", "A&dd");
+    win.button("?ChangePrice", "C&hange");
     win.end();
     win.end();
     win.buttons();
@@ -314,6 +318,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       if (!acceptingAll()) unitChosen();
     });
     onAccepted("?SelectVendor", [this] { selectVendor(); });
+    onAccepted("?AddPrice", [this] { editPrice(true); });
+    onAccepted("?ChangePrice", [this] { editPrice(false); });
     onKey("?PriorityList", ui::MouseLeft2, [this] { press("?SelectVendor"); });
     win["?POD:ItemID"].alert(ui::F2Key);
     onKey("?POD:ItemID", ui::F2Key, [this] { press("?LookupItem"); });
@@ -621,6 +627,19 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     prio_->resetFromStart();
   }
 
+  // A vendor's price record of the line's item, new or the highlighted one.
+  void editPrice(bool add) {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    win["?POD:ItemID"].update();
+    const std::string item = clip(rec_.ItemID.str());
+    if (item.empty() || (!add && !prio_->fetchSelected())) return;
+    INVendorRecord r = add ? INVendorRecord() : po::priceRecord(item, prioCur_.vendor);
+    r.ItemID = item;
+    if (add) r.Priority = 1;
+    if (!PriceDialog(r, add)) return;
+    refreshPriority();
+  }
+
   // A vendor chosen from the item's priority vendors becomes the PO's vendor once the line is
   // taken, and prices the line.
   void selectVendor() {
@@ -703,7 +722,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string q = p.vendorPrice ? "Would you like to change the price for Item " + item + " to " + text + " per " + unit + from +
                                               "|The currently stored price is $" + p.price.normalized().toPlainString() + " per " + unit + "."
                                         : "Would you like to save this price for Item " + item + " of " + text + " per " + unit + from;
-    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1) po::storeVendorPrice(item, vendor, clip(rec_.UnitName.str()), price_);
+    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1 && po::storeVendorPrice(item, vendor, clip(rec_.UnitName.str()), price_))
+      ui::message(p.vendorPrice ? "The price change has been saved." : "The price has been saved.", "Success", ui::Icon::Tick);
   }
 
   PODetailRecord& line_;
@@ -782,6 +802,46 @@ class NoteWindow : public ModuleWindow<ui::WindowManager> {
   std::string& heading_;
   std::string& text_;
 };
+
+// A vendor's price of an item ("Item Price"), stored on OK.
+class PriceWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PriceWindow(INVendorRecord& r, bool add) : ModuleWindow(add ? "Adding an Item Price" : "Changing an Item Price", "UPDATEINVENDOR"), r_(r) {
+    price_ = rt::Decimal(r_.Price).rounded(5);
+    win.string("?INV:ItemID", shown([this] { return "Item " + clip(r_.ItemID.str()); }));
+    win.entry("?INV:VendorID", "Vendor", ui::use(r_.VendorID, "@n_6b"));
+    win.entry("?INV:Priority", "Priority", ui::use(r_.Priority, "@n3"));
+    win.entry("?INV:VendorCatalogID", "Vendor Catalog", text(r_.VendorCatalogID));
+    win.entry("?INV:UnitName", "Unit", text(r_.UnitName));
+    win.entry("?Price", "Price", ui::use(price_, "@n-15.5"));
+    win.entry("?INV:MinimumOrder", "Minimum Order", decimal(r_.MinimumOrder, "@n-15.4"));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      for (auto& c : win.controls()) c->update();
+      if (vendorName(r_.VendorID).empty()) {
+        select("?INV:VendorID");
+        return;
+      }
+      r_.Price = price_;
+      if (!po::storePriceRecord(r_)) return;
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  INVendorRecord& r_;
+  rt::Decimal price_;
+};
+
+bool PriceDialog(INVendorRecord& r, bool add) {
+  PriceWindow w(r, add);
+  return w.Run() == ui::RequestCompleted;
+}
 
 class ShipToWindow : public ModuleWindow<ui::WindowManager> {
  public:

@@ -584,3 +584,42 @@ TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, PriceRecordsAreAddedAndChangedFromTheLineForm) {
+  setSystems([](SystemsRecord& s) { s.POShowPriorityVendors = 1; });
+  price("BOLT", 7, 1, "0.5", "0");
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "BOLT");
+      ASSERT_EQ(l.rows("?PriorityList").size(), 1u);
+      drv.onOpen("Adding an Item Price", [&](ui::Screen& p) {
+        p.type("?INV:VendorID", "8");
+        p.type("?INV:Priority", "2");
+        p.type("?Price", "0.4");
+        p.type("?INV:UnitName", "EA");
+        p.press("?OK");
+      });
+      l.press("?AddPrice");
+      ASSERT_EQ(l.rows("?PriorityList").size(), 2u);
+      drv.onOpen("Changing an Item Price", [&](ui::Screen& p) {
+        p.type("?Price", "0.55");
+        p.press("?OK");
+      });
+      l.select("?PriorityList", 1).press("?ChangePrice");
+      EXPECT_NE(l.cell("?PriorityList", 1, 3).find("$0.55 per EA"), std::string::npos) << l.cell("?PriorityList", 1, 3);
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?Cancel");
+  });
+  std::map<uint32_t, Decimal> prices;
+  for (const auto& r : all<INVendorRecord>("INVendor")) prices[r.VendorID] = Decimal(r.Price);
+  EXPECT_EQ(prices[7], dec("0.55"));
+  EXPECT_EQ(prices[8], dec("0.4"));
+}
+
+}  // namespace

@@ -299,7 +299,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
   drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
     drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?UnitPrice", "3");
-      drv.answer(1);   // "Save Unit Price?": Yes
+      drv.answer(1).answer(1);   // "Save Unit Price?": Yes; "Success"
       l.press("?OK");
     });
     f.select("?Lines", 1);
