@@ -351,8 +351,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const bool text = type_ == "Text";
     win["?POD:Text"].hide(!text);
     for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
-    win["?POD:ItemID"].hide(type_ != "Inventory");
-    win["?LookupItem"].hide(type_ != "Inventory");
+    // every item line may name an item; a text line keeps the item it had
+    win["?POD:ItemID"].hide(text);
+    win["?LookupItem"].hide(text);
     for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(type_ != "Job");
     for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"}) win[eq].hide(type_ != "Job" || !sys_.POChangeOrders);
     win["?POD:Account"].hide(type_ != "G/L Account");
@@ -367,7 +368,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?POD:Taxable"].hide(text || canada_);
     win["?LOC:GST"].hide(text || !canada_);
     win["?LOC:PST"].hide(text || !canada_);
-    win["?PriorityGroup"].hide(type_ != "Inventory" || !showPriority());
+    win["?PriorityGroup"].hide(text || !showPriority());
   }
   bool showPriority() const { return sys_.POShowPriorityVendors == 1; }
 
@@ -522,6 +523,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
         rec_.VendorCatalogID = p.catalog;
         qty_ = p.minimum;
       }
+      proposeCostCode();
       select("?Quantity");
     } else {
       minimum_ = rt::Decimal();
@@ -530,6 +532,22 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     amount();
     refreshPriority();
+  }
+
+  // On a job line, the item's default cost code when the job has budgeted it.
+  void proposeCostCode() {
+    const std::string job = clip(rec_.JobID.str()), item = clip(rec_.ItemID.str());
+    if (type_ != "Job" || job.empty() || item.empty()) return;
+    const std::string code = po::itemPricing(item, 0).costCode;
+    if (code.empty()) return;
+    if (!po::costCodeState(job, code).found) {
+      ui::message("The default cost code for Item " + item + " is " + code + ".|This cost code has not been budgeted on Job " + job + ".",
+                  "Cost Code Not Found", ui::Icon::Information);
+      return;
+    }
+    rec_.CostCode = code;
+    win["?POD:CostCode"].display();
+    costCodeTaken();
   }
 
   // The units of the line's item in the unit list: its stock unit and its conversions.
@@ -569,6 +587,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
                                                      "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
+      proposeCostCode();
       showNotes(po::importantJobNotes(job), "Important Job Note");
       describe();
       return;
@@ -621,8 +640,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void refreshPriority() {
     const std::string item = clip(rec_.ItemID.str());
-    prioRows_ = type_ == "Inventory" ? po::priorityVendors(item) : std::vector<po::PriorityVendor>{};
-    PriorityQ() = type_ == "Inventory" ? po::higherPriorityVendors(item, vendor_) : std::vector<po::PriorityVendor>{};
+    prioRows_ = type_ != "Text" ? po::priorityVendors(item) : std::vector<po::PriorityVendor>{};
+    PriorityQ() = type_ != "Text" ? po::higherPriorityVendors(item, vendor_) : std::vector<po::PriorityVendor>{};
     prioSrc_.reset();
     prio_->resetFromStart();
   }
@@ -693,8 +712,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       if (!(line_.Reconciliation == 2 && rt::Decimal(line_.QtyOrdered) == qty_)) rec_.Reconciliation = po::lineReconciliation(rec_);
       if (type_ == "Inventory") {
         rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
-        priceFile();
       }
+      priceFile();
       const auto t = po::budgetTest(rec_, stored_);
       if (t.over) {
         ui::beep();
@@ -715,7 +734,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!vendor || price_.isZero()) return;
     const std::string item = clip(rec_.ItemID.str());
     const auto p = po::itemPricing(item, vendor);
-    if (p.vendorPrice && p.price.rounded(5) == price_.rounded(5)) return;
+    if (!p.item || (p.vendorPrice && p.price.rounded(5) == price_.rounded(5))) return;
     const std::string unit = clip(rec_.UnitName.str()).empty() ? std::string("Unit") : clip(rec_.UnitName.str());
     const std::string text = "$" + price_.normalized().toPlainString();
     const std::string from = "|from Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor) + " in the Item Price File?";

@@ -623,3 +623,37 @@ TEST_F(Entry, PriceRecordsAreAddedAndChangedFromTheLineForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, AJobLineForAnItemTakesItsDefaultCostCode) {
+  {
+    db::Buffer<INMasterRecord> b("INMaster");
+    db::Access<INMasterRecord> a(b);
+    a.Open();
+    b.ItemID = "BOLT";
+    ASSERT_EQ(a.TryFetch(INMasterRecord::KeyItemID), db::Level::Benign);
+    b.DefaultCostCode = "020200M";
+    b.Cost = 2;
+    a.Update();
+  }
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:ItemID", "BOLT");
+      EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
+      EXPECT_EQ(l.text("?POD:Description"), "Anchor bolts");
+      l.type("?Quantity", "5");
+      drv.answer("&No");   // "Save Unit Price?" for vendor 7
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    EXPECT_TRUE(showed("Save Unit Price?")) << "any line of a stock item offers its price";
+    f.press("?OK");
+  });
+  EXPECT_EQ(stored().committed["1001/020200M"], dec("10"));
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
