@@ -294,14 +294,18 @@ void tagAllNotes(uint32_t vendorId) {
 void untagAllNotes() { TagQue2.free(); }
 
 std::vector<NotesRecord> notesToPrint(uint32_t vendorId) {
-  std::vector<NotesRecord> all, tagged;
+  std::vector<NotesRecord> all;
   Local<NotesRecord> n("Notes");
   n.buf.VendorID = vendorId;
   if (n.acc.SetRange(NotesRecord::KeyVendorID, 1) == db::Level::Benign)
-    while (n.acc.TryNext() == db::Level::Benign) {
-      all.push_back(n.buf.rec());
-      if (noteTagged(n.buf.RecordID)) tagged.push_back(n.buf.rec());
-    }
+    while (n.acc.TryNext() == db::Level::Benign) all.push_back(n.buf.rec());
+  return taggedOrAll(std::move(all));
+}
+
+std::vector<NotesRecord> taggedOrAll(std::vector<NotesRecord> all) {
+  std::vector<NotesRecord> tagged;
+  for (const auto& n : all)
+    if (noteTagged(n.RecordID)) tagged.push_back(n);
   std::vector<NotesRecord>& out = tagged.empty() ? all : tagged;
   std::stable_sort(out.begin(), out.end(), [](const NotesRecord& a, const NotesRecord& b) {
     return a.Date != b.Date ? a.Date > b.Date : a.RecordID < b.RecordID;

@@ -1005,6 +1005,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?TagNote", "&Tag");
     win.button("?UntagAll", "&Untag all");
     win.button("?TagAll", "Tag &all");
+    win.button("?PrintNotes", "&Print");
     win.end();
     win.end();
     win.end();
@@ -1129,6 +1130,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onKey("?Notes", ui::MouseLeft2, [this] { press("?ChangeNote"); });
     onAccepted("?TagNote", [this] { tagNote(); });
     onKey("?Notes", ui::SpaceKey, [this] { tagNote(); });
+    onAccepted("?PrintNotes", [this] {
+      // the PO's tagged notes, or all of them; the filters are left as they were
+      if (!h_.POID) return;
+      const std::string job = JobField.str(), filter = ReportFilter.str();
+      JobField = "PO";
+      ReportFilter = std::to_string(h_.POID);
+      LIMITPRINTNOTES();
+      JobField = job;
+      ReportFilter = filter;
+      GlobalResponse = 0;
+    });
     onAccepted("?UntagAll", [this] {
       untagAllNotes();
       reloadNotes();

@@ -10,6 +10,7 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -18,21 +19,22 @@ namespace twkap {
 namespace {
 
 constexpr const char* kTitle = "Vendor Notes";
+constexpr const char* kPOTitle = "Purchase Order Notes";
 constexpr std::size_t kLineWidth = 110;   // characters of a printed note line
 
 std::string dateText(int32_t d) { return d ? rt::format(static_cast<long long>(d), "@d2") : ""; }
 
-report::Layout NotesLayout(const std::string& vendorLine) {
+report::Layout NotesLayout(const std::string& title, const std::string& vendorLine) {
   using report::Align;
   report::Layout l;
-  l.title = kTitle;
+  l.title = title;
   const report::Font big{"Arial", 14, true}, head{"Arial", 8, true}, body{"Arial", 8};
 
   auto& h = l.header;
   h.height = 1150;
   h.add(report::textControl("?CompanyName", CompanyName.str(), 0, 0, 8000, 250, {"Arial", 10, true},
                             Align::Center));
-  h.add(report::textControl("?ReportTitle", kTitle, 0, 260, 8000, 300, big, Align::Center));
+  h.add(report::textControl("?ReportTitle", title, 0, 260, 8000, 300, big, Align::Center));
   h.add(report::textControl("?Vendor", vendorLine, 0, 580, 8000, 220, head, Align::Center));
   h.add(report::textControl("?ReportDate", dateText(rt::today()), 0, 600, 2000, 200, body));
   h.add(report::boxControl("?ShadeBox", 0, 850, 8000, 250, 0xE0E0E0, 0));
@@ -57,26 +59,27 @@ report::Layout NotesLayout(const std::string& vendorLine) {
 
 class VendorNotesReport : public StandardReportHost {
  public:
-  explicit VendorNotesReport(uint32_t vendorId) : vendorId_(vendorId) {}
+  // The notes of a vendor, or (`poid` not 0) of a purchase order.
+  VendorNotesReport(uint32_t vendorId, uint32_t poid = 0) : vendorId_(vendorId), poid_(poid) {}
 
   std::string ProcedureName() const override { return "LIMITPRINTNOTES"; }
   std::string PrimaryFileName() const override { return "Notes"; }
   long RecordsToProcess() override { return long(notes_.size()); }
   long PrimaryRecordCount() override { return long(notes_.size()); }
   bool OpenView() override {
-    notes_ = notesToPrint(vendorId_);
+    notes_ = poid_ ? taggedOrAll(po::notesOf(poid_)) : notesToPrint(vendorId_);
     next_ = 0;
     return true;
   }
   ReadResult NextRecord(long&) override { return next_ < notes_.size() ? ReadResult::Record : ReadResult::End; }
   void OpenReport() override {
-    report::Layout layout = NotesLayout(vendorLine());
+    report::Layout layout = NotesLayout(title(), vendorLine());
     const UserReportFont font = CurrentUserReportFont();
     ApplyReportLook(layout, {{"?ReportTitle", "?CompanyName"}, {"?ShadeBox"},
                              {"?FooterMessage", "?PageOfPages", "?FooterLine"}},
                     &font);
     report_ = std::make_unique<report::Report>(std::move(layout));
-    lines_ = {CompanyName.str(), kTitle, vendorLine(), "", "Date\tSubject\tUser\tNote"};
+    lines_ = {CompanyName.str(), title(), vendorLine(), "", "Date\tSubject\tUser\tNote"};
   }
   void PrintRecord() override {
     const NotesRecord& n = notes_[next_++];
@@ -103,7 +106,7 @@ class VendorNotesReport : public StandardReportHost {
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
     const std::string folder = DataPath.str();
-    return (folder.empty() ? std::string() : folder + "/") + kTitle + ".pdf";
+    return (folder.empty() ? std::string() : folder + "/") + title() + ".pdf";
   }
   void Export(const std::vector<std::string>& tail) override {
     std::vector<std::string> all = lines_;
@@ -112,7 +115,13 @@ class VendorNotesReport : public StandardReportHost {
   }
 
  private:
+  std::string title() const { return poid_ ? kPOTitle : kTitle; }
   std::string vendorLine() const {
+    if (poid_) {
+      POMasterRecord h;
+      po::readPO(poid_, h);
+      return "Purchase Order " + rt::clip(h.PONumber.str());
+    }
     db::Buffer<APVendorRecord> v("APVendor");
     db::Access<APVendorRecord> a(v);
     v.VendorID = vendorId_;
@@ -120,7 +129,7 @@ class VendorNotesReport : public StandardReportHost {
     return "Vendor " + std::to_string(vendorId_) + (found ? "  " + v.VendorName.str() : std::string());
   }
 
-  uint32_t vendorId_;
+  uint32_t vendorId_, poid_;
   std::vector<NotesRecord> notes_;
   std::size_t next_ = 0;
   std::unique_ptr<report::Report> report_;
@@ -130,18 +139,19 @@ class VendorNotesReport : public StandardReportHost {
 }  // namespace
 
 void LIMITPRINTNOTES() {
-  // Only vendors' notes are printed from this module; the vendor is named by its number.
+  // The notes of a vendor ("Vendor") or of a purchase order ("PO"), named by its number.
   const std::string id = rt::clip(ReportFilter.str());
   uint32_t vendorId = 0;
   const bool digits = !id.empty() && id.size() <= 9 && std::all_of(id.begin(), id.end(), [](char c) {
     return c >= '0' && c <= '9';
   });
   if (digits) vendorId = uint32_t(std::stoul(id));
-  if (rt::clip(JobField.str()) != "Vendor" || vendorId == 0) {
+  const std::string owner = rt::clip(JobField.str());
+  if ((owner != "Vendor" && owner != "PO") || vendorId == 0) {
     GlobalResponse = 2;
     return;
   }
-  VendorNotesReport report(vendorId);
+  VendorNotesReport report(owner == "PO" ? 0 : vendorId, owner == "PO" ? vendorId : 0);
   RunReport(report);
 }
 

@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/pst_rates.h"
+#include "command.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 
@@ -654,6 +655,35 @@ TEST_F(Entry, AJobLineForAnItemTakesItsDefaultCostCode) {
   });
   EXPECT_EQ(stored().committed["1001/020200M"], dec("10"));
   EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, ThePONotesArePrintedTaggedOrAll) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::addPONote(id, "Gate", "North gate only"));
+  ASSERT_TRUE(po::addPONote(id, "Crane", "Crane on site Monday"));
+  CompanyName = "Harbour Builders Ltd";
+  GLO.PrintPreview = 1;
+  const auto pdf = std::filesystem::path(DataPath.str()) / "po-notes.pdf";
+  changePO(id, [&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    f.select("?Notes", 2).press("?TagNote");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf.string());
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+    f.press("?PrintNotes");
+    f.press("?Cancel");
+  });
+  const std::string text = twk_test::pdfText(pdf.string());
+  EXPECT_NE(text.find("Purchase Order Notes"), std::string::npos) << text;
+  EXPECT_NE(text.find("Purchase Order 1000"), std::string::npos) << text;
+  EXPECT_NE(text.find("Crane on site Monday"), std::string::npos) << text;
+  EXPECT_EQ(text.find("North gate"), std::string::npos) << "only the tagged note\n" << text;
 }
 
 }  // namespace
