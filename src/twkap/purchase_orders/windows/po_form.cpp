@@ -1289,6 +1289,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       totals();
       loadTabs();
     }
+    if (event() == ui::Event::Sized && img_ && !images_.empty()) preview();
     if (event() == ui::Event::Dropped) {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
       return ui::Level::Notify;
@@ -1438,8 +1439,15 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       const ui::Rect at = win["?Image"].pos();
       previewBox_ = PreviewBox{at.x, at.y, kPreviewWidth, kPreviewHeight};
     }
+    // the box grows and shrinks with the window's height
+    PreviewBox box = *previewBox_;
+    if (isOpen()) {
+      const int sheet = win["?Sheet"].pos().h;
+      if (!sheetHeight_) sheetHeight_ = sheet;
+      box.h = std::max(1, box.h + sheet - sheetHeight_);
+    }
     const ui::Rect own = win["?Image"].imageSize();
-    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, *previewBox_);
+    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, box);
     if (fit.w > 0 && fit.h > 0) {
       win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
       win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
@@ -1911,6 +1919,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   static constexpr int kAttachmentsTab = 3;
   static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;
   std::optional<PreviewBox> previewBox_;
+  int sheetHeight_ = 0;
   std::vector<po::ReconcilingInvoice> invoices_;
   po::ReconcilingInvoice invCur_;
   ui::VectorSource<po::ReconcilingInvoice> invSrc_{invoices_, invCur_};
