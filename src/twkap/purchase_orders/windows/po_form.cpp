@@ -1943,18 +1943,36 @@ class POForm : public ModuleWindow<ui::WindowManager> {
 
 class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  DuplicateWindow(std::string& number, po::DuplicateDates& d) : ModuleWindow("Duplicate Purchase Order", "DuplicatePO"), number_(number), d_(d) {
-    win.entry("?PONumber", "New PO Number", ui::use(number_, "@s15"));
-    win.entry("?IssueDate", "Issue Date", ui::use(d_.issue, "@d1b"));
-    win.entry("?AcceptDate", "Accept Date", ui::use(d_.deliverAfter, "@d1b"));
-    win.entry("?DeliveryDate", "Delivery Date", ui::use(d_.delivery, "@d1b"));
-    win.entry("?DeadlineDate", "Deadline Date", ui::use(d_.deadline, "@d1b"));
+  DuplicateWindow(const POMasterRecord& o, std::string& number, po::DuplicateDates& d)
+      : ModuleWindow("Duplicate Purchase Order", "DuplicatePO"), o_(o), number_(number), d_(d) {
+    win.string("?Text", shown([] {
+      return std::string("This will create a new, unreconciled purchase order that is an exact duplicate of the highlighted purchase order.");
+    }));
+    win.row("", "Vendor:");
+    win.string("?VendorLine", shown([this] { return "(" + std::to_string(o_.VendorID) + ") " + vendorName(o_.VendorID); }));
+    win.end();
+    win.row();
+    win.prompt("?OriginalHeading", "Original Purchase Order");
+    win.prompt("?NewHeading", "New Purchase Order");
+    win.end();
+    auto row = [&](const char* eq, const char* prompt, const std::string& original, ui::Use u) {
+      win.row(std::string(eq) + "Row", prompt);
+      win.string(std::string(eq) + "Original", shown([original] { return original; }));
+      win.entry(eq, "", std::move(u));
+      win.end();
+    };
+    auto date = [](int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); };
+    row("?PONumber", "PO Number", clip(o_.PONumber.str()), ui::use(number_, "@s15"));
+    row("?IssueDate", "Issue Date", date(o_.IssueDate), ui::use(d_.issue, "@d1b"));
+    row("?AcceptDate", "Accept Date", date(o_.DeliverAfterDate), ui::use(d_.deliverAfter, "@d1b"));
+    row("?DeliveryDate", "Delivery Date", date(o_.DeliveryDate), ui::use(d_.delivery, "@d1b"));
+    row("?DeadlineDate", "Deadline Date", date(o_.DeadlineDate), ui::use(d_.deadline, "@d1b"));
     win.buttons();
-    win.button("?OK", "&OK");
-    win.button("?Cancel", "Cancel");
+    win.button("?Proceed", "&Proceed");
+    win.button("?Cancel", "&Cancel");
     win.end();
     cancelButton("?Cancel");
-    onAccepted("?OK", [this] {
+    onAccepted("?Proceed", [this] {
       for (auto& c : win.controls()) c->update();
       if (rt::clip(number_).empty()) {
         select("?PONumber");
@@ -1964,8 +1982,18 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
       close();
     });
   }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    // the dates the company does not use are left out
+    const SystemsRecord sys = readCompanySettings();
+    win["?AcceptDateRow"].hide(sys.POShowAcceptDate != 1);
+    win["?DeliveryDateRow"].hide(sys.POShowDeliveryDate != 1);
+    win["?DeadlineDateRow"].hide(sys.POShowDeadlineDate != 1);
+    return l;
+  }
 
  private:
+  POMasterRecord o_;
   std::string& number_;
   po::DuplicateDates& d_;
 };
@@ -2078,8 +2106,8 @@ void BrowsePriorityQ() {
 
 TWKAP_EXPORT("&Purchase Orders", 95, "&Higher Priority Vendors", BrowsePriorityQ);
 
-bool DuplicatePO(std::string& number, po::DuplicateDates& dates) {
-  DuplicateWindow w(number, dates);
+bool DuplicatePO(const POMasterRecord& original, std::string& number, po::DuplicateDates& dates) {
+  DuplicateWindow w(original, number, dates);
   return w.Run() == ui::RequestCompleted;
 }
 

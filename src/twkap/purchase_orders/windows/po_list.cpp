@@ -178,7 +178,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?SendTo", [this] { sendListContents(*brw_, "Purchase Orders", false); });
     onAccepted("?ResetList", [this] { brw_->resetFromStart(); });
-    onAccepted("?Training", [] { notAvailableYet("The training video"); });
+    onAccepted("?Training", [] { playTraining("POEnt"); });
     onAccepted("?POLocator", [this] { select("?Browse:1"); });
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert"); });
@@ -394,7 +394,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     d.deliverAfter = shift(h.DeliverAfterDate);
     d.delivery = shift(h.DeliveryDate);
     d.deadline = shift(h.DeadlineDate);
-    if (!DuplicatePO(number, d)) return;
+    if (!DuplicatePO(h, number, d)) return;
     win.busy(true);
     const uint32_t copy = po::duplicatePO(id, number, d);
     win.busy(false);

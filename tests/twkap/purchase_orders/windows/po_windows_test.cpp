@@ -116,7 +116,10 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
 
     drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) {
       EXPECT_EQ(d.text("?PONumber"), "1001");
-      d.press("?OK");
+      EXPECT_EQ(d.text("?PONumberOriginal"), "1000");
+      EXPECT_EQ(d.text("?VendorLine"), "(7) Acme Supply");
+      EXPECT_TRUE(d.hidden("?DeliveryDateRow")) << "a date the company does not use";
+      d.press("?Proceed");
     });
     s.select("?Browse:1", 1);
     s.press("?Duplicate");
