@@ -687,3 +687,31 @@ TEST_F(Entry, ThePONotesArePrintedTaggedOrAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, ThePickListOfPOsRefusesReconciledOnesAndHandsTheChoiceBack) {
+  const uint32_t open = newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t done = newPO({jobLine("1001", "010100L", "2", 10)});
+  ASSERT_TRUE(po::markFullyReconciled(done));
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?Select"));
+    EXPECT_TRUE(s.hidden("?Duplicate"));
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << "open POs only";
+    s.check("?ShowFullyReconciled", true);
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.choose("?OrderTabs", 2);   // by vendor
+    s.select("?Browse:1", 2);
+    drv.answer(1);
+    s.press("?Change");
+    EXPECT_TRUE(showed("Cannot Edit Reconciled Purchase Order"));
+    s.select("?Browse:1", 1).press("?Select");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  PickPOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(POM.POID, open);
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
