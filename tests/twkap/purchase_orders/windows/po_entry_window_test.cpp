@@ -108,6 +108,11 @@ TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
     });
     f.key("?EnteredVendor", ui::F2Key);   // F2 opens the vendor list
     EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    drv.answer(1);
+    f.press("?MoreVendorInfo");
+    bool told = false;
+    for (const auto& m : drv.shown()) told = told || m.rfind("message|Additional Subcontractor Info|Acme Supply|", 0) == 0;
+    EXPECT_TRUE(told) << "the vendor's details";
     f.press("?Cancel");
   });
 }
