@@ -575,4 +575,20 @@ ChangeOrderOf changeOrderOf(uint32_t detailId) {
   return c;
 }
 
+std::string vendorDetailsText(uint32_t vendor) {
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorID = vendor;
+  if (!vendor || !ok(v.acc.TryFetch(v.buf.KeyVendorID))) return {};
+  const APVendorRecord& b = v.buf;
+  std::string t = b.VendorName.str() + "|" + b.Address.str() + "|";
+  if (!clip(b.Address2.str()).empty()) t += b.Address2.str() + "|";
+  t += clip(b.City.str()) + ", " + b.State.str() + "  " + b.Zip.str() + "||";
+  if (!clip(b.Phone.str()).empty()) t += "Phone: " + b.Phone.str() + "|";
+  if (!clip(b.Fax.str()).empty()) t += "Fax:      " + b.Fax.str();
+  if (!clip(b.Contact.str()).empty()) t += "||Contact: " + b.Contact.str();
+  return rt::cutChars(t, 512);
+}
+
 }  // namespace twkap::po

@@ -151,6 +151,10 @@ void ensurePurchasingAgent(const std::string& name, const std::string& userId, i
 // record.
 std::string purchasingAgentOf(const std::string& userId);
 
+// The vendor's details as "More" shows them: name, address lines, city line, then phone, fax and
+// contact where the vendor has them ("|" breaks a line); "" when the vendor is not on file.
+std::string vendorDetailsText(uint32_t vendor);
+
 // The fourth address line: "City, ST  Zip" (the city and comma only when there is a city).
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip);
 

@@ -1532,19 +1532,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void moreVendorInfo() {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    a.Open();
-    b.clear();
-    b.VendorID = h_.VendorID;
-    if (!h_.VendorID || a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
-    std::string t = b.VendorName.str() + "|" + b.Address.str() + "|";
-    if (!clip(b.Address2.str()).empty()) t += b.Address2.str() + "|";
-    t += clip(b.City.str()) + ", " + b.State.str() + "  " + b.Zip.str() + "||";
-    if (!clip(b.Phone.str()).empty()) t += "Phone: " + b.Phone.str() + "|";
-    if (!clip(b.Fax.str()).empty()) t += "Fax:      " + b.Fax.str();
-    if (!clip(b.Contact.str()).empty()) t += "||Contact: " + b.Contact.str();
-    ui::message(t, "Additional Subcontractor Info", ui::Icon::None);
+    const std::string t = po::vendorDetailsText(h_.VendorID);
+    if (!t.empty()) ui::message(t, "Additional Subcontractor Info", ui::Icon::None);
   }
 
   // A default job must be open to new transactions; an inactive one is taken only when confirmed.

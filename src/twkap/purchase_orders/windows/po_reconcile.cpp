@@ -8,10 +8,12 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -116,16 +118,37 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
  public:
   explicit ReconcileWindow(uint32_t poid) : ModuleWindow("Reconciling a Purchase Order", "UpdatePOReconcile"), poid_(poid) {
     po::readPO(poid_, head_);
+    auto date = [](int32_t d) { return rt::Picture("@d1").format(static_cast<long long>(d)); };
+    auto shownRow = [&](const char* eq, const char* prompt, std::function<std::string()> get) {
+      win.row(std::string(eq) + "Row", prompt);
+      win.string(eq, shown(std::move(get)));
+      win.end();
+    };
+    win.row();
     win.group("?VendorGroup", "Vendor Information");
-    win.string("?Vendor", shown([this] { return std::to_string(head_.VendorID) + " " + vendor_; }));
+    shownRow("?Vendor", "Vendor", [this] { return std::to_string(head_.VendorID) + " " + vendor_.VendorName.str(); });
+    shownRow("?APV:Phone", "Phone", [this] { return vendor_.Phone.str(); });
+    shownRow("?APV:Fax", "Fax", [this] { return vendor_.Fax.str(); });
+    win.button("?More", "&More");
     win.end();
     win.group("?POGroup", "Purchase Order Information");
-    win.string("?PONumber", shown([this] { return "PO Number " + clip(head_.PONumber.str()); }));
+    shownRow("?POM:PONumber", "PO Number", [this] { return clip(head_.PONumber.str()); });
+    shownRow("?POM:IssueDate", "Issue Date", [this, date] { return date(head_.IssueDate); });
+    shownRow("?POM:DeliverAfterDate", "Accept Date", [this, date] { return date(head_.DeliverAfterDate); });
+    shownRow("?POM:DeliveryDate", "Delivery Date", [this, date] { return date(head_.DeliveryDate); });
+    shownRow("?POM:DeadlineDate", "Deadline Date", [this, date] { return date(head_.DeadlineDate); });
+    shownRow("?POM:DefaultJob", "Default Job", [this] { return clip(head_.DefaultJob.str()); });
+    win.end();
+    win.group("?TotalsGroup", "Purchase Order Totals");
+    shownRow("?POM:PreTaxAmount", "Subtotal", [this] { return money(subtotal_, "@n-14.2"); });
+    shownRow("?POM:TaxAmount", "Tax", [this] { return money(head_.TaxAmount.value(), "@n-14.2"); });
+    shownRow("?POM:POAmount", "Total", [this] { return money(subtotal_ + rt::Decimal(head_.TaxAmount), "@n-14.2"); });
+    win.end();
     win.end();
     win.list("?Lines");
     win.buttons();
-    win.button("?Change", "&Change");
-    win.button("?SendTo", "Send List Contents To...");
+    win.button("?SendTo", "", "Send list contents to...").icon("sendto.ico");
+    win.button("?Change", "&Change Quantity Received This Pack Slip");
     win.button("?Close", "Close");
     win.button("?Help", "Help");
     win.end();
@@ -135,7 +158,7 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     brw_ = std::make_unique<ui::Browse>(*this, win["?Lines"], src_);
     const auto& r = cur_;
     brw_->column("", "ID", shown([&r] { return r.rec.TextFlag ? std::string("Text") : clip(r.rec.ItemID.str()); }), 60);
-    brw_->column("", "Description", shown([&r] { return clip(r.rec.Description.str()); }), 150);
+    brw_->column("", "Description", shown([&r] { return r.rec.TextFlag ? po::lineShown(r.rec).description : clip(r.rec.Description.str()); }), 150);
     brw_->column("", "Qty. Ordered", shown([&r] { return money(r.rec.QtyOrdered.value(), "@n-15.2b"); }), 50, ui::Align::Right);
     brw_->column("", "Invoiced", shown([&r] { return money(r.rec.QtyInvoiced.value(), "@n-15.2b"); }), 50, ui::Align::Right);
     brw_->column("", "Prior Pack Slip", shown([&r] { return money(rt::Decimal(r.rec.QtyRcvdNotInvoiced) - r.thisSlip, "@n-15.2b"); }), 50,
@@ -144,8 +167,25 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     brw_->onPage(greenBar);
     cancelButton("?Close", ui::RequestCompleted);
     onAccepted("?Change", [this] { receive(); });
-    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Reconciling a Purchase Order", false); });
+    onAccepted("?SendTo", [this] {
+      sendListContents(*brw_, "Reconciliation Information for Purchase Order " + clip(head_.PONumber.str()) + " from Vendor (" +
+                                  std::to_string(head_.VendorID) + ") " + clip(vendor_.VendorName.str()), false);
+    });
+    onAccepted("?More", [this] {
+      const std::string t = po::vendorDetailsText(head_.VendorID);
+      if (!t.empty()) ui::message(t, "Additional Vendor Info", ui::Icon::None);
+    });
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    // the dates the company does not use, and the job without job cost, are left out
+    const SystemsRecord sys = readCompanySettings();
+    win["?POM:DeliverAfterDateRow"].hide(sys.POShowAcceptDate == 0);
+    win["?POM:DeliveryDateRow"].hide(sys.POShowDeliveryDate == 0);
+    win["?POM:DeadlineDateRow"].hide(sys.POShowDeadlineDate == 0);
+    win["?POM:DefaultJobRow"].hide(GENERIC != 0);
+    return l;
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) load();
@@ -158,11 +198,18 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     db::Access<APVendorRecord> a(v);
     a.Open();
     v.VendorID = head_.VendorID;
-    if (a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = clip(v.VendorName.str());
+    vendor_ = APVendorRecord();
+    if (a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = v;
     rows_.clear();
-    for (const auto& l : po::linesOf(poid_)) rows_.push_back({l, slip_[l.DetailID]});
+    subtotal_ = rt::Decimal();
+    for (const auto& l : po::linesOf(poid_)) {
+      rows_.push_back({l, slip_[l.DetailID]});
+      if (!l.TextFlag) subtotal_ += rt::Decimal(l.TotalAmount);
+    }
     src_.reset();
     brw_->resetFromStart();
+    win["?SendTo"].disable(rows_.empty());
+    win.displayAll();
   }
   void receive() {
     if (!brw_->fetchSelected() || cur_.rec.TextFlag) return;
@@ -177,7 +224,8 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
 
   uint32_t poid_;
   POMasterRecord head_;
-  std::string vendor_;
+  APVendorRecord vendor_;
+  rt::Decimal subtotal_;
   std::map<uint32_t, rt::Decimal> slip_;
   std::vector<SlipLine> rows_;
   SlipLine cur_;

@@ -353,6 +353,11 @@ TEST_F(Windows, APackingSlipReceivesStock) {
         d.type("?QtyThisPackSlip", "1");
         d.press("?OK");
       });
+      EXPECT_NE(r.text("?POM:PreTaxAmount").find("60.00"), std::string::npos);
+      EXPECT_TRUE(r.hidden("?POM:DeliveryDateRow")) << "a date the company does not use";
+      drv.answer(1);
+      r.press("?More");
+      EXPECT_TRUE(showed("Additional Vendor Info"));
       r.select("?Lines", 1);
       r.press("?Change");
       EXPECT_NE(r.cell("?Lines", 1, 6).find("1.00"), std::string::npos) << "this packing slip";
