@@ -547,6 +547,22 @@ bool accountOnFile(const std::string& account) {
   return !clip(account).empty() && ok(g.acc.TryFetch(g.buf.KeyAccount));
 }
 
+std::string locationDescription(const std::string& location) {
+  Local<INLocRecord> l("INLoc");
+  l.acc.Open();
+  l.buf.clear();
+  l.buf.LocationID = location;
+  return !clip(location).empty() && ok(l.acc.TryFetch(l.buf.KeyLocationID)) ? rt::cutChars(clip(l.buf.Description.str()), 40) : std::string();
+}
+
+std::string binDescription(const std::string& bin) {
+  Local<INBinRecord> b("INBin");
+  b.acc.Open();
+  b.buf.clear();
+  b.buf.BinID = bin;
+  return !clip(bin).empty() && ok(b.acc.TryFetch(b.buf.KeyBinID)) ? rt::cutChars(clip(b.buf.Description.str()), 40) : std::string();
+}
+
 bool equipmentOnFile(const std::string& equipment) {
   Local<EQHeaderRecord> e("EQHeader");
   e.acc.Open();

@@ -121,6 +121,9 @@ struct DistributionTexts {
 };
 DistributionTexts distributionTexts(const PODetailRecord& line);
 bool accountOnFile(const std::string& account);
+// The descriptions of an inventory location and of a bin ("" when not on file).
+std::string locationDescription(const std::string& location);
+std::string binDescription(const std::string& bin);
 bool equipmentOnFile(const std::string& equipment);
 // A change-order detail's change order: its number and description ("" when not on file).
 struct ChangeOrderOf {

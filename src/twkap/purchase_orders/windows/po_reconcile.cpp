@@ -51,8 +51,18 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     bin_ = clip(line.BinID.str());
     win.string("?Item", shown([this] { return "Item ID: " + clip(line_.ItemID.str()); }));
     win.string("?Description", shown([this] { return "Description: " + clip(line_.Description.str()); }));
+    win.row("?DistributionRow", "Distribution:");
+    win.string("?Distribution1", shown([this] { return dist_.first; }));
+    win.string("?Distribution2", shown([this] { return dist_.second; }));
+    win.end();
+    win.row();
     win.entry("?Location", "Location", ui::use(location_, "@s10"));
+    win.string("?LocDescription", shown([this] { return po::locationDescription(location_); }));
+    win.end();
+    win.row();
     win.entry("?Bin", "Area", ui::use(bin_, "@s10"));
+    win.string("?BinDescription", shown([this] { return po::binDescription(bin_); }));
+    win.end();
     win.row("", "Original Order Quantity");
     win.string("?Ordered", shown([this] { return money(line_.QtyOrdered.value(), "@n-15.2"); }));
     win.end();
@@ -71,11 +81,23 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
+    for (const char* eq : {"?Location", "?Bin"})
+      onAccepted(eq, [this, eq] {
+        win[eq].update();
+        win.displayAll();
+      });
+    // what a line other than an inventory line is charged to
+    dist_ = po::distributionTexts(line_);
+    const std::string type = clip(line_.DetailType.str());
+    const std::string first = type == "Job" ? line_.JobID.str() : type == "G/L Account" ? line_.Account.str() : line_.EquipmentID.str();
+    const std::string second = type == "Job" ? line_.CostCode.str() : type == "Equipment" ? line_.CostCategory.str() : std::string();
+    dist_.first = clip(clip(first) + " " + dist_.first);
+    dist_.second = clip(clip(second) + " " + dist_.second);
   }
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
-    win["?Location"].hide(!inventory_);
-    win["?Bin"].hide(!inventory_);
+    for (const char* eq : {"?Location", "?Bin", "?LocDescription", "?BinDescription"}) win[eq].hide(!inventory_);
+    win["?DistributionRow"].hide(inventory_);
     win["?Serials"].hide(!serial_);
     return l;
   }
@@ -102,6 +124,7 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
   }
 
   PODetailRecord line_;
+  po::DistributionTexts dist_;
   bool inventory_ = false, serial_ = false;
   std::string location_, bin_, serials_;
   rt::Decimal qty_;
