@@ -95,40 +95,22 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
 }
 
 bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::string& unit, const rt::Decimal& price) {
-  Local<INVendorRecord> inv("INVendor");
-  inv.acc.Open();
-  inv.buf.clear();
-  inv.buf.ItemID = item;
-  inv.buf.VendorID = vendor;
-  if (ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) {
-    inv.buf.Price = price;
-    if (!ok(inv.acc.TryUpdate())) {
-      notify(errorTail(" Saving INVendor"));
-      return false;
-    }
-    return true;
+  INVendorRecord r;
+  const bool stored = priceRecord(item, vendor, r);
+  if (!stored) {
+    r.ItemID = item;
+    r.VendorID = vendor;
+    r.UnitName = unit;
+    r.Priority = 1;
   }
-  inv.buf.clear();
-  if (!ok(inv.acc.TryPrimeAutoInc())) {
-    notify(errorTail(" Autoincrementing INVendor"));
-    return false;
-  }
-  inv.buf.ItemID = item;
-  inv.buf.VendorID = vendor;
-  inv.buf.UnitName = unit;
-  inv.buf.Price = price;
-  inv.buf.Priority = 1;
-  if (!ok(inv.acc.TryInsert())) {
-    notify(errorTail(" Inserting INVendor"));
-    return false;
-  }
-  return true;
+  r.Price = price;
+  return storePriceRecord(r, !stored);
 }
 
-bool storePriceRecord(INVendorRecord& rec) {
+bool storePriceRecord(INVendorRecord& rec, bool isNew) {
   Local<INVendorRecord> inv("INVendor");
   inv.acc.Open();
-  if (rec.RecordID) {
+  if (!isNew) {
     inv.buf.clear();
     inv.buf.RecordID = rec.RecordID;
     if (!ok(inv.acc.TryFetch(inv.buf.KeyRecordID))) {
@@ -158,14 +140,15 @@ bool storePriceRecord(INVendorRecord& rec) {
   return true;
 }
 
-INVendorRecord priceRecord(const std::string& item, uint32_t vendor) {
+bool priceRecord(const std::string& item, uint32_t vendor, INVendorRecord& out) {
   Local<INVendorRecord> inv("INVendor");
   inv.acc.Open();
   inv.buf.clear();
   inv.buf.ItemID = item;
   inv.buf.VendorID = vendor;
-  if (ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) return inv.buf;
-  return {};
+  if (!ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) return false;
+  out = inv.buf;
+  return true;
 }
 
 int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply) {

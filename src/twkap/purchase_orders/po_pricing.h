@@ -72,11 +72,11 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
 // Keeps the vendor's price record of an item in step with a price typed on a line: a new record
 // (priority 1, the line's unit) or the stored record's new price.  False after a message.
 bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::string& unit, const rt::Decimal& price);
-// A vendor's price record of an item as the price form leaves it: a new one (record id 0) is
-// numbered and inserted, a stored one written back.  False after a message.
-bool storePriceRecord(INVendorRecord& rec);
-// The stored price record of the item and vendor (record id 0 when there is none).
-INVendorRecord priceRecord(const std::string& item, uint32_t vendor);
+// A vendor's price record of an item as the price form leaves it: a new one is numbered and
+// inserted, a stored one written back.  False after a message.
+bool storePriceRecord(INVendorRecord& rec, bool isNew);
+// The stored price record of the item and vendor; false when there is none.
+bool priceRecord(const std::string& item, uint32_t vendor, INVendorRecord& out);
 
 // Repricing a PO's item lines from a vendor's price records: the lines the vendor supplies take its
 // catalog number, purchase unit and price (amount, stocking quantity and committed price follow).

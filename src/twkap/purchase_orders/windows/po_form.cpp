@@ -192,6 +192,14 @@ std::vector<po::PriorityVendor>& PriorityQ() {
 
 // ---- the line form -----------------------------------------------------------------------------
 
+// A reaction to a field the user typed in, left out of the window's accept-all pass before OK.
+template <class Window>
+void onTypedIn(Window& w, const std::string& eq, std::function<void()> fn) {
+  w.onAccepted(eq, [&w, fn = std::move(fn)] {
+    if (!w.acceptingAll()) fn();
+  });
+}
+
 bool PriceDialog(INVendorRecord& r, bool add);   // "Item Price", below
 
 class LineForm : public ModuleWindow<ui::WindowManager> {
@@ -281,26 +289,14 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       if (type_ != "Equipment") rec_.EquipmentID = rec_.CostCategory = std::string();
       shape();
     });
-    onAccepted("?POD:ItemID", [this] {
-      if (!acceptingAll()) itemChosen();
-    });
+    onTypedIn(*this, "?POD:ItemID", [this] { itemChosen(); });
     onAccepted("?LookupItem", [this] { lookupItem(); });
-    onAccepted("?POD:JobID", [this] {
-      if (!acceptingAll()) jobTaken();
-    });
-    onAccepted("?POD:CostCode", [this] {
-      if (!acceptingAll()) costCodeTaken();
-    });
-    onAccepted("?POD:ChangeOrder", [this] {
-      if (!acceptingAll()) changeOrderTaken();
-    });
+    onTypedIn(*this, "?POD:JobID", [this] { jobTaken(); });
+    onTypedIn(*this, "?POD:CostCode", [this] { costCodeTaken(); });
+    onTypedIn(*this, "?POD:ChangeOrder", [this] { changeOrderTaken(); });
     onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
-    onAccepted("?POD:Account", [this] {
-      if (!acceptingAll()) accountTaken();
-    });
-    onAccepted("?POD:EquipmentID", [this] {
-      if (!acceptingAll()) equipmentTaken();
-    });
+    onTypedIn(*this, "?POD:Account", [this] { accountTaken(); });
+    onTypedIn(*this, "?POD:EquipmentID", [this] { equipmentTaken(); });
     onAccepted("?POD:CostCategory", [this] {
       if (!acceptingAll()) {
         win["?POD:CostCategory"].update();
@@ -314,9 +310,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       amount();
     });
     onAccepted("?UnitPrice", [this] { amount(); });
-    onAccepted("?POD:UnitName", [this] {
-      if (!acceptingAll()) unitChosen();
-    });
+    onTypedIn(*this, "?POD:UnitName", [this] { unitChosen(); });
     onAccepted("?SelectVendor", [this] { selectVendor(); });
     onAccepted("?AddPrice", [this] { editPrice(true); });
     onAccepted("?ChangePrice", [this] { editPrice(false); });
@@ -652,7 +646,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?POD:ItemID"].update();
     const std::string item = clip(rec_.ItemID.str());
     if (item.empty() || (!add && !prio_->fetchSelected())) return;
-    INVendorRecord r = add ? INVendorRecord() : po::priceRecord(item, prioCur_.vendor);
+    INVendorRecord r;
+    if (!add && !po::priceRecord(item, prioCur_.vendor, r)) return;
     r.ItemID = item;
     if (add) r.Priority = 1;
     if (!PriceDialog(r, add)) return;
@@ -825,7 +820,8 @@ class NoteWindow : public ModuleWindow<ui::WindowManager> {
 // A vendor's price of an item ("Item Price"), stored on OK.
 class PriceWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  PriceWindow(INVendorRecord& r, bool add) : ModuleWindow(add ? "Adding an Item Price" : "Changing an Item Price", "UPDATEINVENDOR"), r_(r) {
+  PriceWindow(INVendorRecord& r, bool add)
+      : ModuleWindow(add ? "Adding an Item Price" : "Changing an Item Price", "UPDATEINVENDOR"), r_(r), add_(add) {
     price_ = rt::Decimal(r_.Price).rounded(5);
     win.string("?INV:ItemID", shown([this] { return "Item " + clip(r_.ItemID.str()); }));
     win.entry("?INV:VendorID", "Vendor", ui::use(r_.VendorID, "@n_6b"));
@@ -846,7 +842,7 @@ class PriceWindow : public ModuleWindow<ui::WindowManager> {
         return;
       }
       r_.Price = price_;
-      if (!po::storePriceRecord(r_)) return;
+      if (!po::storePriceRecord(r_, add_)) return;
       response = ui::RequestCompleted;
       close();
     });
@@ -854,6 +850,7 @@ class PriceWindow : public ModuleWindow<ui::WindowManager> {
 
  private:
   INVendorRecord& r_;
+  bool add_;
   rt::Decimal price_;
 };
 
