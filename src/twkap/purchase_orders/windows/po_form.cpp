@@ -213,11 +213,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     sys_ = readCompanySettings();
     canada_ = canadaMode();
     invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
-    type_ = rec_.TextFlag ? "Text" : clip(rec_.DetailType.str());
-    if (type_.empty()) type_ = "Job";
+    text_ = rec_.TextFlag != 0;
+    type_ = clip(rec_.DetailType.str());
+    if (type_.empty()) type_ = GENERIC ? "G/L Account" : "Job";
     qty_ = rec_.QtyOrdered;
     price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
-    win.dropList("?Type", "Type", ui::use(type_)).items({"Job", "G/L Account", "Equipment", "Inventory", "Text"});
+    win.check("?POD:TextFlag", "&Text Line Item", ui::use(text_));
+    win.dropList("?Type", "Detail Type", ui::use(type_))
+        .items(GENERIC ? std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}
+                       : std::vector<std::string>{"Job", "G/L Account", "Equipment", "Inventory"});
     win.row();
     win.entry("?POD:ItemID", "Item ID", text(rec_.ItemID));
     win.button("?LookupItem", "", "Choose the item").icon("Lookup.ico");
@@ -278,6 +282,18 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
+    onAccepted("?POD:TextFlag", [this] {
+      // a text line has no distribution; an item line no text
+      win["?POD:TextFlag"].update();
+      if (text_) {
+        rec_.Account = rec_.JobID = rec_.CostCode = rec_.EquipmentID = rec_.CostCategory = std::string();
+      } else {
+        rec_.Text = std::string();
+      }
+      shape();
+      refreshPriority();
+      win.displayAll();
+    });
     onAccepted("?Type", [this] {
       // the fields of the other detail types are emptied
       win["?Type"].update();
@@ -342,7 +358,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
  private:
   void shape() {
     win["?Type"].update();
-    const bool text = type_ == "Text";
+    const bool text = text_;
+    win["?Type"].hide(text);
     win["?POD:Text"].hide(!text);
     for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
     // every item line may name an item; a text line keeps the item it had
@@ -634,8 +651,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void refreshPriority() {
     const std::string item = clip(rec_.ItemID.str());
-    prioRows_ = type_ != "Text" ? po::priorityVendors(item) : std::vector<po::PriorityVendor>{};
-    PriorityQ() = type_ != "Text" ? po::higherPriorityVendors(item, vendor_) : std::vector<po::PriorityVendor>{};
+    prioRows_ = !text_ ? po::priorityVendors(item) : std::vector<po::PriorityVendor>{};
+    PriorityQ() = !text_ ? po::higherPriorityVendors(item, vendor_) : std::vector<po::PriorityVendor>{};
     prioSrc_.reset();
     prio_->resetFromStart();
   }
@@ -677,7 +694,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void ok() {
     for (auto& c : win.controls()) c->update();
-    if (type_ == "Text") {
+    if (text_) {
       // a text line keeps its text, item and change order; amounts, quantities and distribution go
       PODetailRecord t;
       t.DetailID = rec_.DetailID;
@@ -747,7 +764,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   uint32_t& newVendor_;
   uint32_t chosenVendor_ = 0;
   int req_;
-  bool viewOnly_ = false, vendorPriceFound_ = false, canada_ = false, gst_ = false, pst_ = false;
+  bool viewOnly_ = false, vendorPriceFound_ = false, canada_ = false, gst_ = false, pst_ = false, text_ = false;
   SystemsRecord sys_;
   po::DistributionTexts dist_;
   std::string changeOrderText_;

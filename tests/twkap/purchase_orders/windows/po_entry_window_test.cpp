@@ -358,7 +358,7 @@ TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
     EXPECT_EQ(f.cell("?Invoices", 1, 3), "3.50");
     EXPECT_EQ(f.cell("?Invoices", 1, 4), "35.00");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
-      l.choose("?Type", "Text");
+      l.check("?POD:TextFlag", true);
       EXPECT_TRUE(l.hidden("?POD:Description"));
       l.type("?POD:Text", "Deliver between 7 and 9 in the morning, gate B");
       l.press("?OK");
