@@ -1246,6 +1246,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+    // Tab in the lines list changes the highlighted line, or adds one to an empty list
+    win["?Lines"].alert(ui::TabKey);
+    onKey("?Lines", ui::TabKey, [this] { press(lines_.empty() ? "?Insert" : "?Change"); });
     // F2 in a field opens its list
     for (auto [field, button] : {std::pair{"?EnteredVendor", "?LookupVendor"}, std::pair{"?POM:ShipToJob", "?LookupShipToJob"},
                                  std::pair{"?POM:ShipToVendor", "?LookupShipToVendor"}, std::pair{"?POM:ShipToCustomer", "?LookupShipToCustomer"},

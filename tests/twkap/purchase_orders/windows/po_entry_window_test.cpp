@@ -125,6 +125,8 @@ TEST_F(Entry, LinesMoveToTheTopAndBottomAndKeepThatOrder) {
     EXPECT_EQ(f.browse("?Lines").selected(), 1);
     f.select("?Lines", 2).press("?MoveBottom");
     EXPECT_EQ(f.browse("?Lines").selected(), 4);
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) { l.press("?Cancel"); });
+    f.key("?Lines", ui::TabKey);   // Tab opens the highlighted line
     f.select("?Lines", 1).press("?MoveUp");   // nothing above the first row
     drv.answer("&No");                        // "Assign Default Job ID?"
     f.press("?OK");
