@@ -2,7 +2,6 @@
 // line received into inventory.
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "db/view.h"
 #include "rt/picture.h"
@@ -70,7 +69,15 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.string("?Invoiced", shown([this] { return money(line_.QtyInvoiced.value(), "@n-15.2"); }));
     win.end();
     win.entry("?QtyThisPackSlip", "Received This Pack Slip", ui::use(qty_, "@n-15.4"));
-    win.entry("?Serials", "Serial Numbers (one per unit, separated by commas)", ui::use(serials_, "@s250"));
+    win.group("?SerialGroup", "Serial Numbers");
+    win.list("?SerialList");
+    win.entry("?LOC:SerialNo", "Serial Number", ui::use(serialNo_, "@s40")).upper();
+    win.row();
+    win.button("?AddSerial", "&Add");
+    win.button("?ChangeSerial", "&Change");
+    win.button("?DeleteSerial", "&Delete");
+    win.end();
+    win.end();
     win.row("", "Received Prior Pack Slips");
     win.string("?Prior", shown([this] { return money(line_.QtyRcvdNotInvoiced.value(), "@n-15.2"); }));
     win.end();
@@ -81,6 +88,21 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
+    // one serial number per unit received, held until OK
+    serialSrc_.field("AT", [](const int& i) { return std::to_string(1000000 + i); }).order("AT").identity([](const int& i) { return int64_t(i); });
+    serialList_ = std::make_unique<ui::Browse>(*this, win["?SerialList"], serialSrc_);
+    serialList_->column("", "Serial Number", shown([this] { return serials_[std::size_t(serialAt_)]; }), 120);
+    onAccepted("?AddSerial", [this] { editSerial(true); });
+    onAccepted("?ChangeSerial", [this] { editSerial(false); });
+    onAccepted("?DeleteSerial", [this] {
+      if (!serialList_->fetchSelected()) return;
+      serials_.erase(serials_.begin() + serialAt_);
+      reloadSerials();
+    });
+    onNewSelection("?SerialList", [this] {
+      if (serialList_->fetchSelected()) serialNo_ = serials_[std::size_t(serialAt_)];
+      win["?LOC:SerialNo"].display();
+    });
     for (const char* eq : {"?Location", "?Bin"})
       onAccepted(eq, [this, eq] {
         win[eq].update();
@@ -98,19 +120,14 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     for (const char* eq : {"?Location", "?Bin", "?LocDescription", "?BinDescription"}) win[eq].hide(!inventory_);
     win["?DistributionRow"].hide(inventory_);
-    win["?Serials"].hide(!serial_);
+    win["?SerialGroup"].hide(!serial_);
     return l;
   }
 
  private:
   void ok() {
     for (auto& c : win.controls()) c->update();
-    std::vector<std::string> serials;
-    std::stringstream in(serials_);
-    for (std::string s; std::getline(in, s, ',');) {
-      s.erase(0, s.find_first_not_of(' '));
-      if (!clip(s).empty()) serials.push_back(rt::upper(clip(s)));
-    }
+    const std::vector<std::string>& serials = serials_;
     if (qty_.sign() <= 0) {
       select("?QtyThisPackSlip");
       return;
@@ -123,10 +140,42 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     close();
   }
 
+  // The serial number typed: added to the list, or replacing the highlighted one.
+  void editSerial(bool add) {
+    win["?LOC:SerialNo"].update();
+    const std::string s = rt::upper(clip(serialNo_));
+    if (s.empty()) {
+      select("?LOC:SerialNo");
+      return;
+    }
+    if (add) {
+      serials_.push_back(s);
+    } else {
+      if (!serialList_->fetchSelected()) return;
+      serials_[std::size_t(serialAt_)] = s;
+    }
+    serialNo_.clear();
+    reloadSerials();
+    select("?LOC:SerialNo");
+  }
+  void reloadSerials() {
+    serialRows_.clear();
+    for (std::size_t i = 0; i < serials_.size(); ++i) serialRows_.push_back(int(i));
+    serialSrc_.reset();
+    serialList_->resetFromStart();
+    win.displayAll();
+  }
+
   PODetailRecord line_;
   po::DistributionTexts dist_;
+  std::vector<std::string> serials_;
+  std::vector<int> serialRows_;
+  int serialAt_ = 0;
+  std::string serialNo_;
+  ui::VectorSource<int> serialSrc_{serialRows_, serialAt_};
+  std::unique_ptr<ui::Browse> serialList_;
   bool inventory_ = false, serial_ = false;
-  std::string location_, bin_, serials_;
+  std::string location_, bin_;
   rt::Decimal qty_;
 };
 

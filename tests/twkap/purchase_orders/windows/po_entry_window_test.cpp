@@ -722,3 +722,41 @@ TEST_F(Entry, ThePickListOfPOsRefusesReconciledOnesAndHandsTheChoiceBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, SerialNumbersOfAReceivedLineAreListedOnePerUnit) {
+  newPO({itemLine("PIPE", "2", "2", 5)});
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        EXPECT_FALSE(d.hidden("?SerialGroup"));
+        d.type("?QtyThisPackSlip", "2");
+        d.type("?LOC:SerialNo", "p-100");
+        d.press("?AddSerial");
+        d.type("?LOC:SerialNo", "P-101");
+        d.press("?AddSerial");
+        ASSERT_EQ(d.rows("?SerialList").size(), 2u);
+        EXPECT_EQ(d.cell("?SerialList", 1, 1), "P-100") << "serial numbers in capitals";
+        d.select("?SerialList", 2);
+        EXPECT_EQ(d.text("?LOC:SerialNo"), "P-101") << "the highlighted number to change";
+        d.type("?LOC:SerialNo", "P-102");
+        d.press("?ChangeSerial");
+        EXPECT_EQ(d.cell("?SerialList", 2, 1), "P-102");
+        d.press("?OK");
+      });
+      r.select("?Lines", 1).press("?Change");
+      r.press("?Close");
+    });
+    s.select("?Browse:1", 1).press("?Reconcile");
+    s.press("?Close");
+  });
+  BrowsePOReconcile();
+  std::vector<std::string> serials;
+  for (const auto& x : all<INSerialRecord>("INSerial")) serials.push_back(x.SerialNo.str());
+  std::sort(serials.begin(), serials.end());
+  EXPECT_EQ(serials, (std::vector<std::string>{"P-100", "P-102"}));
+  EXPECT_EQ(onHand("PIPE"), dec("2"));
+}
+
+}  // namespace
