@@ -247,7 +247,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4")).width(60);
-    win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName));
+    win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName)).width(45);
     win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5")).width(60);
     win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2")).width(60);
     win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
@@ -927,7 +927,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?EnteredVendor", "Vendor ID", ui::use(enteredVendor_, "@s10"));
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
-    win.dropList("?LocalVendorName", "", ui::use(vendorPick_));
+    win.dropList("?LocalVendorName", "", ui::use(vendorPick_)).width(150);
     win.row();
     win.string("?APV:Phone", shown([this] { return phone_; }));
     win.string("?APV:Fax", shown([this] { return fax_; }));
