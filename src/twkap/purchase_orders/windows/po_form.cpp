@@ -1332,7 +1332,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   void prime() {
     lines_.clear();
     if (req_ == ui::InsertRecord) {
+      // a repeated insert starts with the vendor of the PO just saved
+      const uint32_t lastVendor = h_.VendorID;
       h_ = POMasterRecord();
+      APVendorRecord v;
+      if (lastVendor && invoices::readVendor(lastVendor, v)) {
+        h_.VendorID = lastVendor;
+        h_.Terms = rt::cutChars(clip(v.DueTerms.str()), 15);
+      }
       h_.Taxable = 1;
       h_.IssueDate = rt::today();
       h_.PreparedDate = rt::today();

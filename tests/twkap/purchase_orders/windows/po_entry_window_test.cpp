@@ -760,3 +760,21 @@ TEST_F(Entry, SerialNumbersOfAReceivedLineAreListedOnePerUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, ARepeatedInsertStartsWithTheLastVendor) {
+  po_ui::MOD().Reinsert = 1;
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "8");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+    EXPECT_EQ(f.text("?EnteredVendor"), "8") << "the next PO keeps the vendor";
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acorn Tools");
+    EXPECT_EQ(f.text("?POM:PONumber"), "1001");
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
+}  // namespace
