@@ -521,8 +521,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string item = clip(rec_.ItemID.str());
     const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
-      ui::beep();
-      showNotes(po::importantItemNotes(item), "Important Item Note");
+      const auto notes = po::importantItemNotes(item);
+      if (!notes.empty()) ui::beep();
+      showNotes(notes, "Important Item Note");
       rec_.Description = p.description;
       rec_.UnitName = p.unit;
       price_ = p.price.rounded(5);
