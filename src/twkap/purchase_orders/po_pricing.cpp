@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "rt/text.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 
 namespace twkap::po {
 
@@ -60,38 +64,12 @@ rt::Decimal stockingUnits(const std::string& item, const std::string& unit, cons
 }
 
 std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint32_t vendor) {
-  std::vector<PriorityVendor> all;
-  int mine = -1;
-  Local<INVendorRecord> inv("INVendor");
-  inv.acc.Open();
-  inv.buf.clear();
-  inv.buf.ItemID = item;
-  inv.acc.SetRange(inv.buf.KeyItemID, 1);
-  while (ok(inv.acc.TryNext())) {
-    if (inv.buf.VendorID == vendor) {
-      mine = inv.buf.Priority;
-      continue;
-    }
-    PriorityVendor v;
-    v.priority = inv.buf.Priority;
-    v.vendor = inv.buf.VendorID;
-    v.unit = clip(inv.buf.UnitName.str());
-    v.price = rt::Decimal(inv.buf.Price).rounded(5);
-    v.minimum = inv.buf.MinimumOrder;
-    all.push_back(v);
-  }
+  const auto all = priorityVendors(item);
+  const auto mine = std::find_if(all.begin(), all.end(), [&](const PriorityVendor& v) { return v.vendor == vendor; });
   std::vector<PriorityVendor> out;
-  if (mine < 0) return out;   // the vendor does not supply the item: nothing ranks above it
-  Local<APVendorRecord> apv("APVendor");
-  apv.acc.Open();
-  for (auto& v : all) {
-    if (v.priority >= mine) continue;
-    apv.buf.clear();
-    apv.buf.VendorID = v.vendor;
-    if (ok(apv.acc.TryFetch(apv.buf.KeyVendorID))) v.name = clip(apv.buf.VendorName.str());
-    out.push_back(v);
-  }
-  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+  if (mine == all.end()) return out;   // the vendor does not supply the item: nothing ranks above it
+  for (const auto& v : all)
+    if (v.vendor != vendor && v.priority < mine->priority) out.push_back(v);
   return out;
 }
 
@@ -117,13 +95,29 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
 }
 
 bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::string& unit, const rt::Decimal& price) {
+  INVendorRecord r;
+  const bool stored = priceRecord(item, vendor, r);
+  if (!stored) {
+    r.ItemID = item;
+    r.VendorID = vendor;
+    r.UnitName = unit;
+    r.Priority = 1;
+  }
+  r.Price = price;
+  return storePriceRecord(r, !stored);
+}
+
+bool storePriceRecord(INVendorRecord& rec, bool isNew) {
   Local<INVendorRecord> inv("INVendor");
   inv.acc.Open();
-  inv.buf.clear();
-  inv.buf.ItemID = item;
-  inv.buf.VendorID = vendor;
-  if (ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) {
-    inv.buf.Price = price;
+  if (!isNew) {
+    inv.buf.clear();
+    inv.buf.RecordID = rec.RecordID;
+    if (!ok(inv.acc.TryFetch(inv.buf.KeyRecordID))) {
+      notify(errorTail(" Getting INVendor"));
+      return false;
+    }
+    static_cast<INVendorRecord&>(inv.buf) = rec;
     if (!ok(inv.acc.TryUpdate())) {
       notify(errorTail(" Saving INVendor"));
       return false;
@@ -135,15 +129,25 @@ bool storeVendorPrice(const std::string& item, uint32_t vendor, const std::strin
     notify(errorTail(" Autoincrementing INVendor"));
     return false;
   }
-  inv.buf.ItemID = item;
-  inv.buf.VendorID = vendor;
-  inv.buf.UnitName = unit;
-  inv.buf.Price = price;
-  inv.buf.Priority = 1;
+  const uint32_t id = inv.buf.RecordID;
+  static_cast<INVendorRecord&>(inv.buf) = rec;
+  inv.buf.RecordID = id;
   if (!ok(inv.acc.TryInsert())) {
     notify(errorTail(" Inserting INVendor"));
     return false;
   }
+  rec.RecordID = id;
+  return true;
+}
+
+bool priceRecord(const std::string& item, uint32_t vendor, INVendorRecord& out) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  if (!ok(inv.acc.TryFetch(inv.buf.KeyItemVendor))) return false;
+  out = inv.buf;
   return true;
 }
 
@@ -231,7 +235,166 @@ JobState jobState(const std::string& job) {
   s.found = true;
   s.closed = j.buf.Closed == 1;
   s.active = j.buf.Active != 0;
+  s.apTaxRate = j.buf.APTaxRate;
   return s;
+}
+
+std::vector<ShipTo> customerShipTos(uint32_t customer) {
+  std::vector<ShipTo> out;
+  if (!customer) return out;
+  Local<ARShipToRecord> a("ARShipTo");
+  a.acc.Open();
+  a.acc.SetFile();
+  while (ok(a.acc.TryNext())) {
+    if (a.buf.CustomerID != int32_t(customer)) continue;
+    ShipTo s;
+    s.found = true;
+    s.name = clip(a.buf.Name.str());
+    s.address1 = clip(a.buf.Address1.str());
+    s.address2 = clip(a.buf.Address2.str());
+    s.city = clip(a.buf.City.str());
+    s.state = clip(a.buf.State.str());
+    s.zip = clip(a.buf.Zip.str());
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<std::string> purchasingAgents() { return dropListValues(kPurchasingAgentList); }
+
+void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
+  const std::string want = rt::foldKey(clip(name));
+  if (want.empty()) return;
+  for (const auto& a : purchasingAgents())
+    if (rt::foldKey(a) == want) return;
+  addDropListValue(kPurchasingAgentList, clip(name), userId, today);
+}
+
+std::string purchasingAgentOf(const std::string& userId) {
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Open();
+  u.buf.clear();
+  u.buf.UserID = userId;
+  if (clip(userId).empty() || !ok(u.acc.TryFetch(u.buf.KeyUserID))) return {};
+  return rt::cutChars(clip(u.buf.FirstName.str()) + " " + clip(u.buf.LastName.str()), 20);
+}
+
+namespace {
+std::vector<std::string> notesOfOwner(const NotesRecord& key, const db::Key& keyNo, const std::function<bool(const NotesRecord&)>& wanted) {
+  std::vector<std::string> out;
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf = key;
+  n.acc.SetRange(keyNo, 1);
+  while (ok(n.acc.TryNext()))
+    if (wanted(n.buf)) out.push_back(clip(n.buf.Heading.str()) + "|" + invoices::wrapNoteText(n.buf.Note.str()));
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> importantJobNotes(const std::string& job) {
+  if (clip(job).empty()) return {};
+  NotesRecord k;
+  k.JobID = job;
+  return notesOfOwner(k, NotesRecord::KeyJobID, [](const NotesRecord& n) { return n.RemindType == 4 || n.RemindType == 9; });
+}
+
+std::vector<std::string> importantItemNotes(const std::string& item) {
+  if (clip(item).empty()) return {};
+  NotesRecord k;
+  k.EntityID = rt::cutChars(clip(item), 20);
+  return notesOfOwner(k, NotesRecord::KeyEntityID, [](const NotesRecord& n) {
+    return clip(n.FileName.str()) == "INMaster" && (n.RemindType == 1 || n.RemindType == 9);
+  });
+}
+
+std::vector<PriorityVendor> priorityVendors(const std::string& item) {
+  std::vector<PriorityVendor> out;
+  if (clip(item).empty()) return out;
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.acc.SetRange(inv.buf.KeyItemID, 1);
+  Local<APVendorRecord> apv("APVendor");
+  apv.acc.Open();
+  while (ok(inv.acc.TryNext())) {
+    PriorityVendor v;
+    v.priority = inv.buf.Priority;
+    v.vendor = inv.buf.VendorID;
+    v.unit = clip(inv.buf.UnitName.str());
+    v.catalog = clip(inv.buf.VendorCatalogID.str());
+    v.price = rt::Decimal(inv.buf.Price).rounded(5);
+    v.minimum = inv.buf.MinimumOrder;
+    apv.buf.clear();
+    apv.buf.VendorID = v.vendor;
+    if (ok(apv.acc.TryFetch(apv.buf.KeyVendorID))) v.name = clip(apv.buf.VendorName.str());
+    out.push_back(v);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.priority < b.priority; });
+  return out;
+}
+
+std::string itemPriceString(const rt::Decimal& price, const std::string& unit) {
+  return "$" + price.normalized().toPlainString() + " per " + clip(unit);
+}
+
+std::vector<VendorItem> vendorItems(uint32_t vendor) {
+  std::vector<VendorItem> out;
+  if (!vendor) return out;
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.VendorID = vendor;
+  inv.acc.SetRange(inv.buf.KeyVendorID, 1);
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  while (ok(inv.acc.TryNext())) {
+    VendorItem v;
+    v.item = clip(inv.buf.ItemID.str());
+    v.catalog = clip(inv.buf.VendorCatalogID.str());
+    v.unit = clip(inv.buf.UnitName.str());
+    v.price = rt::Decimal(inv.buf.Price).rounded(5);
+    inm.buf.clear();
+    inm.buf.ItemID = v.item;
+    if (ok(inm.acc.TryFetch(inm.buf.KeyItemID))) v.description = clip(inm.buf.Description.str());
+    out.push_back(v);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.item < b.item; });
+  return out;
+}
+
+std::vector<ItemUnit> itemUnits(const std::string& item) {
+  std::vector<ItemUnit> out;
+  Local<INMasterRecord> inm("INMaster");
+  inm.acc.Open();
+  inm.buf.clear();
+  inm.buf.ItemID = item;
+  if (clip(item).empty() || !ok(inm.acc.TryFetch(inm.buf.KeyItemID))) return out;
+  out.push_back({clip(inm.buf.UnitName.str()), ""});
+  Local<INCnvrtRecord> inc("INCnvrt");
+  inc.acc.Open();
+  inc.buf.clear();
+  inc.buf.ItemID = item;
+  inc.acc.SetRange(inc.buf.KeyItemUnit, 1);
+  while (ok(inc.acc.TryNext()))
+    out.push_back({clip(inc.buf.UnitName.str()), "(" + rt::Decimal::fromDouble(inc.buf.Conversion, 6).normalized().toPlainString() + ")"});
+  return out;
+}
+
+bool vendorUnitPrice(const std::string& item, uint32_t vendor, const std::string& unit, rt::Decimal& price) {
+  Local<INVendorRecord> inv("INVendor");
+  inv.acc.Open();
+  inv.buf.clear();
+  inv.buf.ItemID = item;
+  inv.buf.VendorID = vendor;
+  inv.acc.SetRange(inv.buf.KeyItemVendor, 2);
+  while (vendor && ok(inv.acc.TryNext()))
+    if (rt::foldKey(clip(inv.buf.UnitName.str())) == rt::foldKey(clip(unit))) {
+      price = rt::Decimal(inv.buf.Price).rounded(5);
+      return true;
+    }
+  return false;
 }
 
 uint32_t poWithNumber(const std::string& number, uint32_t except) {
@@ -255,6 +418,176 @@ bool warnDuplicatePONumbers() {
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
   std::string t = clip(city).empty() ? clip(state) : clip(city) + ", " + clip(state);
   return rt::cutChars(t + "  " + clip(zip), 40);
+}
+
+std::string completePOCostCode(const std::string& typed, int codeLen) {
+  const std::string code = clip(typed);
+  if (int(code.size()) < codeLen) return code;
+  return invoices::completeCostCodeOnEnter(code, codeLen);
+}
+
+CostCodeState costCodeState(const std::string& job, const std::string& costCode) {
+  CostCodeState s;
+  Local<JCCostRecord> jcc("JCCost");
+  jcc.acc.Open();
+  jcc.buf.clear();
+  jcc.buf.JobID = job;
+  jcc.buf.EntryMask = costCode;
+  if (clip(job).empty() || clip(costCode).empty() || !ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) return s;
+  s.found = true;
+  s.inactive = jcc.buf.Inactive != 0;
+  s.entryMask = clip(jcc.buf.EntryMask.str());
+  s.description = clip(jcc.buf.Description.str());
+  s.costType = clip(jcc.buf.CostType.str());
+  s.vendor = jcc.buf.VendorNo;
+  return s;
+}
+
+bool assignSubcontractor(const std::string& job, const std::string& costCode, uint32_t vendor) {
+  Local<JCCostRecord> jcc("JCCost");
+  jcc.acc.Open();
+  jcc.buf.clear();
+  jcc.buf.JobID = job;
+  jcc.buf.EntryMask = costCode;
+  if (!ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) return false;
+  jcc.buf.VendorNo = vendor;
+  if (!ok(jcc.acc.TryUpdate())) {
+    notify(errorTail(" Saving JCCost"));
+    return false;
+  }
+  return true;
+}
+
+LineRefusal checkPOLine(const PODetailRecord& l) {
+  if (l.TextFlag) return {};
+  const std::string type = clip(l.DetailType.str());
+  if (clip(l.Description.str()).empty()) return {"?POD:Description", "", ""};
+  if (l.UnitPrice == 0) return {"=", "", ""};
+  if (type.empty()) return {"?Type", "", ""};
+  if (type == "G/L Account") {
+    if (!accountOnFile(l.Account.str())) return {"?POD:Account", "", ""};
+  } else if (type == "Job") {
+    if (!jobState(clip(l.JobID.str())).found) return {"?POD:JobID", "", ""};
+    if (!costCodeState(l.JobID.str(), l.CostCode.str()).found) return {"?POD:CostCode", "", ""};
+  } else if (type == "Equipment") {
+    if (clip(l.EquipmentID.str()).empty()) return {"?POD:EquipmentID", "", ""};
+    if (clip(l.CostCategory.str()).empty()) return {"?POD:CostCategory", "", ""};
+  } else if (type == "Inventory") {
+    if (clip(l.ItemID.str()).empty()) return {"?POD:ItemID", "", ""};
+    Local<INMasterRecord> inm("INMaster");
+    inm.acc.Open();
+    inm.buf.clear();
+    inm.buf.ItemID = l.ItemID.str();
+    if (!ok(inm.acc.TryFetch(inm.buf.KeyItemID))) return {"?POD:ItemID", "Please select a valid Item ID.", "Invalid Item"};
+    if (inm.buf.NoQuantityTracking)
+      return {"?Type", "This item has been exempted from quantity tracking, |and therefore cannot be applied to inventory.", "Exempt Item"};
+  }
+  return {};
+}
+
+uint8_t lineReconciliation(const PODetailRecord& l) {
+  const rt::Decimal invoiced(l.QtyInvoiced), ordered(l.QtyOrdered);
+  if (invoiced.isZero() || invoiced.sign() < 0) return 0;
+  return invoiced < ordered ? 1 : 2;
+}
+
+DistributionTexts distributionTexts(const PODetailRecord& l) {
+  DistributionTexts d;
+  const std::string type = clip(l.DetailType.str());
+  if (type == "Job") {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.clear();
+    j.buf.JobID = l.JobID.str();
+    if (!clip(l.JobID.str()).empty() && ok(j.acc.TryFetch(j.buf.KeyJobID))) d.first = clip(j.buf.JobName.str());
+    d.second = costCodeState(l.JobID.str(), l.CostCode.str()).description;
+  } else if (type == "G/L Account") {
+    Local<GLMasterRecord> g("GLMaster");
+    g.acc.Open();
+    g.buf.clear();
+    g.buf.Account = l.Account.str();
+    if (!clip(l.Account.str()).empty() && ok(g.acc.TryFetch(g.buf.KeyAccount))) d.first = clip(g.buf.Description.str());
+  } else if (type == "Equipment") {
+    Local<EQHeaderRecord> e("EQHeader");
+    e.acc.Open();
+    e.buf.clear();
+    e.buf.EquipmentID = l.EquipmentID.str();
+    if (!clip(l.EquipmentID.str()).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID))) d.first = clip(e.buf.Description.str());
+    Local<EQCodeRecord> c("EQCode");
+    c.acc.Open();
+    c.buf.clear();
+    c.buf.CategoryID = l.CostCategory.str();
+    if (!clip(l.CostCategory.str()).empty() && ok(c.acc.TryFetch(c.buf.KeyCategoryID))) d.second = clip(c.buf.Description.str());
+  }
+  return d;
+}
+
+bool accountOnFile(const std::string& account) {
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = account;
+  return !clip(account).empty() && ok(g.acc.TryFetch(g.buf.KeyAccount));
+}
+
+std::string locationDescription(const std::string& location) {
+  Local<INLocRecord> l("INLoc");
+  l.acc.Open();
+  l.buf.clear();
+  l.buf.LocationID = location;
+  return !clip(location).empty() && ok(l.acc.TryFetch(l.buf.KeyLocationID)) ? rt::cutChars(clip(l.buf.Description.str()), 40) : std::string();
+}
+
+std::string binDescription(const std::string& bin) {
+  Local<INBinRecord> b("INBin");
+  b.acc.Open();
+  b.buf.clear();
+  b.buf.BinID = bin;
+  return !clip(bin).empty() && ok(b.acc.TryFetch(b.buf.KeyBinID)) ? rt::cutChars(clip(b.buf.Description.str()), 40) : std::string();
+}
+
+bool equipmentOnFile(const std::string& equipment) {
+  Local<EQHeaderRecord> e("EQHeader");
+  e.acc.Open();
+  e.buf.clear();
+  e.buf.EquipmentID = equipment;
+  return !clip(equipment).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID));
+}
+
+ChangeOrderOf changeOrderOf(uint32_t detailId) {
+  ChangeOrderOf c;
+  if (!detailId) return c;
+  Local<JCCODRecord> d("JCCOD");
+  d.acc.Open();
+  d.buf.clear();
+  d.buf.CODID = detailId;
+  if (!ok(d.acc.TryFetch(d.buf.KeyCODID))) return c;
+  Local<JCCOHRecord> h("JCCOH");
+  h.acc.Open();
+  h.buf.clear();
+  h.buf.COID = d.buf.COID;
+  if (!ok(h.acc.TryFetch(h.buf.KeyCOID))) return c;
+  c.found = true;
+  c.number = clip(h.buf.ChangeOrder.str());
+  c.description = clip(h.buf.Description.str());
+  c.costCode = clip(d.buf.CostCode.str());
+  return c;
+}
+
+std::string vendorDetailsText(uint32_t vendor) {
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorID = vendor;
+  if (!vendor || !ok(v.acc.TryFetch(v.buf.KeyVendorID))) return {};
+  const APVendorRecord& b = v.buf;
+  std::string t = b.VendorName.str() + "|" + b.Address.str() + "|";
+  if (!clip(b.Address2.str()).empty()) t += b.Address2.str() + "|";
+  t += clip(b.City.str()) + ", " + b.State.str() + "  " + b.Zip.str() + "||";
+  if (!clip(b.Phone.str()).empty()) t += "Phone: " + b.Phone.str() + "|";
+  if (!clip(b.Fax.str()).empty()) t += "Fax:      " + b.Fax.str();
+  if (!clip(b.Contact.str()).empty()) t += "||Contact: " + b.Contact.str();
+  return rt::cutChars(t, 512);
 }
 
 }  // namespace twkap::po

@@ -254,6 +254,54 @@ long numeric(const std::string& s) {
 
 }  // namespace
 
+namespace {
+// A line leaving its PO: the stock received on it and not yet invoiced goes back out with its
+// receipts, and its serial rows go with it.  False after the failed step's message.
+bool removeLine(Files& f, const PODetailRecord& l) {
+  // Stock received and not yet invoiced goes back out with its receipt.
+  if (type(l) == "Inventory" && !rt::Decimal(l.QtyRcvdNotInvoiced).isZero()) {
+    const rt::Decimal qty = (stockingRatio(l) * rt::Decimal(l.QtyRcvdNotInvoiced)).rounded(4);
+    f.inpu.buf.clear();
+    f.inpu.buf.PODetailID = l.DetailID;
+    f.inpu.acc.SetRange(f.inpu.buf.KeyPODetailID, 1);
+    std::vector<INPurchRecord> receipts;
+    std::vector<db::Position> at;
+    while (ok(f.inpu.acc.TryNext())) {
+      receipts.push_back(f.inpu.buf);
+      at.push_back(f.inpu.acc.position());
+    }
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+      f.ini.buf.clear();
+      f.ini.buf.ItemID = receipts[i].ItemID.str();
+      f.ini.buf.LocationID = receipts[i].LocationID.str();
+      f.ini.buf.BinID = receipts[i].BinID.str();
+      if (ok(f.ini.acc.TryFetch(f.ini.buf.KeyItemLocBin))) {
+        f.ini.buf.QtyOnHand -= rt::Decimal(receipts[i].Quantity);
+        if (!ok(f.ini.acc.TryUpdate())) return f.failed(" Saving INItem");
+      }
+      if (!ok(f.inpu.acc.Reget(at[i])) || !ok(f.inpu.acc.TryDelete())) return f.failed(" Deleting INPurch");
+    }
+    f.inm.buf.clear();
+    f.inm.buf.ItemID = l.ItemID.str();
+    if (ok(f.inm.acc.TryFetch(f.inm.buf.KeyItemID))) {
+      f.inm.buf.QtyOnHand -= qty;
+      if (!ok(f.inm.acc.TryUpdate())) return f.failed(" Saving INMaster");
+    }
+  }
+  f.pods.buf.clear();
+  f.pods.buf.DetailID = l.DetailID;
+  f.pods.acc.SetRange(f.pods.buf.KeyDetailID, 1);
+  std::vector<db::Position> serialRows;
+  while (ok(f.pods.acc.TryNext())) serialRows.push_back(f.pods.acc.position());
+  for (auto p : serialRows)
+    if (!ok(f.pods.acc.Reget(p)) || !ok(f.pods.acc.TryDelete())) return f.failed(" Deleting PODetSer");
+  f.pod.buf.clear();
+  f.pod.buf.DetailID = l.DetailID;
+  if (!ok(f.pod.acc.TryFetch(f.pod.buf.KeyDetailID)) || !ok(f.pod.acc.TryDelete())) return f.failed(" Deleting PODetail");
+  return true;
+}
+}  // namespace
+
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber) {
   SaveOutcome out;
   Files f;
@@ -309,19 +357,8 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   std::set<uint32_t> kept;
   for (const auto& l : lines)
     if (l.DetailID) kept.insert(l.DetailID);
-  for (const auto& b : before) {
-    if (kept.count(b.DetailID)) continue;
-    f.pod.buf.clear();
-    f.pod.buf.DetailID = b.DetailID;
-    if (!ok(f.pod.acc.TryFetch(f.pod.buf.KeyDetailID)) || !ok(f.pod.acc.TryDelete())) return f.finish(f.failed(" Deleting PODetail")), out;
-    f.pods.buf.clear();
-    f.pods.buf.DetailID = b.DetailID;
-    f.pods.acc.SetRange(f.pods.buf.KeyDetailID, 1);
-    std::vector<db::Position> serialRows;
-    while (ok(f.pods.acc.TryNext())) serialRows.push_back(f.pods.acc.position());
-    for (auto p : serialRows)
-      if (!ok(f.pods.acc.Reget(p)) || !ok(f.pods.acc.TryDelete())) return f.finish(f.failed(" Deleting PODetSer")), out;
-  }
+  for (const auto& b : before)
+    if (!kept.count(b.DetailID) && !removeLine(f, b)) return f.finish(false), out;
   uint32_t seq = 0;
   for (auto& l : lines) {
     l.POID = head.POID;
@@ -482,48 +519,8 @@ bool deletePO(uint32_t poid) {
   const auto lines = f.lines(poid);
   Moves moves;
   moves.add(lines, reconciled, -1);
-  for (const auto& l : lines) {
-    // Stock received and not yet invoiced goes back out with its receipt.
-    if (type(l) == "Inventory" && !rt::Decimal(l.QtyRcvdNotInvoiced).isZero()) {
-      const rt::Decimal qty = (stockingRatio(l) * rt::Decimal(l.QtyRcvdNotInvoiced)).rounded(4);
-      f.inpu.buf.clear();
-      f.inpu.buf.PODetailID = l.DetailID;
-      f.inpu.acc.SetRange(f.inpu.buf.KeyPODetailID, 1);
-      std::vector<INPurchRecord> receipts;
-      std::vector<db::Position> at;
-      while (ok(f.inpu.acc.TryNext())) {
-        receipts.push_back(f.inpu.buf);
-        at.push_back(f.inpu.acc.position());
-      }
-      for (std::size_t i = 0; i < receipts.size(); ++i) {
-        f.ini.buf.clear();
-        f.ini.buf.ItemID = receipts[i].ItemID.str();
-        f.ini.buf.LocationID = receipts[i].LocationID.str();
-        f.ini.buf.BinID = receipts[i].BinID.str();
-        if (ok(f.ini.acc.TryFetch(f.ini.buf.KeyItemLocBin))) {
-          f.ini.buf.QtyOnHand -= rt::Decimal(receipts[i].Quantity);
-          if (!ok(f.ini.acc.TryUpdate())) return f.finish(f.failed(" Saving INItem"));
-        }
-        if (!ok(f.inpu.acc.Reget(at[i])) || !ok(f.inpu.acc.TryDelete())) return f.finish(f.failed(" Deleting INPurch"));
-      }
-      f.inm.buf.clear();
-      f.inm.buf.ItemID = l.ItemID.str();
-      if (ok(f.inm.acc.TryFetch(f.inm.buf.KeyItemID))) {
-        f.inm.buf.QtyOnHand -= qty;
-        if (!ok(f.inm.acc.TryUpdate())) return f.finish(f.failed(" Saving INMaster"));
-      }
-    }
-    f.pods.buf.clear();
-    f.pods.buf.DetailID = l.DetailID;
-    f.pods.acc.SetRange(f.pods.buf.KeyDetailID, 1);
-    std::vector<db::Position> serialRows;
-    while (ok(f.pods.acc.TryNext())) serialRows.push_back(f.pods.acc.position());
-    for (auto p : serialRows)
-      if (!ok(f.pods.acc.Reget(p)) || !ok(f.pods.acc.TryDelete())) return f.finish(f.failed(" Deleting PODetSer"));
-    f.pod.buf.clear();
-    f.pod.buf.DetailID = l.DetailID;
-    if (!ok(f.pod.acc.TryFetch(f.pod.buf.KeyDetailID)) || !ok(f.pod.acc.TryDelete())) return f.finish(f.failed(" Deleting PODetail"));
-  }
+  for (const auto& l : lines)
+    if (!removeLine(f, l)) return f.finish(false);
   // Its notes and attachments
   Local<NotesRecord> notes("Notes");
   notes.acc.Open();
@@ -778,15 +775,36 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
   return r;
 }
 
-std::vector<APInvRecord> invoicesOf(uint32_t poid) {
-  std::vector<APInvRecord> out;
+std::vector<ReconcilingInvoice> invoicesOf(uint32_t poid) {
+  std::vector<ReconcilingInvoice> out;
   Local<APInvRecord> inv("APInv");
   inv.acc.Open();
   inv.buf.clear();
   inv.buf.POID = poid;
   inv.acc.SetRange(inv.buf.KeyPOID, 1);
-  while (poid && ok(inv.acc.TryNext())) out.push_back(inv.buf);
+  Local<APDetailRecord> det("APDetail");
+  det.acc.Open();
+  while (poid && ok(inv.acc.TryNext())) {
+    ReconcilingInvoice r{inv.buf, {}, {}};
+    det.buf.clear();
+    det.buf.InvoiceID = inv.buf.InvoiceID;
+    det.acc.SetRange(det.buf.KeyInvoiceID, 1);
+    while (ok(det.acc.TryNext())) {
+      r.quantity += rt::Decimal(det.buf.Quantity);
+      r.amount += rt::Decimal(det.buf.Amount);
+    }
+    r.quantity = r.quantity.rounded(2);
+    out.push_back(r);
+  }
   return out;
+}
+
+LineShown lineShown(const PODetailRecord& line) {
+  if (line.TextFlag) {
+    const std::string t = rt::clip(line.Text.str());
+    return {"Text", t.size() <= 30 ? t : t.substr(0, 27) + "..."};
+  }
+  return {rt::clip(line.ItemID.str()).substr(0, 15), rt::clip(line.Description.str()).substr(0, 30)};
 }
 
 std::vector<ImagesRecord> attachmentsOf(uint32_t poid) {
@@ -846,6 +864,21 @@ bool deletePONote(uint32_t recordId) {
   return true;
 }
 
+bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.RecordID = recordId;
+  if (!ok(n.acc.TryFetch(n.buf.KeyRecordID)) || clip(n.buf.FileName.str()) != "POMaster") return false;
+  n.buf.Heading = heading;
+  n.buf.Note = text;
+  if (!ok(n.acc.TryUpdate())) {
+    notify(errorTail(" Saving Notes"));
+    return false;
+  }
+  return true;
+}
+
 void logPOActivity(const std::string& what, const POMasterRecord& head) {
   std::string text = what;
   if (!clip(head.PONumber.str()).empty()) text += " #" + clip(head.PONumber.str());
@@ -892,6 +925,15 @@ void applyTotals(POMasterRecord& head, const Totals& t, bool canada) {
   head.DiscountAmount = canada ? t.gst : rt::Decimal();
   head.OtherCharges = canada ? t.pst : rt::Decimal();
   head.POAmount = t.total;
+}
+
+std::string poAttachmentCaption(const std::string& path, const std::string& captionSetting, const std::string& poNumber,
+                                uint32_t vendor, const std::string& vendorName) {
+  if (rt::clip(captionSetting) == "F") return fileNamePart(path);
+  std::string c = "Purchase Order";
+  if (!rt::clip(poNumber).empty()) c += " #" + rt::clip(poNumber);
+  c += " from Vendor (" + std::to_string(vendor) + ") " + rt::clip(vendorName);
+  return rt::cutChars(c, 50);
 }
 
 }  // namespace twkap::po

@@ -4,6 +4,7 @@
 // company-wide rebuild, so that the rebuild of a company in step changes nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -91,11 +92,18 @@ struct RebuildResult {
 RebuildResult rebuildCommitted(const std::function<void(int)>& progress = {});
 
 // The PO form's tabs: the invoices that reconcile the PO, its attachments and its notes.
-std::vector<APInvRecord> invoicesOf(uint32_t poid);
+// Each posted invoice that reconciles the PO, with the quantity (two places) and amount of all its
+// distribution lines.
+struct ReconcilingInvoice {
+  APInvRecord inv;
+  rt::Decimal quantity, amount;
+};
+std::vector<ReconcilingInvoice> invoicesOf(uint32_t poid);
 std::vector<ImagesRecord> attachmentsOf(uint32_t poid);
 std::vector<NotesRecord> notesOf(uint32_t poid);
 bool addPONote(uint32_t poid, const std::string& heading, const std::string& text);
 bool deletePONote(uint32_t recordId);
+bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text);
 
 // The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
 // Order", with the PO's number and vendor, when the company logs user activity.
@@ -113,5 +121,46 @@ struct Totals {
 };
 Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& lines, bool canada, double gstRate);
 void applyTotals(POMasterRecord& head, const Totals& t, bool canada);
+
+// What the lines list shows of a line: "Text" and its text (up to 30 characters, a longer one cut
+// to 27 and "..."), or the first 15 characters of the item and 30 of the description.
+struct LineShown {
+  std::string id, description;
+};
+LineShown lineShown(const PODetailRecord& line);
+
+// Moving the line at row `at` (from 0) of a PO's lines: one row up or down, or to the top or the
+// bottom with the rows between closing up.  Answers the row the line is on afterwards; a move past
+// either end changes nothing.
+enum class Move { Up, Down, Top, Bottom };
+template <class T>
+int moveRow(std::vector<T>& rows, int at, Move m) {
+  const int n = int(rows.size());
+  if (at < 0 || at >= n) return at;
+  const auto it = rows.begin() + at;
+  switch (m) {
+    case Move::Up:
+      if (at == 0) return at;
+      std::iter_swap(it, it - 1);
+      return at - 1;
+    case Move::Down:
+      if (at == n - 1) return at;
+      std::iter_swap(it, it + 1);
+      return at + 1;
+    case Move::Top:
+      std::rotate(rows.begin(), it, it + 1);
+      return 0;
+    case Move::Bottom:
+      std::rotate(it, it + 1, rows.end());
+      return n - 1;
+  }
+  return at;
+}
+
+// The caption of a file attached to a PO: its name with the setting "F", otherwise "Purchase Order
+// #<number> from Vendor (<id>) <name>" (without " #" and the number when the PO has none), cut to
+// 50 characters.
+std::string poAttachmentCaption(const std::string& path, const std::string& captionSetting, const std::string& poNumber,
+                                uint32_t vendor, const std::string& vendorName);
 
 }  // namespace twkap::po

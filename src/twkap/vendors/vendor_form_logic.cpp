@@ -304,6 +304,12 @@ std::vector<NotesRecord> notesToPrint(uint32_t vendorId) {
   return notesToPrint(all, tags);
 }
 
+std::vector<NotesRecord> taggedOrAll(std::vector<NotesRecord> notes) {
+  std::vector<bool> tags;
+  for (const NotesRecord& r : notes) tags.push_back(noteTagged(r.RecordID));
+  return notesToPrint(notes, tags);
+}
+
 std::vector<NotesRecord> notesToPrint(const std::vector<NotesRecord>& notes, const std::vector<bool>& isTagged) {
   std::vector<NotesRecord> all = notes, tagged;
   for (std::size_t n = 0; n < notes.size(); ++n)

@@ -95,6 +95,8 @@ void untagAllNotes();
 std::vector<NotesRecord> notesToPrint(uint32_t vendorId);
 // Of some notes, those tagged (`tagged` runs beside them; all when none is tagged), newest first.
 std::vector<NotesRecord> notesToPrint(const std::vector<NotesRecord>& notes, const std::vector<bool>& tagged);
+// Of an owner's notes, the tagged ones, or all when none is tagged; newest first.
+std::vector<NotesRecord> taggedOrAll(std::vector<NotesRecord> notes);
 // A note's text cut into printed lines of at most `width` characters: at its line breaks ('|' or a
 // new line), then between words where it can.
 std::vector<std::string> wrapNoteText(std::string_view text, std::size_t width);

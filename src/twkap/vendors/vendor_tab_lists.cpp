@@ -109,10 +109,12 @@ bool editPaidYear(uint32_t recordId, int column, const std::string& text) {
 
 // ---- classification list -----------------------------------------------------------------------------
 
-std::vector<std::string> classifications() {
+std::vector<std::string> classifications() { return dropListValues(kClassificationList); }
+
+std::vector<std::string> dropListValues(std::string_view list) {
   std::vector<std::string> out;
   Local<DropListRecord> d("DropList");
-  d.buf.FieldName = std::string(kClassificationList);
+  d.buf.FieldName = std::string(list);
   if (d.acc.SetRange(DropListRecord::KeyFieldValue, 1) != db::Level::Benign) return out;
   while (d.acc.TryNext() == db::Level::Benign) out.push_back(rt::clip(d.buf.StringVal.str()));
   return out;
@@ -126,12 +128,16 @@ bool isClassification(std::string_view value) {
 }
 
 bool addClassification(std::string_view value, std::string_view userId, int32_t today) {
+  return addDropListValue(kClassificationList, value, userId, today);
+}
+
+bool addDropListValue(std::string_view list, std::string_view value, std::string_view userId, int32_t today) {
   Local<DropListRecord> d("DropList");
   if (d.acc.PrimeRecord() != db::Level::Benign) {
     notify(errorTail(" Autoincrementing DropList"));
     return false;
   }
-  d.buf.FieldName = std::string(kClassificationList);
+  d.buf.FieldName = std::string(list);
   d.buf.StringVal = rt::clip(value);
   d.buf.UserID = std::string(userId);
   d.buf.Date = today;

@@ -66,6 +66,7 @@ class Company : public ::testing::Test {
       i.DefaultLocation = "MAIN";
       i.DefaultBin = "A1";
       i.UnitName = "EA";
+      i.Description = std::string(item) == "PIPE" ? "Steel pipe" : "Anchor bolts";
       i.Serialized = std::string(item) == "PIPE" ? 1 : 0;
       put("INMaster", i);
     }

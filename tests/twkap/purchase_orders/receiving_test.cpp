@@ -28,6 +28,22 @@ TEST_F(Receiving, StockMovesExactlyAndTheDeletionTakesItBack) {
   EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
 }
 
+TEST_F(Receiving, ALineDeletedFromThePOTakesItsReceivedStockBackOut) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), jobLine("1001", "010100L", "1", 10)});
+  auto lines = po::linesOf(id);
+  ASSERT_TRUE(po::receiveLine(lines[0].DetailID, dec("1"), "YARD", "B7", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("12"));
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(id, h));
+  std::vector<PODetailRecord> rest = {po::linesOf(id)[1]};
+  ASSERT_TRUE(po::savePO(h, rest, false, 0).ok);
+  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0"));
+  EXPECT_TRUE(all<INPurchRecord>("INPurch").empty());
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+}
+
 TEST_F(Receiving, OverReceiptCountsWhatWasInvoiced) {
   const uint32_t id = newPO({itemLine("BOLT", "10", "10", 1)});
   auto l = po::linesOf(id)[0];

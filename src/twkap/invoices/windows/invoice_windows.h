@@ -63,8 +63,8 @@ class FurnishedWindow : public ui::WindowManager {
 
 // The job a typed text names: the job number itself, the one job whose number or name holds the
 // text, or the one picked from the matching jobs; the text as typed when nothing matches, blank when
-// the pick was cancelled. Filled with '0' to the job number's length.
-std::string chooseJob(const std::string& typed);
+// the pick was cancelled. Filled with '0' to the job number's length unless zeroFill is false.
+std::string chooseJob(const std::string& typed, bool zeroFill = true);
 
 // The rules' questions as message boxes of the window layer.
 class WindowPrompts : public Prompts {

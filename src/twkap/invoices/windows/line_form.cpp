@@ -24,7 +24,7 @@
 namespace twkap {
 
 namespace invoices {
-std::string chooseJob(const std::string& typed) {
+std::string chooseJob(const std::string& typed, bool zeroFill) {
   const auto lines = jobsMatching(typed);
   std::string chosen = rt::clip(typed);
   if (lines.size() == 1) {
@@ -43,7 +43,7 @@ std::string chooseJob(const std::string& typed) {
     const int n = ui::popup(menu);
     chosen = n > 0 ? jobOfLine(lines[size_t(n - 1)], JobIDLen) : std::string();
   }
-  return zeroFillJob(chosen, JobIDLen);
+  return zeroFill ? zeroFillJob(chosen, JobIDLen) : chosen;
 }
 }  // namespace invoices
 

@@ -1,8 +1,10 @@
 // The purchase order form: header, ship-to, dates, the lines held in the form until OK, totals and
 // taxes; the line form with its item pricing and budget warning; duplication and PO search.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -10,6 +12,10 @@
 #include "twkap/frame/windows/module_window.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -34,7 +40,10 @@ using vendor_ui::greenBar;
 using vendor_ui::shown;
 using vendor_ui::text;
 
-std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
+std::string money(const rt::Decimal& d, const char* pic) {
+  const std::string t = rt::Picture(pic).format(d);
+  return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+}
 std::string clip(const std::string& s) { return rt::clip(s); }
 
 bool canadaMode() {
@@ -43,6 +52,13 @@ bool canadaMode() {
   a.Open();
   a.SetFile();
   return a.TryNext() == db::Level::Benign && b.CanadaMode != 0;
+}
+double defaultTaxRate() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  return a.TryNext() == db::Level::Benign ? b.DefaultTaxRate : 0;
 }
 double gstRate() {
   db::Buffer<SystemsRecord> b("Systems");
@@ -67,16 +83,6 @@ struct FormLine {
   PODetailRecord rec;
   rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
 };
-
-std::string distribution(const PODetailRecord& l) {
-  const std::string t = clip(l.DetailType.str());
-  if (l.TextFlag) return {};
-  if (t == "Job") return clip(l.JobID.str()) + " " + clip(l.CostCode.str());
-  if (t == "G/L Account") return clip(l.Account.str());
-  if (t == "Equipment") return clip(l.EquipmentID.str()) + " " + clip(l.CostCategory.str());
-  if (t == "Inventory") return clip(l.ItemID.str());
-  return {};
-}
 
 // ---- over budget -------------------------------------------------------------------------------
 
@@ -118,42 +124,148 @@ class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
   po::BudgetTest t_;
 };
 
+// ---- small pick lists ------------------------------------------------------------------------------
+
+// A list of rows held in memory to choose one from: the vendor's items, a customer's ship-to
+// addresses.  Answers the row chosen (from 0) or -1.
+template <class T>
+class PickWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  struct Column {
+    std::string header;
+    std::function<std::string(const T&)> text;
+    int width;
+  };
+  PickWindow(const std::string& title, const std::string& procedure, std::vector<T> rows, const std::vector<Column>& columns)
+      : ModuleWindow(title, procedure), rows_(std::move(rows)) {
+    request = ui::SelectRecord;
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Close", "Close");
+    win.end();
+    for (std::size_t i = 0; i < rows_.size(); ++i) at_.push_back(int(i));
+    src_.field("ROW", [](const int& i) { return std::to_string(1000000 + i); }).order("ROW").identity([](const int& i) { return int64_t(i); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    for (const auto& c : columns) brw_->column("", c.header, shown([this, c] { return c.text(rows_[std::size_t(cur_)]); }), c.width);
+    brw_->onPage(greenBar);
+    cancelButton("?Close", ui::RequestCancelled);
+    onAccepted("?Select", [this] {
+      if (!brw_->fetchSelected()) return;
+      chosen_ = cur_;
+      response = ui::RequestCompleted;
+      close();
+    });
+    onKey("?Browse:1", ui::MouseLeft2, [this] { press("?Select"); });
+  }
+  int choose() { return Run() == ui::RequestCompleted ? chosen_ : -1; }
+  const std::vector<T>& rows() const { return rows_; }
+
+ private:
+  std::vector<T> rows_;
+  std::vector<int> at_;
+  int cur_ = 0, chosen_ = -1;
+  ui::VectorSource<int> src_{at_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// Runs a select list; true when a record was chosen (left in its file's buffer).
+bool chooseFrom(void (*list)()) {
+  GlobalRequest = ui::SelectRecord;
+  list();
+  const bool chosen = GlobalResponse == ui::RequestCompleted;
+  GlobalRequest = GlobalResponse = 0;
+  return chosen;
+}
+
+// The important notes of a job or an item, one message each.
+void showNotes(const std::vector<std::string>& notes, const char* title) {
+  for (const auto& n : notes) ui::message(n, title, ui::Icon::Information);
+}
+
+// The module-wide list of the vendors that rank before the PO's vendor for the item of the line
+// last priced ("Higher Priority Vendors").
+std::vector<po::PriorityVendor>& PriorityQ() {
+  static std::vector<po::PriorityVendor> q;
+  return q;
+}
+
 // ---- the line form -----------------------------------------------------------------------------
+
+// A reaction to a field the user typed in, left out of the window's accept-all pass before OK.
+template <class Window>
+void onTypedIn(Window& w, const std::string& eq, std::function<void()> fn) {
+  w.onAccepted(eq, [&w, fn = std::move(fn)] {
+    if (!w.acceptingAll()) fn();
+  });
+}
+
+bool PriceDialog(INVendorRecord& r, bool add);   // "Item Price", below
 
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
-  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored)
-      : ModuleWindow(req == ui::InsertRecord ? "Adding a Purchase Order Line" : req == ui::ViewRecord ? "View Record" : "Changing a Purchase Order Line",
+  // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
+  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored, uint32_t& newVendor, bool viewOnly = false)
+      : ModuleWindow(req == ui::InsertRecord ? "Adding Purchase Order Detail" : req == ui::ViewRecord ? "View Record" : "Changing Purchase Order Detail",
                      "UpdatePODetail"),
-        line_(line), rec_(line), vendor_(vendor), stored_(stored), req_(req) {
-    type_ = rec_.TextFlag ? "Text" : clip(rec_.DetailType.str());
-    if (type_.empty()) type_ = "Job";
+        line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
+    newVendor_ = 0;
+    sys_ = readCompanySettings();
+    canada_ = canadaMode();
+    invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
+    text_ = rec_.TextFlag != 0;
+    type_ = clip(rec_.DetailType.str());
+    if (type_.empty()) type_ = GENERIC ? "G/L Account" : "Job";
     qty_ = rec_.QtyOrdered;
     price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
-    win.dropList("?Type", "Type", ui::use(type_)).items({"Job", "G/L Account", "Equipment", "Inventory", "Text"});
+    win.check("?POD:TextFlag", "&Text Line Item", ui::use(text_));
+    win.dropList("?Type", "Detail Type", ui::use(type_))
+        .items(GENERIC ? std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}
+                       : std::vector<std::string>{"Job", "G/L Account", "Equipment", "Inventory"});
+    win.row();
     win.entry("?POD:ItemID", "Item ID", text(rec_.ItemID));
+    win.button("?LookupItem", "", "Choose the item").icon("Lookup.ico");
+    win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
     win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
+    win.text("?POD:Text", "Text", text(rec_.Text));
     win.row();
-    win.entry("?POD:JobID", "Job", text(rec_.JobID));
-    win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
-    win.entry("?POD:ChangeOrderDetailID", "Change Order Detail", ui::use(rec_.ChangeOrderDetailID, "@n_9b"));
-    win.end();
+    win.entry("?POD:JobID", "Job ID", text(rec_.JobID));
     win.entry("?POD:Account", "Account", text(rec_.Account));
+    win.entry("?POD:EquipmentID", "Equipment ID", text(rec_.EquipmentID));
+    win.string("?Distribution1", shown([this] { return dist_.first; }));
+    win.end();
     win.row();
-    win.entry("?POD:EquipmentID", "Equipment", text(rec_.EquipmentID));
+    win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
     win.entry("?POD:CostCategory", "Cost Category", text(rec_.CostCategory));
+    win.string("?Distribution2", shown([this] { return dist_.second; }));
     win.end();
     win.row();
-    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4"));
-    win.entry("?POD:UnitName", "Unit", text(rec_.UnitName));
-    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5"));
-    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2"));
-    win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
+    win.entry("?POD:ChangeOrder", "Change Order", text(rec_.ChangeOrder));
+    win.button("?LookupChangeOrder", "", "Choose the change order").icon("Lookup.ico");
+    win.string("?ChangeOrderDescription", shown([this] { return changeOrderText_; }));
     win.end();
-    win.string("?Minimum", shown([this] { return minimumText_; }));
-    win.group("?PriorityGroup", "Higher Priority Vendors");
+    win.row();
+    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4")).width(60);
+    win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName)).width(45);
+    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5")).width(60);
+    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2")).width(60);
+    win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
+    win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
+    win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
+    win.end();
+    win.row();
+    win.entry("?POD:DeliverAfterDate", "Accept Date", ui::use(rec_.DeliverAfterDate, "@d1b"));
+    win.entry("?POD:DeliveryDate", "Delivery Date", ui::use(rec_.DeliveryDate, "@d1b"));
+    win.entry("?POD:DeadlineDate", "Deadline Date", ui::use(rec_.DeadlineDate, "@d1b"));
+    win.end();
+    win.group("?PriorityGroup", "Priority Vendors for this Item ID");
     win.list("?PriorityList");
+    win.row();
+    win.button("?SelectVendor", "&Select");
+    win.button("?AddPrice", "A&dd");
+    win.button("?ChangePrice", "C&hange");
+    win.end();
     win.end();
     win.buttons();
     win.button("?OK", "&OK");
@@ -162,110 +274,459 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
     prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
     prio_ = std::make_unique<ui::Browse>(*this, win["?PriorityList"], prioSrc_);
-    prio_->column("", "Priority", shown([this] { return std::to_string(prioCur_.priority); }), 30, ui::Align::Right);
+    prio_->column("", "", shown([this] { return rt::Picture("@n03").format(static_cast<long long>(prioCur_.priority)); }), 20, ui::Align::Right);
     prio_->column("", "Vendor", shown([this] { return std::to_string(prioCur_.vendor) + " " + prioCur_.name; }), 140);
-    prio_->column("", "Price", shown([this] { return money(prioCur_.price, "@n-15.5") + " / " + prioCur_.unit; }), 80);
-    prio_->column("", "Min. Order Qty.", shown([this] { return money(prioCur_.minimum, "@n13.2b"); }), 50, ui::Align::Right);
+    prio_->column("", "Price", shown([this] { return po::itemPriceString(prioCur_.price, prioCur_.unit); }), 80);
+    prio_->column("", "Min.", shown([this] { return money(prioCur_.minimum, "@n-15.4"); }), 50, ui::Align::Right);
+    prio_->onPage(greenBar);
 
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
-    onAccepted("?Type", [this] { shape(); });
-    onAccepted("?POD:ItemID", [this] { itemChosen(); });
-    onAccepted("?Quantity", [this] { amount(); });
+    onAccepted("?POD:TextFlag", [this] {
+      // a text line has no distribution; an item line no text
+      win["?POD:TextFlag"].update();
+      if (text_) {
+        rec_.Account = rec_.JobID = rec_.CostCode = rec_.EquipmentID = rec_.CostCategory = std::string();
+      } else {
+        rec_.Text = std::string();
+      }
+      shape();
+      refreshPriority();
+      win.displayAll();
+    });
+    onAccepted("?Type", [this] {
+      // the fields of the other detail types are emptied
+      win["?Type"].update();
+      if (type_ != "G/L Account") rec_.Account = std::string();
+      if (type_ != "Job") {
+        rec_.JobID = rec_.CostCode = rec_.ChangeOrder = std::string();
+        rec_.ChangeOrderDetailID = 0;
+      }
+      if (type_ != "Equipment") rec_.EquipmentID = rec_.CostCategory = std::string();
+      shape();
+    });
+    onTypedIn(*this, "?POD:ItemID", [this] { itemChosen(); });
+    onAccepted("?LookupItem", [this] { lookupItem(); });
+    onTypedIn(*this, "?POD:JobID", [this] { jobTaken(); });
+    onTypedIn(*this, "?POD:CostCode", [this] { costCodeTaken(); });
+    onTypedIn(*this, "?POD:ChangeOrder", [this] { changeOrderTaken(); });
+    onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
+    onTypedIn(*this, "?POD:Account", [this] { accountTaken(); });
+    onTypedIn(*this, "?POD:EquipmentID", [this] { equipmentTaken(); });
+    onAccepted("?POD:CostCategory", [this] {
+      if (!acceptingAll()) {
+        win["?POD:CostCategory"].update();
+        describe();
+      }
+    });
+    onAccepted("?Quantity", [this] {
+      if (acceptingAll()) return;
+      win["?Quantity"].update();
+      if (!confirmQuantity()) return;
+      amount();
+    });
     onAccepted("?UnitPrice", [this] { amount(); });
+    onTypedIn(*this, "?POD:UnitName", [this] { unitChosen(); });
+    onAccepted("?SelectVendor", [this] { selectVendor(); });
+    onAccepted("?AddPrice", [this] { editPrice(true); });
+    onAccepted("?ChangePrice", [this] { editPrice(false); });
+    onKey("?PriorityList", ui::MouseLeft2, [this] { press("?SelectVendor"); });
+    win["?POD:ItemID"].alert(ui::F2Key);
+    onKey("?POD:ItemID", ui::F2Key, [this] { press("?LookupItem"); });
+    win["?POD:ChangeOrder"].alert(ui::F2Key);
+    onKey("?POD:ChangeOrder", ui::F2Key, [this] { press("?LookupChangeOrder"); });
     onAccepted("?POD:TotalAmount", [this] {
-      // a typed amount sets the unit price from the quantity
-      if (!qty_.isZero()) price_ = (rt::Decimal(rec_.TotalAmount) / qty_).rounded(5);
-      win["?UnitPrice"].display();
+      // a typed amount sets the unit price from the quantity, or the quantity from the price
+      win["?POD:TotalAmount"].update();
+      const rt::Decimal amt(rec_.TotalAmount);
+      if (amt.isZero()) return;
+      if (!qty_.isZero()) price_ = (amt / qty_).rounded(5);
+      else if (!price_.isZero()) qty_ = (amt / price_).rounded(4);
+      win.displayAll();
     });
   }
 
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
     shape();
+    units();
     refreshPriority();
-    if (req_ == ui::ViewRecord) win["?OK"].disable();
+    if (req_ == ui::ViewRecord || viewOnly_) win["?OK"].disable();
     return l;
   }
 
  private:
   void shape() {
     win["?Type"].update();
-    const bool text = type_ == "Text";
-    win["?POD:ItemID"].hide(type_ != "Inventory");
-    for (const char* eq : {"?POD:JobID", "?POD:CostCode", "?POD:ChangeOrderDetailID"}) win[eq].hide(type_ != "Job");
+    const bool text = text_;
+    win["?Type"].hide(text);
+    win["?POD:Text"].hide(!text);
+    for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
+    // every item line may name an item; a text line keeps the item it had
+    win["?POD:ItemID"].hide(text);
+    win["?LookupItem"].hide(text);
+    for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(type_ != "Job");
+    for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"}) win[eq].hide(type_ != "Job" || !sys_.POChangeOrders);
     win["?POD:Account"].hide(type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
-    for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount", "?POD:Taxable"}) win[eq].hide(text);
-    win["?PriorityGroup"].hide(type_ != "Inventory");
+    for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
+    win["?POD:DeliverAfterDate"].hide(text || !sys_.POShowAcceptDate);
+    win["?POD:DeliveryDate"].hide(text || !sys_.POShowDeliveryDate);
+    win["?POD:DeadlineDate"].hide(text || !sys_.POShowDeadlineDate);
+    describe();
+    for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
+    // in Canada mode a line is subject to GST, PST or both
+    win["?POD:Taxable"].hide(text || canada_);
+    win["?LOC:GST"].hide(text || !canada_);
+    win["?LOC:PST"].hide(text || !canada_);
+    win["?PriorityGroup"].hide(text || !showPriority());
+  }
+  bool showPriority() const { return sys_.POShowPriorityVendors == 1; }
+
+  // The names beside the distribution and the change order's description.
+  void describe() {
+    PODetailRecord shownLine = rec_;
+    shownLine.DetailType = type_;
+    dist_ = po::distributionTexts(shownLine);
+    const auto co = po::changeOrderOf(rec_.ChangeOrderDetailID);
+    changeOrderText_ = co.description;
+    if (co.found && clip(rec_.ChangeOrder.str()).empty()) rec_.ChangeOrder = co.number;
+    win.displayAll();
+  }
+
+  // A change order typed: linked to the detail of the line's cost code under that number.
+  void changeOrderTaken() {
+    win["?POD:ChangeOrder"].update();
+    const std::string number = clip(rec_.ChangeOrder.str());
+    if (number.empty()) {
+      rec_.ChangeOrderDetailID = 0;
+      describe();
+      return;
+    }
+    if (clip(rec_.JobID.str()).empty()) {
+      ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+      return;
+    }
+    if (clip(rec_.CostCode.str()).empty()) {
+      press("?LookupChangeOrder");
+      return;
+    }
+    invoices::WindowPrompts prompts;
+    rec_.ChangeOrderDetailID = invoices::changeOrderFor(prompts, clip(rec_.JobID.str()), clip(rec_.CostCode.str()), number);
+    if (!rec_.ChangeOrderDetailID) rec_.ChangeOrder = std::string();
+    describe();
+  }
+  void lookupChangeOrder() {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    if (clip(rec_.JobID.str()).empty()) {
+      ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+      return;
+    }
+    Test = int32_t(rec_.ChangeOrderDetailID);
+    JobField = rec_.JobID.str();
+    LOOKUPCHANGEORDER();
+    if (Test) {
+      rec_.ChangeOrderDetailID = uint32_t(Test);
+      rec_.ChangeOrder = JobField.str();
+      rec_.CostCode = ReportFilter.str();
+      Test = 0;
+    }
+    describe();
+    select("?POD:ChangeOrder");
+  }
+
+  // A value typed that is not on file is chosen from its list (`at` places the list, `take` reads
+  // the choice back); false when the list was cancelled.
+  bool onFileOrChosen(const char* eq, bool onFile, void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
+    if (onFile) return true;
+    at();
+    if (!chooseFrom(list)) {
+      select(eq);
+      return false;
+    }
+    take();
+    win[eq].display();
+    return true;
+  }
+  void accountTaken() {
+    win["?POD:Account"].update();
+    const std::string a = clip(rec_.Account.str());
+    if (a.empty() || onFileOrChosen("?POD:Account", po::accountOnFile(a), BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = a; },
+                                    [&] { rec_.Account = GLM.Account.str(); }))
+      describe();
+  }
+  void equipmentTaken() {
+    win["?POD:EquipmentID"].update();
+    const std::string e = clip(rec_.EquipmentID.str());
+    if (e.empty() || onFileOrChosen("?POD:EquipmentID", po::equipmentOnFile(e), BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = e; },
+                                    [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
+      describe();
   }
 
   void amount() {
+    if (acceptingAll()) return;
     win["?Quantity"].update();
     win["?UnitPrice"].update();
+    if (qty_.isZero() || price_.isZero()) return;
     rec_.TotalAmount = (qty_ * price_).rounded(2);
     win["?POD:TotalAmount"].display();
-    minimumCheck();
   }
 
-  void minimumCheck() {
-    minimumText_.clear();
-    if (type_ == "Inventory" && !minimum_.isZero() && qty_ < minimum_)
-      minimumText_ = "The vendor's minimum order is " + minimum_.normalized().toPlainString() + ".";
-    win["?Minimum"].display();
+  // A quantity below the vendor's minimum order is confirmed or re-entered.
+  bool confirmQuantity() {
+    if (!vendorPriceFound_ || !(qty_ < minimum_)) return true;
+    const std::string unit = clip(rec_.UnitName.str());
+    if (ui::message("The minimum order quantity from this vendor is " + minimum_.normalized().toPlainString() + " " + unit +
+                        ".  Do you wish to continue with your ordered quantity or re-enter the quantity?",
+                    "Confirm Quantity", ui::Icon::Exclamation, "&Continue|&Re-enter", 1) == 1)
+      return true;
+    qty_ = minimum_;
+    win["?Quantity"].display();
+    select("?Quantity");
+    return false;
+  }
+
+  // The item lookup: every item, or (when the PO's vendor has price records) only the vendor's.
+  void lookupItem() {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    std::string chosen;
+    auto items = po::vendorItems(vendor_);
+    int how = 1;
+    if (!items.empty())
+      how = ui::message("Select from all items or just items supplied by |Vendor (" + std::to_string(vendor_) + ") " + vendorName(vendor_) + "?",
+                        "Limit by Vendor?", ui::Icon::Question, "&All Items|&Vendor Only|&Cancel", 1);
+    if (how == 1) {
+      INM.clear();
+      INM.ItemID = rec_.ItemID.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEINMASTER();
+      if (GlobalResponse == ui::RequestCompleted) chosen = clip(INM.ItemID.str());
+    } else if (how == 2) {
+      PickWindow<po::VendorItem> w("Items Supplied by Vendor " + std::to_string(vendor_), "BROWSEINVENDOR", std::move(items),
+                                   {{"Item ID", [](const po::VendorItem& v) { return v.item; }, 80},
+                                    {"Description", [](const po::VendorItem& v) { return v.description; }, 140},
+                                    {"Catalog", [](const po::VendorItem& v) { return v.catalog; }, 60},
+                                    {"Price", [](const po::VendorItem& v) { return po::itemPriceString(v.price, v.unit); }, 70}});
+      const int at = w.choose();
+      if (at >= 0) chosen = w.rows()[std::size_t(at)].item;
+    }
+    if (chosen.empty()) return;
+    rec_.ItemID = chosen;
+    win["?POD:ItemID"].display();
+    itemChosen();
   }
 
   void itemChosen() {
     win["?POD:ItemID"].update();
-    const auto p = po::itemPricing(clip(rec_.ItemID.str()), vendor_);
+    const std::string item = clip(rec_.ItemID.str());
+    const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
-      if (clip(rec_.Description.str()).empty()) rec_.Description = p.description;
+      const auto notes = po::importantItemNotes(item);
+      if (!notes.empty()) ui::beep();
+      showNotes(notes, "Important Item Note");
+      rec_.Description = p.description;
       rec_.UnitName = p.unit;
-      rec_.Taxable = p.taxable;
       price_ = p.price.rounded(5);
-      rec_.VendorCatalogID = p.catalog;
+      if (rec_.Taxable == 1 && !p.taxable) rec_.Taxable = 0;
+      invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
       minimum_ = p.minimum;
+      if (p.vendorPrice) {
+        vendorPriceFound_ = true;
+        rec_.VendorCatalogID = p.catalog;
+        qty_ = p.minimum;
+      }
+      proposeCostCode();
+      select("?Quantity");
+    } else {
+      minimum_ = rt::Decimal();
     }
-    amount();
+    units();
     win.displayAll();
+    amount();
     refreshPriority();
   }
 
+  // On a job line, the item's default cost code when the job has budgeted it.
+  void proposeCostCode() {
+    const std::string job = clip(rec_.JobID.str()), item = clip(rec_.ItemID.str());
+    if (type_ != "Job" || job.empty() || item.empty()) return;
+    const std::string code = po::itemPricing(item, 0).costCode;
+    if (code.empty()) return;
+    if (!po::costCodeState(job, code).found) {
+      ui::message("The default cost code for Item " + item + " is " + code + ".|This cost code has not been budgeted on Job " + job + ".",
+                  "Cost Code Not Found", ui::Icon::Information);
+      return;
+    }
+    rec_.CostCode = code;
+    win["?POD:CostCode"].display();
+    costCodeTaken();
+  }
+
+  // The units of the line's item in the unit list: its stock unit and its conversions.
+  void units() {
+    std::vector<std::string> shownUnits, values;
+    for (const auto& u : po::itemUnits(clip(rec_.ItemID.str()))) {
+      shownUnits.push_back(u.conversion.empty() ? u.unit : u.unit + " " + u.conversion);
+      values.push_back(u.unit);
+    }
+    win["?POD:UnitName"].items(shownUnits, values);
+    win["?POD:UnitName"].display();
+  }
+  // A unit chosen: the vendor's price in that unit, when it has one.
+  void unitChosen() {
+    win["?POD:UnitName"].update();
+    rt::Decimal p;
+    if (!po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p)) return;
+    price_ = p;
+    win["?UnitPrice"].display();
+    amount();
+  }
+
+  // A job typed on a job line: open to new transactions, confirmed when inactive, its important notes.
+  void jobTaken() {
+    win["?POD:JobID"].update();
+    if (!clip(rec_.JobID.str()).empty()) rec_.JobID = invoices::chooseJob(rec_.JobID.str(), false);
+    const std::string typed = clip(rec_.JobID.str());
+    if (!typed.empty() && !onFileOrChosen("?POD:JobID", po::jobState(typed).found, BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = typed; },
+                                          [&] { rec_.JobID = JCH.JobID.str(); }))
+      return;
+    const std::string job = clip(rec_.JobID.str());
+    const auto j = po::jobState(job);
+    if (!j.found) return;
+    if (j.closed) {
+      ui::beep();
+      ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
+    } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+                                                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
+    } else {
+      proposeCostCode();
+      showNotes(po::importantJobNotes(job), "Important Job Note");
+      describe();
+      return;
+    }
+    rec_.JobID = std::string();
+    describe();
+    select("?POD:JobID");
+  }
+
+  // The cost code typed: its type letter completed, chosen from the job's budget lines when it is
+  // not one of them, refused when inactive; the budget line's subcontractor reminded of or assigned.
+  void costCodeTaken() {
+    win["?POD:CostCode"].update();
+    const std::string job = clip(rec_.JobID.str());
+    rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
+    win["?POD:CostCode"].display();
+    if (clip(rec_.CostCode.str()).empty()) return;
+    auto c = po::costCodeState(job, rec_.CostCode.str());
+    if (!c.found) {
+      JobField = job;
+      JCC.clear();
+      JCC.EntryMask = rec_.CostCode.str();
+      const bool chosen = chooseFrom(BROWSEJCCOST);
+      if (!chosen) {
+        select("?POD:CostCode");
+        return;
+      }
+      rec_.CostCode = JCC.EntryMask.str();
+      win["?POD:CostCode"].display();
+      c = po::costCodeState(job, rec_.CostCode.str());
+    }
+    if (c.inactive) {
+      ui::message("Cost Code " + c.entryMask + " - " + c.description + "|has been marked inactive.", "Cannot Select Inactive Cost Code", ui::Icon::Hand);
+      rec_.CostCode = std::string();
+      win["?POD:CostCode"].display();
+      select("?POD:CostCode");
+      return;
+    }
+    invoices::WindowPrompts prompts;
+    if (c.vendor && c.vendor != vendor_) {
+      invoices::vendorPreferenceReminder(prompts, job, c.entryMask, vendor_);
+    } else if (c.costType == "S" && !c.vendor && vendor_ &&
+               ui::message("A subcontractor has not yet been assigned to Cost Code|" + c.entryMask + " on this job. Would you like to assign|Vendor " +
+                               std::to_string(vendor_) + " (" + vendorName(vendor_) + ")?",
+                           "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+      po::assignSubcontractor(job, c.entryMask, vendor_);
+    }
+    describe();
+  }
+
   void refreshPriority() {
-    prioRows_ = type_ == "Inventory" ? po::higherPriorityVendors(clip(rec_.ItemID.str()), vendor_) : std::vector<po::PriorityVendor>{};
+    const std::string item = clip(rec_.ItemID.str());
+    prioRows_ = !text_ ? po::priorityVendors(item) : std::vector<po::PriorityVendor>{};
+    PriorityQ() = !text_ ? po::higherPriorityVendors(item, vendor_) : std::vector<po::PriorityVendor>{};
     prioSrc_.reset();
     prio_->resetFromStart();
   }
 
+  // A vendor's price record of the line's item, new or the highlighted one.
+  void editPrice(bool add) {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    win["?POD:ItemID"].update();
+    const std::string item = clip(rec_.ItemID.str());
+    if (item.empty() || (!add && !prio_->fetchSelected())) return;
+    INVendorRecord r;
+    if (!add && !po::priceRecord(item, prioCur_.vendor, r)) return;
+    r.ItemID = item;
+    if (add) r.Priority = 1;
+    if (!PriceDialog(r, add)) return;
+    refreshPriority();
+  }
+
+  // A vendor chosen from the item's priority vendors becomes the PO's vendor once the line is
+  // taken, and prices the line.
+  void selectVendor() {
+    if (req_ == ui::ViewRecord || viewOnly_ || !prio_->fetchSelected()) return;
+    for (auto& c : win.controls()) c->update();
+    const po::PriorityVendor v = prioCur_;
+    if (v.vendor != vendor_ &&
+        ui::message("Are you sure you wish to assign vendor number " + std::to_string(v.vendor) + " to this purchase order?", "Assign New Vendor?",
+                    ui::Icon::Question, "&Yes|&No", 1) != 1)
+      return;
+    chosenVendor_ = v.vendor;
+    rec_.VendorCatalogID = v.catalog;
+    rec_.UnitName = v.unit;
+    price_ = v.price;
+    qty_ = v.minimum;
+    minimum_ = v.minimum;
+    win.displayAll();
+    select("?Quantity");
+    amount();
+  }
+
   void ok() {
     for (auto& c : win.controls()) c->update();
-    if (type_ == "Text") {
-      const std::string description = rec_.Description.str();
-      const uint32_t id = rec_.DetailID;
-      rec_ = PODetailRecord();
-      rec_.DetailID = id;
-      rec_.TextFlag = 1;
-      rec_.Description = description;
+    if (text_) {
+      // a text line keeps its text, item and change order; amounts, quantities and distribution go
+      PODetailRecord t;
+      t.DetailID = rec_.DetailID;
+      t.POID = rec_.POID;
+      t.SequenceNo = rec_.SequenceNo;
+      t.TextFlag = 1;
+      t.Text = rec_.Text.str();
+      t.ItemID = rec_.ItemID.str();
+      t.ChangeOrder = rec_.ChangeOrder.str();
+      t.ChangeOrderDetailID = rec_.ChangeOrderDetailID;
+      rec_ = t;
     } else {
+      rec_.Text = std::string();
       rec_.TextFlag = 0;
       rec_.DetailType = type_;
+      if (canada_) rec_.Taxable = invoices::canadianTaxCode(gst_, pst_);
       rec_.QtyOrdered = qty_;
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
-      if (type_ == "Job" && (clip(rec_.JobID.str()).empty() || clip(rec_.CostCode.str()).empty())) {
-        ui::message("A job line needs a job and a cost code.", "Job Required", ui::Icon::Exclamation);
-        select(clip(rec_.JobID.str()).empty() ? "?POD:JobID" : "?POD:CostCode");
+      // the distribution must be on file: the cursor goes back to what is missing
+      const po::LineRefusal r = po::checkPOLine(rec_);
+      if (!r.field.empty()) {
+        if (!r.text.empty()) ui::message(r.text, r.title, ui::Icon::Information);
+        if (r.field != "=") select(r.field);
         return;
       }
+      if (!(line_.Reconciliation == 2 && rt::Decimal(line_.QtyOrdered) == qty_)) rec_.Reconciliation = po::lineReconciliation(rec_);
       if (type_ == "Inventory") {
-        if (clip(rec_.ItemID.str()).empty()) {
-          ui::message("An inventory line needs an item.", "Item Required", ui::Icon::Exclamation);
-          select("?POD:ItemID");
-          return;
-        }
         rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
-        priceFile();
       }
+      priceFile();
       const auto t = po::budgetTest(rec_, stored_);
       if (t.over) {
         ui::beep();
@@ -274,36 +735,76 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       }
     }
     line_ = rec_;
+    newVendor_ = chosenVendor_;
     response = ui::RequestCompleted;
     close();
   }
 
-  // A price typed for an item: offered to the vendor's price record.
+  // A price typed for an item: offered to the price record of the vendor the PO goes to (the
+  // priority vendor chosen on the line, else the PO's).
   void priceFile() {
-    if (!vendor_ || price_.isZero()) return;
+    const uint32_t vendor = chosenVendor_ ? chosenVendor_ : vendor_;
+    if (!vendor || price_.isZero()) return;
     const std::string item = clip(rec_.ItemID.str());
-    const auto p = po::itemPricing(item, vendor_);
-    if (p.vendorPrice && p.price.rounded(5) == price_.rounded(5)) return;
+    const auto p = po::itemPricing(item, vendor);
+    if (!p.item || (p.vendorPrice && p.price.rounded(5) == price_.rounded(5))) return;
     const std::string unit = clip(rec_.UnitName.str()).empty() ? std::string("Unit") : clip(rec_.UnitName.str());
     const std::string text = "$" + price_.normalized().toPlainString();
-    const std::string from = "|from Vendor (" + std::to_string(vendor_) + ") " + vendorName(vendor_) + " in the Item Price File?";
+    const std::string from = "|from Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor) + " in the Item Price File?";
     const std::string q = p.vendorPrice ? "Would you like to change the price for Item " + item + " to " + text + " per " + unit + from +
                                               "|The currently stored price is $" + p.price.normalized().toPlainString() + " per " + unit + "."
                                         : "Would you like to save this price for Item " + item + " of " + text + " per " + unit + from;
-    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1) po::storeVendorPrice(item, vendor_, clip(rec_.UnitName.str()), price_);
+    if (ui::message(q, "Save Unit Price?", ui::Icon::Question, "&Yes|&No", 1) == 1 && po::storeVendorPrice(item, vendor, clip(rec_.UnitName.str()), price_))
+      ui::message(p.vendorPrice ? "The price change has been saved." : "The price has been saved.", "Success", ui::Icon::Tick);
   }
 
   PODetailRecord& line_;
   PODetailRecord rec_;
   uint32_t vendor_;
   rt::Decimal stored_;
+  uint32_t& newVendor_;
+  uint32_t chosenVendor_ = 0;
   int req_;
-  std::string type_, minimumText_;
+  bool viewOnly_ = false, vendorPriceFound_ = false, canada_ = false, gst_ = false, pst_ = false, text_ = false;
+  SystemsRecord sys_;
+  po::DistributionTexts dist_;
+  std::string changeOrderText_;
+  std::string type_;
   rt::Decimal qty_, price_, minimum_;
   std::vector<po::PriorityVendor> prioRows_;
   po::PriorityVendor prioCur_;
   ui::VectorSource<po::PriorityVendor> prioSrc_{prioRows_, prioCur_};
   std::unique_ptr<ui::Browse> prio_;
+};
+
+// ---- "Higher Priority Vendors" -------------------------------------------------------------------
+
+class PriorityWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PriorityWindow() : ModuleWindow("Higher Priority Vendors", "BrowsePriorityQ"), rows_(PriorityQ()) {
+    win.list("?List");
+    win.buttons();
+    win.button("?Close", "Close");
+    win.end();
+    src_.field("ROW", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("ROW");
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    brw_->column("", "Priority", shown([this] { return std::to_string(cur_.priority); }), 30, ui::Align::Right);
+    brw_->column("", "Vendor", shown([this] { return std::to_string(cur_.vendor) + " " + cur_.name; }), 160);
+    brw_->column("", "Price", shown([this] { return po::itemPriceString(cur_.price, cur_.unit); }), 90);
+    brw_->column("", "Min. Order Qty.", shown([this] { return money(cur_.minimum, "@n13"); }), 50, ui::Align::Right);
+    brw_->onPage(greenBar);
+    cancelButton("?Close", ui::RequestCompleted);
+  }
+  ui::Level Init() override {
+    if (request == ui::SelectRecord) cancelButton("?Close", ui::RequestCancelled);
+    return ModuleWindow::Init();
+  }
+
+ private:
+  std::vector<po::PriorityVendor> rows_;
+  po::PriorityVendor cur_;
+  ui::VectorSource<po::PriorityVendor> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
 };
 
 // ---- a note of the PO ----------------------------------------------------------------------------
@@ -334,6 +835,81 @@ class NoteWindow : public ModuleWindow<ui::WindowManager> {
   std::string& text_;
 };
 
+// A vendor's price of an item ("Item Price"), stored on OK.
+class PriceWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PriceWindow(INVendorRecord& r, bool add)
+      : ModuleWindow(add ? "Adding an Item Price" : "Changing an Item Price", "UPDATEINVENDOR"), r_(r), add_(add) {
+    price_ = rt::Decimal(r_.Price).rounded(5);
+    win.string("?INV:ItemID", shown([this] { return "Item " + clip(r_.ItemID.str()); }));
+    win.entry("?INV:VendorID", "Vendor", ui::use(r_.VendorID, "@n_6b"));
+    win.entry("?INV:Priority", "Priority", ui::use(r_.Priority, "@n3"));
+    win.entry("?INV:VendorCatalogID", "Vendor Catalog", text(r_.VendorCatalogID));
+    win.entry("?INV:UnitName", "Unit", text(r_.UnitName));
+    win.entry("?Price", "Price", ui::use(price_, "@n-15.5"));
+    win.entry("?INV:MinimumOrder", "Minimum Order", decimal(r_.MinimumOrder, "@n-15.4"));
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      for (auto& c : win.controls()) c->update();
+      if (vendorName(r_.VendorID).empty()) {
+        select("?INV:VendorID");
+        return;
+      }
+      r_.Price = price_;
+      if (!po::storePriceRecord(r_, add_)) return;
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  INVendorRecord& r_;
+  bool add_;
+  rt::Decimal price_;
+};
+
+bool PriceDialog(INVendorRecord& r, bool add) {
+  PriceWindow w(r, add);
+  return w.Run() == ui::RequestCompleted;
+}
+
+class ShipToWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ShipToWindow(POMasterRecord& h) : ModuleWindow("Shipping Information", "EnterShipToAddress"), h_(h) {
+    win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
+    win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
+    win.entry("?POM:ShipToAddress2", "", text(h_.ShipToAddress2));
+    win.row("", "City, State, Zip");
+    win.entry("?POM:ShipToCity", "", text(h_.ShipToCity));
+    win.entry("?POM:ShipToState", "", text(h_.ShipToState));
+    win.entry("?POM:ShipToZip", "", text(h_.ShipToZip));
+    win.end();
+    win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
+    win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
+    win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.end();
+    onAccepted("?OK", [this] {
+      for (auto& c : win.controls()) c->update();
+      response = ui::RequestCompleted;
+      close();
+    });
+  }
+
+ private:
+  POMasterRecord& h_;
+};
+
+bool ShipToDialog(POMasterRecord& h) {
+  ShipToWindow w(h);
+  return w.Run() == ui::RequestCompleted;
+}
+
 bool NoteDialog(std::string& heading, std::string& text) {
   NoteWindow w(heading, text);
   return w.Run() == ui::RequestCompleted;
@@ -352,27 +928,36 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?EnteredVendor", "Vendor ID", ui::use(enteredVendor_, "@s10"));
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
-    win.string("?LocalVendorName", shown([this] { return vendorName_; }));
+    win.dropList("?LocalVendorName", "", ui::use(vendorPick_)).width(150);
+    win.row();
+    win.string("?APV:Phone", shown([this] { return phone_; }));
+    win.string("?APV:Fax", shown([this] { return fax_; }));
+    win.end();
+    win.row();
     win.button("?MoreVendorInfo", "&More Vendor Info");
+    win.button("?Envelope", "Envelope / Label");
+    win.end();
     win.entry("?POM:Terms", "Terms", text(h_.Terms));
     win.end();
     win.group("?ShipGroup", "Ship To");
     win.dropList("?POM:ShipToType", "Type", text(h_.ShipToType)).items(GENERIC ? std::vector<std::string>{"Vendor", "Customer", "Company", "Other"} : std::vector<std::string>{"Job", "Vendor", "Customer", "Company", "Other"});
+    win.button("?ShipToButton", "&Edit Shipping Information");
     win.row();
     win.entry("?POM:ShipToJob", "Job", text(h_.ShipToJob)).tip("Ship To Job");
-    win.entry("?POM:ShipToVendor", "Vendor", ui::use(h_.ShipToVendor, "@n_6b")).tip("Ship To Vendor");
-    win.entry("?POM:ShipToCustomer", "Customer", ui::use(h_.ShipToCustomer, "@n_6b")).tip("Ship To Customer");
+    win.button("?LookupShipToJob", "", "Choose the job").icon("Lookup.ico");
     win.end();
-    win.entry("?POM:ShipToName", "Name", text(h_.ShipToName));
-    win.entry("?POM:ShipToAddress1", "Address", text(h_.ShipToAddress1));
-    win.entry("?POM:ShipToAddress2", "", text(h_.ShipToAddress2));
     win.row();
-    win.entry("?POM:ShipToCity", "City", text(h_.ShipToCity));
-    win.entry("?POM:ShipToState", "State", text(h_.ShipToState));
-    win.entry("?POM:ShipToZip", "Zip", text(h_.ShipToZip));
+    win.entry("?POM:ShipToVendor", "Vendor", ui::use(h_.ShipToVendor, "@n_6b")).tip("Ship To Vendor");
+    win.button("?LookupShipToVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
-    win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
-    win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
+    win.row();
+    win.entry("?POM:ShipToCustomer", "Customer", ui::use(h_.ShipToCustomer, "@n_6b")).tip("Ship To Customer");
+    win.button("?LookupShipToCustomer", "", "Choose the customer").icon("Lookup.ico");
+    win.button("?Alternate", "Alternate");
+    win.end();
+    win.string("?POM:ShipToName", shown([this] { return clip(h_.ShipToName.str()); }));
+    win.string("?POM:ShipToAddress1", shown([this] { return clip(h_.ShipToAddress1.str()); }));
+    win.string("?POM:ShipToAddress2", shown([this] { return clip(h_.ShipToAddress2.str()); }));
     win.string("?CityStateZipString", shown([this] { return po::cityStateZip(h_.ShipToCity.str(), h_.ShipToState.str(), h_.ShipToZip.str()); }));
     win.end();
     win.group("?MiscGroup", "Miscellaneous");
@@ -381,12 +966,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:DeliverAfterDate", "Accept Date", ui::use(h_.DeliverAfterDate, "@d1b"));
     win.entry("?POM:DeliveryDate", "Delivery Date", ui::use(h_.DeliveryDate, "@d1b"));
     win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
+    win.row();
     win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
+    win.end();
     if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));
-    win.entry("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
+    win.dropCombo("?POM:PreparedBy", "Purch. Agent", text(h_.PreparedBy));
     win.entry("?POM:FOB", "FOB", text(h_.FOB));
     win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
     win.check("?POM:Taxable", "Taxable", ui::use(h_.Taxable, "@n1"));
+    win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
+    win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
     win.end();
     win.end();
     win.sheet("?Sheet");
@@ -396,26 +986,41 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Insert", "&Add");
     win.button("?Change", "&Change");
     win.button("?Delete", "&Delete");
-    win.button("?MoveUp", "\u2191", "Move the line up");
-    win.button("?MoveDown", "\u2193", "Move the line down");
+    win.button("?MoveBottom", "\u21a7", "Move the line to the bottom").icon("vsmovend.ico");
+    win.button("?MoveDown", "\u2193", "Move the line down").icon("vsmovedn.ico");
+    win.button("?MoveUp", "\u2191", "Move the line up").icon("vsmoveup.ico");
+    win.button("?MoveTop", "\u21a5", "Move the line to the top").icon("vsmovebg.ico");
+    win.button("?Import", "Import");
     win.end();
     win.end();
     win.tab("?ReconTab", "Reconciliation");
     win.list("?Invoices");
     win.end();
     win.tab("?AttachTab", "Attachments");
-    win.list("?Attachments");
+    win.prompt("?DropPrompt", "Use the Insert button or Drag files from Explorer");
     win.row();
-    win.button("?Attach", "&Attach Files...");
-    win.button("?OpenAttachment", "&Open");
+    win.list("?Attachments");
+    win.image("?Image").hide();
+    win.region("?AttachmentClickRegion").hide();
+    win.end();
+    win.row();
+    win.button("?Attach", "&Add");
+    win.button("?ChangeAttachment", "C&hange");
     win.button("?DeleteAttachment", "Delete Attachment");
+    win.button("?OpenAttachment", "&Open");
     win.end();
     win.end();
     win.tab("?NotesTab", "Notes");
     win.list("?Notes");
     win.row();
+    win.button("?SendTo", "", "Send List Contents to ...").icon("sendto.ico");
     win.button("?AddNote", "Add &Note");
+    win.button("?ChangeNote", "Change Note");
     win.button("?DeleteNote", "Delete Note");
+    win.button("?TagNote", "&Tag");
+    win.button("?UntagAll", "&Untag all");
+    win.button("?TagAll", "Tag &all");
+    win.button("?PrintNotes", "&Print");
     win.end();
     win.end();
     win.end();
@@ -455,46 +1060,64 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       return l.key;
     });
     brw_ = std::make_unique<ui::Browse>(*this, win["?Lines"], src_);
-    brw_->column("", "Type", shown([this] { return cur_.rec.TextFlag ? std::string("Text") : cur_.rec.DetailType.str(); }), 40);
-    brw_->column("", "Description", shown([this] { return cur_.rec.Description.str(); }), 140);
-    brw_->column("", "Distribution", shown([this] { return distribution(cur_.rec); }), 90);
-    brw_->column("", "Quantity", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyOrdered.value(), "@n-15.4"); }), 50, ui::Align::Right);
-    brw_->column("", "Unit", shown([this] { return cur_.rec.UnitName.str(); }), 25);
-    brw_->column("", "Unit Price", shown([this] { return cur_.rec.TextFlag ? std::string() : money(rt::Decimal::fromDouble(cur_.rec.UnitPrice, 5), "@n-15.5"); }), 50, ui::Align::Right);
-    brw_->column("", "Amount", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.TotalAmount.value(), "@n-14.2"); }), 50, ui::Align::Right);
-    brw_->column("", "Invoiced", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyInvoiced.value(), "@n-15.4b"); }), 40, ui::Align::Right);
+    brw_->column("", "ID", shown([this] { return po::lineShown(cur_.rec).id; }), 60);
+    brw_->column("", "Description", shown([this] { return po::lineShown(cur_.rec).description; }), 200);
+    brw_->column("", "Quantity", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.QtyOrdered.value(), "@n-12.4b"); }), 50, ui::Align::Right);
+    brw_->column("", "Unit Price", shown([this] { return cur_.rec.TextFlag ? std::string() : money(rt::Decimal::fromDouble(cur_.rec.UnitPrice, 4), "@n-13.4b"); }), 55, ui::Align::Right);
+    brw_->column("", "Total", shown([this] { return cur_.rec.TextFlag ? std::string() : money(cur_.rec.TotalAmount.value(), "@n-13.2b"); }), 55, ui::Align::Right);
     brw_->onPage(greenBar);
 
-    invSrc_.field("ID", [](const APInvRecord& r) { return std::to_string(1000000000 + r.InvoiceID); }).order("ID").identity([](const APInvRecord& r) {
-      return int64_t(r.InvoiceID);
+    invSrc_.field("ID", [](const po::ReconcilingInvoice& r) { return std::to_string(1000000000 + r.inv.InvoiceID); }).order("ID").identity([](const po::ReconcilingInvoice& r) {
+      return int64_t(r.inv.InvoiceID);
     });
     inv_ = std::make_unique<ui::Browse>(*this, win["?Invoices"], invSrc_);
-    inv_->column("", "Invoice #", shown([this] { return invCur_.InvoiceNo.str(); }), 60);
-    inv_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(invCur_.InvoiceDate)); }), 45);
-    inv_->column("", "Description", shown([this] { return invCur_.Description.str(); }), 150);
-    inv_->column("", "Amount", shown([this] { return money(invCur_.ApprovedAmount.value(), "@n-14.2"); }), 55, ui::Align::Right);
+    inv_->column("", "Invoice #", shown([this] { return invCur_.inv.InvoiceNo.str(); }), 100);
+    inv_->column("", "Date", shown([this] { return rt::Picture("@d1").format(static_cast<long long>(invCur_.inv.InvoiceDate)); }), 45);
+    inv_->column("", "Quantity Reconciled", shown([this] { return money(invCur_.quantity, "@n-13.2"); }), 70, ui::Align::Right);
+    inv_->column("", "Amount Reconciled", shown([this] { return money(invCur_.amount, "@n-15.2"); }), 70, ui::Align::Right);
+    inv_->onPage(greenBar);
     imgSrc_.field("ID", [](const ImagesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const ImagesRecord& r) {
       return int64_t(r.RecordID);
     });
     img_ = std::make_unique<ui::Browse>(*this, win["?Attachments"], imgSrc_);
-    img_->column("", "Caption", shown([this] { return imgCur_.Caption.str(); }), 140);
+    img_->onPage(greenBar);
+    img_->column("", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
     img_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
     img_->column("", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
     noteSrc_.field("ID", [](const NotesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const NotesRecord& r) {
       return int64_t(r.RecordID);
     });
     note_ = std::make_unique<ui::Browse>(*this, win["?Notes"], noteSrc_);
+    note_->onPage(greenBar);
+    note_->column("", "", shown([this] { return noteTagged(noteCur_.RecordID) ? std::string("*") : std::string(); }), 10);
     note_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(noteCur_.Date)); }), 45);
     note_->column("", "User", shown([this] { return noteCur_.UserID.str(); }), 25);
     note_->column("", "Heading", shown([this] { return noteCur_.Heading.str(); }), 80);
     note_->column("", "Note", shown([this] { return noteCur_.Note.str(); }), 200);
 
     cancelButton("?Cancel");
-    onAccepted("?Attach", [this] { attach(); });
+    onAccepted("?Attach", [this] { attach({}); });
     onAccepted("?OpenAttachment", [this] {
       if (!img_->fetchSelected()) return;
       OpenWithAssociatedProgram(imgCur_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
                                 [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+    });
+    onAccepted("?AttachmentClickRegion", [this] { press("?OpenAttachment"); });
+    onNewSelection("?Attachments", [this] { preview(); });
+    onAccepted("?ChangeAttachment", [this] {
+      if (viewOnly_ || !img_->fetchSelected()) return;
+      IMG = imgCur_;
+      GlobalRequest = ui::ChangeRecord;
+      UPDATEIMAGES();
+      GlobalRequest = GlobalResponse = 0;
+      loadTabs();
+    });
+    onAccepted("?Alternate", [this] { alternateShipTo(); });
+    onAccepted("?LocalVendorName", [this] {
+      win["?LocalVendorName"].update();
+      enteredVendor_ = vendorPick_;
+      win["?EnteredVendor"].display();
+      vendorTyped();
     });
     onAccepted("?DeleteAttachment", [this] {
       if (viewOnly_ || !img_->fetchSelected()) return;
@@ -503,8 +1126,52 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?AddNote", [this] { addNote(); });
+    onAccepted("?SendTo", [this] {
+      if (notes_.empty()) return;
+      sendListContents(*note_, "Notes for PO " + clip(h_.PONumber.str()) + " to Vendor (" + std::to_string(h_.VendorID) + ") " + vendorName_, false);
+    });
+    onAccepted("?Envelope", [this] {
+      APVendorRecord v;
+      if (!h_.VendorID || !invoices::readVendor(h_.VendorID, v)) return;
+      printEnvelope({v.VendorName.str(), v.Address.str(), v.Address2.str(), po::cityStateZip(v.City.str(), v.State.str(), v.Zip.str())});
+    });
+    for (const char* box : {"?LOC:GST", "?LOC:PST"})
+      onAccepted(box, [this, box] {
+        win[box].update();
+        h_.Taxable = invoices::canadianTaxCode(gst_, pst_);
+        totals();
+      });
+    onAccepted("?ChangeNote", [this] { changeNote(); });
+    onKey("?Notes", ui::MouseLeft2, [this] { press("?ChangeNote"); });
+    onAccepted("?TagNote", [this] { tagNote(); });
+    onKey("?Notes", ui::SpaceKey, [this] { tagNote(); });
+    onAccepted("?PrintNotes", [this] {
+      // the PO's tagged notes, or all of them; the filters are left as they were
+      if (!h_.POID) return;
+      const std::string job = JobField.str(), filter = ReportFilter.str();
+      JobField = "PO";
+      ReportFilter = std::to_string(h_.POID);
+      LIMITPRINTNOTES();
+      JobField = job;
+      ReportFilter = filter;
+      GlobalResponse = 0;
+    });
+    onAccepted("?UntagAll", [this] {
+      untagAllNotes();
+      reloadNotes();
+    });
+    onAccepted("?TagAll", [this] {
+      win.busy(true);
+      untagAllNotes();
+      for (const auto& n : notes_) toggleNoteTag(n.RecordID);
+      win.busy(false);
+      reloadNotes();
+    });
     onAccepted("?MoreVendorInfo", [this] { moreVendorInfo(); });
-    onAccepted("?POM:DefaultJob", [this] { defaultJobTaken(); });
+    onAccepted("?POM:DefaultJob", [this] {
+      if (!acceptingAll()) defaultJobTaken(false);
+    });
+    onAccepted("?LookupDefaultJob", [this] { defaultJobTaken(true); });
     onAccepted("?POM:PONumber", [this] {
       win["?POM:PONumber"].update();
       const std::string n = clip(h_.PONumber.str());
@@ -520,20 +1187,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?POM:ShipToType", [this] {
       win["?POM:ShipToType"].update();
       shipToShape();
-      if (clip(h_.ShipToType.str()) == "Company") fillShipTo("Company", "");
+      const std::string t = clip(h_.ShipToType.str());
+      if (t == "Company") fillShipTo("Company", "");
+      if (t == "Other") press("?ShipToButton");
     });
-    onAccepted("?POM:ShipToJob", [this] {
-      win["?POM:ShipToJob"].update();
-      fillShipTo("Job", clip(h_.ShipToJob.str()));
-    });
-    onAccepted("?POM:ShipToVendor", [this] {
-      win["?POM:ShipToVendor"].update();
-      fillShipTo("Vendor", std::to_string(h_.ShipToVendor));
-    });
-    onAccepted("?POM:ShipToCustomer", [this] {
-      win["?POM:ShipToCustomer"].update();
-      fillShipTo("Customer", std::to_string(h_.ShipToCustomer));
-    });
+    onAccepted("?ShipToButton", [this] { editShipping(); });
+    for (const char* type : {"Job", "Vendor", "Customer"}) {
+      const std::string t = type;
+      onAccepted("?POM:ShipTo" + t, [this, t] {
+        if (!acceptingAll()) shipToTyped(t);
+      });
+      onAccepted("?LookupShipTo" + t, [this, t] { shipToLookup(t); });
+    }
     onAccepted("?DeleteNote", [this] {
       if (viewOnly_ || !note_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1) return;
@@ -542,13 +1207,16 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?OK", [this] { save(); });
     onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?Import", [] { notAvailableYet("Importing purchase order lines"); });
     onAccepted("?LookupVendor", [this] { lookupVendor(); });
     onAccepted("?EnteredVendor", [this] { vendorTyped(); });
     onAccepted("?Insert", [this] { editLine(ui::InsertRecord); });
     onAccepted("?Change", [this] { editLine(ui::ChangeRecord); });
     onAccepted("?Delete", [this] { deleteLine(); });
-    onAccepted("?MoveUp", [this] { moveLine(-1); });
-    onAccepted("?MoveDown", [this] { moveLine(+1); });
+    onAccepted("?MoveUp", [this] { moveLine(po::Move::Up); });
+    onAccepted("?MoveDown", [this] { moveLine(po::Move::Down); });
+    onAccepted("?MoveTop", [this] { moveLine(po::Move::Top); });
+    onAccepted("?MoveBottom", [this] { moveLine(po::Move::Bottom); });
     onAccepted("?POM:Taxable", [this] {
       win["?POM:Taxable"].update();
       for (auto& l : lines_) l.rec.Taxable = h_.Taxable;
@@ -579,20 +1247,57 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+    // Tab in the lines list changes the highlighted line, or adds one to an empty list
+    win["?Lines"].alert(ui::TabKey);
+    onKey("?Lines", ui::TabKey, [this] { press(lines_.empty() ? "?Insert" : "?Change"); });
+    // F2 in a field opens its list
+    for (auto [field, button] : {std::pair{"?EnteredVendor", "?LookupVendor"}, std::pair{"?POM:ShipToJob", "?LookupShipToJob"},
+                                 std::pair{"?POM:ShipToVendor", "?LookupShipToVendor"}, std::pair{"?POM:ShipToCustomer", "?LookupShipToCustomer"},
+                                 std::pair{"?POM:DefaultJob", "?LookupDefaultJob"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
   }
 
+  ui::Level Kill() override {
+    untagAllNotes();
+    return ModuleWindow::Kill();
+  }
   ui::Level Init() override {
+    untagAllNotes();
+    win.alert(ui::InsertKey);
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
     prime();
     const ui::Level l = ModuleWindow::Init();
     // without job cost the Project takes the Default Job's place (the older form shows neither)
     win["?POM:DefaultJob"].hide(GENERIC != 0);
+    win["?LookupDefaultJob"].hide(GENERIC != 0);
     shipToShape();
     if (!older_) win["?POM:ShipToProvince"].hide(GENERIC == 0);
+    // Canada mode: GST and PST boxes in place of Taxable
+    win["?POM:Taxable"].hide(canada_);
+    win["?LOC:GST"].hide(!canada_);
+    win["?LOC:PST"].hide(!canada_);
+    // the dates the company does not use are hidden
+    {
+      const SystemsRecord sys = readCompanySettings();
+      win["?POM:DeliverAfterDate"].hide(sys.POShowAcceptDate == 0);
+      win["?POM:DeliveryDate"].hide(sys.POShowDeliveryDate == 0);
+      win["?POM:DeadlineDate"].hide(sys.POShowDeadlineDate == 0);
+    }
+    // a user without the right to change PO numbers keeps a stored PO's number
+    if (req_ != ui::InsertRecord && !changePONumbersRight()) win["?POM:PONumber"].disable();
     if (viewOnly_) {
       win["?OK"].disable();
-      for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?LookupVendor"}) win[b].disable();
+      for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom", "?LookupVendor", "?LocalVendorName"})
+        win[b].disable();
     }
+    vendorList();
+    win["?POM:PreparedBy"].items(po::purchasingAgents());
+    // a PO an invoice reconciles keeps its vendor
+    if (h_.Reconciled != 0)
+      for (const char* b : {"?EnteredVendor", "?LocalVendorName", "?LookupVendor"}) win[b].disable();
     return l;
   }
   ui::Level TakeWindowEvent() override {
@@ -602,7 +1307,24 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       totals();
       loadTabs();
     }
+    if (event() == ui::Event::Sized && img_ && !images_.empty()) preview();
+    if (event() == ui::Event::Dropped) {
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
+      return ui::Level::Notify;
+    }
+    // Insert adds on the tab showing: a line, attachments or a note
+    if (event() == ui::Event::AlertKey && keyCode() == ui::InsertKey) {
+      static const char* const add[] = {"?Insert", "", "?Attach", "?AddNote"};
+      const int tab = win["?Sheet"].choice();
+      if (tab >= 1 && tab <= 4 && *add[tab - 1]) press(add[tab - 1]);
+      return ui::Level::Notify;
+    }
     return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeNewSelection() override {
+    const ui::Level l = ModuleWindow::TakeNewSelection();
+    if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+    return l;
   }
 
   const POMasterRecord& saved() const { return h_; }
@@ -611,23 +1333,40 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   void prime() {
     lines_.clear();
     if (req_ == ui::InsertRecord) {
+      // a repeated insert starts with the vendor of the PO just saved
+      const uint32_t lastVendor = h_.VendorID;
       h_ = POMasterRecord();
+      APVendorRecord v;
+      if (lastVendor && invoices::readVendor(lastVendor, v)) {
+        h_.VendorID = lastVendor;
+        h_.Terms = rt::cutChars(clip(v.DueTerms.str()), 15);
+      }
       h_.Taxable = 1;
       h_.IssueDate = rt::today();
       h_.PreparedDate = rt::today();
       h_.ShipToType = "Company";
+      h_.TaxRate = defaultTaxRate();
+      if (canada_) {
+        const SystemsRecord sys = readCompanySettings();
+        h_.CheckNo = clip(sys.Province.str()).empty() ? sys.State.str() : sys.Province.str();
+      }
+      h_.PreparedBy = po::purchasingAgentOf(UserID.str());
+      po::ensurePurchasingAgent(h_.PreparedBy.str(), UserID.str(), rt::today());
       proposed_ = po::autoNumbering() ? po::proposedPONumber() : 0;
       if (proposed_) h_.PONumber = std::to_string(proposed_);
       win.title(std::string("Adding a Purchase Order"));
     } else {
       h_ = POM;
+      if (h_.IssueDate == 0) h_.IssueDate = rt::today();
       for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
-      win.title(viewOnly_ ? std::string("Viewing Purchase Order ") + clip(h_.PONumber.str()) : "Changing Purchase Order " + clip(h_.PONumber.str()));
+      win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
     taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
     enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     vendorName_ = vendorName(h_.VendorID);
+    vendorPhones();
+    invoices::canadianTaxBoxes(h_.Taxable, gst_, pst_);
   }
 
   std::vector<PODetailRecord> records() const {
@@ -656,27 +1395,156 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       b->source().reset();
       b->resetFromStart();
     }
-    // a tab with something in it shows it in its caption
-    win["?ReconTab"].text(invoices_.empty() ? "Reconciliation" : "Reconciliation (" + std::to_string(invoices_.size()) + ")");
-    win["?AttachTab"].text(images_.empty() ? "Attachments" : "Attachments (" + std::to_string(images_.size()) + ")");
-    win["?NotesTab"].text(notes_.empty() ? "Notes" : "Notes (" + std::to_string(notes_.size()) + ")");
+    // a tab with something in it shows its caption in bold
+    captions();
+    preview();
     const bool stored = h_.POID != 0 && !viewOnly_;
-    for (const char* b : {"?Attach", "?DeleteAttachment", "?AddNote", "?DeleteNote"}) win[b].disable(!stored);
+    for (const char* b : {"?Attach", "?ChangeAttachment", "?DeleteAttachment", "?AddNote", "?ChangeNote", "?DeleteNote"}) win[b].disable(!stored);
   }
 
-  void attach() {
-    if (viewOnly_ || !h_.POID) return;
-    const auto files = ui::fileDialogMulti("Select one or more files to Attach",
-                                           "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                           "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+  void vendorPhones() {
+    APVendorRecord v;
+    const bool found = h_.VendorID && invoices::readVendor(h_.VendorID, v);
+    phone_ = found ? clip(v.Phone.str()) : std::string();
+    fax_ = found ? clip(v.Fax.str()) : std::string();
+  }
+  static bool changePONumbersRight() {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    a.Open();
+    b.clear();
+    b.UserID = UserID.str();
+    return a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && b.ChangePONumbers != 0;
+  }
+
+  void captions() {
+    const std::pair<const char*, bool> tabs[] = {
+        {"?LineTab", !lines_.empty()}, {"?ReconTab", !invoices_.empty()}, {"?AttachTab", !images_.empty()}, {"?NotesTab", !notes_.empty()}};
+    for (const auto& [tab, rows] : tabs) {
+      auto& c = win[tab];
+      c.weight(rows ? 700 : 400);
+      c.text(c.text());   // the caption measured again in its weight
+    }
+  }
+
+  // Files dropped on the Attachments tab (each name whole: a name may hold a comma) or, with none,
+  // chosen in the file dialog.  A new PO takes attachments once it is saved.
+  void attach(const std::vector<std::string>& dropped) {
+    if (viewOnly_) return;
+    if (!h_.POID) {
+      ui::message("Please save the Purchase Order before attaching files to it.", "Attach?", ui::Icon::Information);
+      return;
+    }
+    const std::vector<std::string> files = filesToAttach(dropped, "this Purchase Order");
     if (files.empty()) return;
     const std::string folder = attachmentFolder(readCompanySettings());
     const std::string setting = attachmentCaptionSetting();
     win.busy(true);
     for (const auto& f : files)
-      attachFile("POMaster", h_.POID, f, folder, attachmentCaption(f, h_.POID, setting), rt::today(), rt::clock());
+      attachFile("POMaster", h_.POID, f, folder, po::poAttachmentCaption(f, setting, h_.PONumber.str(), h_.VendorID, vendorName_), rt::today(),
+                 rt::clock());
     win.busy(false);
     h_.Attachments = 1;
+    loadTabs();
+    img_->last();
+    preview();
+  }
+
+  // The picture of the highlighted attachment (its type's picture, or the stored copy of a picture
+  // file) fitted into the box beside the list; a click on it opens the attachment.
+  void preview() {
+    win["?Image"].hide();
+    win["?AttachmentClickRegion"].hide();
+    if (images_.empty() || !img_->fetchSelected()) return;
+    std::string picture = attachmentIcon(imgCur_.ImageType.str());
+    if (picture.empty()) picture = imgCur_.FileName.str();
+    if (picture.empty()) picture = "~nophoto.gif";
+    win["?Image"].image(picture).unhide();
+    if (!previewBox_) {
+      const ui::Rect at = win["?Image"].pos();
+      previewBox_ = PreviewBox{at.x, at.y, kPreviewWidth, kPreviewHeight};
+    }
+    // the box grows and shrinks with the window's height
+    PreviewBox box = *previewBox_;
+    if (isOpen()) {
+      const int sheet = win["?Sheet"].pos().h;
+      if (!sheetHeight_) sheetHeight_ = sheet;
+      box.h = std::max(1, box.h + sheet - sheetHeight_);
+    }
+    const ui::Rect own = win["?Image"].imageSize();
+    const PreviewBox fit = fitAttachmentPreview(own.w, own.h, box);
+    if (fit.w > 0 && fit.h > 0) {
+      win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
+      win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
+    }
+    win["?AttachmentClickRegion"].unhide();
+  }
+
+  // "Alternate": one of the ship-to customer's other addresses.
+  void alternateShipTo() {
+    if (viewOnly_) return;
+    win["?POM:ShipToCustomer"].update();
+    if (!h_.ShipToCustomer) {
+      ui::message("Please select a ship-to customer.", "No Customer Selected", ui::Icon::Information);
+      select("?POM:ShipToCustomer");
+      return;
+    }
+    PickWindow<po::ShipTo> w("Ship To Addresses", "BROWSEARSHIPTO", po::customerShipTos(h_.ShipToCustomer),
+                             {{"Name", [](const po::ShipTo& a) { return a.name; }, 120},
+                              {"Address", [](const po::ShipTo& a) { return a.address1; }, 120},
+                              {"City", [](const po::ShipTo& a) { return po::cityStateZip(a.city, a.state, a.zip); }, 100}});
+    const int at = w.choose();
+    if (at < 0) return;
+    const po::ShipTo& a = w.rows()[std::size_t(at)];
+    h_.ShipToName = a.name;
+    h_.ShipToAddress1 = a.address1;
+    h_.ShipToAddress2 = a.address2;
+    h_.ShipToCity = a.city;
+    h_.ShipToState = a.state;
+    h_.ShipToZip = a.zip;
+    win.displayAll();
+  }
+
+  // The vendor names of the drop list: the active vendors, and the PO's own vendor.
+  void vendorList() {
+    loadVendorColors(true, false);
+    std::vector<std::string> names, ids;
+    bool own = false;
+    for (const auto& v : vendorColors()) {
+      names.push_back(v.VQVendorName);
+      ids.push_back(std::to_string(v.VQVendorID));
+      own = own || v.VQVendorID == h_.VendorID;
+    }
+    if (h_.VendorID && !own) {
+      names.push_back(vendorName(h_.VendorID));
+      ids.push_back(std::to_string(h_.VendorID));
+    }
+    names.push_back("");
+    ids.push_back("");
+    win["?LocalVendorName"].items(names, ids);
+    vendorPick_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
+    win["?LocalVendorName"].display();
+  }
+
+  // The highlighted note tagged or untagged; it stays highlighted.
+  void tagNote() {
+    if (!note_->fetchSelected()) return;
+    const int at = note_->selected();
+    toggleNoteTag(noteCur_.RecordID);
+    reloadNotes();
+    note_->selectRow(at);
+  }
+  void reloadNotes() {
+    const int at = note_->selected();
+    noteSrc_.reset();
+    note_->resetFromStart();
+    if (at > 0 && at <= int(notes_.size())) note_->selectRow(at);
+  }
+  void changeNote() {
+    if (viewOnly_ || !note_->fetchSelected()) return;
+    std::string heading = clip(noteCur_.Heading.str()), text = noteCur_.Note.str();
+    if (!NoteDialog(heading, text)) return;
+    po::changePONote(noteCur_.RecordID, heading, text);
     loadTabs();
   }
 
@@ -689,22 +1557,30 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void moreVendorInfo() {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    a.Open();
-    b.clear();
-    b.VendorID = h_.VendorID;
-    if (!h_.VendorID || a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
-    std::string t = clip(b.VendorName.str()) + "|" + clip(b.Address.str()) + "|";
-    if (!clip(b.Address2.str()).empty()) t += clip(b.Address2.str()) + "|";
-    t += po::cityStateZip(b.City.str(), b.State.str(), b.Zip.str());
-    if (!clip(b.Contact.str()).empty()) t += "||Contact: " + clip(b.Contact.str());
-    ui::message(t, "Vendor Information", ui::Icon::Information);
+    const std::string t = po::vendorDetailsText(h_.VendorID);
+    if (!t.empty()) ui::message(t, "Additional Subcontractor Info", ui::Icon::None);
   }
 
   // A default job must be open to new transactions; an inactive one is taken only when confirmed.
-  void defaultJobTaken() {
+  // The default job typed or chosen from the job list (a job not on file opens the list).
+  void defaultJobTaken(bool fromList) {
+    if (viewOnly_) return;
     win["?POM:DefaultJob"].update();
+    if (!fromList && !clip(h_.DefaultJob.str()).empty()) {
+      h_.DefaultJob = invoices::chooseJob(h_.DefaultJob.str(), false);
+      win["?POM:DefaultJob"].display();
+    }
+    if (fromList || (!clip(h_.DefaultJob.str()).empty() && !po::jobState(clip(h_.DefaultJob.str())).found)) {
+      JCH.clear();
+      JCH.JobID = h_.DefaultJob.str();
+      const bool chosen = chooseFrom(BROWSEJCHEADER);
+      if (chosen) h_.DefaultJob = JCH.JobID.str();
+      win["?POM:DefaultJob"].display();
+      if (!chosen) {
+        select("?POM:DefaultJob");
+        return;
+      }
+    }
     const std::string job = clip(h_.DefaultJob.str());
     const auto j = po::jobState(job);
     if (!j.found) return;
@@ -714,9 +1590,19 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     } else if (!j.active) {
       ui::beep();
       if (ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job", "Assign to Inactive Job?",
-                      ui::Icon::Question, "&Yes|&No", 1) == 1)
+                      ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        showNotes(po::importantJobNotes(job), "Important Job Note");
         return;
+      }
     } else {
+      // the job's purchase tax rate becomes the PO's; its important notes are shown
+      if (!j.apTaxRate.isZero() && !canada_) {
+        h_.Taxable = 1;
+        taxRate_ = j.apTaxRate;
+        h_.TaxRate = taxRate_.toDouble();
+        totals();
+      }
+      showNotes(po::importantJobNotes(job), "Important Job Note");
       return;
     }
     h_.DefaultJob = std::string();
@@ -729,72 +1615,162 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?POM:ShipToJob"].hide(t != "Job");
     win["?POM:ShipToVendor"].hide(t != "Vendor");
     win["?POM:ShipToCustomer"].hide(t != "Customer");
+    win["?LookupShipToJob"].hide(t != "Job");
+    win["?LookupShipToVendor"].hide(t != "Vendor");
+    win["?LookupShipToCustomer"].hide(t != "Customer");
+    win["?Alternate"].hide(t != "Customer");
+  }
+  std::string shipToId(const std::string& type) const {
+    if (type == "Job") return clip(h_.ShipToJob.str());
+    if (type == "Vendor") return h_.ShipToVendor ? std::to_string(h_.ShipToVendor) : std::string();
+    if (type == "Customer") return h_.ShipToCustomer ? std::to_string(h_.ShipToCustomer) : std::string();
+    return {};
+  }
+
+  // A ship-to job, vendor or customer typed: one that is not on file opens its list, and the
+  // address follows the one found or chosen.
+  void shipToTyped(const std::string& type) {
+    win["?POM:ShipTo" + type].update();
+    if (type == "Job") {
+      // a job by part of its name; a short number filled with zeros
+      h_.ShipToJob = invoices::chooseJob(h_.ShipToJob.str());
+      win["?POM:ShipToJob"].display();
+    }
+    const std::string id = shipToId(type);
+    if (id.empty()) return;
+    if (!po::shipToOf(type, id).found && !shipToLookup(type)) {
+      select("?POM:ShipTo" + type);
+      return;
+    }
+    fillShipTo(type, shipToId(type));
+  }
+  // The list of jobs, vendors or customers at the one typed; true when one was chosen.
+  bool shipToLookup(const std::string& type) {
+    if (viewOnly_) return false;
+    GlobalRequest = ui::SelectRecord;
+    if (type == "Job") {
+      JCH.clear();
+      JCH.JobID = h_.ShipToJob.str();
+      BROWSEJCHEADER();
+      if (GlobalResponse == ui::RequestCompleted) h_.ShipToJob = JCH.JobID.str();
+    } else if (type == "Vendor") {
+      APV.clear();
+      APV.VendorID = h_.ShipToVendor;
+      BrowseAPVendor();
+      if (GlobalResponse == ui::RequestCompleted) h_.ShipToVendor = APV.VendorID;
+    } else {
+      ARC.clear();
+      ARC.CustomerID = h_.ShipToCustomer;
+      BROWSEARCUST();
+      if (GlobalResponse == ui::RequestCompleted) h_.ShipToCustomer = ARC.CustomerID;
+    }
+    const bool chosen = GlobalResponse == ui::RequestCompleted;
+    GlobalRequest = GlobalResponse = 0;
+    if (chosen) fillShipTo(type, shipToId(type));
+    win.displayAll();
+    return chosen;
   }
   void fillShipTo(const std::string& type, const std::string& id) {
     if (viewOnly_) return;
     const auto a = po::shipToOf(type, id);
-    if (!a.found) {
-      if (type != "Company" && !id.empty() && id != "0")
-        ui::message("There is no " + std::string(type == "Job" ? "job" : type == "Vendor" ? "vendor" : "customer") + " " + id + ".", "Ship To",
-                    ui::Icon::Exclamation);
-      return;
-    }
+    if (!a.found) return;
     h_.ShipToName = a.name;
     h_.ShipToAddress1 = a.address1;
     h_.ShipToAddress2 = a.address2;
     h_.ShipToCity = a.city;
     h_.ShipToState = a.state;
     h_.ShipToZip = a.zip;
-    if (!a.contact.empty()) h_.ShipToContact = a.contact;
+    if (type != "Company") h_.ShipToContact = a.contact;
+    win.displayAll();
+  }
+  // "Shipping Information": the address, contact, instructions and carrier as the user types them.
+  void editShipping() {
+    if (viewOnly_) return;
+    POMasterRecord copy = h_;
+    if (!ShipToDialog(copy)) return;
+    h_ = copy;
     win.displayAll();
   }
 
-  // A new vendor may price the PO's items: asked once the vendor is taken.
-  void vendorChanged(uint32_t before) {
-    if (h_.VendorID == before || !h_.VendorID) return;
-    std::vector<PODetailRecord> recs = records();
-    if (!po::repriceLines(recs, h_.VendorID, false)) return;
+  // The vendor typed: a number, or the beginning of a name (the first match; with several the
+  // name list is offered); a name nobody has opens the vendor list.
+  void vendorTyped() {
+    if (acceptingAll()) return;
+    win["?EnteredVendor"].update();
+    const invoices::VendorMatch m = invoices::resolveVendor(enteredVendor_);
+    if (m.matches == 0 && m.vendorId == invoices::kNoSuchVendor) {
+      lookupVendor();
+      return;
+    }
+    vendorAccepted(m.vendorId);
+    if (m.matches > 1) select("?LocalVendorName");
+  }
+  void lookupVendor() {
+    if (viewOnly_) return;
+    ReportFilter = "";
+    APV.clear();
+    APV.VendorID = h_.VendorID;
+    GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (GlobalResponse == ui::RequestCompleted) vendorAccepted(APV.VendorID);
+    else select("?EnteredVendor");
+  }
+
+  // The vendor accepted: checked (a number no vendor has opens the list, an inactive vendor is
+  // confirmed), shown with its terms, and the lines it supplies repriced when the user agrees.
+  // `exceptLine`: the line whose priority vendor made it the PO's vendor (priced already).
+  void vendorAccepted(uint32_t id, int64_t exceptLine = 0) {
+    APVendorRecord v;
+    if (id && !invoices::readVendor(id, v)) {
+      APV.clear();
+      GlobalRequest = ui::SelectRecord;
+      BrowseAPVendor();
+      if (GlobalResponse != ui::RequestCompleted) {
+        enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
+        win.displayAll();
+        select("?EnteredVendor");
+        return;
+      }
+      id = APV.VendorID;
+      invoices::readVendor(id, v);
+    }
+    if (id && !v.Active &&
+        ui::message("Vendor " + std::to_string(id) + ", " + clip(v.VendorName.str()) + " has been marked inactive.  Are you sure you wish to select this vendor?",
+                    "Inactive Vendor Selected", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      id = 0;
+    h_.VendorID = id;
+    if (!id) {
+      enteredVendor_.clear();
+      vendorName_.clear();
+      vendorPick_.clear();
+      win.displayAll();
+      select("?EnteredVendor");
+      return;
+    }
+    enteredVendor_ = std::to_string(id);
+    vendorName_ = clip(v.VendorName.str());
+    h_.Terms = rt::cutChars(clip(v.DueTerms.str()), 15);
+    vendorPhones();
+    vendorList();
+    win.displayAll();
+    reprice(exceptLine);
+  }
+
+  // The lines the vendor has prices for take them when the user agrees; asked only when a line
+  // other than `exceptLine` is supplied by the vendor.
+  void reprice(int64_t exceptLine) {
+    std::vector<PODetailRecord> others;
+    for (const auto& l : lines_)
+      if (l.key != exceptLine) others.push_back(l.rec);
+    if (!po::repriceLines(others, h_.VendorID, false)) return;
     if (ui::message("Do you want to reset item pricing using this vendor's prices?", "Confirm Price Change", ui::Icon::Question, "&Yes|&No", 1) != 1)
       return;
+    std::vector<PODetailRecord> recs = records();
     po::repriceLines(recs, h_.VendorID, true);
     for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].rec = recs[i];
     src_.reset();
     brw_->resetFromStart();
     totals();
-  }
-
-  void vendorTyped() {
-    win["?EnteredVendor"].update();
-    const uint32_t before = h_.VendorID;
-    const std::string t = clip(enteredVendor_);
-    if (t.empty()) {
-      h_.VendorID = 0;
-      vendorName_.clear();
-    } else if (std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) && !vendorName(std::stoul(t)).empty()) {
-      h_.VendorID = uint32_t(std::stoul(t));
-      vendorName_ = vendorName(h_.VendorID);
-    } else {
-      lookupVendor();
-      return;
-    }
-    win.displayAll();
-    vendorChanged(before);
-  }
-  void lookupVendor() {
-    if (viewOnly_) return;
-    const uint32_t before = h_.VendorID;
-    APV.clear();
-    APV.VendorID = h_.VendorID;
-    GlobalRequest = ui::SelectRecord;
-    BrowseAPVendor();
-    if (GlobalResponse == ui::RequestCompleted) {
-      h_.VendorID = APV.VendorID;
-      enteredVendor_ = std::to_string(h_.VendorID);
-      vendorName_ = clip(APV.VendorName.str());
-      if (clip(h_.Terms.str()).empty()) h_.Terms = APV.DueTerms.str();
-    }
-    win.displayAll();
-    vendorChanged(before);
   }
 
   FormLine* highlighted() {
@@ -811,10 +1787,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     do {
       PODetailRecord rec = at ? at->rec : PODetailRecord();
       if (!at) {
+        // a new line: the PO's tax code and default job, else the company's default detail type
         rec.Taxable = h_.Taxable;
         rec.JobID = h_.DefaultJob.str();
+        rec.QtyOrdered = rt::Decimal(1);
+        const SystemsRecord sys = readCompanySettings();
+        const std::string type = clip(sys.PODefaultDetailType.str());
+        rec.DetailType = !clip(h_.DefaultJob.str()).empty() || type.empty() ? std::string("Job") : type;
+        APVendorRecord v;
+        if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
-      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal());
+      uint32_t newVendor = 0;
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor);
       if (f.Run() != ui::RequestCompleted) break;
       int64_t key;
       if (at) {
@@ -828,6 +1812,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       brw_->resetFromStart();
       brw_->selectRow(position(key) + 1);
       totals();
+      captions();
+      // a vendor chosen among the item's priority vendors becomes the PO's vendor
+      if (newVendor) vendorAccepted(newVendor, key);
     } while (!at && po_ui::MOD().Reinsert);
   }
 
@@ -848,16 +1835,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     totals();
   }
 
-  void moveLine(int by) {
+  void moveLine(po::Move m) {
     FormLine* at = highlighted();
     if (!at) return;
-    const int i = position(at->key), j = i + by;
-    if (j < 0 || j >= int(lines_.size())) return;
-    std::swap(lines_[i], lines_[j]);
-    const int64_t key = lines_[j].key;
+    const int to = po::moveRow(lines_, position(at->key), m);
     src_.reset();
     brw_->resetFromStart();
-    brw_->selectRow(position(key) + 1);
+    brw_->selectRow(to + 1);
   }
 
   void save() {
@@ -894,6 +1878,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     loadPO(h_.POID);
     response = ui::RequestCompleted;
     if (isNew && po_ui::MOD().Reinsert) {
+      // the next PO starts on its lines, without a preview
+      win["?Sheet"].choose(1);
+      win["?Image"].hide();
+      win["?AttachmentClickRegion"].hide();
       prime();
       src_.reset();
       brw_->resetFromStart();
@@ -941,11 +1929,16 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   bool canada_ = false, viewOnly_ = false;
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
   uint32_t proposed_ = 0;
-  std::string enteredVendor_, vendorName_;
+  std::string enteredVendor_, vendorName_, vendorPick_, phone_, fax_;
+  bool gst_ = false, pst_ = false;
   rt::Decimal taxRate_;
-  std::vector<APInvRecord> invoices_;
-  APInvRecord invCur_;
-  ui::VectorSource<APInvRecord> invSrc_{invoices_, invCur_};
+  static constexpr int kAttachmentsTab = 3;
+  static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;
+  std::optional<PreviewBox> previewBox_;
+  int sheetHeight_ = 0;
+  std::vector<po::ReconcilingInvoice> invoices_;
+  po::ReconcilingInvoice invCur_;
+  ui::VectorSource<po::ReconcilingInvoice> invSrc_{invoices_, invCur_};
   std::unique_ptr<ui::Browse> inv_;
   std::vector<ImagesRecord> images_;
   ImagesRecord imgCur_;
@@ -966,18 +1959,36 @@ class POForm : public ModuleWindow<ui::WindowManager> {
 
 class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  DuplicateWindow(std::string& number, po::DuplicateDates& d) : ModuleWindow("Duplicate Purchase Order", "DuplicatePO"), number_(number), d_(d) {
-    win.entry("?PONumber", "New PO Number", ui::use(number_, "@s15"));
-    win.entry("?IssueDate", "Issue Date", ui::use(d_.issue, "@d1b"));
-    win.entry("?AcceptDate", "Accept Date", ui::use(d_.deliverAfter, "@d1b"));
-    win.entry("?DeliveryDate", "Delivery Date", ui::use(d_.delivery, "@d1b"));
-    win.entry("?DeadlineDate", "Deadline Date", ui::use(d_.deadline, "@d1b"));
+  DuplicateWindow(const POMasterRecord& o, std::string& number, po::DuplicateDates& d)
+      : ModuleWindow("Duplicate Purchase Order", "DuplicatePO"), o_(o), number_(number), d_(d) {
+    win.string("?Text", shown([] {
+      return std::string("This will create a new, unreconciled purchase order that is an exact duplicate of the highlighted purchase order.");
+    }));
+    win.row("", "Vendor:");
+    win.string("?VendorLine", shown([this] { return "(" + std::to_string(o_.VendorID) + ") " + vendorName(o_.VendorID); }));
+    win.end();
+    win.row();
+    win.prompt("?OriginalHeading", "Original Purchase Order");
+    win.prompt("?NewHeading", "New Purchase Order");
+    win.end();
+    auto row = [&](const char* eq, const char* prompt, const std::string& original, ui::Use u) {
+      win.row(std::string(eq) + "Row", prompt);
+      win.string(std::string(eq) + "Original", shown([original] { return original; }));
+      win.entry(eq, "", std::move(u));
+      win.end();
+    };
+    auto date = [](int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); };
+    row("?PONumber", "PO Number", clip(o_.PONumber.str()), ui::use(number_, "@s15"));
+    row("?IssueDate", "Issue Date", date(o_.IssueDate), ui::use(d_.issue, "@d1b"));
+    row("?AcceptDate", "Accept Date", date(o_.DeliverAfterDate), ui::use(d_.deliverAfter, "@d1b"));
+    row("?DeliveryDate", "Delivery Date", date(o_.DeliveryDate), ui::use(d_.delivery, "@d1b"));
+    row("?DeadlineDate", "Deadline Date", date(o_.DeadlineDate), ui::use(d_.deadline, "@d1b"));
     win.buttons();
-    win.button("?OK", "&OK");
-    win.button("?Cancel", "Cancel");
+    win.button("?Proceed", "&Proceed");
+    win.button("?Cancel", "&Cancel");
     win.end();
     cancelButton("?Cancel");
-    onAccepted("?OK", [this] {
+    onAccepted("?Proceed", [this] {
       for (auto& c : win.controls()) c->update();
       if (rt::clip(number_).empty()) {
         select("?PONumber");
@@ -987,8 +1998,18 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
       close();
     });
   }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    // the dates the company does not use are left out
+    const SystemsRecord sys = readCompanySettings();
+    win["?AcceptDateRow"].hide(sys.POShowAcceptDate != 1);
+    win["?DeliveryDateRow"].hide(sys.POShowDeliveryDate != 1);
+    win["?DeadlineDateRow"].hide(sys.POShowDeadlineDate != 1);
+    return l;
+  }
 
  private:
+  POMasterRecord o_;
   std::string& number_;
   po::DuplicateDates& d_;
 };
@@ -1091,8 +2112,18 @@ void UpdatePOMasterSaved() {
 
 TWKAP_EXPORT("&Purchase Orders", 90, "Purchase Order Form (&Older)", UpdatePOMasterSaved);
 
-bool DuplicatePO(std::string& number, po::DuplicateDates& dates) {
-  DuplicateWindow w(number, dates);
+// The vendors ranked before the PO's vendor for the item of the line last priced.
+void BrowsePriorityQ() {
+  const int req = takeRequest();
+  PriorityWindow w;
+  w.request = req;
+  giveResponse(w.Run());
+}
+
+TWKAP_EXPORT("&Purchase Orders", 95, "&Higher Priority Vendors", BrowsePriorityQ);
+
+bool DuplicatePO(const POMasterRecord& original, std::string& number, po::DuplicateDates& dates) {
+  DuplicateWindow w(original, number, dates);
   return w.Run() == ui::RequestCompleted;
 }
 

@@ -66,7 +66,10 @@ class POList : public ModuleWindow<ui::WindowManager> {
  public:
   // `sortable`: "BrowsePOMasterNew", the list sorted by any column's header, with the totals of the
   // amounts and remaining amounts under it, tags kept in the rows and no status icons.
-  POList(int mode, bool sortable) : ModuleWindow("Purchase Orders", sortable ? "BrowsePOMasterNew" : "BrowsePOMaster"), sortable_(sortable) {
+  // `pick`: "PickPOMaster", the smaller list of PO printing's range, by PO number or vendor, which
+  // refuses to change a PO an invoice is reconciling or has fully reconciled.
+  POList(int mode, bool sortable, bool pick = false)
+      : ModuleWindow("Purchase Orders", sortable ? "BrowsePOMasterNew" : pick ? "PickPOMaster" : "BrowsePOMaster"), sortable_(sortable), pick_(pick) {
     request = sortable ? 0 : mode;
     win.row();
     win.entry("?POLocator", "Locate", ui::use(locator_, "@s20"));
@@ -74,6 +77,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.check("?ShowFullyReconciled", "Show Fully Reconciled POs", ui::use(showFull_, "@n1"));
     win.check("?RemainingNegative", "Overreconciled POs Show Negative Remaining", ui::use(negative_, "@n1"));
     win.end();
+    if (pick_) {
+      win.sheet("?OrderTabs");
+      win.tab("?ByPONumber", "by PO Number");
+      win.tab("?ByVendorID", "by Vendor ID");
+      win.end();
+      win.end();
+    }
     win.list("?Browse:1");
     win.row("?TotalsRow", "Totals:");
     win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-17.2") : std::string(); }));
@@ -112,9 +122,11 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
     src_.order({"POM:PONumber", "POM:POID"});
+    if (pick_) src_.order({"POM:VendorID", "POM:PONumber", "POM:POID"});
     src_.locator([this](const std::string& text) {
       buf_.clear();
       buf_.PONumber = text;
+      buf_.VendorID = uint32_t(std::strtoul(text.c_str(), nullptr, 10));
     });
     brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
     const POMasterRecord& r = buf_;
@@ -138,6 +150,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }, 88, ui::Align::Right);
     brw_->icons({"~Full.ico", "~Fullg.ico", "~Partial.ico", "~checkoff.ico", "~checkon.ico", "~partialg.ico"});
     brw_->locator(&win["?POLocator"]);
+    if (pick_) brw_->ordersByTab(win["?OrderTabs"]);
     brw_->headerSort();
     brw_->filter([this] { return showFull_ || buf_.RecTF == 0; });
     brw_->resetOn(win["?ShowFullyReconciled"]).resetOn(win["?RemainingNegative"]);
@@ -178,7 +191,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?SendTo", [this] { sendListContents(*brw_, "Purchase Orders", false); });
     onAccepted("?ResetList", [this] { brw_->resetFromStart(); });
-    onAccepted("?Training", [] { notAvailableYet("The training video"); });
+    onAccepted("?Training", [] { playTraining("POEnt"); });
     onAccepted("?POLocator", [this] { select("?Browse:1"); });
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert"); });
@@ -209,6 +222,15 @@ class POList : public ModuleWindow<ui::WindowManager> {
       win.timer(25);                // the totals follow once the first page is shown
     } else {
       win["?TotalsRow"].hide();
+    }
+    if (pick_) {
+      // the smaller list: vendor, number, date, job and amount
+      win["?ShowFullyReconciled"].text("Show Fully Reconciled Purchase Orders");
+      for (const char* eq : {"?Search", "?RemainingNegative", "?TotalsRow", "?LegendRow", "?Tag", "?TagAll", "?UntagAll", "?Reinsert", "?SendTo",
+                             "?ResetList", "?Duplicate", "?Print", "?PrintBlank", "?Import", "?Export", "?Reconcile", "?Awaiting", "?Training"})
+        win[eq].hide();
+      for (int c : {1, 2, 3, 10}) brw_->setColumnWidth(c, 0);
+      win["?Change"].tip("Change Highlighted PO");
     }
     if (request != ui::SelectRecord) win["?Select"].hide();
     if (!PreserveWindowLocations) win["?ResetList"].hide();
@@ -308,6 +330,10 @@ class POList : public ModuleWindow<ui::WindowManager> {
   void change() {
     const uint32_t id = current();
     if (!id || viewMode() || !loadPO(id)) return;
+    if (pick_) {
+      changeFromPickList(id);
+      return;
+    }
     po_ui::MOD().ViewOnly = 0;
     if (po::beingReconciled(id)) {
       ui::beep();
@@ -327,6 +353,28 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     runForm(ui::ChangeRecord);
     po_ui::MOD().ViewOnly = 0;
+    reload(id);
+  }
+
+  // The pick list opens no PO that an invoice is reconciling or has fully reconciled.
+  void changeFromPickList(uint32_t id) {
+    if (po::beingReconciled(id)) {
+      ui::beep();
+      ui::message("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be edited until the A/P Invoice is either posted or deleted.",
+                  "Purchase Order Being Reconciled", ui::Icon::Exclamation);
+      return;
+    }
+    if (POM.Reconciled == 2) {
+      ui::beep();
+      ui::message("This purchase order has been fully reconciled and cannot be edited at this time.", "Cannot Edit Reconciled Purchase Order",
+                  ui::Icon::Exclamation);
+      return;
+    }
+    if (POM.Reconciled == 1 && ui::message("This purchase order has been partially reconciled.  Are you sure you wish to edit the purchase order at this time?",
+                                           "Purchase Order Partially Reconciled", ui::Icon::Question, "&Yes|&No", 1) != 1)
+      return;
+    po_ui::MOD().ViewOnly = 0;
+    runForm(ui::ChangeRecord);
     reload(id);
   }
 
@@ -394,7 +442,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     d.deliverAfter = shift(h.DeliverAfterDate);
     d.delivery = shift(h.DeliveryDate);
     d.deadline = shift(h.DeadlineDate);
-    if (!DuplicatePO(number, d)) return;
+    if (!DuplicatePO(h, number, d)) return;
     win.busy(true);
     const uint32_t copy = po::duplicatePO(id, number, d);
     win.busy(false);
@@ -450,6 +498,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
   }
 
   bool sortable_ = false, totalsReady_ = false;
+  bool pick_ = false;
   rt::Decimal totalAmount_, totalRemaining_;
   std::string locator_;
   uint8_t showFull_ = 0, negative_ = 0;
@@ -508,8 +557,14 @@ void BrowsePOMaster() {
   giveResponse(r);
 }
 
-// The PO pick list of PO printing's range: the PO list, which offers Select with the select request.
-void PickPOMaster() { BrowsePOMaster(); }
+// The PO pick list of PO printing's range.
+void PickPOMaster() {
+  const int mode = takeRequest();
+  POList w(mode, false, true);
+  int r = w.Run();
+  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
+  giveResponse(r);
+}
 
 void BrowsePOMasterNew() {
   takeRequest();

@@ -2,16 +2,17 @@
 // line received into inventory.
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "db/view.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -49,8 +50,18 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     bin_ = clip(line.BinID.str());
     win.string("?Item", shown([this] { return "Item ID: " + clip(line_.ItemID.str()); }));
     win.string("?Description", shown([this] { return "Description: " + clip(line_.Description.str()); }));
+    win.row("?DistributionRow", "Distribution:");
+    win.string("?Distribution1", shown([this] { return dist_.first; }));
+    win.string("?Distribution2", shown([this] { return dist_.second; }));
+    win.end();
+    win.row();
     win.entry("?Location", "Location", ui::use(location_, "@s10"));
+    win.string("?LocDescription", shown([this] { return po::locationDescription(location_); }));
+    win.end();
+    win.row();
     win.entry("?Bin", "Area", ui::use(bin_, "@s10"));
+    win.string("?BinDescription", shown([this] { return po::binDescription(bin_); }));
+    win.end();
     win.row("", "Original Order Quantity");
     win.string("?Ordered", shown([this] { return money(line_.QtyOrdered.value(), "@n-15.2"); }));
     win.end();
@@ -58,7 +69,15 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.string("?Invoiced", shown([this] { return money(line_.QtyInvoiced.value(), "@n-15.2"); }));
     win.end();
     win.entry("?QtyThisPackSlip", "Received This Pack Slip", ui::use(qty_, "@n-15.4"));
-    win.entry("?Serials", "Serial Numbers (one per unit, separated by commas)", ui::use(serials_, "@s250"));
+    win.group("?SerialGroup", "Serial Numbers");
+    win.list("?SerialList");
+    win.entry("?LOC:SerialNo", "Serial Number", ui::use(serialNo_, "@s40")).upper();
+    win.row();
+    win.button("?AddSerial", "&Add");
+    win.button("?ChangeSerial", "&Change");
+    win.button("?DeleteSerial", "&Delete");
+    win.end();
+    win.end();
     win.row("", "Received Prior Pack Slips");
     win.string("?Prior", shown([this] { return money(line_.QtyRcvdNotInvoiced.value(), "@n-15.2"); }));
     win.end();
@@ -69,24 +88,46 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
+    // one serial number per unit received, held until OK
+    serialSrc_.field("AT", [](const int& i) { return std::to_string(1000000 + i); }).order("AT").identity([](const int& i) { return int64_t(i); });
+    serialList_ = std::make_unique<ui::Browse>(*this, win["?SerialList"], serialSrc_);
+    serialList_->column("", "Serial Number", shown([this] { return serials_[std::size_t(serialAt_)]; }), 120);
+    onAccepted("?AddSerial", [this] { editSerial(true); });
+    onAccepted("?ChangeSerial", [this] { editSerial(false); });
+    onAccepted("?DeleteSerial", [this] {
+      if (!serialList_->fetchSelected()) return;
+      serials_.erase(serials_.begin() + serialAt_);
+      reloadSerials();
+    });
+    onNewSelection("?SerialList", [this] {
+      if (serialList_->fetchSelected()) serialNo_ = serials_[std::size_t(serialAt_)];
+      win["?LOC:SerialNo"].display();
+    });
+    for (const char* eq : {"?Location", "?Bin"})
+      onAccepted(eq, [this, eq] {
+        win[eq].update();
+        win.displayAll();
+      });
+    // what a line other than an inventory line is charged to
+    dist_ = po::distributionTexts(line_);
+    const std::string type = clip(line_.DetailType.str());
+    const std::string first = type == "Job" ? line_.JobID.str() : type == "G/L Account" ? line_.Account.str() : line_.EquipmentID.str();
+    const std::string second = type == "Job" ? line_.CostCode.str() : type == "Equipment" ? line_.CostCategory.str() : std::string();
+    dist_.first = clip(clip(first) + " " + dist_.first);
+    dist_.second = clip(clip(second) + " " + dist_.second);
   }
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
-    win["?Location"].hide(!inventory_);
-    win["?Bin"].hide(!inventory_);
-    win["?Serials"].hide(!serial_);
+    for (const char* eq : {"?Location", "?Bin", "?LocDescription", "?BinDescription"}) win[eq].hide(!inventory_);
+    win["?DistributionRow"].hide(inventory_);
+    win["?SerialGroup"].hide(!serial_);
     return l;
   }
 
  private:
   void ok() {
     for (auto& c : win.controls()) c->update();
-    std::vector<std::string> serials;
-    std::stringstream in(serials_);
-    for (std::string s; std::getline(in, s, ',');) {
-      s.erase(0, s.find_first_not_of(' '));
-      if (!clip(s).empty()) serials.push_back(rt::upper(clip(s)));
-    }
+    const std::vector<std::string>& serials = serials_;
     if (qty_.sign() <= 0) {
       select("?QtyThisPackSlip");
       return;
@@ -99,9 +140,42 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     close();
   }
 
+  // The serial number typed: added to the list, or replacing the highlighted one.
+  void editSerial(bool add) {
+    win["?LOC:SerialNo"].update();
+    const std::string s = rt::upper(clip(serialNo_));
+    if (s.empty()) {
+      select("?LOC:SerialNo");
+      return;
+    }
+    if (add) {
+      serials_.push_back(s);
+    } else {
+      if (!serialList_->fetchSelected()) return;
+      serials_[std::size_t(serialAt_)] = s;
+    }
+    serialNo_.clear();
+    reloadSerials();
+    select("?LOC:SerialNo");
+  }
+  void reloadSerials() {
+    serialRows_.clear();
+    for (std::size_t i = 0; i < serials_.size(); ++i) serialRows_.push_back(int(i));
+    serialSrc_.reset();
+    serialList_->resetFromStart();
+    win.displayAll();
+  }
+
   PODetailRecord line_;
+  po::DistributionTexts dist_;
+  std::vector<std::string> serials_;
+  std::vector<int> serialRows_;
+  int serialAt_ = 0;
+  std::string serialNo_;
+  ui::VectorSource<int> serialSrc_{serialRows_, serialAt_};
+  std::unique_ptr<ui::Browse> serialList_;
   bool inventory_ = false, serial_ = false;
-  std::string location_, bin_, serials_;
+  std::string location_, bin_;
   rt::Decimal qty_;
 };
 
@@ -116,16 +190,37 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
  public:
   explicit ReconcileWindow(uint32_t poid) : ModuleWindow("Reconciling a Purchase Order", "UpdatePOReconcile"), poid_(poid) {
     po::readPO(poid_, head_);
+    auto date = [](int32_t d) { return rt::Picture("@d1").format(static_cast<long long>(d)); };
+    auto shownRow = [&](const char* eq, const char* prompt, std::function<std::string()> get) {
+      win.row(std::string(eq) + "Row", prompt);
+      win.string(eq, shown(std::move(get)));
+      win.end();
+    };
+    win.row();
     win.group("?VendorGroup", "Vendor Information");
-    win.string("?Vendor", shown([this] { return std::to_string(head_.VendorID) + " " + vendor_; }));
+    shownRow("?Vendor", "Vendor", [this] { return std::to_string(head_.VendorID) + " " + vendor_.VendorName.str(); });
+    shownRow("?APV:Phone", "Phone", [this] { return vendor_.Phone.str(); });
+    shownRow("?APV:Fax", "Fax", [this] { return vendor_.Fax.str(); });
+    win.button("?More", "&More");
     win.end();
     win.group("?POGroup", "Purchase Order Information");
-    win.string("?PONumber", shown([this] { return "PO Number " + clip(head_.PONumber.str()); }));
+    shownRow("?POM:PONumber", "PO Number", [this] { return clip(head_.PONumber.str()); });
+    shownRow("?POM:IssueDate", "Issue Date", [this, date] { return date(head_.IssueDate); });
+    shownRow("?POM:DeliverAfterDate", "Accept Date", [this, date] { return date(head_.DeliverAfterDate); });
+    shownRow("?POM:DeliveryDate", "Delivery Date", [this, date] { return date(head_.DeliveryDate); });
+    shownRow("?POM:DeadlineDate", "Deadline Date", [this, date] { return date(head_.DeadlineDate); });
+    shownRow("?POM:DefaultJob", "Default Job", [this] { return clip(head_.DefaultJob.str()); });
+    win.end();
+    win.group("?TotalsGroup", "Purchase Order Totals");
+    shownRow("?POM:PreTaxAmount", "Subtotal", [this] { return money(subtotal_, "@n-14.2"); });
+    shownRow("?POM:TaxAmount", "Tax", [this] { return money(head_.TaxAmount.value(), "@n-14.2"); });
+    shownRow("?POM:POAmount", "Total", [this] { return money(subtotal_ + rt::Decimal(head_.TaxAmount), "@n-14.2"); });
+    win.end();
     win.end();
     win.list("?Lines");
     win.buttons();
-    win.button("?Change", "&Change");
-    win.button("?SendTo", "Send List Contents To...");
+    win.button("?SendTo", "", "Send list contents to...").icon("sendto.ico");
+    win.button("?Change", "&Change Quantity Received This Pack Slip");
     win.button("?Close", "Close");
     win.button("?Help", "Help");
     win.end();
@@ -135,7 +230,7 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     brw_ = std::make_unique<ui::Browse>(*this, win["?Lines"], src_);
     const auto& r = cur_;
     brw_->column("", "ID", shown([&r] { return r.rec.TextFlag ? std::string("Text") : clip(r.rec.ItemID.str()); }), 60);
-    brw_->column("", "Description", shown([&r] { return clip(r.rec.Description.str()); }), 150);
+    brw_->column("", "Description", shown([&r] { return r.rec.TextFlag ? po::lineShown(r.rec).description : clip(r.rec.Description.str()); }), 150);
     brw_->column("", "Qty. Ordered", shown([&r] { return money(r.rec.QtyOrdered.value(), "@n-15.2b"); }), 50, ui::Align::Right);
     brw_->column("", "Invoiced", shown([&r] { return money(r.rec.QtyInvoiced.value(), "@n-15.2b"); }), 50, ui::Align::Right);
     brw_->column("", "Prior Pack Slip", shown([&r] { return money(rt::Decimal(r.rec.QtyRcvdNotInvoiced) - r.thisSlip, "@n-15.2b"); }), 50,
@@ -144,8 +239,25 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     brw_->onPage(greenBar);
     cancelButton("?Close", ui::RequestCompleted);
     onAccepted("?Change", [this] { receive(); });
-    onAccepted("?SendTo", [this] { sendListContents(*brw_, "Reconciling a Purchase Order", false); });
+    onAccepted("?SendTo", [this] {
+      sendListContents(*brw_, "Reconciliation Information for Purchase Order " + clip(head_.PONumber.str()) + " from Vendor (" +
+                                  std::to_string(head_.VendorID) + ") " + clip(vendor_.VendorName.str()), false);
+    });
+    onAccepted("?More", [this] {
+      const std::string t = po::vendorDetailsText(head_.VendorID);
+      if (!t.empty()) ui::message(t, "Additional Vendor Info", ui::Icon::None);
+    });
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    // the dates the company does not use, and the job without job cost, are left out
+    const SystemsRecord sys = readCompanySettings();
+    win["?POM:DeliverAfterDateRow"].hide(sys.POShowAcceptDate == 0);
+    win["?POM:DeliveryDateRow"].hide(sys.POShowDeliveryDate == 0);
+    win["?POM:DeadlineDateRow"].hide(sys.POShowDeadlineDate == 0);
+    win["?POM:DefaultJobRow"].hide(GENERIC != 0);
+    return l;
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) load();
@@ -158,11 +270,18 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     db::Access<APVendorRecord> a(v);
     a.Open();
     v.VendorID = head_.VendorID;
-    if (a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = clip(v.VendorName.str());
+    vendor_ = APVendorRecord();
+    if (a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = v;
     rows_.clear();
-    for (const auto& l : po::linesOf(poid_)) rows_.push_back({l, slip_[l.DetailID]});
+    subtotal_ = rt::Decimal();
+    for (const auto& l : po::linesOf(poid_)) {
+      rows_.push_back({l, slip_[l.DetailID]});
+      if (!l.TextFlag) subtotal_ += rt::Decimal(l.TotalAmount);
+    }
     src_.reset();
     brw_->resetFromStart();
+    win["?SendTo"].disable(rows_.empty());
+    win.displayAll();
   }
   void receive() {
     if (!brw_->fetchSelected() || cur_.rec.TextFlag) return;
@@ -177,7 +296,8 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
 
   uint32_t poid_;
   POMasterRecord head_;
-  std::string vendor_;
+  APVendorRecord vendor_;
+  rt::Decimal subtotal_;
   std::map<uint32_t, rt::Decimal> slip_;
   std::vector<SlipLine> rows_;
   SlipLine cur_;

@@ -14,12 +14,14 @@ void UpdatePOMaster();
 void UpdatePOMasterSaved();   // the older PO form, the same requests
 void BrowsePOMasterNew();     // the sortable PO list
 void PickPOMaster();          // the PO lookup of PO printing's range
+void BrowsePriorityQ();       // "Higher Priority Vendors" of the line last priced
 void SearchPOMaster();        // leaves the chosen PO's id in the PO module's SearchPOID
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation
 void UpdatePOReconcile();     // packing-slip reconciliation of the PO in the POMaster buffer
-// "Duplicate Purchase Order": the new number and dates; true when confirmed.
-bool DuplicatePO(std::string& number, po::DuplicateDates& dates);
+// "Duplicate Purchase Order": the original PO beside the new number and dates; true when the user
+// proceeds.
+bool DuplicatePO(const POMasterRecord& original, std::string& number, po::DuplicateDates& dates);
 
 namespace po_ui {
 // Module variables shared by the PO windows (one copy per process).

@@ -11,6 +11,7 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -19,6 +20,7 @@ namespace twkap {
 namespace {
 
 constexpr const char* kVendorTitle = "Vendor Notes";
+constexpr const char* kPOTitle = "Purchase Order Notes";
 constexpr std::size_t kLineWidth = 110;   // characters of a printed note line
 
 std::string dateText(int32_t d) { return d ? rt::format(static_cast<long long>(d), "@d2") : ""; }
@@ -137,15 +139,22 @@ void printNotes(const std::string& title, const std::string& heading, std::vecto
 }
 
 void LIMITPRINTNOTES() {
-  // Only vendors' notes are printed from this module; the vendor is named by its number.
+  // The notes of a vendor ("Vendor") or of a purchase order ("PO"), named by its number.
   const std::string id = rt::clip(ReportFilter.str());
   uint32_t vendorId = 0;
   const bool digits = !id.empty() && id.size() <= 9 && std::all_of(id.begin(), id.end(), [](char c) {
     return c >= '0' && c <= '9';
   });
   if (digits) vendorId = uint32_t(std::stoul(id));
-  if (rt::clip(JobField.str()) != "Vendor" || vendorId == 0) {
+  const std::string owner = rt::clip(JobField.str());
+  if ((owner != "Vendor" && owner != "PO") || vendorId == 0) {
     GlobalResponse = 2;
+    return;
+  }
+  if (owner == "PO") {
+    POMasterRecord h;
+    po::readPO(vendorId, h);
+    printNotes(kPOTitle, "Purchase Order " + rt::clip(h.PONumber.str()), taggedOrAll(po::notesOf(vendorId)));
     return;
   }
   printNotes(kVendorTitle, vendorLine(vendorId), notesToPrint(vendorId));

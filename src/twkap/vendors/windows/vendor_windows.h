@@ -43,6 +43,14 @@ void showVendorOnMap(const APVendorRecord& vendor);
 void playTraining(const std::string& topic);      // the address in the web browser's map
 // "Send List Contents To...": every row of a list, as shown, to a printer, a PDF, a file or the clipboard.
 void sendListContents(ui::Browse& list, const std::string& header, bool noGreenBar);
+// The envelope of an addressee (name first), with the company's name and address as the return
+// address.
+void printEnvelope(std::vector<std::string> addressLines);
+
+// The files to attach to an owner ("Vendor 12", "this Purchase Order"): the files dropped on the
+// window, each name whole, once the user agrees ("Attach?"), or with none dropped those chosen in the
+// file dialog.  Empty when the user declines or cancels.
+std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped, const std::string& owner);
 
 // "This function is not available yet." for the services that other parts of the suite provide.
 void notAvailableYet(const std::string& what);

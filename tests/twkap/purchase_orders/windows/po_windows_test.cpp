@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "../fixture.h"
+#include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/windows/exports.h"
@@ -13,46 +13,6 @@
 using namespace po_test;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-class Windows : public Company {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    APVendorRecord v;
-    v.VendorID = 7;
-    v.VendorName = "Acme Supply";
-    v.Active = 1;
-    put("APVendor", v);
-    // budgets large enough for the lines of these tests
-    db::Buffer<JCCostRecord> b("JCCost");
-    db::Access<JCCostRecord> a(b);
-    a.Open();
-    a.SetFile();
-    std::vector<db::Position> rows;
-    while (a.TryNext() == db::Level::Benign) rows.push_back(a.position());
-    for (auto p : rows) {
-      a.Reget(p);
-      b.CurrentBudget = dec("1000");
-      a.Update();
-    }
-  }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
-    Company::TearDown();
-  }
-  bool showed(const std::string& title) const {
-    for (const auto& s : drv.shown())
-      if (s.find("|" + title + "|") != std::string::npos) return true;
-    return false;
-  }
-  ui::Driver drv;
-};
 
 TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
   bool found = false;
@@ -67,7 +27,7 @@ TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
       EXPECT_EQ(f.text("?POM:PONumber"), "1000");
       f.type("?EnteredVendor", "7");
       EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
-      drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+      drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
         l.choose("?Type", "Job");
         l.type("?POD:JobID", "1001");
         l.type("?POD:CostCode", "010100L");
@@ -94,7 +54,7 @@ TEST_F(Windows, APurchaseOrderIsEnteredChangedAndDeletedFromTheMenu) {
     EXPECT_EQ(po::proposedPONumber(), 1001u);
 
     // a change whose line is deleted and then cancelled leaves everything as it was
-    drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
       f.select("?Lines", 1);
       drv.answer(1);   // "Confirm Delete": Yes
       f.press("?Delete");
@@ -156,7 +116,10 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
 
     drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) {
       EXPECT_EQ(d.text("?PONumber"), "1001");
-      d.press("?OK");
+      EXPECT_EQ(d.text("?PONumberOriginal"), "1000");
+      EXPECT_EQ(d.text("?VendorLine"), "(7) Acme Supply");
+      EXPECT_TRUE(d.hidden("?DeliveryDateRow")) << "a date the company does not use";
+      d.press("?Proceed");
     });
     s.select("?Browse:1", 1);
     s.press("?Duplicate");
@@ -249,9 +212,10 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
   newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?POD:JobID", "1001");
       l.type("?POD:CostCode", "010100L");
+      l.type("?POD:Description", "Forms");
       l.type("?Quantity", "3");
       l.type("?UnitPrice", "100");
       drv.onOpen("Over Budget!", [&](ui::Screen& w) {
@@ -275,8 +239,9 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
 TEST_F(Windows, NotesOfAStoredPO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::readPO(id, POM));
-  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
-    EXPECT_EQ(f.text("?NotesTab"), "Notes");
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    EXPECT_EQ(f.control("?NotesTab").weight(), 400);
+    EXPECT_EQ(f.control("?LineTab").weight(), 700) << "the PO has a line";
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Call");
       n.type("?Note", "Deliver to the north gate");
@@ -284,7 +249,7 @@ TEST_F(Windows, NotesOfAStoredPO) {
     });
     f.press("?AddNote");
     EXPECT_EQ(f.rows("?Notes").size(), 1u);
-    EXPECT_EQ(f.text("?NotesTab"), "Notes (1)");
+    EXPECT_EQ(f.control("?NotesTab").weight(), 700) << "a tab with rows shows its caption in bold";
     f.press("?Cancel");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -304,7 +269,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
   price.VendorCatalogID = "B-100";
   put("INVendor", price);
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "Inventory");
       l.type("?POD:ItemID", "BOLT");
       l.type("?Quantity", "4");
@@ -316,7 +281,7 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
     drv.answer(1);   // "Confirm Price Change": Yes
     f.type("?EnteredVendor", "7");
     EXPECT_TRUE(showed("Confirm Price Change"));
-    EXPECT_NE(f.cell("?Lines", 1, 7).find("10.00"), std::string::npos) << f.cell("?Lines", 1, 7);
+    EXPECT_NE(f.cell("?Lines", 1, 5).find("10.00"), std::string::npos) << f.cell("?Lines", 1, 5);
     f.choose("?POM:ShipToType", "Vendor");
     EXPECT_FALSE(f.hidden("?POM:ShipToVendor"));
     f.type("?POM:ShipToVendor", "7");
@@ -334,10 +299,10 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
 
   // a new price typed for the vendor goes to its price record when the user agrees
   POM = all<POMasterRecord>("POMaster")[0];
-  drv.onOpen("Changing Purchase Order 1000", [&](ui::Screen& f) {
-    drv.onOpen("Changing a Purchase Order Line", [&](ui::Screen& l) {
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?UnitPrice", "3");
-      drv.answer(1);   // "Save Unit Price?": Yes
+      drv.answer(1).answer(1);   // "Save Unit Price?": Yes; "Success"
       l.press("?OK");
     });
     f.select("?Lines", 1);
@@ -354,9 +319,10 @@ TEST_F(Windows, ShipToAndRepricingFromTheVendor) {
 TEST_F(Windows, TheOlderFormTotalsItsShipping) {
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding a Purchase Order Line", [&](ui::Screen& l) {
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "G/L Account");
       l.type("?POD:Account", "5000");
+      l.type("?POD:Description", "Lumber");
       l.type("?Quantity", "2");
       l.type("?UnitPrice", "10");
       l.press("?OK");
@@ -387,6 +353,11 @@ TEST_F(Windows, APackingSlipReceivesStock) {
         d.type("?QtyThisPackSlip", "1");
         d.press("?OK");
       });
+      EXPECT_NE(r.text("?POM:PreTaxAmount").find("60.00"), std::string::npos);
+      EXPECT_TRUE(r.hidden("?POM:DeliveryDateRow")) << "a date the company does not use";
+      drv.answer(1);
+      r.press("?More");
+      EXPECT_TRUE(showed("Additional Vendor Info"));
       r.select("?Lines", 1);
       r.press("?Change");
       EXPECT_NE(r.cell("?Lines", 1, 6).find("1.00"), std::string::npos) << "this packing slip";

@@ -82,19 +82,7 @@ class AttachmentsPart : public VendorFormPart {
   // the file dialog.
   void attach(const std::vector<std::string>& dropped) {
     if (viewOnly() || !form.vendorOnFile("attaching files to it", "Attach?")) return;
-    std::vector<std::string> files;
-    if (!dropped.empty()) {
-      const bool several = dropped.size() > 1;
-      if (ui::message("Would you like to attach " + std::string(several ? "these files" : "this file") + "|to Vendor " +
-                          std::to_string(APV.VendorID) + "?",
-                      "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
-        return;
-      files = dropped;
-    } else {
-      files = ui::fileDialogMulti("Select one or more files to Attach",
-                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
-    }
+    const std::vector<std::string> files = filesToAttach(dropped, "Vendor " + std::to_string(APV.VendorID));
     if (files.empty()) return;
     const std::string caption =
         attachmentCaptionSetting();

@@ -1,0 +1,289 @@
+// The rules behind PO entry that the form and line form use: moving lines, attachment captions,
+// important notes, the vendor's items and units, customers' other ship-to addresses and the
+// purchasing-agent list.
+#include "fixture.h"
+#include "twkap/purchase_orders/po_pricing.h"
+
+using namespace po_test;
+
+namespace {
+
+using Entry = Company;
+
+TEST(MoveRow, ReordersTheLinesAndAnswersWhereTheLineWent) {
+  struct Case {
+    const char* name;
+    int at;
+    po::Move move;
+    std::vector<int> after;
+    int to;
+  };
+  const std::vector<Case> cases = {
+      {"up on the first row", 0, po::Move::Up, {1, 2, 3, 4, 5}, 0},
+      {"down on the last row", 4, po::Move::Down, {1, 2, 3, 4, 5}, 4},
+      {"to the top on the first row", 0, po::Move::Top, {1, 2, 3, 4, 5}, 0},
+      {"to the bottom on the last row", 4, po::Move::Bottom, {1, 2, 3, 4, 5}, 4},
+      {"up", 2, po::Move::Up, {1, 3, 2, 4, 5}, 1},
+      {"down", 2, po::Move::Down, {1, 2, 4, 3, 5}, 3},
+      {"to the top from row 2 is a move up", 1, po::Move::Top, {2, 1, 3, 4, 5}, 0},
+      {"to the bottom from row N-1 is a move down", 3, po::Move::Bottom, {1, 2, 3, 5, 4}, 4},
+      {"to the top from row 4", 3, po::Move::Top, {4, 1, 2, 3, 5}, 0},
+      {"to the bottom from row 2", 1, po::Move::Bottom, {1, 3, 4, 5, 2}, 4},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> rows = {1, 2, 3, 4, 5};
+    EXPECT_EQ(po::moveRow(rows, c.at, c.move), c.to) << c.name;
+    EXPECT_EQ(rows, c.after) << c.name;
+  }
+  std::vector<int> none;
+  EXPECT_EQ(po::moveRow(none, 0, po::Move::Top), 0) << "an empty list stays empty";
+}
+
+TEST(POAttachmentCaption, ByFileNameOrByThePO) {
+  struct Case {
+    const char* path;
+    const char* setting;
+    const char* number;
+    uint32_t vendor;
+    const char* name;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Docs\\Quote.PDF", "F", "1050", 12, "Acme Supply", "Quote.PDF"},
+      {"/home/ap/Jobs.2021/Plan.jpg", "F", "1050", 12, "Acme Supply", "Plan.jpg"},
+      {"C:\\Docs\\Quote.PDF", "D", "1050", 12, "Acme Supply", "Purchase Order #1050 from Vendor (12) Acme Supply"},
+      {"C:\\Docs\\Quote.PDF", "D", "", 12, "Acme Supply", "Purchase Order from Vendor (12) Acme Supply"},
+      {"C:\\Docs\\Quote.PDF", "D", "123456789012345", 12, "Consolidated Building Materials Incorporated",
+       "Purchase Order #123456789012345 from Vendor (12) C"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(po::poAttachmentCaption(c.path, c.setting, c.number, c.vendor, c.name), c.caption) << c.path << " " << c.setting;
+}
+
+TEST(LineShown, TextLinesAndItemLines) {
+  struct Case {
+    const char* name;
+    bool text;
+    std::string item, description, body, id, shown;
+  };
+  const std::string thirty(30, 't'), long31 = std::string(31, 'u'), longItem = "ABCDEFGHIJKLMNOPQRST";
+  const std::vector<Case> cases = {
+      {"a text of 30 characters shows whole", true, "BOLT", "", thirty, "Text", thirty},
+      {"one of 31 is cut to 27 and dots", true, "", "", long31, "Text", std::string(27, 'u') + "..."},
+      {"an item line: 15 of the item, 30 of the description", false, longItem, long31, "", longItem.substr(0, 15), std::string(30, 'u')},
+      {"a job line has no item", false, "", "Rebar", "", "", "Rebar"},
+  };
+  for (const auto& c : cases) {
+    PODetailRecord l;
+    l.TextFlag = c.text ? 1 : 0;
+    l.ItemID = c.item;
+    l.Description = c.description;
+    l.Text = c.body;
+    const auto s = po::lineShown(l);
+    EXPECT_EQ(s.id, c.id) << c.name;
+    EXPECT_EQ(s.description, c.shown) << c.name;
+  }
+}
+
+TEST_F(Entry, ImportantNotesOfJobsAndItems) {
+  uint32_t id = 0;
+  auto note = [&id](const char* file, const char* entity, const char* job, uint8_t remind, const char* heading, const std::string& text) {
+    NotesRecord n;
+    n.FileName = file;
+    n.EntityID = entity;
+    n.JobID = job;
+    n.RemindType = remind;
+    n.Heading = heading;
+    n.Note = text;
+    n.RecordID = ++id;
+    put("Notes", n);
+  };
+  const std::string longText = std::string(51, 'a') + " " + std::string(51, 'b') + " tail";
+  note("JCHeader", "", "1001", 4, "Gate", "North gate only");
+  note("JCHeader", "", "1001", 9, "Long", longText);
+  note("JCHeader", "", "1001", 1, "Other", "not for purchase orders");
+  note("JCHeader", "", "1002", 4, "Elsewhere", "another job");
+  note("INMaster", "BOLT", "", 1, "Bolts", "Check the thread");
+  note("INMaster", "BOLT", "", 2, "Quiet", "not shown");
+  note("APVendor", "BOLT", "", 9, "Vendor", "another file");
+
+  const auto job = po::importantJobNotes("1001");
+  ASSERT_EQ(job.size(), 2u);
+  EXPECT_EQ(job[0], "Gate|North gate only");
+  EXPECT_EQ(job[1], "Long|" + std::string(51, 'a') + "|" + std::string(51, 'b') + "|tail") << "broken at the first blank at or after every 50th character";
+  const auto item = po::importantItemNotes("BOLT");
+  ASSERT_EQ(item.size(), 1u);
+  EXPECT_EQ(item[0], "Bolts|Check the thread");
+  EXPECT_TRUE(po::importantJobNotes("").empty());
+}
+
+TEST_F(Entry, VendorItemsUnitsAndPrices) {
+  uint32_t id = 0;
+  auto price = [&id](const char* item, uint32_t vendor, int priority, const char* unit, const char* p, const char* min) {
+    INVendorRecord r;
+    r.ItemID = item;
+    r.VendorID = vendor;
+    r.Priority = uint8_t(priority);
+    r.UnitName = unit;
+    r.Price = dec(p);
+    r.MinimumOrder = dec(min);
+    r.RecordID = ++id;
+    put("INVendor", r);
+  };
+  price("PIPE", 7, 2, "EA", "4.25", "0");
+  price("BOLT", 7, 2, "EA", "0.5", "100");
+  price("BOLT", 7, 2, "BOX", "5.75", "2");
+  price("BOLT", 9, 1, "EA", "0.45", "500");
+  INCnvrtRecord c;
+  c.ItemID = "BOLT";
+  c.UnitName = "BOX";
+  c.Conversion = 12;
+  c.RecordID = 1;
+  put("INCnvrt", c);
+
+  const auto items = po::vendorItems(7);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].item, "BOLT");
+  EXPECT_EQ(items[2].item, "PIPE");
+  EXPECT_TRUE(po::vendorItems(0).empty());
+
+  const auto units = po::itemUnits("BOLT");
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0].unit, "EA");
+  EXPECT_EQ(units[1].unit, "BOX");
+  EXPECT_EQ(units[1].conversion, "(12)");
+  EXPECT_TRUE(po::itemUnits("NOSUCH").empty());
+
+  Decimal p;
+  ASSERT_TRUE(po::vendorUnitPrice("BOLT", 7, "BOX", p));
+  EXPECT_EQ(p, dec("5.75"));
+  EXPECT_FALSE(po::vendorUnitPrice("BOLT", 9, "BOX", p)) << "vendor 9 has no box price";
+
+  const auto prio = po::priorityVendors("BOLT");
+  ASSERT_EQ(prio.size(), 3u);
+  EXPECT_EQ(prio[0].vendor, 9u) << "best priority first";
+  EXPECT_EQ(po::itemPriceString(prio[0].price, prio[0].unit), "$0.45 per EA");
+  ASSERT_EQ(po::higherPriorityVendors("BOLT", 7).size(), 1u);
+  EXPECT_TRUE(po::higherPriorityVendors("BOLT", 9).empty());
+}
+
+TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
+  uint32_t id = 0;
+  for (int customer : {5, 5, 6}) {
+    ARShipToRecord a;
+    a.RecordID = ++id;
+    a.CustomerID = customer;
+    a.Name = "Site " + std::to_string(customer);
+    a.City = "Reno";
+    put("ARShipTo", a);
+  }
+  EXPECT_EQ(po::customerShipTos(5).size(), 2u);
+  EXPECT_EQ(po::customerShipTos(6)[0].name, "Site 6");
+  EXPECT_TRUE(po::customerShipTos(0).empty());
+
+  UserFileRecord u;
+  u.UserID = "ADM";
+  u.FirstName = "Dana";
+  u.LastName = "Whitfield-Montgomery";
+  put("UserFile", u);
+  const std::string agent = po::purchasingAgentOf("ADM");
+  EXPECT_EQ(agent, "Dana Whitfield-Montg") << "cut to 20 characters";
+  EXPECT_EQ(po::purchasingAgentOf("XYZ"), "");
+  po::ensurePurchasingAgent(agent, "ADM", 80000);
+  po::ensurePurchasingAgent("DANA WHITFIELD-MONTG", "ADM", 80000);
+  EXPECT_EQ(po::purchasingAgents(), std::vector<std::string>{agent}) << "added once, case ignored";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompletePOCostCode, TypeLettersFromTheKeypad) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  // CostCodeLen 4, as the line form completes it
+  const std::vector<Case> cases = {{"1234", "1234M"}, {"1234.", "1234E"}, {"12349", "1234B"}, {"12341", "1234L"}, {"12343", "1234S"},
+                                   {"12346", "1234G"}, {"12342", "1234M"}, {"12347", "12347"}, {"123", "123"},      {"", ""},
+                                   {"1234L", "1234L"}};
+  for (const auto& c : cases) EXPECT_EQ(po::completePOCostCode(c.typed, 4), c.stored) << c.typed;
+}
+
+TEST_F(Entry, TheChecksOfALineAtOK) {
+  GLMasterRecord g;
+  g.Account = "5000";
+  put("GLMaster", g);
+  JCHeaderRecord j;
+  j.JobID = "1001";
+  put("JCHeader", j);
+  INMasterRecord exempt;
+  exempt.ItemID = "LABEL";
+  exempt.NoQuantityTracking = 1;
+  put("INMaster", exempt);
+  auto line = [](const char* type, const char* description, double price) {
+    PODetailRecord l;
+    l.DetailType = type;
+    l.Description = description;
+    l.UnitPrice = price;
+    return l;
+  };
+  struct Case {
+    const char* name;
+    PODetailRecord line;
+    const char* field;
+    const char* title;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no description", line("Job", "", 1), "?POD:Description", ""});
+  cases.push_back({"a zero price stays put", line("Job", "Rebar", 0), "=", ""});
+  cases.push_back({"no detail type", line("", "Rebar", 1), "?Type", ""});
+  auto gl = line("G/L Account", "Rent", 1);
+  gl.Account = "9999";
+  cases.push_back({"an account not on file", gl, "?POD:Account", ""});
+  gl.Account = "5000";
+  cases.push_back({"an account on file", gl, "", ""});
+  auto job = line("Job", "Rebar", 1);
+  job.JobID = "7777";
+  cases.push_back({"a job not on file", job, "?POD:JobID", ""});
+  job.JobID = "1001";
+  job.CostCode = "999999M";
+  cases.push_back({"a cost code the job has no budget for", job, "?POD:CostCode", ""});
+  job.CostCode = "010100L";
+  cases.push_back({"a budgeted cost code", job, "", ""});
+  auto eq = line("Equipment", "Fuel", 1);
+  cases.push_back({"no equipment", eq, "?POD:EquipmentID", ""});
+  eq.EquipmentID = "CRANE";
+  cases.push_back({"no cost category", eq, "?POD:CostCategory", ""});
+  auto inv = line("Inventory", "Bolts", 1);
+  cases.push_back({"no item", inv, "?POD:ItemID", ""});
+  inv.ItemID = "NOSUCH";
+  cases.push_back({"an item not on file", inv, "?POD:ItemID", "Invalid Item"});
+  inv.ItemID = "LABEL";
+  cases.push_back({"an item exempt from quantity tracking", inv, "?Type", "Exempt Item"});
+  inv.ItemID = "BOLT";
+  cases.push_back({"a stock item", inv, "", ""});
+  auto text = line("", "", 0);
+  text.TextFlag = 1;
+  cases.push_back({"a text line", text, "", ""});
+  for (const auto& c : cases) {
+    const auto r = po::checkPOLine(c.line);
+    EXPECT_EQ(r.field, c.field) << c.name;
+    EXPECT_EQ(r.title, c.title) << c.name;
+  }
+}
+
+TEST(LineReconciliation, ByTheQuantityInvoiced) {
+  struct Case {
+    const char* ordered;
+    const char* invoiced;
+    uint8_t state;
+  };
+  for (const Case& c : std::vector<Case>{{"10", "0", 0}, {"10", "4", 1}, {"10", "10", 2}, {"10", "12", 2}, {"0", "0", 0}}) {
+    PODetailRecord l;
+    l.QtyOrdered = dec(c.ordered);
+    l.QtyInvoiced = dec(c.invoiced);
+    EXPECT_EQ(po::lineReconciliation(l), c.state) << c.ordered << "/" << c.invoiced;
+  }
+}
+
+}  // namespace

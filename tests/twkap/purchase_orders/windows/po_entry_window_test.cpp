@@ -1,0 +1,780 @@
+// PO entry as the user meets it beyond the basics: vendors by name and from the name list, moving
+// lines, the default job's tax rate and notes, the Alternate ship-to address, attachments dropped
+// and previewed, and on the line form the item lookup by vendor, the minimum order and the
+// priority vendors.
+#include <filesystem>
+#include <fstream>
+
+#include "window_fixture.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/pst_rates.h"
+#include "command.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+
+using namespace po_test;
+
+namespace {
+
+class Entry : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    po_ui::MOD().Reinsert = 0;
+    for (auto [id, name, active] : {std::tuple{8u, "Acorn Tools", 1}, std::tuple{9u, "Zeta Inc", 0}}) {
+      APVendorRecord v;
+      v.VendorID = id;
+      v.VendorName = name;
+      v.Active = uint8_t(active);
+      put("APVendor", v);
+    }
+    UserFileRecord u;
+    u.UserID = "ADM";
+    u.FirstName = "Dana";
+    u.LastName = "Smith";
+    put("UserFile", u);
+  }
+  void TearDown() override {
+    po_ui::MOD().Reinsert = 1;
+    Windows::TearDown();
+  }
+  int count(const std::string& title) const {
+    int n = 0;
+    for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
+    return n;
+  }
+  void insertPO(std::function<void(ui::Screen&)> fn) {
+    drv.onOpen("Adding a Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdatePOMaster();
+  }
+  void changePO(uint32_t id, std::function<void(ui::Screen&)> fn) {
+    ASSERT_TRUE(po::readPO(id, POM));
+    drv.onOpen("Changing a Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+  }
+  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+    fn(b);
+    a.Update();
+  }
+  uint32_t ids_ = 100;
+  void price(const char* item, uint32_t vendor, int priority, const char* p, const char* min) {
+    INVendorRecord r;
+    r.RecordID = ++ids_;
+    r.ItemID = item;
+    r.VendorID = vendor;
+    r.Priority = uint8_t(priority);
+    r.UnitName = "EA";
+    r.Price = dec(p);
+    r.MinimumOrder = dec(min);
+    put("INVendor", r);
+  }
+  void note(const char* file, const char* entity, const char* job, int remind, const char* heading) {
+    NotesRecord n;
+    n.RecordID = ++ids_;
+    n.FileName = file;
+    n.EntityID = entity;
+    n.JobID = job;
+    n.RemindType = uint8_t(remind);
+    n.Heading = heading;
+    n.Note = "Read me";
+    put("Notes", n);
+  }
+};
+
+TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "ac");   // Acme Supply and Acorn Tools: the first is taken
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    f.choose("?LocalVendorName", "Acorn Tools");
+    EXPECT_EQ(f.text("?EnteredVendor"), "8");
+    drv.answer("&No");   // "Inactive Vendor Selected"
+    f.type("?EnteredVendor", "9");
+    EXPECT_TRUE(showed("Inactive Vendor Selected"));
+    EXPECT_EQ(f.text("?EnteredVendor"), "");
+    EXPECT_EQ(f.text("?LocalVendorName"), "");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+    f.type("?EnteredVendor", "qq");   // no such name: the vendor list, cancelled
+    EXPECT_EQ(f.text("?LocalVendorName"), "");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    f.key("?EnteredVendor", ui::F2Key);   // F2 opens the vendor list
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    drv.answer(1);
+    f.press("?MoreVendorInfo");
+    bool told = false;
+    for (const auto& m : drv.shown()) told = told || m.rfind("message|Additional Subcontractor Info|Acme Supply|", 0) == 0;
+    EXPECT_TRUE(told) << "the vendor's details";
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Entry, LinesMoveToTheTopAndBottomAndKeepThatOrder) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 1), jobLine("1001", "010100L", "2", 1), jobLine("1001", "010100L", "3", 1),
+                             jobLine("1001", "010100L", "4", 1)});
+  changePO(id, [&](ui::Screen& f) {
+    f.select("?Lines", 4).press("?MoveTop");
+    EXPECT_EQ(f.browse("?Lines").selected(), 1);
+    f.select("?Lines", 2).press("?MoveBottom");
+    EXPECT_EQ(f.browse("?Lines").selected(), 4);
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) { l.press("?Cancel"); });
+    f.key("?Lines", ui::TabKey);   // Tab opens the highlighted line
+    f.select("?Lines", 1).press("?MoveUp");   // nothing above the first row
+    drv.answer("&No");                        // "Assign Default Job ID?"
+    f.press("?OK");
+  });
+  std::vector<std::string> order;
+  for (const auto& l : po::linesOf(id)) order.push_back(Decimal(l.QtyOrdered).normalized().toPlainString());
+  EXPECT_EQ(order, (std::vector<std::string>{"4", "2", "3", "1"}));
+  EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
+  JCHeaderRecord j;
+  j.JobID = "1003";
+  j.Active = 1;
+  j.APTaxRate = dec("6.5");
+  put("JCHeader", j);
+  JCHeaderRecord harbor;
+  harbor.JobID = "2001";
+  harbor.JobName = "Harbor Tower";
+  harbor.Active = 1;
+  put("JCHeader", harbor);
+  note("JCHeader", "", "1003", 4, "Gate code");
+  note("JCHeader", "", "1003", 9, "Crane");
+  note("JCHeader", "", "1003", 1, "Billing only");
+  insertPO([&](ui::Screen& f) {
+    f.check("?POM:Taxable", false);
+    drv.answer(1).answer(1);
+    f.type("?POM:DefaultJob", "1003");
+    EXPECT_EQ(count("Important Job Note"), 2) << "remind types 4 and 9 only";
+    EXPECT_EQ(f.text("?TaxRate"), "6.500");
+    EXPECT_EQ(f.control("?POM:Taxable").binding().get(), "1");
+    f.type("?POM:DefaultJob", "harbor");   // part of a job's name
+    EXPECT_EQ(f.text("?POM:DefaultJob"), "2001");
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
+  ARCustRecord c;
+  c.CustomerID = 5;
+  c.CustomerName = "Harbor Homes";
+  c.City = "Reno";
+  put("ARCust", c);
+  uint32_t n = 0;
+  for (const char* site : {"Lot 12", "Lot 40"}) {
+    ARShipToRecord a;
+    a.RecordID = ++n;
+    a.CustomerID = 5;
+    a.Name = site;
+    a.Address1 = "1 Main";
+    a.City = "Sparks";
+    a.State = "NV";
+    put("ARShipTo", a);
+  }
+  insertPO([&](ui::Screen& f) {
+    f.choose("?POM:ShipToType", "Customer");
+    EXPECT_FALSE(f.hidden("?Alternate"));
+    drv.answer(1);
+    f.press("?Alternate");
+    EXPECT_TRUE(showed("No Customer Selected"));
+    f.type("?POM:ShipToCustomer", "5");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Harbor Homes");
+    drv.onOpen("Ship To Addresses", [&](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 2).press("?Select");
+    });
+    f.press("?Alternate");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Lot 40");
+    EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  ");
+    f.choose("?POM:ShipToType", "Job");
+    EXPECT_TRUE(f.hidden("?Alternate"));
+    drv.onOpen("Select a Job", [&](ui::Screen& l) {
+      l.select("?Browse:1", 2).press("?Select");
+    });
+    f.type("?POM:ShipToJob", "77");   // no such job: the job list
+    EXPECT_EQ(f.text("?POM:ShipToJob"), "1002");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Job 1002");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      w.type("?POM:ShipToName", "Dock 4");
+      w.type("?POM:ShipVia", "UPS");
+      w.press("?OK");
+    });
+    f.choose("?POM:ShipToType", "Other");   // typed by the user
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
+    EXPECT_EQ(f.text("?POM:ShipVia"), "UPS");
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  const auto file = std::filesystem::path(DataPath.str()) / "quote.pdf";
+  std::ofstream(file) << "PDF";
+  IniPath = DataPath.str();   // the suite's setup file, with the caption setting
+  changePO(id, [&](ui::Screen& f) {
+    f.drop({file.string()});
+    EXPECT_TRUE(f.rows("?Attachments").empty()) << "not on the lines tab";
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");   // "Attach?"
+    f.drop({file.string()});
+    ASSERT_EQ(f.rows("?Attachments").size(), 1u);
+    EXPECT_EQ(f.cell("?Attachments", 1, 1), "quote.pdf");
+    EXPECT_EQ(f.control("?AttachTab").weight(), 700);
+    EXPECT_FALSE(f.hidden("?Image")) << "the highlighted attachment is previewed";
+    EXPECT_FALSE(f.hidden("?AttachmentClickRegion"));
+    f.press("?AttachmentClickRegion");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview opens it";
+    f.press("?Cancel");
+  });
+  ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
+  EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
+}
+
+TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
+    EXPECT_EQ(f.control("?POM:PreparedBy").items(), std::vector<std::string>{"Dana Smith"});
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(all<DropListRecord>("DropList").size(), 1u) << "the agent is on the list once";
+}
+
+TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorityVendor) {
+  setSystems([](SystemsRecord& s) { s.POShowPriorityVendors = 1; });
+  price("BOLT", 7, 2, "0.5", "100");
+  price("BOLT", 8, 1, "0.45", "500");
+  price("PIPE", 8, 1, "4", "10");
+  note("INMaster", "BOLT", "", 1, "Thread");
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      drv.answer("&Vendor Only");   // "Limit by Vendor?"
+      drv.onOpen("Items Supplied by Vendor 7", [&](ui::Screen& p) {
+        ASSERT_EQ(p.rows("?Browse:1").size(), 1u);
+        p.select("?Browse:1", 1).press("?Select");
+      });
+      drv.answer(1);   // "Important Item Note"
+      l.press("?LookupItem");
+      EXPECT_EQ(count("Important Item Note"), 1);
+      EXPECT_EQ(l.text("?POD:ItemID"), "BOLT");
+      EXPECT_EQ(l.text("?Quantity"), "100.0000") << "the vendor's minimum order";
+      EXPECT_EQ(l.rows("?PriorityList").size(), 2u);
+      drv.answer("&Re-enter");   // "Confirm Quantity"
+      l.type("?Quantity", "3");
+      EXPECT_TRUE(showed("Confirm Quantity"));
+      EXPECT_EQ(l.text("?Quantity"), "100.0000");
+      drv.answer("&Continue");
+      l.type("?Quantity", "50");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "25.00");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "PIPE");
+      ASSERT_EQ(l.rows("?PriorityList").size(), 1u);
+      l.select("?PriorityList", 1);
+      drv.answer("&Yes");   // "Assign New Vendor?"
+      l.press("?SelectVendor");
+      EXPECT_EQ(l.text("?Quantity"), "10.0000");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "40.00");
+      l.press("?OK");
+    });
+    drv.answer("&Yes");   // "Confirm Price Change": the bolts at vendor 8's price
+    f.press("?Insert");
+    EXPECT_TRUE(showed("Assign New Vendor?"));
+    EXPECT_FALSE(showed("Save Unit Price?")) << "the new vendor's own price";
+    EXPECT_EQ(f.text("?EnteredVendor"), "8");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acorn Tools");
+    EXPECT_NE(f.cell("?Lines", 1, 5).find("22.50"), std::string::npos) << f.cell("?Lines", 1, 5);
+    f.press("?OK");
+  });
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].VendorID, 8u);
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("50"));
+  EXPECT_EQ(stored().onOrder["PIPE"], dec("10"));
+  EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(Entry, HigherPriorityVendorsOfTheLineLastPricedFromTheMenu) {
+  price("BOLT", 7, 2, "0.5", "1");
+  price("BOLT", 8, 1, "0.45", "1");
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "BOLT");
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?Cancel");
+  });
+  bool onMenu = false;
+  for (const auto& p : exportedProcedures()) onMenu = onMenu || p.name == "BrowsePriorityQ";
+  EXPECT_TRUE(onMenu);
+  drv.onOpen("Higher Priority Vendors", [&](ui::Screen& w) {
+    ASSERT_EQ(w.rows("?List").size(), 1u);
+    EXPECT_NE(w.cell("?List", 1, 2).find("Acorn Tools"), std::string::npos);
+    w.press("?Close");
+  });
+  BrowsePriorityQ();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "5", 10)});
+  APInvRecord inv;
+  inv.InvoiceID = 41;
+  inv.InvoiceNo = "INV-41";
+  inv.POID = id;
+  put("APInv", inv);
+  uint32_t n = 0;
+  for (const char* amount : {"25", "10"}) {
+    APDetailRecord d;
+    d.DetailID = ++n;
+    d.InvoiceID = 41;
+    d.Quantity = dec(n == 1 ? "2.5" : "1");
+    d.Amount = dec(amount);
+    put("APDetail", d);
+  }
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_EQ(f.control("?ReconTab").weight(), 700);
+    ASSERT_EQ(f.rows("?Invoices").size(), 1u);
+    EXPECT_EQ(f.cell("?Invoices", 1, 1), "INV-41");
+    EXPECT_EQ(f.cell("?Invoices", 1, 3), "3.50");
+    EXPECT_EQ(f.cell("?Invoices", 1, 4), "35.00");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.check("?POD:TextFlag", true);
+      EXPECT_TRUE(l.hidden("?POD:Description"));
+      l.type("?POD:Text", "Deliver between 7 and 9 in the morning, gate B");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    ASSERT_EQ(f.rows("?Lines").size(), 2u);
+    EXPECT_EQ(f.cell("?Lines", 2, 1), "Text");
+    EXPECT_EQ(f.cell("?Lines", 2, 2), "Deliver between 7 and 9 in ...");
+    EXPECT_EQ(f.cell("?Lines", 2, 5), "") << "a text line has no total";
+    f.press("?OK");
+  });
+  const auto lines = po::linesOf(id);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].Text.str(), "Deliver between 7 and 9 in the morning, gate B");
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
+  changePO(id, [&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Gate");
+      n.type("?Note", "North gate");
+      n.press("?OK");
+    });
+    f.key("", ui::InsertKey);   // Insert on the Notes tab adds a note
+    ASSERT_EQ(f.rows("?Notes").size(), 2u);
+    f.select("?Notes", 1).key("?Notes", ui::SpaceKey);
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    f.press("?TagNote");   // the same note again: untagged
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "");
+    f.press("?TagAll");
+    EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "*");
+    f.press("?UntagAll");
+    EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
+      n.type("?Heading", "Phone");
+      n.press("?OK");
+    });
+    f.select("?Notes", 1).press("?ChangeNote");
+    f.press("?Cancel");
+  });
+  const auto notes = po::notesOf(id);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].Heading.str(), "Phone");
+  EXPECT_EQ(TagQue2.records(), 0u) << "the tags go when the form closes";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, CanadaModeTaxesByGSTAndPSTBoxes) {
+  ASSERT_TRUE(ensurePSTRates());
+  setSystems([](SystemsRecord& s) {
+    s.CanadaMode = 1;
+    s.GSTRate = 5;
+    s.Province = "ON";
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?POM:Taxable"));
+    EXPECT_FALSE(f.hidden("?LOC:GST"));
+    EXPECT_EQ(f.text("?POM:CheckNo"), "ON") << "the company's province";
+    f.type("?EnteredVendor", "7");
+    auto line = [&](const char* amount) {
+      drv.onOpen("Adding Purchase Order Detail", [&, amount](ui::Screen& l) {
+        l.choose("?Type", "G/L Account");
+        l.type("?POD:Account", "5000");
+        l.type("?POD:Description", "Lumber");
+        l.type("?Quantity", "1");
+        l.type("?UnitPrice", amount);
+        l.press("?OK");
+      });
+      f.press("?Insert");
+    };
+    line("200");                  // subject to GST and PST
+    f.check("?LOC:PST", false);   // the next line GST only
+    line("100");
+    f.check("?LOC:PST", true);
+    EXPECT_EQ(f.text("?POM:DiscountAmount"), "15.00");
+    EXPECT_EQ(f.text("?POM:OtherCharges"), "16.00");
+    EXPECT_NE(f.text("?POM:POAmount").find("331.00"), std::string::npos) << f.text("?POM:POAmount");
+    f.press("?OK");
+  });
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].Taxable, 1);
+  EXPECT_EQ(Decimal(heads[0].POAmount), dec("331"));
+}
+
+TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  setSystems([](SystemsRecord& s) { s.POShowDeliveryDate = 1; });
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?POM:DeliverAfterDate"));
+    EXPECT_FALSE(f.hidden("?POM:DeliveryDate"));
+    EXPECT_TRUE(f.hidden("?POM:DeadlineDate"));
+    EXPECT_TRUE(f.disabled("?POM:PONumber")) << "the user may not change PO numbers";
+    f.press("?Cancel");
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_FALSE(f.disabled("?POM:PONumber")) << "a new PO's number can be typed";
+    f.press("?Cancel");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
+  uint32_t n = 0;
+  for (auto [code, type, inactive] : {std::tuple{"030300S", "S", 0}, std::tuple{"040400M", "M", 1}}) {
+    JCCostRecord c;
+    c.JobID = "1001";
+    c.EntryMask = code;
+    c.CostType = type;
+    c.Inactive = uint8_t(inactive);
+    c.CurrentBudget = dec("1000");
+    c.Description = "Line " + std::to_string(++n);
+    c.RecordID = std::string("1001|") + code;
+    put("JCCost", c);
+  }
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:CostCode", "020200");   // six digits: M
+      EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
+      drv.answer(1);
+      l.type("?POD:CostCode", "040400M");
+      EXPECT_TRUE(showed("Cannot Select Inactive Cost Code"));
+      EXPECT_EQ(l.text("?POD:CostCode"), "");
+      drv.answer("&Yes");   // "Assign Subcontractor to Cost Code?"
+      l.type("?POD:CostCode", "0303003");   // keypad 3: S
+      EXPECT_EQ(l.text("?POD:CostCode"), "030300S");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "50");
+      l.press("?OK");   // no description: stays open on it
+      EXPECT_EQ(l.manager().win.focused()->equate(), "?POD:Description");
+      l.type("?POD:Description", "Framing");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    EXPECT_TRUE(showed("Assign Subcontractor to Cost Code?"));
+    f.press("?OK");
+  });
+  for (const auto& c : all<JCCostRecord>("JCCost"))
+    if (c.EntryMask.str() == "030300S") {
+      EXPECT_EQ(c.VendorNo, 7u) << "the PO's vendor is the subcontractor now";
+      EXPECT_EQ(Decimal(c.CommittedCost), dec("100"));
+    }
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
+  setSystems([](SystemsRecord& s) {
+    s.POChangeOrders = 1;
+    s.POShowDeliveryDate = 1;
+    s.PODefaultDetailType = "G/L Account";
+  });
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    a.Open();
+    b.VendorID = 7;
+    ASSERT_EQ(a.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.DefaultAccount = "5000";
+    a.Update();
+  }
+  JCCOHRecord h;
+  h.COID = 5;
+  h.JobID = "1001";
+  h.ChangeOrder = "CO-9";
+  h.Description = "Extra footing";
+  put("JCCOH", h);
+  JCCODRecord d;
+  d.CODID = 11;
+  d.COID = 5;
+  d.JobID = "1001";
+  d.CostCode = "010100L";
+  put("JCCOD", d);
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      EXPECT_EQ(l.text("?Type"), "G/L Account");
+      EXPECT_EQ(l.text("?POD:Account"), "5000") << "the vendor's default account";
+      EXPECT_EQ(l.text("?Distribution1"), "Materials");
+      EXPECT_TRUE(l.hidden("?POD:DeliverAfterDate"));
+      EXPECT_FALSE(l.hidden("?POD:DeliveryDate"));
+      l.choose("?Type", "Job");
+      EXPECT_EQ(l.text("?POD:Account"), "") << "the other type's fields are emptied";
+      l.type("?POD:JobID", "1001");
+      EXPECT_EQ(l.text("?Distribution1"), "Job 1001");
+      l.type("?POD:CostCode", "010100L");
+      drv.answer(1);   // "Not Found"
+      l.type("?POD:ChangeOrder", "CO-1");
+      EXPECT_TRUE(showed("Not Found"));
+      EXPECT_EQ(l.text("?POD:ChangeOrder"), "");
+      l.type("?POD:ChangeOrder", "CO-9");
+      EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+      l.type("?POD:Description", "Footing forms");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "40");
+      l.type("?POD:DeliveryDate", "3/15/2027");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    f.press("?OK");
+  });
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].ChangeOrderDetailID, 11u);
+  EXPECT_EQ(lines[0].ChangeOrder.str(), "CO-9");
+  EXPECT_NE(lines[0].DeliveryDate, 0);
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, PriceRecordsAreAddedAndChangedFromTheLineForm) {
+  setSystems([](SystemsRecord& s) { s.POShowPriorityVendors = 1; });
+  price("BOLT", 7, 1, "0.5", "0");
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Inventory");
+      l.type("?POD:ItemID", "BOLT");
+      ASSERT_EQ(l.rows("?PriorityList").size(), 1u);
+      drv.onOpen("Adding an Item Price", [&](ui::Screen& p) {
+        p.type("?INV:VendorID", "8");
+        p.type("?INV:Priority", "2");
+        p.type("?Price", "0.4");
+        p.type("?INV:UnitName", "EA");
+        p.press("?OK");
+      });
+      l.press("?AddPrice");
+      ASSERT_EQ(l.rows("?PriorityList").size(), 2u);
+      drv.onOpen("Changing an Item Price", [&](ui::Screen& p) {
+        p.type("?Price", "0.55");
+        p.press("?OK");
+      });
+      l.select("?PriorityList", 1).press("?ChangePrice");
+      EXPECT_NE(l.cell("?PriorityList", 1, 3).find("$0.55 per EA"), std::string::npos) << l.cell("?PriorityList", 1, 3);
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?Cancel");
+  });
+  std::map<uint32_t, Decimal> prices;
+  for (const auto& r : all<INVendorRecord>("INVendor")) prices[r.VendorID] = Decimal(r.Price);
+  EXPECT_EQ(prices[7], dec("0.55"));
+  EXPECT_EQ(prices[8], dec("0.4"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, AJobLineForAnItemTakesItsDefaultCostCode) {
+  {
+    db::Buffer<INMasterRecord> b("INMaster");
+    db::Access<INMasterRecord> a(b);
+    a.Open();
+    b.ItemID = "BOLT";
+    ASSERT_EQ(a.TryFetch(INMasterRecord::KeyItemID), db::Level::Benign);
+    b.DefaultCostCode = "020200M";
+    b.Cost = 2;
+    a.Update();
+  }
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:ItemID", "BOLT");
+      EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
+      EXPECT_EQ(l.text("?POD:Description"), "Anchor bolts");
+      l.type("?Quantity", "5");
+      drv.answer("&No");   // "Save Unit Price?" for vendor 7
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    EXPECT_TRUE(showed("Save Unit Price?")) << "any line of a stock item offers its price";
+    f.press("?OK");
+  });
+  EXPECT_EQ(stored().committed["1001/020200M"], dec("10"));
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, ThePONotesArePrintedTaggedOrAll) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::addPONote(id, "Gate", "North gate only"));
+  ASSERT_TRUE(po::addPONote(id, "Crane", "Crane on site Monday"));
+  CompanyName = "Harbour Builders Ltd";
+  GLO.PrintPreview = 1;
+  const auto pdf = std::filesystem::path(DataPath.str()) / "po-notes.pdf";
+  changePO(id, [&](ui::Screen& f) {
+    f.choose("?Sheet", 4);
+    f.select("?Notes", 2).press("?TagNote");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf.string());
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+    f.press("?PrintNotes");
+    f.press("?Cancel");
+  });
+  const std::string text = twk_test::pdfText(pdf.string());
+  EXPECT_NE(text.find("Purchase Order Notes"), std::string::npos) << text;
+  EXPECT_NE(text.find("Purchase Order 1000"), std::string::npos) << text;
+  EXPECT_NE(text.find("Crane on site Monday"), std::string::npos) << text;
+  EXPECT_EQ(text.find("North gate"), std::string::npos) << "only the tagged note\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, ThePickListOfPOsRefusesReconciledOnesAndHandsTheChoiceBack) {
+  const uint32_t open = newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t done = newPO({jobLine("1001", "010100L", "2", 10)});
+  ASSERT_TRUE(po::markFullyReconciled(done));
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?Select"));
+    EXPECT_TRUE(s.hidden("?Duplicate"));
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << "open POs only";
+    s.check("?ShowFullyReconciled", true);
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.choose("?OrderTabs", 2);   // by vendor
+    s.select("?Browse:1", 2);
+    drv.answer(1);
+    s.press("?Change");
+    EXPECT_TRUE(showed("Cannot Edit Reconciled Purchase Order"));
+    s.select("?Browse:1", 1).press("?Select");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  PickPOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(POM.POID, open);
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, SerialNumbersOfAReceivedLineAreListedOnePerUnit) {
+  newPO({itemLine("PIPE", "2", "2", 5)});
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        EXPECT_FALSE(d.hidden("?SerialGroup"));
+        d.type("?QtyThisPackSlip", "2");
+        d.type("?LOC:SerialNo", "p-100");
+        d.press("?AddSerial");
+        d.type("?LOC:SerialNo", "P-101");
+        d.press("?AddSerial");
+        ASSERT_EQ(d.rows("?SerialList").size(), 2u);
+        EXPECT_EQ(d.cell("?SerialList", 1, 1), "P-100") << "serial numbers in capitals";
+        d.select("?SerialList", 2);
+        EXPECT_EQ(d.text("?LOC:SerialNo"), "P-101") << "the highlighted number to change";
+        d.type("?LOC:SerialNo", "P-102");
+        d.press("?ChangeSerial");
+        EXPECT_EQ(d.cell("?SerialList", 2, 1), "P-102");
+        d.press("?OK");
+      });
+      r.select("?Lines", 1).press("?Change");
+      r.press("?Close");
+    });
+    s.select("?Browse:1", 1).press("?Reconcile");
+    s.press("?Close");
+  });
+  BrowsePOReconcile();
+  std::vector<std::string> serials;
+  for (const auto& x : all<INSerialRecord>("INSerial")) serials.push_back(x.SerialNo.str());
+  std::sort(serials.begin(), serials.end());
+  EXPECT_EQ(serials, (std::vector<std::string>{"P-100", "P-102"}));
+  EXPECT_EQ(onHand("PIPE"), dec("2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, ARepeatedInsertStartsWithTheLastVendor) {
+  po_ui::MOD().Reinsert = 1;
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "8");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+    EXPECT_EQ(f.text("?EnteredVendor"), "8") << "the next PO keeps the vendor";
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acorn Tools");
+    EXPECT_EQ(f.text("?POM:PONumber"), "1001");
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
+}  // namespace
