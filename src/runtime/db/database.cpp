@@ -315,6 +315,16 @@ Level Database::Begin(int waitSeconds, Durability durability) {
   return Level::Benign;
 }
 
+Level Database::Claim(std::string_view name) {
+  clearError();
+  if (!impl_->txOpen) {   // a claim lives as long as its transaction
+    setDriverError(DriverError, impl_->path, 0, "A claim outside a transaction");
+    return Level::Program;
+  }
+  if (impl_->engine->claim(name, impl_->path)) return Level::Notify;
+  return Level::Benign;
+}
+
 Level Database::Commit() {
   clearError();
   if (!impl_->txOpen) return Level::Benign;

@@ -92,6 +92,9 @@ class Engine {
   // Makes changes to the company's tables one workstation at a time (on a server; SQLite's own
   // locks serialize them already).
   virtual void lockSchema(bool) {}
+  // Inside a transaction: waits for the named claim and holds it until the transaction ends (0 or the
+  // error number, set). SQLite's write transaction holds the whole file already.
+  virtual int claim(std::string_view /*name*/, std::string_view /*file*/) { return 0; }
   // True when the index exists (false: unknown, make it with IF NOT EXISTS).
   virtual bool hasIndex(const std::string&) { return false; }
   virtual sqlite3* sqliteHandle() { return nullptr; }

@@ -130,6 +130,11 @@ class Database {
   Level Rollback();
   bool inTransaction() const;
   bool transactionFailed() const;
+  // Inside a transaction: waits (as long as the transaction's Begin allows) until no other
+  // workstation's transaction holds the claim `name`, and holds it until this transaction ends.
+  // A read-then-write that must not run on two workstations at once claims a name first; on SQLite
+  // a write transaction holds the company file already, so the claim costs nothing there.
+  Level Claim(std::string_view name);
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
 

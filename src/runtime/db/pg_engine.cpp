@@ -152,6 +152,14 @@ class PgEngine final : public Engine {
       PQclear(run(on ? "SELECT pg_advisory_lock(7412001)" : "SELECT pg_advisory_unlock(7412001)"));
   }
 
+  int claim(std::string_view name, std::string_view file) override {
+    auto q = prepare("SELECT pg_advisory_xact_lock(hashtext(?1))", file);
+    if (!q) return errorCode();
+    q->bindText(1, std::string(name));
+    const int e = q->step();
+    return e == kRow || e == kDone ? 0 : e;
+  }
+
   // Outside a transaction a lost connection is made again once before a statement runs.
   bool connected() {
     if (PQstatus(c_) == CONNECTION_OK) return true;

@@ -126,6 +126,14 @@ bool PostingProtocol::begin() {
                      "Please Wait ...");
     return false;
   }
+  // On a database server two transactions read side by side: the claim makes the second wait for
+  // the first one's commit, so that it sees the activity the first wrote.
+  if (d->Claim("posting") != db::Level::Benign) {
+    if (ownTransaction) d->Rollback();
+    prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
+                     "Please Wait ...");
+    return false;
+  }
   if (auto holder = scan(true)) {
     if (ownTransaction) d->Rollback();
     prompts_.message(lockMessage(*holder, op_), "Please Wait ...");

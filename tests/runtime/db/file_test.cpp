@@ -650,6 +650,51 @@ TEST_F(DbTest, TwoProcessesWritingTheSameCompanyLoseNoUpdate) {
   EXPECT_EQ(Access_TInvoice.Records(), 2 * kEach);
 }
 
+// A read-then-write that claims a name first runs on one workstation at a time: numbers taken from
+// what the transaction read are never taken twice, on SQLite and on a server alike.
+TEST_F(DbTest, ClaimedReadThenWriteRunsOneWorkstationAtATime) {
+  Access_TInvoice.Open();
+  company.Close();
+  constexpr int kEach = 60;
+  auto work = [&](int who) -> int {
+    db::Database d;
+    d.setBusyTimeout(5000);
+    if (d.Open(path) != Level::Benign) return 10;
+    db::Database::setCurrent(&d);
+    for (int i = 0; i < kEach; ++i) {
+      if (db::Begin(10, {Access_TInvoice}) != Level::Benign) return 11;
+      if (d.Claim("numbers") != Level::Benign) return 12;
+      const long next = Access_TInvoice.Records();
+      TI.clear();
+      TI.VendorID = uint32_t(who);
+      if (Access_TInvoice.TryPrimeAutoInc() != Level::Benign) return 13;
+      TI.InvoiceNo = std::to_string(next);
+      if (Access_TInvoice.TryInsert() != Level::Benign) return 14;
+      if (db::Commit() != Level::Benign) return 15;
+    }
+    db::Database::setCurrent(nullptr);
+    return 0;
+  };
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(work(2));
+  int mine = work(1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(mine, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_EQ(company.Open(path), Level::Benign);
+  db::Database::setCurrent(&company);
+  std::set<std::string> numbers;
+  ASSERT_EQ(Access_TInvoice.Set(TI.KeyInvoiceID), Level::Benign);
+  while (Access_TInvoice.TryNext() == Level::Benign) numbers.insert(TI.InvoiceNo.str());
+  EXPECT_EQ(numbers.size(), size_t(2 * kEach));   // no number taken twice
+  // outside a transaction there is nothing to hold a claim
+  EXPECT_NE(company.Claim("numbers"), Level::Benign);
+}
+
 TEST_F(DbTest, AFileFirstUsedInARolledBackTransactionStaysUsableAndBackupCopiesTheDatabase) {
   for (bool viaCommitFailure : {false, true}) {
     SCOPED_TRACE(viaCommitFailure);

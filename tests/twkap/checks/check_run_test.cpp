@@ -1,6 +1,7 @@
 // The check run's rules: grouping payments into checks, the print records with their stub lines
 // and continuation lines, numbering, the face texts, and the completion that posts a run in one
 // transaction (or changes nothing).
+#include <cstdio>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -613,7 +614,10 @@ TEST_F(Checks, TwoWorkstationsRunningChecksNeverShareANumberOrAPayment) {
         run.FirstCheck = nextCheckNumber();
         if (!CREATEAPCPRINT(run, BuildMode::CheckRun).ok) ::_exit(11);
         RunCompletion done = completeCheckRun(run, run.PayQueue, false);
-        if (!done.posted) ::_exit(12);
+        if (!done.posted) {
+          std::fprintf(stderr, "workstation %d: %s\n", w, done.problem.c_str());
+          ::_exit(12);
+        }
         lock.end();
 
       }
