@@ -22,6 +22,8 @@ using vendor_ui::shown;
 
 std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
 
+constexpr const char* kPlainPrinterText = "Press the Print Setup button and switch to another printer which has plain paper for reports.";
+
 class SwapPaper : public ModuleWindow<ui::WindowManager> {
  public:
   explicit SwapPaper(CheckRunState& run)
@@ -32,15 +34,19 @@ class SwapPaper : public ModuleWindow<ui::WindowManager> {
     if (!plain) {
       win.prompt("?TEXT1", "Before printing checks make sure you do one of the following:");
       win.prompt("?TEXT2", "Insert blank checks into the printer for check printing");
+      win.prompt("?TEXT3", "Press the Print Setup button and switch to another printer which has blank checks.");
     } else {
       win.prompt("?TEXT1", run.AlignmentCheck ? "If you do not intend to print real checks at this time, you must do one of the following:"
                                               : "Now that all checks have been printed, you must do one of the following:");
       win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for reports.");
+      win.prompt("?TEXT3", kPlainPrinterText);
     }
     win.buttons();
     win.button("?CONTINUE", "Continue");
+    win.button("?BUTTON1", "Print Setup");
     win.button("?CANCEL", "Cancel Check Run");
     win.end();
+    onAccepted("?BUTTON1", [] { ui::printSetup(); });
     if (plain && run.AlignmentCheck) win["?CANCEL"].hide();
     onAccepted("?CONTINUE", [this] { close(ui::RequestCompleted); });
     onAccepted("?CANCEL", [this] {
@@ -74,9 +80,12 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.check("?VOUCHERCOMPANYADDRESS", "Print Company Address on Voucher", ui::use(address_, "@n1"));
     win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for vouchers.");
+    win.prompt("?TEXT3", kPlainPrinterText);
     win.buttons();
+    win.button("?BUTTON1", "Print Setup");
     win.button("?CONTINUE", "Continue");
     win.end();
+    onAccepted("?BUTTON1", [] { ui::printSetup(); });
     onAccepted("?VOUCHERPAPER", [this] {
       win["?VOUCHERPAPER"].update();
       showNumber();

@@ -11,6 +11,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/checks/check_run.h"
+#include "twkap/checks/posting_advice.h"
 #include "twkap/checks/windows/check_dialogs.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
@@ -18,6 +19,8 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/windows/fiscal_period_list.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -77,7 +80,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   explicit CheckPrinting(PostingProtocol& lock) : ModuleWindow("Check Printing", "CheckOptions"), run_(CheckRun()), lock_(lock) {
     win.row();
     win.entry("?OFFSETDATE", "Post to the following date && fiscal period:", ui::use(offsetDate_, "@d2"));
-    win.entry("?POSTINGFP", "", ui::use(postingFP_, "@n3"));
+    win.spin("?POSTINGFP", "", ui::use(postingFP_, "@n3"), 0, 999);
+    win.button("?CALLLOOKUP:2", "...", "Select a fiscal period");
     win.string("?POSTINGFPDESC", shown([this] {
                  auto p = period(postingFP_);
                  return p ? p->description : std::string();
@@ -90,11 +94,14 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12"));
+    win.button("?CALLLOOKUP", "...", "Select a checking account");
     win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2"));
     win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15"));
     win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11"));
     win.dropList("?PRINTHEIGHT", "Laser Print Height", ui::use(printHeight_, "@s7"))
         .items({"Highest", "Higher", "Normal", "Lower", "Lowest"});
+    win.prompt("?ACCOUNTBALANCEPROMPT", "Current Balance");
+    win.string("?ACCOUNTBALANCE", shown([this] { return amountText(balance_); }));
     win.end();
     win.row();
     win.check("?SELECTVENDOR", "Print for Selected Vendors", ui::use(selectVendor_, "@n1"));
@@ -127,6 +134,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.prompt("?HANDPROMPT", "Hand Payments that Will Be Processed During Check Run");
     win.list("?HANDCHECKLIST");
     win.buttons();
+    win.button("?TRAINING", "Play training video");
     win.button("?OKBUTTON", "&Print Checks");
     win.button("?PREVIEW", "Preview");
     win.button("?ALIGNMENT", "Print &Alignment Check");
@@ -181,6 +189,15 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       win["?POSTINGFP"].update();
       win.displayAll();
     });
+    onNewSelection("?POSTINGFP", [this] {
+      win["?POSTINGFP"].update();
+      win.displayAll();
+    });
+    onAccepted("?CALLLOOKUP:2", [this] { lookupPeriod(); });
+    onAccepted("?CALLLOOKUP", [this] { lookupAccount(); });
+    win["?POSTINGFP"].alert(ui::F2Key);
+    win["?ACCOUNTFIELD"].alert(ui::F2Key);
+    onAccepted("?TRAINING", [] { playTraining("APChecks"); });
     onAccepted("?ADD", [this] { moveOne(*list1_, buf1_, available_, run_.PayQueue); });
     onAccepted("?DELETE", [this] { moveOne(*list2_, buf2_, run_.PayQueue, available_); });
     onAccepted("?ADDALL", [this] { moveAll(available_, run_.PayQueue); });
@@ -205,13 +222,23 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     byJob_ = false;
     selectVendor_ = false;
     includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
+    seeBalance_ = maySeeBalance();
+    for (const char* eq : {"?ACCOUNTBALANCE", "?ACCOUNTBALANCEPROMPT"}) win[eq].hide(!seeBalance_);
     loadAccount();
     regroup();
     showUserGroup();
+    win["?POSTINGFP"].range(fiscalPeriodBounds().first, 999);
+    // Posting advice: a refused clearance closes the window at once.
+    if (!adviseOthers([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); })) post(ui::Event::CloseWindow);
     return l;
   }
 
   ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::F2Key) {
+      if (field("?POSTINGFP")) lookupPeriod();
+      if (field("?ACCOUNTFIELD")) lookupAccount();
+      return ui::Level::Notify;
+    }
     if (event() == ui::Event::AlertKey && keyCode() == ui::MouseLeft2) {
       if (field("?LIST1")) moveOne(*list1_, buf1_, available_, run_.PayQueue);
       if (field("?LIST2")) moveOne(*list2_, buf2_, run_.PayQueue, available_);
@@ -231,6 +258,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     releaseMarks();
     storePrintHeight();
     rt::putIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", includeJobInfo_ ? "1" : "0");
+    endAdvice([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); });
     lock_.end();
     return ModuleWindow::Kill();
   }
@@ -316,6 +344,50 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win[eq].update();
     regroup();
   }
+  // The current user's right to see the checking account's balance.
+  static bool maySeeBalance() {
+    Local<UserFileRecord> u("UserFile");
+    u.buf.UserID = UserID.str();
+    return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.SeeCheckingBalance == 1;
+  }
+  // The account's balance in the latest fiscal period; an account without a balance record there
+  // shows 0.00.
+  void loadBalance() {
+    balance_ = rt::Decimal();
+    if (!seeBalance_) return;
+    Local<GLFiscalRecord> f("GLFiscal");
+    if (f.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign || f.acc.TryNext() != db::Level::Benign) return;
+    Local<GLBalRecord> b("GLBal");
+    b.buf.Account = account_;
+    b.buf.FiscalPeriod = f.buf.FiscalPeriod.value();
+    if (b.acc.TryFetch(GLBalRecord::KeyAccountFP) == db::Level::Benign) balance_ = b.buf.Balance.value();
+  }
+  void lookupPeriod() {
+    if (const int chosen = BROWSEGLFISCAL()) postingFP_ = uint16_t(chosen);
+    win.displayAll();
+  }
+  void lookupAccount() {
+    GLM.clear();
+    GLM.Account = account_;
+    ReportFilter = "";
+    ui::GlobalRequest = ui::SelectRecord;
+    BROWSEGLMASTER();
+    if (ui::GlobalResponse == ui::RequestCompleted) {
+      account_ = rt::clip(GLM.Account.str());
+      loadAccount();
+    }
+    win.displayAll();
+  }
+  // "Overdraft Warning": the checks of the run against the balance shown; false stops the run.
+  bool overdraftAccepted() {
+    if (!seeBalance_) return true;
+    const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
+    if (centsOf(runTotal) <= centsOf(balance_)) return true;
+    auto money = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::Picture("@n$-15.2").format(d))); };
+    return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
+                           money(balance_) + ".|Do you wish to continue with the check run?",
+                       "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;
+  }
   void loadAccount(bool lookup = false) {
     Local<GLMasterRecord> g("GLMaster");
     g.buf.Account = account_;
@@ -337,6 +409,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       firstCheck_ = int64_t(centsOf(g.buf.NextCheckNumber) / 100);
       voucherNumber_ = int64_t(centsOf(g.buf.NextVoucherNumber) / 100);
     }
+    loadBalance();
     chooseCheckFormat(run_, account_);
     showPrintHeight();
     refresh();
@@ -509,7 +582,13 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     // A run that could not be posted is never printed.
     if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
+    tellNegative();
+    storePrintHeight();
+    SelectedFiscalPeriod = postingFP_;
+    if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
+    if (!preview && !overdraftAccepted()) return;
     if (!preview) {
+      adviseRunStarted([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); });
       // A company whose ledgers disagree prints no checks.
       CloseAll = 0;
       suite::twkmisc::DATAINTEGRITYPROGRESS();
@@ -518,10 +597,6 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         return;
       }
     }
-    tellNegative();
-    storePrintHeight();
-    SelectedFiscalPeriod = postingFP_;
-    if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
     run_.CheckingAccount = account_;
     run_.CheckDate = checkDate_;
     run_.FirstCheck = firstCheck_;
@@ -620,6 +695,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   int vendorSort_ = 1;
   std::string account_, printHeight_ = "Normal";
   int64_t firstCheck_ = 0, voucherNumber_ = 0;
+  bool seeBalance_ = false;
+  rt::Decimal balance_;
 };
 
 }  // namespace
