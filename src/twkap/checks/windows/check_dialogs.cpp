@@ -158,8 +158,13 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     win.button("?CANCEL", "&Undo Check Run");
     win.button("?HELP", "&Help");
     win.end();
-    list1_ = makeList("?LIST1", printed_, buf1_, src1_, true);
-    list2_ = makeList("?LIST2", again_, buf2_, src2_, false);
+    list1_ = makeList("?LIST1", buf1_, src1_, true);
+    list2_ = makeList("?LIST2", buf2_, src2_, false);
+    // A double-click or a drag moves a check to the other list.
+    win["?LIST1"].alert(ui::MouseLeft2);
+    win["?LIST2"].alert(ui::MouseLeft2);
+    list1_->dragId("FromList1").dropIds({"FromList2"});
+    list2_->dragId("FromList2").dropIds({"FromList1"});
     onAccepted("?REPRINTTYPE", [this] {
       win["?REPRINTTYPE"].update();
       if (type_ == "R") moveAll(again_, printed_);
@@ -189,16 +194,28 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
   }
   ReprintChoice choice() const { return choice_; }
 
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::MouseLeft2) {
+      if (field("?LIST1")) moveOne(*list1_, buf1_, printed_, again_);
+      if (field("?LIST2")) moveOne(*list2_, buf2_, again_, printed_);
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::Dropped) {
+      if (field("?LIST2") && dropped() == "FromList1" && list1_->selectRow(list1_->dragRow())) moveOne(*list1_, buf1_, printed_, again_);
+      if (field("?LIST1") && dropped() == "FromList2" && list2_->selectRow(list2_->dragRow())) moveOne(*list2_, buf2_, again_, printed_);
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
  private:
-  std::unique_ptr<ui::Browse> makeList(const char* eq, std::vector<PayEntry>& rows, PayEntry& buf, ui::VectorSource<PayEntry>& src,
-                                       bool withNumber) {
+  std::unique_ptr<ui::Browse> makeList(const char* eq, PayEntry& buf, ui::VectorSource<PayEntry>& src, bool withNumber) {
     auto b = std::make_unique<ui::Browse>(*this, win[eq], src);
     b->column("", "Vendor", shown([&buf] { return std::to_string(buf.vendorId); }), 30, ui::Align::Right);
     b->column("", "Name", shown([&buf] { return buf.vendorName; }), 90);
     b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 75, ui::Align::Right);
     if (withNumber) b->column("", "Check #", shown([&buf] { return buf.checkNo; }), 40);
     b->onPage(greenBar);
-    (void)rows;
     return b;
   }
   void refresh() {

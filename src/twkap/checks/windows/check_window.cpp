@@ -96,6 +96,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12"));
     win.button("?CALLLOOKUP", "...", "Select a checking account");
     win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2"));
+    win.button("?POPCALENDAR:2", "...", "Select a Date");
     win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15"));
     win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11"));
     win.dropList("?PRINTHEIGHT", "Laser Print Height", ui::use(printHeight_, "@s7"))
@@ -143,8 +144,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.button("?HELP", "&Help");
     win.end();
 
-    list1_ = makeList("?LIST1", available_, buf1_, src1_);
-    list2_ = makeList("?LIST2", run_.PayQueue, buf2_, src2_);
+    // Without job cost the job column of the available checks has no heading.
+    list1_ = makeList("?LIST1", buf1_, src1_, GENERIC ? "" : "Job ID");
+    list2_ = makeList("?LIST2", buf2_, src2_, "Job ID");
     // A double-click or a drag moves a check to the other list.
     win["?LIST1"].alert(ui::MouseLeft2);
     win["?LIST2"].alert(ui::MouseLeft2);
@@ -198,6 +200,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win["?POSTINGFP"].alert(ui::F2Key);
     win["?ACCOUNTFIELD"].alert(ui::F2Key);
     onAccepted("?TRAINING", [] { playTraining("APChecks"); });
+    onAccepted("?POPCALENDAR:2", [this] {
+      if (const int d = ui::calendar(checkDate_, "Select a Date")) checkDate_ = d;
+      win.displayAll();
+    });
     onAccepted("?ADD", [this] { moveOne(*list1_, buf1_, available_, run_.PayQueue); });
     onAccepted("?DELETE", [this] { moveOne(*list2_, buf2_, run_.PayQueue, available_); });
     onAccepted("?ADDALL", [this] { moveAll(available_, run_.PayQueue); });
@@ -221,7 +227,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     bySub_ = false;
     byJob_ = false;
     selectVendor_ = false;
-    includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
+    // The job options belong to job cost; without it the stub's job text keeps its last setting.
+    for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"}) win[eq].hide(GENERIC != 0);
+    if (!GENERIC) includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
     seeBalance_ = maySeeBalance();
     for (const char* eq : {"?ACCOUNTBALANCE", "?ACCOUNTBALANCEPROMPT"}) win[eq].hide(!seeBalance_);
     loadAccount();
@@ -264,12 +272,11 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
-  std::unique_ptr<ui::Browse> makeList(const char* eq, std::vector<PayEntry>& rows, PayEntry& buf, ui::VectorSource<PayEntry>& src) {
-    (void)rows;
+  std::unique_ptr<ui::Browse> makeList(const char* eq, PayEntry& buf, ui::VectorSource<PayEntry>& src, const char* jobHeading) {
     auto b = std::make_unique<ui::Browse>(*this, win[eq], src);
     b->column("", "Vendor", shown([&buf] { return std::to_string(buf.vendorId); }), 30, ui::Align::Right);
     b->column("", "Name", shown([&buf] { return buf.vendorName; }), 100);
-    b->column("", "Job ID", shown([&buf] { return buf.jobId; }), 35);
+    b->column("", jobHeading, shown([&buf] { return buf.jobId; }), 35);
     b->column("", "Co-Payee", shown([&buf] { return buf.coPayeeName; }), 60);
     b->column("", "EFT", shown([&buf] { return std::string(buf.eft ? "EFT" : ""); }), 20);
     b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 50, ui::Align::Right);
@@ -305,6 +312,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     };
     std::stable_sort(available_.begin(), available_.end(), byName);
     std::stable_sort(run_.PayQueue.begin(), run_.PayQueue.end(), byName);
+    std::stable_sort(handRows_.begin(), handRows_.end(), [this](const HandPayment& a, const HandPayment& b) {
+      return vendorSort_ == 2 ? a.vendorId < b.vendorId : rt::upper(a.vendorName) < rt::upper(b.vendorName);
+    });
   }
   void refresh() {
     sortLists();
@@ -670,6 +680,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   void alignment() {
     updateAll();
+    storePrintHeight();
     run_.CheckingAccount = account_;
     run_.CheckDate = checkDate_;
     told(PRINTALIGNMENTAPCHECK(run_, output(false), standardDialogs()));

@@ -230,5 +230,56 @@ TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
   EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
 }
 
+TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
+  selected({.vendor = 1}, {{40000}});
+  for (uint8_t generic : {0, 1}) {
+    GENERIC = generic;
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"})
+        EXPECT_EQ(s.hidden(eq), generic == 1) << eq;
+      // The check date from the calendar.
+      drv.answerDate(rt::date(3, 15, 2026));
+      s.press("?POPCALENDAR:2");
+      EXPECT_EQ(s.text("?CHECKDATE"), "3/15/2026");
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
+  GENERIC = 0;
+}
+
+TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
+      r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
+      r.doubleClick("?LIST1", 2);    // check 1002 to the reprint list
+      EXPECT_EQ(r.rows("?LIST1").size(), 2u);
+      ASSERT_EQ(r.rows("?LIST2").size(), 1u);
+      r.doubleClick("?LIST2", 1);    // and back
+      EXPECT_EQ(r.rows("?LIST2").size(), 0u);
+      r.doubleClick("?LIST1", 2);
+      r.type("?NEXTBLANKCHECK:2", "1020");
+      r.press("?REPRINT");
+    });
+    drv.answer(1);   // the second time: Yes
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1003", "1020"}));
+}
+
 }  // namespace
 }  // namespace checks_test
