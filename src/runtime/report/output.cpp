@@ -145,6 +145,8 @@ void printPages(const std::vector<std::string>& pages, const PrintOptions& opts)
     // No printer of its own: the program's current printer (chosen in "Print Setup").
     const std::string name = opts.printer.empty() ? currentPrinterName() : opts.printer;
     if (!name.empty()) {
+      if (QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull())
+        throw std::runtime_error("The printer " + name + " is not available");
       printer.setPrinterName(QString::fromStdString(name));
       if (!printer.isValid()) throw std::runtime_error("The printer " + name + " is not available");
     }
