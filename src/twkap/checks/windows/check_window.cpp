@@ -278,8 +278,11 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     b->column("", "Name", shown([&buf] { return buf.vendorName; }), 100);
     b->column("", jobHeading, shown([&buf] { return buf.jobId; }), 35);
     b->column("", "Co-Payee", shown([&buf] { return buf.coPayeeName; }), 60);
-    b->column("", "EFT", shown([&buf] { return std::string(buf.eft ? "EFT" : ""); }), 20);
+    b->column("", "EFT", shown([] { return std::string(); }), 20);
     b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 50, ui::Align::Right);
+    // The check or EFT picture of each row.
+    b->icons({"~Checkoff.ico", "~eft.ico"});
+    b->onRow([&buf](ui::Row& row) { row.cells[4].icon = buf.eft ? 2 : 1; });
     b->onPage(greenBar);
     return b;
   }

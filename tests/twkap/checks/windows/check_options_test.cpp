@@ -9,6 +9,7 @@
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
 
@@ -74,6 +75,11 @@ TEST_F(Options, PrintSetupChoosesThePrinterOfThePaperDialogs) {
                        [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    // The check and the EFT payment show their pictures in the list of checks.
+    const auto rows = s.browse("?LIST1").rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[4].icon, 1);
+    EXPECT_EQ(rows[1].cells[4].icon, 2);
     drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
       EXPECT_EQ(p.text("?TEXT3"), "Press the Print Setup button and switch to another printer which has blank checks.");
       drv.answerPrinter("");              // cancelled: the printer stays
