@@ -80,8 +80,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   explicit CheckPrinting(PostingProtocol& lock) : ModuleWindow("Check Printing", "CheckOptions"), run_(CheckRun()), lock_(lock) {
     win.row();
     win.entry("?OFFSETDATE", "Post to the following date && fiscal period:", ui::use(offsetDate_, "@d2"));
-    win.spin("?POSTINGFP", "", ui::use(postingFP_, "@n3"), 0, 999);
-    win.button("?CALLLOOKUP:2", "...", "Select a fiscal period");
+    win.spin("?POSTINGFP", "", ui::use(postingFP_, "@n3"), 0, 999).width(30);
+    win.button("?CALLLOOKUP:2", "...", "Select a fiscal period").width(14);
     win.string("?POSTINGFPDESC", shown([this] {
                  auto p = period(postingFP_);
                  return p ? p->description : std::string();
@@ -93,12 +93,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.check("?INCLUDEJOBINFO", "Print Job Number and Name for Job Invoices", ui::use(includeJobInfo_, "@n1"));
     win.end();
     win.row();
-    win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12"));
-    win.button("?CALLLOOKUP", "...", "Select a checking account");
-    win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2"));
-    win.button("?POPCALENDAR:2", "...", "Select a Date");
-    win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15"));
-    win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11"));
+    win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12")).width(50);
+    win.button("?CALLLOOKUP", "...", "Select a checking account").width(14);
+    win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2")).width(50);
+    win.button("?POPCALENDAR:2", "...", "Select a Date").width(14);
+    win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15")).width(55);
+    win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11")).width(45);
     win.dropList("?PRINTHEIGHT", "Laser Print Height", ui::use(printHeight_, "@s7"))
         .items({"Highest", "Higher", "Normal", "Lower", "Lowest"});
     win.prompt("?ACCOUNTBALANCEPROMPT", "Current Balance");
