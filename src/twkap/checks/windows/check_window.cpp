@@ -224,7 +224,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     currentFP_ = uint16_t(centsOf(sys.CurrentFP) / 100);
     postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
-    bySub_ = false;
+    bySub_ = sys.SubSummaryDefault != 0;   // the company's default for the subcontract summary
     byJob_ = false;
     selectVendor_ = false;
     // The job options belong to job cost; without it the stub's job text keeps its last setting.

@@ -240,9 +240,12 @@ TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
   selected({.vendor = 1}, {{40000}});
   for (uint8_t generic : {0, 1}) {
     GENERIC = generic;
+    // The subcontract summary starts as the company's default.
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.SubSummaryDefault = generic ? 0 : 1; });
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"})
         EXPECT_EQ(s.hidden(eq), generic == 1) << eq;
+      EXPECT_EQ(s.control("?SEPARATECHECKSBYSUB").value(), generic ? "0" : "1");
       // The check date from the calendar.
       drv.answerDate(rt::date(3, 15, 2026));
       s.press("?POPCALENDAR:2");
