@@ -99,6 +99,12 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
   }
   bool continued() const { return continued_; }
 
+  // The close box closes as "Continue" does: blank paper without a voucher number stays open.
+  ui::Level TakeCloseEvent() override {
+    if (event() == ui::Event::CloseWindow && !continued_ && !take()) cantCloseNow();
+    return ModuleWindow::TakeCloseEvent();
+  }
+
  private:
   void showNumber() {
     const bool blank = paper_ == "Blank";
@@ -106,11 +112,15 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void finish() {
+    if (take()) close(ui::RequestCompleted);
+  }
+  // The choices go to the run; false (the number focused) for blank paper without a number.
+  bool take() {
     win["?VOUCHERNUMBER"].update();
     win["?VOUCHERCOMPANYADDRESS"].update();
     if (paper_ == "Blank" && number_ == 0) {
       win["?VOUCHERNUMBER"].focus();
-      return;
+      return false;
     }
     run_.VoucherPaper = paper_;
     run_.VoucherNumber = number_;
@@ -122,7 +132,7 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
       run_.VoucherMode.clear();
     }
     continued_ = true;
-    close(ui::RequestCompleted);
+    return true;
   }
   CheckRunState& run_;
   std::string paper_;

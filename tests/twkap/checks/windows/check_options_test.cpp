@@ -94,7 +94,13 @@ TEST_F(Options, PrintSetupChoosesThePrinterOfThePaperDialogs) {
       EXPECT_EQ(v.text("?TEXT3"), "Press the Print Setup button and switch to another printer which has plain paper for reports.");
       drv.answerPrinter("Office Plain");
       v.press("?BUTTON1");
-      v.press("?CONTINUE");
+      // The close box closes as Continue does: blank paper needs a number first.
+      v.choose("?VOUCHERPAPER", 2);
+      v.type("?VOUCHERNUMBER", "0");
+      v.close();
+      EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
+      v.choose("?VOUCHERPAPER", 1);
+      v.close();
     });
     drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
       EXPECT_EQ(ui::currentPrinter(), "Office Plain");
@@ -106,6 +112,7 @@ TEST_F(Options, PrintSetupChoosesThePrinterOfThePaperDialogs) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
+  EXPECT_TRUE(wasShown("Preview|"));   // the vouchers printed after the checks
   int setups = 0;
   for (const auto& m : drv.shown()) setups += m == "printer|Print Setup";
   EXPECT_EQ(setups, 3);
