@@ -382,9 +382,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   void lookupAccount() {
     GLM.clear();
     GLM.Account = account_;
+    // The whole chart of accounts; the caller's filter comes back afterwards.
+    const std::string callers = ReportFilter.str();
     ReportFilter = "";
     ui::GlobalRequest = ui::SelectRecord;
     BROWSEGLMASTER();
+    ReportFilter = callers;
     if (ui::GlobalResponse == ui::RequestCompleted) {
       account_ = rt::clip(GLM.Account.str());
       loadAccount();
