@@ -3,6 +3,9 @@
 #include "report/app.h"
 #include "report/painter.h"
 #include "rt/tempfiles.h"
+#ifdef TWK_REPORT_UI_DRIVER
+#include "ui/services.h"
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -108,10 +111,19 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
   renameOver(tmp, path);
 }
 
+std::string currentPrinterName() {
+#ifdef TWK_REPORT_UI_DRIVER
+  return ui::currentPrinter();
+#else
+  return {};
+#endif
+}
+
 bool printerSupportsCopies(const std::string& name) {
   ensureApplication();
   QPrinter printer(QPrinter::HighResolution);
-  if (!name.empty()) printer.setPrinterName(QString::fromStdString(name));
+  const std::string chosen = name.empty() ? currentPrinterName() : name;
+  if (!chosen.empty()) printer.setPrinterName(QString::fromStdString(chosen));
   return printer.supportsMultipleCopies();
 }
 
@@ -129,9 +141,15 @@ void printPages(const std::vector<std::string>& pages, const PrintOptions& opts)
   if (!opts.outputFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(opts.outputFile));
-  } else if (!opts.printer.empty()) {
-    printer.setPrinterName(QString::fromStdString(opts.printer));
-    if (!printer.isValid()) throw std::runtime_error("The printer " + opts.printer + " is not available");
+  } else {
+    // No printer of its own: the program's current printer (chosen in "Print Setup").
+    const std::string name = opts.printer.empty() ? currentPrinterName() : opts.printer;
+    if (!name.empty()) {
+      if (QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull())
+        throw std::runtime_error("The printer " + name + " is not available");
+      printer.setPrinterName(QString::fromStdString(name));
+      if (!printer.isValid()) throw std::runtime_error("The printer " + name + " is not available");
+    }
   }
   printer.setDocName(QString::fromStdString(opts.documentName));
   printer.setFullPage(true);

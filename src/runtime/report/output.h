@@ -17,7 +17,7 @@ struct PdfOptions {
 void writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfOptions& opts = {});
 
 struct PrintOptions {
-  std::string printer;     // empty = the default printer
+  std::string printer;     // empty = the program's current printer (ui::printSetup), else the default
   std::string outputFile;  // when set, the print job goes to this file (PDF) instead of a printer
   int copies = 1;
   std::string documentName = "Report";
@@ -27,6 +27,8 @@ void printPages(const std::vector<std::string>& pages, const PrintOptions& opts)
 // Whether the printer makes copies by itself.
 bool printerSupportsCopies(const std::string& printer);
 std::vector<std::string> printerNames();
+// The printer a print job without a printer of its own goes to ("" = the system's default).
+std::string currentPrinterName();
 
 // Renders one page to a PNG file at the given resolution.
 void writePng(const std::string& pageFile, const std::string& path, int dpi = 96);

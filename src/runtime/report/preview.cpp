@@ -1,6 +1,7 @@
 #include "report/preview.h"
 
 #include "report/app.h"
+#include "report/output.h"
 #include "report/painter.h"
 
 #include <QComboBox>
@@ -143,6 +144,7 @@ public:
         result_.copies = preset_->second;
       } else {
         QPrinter printer;
+        if (const std::string now = currentPrinterName(); !now.empty()) printer.setPrinterName(QString::fromStdString(now));
         printer.setCopyCount(result_.copies);
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted) return;

@@ -50,6 +50,7 @@ Driver& Driver::answerFiles(const std::vector<std::string>& paths) {
 }
 Driver& Driver::answerDate(int day) { answers_.push_back({"calendar", day, {}, {}}); return *this; }
 Driver& Driver::answerCalculator(const std::string& v) { answers_.push_back({"calculator", 0, v, {}}); return *this; }
+Driver& Driver::answerPrinter(const std::string& name) { answers_.push_back({"printer", 0, name, {}}); return *this; }
 
 void Driver::fail(const std::string& why) { failures_.push_back(why); }
 
@@ -484,6 +485,7 @@ struct Player {
     else if (l.cmd == "file") d.answerFile(from(l, 0));
     else if (l.cmd == "date" && need(l, 1)) d.answerDate(dateOf(l.args[0]));
     else if (l.cmd == "calc") d.answerCalculator(from(l, 0));
+    else if (l.cmd == "printer") d.answerPrinter(from(l, 0));
     else return false;
     return true;
   }

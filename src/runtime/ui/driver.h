@@ -82,9 +82,11 @@ class Driver {
   Driver& answerFiles(const std::vector<std::string>& paths);
   Driver& answerDate(int day);                         // 0 = cancelled
   Driver& answerCalculator(const std::string& value);  // "" = cancelled
+  Driver& answerPrinter(const std::string& name);      // "Print Setup": "" = cancelled
 
   // what was shown: "message|title|text", "popup|menu", "file|title", "calendar|", "calculator|",
-  // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop)
+  // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop),
+  // "printer|title"
   const std::vector<std::string>& shown() const { return shown_; }
   const std::vector<std::string>& failures() const { return failures_; }
   void fail(const std::string& why);
@@ -118,7 +120,7 @@ class Driver {
 //   end
 //   type EQUATE TEXT | press EQUATE | key EQUATE KEY | select LIST ROW | choose EQUATE ITEM
 //   check EQUATE 0|1 | close | keys LIST TEXT | dblclick LIST ROW
-//   answer BUTTON | menu N | file PATH | date MM/DD/YYYY
+//   answer BUTTON | menu N | file PATH | date MM/DD/YYYY | printer NAME
 //   expect EQUATE TEXT | expectcell LIST ROW COLUMN TEXT | expectselected LIST COLUMN TEXT
 //   expectrows LIST N | screenshot FILE.png
 //   expecttitle TEXT | expectresponse N | request N

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QScreen>
@@ -380,6 +382,46 @@ std::vector<std::string> fileDialogMulti(const std::string& title, const std::st
   }
   for (const QString& f : runFileDialog(title, "", mask, FileMulti)) out.push_back(ss(f));
   return out;
+}
+
+// --- printer set-up ---------------------------------------------------------------------------
+
+namespace {
+std::mutex printerLock;
+std::string& printerName() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+std::string currentPrinter() {
+  std::lock_guard<std::mutex> g(printerLock);
+  return printerName();
+}
+
+void setCurrentPrinter(const std::string& name) {
+  std::lock_guard<std::mutex> g(printerLock);
+  printerName() = name;
+}
+
+bool printSetup(const std::string& title) {
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (!d->take("printer", a, title) || a.text.empty()) return false;
+    setCurrentPrinter(a.text);
+    return true;
+  }
+  ensureApp();
+  QPrinter printer;
+  const std::string now = currentPrinter();
+  if (!now.empty()) printer.setPrinterName(qs(now));
+  QPrintDialog dlg(&printer, QApplication::activeWindow());
+  dlg.setWindowTitle(qs(title));
+  // Set-up only: the printer and its paper, no page range or copies of a document.
+  dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+  if (dlg.exec() != QDialog::Accepted || !printer.outputFileName().isEmpty()) return false;
+  setCurrentPrinter(ss(printer.printerName()));
+  return true;
 }
 
 // --- calendar and calculator -----------------------------------------------------------------

@@ -46,6 +46,15 @@ bool fileDialog(const std::string& title, std::string& path, const std::string& 
 // Multi-select: the chosen files, empty when cancelled.
 std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask = "All Files|*.*");
 
+// The program's current printer: the one printing without a printer of its own goes to ("" = the
+// system's default printer).
+std::string currentPrinter();
+void setCurrentPrinter(const std::string& name);
+// "Print Setup": the printer dialog over the current printer; the printer chosen there becomes the
+// current printer.  Answers false when cancelled (or when the dialog was left printing to a file,
+// which names no printer); the current printer is then unchanged.
+bool printSetup(const std::string& title = "Print Setup");
+
 // "Select a Date": answers the date chosen (an rt::Date day number), or 0 when cancelled.
 int calendar(int date = 0, const std::string& title = "Select a Date");
 // The calculator: answers true and the result in value when the user takes it.

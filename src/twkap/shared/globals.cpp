@@ -25,6 +25,7 @@ thread_local uint8_t ExportMe = 0;
 thread_local uint8_t PdfMe = 0;
 thread_local uint8_t CloseAll = 0;
 thread_local uint8_t PermissionGranted = 0;
+uint8_t AdvisePosting = 0;
 
 rt::String<250> DataPath;
 rt::String<250> ControlPath;

@@ -50,6 +50,9 @@ extern thread_local uint8_t ExportMe;
 extern thread_local uint8_t PdfMe;
 extern thread_local uint8_t CloseAll;
 extern thread_local uint8_t PermissionGranted;
+// Posting advice of a check run to the company's other users: 0 none, 1 a notice, 2 a notice and
+// their clearance before the run may go on (a suite setting).
+extern uint8_t AdvisePosting;
 
 // ---- paths, user and company (per process) -------------------------------------------------------
 

@@ -186,6 +186,8 @@ db::FileDecl<UserFileRecord> withUserFileRecordFields(db::FileDecl<UserFileRecor
       .field("LienWaivers", &R::LienWaivers)
       .addedFrom("PostAPInvoices")
       .field("VoidInvoices", &R::VoidInvoices)
+      .addedFrom("PostAPInvoices")
+      .field("SeeCheckingBalance", &R::SeeCheckingBalance)
       .addedFrom("PostAPInvoices");
   return d;
 }
@@ -209,6 +211,8 @@ db::FileDecl<NetUserRecord> withNetUserRecordFields(db::FileDecl<NetUserRecord> 
       .field("CompanyID", &R::CompanyID)
       .field("Activity", &R::Activity)
       .field("Status", &R::Status)
+      .field("AdviceNotice", &R::AdviceNotice)
+      .field("AdviceReply", &R::AdviceReply)
       .field("Host", &R::Host)
       .field("ProcessID", &R::ProcessID)
       .field("ProcessStart", &R::ProcessStart);

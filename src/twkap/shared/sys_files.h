@@ -156,6 +156,7 @@ struct UserFileRecord {
   uint8_t VoidChecks = 0;
   uint8_t LienWaivers = 0;
   uint8_t VoidInvoices = 0;
+  uint8_t SeeCheckingBalance = 0;
   static inline const db::Key KeyUserID{"KeyUserID"};
 };
 
@@ -174,6 +175,8 @@ struct NetUserRecord {
   rt::String<5> CompanyID;
   rt::String<30> Activity;
   uint8_t Status = 0;
+  uint8_t AdviceNotice = 0;
+  uint8_t AdviceReply = 0;
   rt::String<64> Host;
   int32_t ProcessID = 0;
   rt::String<20> ProcessStart;

@@ -9,6 +9,7 @@
 #include "sample.h"
 #ifdef TWK_REPORT_UI_DRIVER
 #include "ui/driver.h"
+#include "ui/services.h"
 #endif
 
 #include <gmock/gmock.h>
@@ -329,6 +330,31 @@ TEST_F(ReportOutput, PrinterJobToFileMakesEveryCopy) {
               HasSubstr("Pages:           " + std::to_string(2 * r.pageCount())));
   EXPECT_THAT(twk_test::commandOutput("pdftotext -layout '" + path("printed.pdf") + "' -"), HasSubstr("Vendor Listing"));
 }
+
+#ifdef TWK_REPORT_UI_DRIVER
+TEST_F(ReportOutput, PrintingWithoutAPrinterOfItsOwnGoesToThePrinterOfPrintSetup) {
+  report::Report r(sample::listing());
+  sample::run(r, sample::rows(5));
+  {
+    ui::Driver d;
+    d.answerPrinter("No Such Printer 7");
+    ASSERT_TRUE(ui::printSetup());
+    d.answerPrinter("");   // cancelled: the choice stays
+    EXPECT_FALSE(ui::printSetup());
+  }
+  EXPECT_EQ(report::currentPrinterName(), "No Such Printer 7");
+  try {
+    report::printPages(r.pages(), {});
+    ADD_FAILURE() << "printed to a printer that is not there";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "The printer No Such Printer 7 is not available");
+  }
+  // A job to a file or to a printer of its own does not ask the current printer.
+  report::printPages(r.pages(), {.outputFile = path("setup.pdf")});
+  EXPECT_TRUE(fs::exists(path("setup.pdf")));
+  ui::setCurrentPrinter("");
+}
+#endif
 
 TEST_F(ReportOutput, ExportLinesAreWrittenTabDelimited) {
   report::writeExport({"Harbor Construction", "Vendor Listing", "", "ID\tName", "1000\tAcme"}, path("x.txt"));

@@ -13,6 +13,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -301,14 +302,8 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
     win["?GLL:UserID"].items(users);
     // The period spin boxes run from the company's first period to its last.
-    db::Buffer<GLFiscalRecord> p("GLFiscal");
-    db::Access<GLFiscalRecord> pa(p);
-    int first = 0, last = 0;
-    if (pa.Set(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && pa.TryNext() == db::Level::Benign)
-      first = last = int(p.FiscalPeriod.value().toLongLong());
-    if (pa.Set(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && pa.TryPrevious() == db::Level::Benign)
-      last = int(p.FiscalPeriod.value().toLongLong());
-    for (const char* c : {"?GLL:FPFrom", "?GLL:FPTo"}) win[c].range(first, std::max(first, last));
+    const FiscalPeriodBounds fp = fiscalPeriodBounds();
+    for (const char* c : {"?GLL:FPFrom", "?GLL:FPTo"}) win[c].range(fp.first, std::max(fp.first, fp.last));
     accountDesc_ = cr::AccountText(clip(rec_.AccountFrom.str()));
     const ui::Level l = ModuleWindow::Init();
     enableControls();
@@ -356,21 +351,8 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     accountDesc_ = cr::AccountText(clip(rec_.AccountFrom.str()));
     win.displayAll();
   }
-  // The fiscal periods offered in a pop-up list (the periods of the company, first to last).
   void lookupPeriod(rt::Dec<5, 0>& field) {
-    std::vector<int> periods;
-    std::string menu;
-    db::Buffer<GLFiscalRecord> p("GLFiscal");
-    db::Access<GLFiscalRecord> pa(p);
-    pa.Set(GLFiscalRecord::KeyFiscalPeriodUp);
-    while (pa.TryNext() == db::Level::Benign) {
-      const int n = int(p.FiscalPeriod.value().toLongLong());
-      periods.push_back(n);
-      menu += (menu.empty() ? "" : "|") + std::to_string(n) + "  " + cr::PeriodText(n);
-    }
-    if (periods.empty()) return;
-    const int chosen = ui::popup(menu);
-    if (chosen >= 1 && chosen <= int(periods.size())) field = rt::Decimal(periods[size_t(chosen - 1)]);
+    if (const int chosen = BROWSEGLFISCAL()) field = rt::Decimal(chosen);
     enableControls();
   }
   void pickDate(int32_t& d) {

@@ -22,6 +22,8 @@ using vendor_ui::shown;
 
 std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
 
+constexpr const char* kPlainPrinterText = "Press the Print Setup button and switch to another printer which has plain paper for reports.";
+
 class SwapPaper : public ModuleWindow<ui::WindowManager> {
  public:
   explicit SwapPaper(CheckRunState& run)
@@ -32,15 +34,19 @@ class SwapPaper : public ModuleWindow<ui::WindowManager> {
     if (!plain) {
       win.prompt("?TEXT1", "Before printing checks make sure you do one of the following:");
       win.prompt("?TEXT2", "Insert blank checks into the printer for check printing");
+      win.prompt("?TEXT3", "Press the Print Setup button and switch to another printer which has blank checks.");
     } else {
       win.prompt("?TEXT1", run.AlignmentCheck ? "If you do not intend to print real checks at this time, you must do one of the following:"
                                               : "Now that all checks have been printed, you must do one of the following:");
       win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for reports.");
+      win.prompt("?TEXT3", kPlainPrinterText);
     }
     win.buttons();
     win.button("?CONTINUE", "Continue");
+    win.button("?BUTTON1", "Print Setup");
     win.button("?CANCEL", "Cancel Check Run");
     win.end();
+    onAccepted("?BUTTON1", [] { ui::printSetup(); });
     if (plain && run.AlignmentCheck) win["?CANCEL"].hide();
     onAccepted("?CONTINUE", [this] { close(ui::RequestCompleted); });
     onAccepted("?CANCEL", [this] {
@@ -74,9 +80,12 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.check("?VOUCHERCOMPANYADDRESS", "Print Company Address on Voucher", ui::use(address_, "@n1"));
     win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for vouchers.");
+    win.prompt("?TEXT3", kPlainPrinterText);
     win.buttons();
+    win.button("?BUTTON1", "Print Setup");
     win.button("?CONTINUE", "Continue");
     win.end();
+    onAccepted("?BUTTON1", [] { ui::printSetup(); });
     onAccepted("?VOUCHERPAPER", [this] {
       win["?VOUCHERPAPER"].update();
       showNumber();
@@ -90,6 +99,12 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
   }
   bool continued() const { return continued_; }
 
+  // The close box closes as "Continue" does: blank paper without a voucher number stays open.
+  ui::Level TakeCloseEvent() override {
+    if (event() == ui::Event::CloseWindow && !continued_ && !take()) cantCloseNow();
+    return ModuleWindow::TakeCloseEvent();
+  }
+
  private:
   void showNumber() {
     const bool blank = paper_ == "Blank";
@@ -97,11 +112,15 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void finish() {
+    if (take()) close(ui::RequestCompleted);
+  }
+  // The choices go to the run; false (the number focused) for blank paper without a number.
+  bool take() {
     win["?VOUCHERNUMBER"].update();
     win["?VOUCHERCOMPANYADDRESS"].update();
     if (paper_ == "Blank" && number_ == 0) {
       win["?VOUCHERNUMBER"].focus();
-      return;
+      return false;
     }
     run_.VoucherPaper = paper_;
     run_.VoucherNumber = number_;
@@ -113,7 +132,7 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
       run_.VoucherMode.clear();
     }
     continued_ = true;
-    close(ui::RequestCompleted);
+    return true;
   }
   CheckRunState& run_;
   std::string paper_;
@@ -149,8 +168,13 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     win.button("?CANCEL", "&Undo Check Run");
     win.button("?HELP", "&Help");
     win.end();
-    list1_ = makeList("?LIST1", printed_, buf1_, src1_, true);
-    list2_ = makeList("?LIST2", again_, buf2_, src2_, false);
+    list1_ = makeList("?LIST1", buf1_, src1_, true);
+    list2_ = makeList("?LIST2", buf2_, src2_, false);
+    // A double-click or a drag moves a check to the other list.
+    win["?LIST1"].alert(ui::MouseLeft2);
+    win["?LIST2"].alert(ui::MouseLeft2);
+    list1_->dragId("FromList1").dropIds({"FromList2"});
+    list2_->dragId("FromList2").dropIds({"FromList1"});
     onAccepted("?REPRINTTYPE", [this] {
       win["?REPRINTTYPE"].update();
       if (type_ == "R") moveAll(again_, printed_);
@@ -180,16 +204,28 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
   }
   ReprintChoice choice() const { return choice_; }
 
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::MouseLeft2) {
+      if (field("?LIST1")) moveOne(*list1_, buf1_, printed_, again_);
+      if (field("?LIST2")) moveOne(*list2_, buf2_, again_, printed_);
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::Dropped) {
+      if (field("?LIST2") && dropped() == "FromList1" && list1_->selectRow(list1_->dragRow())) moveOne(*list1_, buf1_, printed_, again_);
+      if (field("?LIST1") && dropped() == "FromList2" && list2_->selectRow(list2_->dragRow())) moveOne(*list2_, buf2_, again_, printed_);
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
  private:
-  std::unique_ptr<ui::Browse> makeList(const char* eq, std::vector<PayEntry>& rows, PayEntry& buf, ui::VectorSource<PayEntry>& src,
-                                       bool withNumber) {
+  std::unique_ptr<ui::Browse> makeList(const char* eq, PayEntry& buf, ui::VectorSource<PayEntry>& src, bool withNumber) {
     auto b = std::make_unique<ui::Browse>(*this, win[eq], src);
     b->column("", "Vendor", shown([&buf] { return std::to_string(buf.vendorId); }), 30, ui::Align::Right);
     b->column("", "Name", shown([&buf] { return buf.vendorName; }), 90);
     b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 75, ui::Align::Right);
     if (withNumber) b->column("", "Check #", shown([&buf] { return buf.checkNo; }), 40);
     b->onPage(greenBar);
-    (void)rows;
     return b;
   }
   void refresh() {

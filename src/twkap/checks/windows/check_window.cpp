@@ -11,6 +11,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/checks/check_run.h"
+#include "twkap/checks/posting_advice.h"
 #include "twkap/checks/windows/check_dialogs.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
@@ -18,6 +19,8 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/windows/fiscal_period_list.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -77,7 +80,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   explicit CheckPrinting(PostingProtocol& lock) : ModuleWindow("Check Printing", "CheckOptions"), run_(CheckRun()), lock_(lock) {
     win.row();
     win.entry("?OFFSETDATE", "Post to the following date && fiscal period:", ui::use(offsetDate_, "@d2"));
-    win.entry("?POSTINGFP", "", ui::use(postingFP_, "@n3"));
+    win.spin("?POSTINGFP", "", ui::use(postingFP_, "@n3"), 0, 999).width(30);
+    win.button("?CALLLOOKUP:2", "...", "Select a fiscal period").width(14);
     win.string("?POSTINGFPDESC", shown([this] {
                  auto p = period(postingFP_);
                  return p ? p->description : std::string();
@@ -89,12 +93,16 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.check("?INCLUDEJOBINFO", "Print Job Number and Name for Job Invoices", ui::use(includeJobInfo_, "@n1"));
     win.end();
     win.row();
-    win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12"));
-    win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2"));
-    win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15"));
-    win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11"));
+    win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12")).width(50);
+    win.button("?CALLLOOKUP", "...", "Select a checking account").width(14);
+    win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2")).width(50);
+    win.button("?POPCALENDAR:2", "...", "Select a Date").width(14);
+    win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15")).width(55);
+    win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11")).width(45);
     win.dropList("?PRINTHEIGHT", "Laser Print Height", ui::use(printHeight_, "@s7"))
         .items({"Highest", "Higher", "Normal", "Lower", "Lowest"});
+    win.prompt("?ACCOUNTBALANCEPROMPT", "Current Balance");
+    win.string("?ACCOUNTBALANCE", shown([this] { return amountText(balance_); }));
     win.end();
     win.row();
     win.check("?SELECTVENDOR", "Print for Selected Vendors", ui::use(selectVendor_, "@n1"));
@@ -127,6 +135,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.prompt("?HANDPROMPT", "Hand Payments that Will Be Processed During Check Run");
     win.list("?HANDCHECKLIST");
     win.buttons();
+    win.button("?TRAINING", "Play training video");
     win.button("?OKBUTTON", "&Print Checks");
     win.button("?PREVIEW", "Preview");
     win.button("?ALIGNMENT", "Print &Alignment Check");
@@ -135,8 +144,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.button("?HELP", "&Help");
     win.end();
 
-    list1_ = makeList("?LIST1", available_, buf1_, src1_);
-    list2_ = makeList("?LIST2", run_.PayQueue, buf2_, src2_);
+    // Without job cost the job column of the available checks has no heading.
+    list1_ = makeList("?LIST1", buf1_, src1_, GENERIC ? "" : "Job ID");
+    list2_ = makeList("?LIST2", buf2_, src2_, "Job ID");
     // A double-click or a drag moves a check to the other list.
     win["?LIST1"].alert(ui::MouseLeft2);
     win["?LIST2"].alert(ui::MouseLeft2);
@@ -181,6 +191,19 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       win["?POSTINGFP"].update();
       win.displayAll();
     });
+    onNewSelection("?POSTINGFP", [this] {
+      win["?POSTINGFP"].update();
+      win.displayAll();
+    });
+    onAccepted("?CALLLOOKUP:2", [this] { lookupPeriod(); });
+    onAccepted("?CALLLOOKUP", [this] { lookupAccount(); });
+    win["?POSTINGFP"].alert(ui::F2Key);
+    win["?ACCOUNTFIELD"].alert(ui::F2Key);
+    onAccepted("?TRAINING", [] { playTraining("APChecks"); });
+    onAccepted("?POPCALENDAR:2", [this] {
+      if (const int d = ui::calendar(checkDate_, "Select a Date")) checkDate_ = d;
+      win.displayAll();
+    });
     onAccepted("?ADD", [this] { moveOne(*list1_, buf1_, available_, run_.PayQueue); });
     onAccepted("?DELETE", [this] { moveOne(*list2_, buf2_, run_.PayQueue, available_); });
     onAccepted("?ADDALL", [this] { moveAll(available_, run_.PayQueue); });
@@ -201,17 +224,29 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     currentFP_ = uint16_t(centsOf(sys.CurrentFP) / 100);
     postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
-    bySub_ = false;
+    bySub_ = sys.SubSummaryDefault != 0;   // the company's default for the subcontract summary
     byJob_ = false;
     selectVendor_ = false;
-    includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
+    // The job options belong to job cost; without it the stub's job text keeps its last setting.
+    for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"}) win[eq].hide(GENERIC != 0);
+    if (!GENERIC) includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
+    seeBalance_ = maySeeBalance();
+    for (const char* eq : {"?ACCOUNTBALANCE", "?ACCOUNTBALANCEPROMPT"}) win[eq].hide(!seeBalance_);
     loadAccount();
     regroup();
     showUserGroup();
+    win["?POSTINGFP"].range(fiscalPeriodBounds().first, 999);
+    // Posting advice: a refused clearance closes the window at once.
+    if (!adviseOthers([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); })) post(ui::Event::CloseWindow);
     return l;
   }
 
   ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::F2Key) {
+      if (field("?POSTINGFP")) lookupPeriod();
+      if (field("?ACCOUNTFIELD")) lookupAccount();
+      return ui::Level::Notify;
+    }
     if (event() == ui::Event::AlertKey && keyCode() == ui::MouseLeft2) {
       if (field("?LIST1")) moveOne(*list1_, buf1_, available_, run_.PayQueue);
       if (field("?LIST2")) moveOne(*list2_, buf2_, run_.PayQueue, available_);
@@ -231,20 +266,23 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     releaseMarks();
     storePrintHeight();
     rt::putIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", includeJobInfo_ ? "1" : "0");
+    endAdvice([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); });
     lock_.end();
     return ModuleWindow::Kill();
   }
 
  private:
-  std::unique_ptr<ui::Browse> makeList(const char* eq, std::vector<PayEntry>& rows, PayEntry& buf, ui::VectorSource<PayEntry>& src) {
-    (void)rows;
+  std::unique_ptr<ui::Browse> makeList(const char* eq, PayEntry& buf, ui::VectorSource<PayEntry>& src, const char* jobHeading) {
     auto b = std::make_unique<ui::Browse>(*this, win[eq], src);
     b->column("", "Vendor", shown([&buf] { return std::to_string(buf.vendorId); }), 30, ui::Align::Right);
     b->column("", "Name", shown([&buf] { return buf.vendorName; }), 100);
-    b->column("", "Job ID", shown([&buf] { return buf.jobId; }), 35);
+    b->column("", jobHeading, shown([&buf] { return buf.jobId; }), 35);
     b->column("", "Co-Payee", shown([&buf] { return buf.coPayeeName; }), 60);
-    b->column("", "EFT", shown([&buf] { return std::string(buf.eft ? "EFT" : ""); }), 20);
+    b->column("", "EFT", shown([] { return std::string(); }), 20);
     b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 50, ui::Align::Right);
+    // The check or EFT picture of each row.
+    b->icons({"~Checkoff.ico", "~eft.ico"});
+    b->onRow([&buf](ui::Row& row) { row.cells[4].icon = buf.eft ? 2 : 1; });
     b->onPage(greenBar);
     return b;
   }
@@ -277,6 +315,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     };
     std::stable_sort(available_.begin(), available_.end(), byName);
     std::stable_sort(run_.PayQueue.begin(), run_.PayQueue.end(), byName);
+    std::stable_sort(handRows_.begin(), handRows_.end(), [this](const HandPayment& a, const HandPayment& b) {
+      return vendorSort_ == 2 ? a.vendorId < b.vendorId : rt::upper(a.vendorName) < rt::upper(b.vendorName);
+    });
   }
   void refresh() {
     sortLists();
@@ -316,6 +357,53 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win[eq].update();
     regroup();
   }
+  // The current user's right to see the checking account's balance.
+  static bool maySeeBalance() {
+    Local<UserFileRecord> u("UserFile");
+    u.buf.UserID = UserID.str();
+    return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.SeeCheckingBalance == 1;
+  }
+  // The account's balance in the latest fiscal period; an account without a balance record there
+  // shows 0.00.
+  void loadBalance() {
+    balance_ = rt::Decimal();
+    if (!seeBalance_) return;
+    Local<GLFiscalRecord> f("GLFiscal");
+    if (f.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign || f.acc.TryNext() != db::Level::Benign) return;
+    Local<GLBalRecord> b("GLBal");
+    b.buf.Account = account_;
+    b.buf.FiscalPeriod = f.buf.FiscalPeriod.value();
+    if (b.acc.TryFetch(GLBalRecord::KeyAccountFP) == db::Level::Benign) balance_ = b.buf.Balance.value();
+  }
+  void lookupPeriod() {
+    if (const int chosen = BROWSEGLFISCAL()) postingFP_ = uint16_t(chosen);
+    win.displayAll();
+  }
+  void lookupAccount() {
+    GLM.clear();
+    GLM.Account = account_;
+    // The whole chart of accounts; the caller's filter comes back afterwards.
+    const std::string callers = ReportFilter.str();
+    ReportFilter = "";
+    ui::GlobalRequest = ui::SelectRecord;
+    BROWSEGLMASTER();
+    ReportFilter = callers;
+    if (ui::GlobalResponse == ui::RequestCompleted) {
+      account_ = rt::clip(GLM.Account.str());
+      loadAccount();
+    }
+    win.displayAll();
+  }
+  // "Overdraft Warning": the checks of the run against the balance shown; false stops the run.
+  bool overdraftAccepted() {
+    if (!seeBalance_) return true;
+    const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
+    if (centsOf(runTotal) <= centsOf(balance_)) return true;
+    auto money = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::Picture("@n$-15.2").format(d))); };
+    return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
+                           money(balance_) + ".|Do you wish to continue with the check run?",
+                       "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;
+  }
   void loadAccount(bool lookup = false) {
     Local<GLMasterRecord> g("GLMaster");
     g.buf.Account = account_;
@@ -337,6 +425,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       firstCheck_ = int64_t(centsOf(g.buf.NextCheckNumber) / 100);
       voucherNumber_ = int64_t(centsOf(g.buf.NextVoucherNumber) / 100);
     }
+    loadBalance();
     chooseCheckFormat(run_, account_);
     showPrintHeight();
     refresh();
@@ -509,7 +598,13 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     // A run that could not be posted is never printed.
     if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
+    tellNegative();
+    storePrintHeight();
+    SelectedFiscalPeriod = postingFP_;
+    if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
+    if (!preview && !overdraftAccepted()) return;
     if (!preview) {
+      adviseRunStarted([](const std::string& t) { ui::message(t, "Check Printing", ui::Icon::Exclamation); });
       // A company whose ledgers disagree prints no checks.
       CloseAll = 0;
       suite::twkmisc::DATAINTEGRITYPROGRESS();
@@ -518,10 +613,6 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         return;
       }
     }
-    tellNegative();
-    storePrintHeight();
-    SelectedFiscalPeriod = postingFP_;
-    if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
     run_.CheckingAccount = account_;
     run_.CheckDate = checkDate_;
     run_.FirstCheck = firstCheck_;
@@ -595,6 +686,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   void alignment() {
     updateAll();
+    storePrintHeight();
     run_.CheckingAccount = account_;
     run_.CheckDate = checkDate_;
     told(PRINTALIGNMENTAPCHECK(run_, output(false), standardDialogs()));
@@ -620,6 +712,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   int vendorSort_ = 1;
   std::string account_, printHeight_ = "Normal";
   int64_t firstCheck_ = 0, voucherNumber_ = 0;
+  bool seeBalance_ = false;
+  rt::Decimal balance_;
 };
 
 }  // namespace

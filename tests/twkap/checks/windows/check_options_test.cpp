@@ -1,0 +1,301 @@
+// The "Check Printing" window around the run: the printer set-up of its paper dialogs, the
+// checking account's balance and the overdraft warning, the fiscal-period list, the training video
+// and the posting advice to the company's other users.
+#include <cstdlib>
+#include <filesystem>
+
+#include "../fixture.h"
+#include "rt/ini.h"
+#include "test_layout.h"
+#include "twkap/checks/windows/check_windows.h"
+#include "twkap/shared/windows/fiscal_period_list.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/services.h"
+
+namespace checks_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class Options : public CheckCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    CheckCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = std::filesystem::current_path().string();
+    ui::setCurrentPrinter("");
+    AdvisePosting = 0;
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.CheckFormat = "9020";
+      s.DefaultCheckingAccount = "1000";
+      s.AttachmentFolder = path() + ".attachments";
+    });
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    ui::setCurrentPrinter("");
+    AdvisePosting = 0;
+    CheckCompany::TearDown();
+  }
+  void balanceRight(const char* user, uint8_t right) {
+    update<UserFileRecord>("UserFile", [user](UserFileRecord& u) { return u.UserID.str() == user; },
+                           [right](UserFileRecord& u) { u.SeeCheckingBalance = right; });
+  }
+  static void balance(const char* account, int period, long long cents) {
+    GLBalRecord b;
+    b.Account = account;
+    b.FiscalPeriod = rt::Decimal(period);
+    b.Balance = rt::Decimal::fromScaled(cents, 2);
+    put("GLBal", b);
+  }
+  bool wasShown(const std::string& part) const {
+    for (const auto& m : drv.shown())
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+  static NetUserRecord netRow(const std::string& user) {
+    for (const auto& r : all<NetUserRecord>("NetUser"))
+      if (r.UserID.str() == user) return r;
+    return {};
+  }
+  static std::string postingAlert() {
+    return rt::getIni((std::filesystem::path(ControlPath.str()) / "NetNotify.ini").string(), CompanyID.str(), "Posting Alert", "");
+  }
+  ui::Driver drv;
+};
+
+TEST_F(Options, PrintSetupChoosesThePrinterOfThePaperDialogs) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{1000}}, pay::Eft);
+  update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
+                       [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    // The check and the EFT payment show their pictures in the list of checks.
+    const auto rows = s.browse("?LIST1").rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[4].icon, 1);
+    EXPECT_EQ(rows[1].cells[4].icon, 2);
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      EXPECT_EQ(p.text("?TEXT3"), "Press the Print Setup button and switch to another printer which has blank checks.");
+      drv.answerPrinter("");              // cancelled: the printer stays
+      p.press("?BUTTON1");
+      EXPECT_EQ(ui::currentPrinter(), "");
+      drv.answerPrinter("Check Laser");
+      p.press("?BUTTON1");
+      EXPECT_EQ(ui::currentPrinter(), "Check Laser");
+      p.press("?CONTINUE");
+    });
+    drv.onOpen("Electronic Funds Transfer Vouchers", [&](ui::Screen& v) {
+      EXPECT_EQ(v.text("?TEXT3"), "Press the Print Setup button and switch to another printer which has plain paper for reports.");
+      drv.answerPrinter("Office Plain");
+      v.press("?BUTTON1");
+      // The close box closes as Continue does: blank paper needs a number first.
+      v.choose("?VOUCHERPAPER", 2);
+      v.type("?VOUCHERNUMBER", "0");
+      v.close();
+      EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
+      v.choose("?VOUCHERPAPER", 1);
+      v.close();
+    });
+    drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
+      EXPECT_EQ(ui::currentPrinter(), "Office Plain");
+      EXPECT_EQ(p.text("?TEXT3"), "Press the Print Setup button and switch to another printer which has plain paper for reports.");
+      drv.answer(1);   // "The checks were previewed ..."
+      p.press("?CONTINUE");
+    });
+    s.press("?PREVIEW");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_TRUE(wasShown("Preview|"));   // the vouchers printed after the checks
+  int setups = 0;
+  for (const auto& m : drv.shown()) setups += m == "printer|Print Setup";
+  EXPECT_EQ(setups, 3);
+}
+
+TEST_F(Options, TheBalanceIsShownOnlyWithTheRightAndWarnsOfAnOverdraft) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  balance("1000", 1, 99999999);
+  balance("1000", 2, 50000);   // the latest period: 500.00 against checks of 650.00
+  balance("1010", 2, 100000000);
+  // Without the right: no balance and no warning.
+  balanceRight("ANN", 0);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?ACCOUNTBALANCE"));
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  balanceRight("ANN", 1);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?ACCOUNTBALANCE"));
+    EXPECT_NE(s.text("?ACCOUNTBALANCE").find("500.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
+    drv.answer(2);   // "Overdraft Warning": No
+    s.press("?OKBUTTON");
+    // Another account shows its own balance; an account without one shows nothing owed.
+    s.type("?ACCOUNTFIELD", "1010");
+    EXPECT_NE(s.text("?ACCOUNTBALANCE").find("1,000,000.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
+    s.type("?ACCOUNTFIELD", "5000");
+    EXPECT_NE(s.text("?ACCOUNTBALANCE").find("0.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_TRUE(wasShown("Overdraft Warning|You have selected to print checks totaling $650.00;|however, your account balance is only "
+                       "$500.00.|Do you wish to continue with the check run?"));
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+  // Yes goes on with the run.
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);   // "Overdraft Warning": Yes
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
+}
+
+TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {
+  selected({.vendor = 1}, {{40000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    drv.answerMenu(2);   // "2  ... (CLOSED)"
+    s.press("?CALLLOOKUP:2");
+    EXPECT_EQ(s.text("?POSTINGFP"), "2");
+    drv.answerMenu(1);
+    s.key("?POSTINGFP", ui::F2Key);
+    EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    drv.answerMenu(0);   // dismissed: the period stays
+    s.press("?CALLLOOKUP:2");
+    EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool listed = false;
+  for (const auto& m : drv.shown()) listed |= m.rfind("popup|1  ", 0) == 0 && m.find("|2  ") != std::string::npos && m.find("(CLOSED)") != std::string::npos;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(fiscalPeriodBounds().first, 1);
+  EXPECT_EQ(fiscalPeriodBounds().last, 2);
+}
+
+TEST_F(Options, TheTrainingVideoOfTheCheckRunPlays) {
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?TRAINING");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_TRUE(wasShown("The training video \"APChecks\" is not installed."));
+}
+
+TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
+  NetUserRecord bob;
+  bob.UserID = "BOB";
+  bob.CompanyID = CompanyID.str();
+  put("NetUser", bob);
+  NetUserRecord elsewhere = bob;
+  elsewhere.UserID = "NOP";
+  elsewhere.CompanyID = "C2";
+  put("NetUser", elsewhere);
+  selected({.vendor = 1}, {{40000}});
+  AdvisePosting = 1;
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(netRow("ANN").Status, 1);
+    EXPECT_EQ(netRow("ANN").Activity.str(), "posting A/P Checks");
+    EXPECT_EQ(netRow("BOB").AdviceNotice, 1);
+    EXPECT_EQ(netRow("NOP").AdviceNotice, 0);   // another company's user
+    EXPECT_EQ(postingAlert(), "1");
+    s.press("?CANCELBUTTON");
+  });
+  update<NetUserRecord>("NetUser", [](NetUserRecord& r) { return r.UserID.str() == "BOB"; }, [](NetUserRecord& r) { r.AdviceReply = 1; });
+  CheckOptions();
+  EXPECT_EQ(netRow("ANN").Status, 0);
+  EXPECT_EQ(netRow("ANN").Activity.str(), "");
+  EXPECT_EQ(netRow("BOB").AdviceReply, 0);
+  EXPECT_EQ(postingAlert(), "0");
+}
+
+TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
+  NetUserRecord bob;
+  bob.UserID = "BOB";
+  bob.CompanyID = CompanyID.str();
+  put("NetUser", bob);
+  selected({.vendor = 1}, {{40000}});
+  AdvisePosting = 2;
+  bool opened = false;
+  // "Posting Clearance" answers its default, No.
+  drv.onOpen("Check Printing", [&](ui::Screen&) { opened = true; });
+  CheckOptions();
+  EXPECT_TRUE(opened);
+  bool asked = false;
+  for (const auto& m : shown) asked |= m.title == "Posting Clearance";
+  EXPECT_TRUE(asked);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);   // the grouped checks are released
+  EXPECT_EQ(netRow("ANN").Status, 0);
+  EXPECT_EQ(netRow("ANN").Activity.str(), "");
+  EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
+}
+
+TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
+  selected({.vendor = 1}, {{40000}});
+  for (uint8_t generic : {0, 1}) {
+    GENERIC = generic;
+    // The subcontract summary starts as the company's default.
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.SubSummaryDefault = generic ? 0 : 1; });
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"})
+        EXPECT_EQ(s.hidden(eq), generic == 1) << eq;
+      EXPECT_EQ(s.control("?SEPARATECHECKSBYSUB").value(), generic ? "0" : "1");
+      // The check date from the calendar.
+      drv.answerDate(rt::date(3, 15, 2026));
+      s.press("?POPCALENDAR:2");
+      EXPECT_EQ(s.text("?CHECKDATE"), "3/15/2026");
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
+  GENERIC = 0;
+}
+
+TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
+      r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
+      r.doubleClick("?LIST1", 2);    // check 1002 to the reprint list
+      EXPECT_EQ(r.rows("?LIST1").size(), 2u);
+      ASSERT_EQ(r.rows("?LIST2").size(), 1u);
+      r.doubleClick("?LIST2", 1);    // and back
+      EXPECT_EQ(r.rows("?LIST2").size(), 0u);
+      r.doubleClick("?LIST1", 2);
+      r.type("?NEXTBLANKCHECK:2", "1020");
+      r.press("?REPRINT");
+    });
+    drv.answer(1);   // the second time: Yes
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1003", "1020"}));
+}
+
+}  // namespace
+}  // namespace checks_test
