@@ -360,17 +360,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   ui::Browse& list() { return *list_; }
 
  private:
-  // The highlighted invoice in API, and its vendor in APV (a row fetched again brings only the
-  // invoice back, so the vendor is read for it).
-  uint32_t current() {
-    if (!list_->fetchSelected()) return 0;
-    if (APV.VendorID != API.VendorID) {
-      APV.clear();
-      APV.VendorID = API.VendorID;
-      if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) APV.clear();
-    }
-    return API.InvoiceID;
-  }
+  // The highlighted invoice in API, and its vendor in APV.
+  uint32_t current() { return list_->fetchSelected() ? API.InvoiceID : 0; }
   void highlight(uint32_t id) {
     API.clear();
     API.InvoiceID = id;
