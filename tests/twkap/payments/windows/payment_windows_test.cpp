@@ -1,7 +1,12 @@
 // Payment selection and the void windows, driven as a user drives them.
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "fixture.h"
+#include "rt/settings.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -19,6 +24,7 @@ class Windows : public PayCompany {
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
     pay::PayMOD() = {};
+    PaymentHoldReason().clear();
     VoidVendor() = 0;
     VoidCheckNumber().clear();
     GlobalReportLimit = 0;
@@ -67,7 +73,7 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
     // a hold: the reason asked, the Select button refused
     s.select("?List", rowOf(s, "?List", b, kRef));
     drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
-      h.type("?HoldReason", "Missing lien waiver");
+      h.type("?MOD:HoldReason", "Missing lien waiver");
       h.press("?PlaceHold");
     });
     s.press("?Hold");
@@ -91,6 +97,75 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
     s.close();
   });
   APPaySelect();
+}
+
+TEST_F(Windows, HoldsAskTheirReasonOnceAndOfferItAgain) {
+  const uint32_t a = posted({}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.press("?ReleaseHold");   // not held: nothing to do
+    EXPECT_EQ(stored(a).HoldPayment, 0);
+    drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
+      EXPECT_EQ(trim(h.text("?MOD:HoldReason")), "");
+      h.type("?MOD:HoldReason", "Missing lien waiver");
+      h.press("?PlaceHold");
+    });
+    s.press("?Hold");
+    EXPECT_EQ(stored(a).HoldPayment, 1);
+    EXPECT_EQ(stored(a).HoldReason.str(), "Missing lien waiver");
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.press("?Hold");   // held already: no question
+
+    s.select("?List", rowOf(s, "?List", b, kRef));
+    drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
+      EXPECT_EQ(h.text("?MOD:HoldReason"), "Missing lien waiver") << "the last reason is offered again";
+      h.type("?MOD:HoldReason", "Wrong amount");
+      h.press("?Cancel");
+    });
+    s.press("?Hold");
+    EXPECT_EQ(stored(b).HoldPayment, 0) << "a cancelled hold leaves the invoice as it was";
+    EXPECT_EQ(PaymentHoldReason(), "Missing lien waiver");
+
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.press("?ReleaseHold");
+    EXPECT_EQ(stored(a).HoldPayment, 0);
+    EXPECT_EQ(stored(a).HoldReason.str(), "");
+    s.close();
+  });
+  APPaySelect();
+}
+
+// The places the windows close at, read back from a settings file of the test's own.
+TEST_F(Windows, TheIconLegendOpensAboveTheCallersBottomEdge) {
+  posted({}, {{10000}});
+  const auto folder = std::filesystem::temp_directory_path() / ("twk_legend_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  rt::INIClass places;
+  places.Init("places.ini", 0, 0, folder);
+  rt::INIClass* before = rt::setSettings(&places);
+  int du2 = 0, du170 = 0;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.onOpen("Legend of Payment Type Icons", [&](ui::Screen& l) {
+      du2 = l.manager().win.duX(2);
+      du170 = l.manager().win.duY(170);
+      EXPECT_EQ(l.browse("?Legend").selected(), 1);
+      const auto rows = l.rows("?Legend");
+      ASSERT_EQ(rows.size(), 6u);
+      EXPECT_EQ(rows[1][1], "Invoice will be paid by EFT (voucher will be printed and ACH file will be generated)");
+      l.press("?Close");
+    });
+    s.press("?Legend");
+    s.close();
+  });
+  APPaySelect();
+  rt::WindowPlace caller, legend;
+  EXPECT_TRUE(places.Fetch("APPaySelect", caller));
+  EXPECT_TRUE(places.Fetch("ViewPaymentIconLegend", legend));
+  rt::setSettings(before);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(legend.x, caller.x + du2);
+  EXPECT_EQ(legend.y, caller.y + caller.height - du170);
 }
 
 TEST_F(Windows, HandCheckAndCardPayments) {
