@@ -522,30 +522,40 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                   "Invoice Held!");
       return;
     }
+    // A new hand payment starts blank; a change of one starts from what the invoice holds.
     auto& mod = pay::PayMOD();
-    mod.kind = pay::HandCheck;
+    auto hand = [&mod](uint8_t kind, std::string number, int32_t date, std::string account) {
+      mod.kind = kind;
+      mod.handCheckNumber = std::move(number);
+      mod.handCheckDate = date;
+      mod.handCheckAccount = std::move(account);
+    };
+    hand(pay::HandCheck, "", 0, "");
     if (!API.PendingPayments.isZero()) {
       const std::string was = rt::clip(API.PendingHandCheck.str());
-      if (!was.empty() && was != "Card") {
-        if (prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
-                             ".|Do you wish to change the payment selection?",
-                         "Change Payment Selection Information?", "&Yes|&No", 1) != 1)
-          return;
-        mod.handCheckNumber = was;
-      } else if (was == "Card") {
-        if (prompts_.ask("This invoice has already been selected for |payment by credit card.|Do you wish to change the payment selection?",
-                         "Change Payment Selection Information?", "&Yes|&No", 1) != 1)
-          return;
-        mod.kind = pay::Card;
-      } else if (prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice as paid by hand check?",
-                              "Select for Payment by Handcheck?", "&Yes|&No", 1) != 1) {
+      bool yes;
+      if (!was.empty() && was != "Card")
+        yes = prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
+                               ".|Do you wish to change the payment selection?",
+                           "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
+      else if (was == "Card")
+        yes = prompts_.ask("This invoice has already been selected for |payment by credit card.|Do you wish to change the payment selection?",
+                           "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
+      else
+        yes = prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice as paid by hand check?",
+                           "Select for Payment by Handcheck?", "&Yes|&No", 1) == 1;
+      if (!yes) {
+        win["?List"].focus();
         return;
       }
+      if (!was.empty())
+        hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
     }
     DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
     GetHandcheckInfo();
     if (HandCancelled()) {
-      mod.kind = pay::CheckRun;
+      hand(pay::CheckRun, "", 0, "");
+      win["?List"].focus();
       return;
     }
     pay::PayValues v = mod;

@@ -170,13 +170,14 @@ TEST_F(Windows, TheIconLegendOpensAboveTheCallersBottomEdge) {
 
 TEST_F(Windows, HandCheckAndCardPayments) {
   const uint32_t a = posted({}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{5000}});
   GLMasterRecord card;
   card.Account = "2300";
   card.Description = "Company card";
   card.Type = "V";
   put("GLMaster", card);
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
-    s.select("?List", 1);
+    s.select("?List", rowOf(s, "?List", a, kRef));
     drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
       h.type("?HandCheckAccount", "");
       h.press("?OK");   // no number: the dialog stays open
@@ -189,11 +190,23 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     EXPECT_EQ(pending(a)[0].HandCheck, 1);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "1201");
     EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1000");
-    EXPECT_EQ(s.browse("?List").rows()[0].cells[0].icon, 5);
+    EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 5);
+
+    // another invoice's hand payment starts blank, and cancelled records nothing
+    s.select("?List", rowOf(s, "?List", b, kRef));
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(trim(h.text("?HandCheckNumber")), "");
+      h.type("?HandCheckDate", "06/01/2026");
+      h.press("?Cancel");
+    });
+    s.press("?HandCheck");
+    EXPECT_TRUE(pending(b).empty());
 
     drv.answer(1);   // change the hand check selection: yes
-    s.select("?List", 1);
+    s.select("?List", rowOf(s, "?List", a, kRef));
     drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(h.text("?HandCheckNumber"), "1201") << "the change starts from the invoice's hand check";
+      EXPECT_EQ(trim(h.text("?HandCheckDate")), "6/15/2026");
       h.choose("?HandPaymentType", 2);
       EXPECT_EQ(h.text("?HandCheckNumber"), "Card");
       EXPECT_EQ(h.text("?HandCheckAccount"), "2300");
@@ -203,6 +216,7 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     ASSERT_EQ(pending(a).size(), 1u);
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
+    EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 6);
     drv.answer(1);   // "HandCheck Reminder" as the window closes
     s.close();
   });
