@@ -427,7 +427,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       APVD.clear();
       APVD.Posted = 0;
     });
-    src_.order({"APVD:Posted", "APVD:RecordID"});
+    src_.order({"APVD:Posted", "APVD:CheckNumber"});
     list_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], src_);
     list_->column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
     list_->column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
@@ -442,7 +442,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     cancelButton("?CLOSE", ui::RequestCompleted);
     onAccepted("?INSERT:2", [this] { add(); });
     onAccepted("?CHANGE:2", [this] { change(); });
-    onKey("?BROWSE:1", ui::InsertKey, [this] { add(); });
+    onKey("", ui::InsertKey, [this] { add(); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { add(); });
     onAccepted("?DELETE:2", [this] { remove(); });
     onAccepted("?POST", [this] { post(); });
     onAccepted("?PRINT", [] { PrintVoidList(); });
@@ -456,7 +457,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level Init() override {
     win["?BROWSE:1"].alert(ui::MouseLeft2);
-    win["?BROWSE:1"].alert(ui::InsertKey);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {

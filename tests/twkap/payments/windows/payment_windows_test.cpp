@@ -601,6 +601,29 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
+  for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
+    APVoidRecord v;
+    v.RecordID = record;
+    v.VendorID = 1;
+    v.CheckNumber = check;
+    v.VoidMethod = "V";
+    put("APVoid", v);
+  }
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    const auto rows = s.rows("?BROWSE:1");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "7001");
+    EXPECT_EQ(rows[1][0], "7002");
+    EXPECT_EQ(rows[2][0], "Card");
+    drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.key("", ui::AltKey | ui::letterKey('I'));
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
+    s.close();
+  });
+  BrowseAPVoid();
+}
+
 TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
   batch(1);
   invoice(1, 2, {{"G/L Account", "5100", 12000}});
