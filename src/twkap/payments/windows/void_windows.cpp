@@ -181,7 +181,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
     win.row();
-    win.string("?APVD:CheckDate", shown([this] { return "Check Date " + date(chosen_.checkDate); }));
+    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d1b"));
+    win.button("?PopCalendar", "...", "Select a Date").width(16);
     win.end();
     win.row();
     win.group("?HistoryGroup", "Accounts Payable History File Information");
@@ -231,6 +232,14 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
       }
     });
     onKey("?APVD:VendorID", ui::F2Key, [this] { press("?CallLookup"); });
+    // a date typed or picked processes the chosen check again (which takes the check's own date)
+    onAccepted("?APVD:CheckDate", [this] { chooseCheck(); });
+    onAccepted("?PopCalendar", [this] {
+      if (const int d = ui::calendar(chosen_.checkDate ? chosen_.checkDate : rt::today(), "Select a Date")) {
+        chosen_.checkDate = d;
+        chooseCheck();
+      }
+    });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
   }
@@ -256,7 +265,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
             chosen_.account = c.account;
         showDetail();
       }
-      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo"}) win[eq].disable();
+      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
       if (request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
     } else {
       vendor_ = VoidVendor();

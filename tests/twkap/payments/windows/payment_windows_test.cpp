@@ -591,6 +591,12 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
     EXPECT_NE(f.text("?APVD:NetAmount").find("250.00"), std::string::npos) << f.text("?APVD:NetAmount");
     EXPECT_NE(f.text("?NETGLTAMOUNT").find("250.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
     EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO1").text(), "Void Both Check and Invoice");
+    // a date typed over the check's processes the chosen check again, with the check's own date
+    const std::string checkDate = f.text("?APVD:CheckDate");
+    EXPECT_FALSE(trim(checkDate).empty());
+    f.type("?APVD:CheckDate", "1/2/2020");
+    EXPECT_EQ(f.text("?APVD:CheckDate"), checkDate);
+    EXPECT_EQ(f.rows("?LIST3").size(), 1u);
     f.choose("?APVD:VoidMethod", 2);   // reset the invoice to open
     f.type("?APVD:VoidReason", "Lost");
     f.press("?OK");
