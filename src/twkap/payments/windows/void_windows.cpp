@@ -463,8 +463,13 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
     onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+    // the list's pop-up menu offers the send list while the list has rows
+    onKey("?BROWSE:1", ui::MouseRight, [this] {
+      if (!list_->rows().empty() && ui::popup("Send List Contents To...") == 1) press("?SENDTO");
+    });
   }
   ui::Level Init() override {
+    win["?BROWSE:1"].alert(ui::MouseRight);
     win["?BROWSE:1"].alert(ui::MouseLeft2);
     win.alert(ui::InsertKey);
     win.alert(ui::AltKey | ui::letterKey('I'));

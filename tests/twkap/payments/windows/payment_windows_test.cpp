@@ -10,6 +10,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 
 namespace payments_test {
 namespace {
@@ -625,6 +626,9 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.key("", ui::AltKey | ui::letterKey('I'));
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
+    drv.answerMenu(1).answer("&Clipboard");   // the list's pop-up menu sends the list
+    s.key("?BROWSE:1", ui::MouseRight);
+    EXPECT_NE(ui::clipboard().find("7001"), std::string::npos);
     s.close();
   });
   BrowseAPVoid();
