@@ -342,6 +342,24 @@ TEST_F(PendingPayments, AHoldClearsTheSelectionAndStopsTheSelectButton) {
   EXPECT_TRUE(pay::selectGates(script, id));
 }
 
+// Select on an invoice selected by hand check selects it anew for the check run: the hand check goes.
+TEST_F(PendingPayments, SelectReplacesAHandCheckSelection) {
+  const uint32_t id = posted({}, {{6000}, {4000}});
+  pay::PayValues hand;
+  hand.kind = pay::HandCheck;
+  hand.handCheckNumber = "1001";
+  ASSERT_TRUE(pay::selectInvoice(script, id, hand).done);
+  ASSERT_EQ(rt::clip(stored(id).PendingHandCheck.str()), "1001");
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+  const auto pays = pending(id);
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(pays[0].HandCheck, pay::CheckRun);
+  EXPECT_EQ(rt::clip(pays[0].CheckNo.str()), "");
+  EXPECT_EQ(raw(pays[0].AmountPaid.value()), 10000);
+  EXPECT_EQ(rt::clip(stored(id).PendingHandCheck.str()), "");
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 10000);
+}
+
 // The insurance questions and notices of Select on one invoice, kind by kind.
 TEST_F(PendingPayments, InsuranceGatesAskAndTellPerKind) {
   const uint32_t id = posted({}, {{1000}});
