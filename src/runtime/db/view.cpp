@@ -61,6 +61,7 @@ struct View::Impl {
   bool open = false;
 
   std::map<int, QueryPtr> stmts;
+  QueryPtr joinedStmt;                   // FetchJoined
   void* rangeRec = nullptr;
   std::vector<Row> rows;
   std::size_t count = 0, next = 0, limit = 16, minLimit = 16;
@@ -79,6 +80,7 @@ struct View::Impl {
     if (rangeRec) members[0].file->def().ops.destroy(rangeRec);
     rangeRec = nullptr;
     stmts.clear();
+    joinedStmt.reset();
   }
 
   int k() const { return int(order.size()); }
@@ -226,19 +228,7 @@ struct View::Impl {
       Row& r = rows[count];
       r.pos.clear();
       for (int i = 0; i < k(); ++i) r.pos.push_back(s->getValue(i));
-      int col = k();
-      bool damaged = false;
-      for (int m = 0; m < M(); ++m) {
-        const Table& t = *members[m].table;
-        if (s->isNull(col)) {
-          members[m].file->def().ops.clear(r.recs[m]);
-          r.ids[m] = r.revs[m] = 0;
-        } else if (t.readRow(*s, col, r.recs[m], r.ids[m], r.revs[m]) && !damaged) {
-          damaged = true;
-        }
-        col += t.columnCount();
-      }
-      if (damaged) {
+      if (readMembers(*s, k(), 0, r)) {
         // A damaged row is reported and passed over; the view goes on after it.
         reportError("View");
         clearError();
@@ -261,6 +251,31 @@ struct View::Impl {
     stamp = writes();
     if (limit < 1024) limit *= 4;
     return 0;
+  }
+
+  // The members' records from `first` on, their columns from `col` on; true when one is damaged.
+  bool readMembers(Query& s, int col, int first, Row& r) {
+    bool damaged = false;
+    for (int m = first; m < M(); ++m) {
+      const Table& t = *members[m].table;
+      if (s.isNull(col)) {
+        members[m].file->def().ops.clear(r.recs[m]);
+        r.ids[m] = r.revs[m] = 0;
+      } else if (t.readRow(s, col, r.recs[m], r.ids[m], r.revs[m])) {
+        damaged = true;
+      }
+      col += t.columnCount();
+    }
+    return damaged;
+  }
+
+  void toBuffers(const Row& r, int first) {
+    for (int m = first; m < M(); ++m) {
+      BufferBase& b = members[m].file->buffer();
+      members[m].file->def().ops.copy(b.record(), r.recs[m]);
+      if (r.ids[m]) b.setRow(r.ids[m], r.revs[m]);
+      else b.forgetRow();
+    }
   }
 
   // The next row in the given direction into the buffers, filter aside; a file error number or 0.
@@ -289,12 +304,7 @@ struct View::Impl {
     p->values.swap(r.pos);
     p->ids = r.ids;
     pos = std::move(p);
-    for (int m = 0; m < M(); ++m) {
-      BufferBase& b = members[m].file->buffer();
-      members[m].file->def().ops.copy(b.record(), r.recs[m]);
-      if (r.ids[m]) b.setRow(r.ids[m], r.revs[m]);
-      else b.forgetRow();
-    }
+    toBuffers(r, 0);
     atEnd = false;
     return 0;
   }
@@ -531,6 +541,54 @@ long View::Records() {
   im.bindRange(*s);
   if (s->step() != kRow) return -1;
   return long(s->getInt(0));
+}
+
+Level View::FetchJoined() {
+  auto& im = *impl_;
+  clearError();
+  if (im.M() < 2) return Level::Benign;
+  if (!im.open && Open() != Level::Benign) return Level::Notify;
+  if (!im.joinedStmt) {
+    std::string sql = "SELECT ";
+    for (int m = 1; m < im.M(); ++m) sql += im.members[m].table->columnList(im.alias(m)) + (m + 1 < im.M() ? "," : "");
+    sql += im.fromClause() + " WHERE t0.twk_id=?1 ORDER BY ";
+    for (const Impl::Comp& c : im.order) sql += im.compExpr(c) + (c.desc ? " DESC," : ",");
+    for (int m = 1; m < im.M(); ++m) sql += im.idExpr(m) + (m + 1 < im.M() ? "," : "");
+    sql += " LIMIT 1";
+    im.joinedStmt = im.members[0].table->engine().prepare(sql, im.members[0].file->name());
+    if (!im.joinedStmt) {
+      reportError("View");
+      return Level::Notify;
+    }
+  } else {
+    im.joinedStmt->reset();
+  }
+  Query& s = *im.joinedStmt;
+  s.bindInt(1, im.members[0].file->buffer().rowId());
+  Impl::Row r;
+  r.ids.resize(im.members.size());
+  r.revs.resize(im.members.size());
+  r.recs.push_back(nullptr);
+  for (int m = 1; m < im.M(); ++m) r.recs.push_back(im.members[m].file->def().ops.create());
+  const int rc = s.step();
+  bool damaged = false;
+  if (rc == kRow) {
+    damaged = im.readMembers(s, 0, 1, r);
+  } else {
+    for (int m = 1; m < im.M(); ++m) im.members[m].file->def().ops.clear(r.recs[m]);
+  }
+  s.reset();
+  im.toBuffers(r, 1);
+  if (damaged)   // never written back over the stored value
+    for (int m = 1; m < im.M(); ++m) im.members[m].file->buffer().forgetRow();
+  for (int m = 1; m < im.M(); ++m) im.members[m].file->def().ops.destroy(r.recs[m]);
+  if (rc == kRow && !damaged) return Level::Benign;
+  if (rc == kDone) {
+    setError(RecordNotAvailable, im.members[0].file->name());
+  } else {
+    reportError("View");
+  }
+  return Level::Notify;
 }
 
 }  // namespace db

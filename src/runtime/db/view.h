@@ -67,6 +67,10 @@ class View {
   ViewPosition position() const;   // the row last read
   void setPosition(const ViewPosition& p);
   long Records();                  // rows passing the range and the joins (the filter is not counted)
+  // The joined files' records of the row in the primary's buffer, read again as the view joins them
+  // (for a file joined one to many, the first match in the view's order); the view's place is kept.
+  // Cleared buffers and 33 (quiet) when the view holds no row for it.
+  Level FetchJoined();
 
   struct Impl;
 

@@ -286,8 +286,12 @@ std::optional<Pos> ViewSource::locateRecord() {
   return std::nullopt;
 }
 
+// The row's primary record and the records joined to it: the joined files' buffers hold whatever
+// row the view read last (the end of a page), never the highlighted row's by themselves.
 bool ViewSource::fetch(const Pos& p) {
-  return p.id > 0 && primary_.Reget(db::Position{p.id}) == db::Level::Benign;
+  if (p.id <= 0 || primary_.Reget(db::Position{p.id}) != db::Level::Benign) return false;
+  view_.FetchJoined();   // a row whose joined record went away keeps cleared buffers for it
+  return true;
 }
 
 int64_t ViewSource::estimate() {
@@ -300,10 +304,7 @@ int64_t ViewSource::estimate() {
 
 bool ViewSource::insert() { records_ = -1; return primary_.Insert() == db::Level::Benign; }
 bool ViewSource::update() { return primary_.Update() == db::Level::Benign; }
-bool ViewSource::reload() {
-  const db::Position at = primary_.position();
-  return at.rowId > 0 && primary_.Reget(at) == db::Level::Benign;
-}
+bool ViewSource::reload() { return fetch(Pos{primary_.position().rowId, {}}); }
 bool ViewSource::remove() { records_ = -1; return primary_.Delete() == db::Level::Benign; }
 
 }  // namespace ui

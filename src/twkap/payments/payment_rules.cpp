@@ -919,13 +919,30 @@ bool deselectInvoice(uint32_t invoiceId) {
 
 namespace {
 
-struct Cover { const char* kind; const char* exKind; uint8_t onFile; int32_t expire; std::string code; };
+// kind, exKind: the lines of Select All's report (non-compliant; expired or expiring); asked, title:
+// the questions and notices of Select on one invoice.
+struct Cover {
+  const char* kind;
+  const char* exKind;
+  const char* asked;
+  const char* title;
+  uint8_t onFile;
+  int32_t expire;
+  std::string code;
+};
 std::vector<Cover> covers(const APVendorRecord& v) {
-  return {{"Workers Comp Insurance for ", "Workers Comp Insurance for ", v.WCompFile, v.WCompExpire, v.WCompCompliance.str()},
-          {"General Liability Insurance for ", "General Liability Insurance for ", v.LiabFile, v.LiabExpire, v.LiabCompliance.str()},
-          {"Excess General Liability Insurance for ", "Excess Liability Insurance for ", v.ExLiabFile, v.ExLiabExpire,
-           v.ExLiabCompliance.str()},
-          {"Auto Insurance for ", "Auto Insurance for ", v.AutoFile, v.AutoExpire, v.AutoCompliance.str()}};
+  return {{"Workers Comp Insurance for ", "Workers Comp Insurance for ", "The Workers Compensation Insurance for ", "Workers Comp",
+           v.WCompFile, v.WCompExpire, v.WCompCompliance.str()},
+          {"General Liability Insurance for ", "General Liability Insurance for ", "The General Liability Insurance for ",
+           "General Liability", v.LiabFile, v.LiabExpire, v.LiabCompliance.str()},
+          {"Excess General Liability Insurance for ", "Excess Liability Insurance for ", "The Excess Liability Insurance for ",
+           "Excess Liability", v.ExLiabFile, v.ExLiabExpire, v.ExLiabCompliance.str()},
+          {"Auto Insurance for ", "Auto Insurance for ", "The Auto Insurance for ", "Auto Insurance", v.AutoFile, v.AutoExpire,
+           v.AutoCompliance.str()}};
+}
+// An expiry date the vendor's flags warn of ahead: from today to 29 days on.
+bool expiresSoon(const APVendorRecord& v, int32_t expire, int32_t today) {
+  return v.WarnAdvance && expire >= today && expire <= today + 29;
 }
 std::vector<ExpireRecord> documents(uint32_t vendorId) {
   Local<ExpireRecord> e("Expire");
@@ -946,7 +963,7 @@ std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* w
     if (rt::clip(c.code) == "N") return c.kind + name + " is non-compliant";
     if (rt::clip(c.code).empty() && c.onFile && c.expire) {
       if (v.WarnInvoice && c.expire < today) return c.exKind + name + " expired " + dateText(c.expire);
-      if (v.WarnAdvance && c.expire <= today + 29 && warn.empty()) warn = c.exKind + name + " will expire " + dateText(c.expire);
+      if (expiresSoon(v, c.expire, today) && warn.empty()) warn = c.exKind + name + " will expire " + dateText(c.expire);
     }
   }
   std::string skip;
@@ -957,7 +974,7 @@ std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* w
     } else if (rt::clip(d.Compliance.str()).empty() && d.Certificate && d.ExpireDate) {
       if (v.WarnInvoice && d.ExpireDate < today) {
         if (skip.empty()) skip = doc + " for " + name + " expired " + dateText(d.ExpireDate);
-      } else if (v.WarnAdvance && d.ExpireDate <= today + 29 && warn.empty()) {
+      } else if (expiresSoon(v, d.ExpireDate, today) && warn.empty()) {
         warn = doc + " for " + name + " will expire " + dateText(d.ExpireDate);
       }
     }
@@ -973,33 +990,28 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId) {
   if (readVendor(v, inv.buf.VendorID)) {
     const int32_t today = rt::today();
     const std::string name = rt::clip(v.VendorName.str());
-    for (const auto& c : covers(v)) {
-      if (rt::clip(c.code) == "N") {
-        if (prompts.ask(std::string(c.kind) + name + "|is non-compliant.|Are you certain you wish to select this invoice for payment?",
-                        "Non-Compliant Insurance", "&Yes|&No", 2) != 1)
-          return false;
-      } else if (rt::clip(c.code).empty() && c.onFile && c.expire) {
-        if (v.WarnInvoice && c.expire < today) {
-          if (prompts.ask(std::string(c.exKind) + name + " expired on " + dateText(c.expire) +
-                              ".|Are you certain you wish to select this invoice for payment?",
-                          "Expired Insurance", "&Yes|&No", 2) != 1)
-            return false;
-        } else if (v.WarnAdvance && c.expire <= today + 29) {
-          prompts.tell(std::string(c.exKind) + name + " will expire on " + dateText(c.expire) + ".", "Insurance Expiration Notice");
-        }
-      }
-    }
+    // Each cover: a non-compliant one and, with the vendor's flags, an expired one are asked about
+    // ("&No" ends the selection); one expiring within 30 days is told.
+    struct Gate { std::string text, title; uint8_t onFile; int32_t expire; std::string code; bool liability; };
+    std::vector<Gate> gates;
+    for (const auto& c : covers(v))
+      gates.push_back({c.asked, c.title, c.onFile, c.expire, rt::clip(c.code), std::string(c.title) == "General Liability"});
     for (const auto& d : documents(v.VendorID)) {
       const std::string doc = rt::clip(d.Document.str());
-      if (rt::clip(d.Compliance.str()) == "N") {
-        if (prompts.ask(doc + " for " + name + "|is non-compliant.|Are you certain you wish to select this invoice for payment?",
-                        "Non-Compliant Insurance", "&Yes|&No", 2) != 1)
-          return false;
-      } else if (rt::clip(d.Compliance.str()).empty() && d.Certificate && d.ExpireDate && v.WarnInvoice && d.ExpireDate < today) {
-        if (prompts.ask(doc + " for " + name + " expired on " + dateText(d.ExpireDate) +
-                            ".|Are you certain you wish to select this invoice for payment?",
-                        "Expired Insurance", "&Yes|&No", 2) != 1)
-          return false;
+      gates.push_back({"The " + doc + " for ", doc, d.Certificate, d.ExpireDate, rt::clip(d.Compliance.str()), false});
+    }
+    const std::string sure = "Are you certain you wish to select this invoice for payment?";
+    for (const Gate& g : gates) {
+      if (g.code == "N") {
+        if (prompts.ask(g.text + name + "|is non-compliant.|" + sure, g.title + " Non-Compliant", "&Yes|&No", 2) != 1) return false;
+      } else if (g.code.empty() && g.onFile && g.expire) {
+        if (v.WarnInvoice && g.expire < today) {
+          if (prompts.ask(g.text + name + " expired on " + dateText(g.expire) + ".|" + sure, g.title + " Expired", "&Yes|&No", 2) != 1)
+            return false;
+        } else if (expiresSoon(v, g.expire, today)) {
+          prompts.tell(g.text + name + " will expire on " + dateText(g.expire) + (g.liability ? "." : ".|"),
+                       g.title + " Expiration Notice");
+        }
       }
     }
   }

@@ -35,6 +35,16 @@ struct PickRec {
 db::Buffer<PickRec> UP{"UIPick"};
 db::Access<PickRec> Access_UIPick{UP};
 
+// A file joined to the picks: some picks have an owner.
+struct OwnerRec {
+  uint32_t PickID = 0;
+  rt::String<30> Owner;
+  static inline const db::Key KeyPick{"KeyPick"};
+};
+
+db::Buffer<OwnerRec> UO{"UIOwner"};
+db::Access<OwnerRec> Access_UIOwner{UO};
+
 class ViewBrowse : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,13 +86,15 @@ struct PickList : ui::WindowManager {
   ui::ViewSource src{view, Access_UIPick};
   ui::Control& list = win.list("?List");
   ui::Browse brw{*this, list, src};
-  PickList() : WindowManager("Pick", "") {
+  explicit PickList(bool owners = false) : WindowManager("Pick", "") {
+    if (owners) view.join(Access_UIOwner, OwnerRec::KeyPick, {"UP:ID"});
     src.order({"UPPER(UP:Name)"}).order({"-UP:ID"}).locator([](const std::string& t) {
       UP.clear();
       UP.Name = t;
     });
     brw.column("UP:ID", "ID", ui::use(UP.ID, "@n6"));
     brw.column("UP:Name", "Name", ui::use(UP.Name));
+    if (owners) brw.column("UO:Owner", "Owner", ui::use(UO.Owner));
     brw.locator(nullptr);
     brw.setPageSize(10);
   }
@@ -144,6 +156,54 @@ TEST_F(ViewBrowse, ScrollThumbFollowsThePosition) {
     b.setOrder(2);  // by number, descending: 152 stands about half way
     EXPECT_EQ(s.cell("?List", b.selected(), 2), "Vendor 152");
     EXPECT_NEAR(b.thumb(), 148.0 / 299, 0.01);
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+// A list over a view with a joined file: every row's own joined record, or none.
+class JoinedViewBrowse : public ViewBrowse {
+ protected:
+  void SetUp() override {
+    static const bool declared = [] {
+      db::dictionary().add(db::FileDecl<OwnerRec>("UIOwner", "UO")
+                               .field("PickID", &OwnerRec::PickID)
+                               .field("Owner", &OwnerRec::Owner)
+                               .key("KeyPick", {"PickID"}, db::Unique | db::Primary));
+      return true;
+    }();
+    (void)declared;
+    ViewBrowse::SetUp();
+    ASSERT_EQ(Access_UIOwner.Open(), db::Level::Benign);
+    for (uint32_t i = 1; i <= 300; i += 2) {  // the even picks have no owner
+      UO.clear();
+      UO.PickID = i;
+      UO.Owner = "Owner of " + std::to_string(i);
+      ASSERT_EQ(Access_UIOwner.Insert(), db::Level::Benign);
+    }
+  }
+  void TearDown() override {
+    Access_UIOwner.Close();
+    ViewBrowse::TearDown();
+  }
+};
+
+TEST_F(JoinedViewBrowse, TheHighlightedRowBringsItsOwnJoinedRecord) {
+  ui::Driver d;
+  PickList w(true);
+  d.onOpen("Pick", [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    b.setPageSize(10);
+    b.home();  // the page read leaves the buffers on its last row
+    struct Case { int row; uint32_t id; const char* owner; };
+    for (const Case& c : {Case{1, 1, "Owner of 1"}, Case{2, 2, ""}, Case{3, 3, "Owner of 3"}, Case{1, 1, "Owner of 1"}}) {
+      s.select("?List", c.row);
+      ASSERT_TRUE(b.fetchSelected());
+      EXPECT_EQ(UP.ID, c.id);
+      EXPECT_EQ(UO.Owner.str(), c.owner) << "row " << c.row;
+      EXPECT_EQ(UO.PickID, c.owner[0] ? c.id : 0u) << "a row without an owner clears the buffer";
+    }
     s.close();
   });
   w.Run();

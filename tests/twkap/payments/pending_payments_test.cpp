@@ -1,6 +1,7 @@
 // Pending payments of a selection: every way an invoice is selected, checked against the money
 // invariants (the payments add up to the invoice's pending amount, the line shares to the
 // payments, no line is paid beyond its open amount).
+#include <functional>
 #include <map>
 
 #include "fixture.h"
@@ -339,6 +340,98 @@ TEST_F(PendingPayments, AHoldClearsTheSelectionAndStopsTheSelectButton) {
   EXPECT_NE(script.told[0].find("Waiting for lien waiver"), std::string::npos);
   ASSERT_TRUE(pay::setHold(id, false, ""));
   EXPECT_TRUE(pay::selectGates(script, id));
+}
+
+// Select on an invoice selected by hand check selects it anew for the check run: the hand check goes.
+TEST_F(PendingPayments, SelectReplacesAHandCheckSelection) {
+  const uint32_t id = posted({}, {{6000}, {4000}});
+  pay::PayValues hand;
+  hand.kind = pay::HandCheck;
+  hand.handCheckNumber = "1001";
+  ASSERT_TRUE(pay::selectInvoice(script, id, hand).done);
+  ASSERT_EQ(rt::clip(stored(id).PendingHandCheck.str()), "1001");
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+  const auto pays = pending(id);
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(pays[0].HandCheck, pay::CheckRun);
+  EXPECT_EQ(rt::clip(pays[0].CheckNo.str()), "");
+  EXPECT_EQ(raw(pays[0].AmountPaid.value()), 10000);
+  EXPECT_EQ(rt::clip(stored(id).PendingHandCheck.str()), "");
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 10000);
+}
+
+// The insurance questions and notices of Select on one invoice, kind by kind.
+TEST_F(PendingPayments, InsuranceGatesAskAndTellPerKind) {
+  const uint32_t id = posted({}, {{1000}});
+  struct Gate {
+    const char* name;
+    std::function<void(APVendorRecord&)> vendor;
+    const char* document;   // an Expire document of the vendor: its name ("" none)
+    const char* docCode;
+    int32_t docExpire;
+    int answer;             // the button pressed for a question
+    bool passes;
+    const char* shown;      // "Title: text" begins with this ("" nothing shown)
+  };
+  const Gate gates[] = {
+      {"non-compliant workers' comp, No", [](APVendorRecord& v) { v.WCompCompliance = "N"; }, "", "", 0, 2, false,
+       "Workers Comp Non-Compliant: The Workers Compensation Insurance for "},
+      {"non-compliant workers' comp, Yes", [](APVendorRecord& v) { v.WCompCompliance = "N"; }, "", "", 0, 1, true,
+       "Workers Comp Non-Compliant: "},
+      {"expired liability",
+       [](APVendorRecord& v) { v.WarnInvoice = 1; v.LiabFile = 1; v.LiabExpire = kToday - 7; }, "", "", 0, 2, false,
+       "General Liability Expired: The General Liability Insurance for "},
+      {"liability expiring in 29 days",
+       [](APVendorRecord& v) { v.WarnAdvance = 1; v.LiabFile = 1; v.LiabExpire = kToday + 29; }, "", "", 0, 1, true,
+       "General Liability Expiration Notice: The General Liability Insurance for "},
+      {"auto expiring in 30 days", [](APVendorRecord& v) { v.WarnAdvance = 1; v.AutoFile = 1; v.AutoExpire = kToday + 30; }, "", "",
+       0, 1, true, ""},
+      {"expired excess liability, warned ahead only",
+       [](APVendorRecord& v) { v.WarnAdvance = 1; v.ExLiabFile = 1; v.ExLiabExpire = kToday - 1; }, "", "", 0, 1, true, ""},
+      {"compliant and expired", [](APVendorRecord& v) { v.WarnInvoice = 1; v.AutoFile = 1; v.AutoCompliance = "C"; v.AutoExpire = kToday - 9; },
+       "", "", 0, 2, true, ""},
+      {"non-compliant bond", [](APVendorRecord&) {}, "Bond", "N", 0, 2, false, "Bond Non-Compliant: The Bond for "},
+      {"bond expiring", [](APVendorRecord& v) { v.WarnAdvance = 1; }, "Bond", "", kToday + 3, 1, true,
+       "Bond Expiration Notice: The Bond for "},
+  };
+  for (const Gate& g : gates) {
+    SCOPED_TRACE(g.name);
+    vendor(1, [&](APVendorRecord& v) {
+      v.WCompCompliance = v.LiabCompliance = v.ExLiabCompliance = v.AutoCompliance = "";
+      v.WCompFile = v.LiabFile = v.ExLiabFile = v.AutoFile = 0;
+      v.WCompExpire = v.LiabExpire = v.ExLiabExpire = v.AutoExpire = 0;
+      v.WarnInvoice = v.WarnAdvance = 0;
+      g.vendor(v);
+    });
+    db::Buffer<ExpireRecord> eb("Expire");
+    db::Access<ExpireRecord> ea(eb);
+    eb.clear();
+    eb.VendorID = 1;
+    ea.SetRange(ExpireRecord::KeyVendorID, 1);
+    while (ea.TryNext() == db::Level::Benign) ASSERT_EQ(ea.Delete(), db::Level::Benign);
+    if (*g.document) {
+      eb.clear();
+      eb.VendorID = 1;
+      eb.RecordID = 1;
+      eb.Document = g.document;
+      eb.Certificate = 1;
+      eb.Compliance = g.docCode;
+      eb.ExpireDate = g.docExpire;
+      ASSERT_EQ(ea.Insert(), db::Level::Benign);
+    }
+    script.asked.clear();
+    script.told.clear();
+    script.answers = {g.answer};
+    EXPECT_EQ(pay::selectGates(script, id), g.passes);
+    std::vector<std::string> shown = script.asked;
+    shown.insert(shown.end(), script.told.begin(), script.told.end());
+    if (!*g.shown) {
+      EXPECT_TRUE(shown.empty()) << shown.front();
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].rfind(g.shown, 0), 0u) << shown[0];
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // "Invoice Payment Selection": the open posted invoices, selected for payment by the check run,
 // by hand check or card, or by EFT; holds; Select All over the listed or tagged invoices.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -41,6 +46,14 @@ std::string& DefaultCardAccount() {
   return v;
 }
 uint8_t& PreNoteChoice() {
+  static uint8_t v = 0;
+  return v;
+}
+std::string& PaymentHoldReason() {
+  static std::string v;
+  return v;
+}
+uint8_t& PaymentHoldConfirmed() {
   static uint8_t v = 0;
   return v;
 }
@@ -225,7 +238,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       win["?DueSoonLegend"].hide(!colorCoding_);
       list_->reset();
     });
-    onAccepted("?Legend", [] { ViewPaymentIconLegend(); });
+    onAccepted("?Legend", [this] {
+      const QWidget* w = win.widget();
+      ViewPaymentIconLegend(w->x(), w->y(), w->height());
+    });
     onAccepted("?PrintChecks", [this] { printChecks(); });
     onAccepted("?PrintReady", [this] { printReadyToPay(); });
     onKey("?PrintReady", ui::MouseRight, [this] {
@@ -360,17 +376,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   ui::Browse& list() { return *list_; }
 
  private:
-  // The highlighted invoice in API, and its vendor in APV (a row fetched again brings only the
-  // invoice back, so the vendor is read for it).
-  uint32_t current() {
-    if (!list_->fetchSelected()) return 0;
-    if (APV.VendorID != API.VendorID) {
-      APV.clear();
-      APV.VendorID = API.VendorID;
-      if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) APV.clear();
-    }
-    return API.InvoiceID;
-  }
+  // The highlighted invoice in API, and its vendor in APV.
+  uint32_t current() { return list_->fetchSelected() ? API.InvoiceID : 0; }
   void highlight(uint32_t id) {
     API.clear();
     API.InvoiceID = id;
@@ -515,30 +522,40 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                   "Invoice Held!");
       return;
     }
+    // A new hand payment starts blank; a change of one starts from what the invoice holds.
     auto& mod = pay::PayMOD();
-    mod.kind = pay::HandCheck;
+    auto hand = [&mod](uint8_t kind, std::string number, int32_t date, std::string account) {
+      mod.kind = kind;
+      mod.handCheckNumber = std::move(number);
+      mod.handCheckDate = date;
+      mod.handCheckAccount = std::move(account);
+    };
+    hand(pay::HandCheck, "", 0, "");
     if (!API.PendingPayments.isZero()) {
       const std::string was = rt::clip(API.PendingHandCheck.str());
-      if (!was.empty() && was != "Card") {
-        if (prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
-                             ".|Do you wish to change the payment selection?",
-                         "Change Payment Selection Information?", "&Yes|&No", 1) != 1)
-          return;
-        mod.handCheckNumber = was;
-      } else if (was == "Card") {
-        if (prompts_.ask("This invoice has already been selected for |payment by credit card.|Do you wish to change the payment selection?",
-                         "Change Payment Selection Information?", "&Yes|&No", 1) != 1)
-          return;
-        mod.kind = pay::Card;
-      } else if (prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice as paid by hand check?",
-                              "Select for Payment by Handcheck?", "&Yes|&No", 1) != 1) {
+      bool yes;
+      if (!was.empty() && was != "Card")
+        yes = prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
+                               ".|Do you wish to change the payment selection?",
+                           "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
+      else if (was == "Card")
+        yes = prompts_.ask("This invoice has already been selected for |payment by credit card.|Do you wish to change the payment selection?",
+                           "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
+      else
+        yes = prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice as paid by hand check?",
+                           "Select for Payment by Handcheck?", "&Yes|&No", 1) == 1;
+      if (!yes) {
+        win["?List"].focus();
         return;
       }
+      if (!was.empty())
+        hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
     }
     DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
     GetHandcheckInfo();
     if (HandCancelled()) {
-      mod.kind = pay::CheckRun;
+      hand(pay::CheckRun, "", 0, "");
+      win["?List"].focus();
       return;
     }
     pay::PayValues v = mod;
@@ -663,16 +680,15 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     changed(id, before);
   }
 
+  // Placing a hold on a held invoice, or releasing one that is not held, does nothing.
   void hold(bool on) {
     const uint32_t id = current();
-    if (!id) return;
+    if (!id || (API.HoldPayment == 1) == on) return;
     if (on) {
-      HoldConfirmed() = "";
-      ui::GlobalRequest = 0;
-      HoldPayment();
-      if (HoldConfirmed() != "1") return;
+      PlacePaymentHold();
+      if (PaymentHoldConfirmed() != 1) return;
     }
-    if (!pay::setHold(id, on, on ? HoldReason() : std::string()))
+    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string()))
       ui::message("The payment hold could not be changed; the invoice may be in use by another user.", "Payment Hold");
     refresh(id);
   }
@@ -1113,6 +1129,29 @@ class PreNoteDialog : public ModuleWindow<ui::WindowManager> {
   }
 };
 
+// The reason typed last is offered again the next time within the run.
+class PaymentHoldDialog : public ModuleWindow<ui::WindowManager> {
+ public:
+  PaymentHoldDialog() : ModuleWindow("Placing a Payment Hold", "PlacePaymentHold"), reason_(PaymentHoldReason()) {
+    PaymentHoldConfirmed() = 0;
+    win.entry("?MOD:HoldReason", "Reason for Hold", ui::use(reason_, "@s30"));
+    win.buttons();
+    win.button("?PlaceHold", "Place Hold");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?PlaceHold", [this] {
+      win["?MOD:HoldReason"].update();
+      PaymentHoldReason() = rt::clip(reason_);
+      PaymentHoldConfirmed() = 1;
+      close(ui::RequestCompleted);
+    });
+    cancelButton("?Cancel");
+  }
+
+ private:
+  std::string reason_;
+};
+
 struct LegendRow {
   int icon;
   std::string text;
@@ -1120,7 +1159,8 @@ struct LegendRow {
 
 class LegendWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  LegendWindow() : ModuleWindow("Legend of Payment Type Icons", "ViewPaymentIconLegend") {
+  // x, y, height: the calling window's place and height in pixels of the screen.
+  LegendWindow(int x, int y, int height) : ModuleWindow("Legend of Payment Type Icons", "ViewPaymentIconLegend") {
     rows_ = {{1, "Check will be printed for full amount of invoice"},
              {2, "Invoice will be paid by EFT (voucher will be printed and ACH file will be generated)"},
              {3, "Check will be printed for part of invoice amount"},
@@ -1139,9 +1179,22 @@ class LegendWindow : public ModuleWindow<ui::WindowManager> {
     list_->onRow([this](ui::Row& row) { row.cells[0].icon = buf_.icon; });
     list_->onPage(greenBar);
     cancelButton("?Close", ui::RequestCompleted);
+    place(x + win.duX(2), y + height - win.duY(170));
   }
 
  private:
+  // Two units right of the caller's left edge, its top 170 units above the caller's bottom edge, and
+  // never off the screen.
+  void place(int x, int y) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect a = screen->availableGeometry();
+      const ui::Rect size = win.designedSize();
+      x = std::clamp(x, a.left(), std::max(a.left(), a.right() + 1 - win.duX(size.w)));
+      y = std::clamp(y, a.top(), std::max(a.top(), a.bottom() + 1 - win.duY(size.h)));
+    }
+    win.restorePlace(false).at(x, y);
+  }
+
   std::vector<LegendRow> rows_;
   LegendRow buf_;
   ui::VectorSource<LegendRow> src_{rows_, buf_};
@@ -1166,8 +1219,13 @@ void VendorPreNotification() {
   d.Run();
 }
 
-void ViewPaymentIconLegend() {
-  LegendWindow w;
+void PlacePaymentHold() {
+  PaymentHoldDialog d;
+  d.Run();
+}
+
+void ViewPaymentIconLegend(int x, int y, int height) {
+  LegendWindow w(x, y, height);
   w.Run();
 }
 

@@ -16,7 +16,11 @@ void UpdateAPPaymentLimits();   // "Payment Selection Limits": the one "Payment 
 void UpdateLimList();           // the picked list of JobField's saved format: ReportFilter "VendorID" or "JobID", LimitID in DecimalVariable
 void GetHandcheckInfo();        // "Hand Payment Information": PayMOD() in and out; HandCancelled()
 void VendorPreNotification();   // "Pre Notification Message": PreNoteChoice()
-void ViewPaymentIconLegend();   // "Legend of Payment Type Icons"
+// "Placing a Payment Hold": PaymentHoldConfirmed() 1 when "Place Hold" was pressed, the reason in
+// PaymentHoldReason() (kept for the next hold in the run).
+void PlacePaymentHold();
+// "Legend of Payment Type Icons", placed by the calling window's place and height (screen pixels).
+void ViewPaymentIconLegend(int x, int y, int height);
 void BrowseAPVoid();            // "Automatic Check Voiding": the checks queued for voiding and their posting
 void BrowseAPInvoiceVoid();     // "Automatic Invoice Voiding": the posted invoices to void
 void PrintVoidList();           // "Void List": the checks queued for voiding
@@ -29,6 +33,8 @@ std::string& SelectedVendorName();
 uint8_t& HandCancelled();
 std::string& DefaultCardAccount();   // the card account the hand payment dialog offers first
 uint8_t& PreNoteChoice();
+std::string& PaymentHoldReason();   // MOD:HoldReason
+uint8_t& PaymentHoldConfirmed();
 // The vendor whose checks and invoices the void windows show (0: every vendor).
 uint32_t& VoidVendor();
 std::string& VoidCheckNumber();   // the check the void form opens on, then cleared

@@ -181,7 +181,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
     win.row();
-    win.string("?APVD:CheckDate", shown([this] { return "Check Date " + date(chosen_.checkDate); }));
+    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d1b"));
+    win.button("?PopCalendar", "...", "Select a Date").width(16);
     win.end();
     win.row();
     win.group("?HistoryGroup", "Accounts Payable History File Information");
@@ -231,6 +232,14 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
       }
     });
     onKey("?APVD:VendorID", ui::F2Key, [this] { press("?CallLookup"); });
+    // a date typed or picked processes the chosen check again (which takes the check's own date)
+    onAccepted("?APVD:CheckDate", [this] { chooseCheck(); });
+    onAccepted("?PopCalendar", [this] {
+      if (const int d = ui::calendar(chosen_.checkDate ? chosen_.checkDate : rt::today(), "Select a Date")) {
+        chosen_.checkDate = d;
+        chooseCheck();
+      }
+    });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
   }
@@ -256,7 +265,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
             chosen_.account = c.account;
         showDetail();
       }
-      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo"}) win[eq].disable();
+      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
       if (request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
     } else {
       vendor_ = VoidVendor();
@@ -427,7 +436,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       APVD.clear();
       APVD.Posted = 0;
     });
-    src_.order({"APVD:Posted", "APVD:RecordID"});
+    src_.order({"APVD:Posted", "APVD:CheckNumber"});
     list_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], src_);
     list_->column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
     list_->column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
@@ -442,7 +451,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     cancelButton("?CLOSE", ui::RequestCompleted);
     onAccepted("?INSERT:2", [this] { add(); });
     onAccepted("?CHANGE:2", [this] { change(); });
-    onKey("?BROWSE:1", ui::InsertKey, [this] { add(); });
+    onKey("", ui::InsertKey, [this] { add(); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { add(); });
     onAccepted("?DELETE:2", [this] { remove(); });
     onAccepted("?POST", [this] { post(); });
     onAccepted("?PRINT", [] { PrintVoidList(); });
@@ -453,10 +463,16 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
     onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+    // the list's pop-up menu offers the send list while the list has rows
+    onKey("?BROWSE:1", ui::MouseRight, [this] {
+      if (!list_->rows().empty() && ui::popup("Send List Contents To...") == 1) press("?SENDTO");
+    });
   }
   ui::Level Init() override {
+    win["?BROWSE:1"].alert(ui::MouseRight);
     win["?BROWSE:1"].alert(ui::MouseLeft2);
-    win["?BROWSE:1"].alert(ui::InsertKey);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {

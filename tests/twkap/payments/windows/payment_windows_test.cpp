@@ -1,10 +1,16 @@
 // Payment selection and the void windows, driven as a user drives them.
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "fixture.h"
+#include "rt/settings.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 
 namespace payments_test {
 namespace {
@@ -19,6 +25,7 @@ class Windows : public PayCompany {
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
     pay::PayMOD() = {};
+    PaymentHoldReason().clear();
     VoidVendor() = 0;
     VoidCheckNumber().clear();
     GlobalReportLimit = 0;
@@ -67,7 +74,7 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
     // a hold: the reason asked, the Select button refused
     s.select("?List", rowOf(s, "?List", b, kRef));
     drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
-      h.type("?HoldReason", "Missing lien waiver");
+      h.type("?MOD:HoldReason", "Missing lien waiver");
       h.press("?PlaceHold");
     });
     s.press("?Hold");
@@ -93,15 +100,85 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
   APPaySelect();
 }
 
+TEST_F(Windows, HoldsAskTheirReasonOnceAndOfferItAgain) {
+  const uint32_t a = posted({}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.press("?ReleaseHold");   // not held: nothing to do
+    EXPECT_EQ(stored(a).HoldPayment, 0);
+    drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
+      EXPECT_EQ(trim(h.text("?MOD:HoldReason")), "");
+      h.type("?MOD:HoldReason", "Missing lien waiver");
+      h.press("?PlaceHold");
+    });
+    s.press("?Hold");
+    EXPECT_EQ(stored(a).HoldPayment, 1);
+    EXPECT_EQ(stored(a).HoldReason.str(), "Missing lien waiver");
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.press("?Hold");   // held already: no question
+
+    s.select("?List", rowOf(s, "?List", b, kRef));
+    drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
+      EXPECT_EQ(h.text("?MOD:HoldReason"), "Missing lien waiver") << "the last reason is offered again";
+      h.type("?MOD:HoldReason", "Wrong amount");
+      h.press("?Cancel");
+    });
+    s.press("?Hold");
+    EXPECT_EQ(stored(b).HoldPayment, 0) << "a cancelled hold leaves the invoice as it was";
+    EXPECT_EQ(PaymentHoldReason(), "Missing lien waiver");
+
+    s.select("?List", rowOf(s, "?List", a, kRef));
+    s.press("?ReleaseHold");
+    EXPECT_EQ(stored(a).HoldPayment, 0);
+    EXPECT_EQ(stored(a).HoldReason.str(), "");
+    s.close();
+  });
+  APPaySelect();
+}
+
+// The places the windows close at, read back from a settings file of the test's own.
+TEST_F(Windows, TheIconLegendOpensAboveTheCallersBottomEdge) {
+  posted({}, {{10000}});
+  const auto folder = std::filesystem::temp_directory_path() / ("twk_legend_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  rt::INIClass places;
+  places.Init("places.ini", 0, 0, folder);
+  rt::INIClass* before = rt::setSettings(&places);
+  int du2 = 0, du170 = 0;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.onOpen("Legend of Payment Type Icons", [&](ui::Screen& l) {
+      du2 = l.manager().win.duX(2);
+      du170 = l.manager().win.duY(170);
+      EXPECT_EQ(l.browse("?Legend").selected(), 1);
+      const auto rows = l.rows("?Legend");
+      ASSERT_EQ(rows.size(), 6u);
+      EXPECT_EQ(rows[1][1], "Invoice will be paid by EFT (voucher will be printed and ACH file will be generated)");
+      l.press("?Close");
+    });
+    s.press("?Legend");
+    s.close();
+  });
+  APPaySelect();
+  rt::WindowPlace caller, legend;
+  EXPECT_TRUE(places.Fetch("APPaySelect", caller));
+  EXPECT_TRUE(places.Fetch("ViewPaymentIconLegend", legend));
+  rt::setSettings(before);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(legend.x, caller.x + du2);
+  EXPECT_EQ(legend.y, caller.y + caller.height - du170);
+}
+
 TEST_F(Windows, HandCheckAndCardPayments) {
   const uint32_t a = posted({}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{5000}});
   GLMasterRecord card;
   card.Account = "2300";
   card.Description = "Company card";
   card.Type = "V";
   put("GLMaster", card);
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
-    s.select("?List", 1);
+    s.select("?List", rowOf(s, "?List", a, kRef));
     drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
       h.type("?HandCheckAccount", "");
       h.press("?OK");   // no number: the dialog stays open
@@ -114,11 +191,23 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     EXPECT_EQ(pending(a)[0].HandCheck, 1);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "1201");
     EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1000");
-    EXPECT_EQ(s.browse("?List").rows()[0].cells[0].icon, 5);
+    EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 5);
+
+    // another invoice's hand payment starts blank, and cancelled records nothing
+    s.select("?List", rowOf(s, "?List", b, kRef));
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(trim(h.text("?HandCheckNumber")), "");
+      h.type("?HandCheckDate", "06/01/2026");
+      h.press("?Cancel");
+    });
+    s.press("?HandCheck");
+    EXPECT_TRUE(pending(b).empty());
 
     drv.answer(1);   // change the hand check selection: yes
-    s.select("?List", 1);
+    s.select("?List", rowOf(s, "?List", a, kRef));
     drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(h.text("?HandCheckNumber"), "1201") << "the change starts from the invoice's hand check";
+      EXPECT_EQ(trim(h.text("?HandCheckDate")), "6/15/2026");
       h.choose("?HandPaymentType", 2);
       EXPECT_EQ(h.text("?HandCheckNumber"), "Card");
       EXPECT_EQ(h.text("?HandCheckAccount"), "2300");
@@ -128,6 +217,7 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     ASSERT_EQ(pending(a).size(), 1u);
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
+    EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 6);
     drv.answer(1);   // "HandCheck Reminder" as the window closes
     s.close();
   });
@@ -502,6 +592,12 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
     EXPECT_NE(f.text("?APVD:NetAmount").find("250.00"), std::string::npos) << f.text("?APVD:NetAmount");
     EXPECT_NE(f.text("?NETGLTAMOUNT").find("250.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
     EXPECT_EQ(f.control("?APVD:VoidMethod:RADIO1").text(), "Void Both Check and Invoice");
+    // a date typed over the check's processes the chosen check again, with the check's own date
+    const std::string checkDate = f.text("?APVD:CheckDate");
+    EXPECT_FALSE(trim(checkDate).empty());
+    f.type("?APVD:CheckDate", "1/2/2020");
+    EXPECT_EQ(f.text("?APVD:CheckDate"), checkDate);
+    EXPECT_EQ(f.rows("?LIST3").size(), 1u);
     f.choose("?APVD:VoidMethod", 2);   // reset the invoice to open
     f.type("?APVD:VoidReason", "Lost");
     f.press("?OK");
@@ -510,6 +606,32 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   BrowseAPVoid();
   EXPECT_EQ(openCents(stored(id)), 25000);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
+TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
+  for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
+    APVoidRecord v;
+    v.RecordID = record;
+    v.VendorID = 1;
+    v.CheckNumber = check;
+    v.VoidMethod = "V";
+    put("APVoid", v);
+  }
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    const auto rows = s.rows("?BROWSE:1");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "7001");
+    EXPECT_EQ(rows[1][0], "7002");
+    EXPECT_EQ(rows[2][0], "Card");
+    drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.key("", ui::AltKey | ui::letterKey('I'));
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
+    drv.answerMenu(1).answer("&Clipboard");   // the list's pop-up menu sends the list
+    s.key("?BROWSE:1", ui::MouseRight);
+    EXPECT_NE(ui::clipboard().find("7001"), std::string::npos);
+    s.close();
+  });
+  BrowseAPVoid();
 }
 
 TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
