@@ -5,6 +5,7 @@
 #include <map>
 
 #include "rt/datetime.h"
+#include "rt/errors.h"
 #include "rt/text.h"
 #include "suite/textcase.h"
 #include "suite/windows/window_kits.h"
@@ -191,7 +192,16 @@ WindowFurnitureKit::WindowFurnitureKit(ui::WindowManager& window, std::string_vi
 
 WindowFurnitureKit::~WindowFurnitureKit() { Close(); }
 
+void WindowFurnitureKit::NameProcedure() {
+  if (named_) return;
+  named_ = true;
+  previousProcedure_ = rt::errors().GetProcedureName();
+  rt::errors().SetProcedureName(procedure_);
+}
+
 void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
+  // File errors raised while the window opens its files and runs name the window.
+  NameProcedure();
   if (!furniture_) return;
   ui::Window& w = win_.win;
   if (furniture_->placedAtStart) w.at(StartX, StartY);
@@ -215,6 +225,7 @@ void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
 void WindowFurnitureKit::Open() {
   if (open_) return;
   open_ = true;
+  NameProcedure();
   ui::setAudibleBeeps(GLO.AudibleBeeps != 0);
   ui::Window& w = win_.win;
   const auto& controls = w.controls();
@@ -568,6 +579,10 @@ void WindowFurnitureKit::MoveFocus(int step) {
 void WindowFurnitureKit::Close() {
   for (const auto& [n, name] : inPlaceNames_) inPlace_.UnRegControl(n);
   inPlaceNames_.clear();
+  if (named_) {
+    named_ = false;
+    rt::errors().SetProcedureName(previousProcedure_);
+  }
   if (!open_) return;
   open_ = false;
   help_.Kill();

@@ -7,7 +7,9 @@
 #include "rt/datetime.h"
 #include "suite/textcase.h"
 #include "suite/windows/window_kits.h"
+#include "rt/errors.h"
 #include "twkap/frame/windows/furniture.h"
+#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
@@ -115,6 +117,38 @@ TEST_F(FurnitureWindowTest, CasesNavigationAndRememberedEntries) {
   EXPECT_EQ(suite::GETCASE("000ARS:Name"), "UPR");
   EXPECT_TRUE(form.win["?ARS:Name"].isUpper());
   EXPECT_EQ(offered, std::vector<std::string>{"Springfield"});
+}
+
+// A window of the module on the window base: its procedure chooses its furniture.
+class NamedWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  NamedWindow() : ModuleWindow("Named Window", "UpdateRemitTo") {
+    win.entry("?ARS:Name", "Name:", ui::use(name));
+    win.button("?OK", "OK");
+    okButton("?OK");
+  }
+  std::string name;
+};
+
+TEST_F(FurnitureWindowTest, TheErrorHandlerNamesTheOpenWindow) {
+  ui::Driver driver;
+  std::string whileOpen, afterClose;
+  driver.onOpen("Named Window", [&](ui::Screen& s) {
+    if (whileOpen.empty()) {
+      whileOpen = rt::errors().GetProcedureName();
+      s.press("?OK");
+    }
+  });
+  rt::errors().SetProcedureName("BrowseAPVendor");  // the list the window is opened from
+  {
+    NamedWindow form;
+    form.Run();
+    afterClose = rt::errors().GetProcedureName();
+  }
+  EXPECT_TRUE(driver.failures().empty());
+  EXPECT_EQ(whileOpen, "UpdateRemitTo");
+  EXPECT_EQ(afterClose, "BrowseAPVendor") << "the caller is named again when the window closes";
+  rt::errors().SetProcedureName();
 }
 
 TEST_F(FurnitureWindowTest, RightClickEditMenuCopiesAndPastes) {
