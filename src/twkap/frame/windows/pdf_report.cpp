@@ -714,9 +714,16 @@ std::vector<PdfReportGenerator::Part> PdfReportGenerator::SplitByMarkers(
 
 bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool /*showStatus*/,
                                      long chunkSize, long pagesPerFile) {
-  if (pages.empty()) return false;
+  lastError_.clear();
+  if (pages.empty()) {
+    lastError_ = "There are no pages to write.";
+    return false;
+  }
   const bool embedded = EMBEDFILENAMES == 1;
-  if (!embedded && OUTFILENAMELIST.empty() && FILENAME.empty()) return false;
+  if (!embedded && OUTFILENAMELIST.empty() && FILENAME.empty()) {
+    lastError_ = "No PDF file name was given.";
+    return false;
+  }
   bool doRun = DORUN;
   if (embedded) {
     pagesPerFile = 0;
@@ -766,6 +773,7 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
   bool ok = true;
   for (auto& part : parts) {
     if (part.target.empty()) {
+      lastError_ = "A page names an output file that is not on the list of output files.";
       ok = false;
       break;
     }
@@ -779,8 +787,9 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     shown.Split(part.target);
     try {
       ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME);
+      if (!ok) lastError_ = "The PDF generation was cancelled.";
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "PDF not written (%s): %s\n", part.target.c_str(), e.what());
+      lastError_ = e.what();
       ok = false;
     }
     if (!ok) break;

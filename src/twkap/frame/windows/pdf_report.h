@@ -213,6 +213,8 @@ class PdfReportGenerator {
                    long chunkSize = 0, long pagesPerFile = 0);
   void Reset();
   void Kill() { Reset(); }
+  // Why the last GeneratePdf wrote no PDF (blank after a run that wrote every part).
+  const std::string& LastError() const { return lastError_; }
 
   void SetProgress(Progress p) { progress_ = std::move(p); }
 
@@ -262,6 +264,7 @@ class PdfReportGenerator {
   // Writes one part; false when the progress answered cancel (nothing is written then).
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
                  const std::string& partName);
+  std::string lastError_;
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged
   Progress progress_;
 };

@@ -170,8 +170,11 @@ bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const s
     g.SetProgress([&wait](int page, int count, const std::string& part) { return wait.Show(page, count, part); });
     ok = g.GeneratePdf(pages, true, 0, 0);
   }
+  const std::string why = g.LastError();
   g.Reset();
-  if (!ok) ui::message("The PDF file was not written.|" + fileName, "PDF", ui::Icon::Exclamation);
+  if (!ok)
+    ui::message("The PDF file was not written.|" + fileName + (why.empty() ? "" : "|" + why), "PDF",
+                ui::Icon::Exclamation);
   return ok;
 }
 

@@ -207,20 +207,28 @@ TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
 }
 
 TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
+  // Each failure writes nothing and says why.
   PdfReportGenerator g;
   g.Init((dir / "Out.pdf").string());
   EXPECT_FALSE(g.GeneratePdf({}, true, 0, 0));
+  EXPECT_EQ(g.LastError(), "There are no pages to write.");
   auto pages = Pages(2);
   pages.push_back((dir / "missing.page").string());
   EXPECT_FALSE(g.GeneratePdf(pages, true, 0, 0));
+  EXPECT_FALSE(g.LastError().empty()) << "a page that cannot be read";
   EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
   EXPECT_TRUE(g.GENFILENAMELIST.empty());
   g.SetProgress([](int page, int, const std::string&) { return page < 2; });
   EXPECT_FALSE(g.GeneratePdf(Pages(3), true, 0, 0));
+  EXPECT_EQ(g.LastError(), "The PDF generation was cancelled.");
   EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
+  g.SetProgress({});
+  EXPECT_TRUE(g.GeneratePdf(Pages(1), true, 0, 0));
+  EXPECT_EQ(g.LastError(), "") << "a run that wrote its file leaves no reason behind";
   PdfReportGenerator none;
   none.Init("");
   EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
+  EXPECT_EQ(none.LastError(), "No PDF file name was given.");
 }
 
 TEST_F(PdfReportTest, PaperSizeReachesEveryPage) {
