@@ -563,6 +563,26 @@ static std::string VersionOf(long code) {
   return std::to_string(major) + "." + std::to_string(minor);
 }
 
+void PdfReportGenerator::AddLinks(pdf::Document& doc, const std::vector<std::string>& group) {
+  // The link analyser: each web or mail address printed on a page opens when it is clicked.
+  pdf::AnnotationStyle invisible;
+  invisible.borderWidth = 0;
+  constexpr double kPointsPerMil = 72.0 / 1000.0;
+  for (size_t i = 0; i < group.size() && int(i) < doc.pageCount(); ++i) {
+    const pdf::Rect box = doc.pageBox(int(i + 1));
+    for (const report::PageLink& l : report::findLinks(report::readPage(group[i]))) {
+      pdf::LinkAnnotation a;
+      a.page = int(i + 1);
+      a.rect.left = box.left + l.x * kPointsPerMil;
+      a.rect.right = a.rect.left + l.w * kPointsPerMil;
+      a.rect.top = box.top - l.y * kPointsPerMil;
+      a.rect.bottom = a.rect.top - l.h * kPointsPerMil;
+      a.url = l.url;
+      doc.add(a, invisible);
+    }
+  }
+}
+
 bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
                                    const std::string& target, const std::string& partName) {
   // The pages go into chunks of chunkSize pages (or one document), joined into one file.  The
@@ -595,6 +615,7 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   doc.setPageLayout(LayoutOf(VLAYOUT));
   doc.setPageMode(ModeOf(VPAGEMODE));
   doc.setViewerPreferences(PrefsOf(VVIEWERPREFS));
+  if (VBENABLELINK != 0) AddLinks(doc, group);
   if (BOOKMARKS && BOOKMARKS->Count()) BOOKMARKS->WriteTo(doc);
   if (WATERMARKS && WATERMARKS->Count()) WATERMARKS->ApplyTo(doc);
   if (ANNOTATIONS && ANNOTATIONS->Count()) ANNOTATIONS->ApplyTo(doc);

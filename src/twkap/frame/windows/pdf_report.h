@@ -261,6 +261,7 @@ class PdfReportGenerator {
   void PlaceMarkers(const std::vector<std::string>& group);
   void HandObjects();
   static std::string Clip(std::string_view s);
+  void AddLinks(pdf::Document& doc, const std::vector<std::string>& group);
   // Writes one part; false when the progress answered cancel (nothing is written then).
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
                  const std::string& partName);

@@ -370,6 +370,27 @@ TEST_F(PdfReportTest, MergeOpensEachFileWithItsPasswordAndBookmarksIt) {
   EXPECT_EQ(list.MergeFiles(joined), -1) << "the list is not ready after DeleteFiles";
 }
 
+TEST_F(PdfReportTest, TheLinkAnalyserMakesPrintedAddressesLinks) {
+  const auto pages = Pages(2, false, {"Web www.acme-supply.example, mail sales@acme-supply.example.", ""});
+  for (long links : {0L, 1L}) {
+    PdfReportGenerator g;
+    g.Init((dir / ("Links" + std::to_string(links) + ".pdf")).string());
+    g.SetEnableLinks(links);
+    ASSERT_TRUE(g.GeneratePdf(pages, false, 0, 0)) << g.LastError();
+    const pdf::Document d = pdf::Document::open(g.FILENAME);
+    if (links == 0) {
+      EXPECT_TRUE(d.annotationKinds(1).empty()) << "the analyser is off";
+      continue;
+    }
+    EXPECT_EQ(d.annotationKinds(1), (std::vector<std::string>{"Link:URI", "Link:URI"}));
+    EXPECT_TRUE(d.annotationKinds(2).empty()) << "a page without addresses";
+    const std::string json = Run("qpdf --json '" + g.FILENAME + "'");
+    if (json.find("\"/URI\"") == std::string::npos) continue;  // an older qpdf without --json
+    EXPECT_NE(json.find("http://www.acme-supply.example"), std::string::npos);
+    EXPECT_NE(json.find("mailto:sales@acme-supply.example\""), std::string::npos);
+  }
+}
+
 TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
   PdfReportGenerator over;
   over.Init((dir / "Over.pdf").string());
