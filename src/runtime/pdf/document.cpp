@@ -744,7 +744,7 @@ void Document::addWatermark(const ImageWatermark& w) {
   }
 }
 
-void Document::overlay(const Document& ov, OverlayPattern pattern) {
+void Document::overlay(const Document& ov, OverlayPattern pattern, Align align) {
   int n = pageCount(), m = ov.pageCount();
   if (n < 1) throw Error("The document has no pages to overlay");
   if (m < 1) throw Error("The overlay has no pages");
@@ -763,7 +763,20 @@ void Document::overlay(const Document& ov, OverlayPattern pattern) {
       if (it == forms.end()) it = forms.emplace(j, d->q->copyForeignObject(ovPages[j - 1].getFormXObjectForPage())).first;
       auto& page = pages[i - 1];
       std::string name = addResource(page, "/XObject", it->second, "TwkOv");
-      std::string content = page.placeFormXObject(it->second, name, page.getTrimBox().getArrayAsRectangle());
+      const auto box = page.getTrimBox().getArrayAsRectangle();
+      const auto from = ovPages[j - 1].getTrimBox().getArrayAsRectangle();
+      const double W = box.urx - box.llx, H = box.ury - box.lly;
+      const double w = from.urx - from.llx, h = from.ury - from.lly;
+      const double scale = w > 0 && h > 0 ? std::min({1.0, W / w, H / h}) : 1.0;
+      const double sw = w * scale, sh = h * scale;
+      const bool left = align == Align::TopLeft || align == Align::Left || align == Align::BottomLeft;
+      const bool right = align == Align::TopRight || align == Align::Right || align == Align::BottomRight;
+      const bool top = align == Align::TopLeft || align == Align::Top || align == Align::TopRight;
+      const bool bottom = align == Align::BottomLeft || align == Align::Bottom || align == Align::BottomRight;
+      const double x = left ? box.llx : right ? box.urx - sw : box.llx + (W - sw) / 2;
+      const double y = bottom ? box.lly : top ? box.ury - sh : box.lly + (H - sh) / 2;
+      std::string content =
+          page.placeFormXObject(it->second, name, QPDFObjectHandle::Rectangle(x, y, x + sw, y + sh));
       addContent(*d->q, page, content, false);
     }
     d->keepSource(*ov.d);

@@ -224,8 +224,11 @@ public:
   void addWatermark(const TextWatermark& w);
   void addWatermark(const ImageWatermark& w);
 
-  // Draws the pages of `overlay` over this document's pages by the pattern.
-  void overlay(const Document& overlay, OverlayPattern pattern = OverlayPattern::PageForPage);
+  // Draws the pages of `overlay` over this document's pages by the pattern.  An overlay page larger
+  // than the page is shrunk to fit it (keeping its proportions); a smaller one keeps its size and
+  // stands where `align` puts it on the page.
+  void overlay(const Document& overlay, OverlayPattern pattern = OverlayPattern::PageForPage,
+               Align align = Align::Center);
 
   // Drops the document's named destinations (part of optimising a finished file).
   void removeNamedDestinations();

@@ -392,7 +392,9 @@ void PdfReportGenerator::SetSecurity(long type, long keyLength, std::string owne
   userPw_ = std::move(userPassword);
 }
 
-void PdfReportGenerator::SetOverlay(std::string file, int pattern, std::string password) {
+void PdfReportGenerator::SetOverlay(std::string file, int pattern, std::string password,
+                                    pdf::Align alignment) {
+  OVLALIGNMENT = alignment;
   DOOVERLAY = !file.empty();
   PDFOLVERLAYFILE = std::move(file);
   OVLPATTERN = pattern;
@@ -624,7 +626,8 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
       throw std::runtime_error("The overlay pattern " + std::to_string(OVLPATTERN) + " is not one of 0, 1 and 2");
     const pdf::Document over = pdf::Document::open(PDFOLVERLAYFILE, overlayPw_);
     doc.overlay(over, over.pageCount() >= doc.pageCount() ? pdf::OverlayPattern::PageForPage
-                                                          : pdf::OverlayPattern(OVLPATTERN));
+                                                          : pdf::OverlayPattern(OVLPATTERN),
+                OVLALIGNMENT);
   }
   pdf::WriteOptions opts;
   if (VBENABLESECURITY != 0) {

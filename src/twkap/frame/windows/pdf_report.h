@@ -202,7 +202,9 @@ class PdfReportGenerator {
   void SetRunApp(bool doRun, std::string_view program = {});
   // Security: 0 none, 2 128-bit, 3 256-bit; other non-zero types go by the key length.
   void SetSecurity(long type, long keyLength, std::string ownerPassword, std::string userPassword);
-  void SetOverlay(std::string file, int pattern, std::string password = {});
+  // An overlay page smaller than the document's page stands where `alignment` puts it.
+  void SetOverlay(std::string file, int pattern, std::string password = {},
+                  pdf::Align alignment = pdf::Align::Center);
   std::string OutputFileName(int n) const;
   int OutputFileCount() const;
   int SetAnnotationStyle(int opacity, uint32_t color, int flags, double borderWidth,
@@ -233,6 +235,7 @@ class PdfReportGenerator {
   bool DOOVERLAY = false;
   std::string PDFOLVERLAYFILE;
   int OVLPATTERN = 0;
+  pdf::Align OVLALIGNMENT = pdf::Align::Center;
   std::vector<std::string> OUTFILENAMELIST;
   std::vector<std::string> GENFILENAMELIST;
   PdfBookmarks* BOOKMARKS = nullptr;
