@@ -151,6 +151,35 @@ TEST_F(FurnitureWindowTest, TheErrorHandlerNamesTheOpenWindow) {
   rt::errors().SetProcedureName();
 }
 
+// A window placed at StartX, StartY before its saved place is applied.
+class PlacedWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PlacedWindow() : ModuleWindow("Placed Window", "UpdateAPVoid") {
+    win.entry("?APVD:VoidReason", "Reason:", ui::use(reason));
+    win.button("?OK", "OK");
+    okButton("?OK");
+  }
+  std::string reason;
+};
+
+TEST_F(FurnitureWindowTest, AWindowPlacedOffTheScreensOpensOnTheScreen) {
+  ui::Driver driver;
+  driver.onOpen("Placed Window", [&](ui::Screen& s) { s.press("?OK"); });
+  const int x = StartX, y = StartY;
+  StartX = 40000, StartY = 30000;  // a place on a screen that is no longer there
+  {
+    PlacedWindow w;
+    w.Run();
+  }
+  StartX = x, StartY = y;
+  EXPECT_TRUE(driver.failures().empty());
+  // The place it had is saved when it closes.
+  rt::WindowPlace place;
+  ASSERT_TRUE(settings.Fetch("UpdateAPVoid", place));
+  EXPECT_LT(place.x, 10000);
+  EXPECT_LT(place.y, 10000);
+}
+
 TEST_F(FurnitureWindowTest, RightClickEditMenuCopiesAndPastes) {
   ui::Driver driver;
   std::string pasted;
