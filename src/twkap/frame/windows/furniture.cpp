@@ -205,9 +205,11 @@ void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
   if (!furniture_) return;
   ui::Window& w = win_.win;
   if (furniture_->placedAtStart) w.at(StartX, StartY);
-  // The saved place comes back when the suite keeps window places, and always in the few windows
-  // that restore theirs whatever the setting; it is saved on closing either way.
-  w.restorePlace(PreserveWindowLocations != 0 || furniture_->alwaysRestores);
+  // In the windows that keep a place, the saved place comes back when the suite keeps window
+  // places, and always in the few windows that restore theirs whatever the setting; it is saved on
+  // closing either way.  The other windows open where their caller or layout puts them.
+  w.restorePlace(furniture_->savesPosition &&
+                 (PreserveWindowLocations != 0 || furniture_->alwaysRestores));
   const WindowSizing z = SizingFor(furniture_, designedWidth, designedHeight);
   // A size the caller left to the layout is the window's designed size, settled as it opens.
   const int width = designedWidth > 0 ? designedWidth : ui::Designed;

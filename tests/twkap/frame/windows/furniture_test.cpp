@@ -180,6 +180,35 @@ TEST_F(FurnitureWindowTest, AWindowPlacedOffTheScreensOpensOnTheScreen) {
   EXPECT_LT(place.y, 10000);
 }
 
+TEST_F(FurnitureWindowTest, OnlyTheWindowsThatKeepAPlaceGetTheirSavedPlaceBack) {
+  struct Case {
+    int preserve;
+    bool keepsPlace;  // "UpdateAPVoid" keeps its place, "UpdateRemitTo" does not
+    bool restored;
+  };
+  const int before = PreserveWindowLocations, x = StartX, y = StartY;
+  StartX = StartY = 100;
+  for (Case c : {Case{1, true, true}, Case{0, true, false}, Case{1, false, false}}) {
+    const std::string proc = c.keepsPlace ? "UpdateAPVoid" : "UpdateRemitTo";
+    PreserveWindowLocations = c.preserve;
+    settings.Update(proc, rt::WindowPlace{20, 20, 640, 420, false});
+    ui::Driver driver;
+    driver.onOpen(c.keepsPlace ? "Placed Window" : "Named Window", [&](ui::Screen& s) { s.press("?OK"); });
+    if (c.keepsPlace) {
+      PlacedWindow w;
+      w.Run();
+    } else {
+      NamedWindow w;
+      w.Run();
+    }
+    EXPECT_TRUE(driver.failures().empty());
+    rt::WindowPlace after;
+    ASSERT_TRUE(settings.Fetch(proc, after));
+    EXPECT_EQ(after.x == 20 && after.y == 20, c.restored) << proc << " " << c.preserve;
+  }
+  PreserveWindowLocations = before, StartX = x, StartY = y;
+}
+
 TEST_F(FurnitureWindowTest, RightClickEditMenuCopiesAndPastes) {
   ui::Driver driver;
   std::string pasted;
