@@ -763,7 +763,7 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
   }
   if (pagesPerFile > 0) {
     const long parts = (count + pagesPerFile - 1) / pagesPerFile;
-    numberFormat = "%0" + std::to_string(int(std::log10(double(parts))) + 1) + "d";
+    numberFormat = "%0" + std::to_string(std::to_string(parts).size()) + "d";  // digits of the count
     doRun = false;  // a split run never opens its files
   }
 

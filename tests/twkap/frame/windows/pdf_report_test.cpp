@@ -160,6 +160,13 @@ TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
     EXPECT_EQ(g.GENFILENAMELIST[size_t(i)], (dir / ("List_" + std::to_string(i + 1) + ".pdf")).string());
     EXPECT_EQ(pdf::Document::open(g.GENFILENAMELIST[size_t(i)]).pageCount(), expected[i]);
   }
+  // Part numbers are filled with zeros to the width of the number of parts.
+  PdfReportGenerator ten;
+  ten.Init((dir / "Ten.pdf").string());
+  ASSERT_TRUE(ten.GeneratePdf(Pages(10), false, 0, 1));
+  ASSERT_EQ(ten.GENFILENAMELIST.size(), 10u);
+  EXPECT_EQ(ten.GENFILENAMELIST.front(), (dir / "Ten_01.pdf").string());
+  EXPECT_EQ(ten.GENFILENAMELIST.back(), (dir / "Ten_10.pdf").string());
 }
 
 TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
