@@ -182,10 +182,10 @@ namespace {
 
 // "Email Report": the recipient, subject and message of a mailed report, filled with what the
 // caller left in MM: and the user's own message text; OK sends.
-class EmailReportWindow : public ui::WindowManager {
+class EmailReportWindow : public ModuleWindow<ui::WindowManager> {
  public:
   EmailReportWindow(std::string address, std::string name, std::string subject, std::string body)
-      : ui::WindowManager("Email Report", "EmailReport"), address_(std::move(address)), name_(std::move(name)),
+      : ModuleWindow("Email Report", "EmailReport"), address_(std::move(address)), name_(std::move(name)),
         subject_(std::move(subject)), body_(std::move(body)) {
     win.entry("?ToAddress", "To (e-mail address)", ui::use(address_, "@s250"));
     win.entry("?ToName", "Name", ui::use(name_, "@s100"));
