@@ -119,15 +119,24 @@ TEST_F(FurnitureWindowTest, CasesNavigationAndRememberedEntries) {
   EXPECT_EQ(offered, std::vector<std::string>{"Springfield"});
 }
 
-// A window of the module on the window base: its procedure chooses its furniture.
-class NamedWindow : public ModuleWindow<ui::WindowManager> {
+// A window of the module on the window base with one entry and OK: its procedure chooses its
+// furniture ("UpdateRemitTo" keeps no place; "UpdateAPVoid" is placed at StartX, StartY and keeps
+// its place).
+class ProcedureWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  NamedWindow() : ModuleWindow("Named Window", "UpdateRemitTo") {
-    win.entry("?ARS:Name", "Name:", ui::use(name));
+  ProcedureWindow(const std::string& title, const std::string& procedure, const std::string& entry)
+      : ModuleWindow(title, procedure) {
+    win.entry(entry, "Text:", ui::use(text));
     win.button("?OK", "OK");
     okButton("?OK");
   }
-  std::string name;
+  std::string text;
+};
+struct NamedWindow : ProcedureWindow {
+  NamedWindow() : ProcedureWindow("Named Window", "UpdateRemitTo", "?ARS:Name") {}
+};
+struct PlacedWindow : ProcedureWindow {
+  PlacedWindow() : ProcedureWindow("Placed Window", "UpdateAPVoid", "?APVD:VoidReason") {}
 };
 
 TEST_F(FurnitureWindowTest, TheErrorHandlerNamesTheOpenWindow) {
@@ -150,17 +159,6 @@ TEST_F(FurnitureWindowTest, TheErrorHandlerNamesTheOpenWindow) {
   EXPECT_EQ(afterClose, "BrowseAPVendor") << "the caller is named again when the window closes";
   rt::errors().SetProcedureName();
 }
-
-// A window placed at StartX, StartY before its saved place is applied.
-class PlacedWindow : public ModuleWindow<ui::WindowManager> {
- public:
-  PlacedWindow() : ModuleWindow("Placed Window", "UpdateAPVoid") {
-    win.entry("?APVD:VoidReason", "Reason:", ui::use(reason));
-    win.button("?OK", "OK");
-    okButton("?OK");
-  }
-  std::string reason;
-};
 
 TEST_F(FurnitureWindowTest, AWindowPlacedOffTheScreensOpensOnTheScreen) {
   ui::Driver driver;
