@@ -6,14 +6,54 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "pdf/sign.h"
 #include "report/output.h"
 #include "rt/tempfiles.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/frame/windows/module_window.h"
+#include "ui/services.h"
 
 namespace twkap {
+namespace {
+
+// The status window shown while a PDF is written: "Please Wait..." with the page being written.
+class PleaseWaitWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PleaseWaitWindow() : ModuleWindow("Please Wait...", "") {
+    text_ = "Generating PDF";
+    win.string("?STATUSMESSAGE", ui::use(text_));
+    win.progress("?PROGRESS1", 0, 100);
+    win.string("?PageLine", ui::use(pages_));
+    win.button("?CANCEL", "Cancel");
+    onAccepted("?CANCEL", [this] {
+      cancelled_ = cancelled_ || ui::message("Do you wish to Cancel the PDF Generation?", "Cancel PDF?",
+                                             ui::Icon::Exclamation, "&Yes|&No", 2) == 1;
+    });
+    Open();
+  }
+  ~PleaseWaitWindow() override { Kill(); }
+  // Shows the page about to be added; answers false once the user has confirmed a cancel.
+  bool Show(int page, int count, const std::string& part) {
+    text_ = "Generating PDF: " + part;
+    pages_ = "Page " + std::to_string(page) + " of " + std::to_string(count);
+    if (isOpen()) {
+      win["?STATUSMESSAGE"].display();
+      win["?PageLine"].display();
+      win["?PROGRESS1"].progress(count > 0 ? page * 100 / count : 100);
+      win.repaint();  // handles a press of Cancel waiting meanwhile
+    }
+    return !cancelled_;
+  }
+
+ private:
+  std::string text_, pages_;
+  bool cancelled_ = false;
+};
+
+}  // namespace
 namespace fs = std::filesystem;
 
 // ---- bookmarks ----
@@ -585,7 +625,8 @@ void PdfReportGenerator::AddLinks(pdf::Document& doc, const std::vector<std::str
 }
 
 bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
-                                   const std::string& target, const std::string& partName) {
+                                   const std::string& target, const std::string& partName,
+                                   const Progress& progress) {
   // The pages go into chunks of chunkSize pages (or one document), joined into one file.  The
   // progress is told page by page as the pages are added, and a cancel stops before the next.
   TempFiles chunks, joined, out;
@@ -597,7 +638,7 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   const size_t per = chunkSize > 0 ? size_t(chunkSize) : group.size();
   std::vector<std::string> chunk;
   for (size_t i = 0; i < group.size(); ++i) {
-    if (progress_ && !progress_(int(i + 1), int(group.size()), partName)) return false;
+    if (progress && !progress(int(i + 1), int(group.size()), partName)) return false;
     chunk.push_back(group[i]);
     if (chunk.size() == per || i + 1 == group.size()) {
       report::writePdf(chunk, chunks.add(rt::makeTempFile("pdf", "pdf")), page);
@@ -735,7 +776,7 @@ std::vector<PdfReportGenerator::Part> PdfReportGenerator::SplitByMarkers(
   return parts;
 }
 
-bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool /*showStatus*/,
+bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool showStatus,
                                      long chunkSize, long pagesPerFile) {
   lastError_.clear();
   if (pages.empty()) {
@@ -793,6 +834,13 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     }
   }
 
+  // The status window, unless the caller follows the run itself or asked for none.
+  std::unique_ptr<PleaseWaitWindow> wait;
+  Progress progress = progress_;
+  if (!progress && showStatus) {
+    wait = std::make_unique<PleaseWaitWindow>();
+    progress = [&wait](int page, int count, const std::string& part) { return wait->Show(page, count, part); };
+  }
   bool ok = true;
   for (auto& part : parts) {
     if (part.target.empty()) {
@@ -809,7 +857,7 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     FilePathParts shown;
     shown.Split(part.target);
     try {
-      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME);
+      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME, progress);
       if (!ok) lastError_ = "The PDF generation was cancelled.";
     } catch (const std::exception& e) {
       lastError_ = e.what();
@@ -818,6 +866,7 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     if (!ok) break;
     GENFILENAMELIST.push_back(part.target);
   }
+  wait.reset();  // the window closes before the PDF is opened
   // Only a PDF that was written now is opened.
   if (doRun && ok && !GENFILENAMELIST.empty()) OpenWithAssociatedProgram(GENFILENAMELIST.front());
   return ok;

@@ -210,7 +210,9 @@ class PdfReportGenerator {
   int SetAnnotationStyle(int opacity, uint32_t color, int flags, double borderWidth,
                          std::vector<double> dash = {});
 
-  // Writes the pages to FILENAME (or to the split files); true when every part was written.
+  // Writes the pages to FILENAME (or to the split files); true when every part was written.  With
+  // showStatus the "Please Wait..." window shows the page being added and can cancel the run,
+  // unless SetProgress gave the run a follower of its own.
   bool GeneratePdf(const std::vector<std::string>& pages, bool showStatus = true,
                    long chunkSize = 0, long pagesPerFile = 0);
   void Reset();
@@ -267,7 +269,7 @@ class PdfReportGenerator {
   void AddLinks(pdf::Document& doc, const std::vector<std::string>& group);
   // Writes one part; false when the progress answered cancel (nothing is written then).
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
-                 const std::string& partName);
+                 const std::string& partName, const Progress& progress);
   std::string lastError_;
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged
   Progress progress_;

@@ -10,6 +10,7 @@
 #include "report/pagefile.h"
 #include "twkap/frame/windows/pdf_report.h"
 #include "twkap/frame/report_strings.h"
+#include "ui/driver.h"
 
 namespace twkap {
 namespace {
@@ -236,6 +237,20 @@ TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
   none.Init("");
   EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
   EXPECT_EQ(none.LastError(), "No PDF file name was given.");
+}
+
+TEST_F(PdfReportTest, TheStatusWindowShowsOnlyWhenAsked) {
+  for (bool show : {false, true}) {
+    ui::Driver driver;
+    bool opened = false;
+    driver.onOpen("Please Wait...", [&](ui::Screen&) { opened = true; });
+    PdfReportGenerator g;
+    g.Init((dir / "Status.pdf").string());
+    EXPECT_TRUE(g.GeneratePdf(Pages(3), show, 0, 0)) << g.LastError();
+    EXPECT_EQ(opened, show);
+    EXPECT_EQ(pdf::Document::open(g.FILENAME).pageCount(), 3) << "the run is the same";
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  }
 }
 
 TEST_F(PdfReportTest, PaperSizeReachesEveryPage) {
