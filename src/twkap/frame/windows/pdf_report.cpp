@@ -54,6 +54,7 @@ class PleaseWaitWindow : public ModuleWindow<ui::WindowManager> {
 };
 
 }  // namespace
+
 namespace fs = std::filesystem;
 
 // ---- bookmarks ----
