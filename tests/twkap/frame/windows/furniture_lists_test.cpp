@@ -92,7 +92,8 @@ class FurnitureListTest : public ::testing::Test {
 class SortedList : public ModuleWindow<ui::WindowManager> {
  public:
   SortedList() : ModuleWindow("Sorted List", "BrowseAPVendor") {
-    for (auto [id, name] : {std::pair{1, "Mid Lumber"}, {2, "Acme Supply"}, {3, "Zeta Tools"}})
+    for (auto [id, name] : {std::pair{1, "Mid Lumber"}, {2, "Acme Supply"}, {3, "Zeta Tools"},
+                            {4, "Consolidated Wholesale Building Materials"}})
       rows.push_back({id, false, name, ""});
     win.list("?List");
     win.button("?Close", "Close");
@@ -104,8 +105,13 @@ class SortedList : public ModuleWindow<ui::WindowManager> {
     list->column("APV:VendorName", "Vendor Name", ui::use(cur.description), 80);
     list->column("LOC:Shown", "Shown", ui::use([this] { return std::to_string(cur.id * 7 % 5); },
                                                [](const std::string&) { return true; }), 20);
+    list->onRow([this](ui::Row& r) {
+      if (bold)
+        for (auto& c : r.cells) c.weight = 700;
+    });
     cancelButton("?Close");
   }
+  bool bold = false;  // every row in bold
   std::vector<Line> rows;
   Line cur;
   ui::VectorSource<Line> src{rows, cur};
@@ -129,7 +135,26 @@ TEST_F(FurnitureListTest, AColumnTheListCannotBeOrderedByChangesNothing) {
   w.Run();
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
   EXPECT_EQ(marks, (std::vector<std::string>{"ID", "Vendor Name[+]", "Shown", "Vendor Name[-]"}));
-  EXPECT_EQ(names, (std::vector<std::string>{"Acme Supply", "Mid Lumber", "Zeta Tools"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Acme Supply", "Consolidated Wholesale Building Materials",
+                                              "Mid Lumber", "Zeta Tools"}));
+}
+
+TEST_F(FurnitureListTest, ABorderDoubleClickFitsBoldRowsInTheirWeight) {
+  int fitted[2] = {0, 0};
+  for (bool bold : {false, true}) {
+    ui::Driver driver;
+    driver.onOpen("Sorted List", [&](ui::Screen& s) {
+      s.headerBorder("?List", 2);
+      fitted[bold] = s.browse("?List").columnWidth(2);
+      s.press("?Close");
+    });
+    SortedList w;
+    w.bold = bold;
+    w.Run();
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  }
+  EXPECT_NE(fitted[0], 80) << "the column was fitted";
+  EXPECT_GT(fitted[1], fitted[0]) << "bold text is wider";
 }
 
 TEST_F(FurnitureListTest, SpaceAndTagColumnWorkTheButton) {
