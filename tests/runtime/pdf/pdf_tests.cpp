@@ -276,6 +276,53 @@ TEST_F(PdfTools, ASmallerOverlayPageStandsWhereItsAlignmentPutsIt) {
   }
 }
 
+TEST_F(PdfTools, PicturesWithoutMasksAreHandedOnForRecoding) {
+  // One page drawing a grey picture, a masked RGB picture and a 1-bit picture.
+  QPDF q;
+  q.emptyPDF();
+  auto image = [&](const std::string& dict, const std::string& data) {
+    OH s = q.newStream(data);
+    for (const auto& [k, v] : OH::parse(dict).getDictAsMap()) s.getDict().replaceKey(k, v);
+    return q.makeIndirectObject(s);
+  };
+  const std::string grey(16 * 8, '\x80'), rgb(4 * 4 * 3, '\x40'), bits(4, '\xF0');
+  OH g = image("<< /Type /XObject /Subtype /Image /Width 16 /Height 8 /ColorSpace /DeviceGray "
+               "/BitsPerComponent 8 >>", grey);
+  OH mask = image("<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray "
+                  "/BitsPerComponent 8 >>", std::string(16, '\xFF'));
+  OH masked = image("<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB "
+                    "/BitsPerComponent 8 >>", rgb);
+  masked.getDict().replaceKey("/SMask", mask);
+  OH mono = image("<< /Type /XObject /Subtype /Image /Width 8 /Height 4 /ColorSpace /DeviceGray "
+                  "/BitsPerComponent 1 >>", bits);
+  OH res = OH::parse("<< /XObject << >> >>");
+  res.getKey("/XObject").replaceKey("/G", g);
+  res.getKey("/XObject").replaceKey("/M", masked);
+  res.getKey("/XObject").replaceKey("/B", mono);
+  OH page = q.makeIndirectObject(OH::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+  page.replaceKey("/Resources", res);
+  page.replaceKey("/Contents", q.newStream("q 16 0 0 8 0 0 cm /G Do Q q 4 0 0 4 0 0 cm /M Do Q"));
+  QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+  {
+    QPDFWriter w(q, path("pictures.pdf").c_str());
+    w.setStreamDataMode(qpdf_s_uncompress);
+    w.write();
+  }
+  auto doc = pdf::Document::open(path("pictures.pdf"));
+  std::vector<std::pair<int, int>> handed;  // width, components
+  const int replaced = doc.recodePictures([&](const pdf::Document::Picture& p) -> std::optional<std::string> {
+    handed.emplace_back(p.width, p.components);
+    EXPECT_EQ(p.pixels, grey);
+    return std::string("JPEG");  // smaller than the picture's 128 bytes
+  });
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(handed, (std::vector<std::pair<int, int>>{{16, 1}}));
+  // An answer that is not smaller keeps the picture; so does no answer.
+  auto again = pdf::Document::open(path("pictures.pdf"));
+  EXPECT_EQ(again.recodePictures([&](const pdf::Document::Picture&) { return std::optional<std::string>(std::string(500, 'x')); }), 0);
+  EXPECT_EQ(again.recodePictures([](const pdf::Document::Picture&) { return std::optional<std::string>(); }), 0);
+}
+
 TEST_F(PdfTools, EncryptedFileOpensOnlyWithPassword) {
   auto a = make("a.pdf", 2, "Secret");
   for (auto enc : {pdf::Encryption::Aes128, pdf::Encryption::Aes256}) {

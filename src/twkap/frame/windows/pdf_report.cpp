@@ -9,6 +9,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
 #include "pdf/sign.h"
 #include "report/output.h"
 #include "rt/tempfiles.h"
@@ -625,6 +629,22 @@ void PdfReportGenerator::AddLinks(pdf::Document& doc, const std::vector<std::str
   }
 }
 
+int PdfReportGenerator::RecodePictures(pdf::Document& doc, int quality) {
+  // With the compression settings on, the pictures of the pages are stored as JPEG files of the
+  // quality asked for, where that makes them smaller.
+  return doc.recodePictures([quality](const pdf::Document::Picture& p) -> std::optional<std::string> {
+    const QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height,
+                       qsizetype(p.width) * p.components,
+                       p.components == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(image)) return std::nullopt;  // no JPEG writer: the picture stays as it is
+    return buffer.data().toStdString();
+  });
+}
+
 bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
                                    const std::string& target, const std::string& partName,
                                    const Progress& progress) {
@@ -659,6 +679,7 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   doc.setPageMode(ModeOf(VPAGEMODE));
   doc.setViewerPreferences(PrefsOf(VVIEWERPREFS));
   if (VBENABLELINK != 0) AddLinks(doc, group);
+  if (VBCOMPRESS != 0 && VJPGQUAL >= 1 && VJPGQUAL <= 100) RecodePictures(doc, int(VJPGQUAL));
   if (BOOKMARKS && BOOKMARKS->Count()) BOOKMARKS->WriteTo(doc);
   if (WATERMARKS && WATERMARKS->Count()) WATERMARKS->ApplyTo(doc);
   if (ANNOTATIONS && ANNOTATIONS->Count()) ANNOTATIONS->ApplyTo(doc);

@@ -267,6 +267,7 @@ class PdfReportGenerator {
   void HandObjects();
   static std::string Clip(std::string_view s);
   void AddLinks(pdf::Document& doc, const std::vector<std::string>& group);
+  static int RecodePictures(pdf::Document& doc, int quality);
   // Writes one part; false when the progress answered cancel (nothing is written then).
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
                  const std::string& partName, const Progress& progress);

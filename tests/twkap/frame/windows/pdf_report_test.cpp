@@ -413,6 +413,44 @@ TEST_F(PdfReportTest, TheLinkAnalyserMakesPrintedAddressesLinks) {
   }
 }
 
+TEST_F(PdfReportTest, CompressionSettingsStorePicturesAsJpegOfTheQualityAsked) {
+  // A page with a photograph-like picture: a colour gradient with grain (a PPM file).
+  const std::string picture = (dir / "photo.ppm").string();
+  {
+    std::ofstream out(picture, std::ios::binary);
+    out << "P6\n240 160\n255\n";
+    unsigned seed = 7;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const int grain = int(seed >> 27);
+        out.put(char(std::min(255, x + grain))).put(char(std::min(255, y + grain))).put(char((x * y) % 256));
+      }
+  }
+  report::PageWriter w(8500, 11000, 1);
+  report::Record r;
+  r.kind = report::RecordKind::Image;
+  r.x = 1000, r.y = 1000, r.w = 4000, r.h = 2667;
+  r.text = picture;
+  w.add(r);
+  const std::string page = (dir / "photo.page").string();
+  w.save(page);
+
+  auto size = [&](long compress, long quality) {
+    PdfReportGenerator g;
+    g.Init((dir / ("Photo" + std::to_string(compress) + "_" + std::to_string(quality) + ".pdf")).string());
+    g.SetImageOptions(compress, 1, 0, 0xFFFF, quality, 0xFFFF, 0xFFFF);
+    EXPECT_TRUE(g.GeneratePdf({page}, false, 0, 0)) << g.LastError();
+    EXPECT_EQ(pdf::Document::open(g.FILENAME).pageCount(), 1);
+    return fs::file_size(g.FILENAME);
+  };
+  const auto asWritten = size(0, 10);  // compression settings off: the quality is not used
+  const auto low = size(1, 10), high = size(1, 90);
+  EXPECT_LT(low, asWritten);
+  EXPECT_LT(low, high);
+  EXPECT_LE(high, asWritten) << "a picture is replaced only when that makes it smaller";
+}
+
 TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
   PdfReportGenerator over;
   over.Init((dir / "Over.pdf").string());
