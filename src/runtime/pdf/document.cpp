@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -744,7 +745,7 @@ void Document::addWatermark(const ImageWatermark& w) {
   }
 }
 
-void Document::overlay(const Document& ov, OverlayPattern pattern) {
+void Document::overlay(const Document& ov, OverlayPattern pattern, Align align) {
   int n = pageCount(), m = ov.pageCount();
   if (n < 1) throw Error("The document has no pages to overlay");
   if (m < 1) throw Error("The overlay has no pages");
@@ -763,7 +764,20 @@ void Document::overlay(const Document& ov, OverlayPattern pattern) {
       if (it == forms.end()) it = forms.emplace(j, d->q->copyForeignObject(ovPages[j - 1].getFormXObjectForPage())).first;
       auto& page = pages[i - 1];
       std::string name = addResource(page, "/XObject", it->second, "TwkOv");
-      std::string content = page.placeFormXObject(it->second, name, page.getTrimBox().getArrayAsRectangle());
+      const auto box = page.getTrimBox().getArrayAsRectangle();
+      const auto from = ovPages[j - 1].getTrimBox().getArrayAsRectangle();
+      const double W = box.urx - box.llx, H = box.ury - box.lly;
+      const double w = from.urx - from.llx, h = from.ury - from.lly;
+      const double scale = w > 0 && h > 0 ? std::min({1.0, W / w, H / h}) : 1.0;
+      const double sw = w * scale, sh = h * scale;
+      const bool left = align == Align::TopLeft || align == Align::Left || align == Align::BottomLeft;
+      const bool right = align == Align::TopRight || align == Align::Right || align == Align::BottomRight;
+      const bool top = align == Align::TopLeft || align == Align::Top || align == Align::TopRight;
+      const bool bottom = align == Align::BottomLeft || align == Align::Bottom || align == Align::BottomRight;
+      const double x = left ? box.llx : right ? box.urx - sw : box.llx + (W - sw) / 2;
+      const double y = bottom ? box.lly : top ? box.ury - sh : box.lly + (H - sh) / 2;
+      std::string content =
+          page.placeFormXObject(it->second, name, QPDFObjectHandle::Rectangle(x, y, x + sw, y + sh));
       addContent(*d->q, page, content, false);
     }
     d->keepSource(*ov.d);
@@ -772,6 +786,53 @@ void Document::overlay(const Document& ov, OverlayPattern pattern) {
   } catch (std::exception& e) {
     throw Error(std::string("Cannot place the overlay: ") + e.what());
   }
+}
+
+int Document::recodePictures(const std::function<std::optional<std::string>(const Picture&)>& recode) {
+  int replaced = 0;
+  std::set<QPDFObjGen> seen;
+  // The pictures of a set of resources, and of the forms drawn with them.
+  std::function<void(OH)> walk = [&](OH resources) {
+    if (!resources.isDictionary()) return;
+    OH xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) return;
+    for (const std::string& key : xobjects.getKeys()) {
+      OH x = xobjects.getKey(key);
+      if (!x.isStream() || (x.isIndirect() && !seen.insert(x.getObjGen()).second)) continue;
+      OH dict = x.getDict();
+      if (dict.getKey("/Subtype").isNameAndEquals("/Form")) {
+        walk(dict.getKey("/Resources"));
+        continue;
+      }
+      if (!dict.getKey("/Subtype").isNameAndEquals("/Image")) continue;
+      OH cs = dict.getKey("/ColorSpace");
+      const int components = cs.isNameAndEquals("/DeviceRGB") ? 3 : cs.isNameAndEquals("/DeviceGray") ? 1 : 0;
+      OH bpc = dict.getKey("/BitsPerComponent"), w = dict.getKey("/Width"), h = dict.getKey("/Height");
+      if (!components || !bpc.isInteger() || bpc.getIntValue() != 8 || !w.isInteger() || !h.isInteger() ||
+          dict.hasKey("/SMask") || dict.hasKey("/Mask") || dict.hasKey("/Decode") ||
+          dict.getKey("/ImageMask").isBool())
+        continue;
+      Picture pic;
+      pic.width = int(w.getIntValue());
+      pic.height = int(h.getIntValue());
+      pic.components = components;
+      try {
+        auto data = x.getStreamData(qpdf_dl_all);
+        pic.pixels.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      } catch (std::exception&) {
+        continue;  // a picture the PDF layer cannot decode is kept as it is
+      }
+      if (pic.width <= 0 || pic.height <= 0 ||
+          pic.pixels.size() != size_t(pic.width) * size_t(pic.height) * size_t(components))
+        continue;
+      const std::optional<std::string> jpeg = recode(pic);
+      if (!jpeg || jpeg->empty() || jpeg->size() >= x.getRawStreamData()->getSize()) continue;
+      x.replaceStreamData(*jpeg, OH::newName("/DCTDecode"), OH::newNull());
+      ++replaced;
+    }
+  };
+  for (auto& page : d->pages()) walk(page.getAttribute("/Resources", false));
+  return replaced;
 }
 
 void Document::removeNamedDestinations() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -224,8 +225,23 @@ public:
   void addWatermark(const TextWatermark& w);
   void addWatermark(const ImageWatermark& w);
 
-  // Draws the pages of `overlay` over this document's pages by the pattern.
-  void overlay(const Document& overlay, OverlayPattern pattern = OverlayPattern::PageForPage);
+  // Draws the pages of `overlay` over this document's pages by the pattern.  An overlay page larger
+  // than the page is shrunk to fit it (keeping its proportions); a smaller one keeps its size and
+  // stands where `align` puts it on the page.
+  void overlay(const Document& overlay, OverlayPattern pattern = OverlayPattern::PageForPage,
+               Align align = Align::Center);
+
+  // The pictures of the pages that `recode` may store anew: 8-bit RGB or grey pictures without a
+  // mask.  `pixels` holds them decoded, row by row (3 or 1 bytes a pixel).
+  struct Picture {
+    int width = 0, height = 0;
+    int components = 3;  // 3 RGB, 1 grey
+    std::string pixels;
+  };
+  // Hands each such picture once to `recode`, which answers it as a JPEG file (baseline, same
+  // size and components), or nothing to keep it.  The JPEG replaces the picture only when it is
+  // smaller than the picture's stream now.  Returns how many pictures were replaced.
+  int recodePictures(const std::function<std::optional<std::string>(const Picture&)>& recode);
 
   // Drops the document's named destinations (part of optimising a finished file).
   void removeNamedDestinations();

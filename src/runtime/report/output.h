@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "report/pagefile.h"
+
 namespace report {
 
 // Writes the pages to a PDF file: vector text with embedded fonts, each PDF page the size of its
@@ -15,6 +17,18 @@ struct PdfOptions {
   double paperWidth = 0, paperHeight = 0;
 };
 void writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfOptions& opts = {});
+
+// A web or mail address printed on a page, where it stands as painted: mils from the page's
+// top-left corner.  `url` is what a link to it opens ("https://...", "http://www...", "mailto:...").
+struct PageLink {
+  double x = 0, y = 0, w = 0, h = 0;
+  std::string url;
+};
+// The addresses in the page's text: words beginning "http://", "https://" or "www." and e-mail
+// addresses, without the punctuation that ends a sentence.
+std::vector<PageLink> findLinks(const Page& page);
+// The address a word of printed text names, or blank when it names none.
+std::string linkOf(const std::string& word);
 
 struct PrintOptions {
   std::string printer;     // empty = the program's current printer (ui::printSetup), else the default

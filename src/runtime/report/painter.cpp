@@ -1,8 +1,12 @@
 #include "report/painter.h"
 
+#include "report/app.h"
 #include "report/layout.h"
 #include "report/micr.h"
 #include "report/output.h"
+
+#include <cctype>
+#include <string_view>
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -137,6 +141,80 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
     }
   }
   p.restore();
+}
+
+namespace {
+// The word without the brackets, quotes and sentence punctuation around it: [b, e).
+void trimWord(const std::string& word, size_t& b, size_t& e) {
+  b = 0, e = word.size();
+  while (b < e && std::string_view("(<[\"'").find(word[b]) != std::string_view::npos) ++b;
+  while (e > b && std::string_view(".,;:!?)>]\"'").find(word[e - 1]) != std::string_view::npos) --e;
+}
+}  // namespace
+
+std::string linkOf(const std::string& word) {
+  size_t b, e;
+  trimWord(word, b, e);
+  const std::string w = word.substr(b, e - b);
+  if (w.empty()) return {};
+  for (char c : w)
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F) return {};
+  std::string lower;
+  for (char c : w) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto startsWith = [&](std::string_view p) { return lower.compare(0, p.size(), p) == 0 && lower.size() > p.size(); };
+  if (startsWith("http://") || startsWith("https://") || startsWith("mailto:")) return w;
+  if (startsWith("www.") && lower.find('.', 4) != std::string::npos) return "http://" + w;
+  // An e-mail address: one "@" between a name and a domain with a dot inside it.
+  const size_t at = w.find('@');
+  if (at == std::string::npos || at == 0 || w.find('@', at + 1) != std::string::npos) return {};
+  const std::string name = w.substr(0, at), domain = w.substr(at + 1);
+  const size_t dot = domain.find('.');
+  if (dot == std::string::npos || dot == 0 || domain.find("..") != std::string::npos) return {};
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("._%+-").find(c) == std::string_view::npos)
+      return {};
+  for (char c : domain)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return {};
+  return "mailto:" + w;
+}
+
+std::vector<PageLink> findLinks(const Page& page) {
+  ensureApplication();  // fonts are measured
+  std::vector<PageLink> links;
+  for (const Record& r : page.records) {
+    if (r.kind != RecordKind::Text || r.font >= page.fonts.size()) continue;
+    const std::string& raw = r.flags & 1 ? numberedText(r.text, page.number, page.total) : r.text;
+    if (raw.find_first_of(".@:") == std::string::npos) continue;
+    const QString text = QString::fromStdString(raw);
+    const QFontMetricsF metrics(layoutFont(page.fonts[r.font]));
+    // Where the text starts, as the painter places it.
+    double x = r.x;
+    if (r.align != 0) {
+      const double w = metrics.horizontalAdvance(text);
+      x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+    }
+    for (qsizetype i = 0; i < text.size();) {
+      if (text[i].isSpace()) {
+        ++i;
+        continue;
+      }
+      qsizetype end = i;
+      while (end < text.size() && !text[end].isSpace()) ++end;
+      const std::string word = text.mid(i, end - i).toStdString();
+      const std::string url = linkOf(word);
+      if (!url.empty()) {
+        // An address is plain ASCII, and so is what is trimmed around it: byte offsets in the word
+        // are character offsets.
+        size_t b, e;
+        trimWord(word, b, e);
+        const qsizetype from = i + qsizetype(b);
+        links.push_back({x + metrics.horizontalAdvance(text.left(from)), double(r.y),
+                         metrics.horizontalAdvance(text.mid(from, qsizetype(e - b))), metrics.height(), url});
+      }
+      i = end;
+    }
+  }
+  return links;
 }
 
 }  // namespace report

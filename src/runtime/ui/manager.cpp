@@ -133,7 +133,12 @@ void WindowManager::Open() {
   else w->resize(w->size().expandedTo(w->minimumSizeHint()));
   win.settleSize();
   if (!win.d_->restore || !restorePosition(proc_, w)) {
-    if (win.d_->startX >= 0) w->move(win.d_->startX, win.d_->startY);
+    if (win.d_->startX >= 0) {
+      // The start place is kept on the screens there are now, as a restored place is.
+      rt::WindowPlace p{win.d_->startX, win.d_->startY, w->width(), w->height(), false};
+      clampPlace(p, w);
+      w->move(p.x, p.y);
+    }
   }
   if (win.d_->fullHeight)
     if (QScreen* s = QGuiApplication::primaryScreen()) {

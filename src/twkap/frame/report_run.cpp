@@ -28,6 +28,7 @@ ReportRun::ReportRun(ReportRunHost& host, int previewZoom, bool previewWanted)
 
 bool ReportRun::Start() {
   // The error handler names this report in its messages until the run ends.
+  callerProcedure_ = rt::errors().GetProcedureName();
   rt::errors().SetProcedureName(host_.ProcedureName());
   ReportDisplayStrings("CPCSRPTS.INI", "", "Preview", "Do you wish to PREVIEW this Report?");
   const auto& ds = DisplayStrings();
@@ -44,7 +45,7 @@ bool ReportRun::Start() {
     if (a == 3 || a == 0) {
       result_ = Cancelled;
       host_.Close();
-      rt::errors().SetProcedureName();
+      rt::errors().SetProcedureName(callerProcedure_);
       return false;
     }
     preview_ = a == 1;
@@ -216,7 +217,7 @@ int ReportRun::Finish() {
     host_.Export(exportLines_);
   }
   started_ = false;
-  rt::errors().SetProcedureName();
+  rt::errors().SetProcedureName(callerProcedure_);
   return result_ == 0 ? Cancelled : result_;
 }
 

@@ -115,6 +115,7 @@ class ReportRun {
   int zoom_;
   int zoomOption_ = 0;
   bool preview_;
+  std::string callerProcedure_;  // named by the error handler before the run; named again after
   bool started_ = false, reading_ = false, opened_ = false, partial_ = false, escape_ = false;
   bool pdfWritten_ = false;
   int result_ = Cancelled;

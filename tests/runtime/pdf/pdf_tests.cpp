@@ -227,6 +227,102 @@ TEST_F(PdfTools, ImageWatermarkFromPdfPageAndOverlay) {
   }
 }
 
+// Where the word stands on the page (points from the top-left corner), through poppler's
+// pdftotext -bbox; {-1, -1} when the word is not on the page.
+std::pair<double, double> wordAt(const std::string& file, const std::string& word) {
+  const std::string html = twk_test::commandOutput("pdftotext -bbox '" + file + "' -");
+  const size_t at = html.find(">" + word + "</word>");
+  if (at == std::string::npos) return {-1, -1};
+  const size_t start = html.rfind("<word", at);
+  auto number = [&](const std::string& key) {
+    const size_t k = html.find(key + "=\"", start);
+    return std::stod(html.substr(k + key.size() + 2));
+  };
+  return {number("xMin"), number("yMin")};
+}
+
+TEST_F(PdfTools, ASmallerOverlayPageStandsWhereItsAlignmentPutsIt) {
+  // A 200 x 100 point stamp with one word near its bottom-left corner.
+  QPDF q;
+  q.emptyPDF();
+  OH font = q.makeIndirectObject(OH::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+  OH res = OH::parse("<< /Font << >> >>");
+  res.getKey("/Font").replaceKey("/F1", font);
+  OH page = q.makeIndirectObject(OH::parse("<< /Type /Page /MediaBox [0 0 200 100] >>"));
+  page.replaceKey("/Resources", res);
+  page.replaceKey("/Contents", q.newStream("BT /F1 12 Tf 10 10 Td (Stamped) Tj ET"));
+  QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+  const std::string stamp = path("small.pdf");
+  {
+    QPDFWriter w(q, stamp.c_str());
+    w.write();
+  }
+  make("letter.pdf", 1, "Body");
+  if (wordAt(path("letter.pdf"), "Body").first < 0) GTEST_SKIP() << "pdftotext not available";
+  struct Case {
+    pdf::Align align;
+    double left, top;  // where the stamp's corner goes on the 612 x 792 page
+  };
+  for (Case c : {Case{pdf::Align::TopLeft, 0, 0}, Case{pdf::Align::Center, 206, 346},
+                 Case{pdf::Align::BottomRight, 412, 692}, Case{pdf::Align::Top, 206, 0},
+                 Case{pdf::Align::Left, 0, 346}}) {
+    auto base = pdf::Document::open(path("letter.pdf"));
+    base.overlay(pdf::Document::open(stamp), pdf::OverlayPattern::PageForPage, c.align);
+    base.write(path("aligned.pdf"));
+    const auto [x, y] = wordAt(path("aligned.pdf"), "Stamped");
+    EXPECT_NEAR(x, c.left + 10, 2) << int(c.align);
+    // The word's top: 10 points above the stamp's bottom edge, less the height of the text.
+    EXPECT_NEAR(y, c.top + 100 - 10 - 12, 4) << int(c.align);
+  }
+}
+
+TEST_F(PdfTools, PicturesWithoutMasksAreHandedOnForRecoding) {
+  // One page drawing a grey picture, a masked RGB picture and a 1-bit picture.
+  QPDF q;
+  q.emptyPDF();
+  auto image = [&](const std::string& dict, const std::string& data) {
+    OH s = q.newStream(data);
+    for (const auto& [k, v] : OH::parse(dict).getDictAsMap()) s.getDict().replaceKey(k, v);
+    return q.makeIndirectObject(s);
+  };
+  const std::string grey(16 * 8, '\x80'), rgb(4 * 4 * 3, '\x40'), bits(4, '\xF0');
+  OH g = image("<< /Type /XObject /Subtype /Image /Width 16 /Height 8 /ColorSpace /DeviceGray "
+               "/BitsPerComponent 8 >>", grey);
+  OH mask = image("<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceGray "
+                  "/BitsPerComponent 8 >>", std::string(16, '\xFF'));
+  OH masked = image("<< /Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB "
+                    "/BitsPerComponent 8 >>", rgb);
+  masked.getDict().replaceKey("/SMask", mask);
+  OH mono = image("<< /Type /XObject /Subtype /Image /Width 8 /Height 4 /ColorSpace /DeviceGray "
+                  "/BitsPerComponent 1 >>", bits);
+  OH res = OH::parse("<< /XObject << >> >>");
+  res.getKey("/XObject").replaceKey("/G", g);
+  res.getKey("/XObject").replaceKey("/M", masked);
+  res.getKey("/XObject").replaceKey("/B", mono);
+  OH page = q.makeIndirectObject(OH::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+  page.replaceKey("/Resources", res);
+  page.replaceKey("/Contents", q.newStream("q 16 0 0 8 0 0 cm /G Do Q q 4 0 0 4 0 0 cm /M Do Q"));
+  QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
+  {
+    QPDFWriter w(q, path("pictures.pdf").c_str());
+    w.setStreamDataMode(qpdf_s_uncompress);
+    w.write();
+  }
+  auto doc = pdf::Document::open(path("pictures.pdf"));
+  std::vector<std::pair<int, int>> handed;  // width, components
+  const int replaced = doc.recodePictures([&](const pdf::Document::Picture& p) -> std::optional<std::string> {
+    handed.emplace_back(p.width, p.components);
+    EXPECT_EQ(p.pixels, grey);
+    return std::string("JPEG");  // smaller than the picture's 128 bytes
+  });
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(handed, (std::vector<std::pair<int, int>>{{16, 1}}));
+  // An answer that is not smaller keeps the picture; so does no answer.
+  auto again = pdf::Document::open(path("pictures.pdf"));
+  EXPECT_EQ(again.recodePictures([&](const pdf::Document::Picture&) { return std::optional<std::string>(std::string(500, 'x')); }), 0);
+  EXPECT_EQ(again.recodePictures([](const pdf::Document::Picture&) { return std::optional<std::string>(); }), 0);
+}
+
 TEST_F(PdfTools, EncryptedFileOpensOnlyWithPassword) {
   auto a = make("a.pdf", 2, "Secret");
   for (auto enc : {pdf::Encryption::Aes128, pdf::Encryption::Aes256}) {

@@ -375,6 +375,65 @@ TEST(ReportFonts, WindowsFontsHaveMetricStandIns) {
     EXPECT_EQ(report::substituteFont(c.from), c.to) << c.from;
 }
 
+TEST(ReportLinks, AddressesInPrintedWords) {
+  struct Case {
+    const char* word;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"https://acme.example/orders", "https://acme.example/orders"},
+      {"HTTP://ACME.EXAMPLE.", "HTTP://ACME.EXAMPLE"},       // the full stop ends the sentence
+      {"(www.acme-supply.com),", "http://www.acme-supply.com"},
+      {"www.", ""},
+      {"www.acme", ""},                                        // no dot after the "www."
+      {"sales@acme-supply.com;", "mailto:sales@acme-supply.com"},
+      {"mailto:sales@acme.com", "mailto:sales@acme.com"},
+      {"a@b", ""},                                             // no dot in the domain
+      {"@acme.com", ""},
+      {"a@@acme.com", ""},
+      {"a@acme..com", ""},
+      {"a@.acme.com", ""},
+      {"caf\xc3\xa9@acme.com", ""},                          // addresses are plain ASCII
+      {"javascript:alert(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"3.50", ""},
+      {"http://", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report::linkOf(c.word), c.url) << c.word;
+}
+
+TEST(ReportLinks, EachAddressStandsWhereItIsPainted) {
+  report::Page page;
+  page.fonts.push_back({"Liberation Sans", 1000, 0});
+  report::Record r;
+  r.kind = report::RecordKind::Text;
+  r.x = 1000, r.y = 2000, r.w = 6000, r.h = 200;
+  r.text = "Web www.acme.example or mail sales@acme.example.";
+  page.records.push_back(r);
+  r.y = 3000;
+  r.text = "No address here: 3.50 a.m.";
+  page.records.push_back(r);
+  r.y = 4000;
+  r.align = 2;  // right-aligned: the address ends at the record's right edge
+  r.text = "https://acme.example";
+  page.records.push_back(r);
+  const auto links = report::findLinks(page);
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].url, "http://www.acme.example");
+  EXPECT_EQ(links[1].url, "mailto:sales@acme.example");
+  EXPECT_GT(links[0].x, 1000) << "after \"Web \"";
+  EXPECT_GT(links[1].x, links[0].x + links[0].w) << "the second address stands after the first";
+  EXPECT_DOUBLE_EQ(links[0].y, 2000);
+  EXPECT_GT(links[0].h, 0);
+  // Without the closing full stop: the mail address is narrower than its word.
+  const double withStop = links[1].w;
+  page.records[0].text = "Web www.acme.example or mail sales@acme.example";
+  EXPECT_DOUBLE_EQ(report::findLinks(page)[1].w, withStop);
+  EXPECT_EQ(links[2].url, "https://acme.example");
+  EXPECT_NEAR(links[2].x + links[2].w, 7000, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // MICR
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "command.h"
 #include "db/file.h"
 #include "twkap/frame/check_open.h"
 #include "twkap/frame/report_strings.h"
@@ -56,6 +57,17 @@ TEST_F(CheckOpenTest, AnOpenedFileLeavesNoClosingText) {
   EndRunWith("");
   EXPECT_TRUE(CheckOpen(Access_APLimits, 1));
   EXPECT_EQ(LastWarningClosingText(), "");
+}
+
+TEST_F(CheckOpenTest, AFileOfAnotherLayoutEndsTheRunAsInvalid) {
+  // Another program left a table of the file's name with a layout of its own.
+  twk_test::commandOutput("sqlite3 '" + path + "' 'CREATE TABLE APLimits (Something TEXT)'");
+  if (twk_test::commandOutput("sqlite3 '" + path + "' '.tables'").find("APLimits") == std::string::npos)
+    GTEST_SKIP() << "the sqlite3 tool is not available";
+  EXPECT_FALSE(CheckOpen(Access_APLimits, 1));
+  EXPECT_EQ(shown, std::vector<std::string>{"Invalid File"});
+  EXPECT_FALSE(Access_APLimits.isOpen());
+  EXPECT_EQ(LastWarningClosingText(), "Invalid File!");
 }
 
 }  // namespace

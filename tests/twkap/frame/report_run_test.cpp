@@ -110,6 +110,7 @@ int RunWithCancelAt(ReportRun& run, int timer) {
 TEST(ReportRun, CompletesAndPreviews) {
   FakeReport r(60, 80);
   ReportRun run(r, 2, true);
+  rt::errors().SetProcedureName("BrowseAPVendor");  // the list the report was started from
   EXPECT_EQ(run.Run(), ReportRun::Completed);
   EXPECT_EQ(r.previewed.size(), 6u);
   EXPECT_EQ(r.previewZoom, 100);
@@ -120,7 +121,9 @@ TEST(ReportRun, CompletesAndPreviews) {
   EXPECT_EQ(r.ends, 1);
   EXPECT_EQ(r.closes, 1);
   EXPECT_EQ(r.procedureWhileReading, "PrintAPTest") << "the error handler names the report while it runs";
-  EXPECT_EQ(rt::errors().GetProcedureName(), "") << "and forgets it when the run ends";
+  EXPECT_EQ(rt::errors().GetProcedureName(), "BrowseAPVendor")
+      << "and names the window it was started from again when the run ends";
+  rt::errors().SetProcedureName();
 }
 
 TEST(ReportRun, NothingToPrintGivesTheReason) {

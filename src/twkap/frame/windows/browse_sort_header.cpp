@@ -24,7 +24,26 @@ bool BrowseSortHeader::TakeEvents(ui::WindowManager& window) {
   const int mods = window.keyCode() >> 16;
   if ((mods & 0xFF) == ui::MouseLeft2) return false;  // a double-click on a column border: not a sort
   const int kind = (mods & ui::CtrlKey) ? kCtrlClick : (mods & ui::ShiftKey) ? kShiftClick : kPlainClick;
-  return TakeHeaderClick(column, kind);
+  // A column the list cannot be ordered by (its field is not one of the list's own) changes
+  // nothing: the marks and the order stay as they were.
+  const auto entries = QUEUELISTSORT;
+  const int sortOrder = SORTORDER, prevSortOrder = PREVSORTORDER;
+  const auto headers = shownHeaders_;
+  const std::string order = appliedOrder;
+  refused_ = false;
+  TakeHeaderClick(column, kind);
+  if (refused_) {
+    QUEUELISTSORT = entries;
+    SORTORDER = sortOrder;
+    PREVSORTORDER = prevSortOrder;
+    for (size_t i = 0; i < headers.size(); ++i) {
+      shownHeaders_[i] = headers[i];
+      SetHeaderText(int(i + 1), headers[i]);
+    }
+    appliedOrder = order;
+    if (order.empty() || !browse_.setOrderText(order)) browse_.setOrder(browse_.order());
+  }
+  return true;
 }
 
 void BrowseSortHeader::SetHeaderText(int column, const std::string& text) {
@@ -35,8 +54,8 @@ void BrowseSortHeader::ApplySortOrder(const std::string& order) {
   ListSortHeader::ApplySortOrder(order);
   if (order.empty())
     browse_.setOrder(browse_.order());
-  else
-    browse_.setOrderText(order);
+  else if (!browse_.setOrderText(order))
+    refused_ = true;
 }
 
 }  // namespace twkap

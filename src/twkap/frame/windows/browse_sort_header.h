@@ -30,6 +30,7 @@ class BrowseSortHeader : public ListSortHeader {
  private:
   ui::Browse& browse_;
   std::vector<std::string> viewFields_;
+  bool refused_ = false;  // the list refused the last order handed to it
 };
 
 }  // namespace twkap

@@ -81,7 +81,13 @@ std::optional<int> BrowseColumnAutoFit::Fit(ui::Browse& b, int column) {
   fit.iconRowAllowance += fit.listFont.size;  // the allowance counts from the font's size
   if (!c.iconOnly)
     for (const ui::Row& r : b.rows())
-      if (size_t(column - 1) < r.cells.size()) fit.cells.push_back({r.cells[size_t(column - 1)].text, std::nullopt});
+      if (size_t(column - 1) < r.cells.size()) {
+        // A cell in a weight of its own (bold rows) is measured in that weight.
+        const ui::Cell& cell = r.cells[size_t(column - 1)];
+        std::optional<FitStyle> style;
+        if (cell.weight) style = FitStyle{{}, {}, cell.weight, {}};
+        fit.cells.push_back({cell.text, style});
+      }
   const auto width = FitColumnWidth(fit, [&b](const FitFont& f, std::string_view text) {
     return b.textWidth(std::string(text), f.name, f.size, f.style);
   });

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "rt/datetime.h"
+#include "rt/errors.h"
 #include "rt/text.h"
 #include "suite/textcase.h"
 #include "suite/windows/window_kits.h"
@@ -191,13 +192,24 @@ WindowFurnitureKit::WindowFurnitureKit(ui::WindowManager& window, std::string_vi
 
 WindowFurnitureKit::~WindowFurnitureKit() { Close(); }
 
+void WindowFurnitureKit::NameProcedure() {
+  if (named_) return;
+  named_ = true;
+  previousProcedure_ = rt::errors().GetProcedureName();
+  rt::errors().SetProcedureName(procedure_);
+}
+
 void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
+  // File errors raised while the window opens its files and runs name the window.
+  NameProcedure();
   if (!furniture_) return;
   ui::Window& w = win_.win;
   if (furniture_->placedAtStart) w.at(StartX, StartY);
-  // The saved place comes back when the suite keeps window places, and always in the few windows
-  // that restore theirs whatever the setting; it is saved on closing either way.
-  w.restorePlace(PreserveWindowLocations != 0 || furniture_->alwaysRestores);
+  // In the windows that keep a place, the saved place comes back when the suite keeps window
+  // places, and always in the few windows that restore theirs whatever the setting; it is saved on
+  // closing either way.  The other windows open where their caller or layout puts them.
+  w.restorePlace(furniture_->savesPosition &&
+                 (PreserveWindowLocations != 0 || furniture_->alwaysRestores));
   const WindowSizing z = SizingFor(furniture_, designedWidth, designedHeight);
   // A size the caller left to the layout is the window's designed size, settled as it opens.
   const int width = designedWidth > 0 ? designedWidth : ui::Designed;
@@ -215,6 +227,7 @@ void WindowFurnitureKit::Prepare(int designedWidth, int designedHeight) {
 void WindowFurnitureKit::Open() {
   if (open_) return;
   open_ = true;
+  NameProcedure();
   ui::setAudibleBeeps(GLO.AudibleBeeps != 0);
   ui::Window& w = win_.win;
   const auto& controls = w.controls();
@@ -568,6 +581,10 @@ void WindowFurnitureKit::MoveFocus(int step) {
 void WindowFurnitureKit::Close() {
   for (const auto& [n, name] : inPlaceNames_) inPlace_.UnRegControl(n);
   inPlaceNames_.clear();
+  if (named_) {
+    named_ = false;
+    rt::errors().SetProcedureName(previousProcedure_);
+  }
   if (!open_) return;
   open_ = false;
   help_.Kill();

@@ -150,8 +150,13 @@ class WindowFurnitureKit {
   bool CaseMenu(ui::Control& c, const std::string& key);
   bool TagKey(int key);
   int InPlaceControl(ui::Browse& list, int column) const;
+  void NameProcedure();
   ui::WindowManager& win_;
   std::string procedure_;
+  // The error handler names this window while it is open; the name it named before comes back
+  // when the window closes.
+  bool named_ = false;
+  std::string previousProcedure_;
   const WindowFurniture* furniture_;
   suite::HelpObject help_;
   FieldNavigator nav_;

@@ -2,19 +2,63 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 
 #include "pdf/sign.h"
 #include "report/output.h"
 #include "rt/tempfiles.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/frame/windows/module_window.h"
+#include "ui/services.h"
 
 namespace twkap {
+namespace {
+
+// The status window shown while a PDF is written: "Please Wait..." with the page being written.
+class PleaseWaitWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PleaseWaitWindow() : ModuleWindow("Please Wait...", "") {
+    text_ = "Generating PDF";
+    win.string("?STATUSMESSAGE", ui::use(text_));
+    win.progress("?PROGRESS1", 0, 100);
+    win.string("?PageLine", ui::use(pages_));
+    win.button("?CANCEL", "Cancel");
+    onAccepted("?CANCEL", [this] {
+      cancelled_ = cancelled_ || ui::message("Do you wish to Cancel the PDF Generation?", "Cancel PDF?",
+                                             ui::Icon::Exclamation, "&Yes|&No", 2) == 1;
+    });
+    Open();
+  }
+  ~PleaseWaitWindow() override { Kill(); }
+  // Shows the page about to be added; answers false once the user has confirmed a cancel.
+  bool Show(int page, int count, const std::string& part) {
+    text_ = "Generating PDF: " + part;
+    pages_ = "Page " + std::to_string(page) + " of " + std::to_string(count);
+    if (isOpen()) {
+      win["?STATUSMESSAGE"].display();
+      win["?PageLine"].display();
+      win["?PROGRESS1"].progress(count > 0 ? page * 100 / count : 100);
+      win.repaint();  // handles a press of Cancel waiting meanwhile
+    }
+    return !cancelled_;
+  }
+
+ private:
+  std::string text_, pages_;
+  bool cancelled_ = false;
+};
+
+}  // namespace
+
 namespace fs = std::filesystem;
 
 // ---- bookmarks ----
@@ -392,7 +436,9 @@ void PdfReportGenerator::SetSecurity(long type, long keyLength, std::string owne
   userPw_ = std::move(userPassword);
 }
 
-void PdfReportGenerator::SetOverlay(std::string file, int pattern, std::string password) {
+void PdfReportGenerator::SetOverlay(std::string file, int pattern, std::string password,
+                                    pdf::Align alignment) {
+  OVLALIGNMENT = alignment;
   DOOVERLAY = !file.empty();
   PDFOLVERLAYFILE = std::move(file);
   OVLPATTERN = pattern;
@@ -563,8 +609,45 @@ static std::string VersionOf(long code) {
   return std::to_string(major) + "." + std::to_string(minor);
 }
 
+void PdfReportGenerator::AddLinks(pdf::Document& doc, const std::vector<std::string>& group) {
+  // The link analyser: each web or mail address printed on a page opens when it is clicked.
+  pdf::AnnotationStyle invisible;
+  invisible.borderWidth = 0;
+  constexpr double kPointsPerMil = 72.0 / 1000.0;
+  for (size_t i = 0; i < group.size() && int(i) < doc.pageCount(); ++i) {
+    const pdf::Rect box = doc.pageBox(int(i + 1));
+    for (const report::PageLink& l : report::findLinks(report::readPage(group[i]))) {
+      pdf::LinkAnnotation a;
+      a.page = int(i + 1);
+      a.rect.left = box.left + l.x * kPointsPerMil;
+      a.rect.right = a.rect.left + l.w * kPointsPerMil;
+      a.rect.top = box.top - l.y * kPointsPerMil;
+      a.rect.bottom = a.rect.top - l.h * kPointsPerMil;
+      a.url = l.url;
+      doc.add(a, invisible);
+    }
+  }
+}
+
+int PdfReportGenerator::RecodePictures(pdf::Document& doc, int quality) {
+  // With the compression settings on, the pictures of the pages are stored as JPEG files of the
+  // quality asked for, where that makes them smaller.
+  return doc.recodePictures([quality](const pdf::Document::Picture& p) -> std::optional<std::string> {
+    const QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height,
+                       qsizetype(p.width) * p.components,
+                       p.components == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(image)) return std::nullopt;  // no JPEG writer: the picture stays as it is
+    return buffer.data().toStdString();
+  });
+}
+
 bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long chunkSize,
-                                   const std::string& target, const std::string& partName) {
+                                   const std::string& target, const std::string& partName,
+                                   const Progress& progress) {
   // The pages go into chunks of chunkSize pages (or one document), joined into one file.  The
   // progress is told page by page as the pages are added, and a cancel stops before the next.
   TempFiles chunks, joined, out;
@@ -576,7 +659,7 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   const size_t per = chunkSize > 0 ? size_t(chunkSize) : group.size();
   std::vector<std::string> chunk;
   for (size_t i = 0; i < group.size(); ++i) {
-    if (progress_ && !progress_(int(i + 1), int(group.size()), partName)) return false;
+    if (progress && !progress(int(i + 1), int(group.size()), partName)) return false;
     chunk.push_back(group[i]);
     if (chunk.size() == per || i + 1 == group.size()) {
       report::writePdf(chunk, chunks.add(rt::makeTempFile("pdf", "pdf")), page);
@@ -595,6 +678,8 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   doc.setPageLayout(LayoutOf(VLAYOUT));
   doc.setPageMode(ModeOf(VPAGEMODE));
   doc.setViewerPreferences(PrefsOf(VVIEWERPREFS));
+  if (VBENABLELINK != 0) AddLinks(doc, group);
+  if (VBCOMPRESS != 0 && VJPGQUAL >= 1 && VJPGQUAL <= 100) RecodePictures(doc, int(VJPGQUAL));
   if (BOOKMARKS && BOOKMARKS->Count()) BOOKMARKS->WriteTo(doc);
   if (WATERMARKS && WATERMARKS->Count()) WATERMARKS->ApplyTo(doc);
   if (ANNOTATIONS && ANNOTATIONS->Count()) ANNOTATIONS->ApplyTo(doc);
@@ -603,7 +688,8 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
       throw std::runtime_error("The overlay pattern " + std::to_string(OVLPATTERN) + " is not one of 0, 1 and 2");
     const pdf::Document over = pdf::Document::open(PDFOLVERLAYFILE, overlayPw_);
     doc.overlay(over, over.pageCount() >= doc.pageCount() ? pdf::OverlayPattern::PageForPage
-                                                          : pdf::OverlayPattern(OVLPATTERN));
+                                                          : pdf::OverlayPattern(OVLPATTERN),
+                OVLALIGNMENT);
   }
   pdf::WriteOptions opts;
   if (VBENABLESECURITY != 0) {
@@ -712,11 +798,18 @@ std::vector<PdfReportGenerator::Part> PdfReportGenerator::SplitByMarkers(
   return parts;
 }
 
-bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool /*showStatus*/,
+bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool showStatus,
                                      long chunkSize, long pagesPerFile) {
-  if (pages.empty()) return false;
+  lastError_.clear();
+  if (pages.empty()) {
+    lastError_ = "There are no pages to write.";
+    return false;
+  }
   const bool embedded = EMBEDFILENAMES == 1;
-  if (!embedded && OUTFILENAMELIST.empty() && FILENAME.empty()) return false;
+  if (!embedded && OUTFILENAMELIST.empty() && FILENAME.empty()) {
+    lastError_ = "No PDF file name was given.";
+    return false;
+  }
   bool doRun = DORUN;
   if (embedded) {
     pagesPerFile = 0;
@@ -732,7 +825,7 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
   }
   if (pagesPerFile > 0) {
     const long parts = (count + pagesPerFile - 1) / pagesPerFile;
-    numberFormat = "%0" + std::to_string(int(std::log10(double(parts))) + 1) + "d";
+    numberFormat = "%0" + std::to_string(std::to_string(parts).size()) + "d";  // digits of the count
     doRun = false;  // a split run never opens its files
   }
 
@@ -763,9 +856,17 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     }
   }
 
+  // The status window, unless the caller follows the run itself or asked for none.
+  std::unique_ptr<PleaseWaitWindow> wait;
+  Progress progress = progress_;
+  if (!progress && showStatus) {
+    wait = std::make_unique<PleaseWaitWindow>();
+    progress = [&wait](int page, int count, const std::string& part) { return wait->Show(page, count, part); };
+  }
   bool ok = true;
   for (auto& part : parts) {
     if (part.target.empty()) {
+      lastError_ = "A page names an output file that is not on the list of output files.";
       ok = false;
       break;
     }
@@ -778,14 +879,16 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     FilePathParts shown;
     shown.Split(part.target);
     try {
-      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME);
+      ok = WritePart(part.pages, std::max(0L, chunkSize), part.target, shown.NAME, progress);
+      if (!ok) lastError_ = "The PDF generation was cancelled.";
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "PDF not written (%s): %s\n", part.target.c_str(), e.what());
+      lastError_ = e.what();
       ok = false;
     }
     if (!ok) break;
     GENFILENAMELIST.push_back(part.target);
   }
+  wait.reset();  // the window closes before the PDF is opened
   // Only a PDF that was written now is opened.
   if (doRun && ok && !GENFILENAMELIST.empty()) OpenWithAssociatedProgram(GENFILENAMELIST.front());
   return ok;

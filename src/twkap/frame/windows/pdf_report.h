@@ -202,17 +202,23 @@ class PdfReportGenerator {
   void SetRunApp(bool doRun, std::string_view program = {});
   // Security: 0 none, 2 128-bit, 3 256-bit; other non-zero types go by the key length.
   void SetSecurity(long type, long keyLength, std::string ownerPassword, std::string userPassword);
-  void SetOverlay(std::string file, int pattern, std::string password = {});
+  // An overlay page smaller than the document's page stands where `alignment` puts it.
+  void SetOverlay(std::string file, int pattern, std::string password = {},
+                  pdf::Align alignment = pdf::Align::Center);
   std::string OutputFileName(int n) const;
   int OutputFileCount() const;
   int SetAnnotationStyle(int opacity, uint32_t color, int flags, double borderWidth,
                          std::vector<double> dash = {});
 
-  // Writes the pages to FILENAME (or to the split files); true when every part was written.
+  // Writes the pages to FILENAME (or to the split files); true when every part was written.  With
+  // showStatus the "Please Wait..." window shows the page being added and can cancel the run,
+  // unless SetProgress gave the run a follower of its own.
   bool GeneratePdf(const std::vector<std::string>& pages, bool showStatus = true,
                    long chunkSize = 0, long pagesPerFile = 0);
   void Reset();
   void Kill() { Reset(); }
+  // Why the last GeneratePdf wrote no PDF (blank after a run that wrote every part).
+  const std::string& LastError() const { return lastError_; }
 
   void SetProgress(Progress p) { progress_ = std::move(p); }
 
@@ -231,6 +237,7 @@ class PdfReportGenerator {
   bool DOOVERLAY = false;
   std::string PDFOLVERLAYFILE;
   int OVLPATTERN = 0;
+  pdf::Align OVLALIGNMENT = pdf::Align::Center;
   std::vector<std::string> OUTFILENAMELIST;
   std::vector<std::string> GENFILENAMELIST;
   PdfBookmarks* BOOKMARKS = nullptr;
@@ -259,9 +266,12 @@ class PdfReportGenerator {
   void PlaceMarkers(const std::vector<std::string>& group);
   void HandObjects();
   static std::string Clip(std::string_view s);
+  void AddLinks(pdf::Document& doc, const std::vector<std::string>& group);
+  static int RecodePictures(pdf::Document& doc, int quality);
   // Writes one part; false when the progress answered cancel (nothing is written then).
   bool WritePart(const std::vector<std::string>& group, long chunkSize, const std::string& target,
-                 const std::string& partName);
+                 const std::string& partName, const Progress& progress);
+  std::string lastError_;
   std::string ownerPw_, userPw_, overlayPw_;  // kept in memory only, never written or logged
   Progress progress_;
 };

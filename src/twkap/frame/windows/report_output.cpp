@@ -71,40 +71,6 @@ class ProgressWindow : public ModuleWindow<ui::WindowManager> {
   std::string user_, pct_;
 };
 
-// The status window shown while a PDF is written: "Please Wait..." with the page being written.
-class PleaseWaitWindow : public ModuleWindow<ui::WindowManager> {
- public:
-  PleaseWaitWindow() : ModuleWindow("Please Wait...", "") {
-    text_ = "Generating PDF";
-    win.string("?STATUSMESSAGE", ui::use(text_));
-    win.progress("?PROGRESS1", 0, 100);
-    win.string("?PageLine", ui::use(pages_));
-    win.button("?CANCEL", "Cancel");
-    onAccepted("?CANCEL", [this] {
-      cancelled_ = cancelled_ || ui::message("Do you wish to Cancel the PDF Generation?", "Cancel PDF?",
-                                             ui::Icon::Exclamation, "&Yes|&No", 2) == 1;
-    });
-    Open();
-  }
-  ~PleaseWaitWindow() override { Kill(); }
-  // Shows the page about to be added; answers false once the user has confirmed a cancel.
-  bool Show(int page, int count, const std::string& part) {
-    text_ = "Generating PDF: " + part;
-    pages_ = "Page " + std::to_string(page) + " of " + std::to_string(count);
-    if (isOpen()) {
-      win["?STATUSMESSAGE"].display();
-      win["?PageLine"].display();
-      win["?PROGRESS1"].progress(count > 0 ? page * 100 / count : 100);
-      win.repaint();  // handles a press of Cancel waiting meanwhile
-    }
-    return !cancelled_;
-  }
-
- private:
-  std::string text_, pages_;
-  bool cancelled_ = false;
-};
-
 int StandardReportHost::Ask(const std::string& title, const std::string& text,
                             const std::string& buttons, int defaultButton) {
   return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
@@ -164,14 +130,12 @@ bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const s
   g.SetCreator();
   g.SetKeywords();
   g.SetRunApp(view);
-  bool ok = false;
-  {
-    PleaseWaitWindow wait;
-    g.SetProgress([&wait](int page, int count, const std::string& part) { return wait.Show(page, count, part); });
-    ok = g.GeneratePdf(pages, true, 0, 0);
-  }
+  const bool ok = g.GeneratePdf(pages, true, 0, 0);  // with its status window
+  const std::string why = g.LastError();
   g.Reset();
-  if (!ok) ui::message("The PDF file was not written.|" + fileName, "PDF", ui::Icon::Exclamation);
+  if (!ok)
+    ui::message("The PDF file was not written.|" + fileName + (why.empty() ? "" : "|" + why), "PDF",
+                ui::Icon::Exclamation);
   return ok;
 }
 
@@ -179,10 +143,10 @@ namespace {
 
 // "Email Report": the recipient, subject and message of a mailed report, filled with what the
 // caller left in MM: and the user's own message text; OK sends.
-class EmailReportWindow : public ui::WindowManager {
+class EmailReportWindow : public ModuleWindow<ui::WindowManager> {
  public:
   EmailReportWindow(std::string address, std::string name, std::string subject, std::string body)
-      : ui::WindowManager("Email Report", "EmailReport"), address_(std::move(address)), name_(std::move(name)),
+      : ModuleWindow("Email Report", "EmailReport"), address_(std::move(address)), name_(std::move(name)),
         subject_(std::move(subject)), body_(std::move(body)) {
     win.entry("?ToAddress", "To (e-mail address)", ui::use(address_, "@s250"));
     win.entry("?ToName", "Name", ui::use(name_, "@s100"));

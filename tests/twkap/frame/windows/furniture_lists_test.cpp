@@ -6,6 +6,7 @@
 
 #include "db/file.h"
 #include "twkap/frame/windows/furniture.h"
+#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/report_strings.h"
 #include "ui/browse.h"
@@ -86,6 +87,75 @@ class FurnitureListTest : public ::testing::Test {
   fs::path dir;
   db::Database company;
 };
+
+// A list on the window base with a column of its source and a column computed by the window.
+class SortedList : public ModuleWindow<ui::WindowManager> {
+ public:
+  SortedList() : ModuleWindow("Sorted List", "BrowseAPVendor") {
+    for (auto [id, name] : {std::pair{1, "Mid Lumber"}, {2, "Acme Supply"}, {3, "Zeta Tools"},
+                            {4, "Consolidated Wholesale Building Materials"}})
+      rows.push_back({id, false, name, ""});
+    win.list("?List");
+    win.button("?Close", "Close");
+    src.field("APV:VendorID", [](const Line& l) { return std::to_string(l.id); }).order("APV:VENDORID");
+    src.field("APV:VendorName", [](const Line& l) { return l.description; });
+    src.identity([](const Line& l) { return l.id; });
+    list = std::make_unique<ui::Browse>(*this, win["?List"], src);
+    list->column("APV:VendorID", "ID", ui::use(cur.id), 20);
+    list->column("APV:VendorName", "Vendor Name", ui::use(cur.description), 80);
+    list->column("LOC:Shown", "Shown", ui::use([this] { return std::to_string(cur.id * 7 % 5); },
+                                               [](const std::string&) { return true; }), 20);
+    list->onRow([this](ui::Row& r) {
+      if (bold)
+        for (auto& c : r.cells) c.weight = 700;
+    });
+    cancelButton("?Close");
+  }
+  bool bold = false;  // every row in bold
+  std::vector<Line> rows;
+  Line cur;
+  ui::VectorSource<Line> src{rows, cur};
+  std::unique_ptr<ui::Browse> list;
+};
+
+TEST_F(FurnitureListTest, AColumnTheListCannotBeOrderedByChangesNothing) {
+  ui::Driver driver;
+  std::vector<std::string> marks, names;
+  driver.onOpen("Sorted List", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    s.header("?List", 2);  // Vendor Name, ascending
+    s.header("?List", 3);  // a column of the window's own: refused
+    marks = {b.headerText(1), b.headerText(2), b.headerText(3)};
+    for (const auto& r : s.rows("?List")) names.push_back(r.at(1));
+    s.header("?List", 2);  // the name column is still the current one: it turns descending
+    marks.push_back(b.headerText(2));
+    s.press("?Close");
+  });
+  SortedList w;
+  w.Run();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(marks, (std::vector<std::string>{"ID", "Vendor Name[+]", "Shown", "Vendor Name[-]"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Acme Supply", "Consolidated Wholesale Building Materials",
+                                              "Mid Lumber", "Zeta Tools"}));
+}
+
+TEST_F(FurnitureListTest, ABorderDoubleClickFitsBoldRowsInTheirWeight) {
+  int fitted[2] = {0, 0};
+  for (bool bold : {false, true}) {
+    ui::Driver driver;
+    driver.onOpen("Sorted List", [&](ui::Screen& s) {
+      s.headerBorder("?List", 2);
+      fitted[bold] = s.browse("?List").columnWidth(2);
+      s.press("?Close");
+    });
+    SortedList w;
+    w.bold = bold;
+    w.Run();
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  }
+  EXPECT_NE(fitted[0], 80) << "the column was fitted";
+  EXPECT_GT(fitted[1], fitted[0]) << "bold text is wider";
+}
 
 TEST_F(FurnitureListTest, SpaceAndTagColumnWorkTheButton) {
   ui::Driver driver;

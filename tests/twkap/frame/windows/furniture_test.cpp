@@ -7,7 +7,9 @@
 #include "rt/datetime.h"
 #include "suite/textcase.h"
 #include "suite/windows/window_kits.h"
+#include "rt/errors.h"
 #include "twkap/frame/windows/furniture.h"
+#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
@@ -115,6 +117,94 @@ TEST_F(FurnitureWindowTest, CasesNavigationAndRememberedEntries) {
   EXPECT_EQ(suite::GETCASE("000ARS:Name"), "UPR");
   EXPECT_TRUE(form.win["?ARS:Name"].isUpper());
   EXPECT_EQ(offered, std::vector<std::string>{"Springfield"});
+}
+
+// A window of the module on the window base with one entry and OK: its procedure chooses its
+// furniture ("UpdateRemitTo" keeps no place; "UpdateAPVoid" is placed at StartX, StartY and keeps
+// its place).
+class ProcedureWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  ProcedureWindow(const std::string& title, const std::string& procedure, const std::string& entry)
+      : ModuleWindow(title, procedure) {
+    win.entry(entry, "Text:", ui::use(text));
+    win.button("?OK", "OK");
+    okButton("?OK");
+  }
+  std::string text;
+};
+struct NamedWindow : ProcedureWindow {
+  NamedWindow() : ProcedureWindow("Named Window", "UpdateRemitTo", "?ARS:Name") {}
+};
+struct PlacedWindow : ProcedureWindow {
+  PlacedWindow() : ProcedureWindow("Placed Window", "UpdateAPVoid", "?APVD:VoidReason") {}
+};
+
+TEST_F(FurnitureWindowTest, TheErrorHandlerNamesTheOpenWindow) {
+  ui::Driver driver;
+  std::string whileOpen, afterClose;
+  driver.onOpen("Named Window", [&](ui::Screen& s) {
+    if (whileOpen.empty()) {
+      whileOpen = rt::errors().GetProcedureName();
+      s.press("?OK");
+    }
+  });
+  rt::errors().SetProcedureName("BrowseAPVendor");  // the list the window is opened from
+  {
+    NamedWindow form;
+    form.Run();
+    afterClose = rt::errors().GetProcedureName();
+  }
+  EXPECT_TRUE(driver.failures().empty());
+  EXPECT_EQ(whileOpen, "UpdateRemitTo");
+  EXPECT_EQ(afterClose, "BrowseAPVendor") << "the caller is named again when the window closes";
+  rt::errors().SetProcedureName();
+}
+
+TEST_F(FurnitureWindowTest, AWindowPlacedOffTheScreensOpensOnTheScreen) {
+  ui::Driver driver;
+  driver.onOpen("Placed Window", [&](ui::Screen& s) { s.press("?OK"); });
+  const int x = StartX, y = StartY;
+  StartX = 40000, StartY = 30000;  // a place on a screen that is no longer there
+  {
+    PlacedWindow w;
+    w.Run();
+  }
+  StartX = x, StartY = y;
+  EXPECT_TRUE(driver.failures().empty());
+  // The place it had is saved when it closes.
+  rt::WindowPlace place;
+  ASSERT_TRUE(settings.Fetch("UpdateAPVoid", place));
+  EXPECT_LT(place.x, 10000);
+  EXPECT_LT(place.y, 10000);
+}
+
+TEST_F(FurnitureWindowTest, OnlyTheWindowsThatKeepAPlaceGetTheirSavedPlaceBack) {
+  struct Case {
+    int preserve;
+    bool keepsPlace;  // "UpdateAPVoid" keeps its place, "UpdateRemitTo" does not
+    bool restored;
+  };
+  const int before = PreserveWindowLocations, x = StartX, y = StartY;
+  StartX = StartY = 100;
+  for (Case c : {Case{1, true, true}, Case{0, true, false}, Case{1, false, false}}) {
+    const std::string proc = c.keepsPlace ? "UpdateAPVoid" : "UpdateRemitTo";
+    PreserveWindowLocations = c.preserve;
+    settings.Update(proc, rt::WindowPlace{20, 20, 640, 420, false});
+    ui::Driver driver;
+    driver.onOpen(c.keepsPlace ? "Placed Window" : "Named Window", [&](ui::Screen& s) { s.press("?OK"); });
+    if (c.keepsPlace) {
+      PlacedWindow w;
+      w.Run();
+    } else {
+      NamedWindow w;
+      w.Run();
+    }
+    EXPECT_TRUE(driver.failures().empty());
+    rt::WindowPlace after;
+    ASSERT_TRUE(settings.Fetch(proc, after));
+    EXPECT_EQ(after.x == 20 && after.y == 20, c.restored) << proc << " " << c.preserve;
+  }
+  PreserveWindowLocations = before, StartX = x, StartY = y;
 }
 
 TEST_F(FurnitureWindowTest, RightClickEditMenuCopiesAndPastes) {

@@ -10,6 +10,7 @@
 #include "report/pagefile.h"
 #include "twkap/frame/windows/pdf_report.h"
 #include "twkap/frame/report_strings.h"
+#include "ui/driver.h"
 
 namespace twkap {
 namespace {
@@ -160,6 +161,13 @@ TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
     EXPECT_EQ(g.GENFILENAMELIST[size_t(i)], (dir / ("List_" + std::to_string(i + 1) + ".pdf")).string());
     EXPECT_EQ(pdf::Document::open(g.GENFILENAMELIST[size_t(i)]).pageCount(), expected[i]);
   }
+  // Part numbers are filled with zeros to the width of the number of parts.
+  PdfReportGenerator ten;
+  ten.Init((dir / "Ten.pdf").string());
+  ASSERT_TRUE(ten.GeneratePdf(Pages(10), false, 0, 1));
+  ASSERT_EQ(ten.GENFILENAMELIST.size(), 10u);
+  EXPECT_EQ(ten.GENFILENAMELIST.front(), (dir / "Ten_01.pdf").string());
+  EXPECT_EQ(ten.GENFILENAMELIST.back(), (dir / "Ten_10.pdf").string());
 }
 
 TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
@@ -207,20 +215,42 @@ TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
 }
 
 TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
+  // Each failure writes nothing and says why.
   PdfReportGenerator g;
   g.Init((dir / "Out.pdf").string());
   EXPECT_FALSE(g.GeneratePdf({}, true, 0, 0));
+  EXPECT_EQ(g.LastError(), "There are no pages to write.");
   auto pages = Pages(2);
   pages.push_back((dir / "missing.page").string());
   EXPECT_FALSE(g.GeneratePdf(pages, true, 0, 0));
+  EXPECT_FALSE(g.LastError().empty()) << "a page that cannot be read";
   EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
   EXPECT_TRUE(g.GENFILENAMELIST.empty());
   g.SetProgress([](int page, int, const std::string&) { return page < 2; });
   EXPECT_FALSE(g.GeneratePdf(Pages(3), true, 0, 0));
+  EXPECT_EQ(g.LastError(), "The PDF generation was cancelled.");
   EXPECT_FALSE(fs::exists(dir / "Out.pdf"));
+  g.SetProgress({});
+  EXPECT_TRUE(g.GeneratePdf(Pages(1), true, 0, 0));
+  EXPECT_EQ(g.LastError(), "") << "a run that wrote its file leaves no reason behind";
   PdfReportGenerator none;
   none.Init("");
   EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));
+  EXPECT_EQ(none.LastError(), "No PDF file name was given.");
+}
+
+TEST_F(PdfReportTest, TheStatusWindowShowsOnlyWhenAsked) {
+  for (bool show : {false, true}) {
+    ui::Driver driver;
+    bool opened = false;
+    driver.onOpen("Please Wait...", [&](ui::Screen&) { opened = true; });
+    PdfReportGenerator g;
+    g.Init((dir / "Status.pdf").string());
+    EXPECT_TRUE(g.GeneratePdf(Pages(3), show, 0, 0)) << g.LastError();
+    EXPECT_EQ(opened, show);
+    EXPECT_EQ(pdf::Document::open(g.FILENAME).pageCount(), 3) << "the run is the same";
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  }
 }
 
 TEST_F(PdfReportTest, PaperSizeReachesEveryPage) {
@@ -360,6 +390,65 @@ TEST_F(PdfReportTest, MergeOpensEachFileWithItsPasswordAndBookmarksIt) {
   EXPECT_FALSE(fs::exists(b.FILENAME));
   EXPECT_TRUE(fs::exists(joined));
   EXPECT_EQ(list.MergeFiles(joined), -1) << "the list is not ready after DeleteFiles";
+}
+
+TEST_F(PdfReportTest, TheLinkAnalyserMakesPrintedAddressesLinks) {
+  const auto pages = Pages(2, false, {"Web www.acme-supply.example, mail sales@acme-supply.example.", ""});
+  for (long links : {0L, 1L}) {
+    PdfReportGenerator g;
+    g.Init((dir / ("Links" + std::to_string(links) + ".pdf")).string());
+    g.SetEnableLinks(links);
+    ASSERT_TRUE(g.GeneratePdf(pages, false, 0, 0)) << g.LastError();
+    const pdf::Document d = pdf::Document::open(g.FILENAME);
+    if (links == 0) {
+      EXPECT_TRUE(d.annotationKinds(1).empty()) << "the analyser is off";
+      continue;
+    }
+    EXPECT_EQ(d.annotationKinds(1), (std::vector<std::string>{"Link:URI", "Link:URI"}));
+    EXPECT_TRUE(d.annotationKinds(2).empty()) << "a page without addresses";
+    const std::string json = Run("qpdf --json '" + g.FILENAME + "'");
+    if (json.find("\"/URI\"") == std::string::npos) continue;  // an older qpdf without --json
+    EXPECT_NE(json.find("http://www.acme-supply.example"), std::string::npos);
+    EXPECT_NE(json.find("mailto:sales@acme-supply.example\""), std::string::npos);
+  }
+}
+
+TEST_F(PdfReportTest, CompressionSettingsStorePicturesAsJpegOfTheQualityAsked) {
+  // A page with a photograph-like picture: a colour gradient with grain (a PPM file).
+  const std::string picture = (dir / "photo.ppm").string();
+  {
+    std::ofstream out(picture, std::ios::binary);
+    out << "P6\n240 160\n255\n";
+    unsigned seed = 7;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        const int grain = int(seed >> 27);
+        out.put(char(std::min(255, x + grain))).put(char(std::min(255, y + grain))).put(char((x * y) % 256));
+      }
+  }
+  report::PageWriter w(8500, 11000, 1);
+  report::Record r;
+  r.kind = report::RecordKind::Image;
+  r.x = 1000, r.y = 1000, r.w = 4000, r.h = 2667;
+  r.text = picture;
+  w.add(r);
+  const std::string page = (dir / "photo.page").string();
+  w.save(page);
+
+  auto size = [&](long compress, long quality) {
+    PdfReportGenerator g;
+    g.Init((dir / ("Photo" + std::to_string(compress) + "_" + std::to_string(quality) + ".pdf")).string());
+    g.SetImageOptions(compress, 1, 0, 0xFFFF, quality, 0xFFFF, 0xFFFF);
+    EXPECT_TRUE(g.GeneratePdf({page}, false, 0, 0)) << g.LastError();
+    EXPECT_EQ(pdf::Document::open(g.FILENAME).pageCount(), 1);
+    return fs::file_size(g.FILENAME);
+  };
+  const auto asWritten = size(0, 10);  // compression settings off: the quality is not used
+  const auto low = size(1, 10), high = size(1, 90);
+  EXPECT_LT(low, asWritten);
+  EXPECT_LT(low, high);
+  EXPECT_LE(high, asWritten) << "a picture is replaced only when that makes it smaller";
 }
 
 TEST_F(PdfReportTest, AnUnknownOverlayPatternFails) {
