@@ -91,17 +91,12 @@ class CheckFormDesigner : public ModuleWindow<designer::Editor> {
 
 }  // namespace
 
-std::string checkFormFolder() { return (std::filesystem::path(DataPath.str()) / kCheckFormFolder).string(); }
+std::string checkFormFolder() { return check_layouts::checkFormFolder(DataPath.str()); }
 
 std::string checkFormPath(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(checkFormFolder()).lexically_normal();
-  const std::filesystem::path p(name);
-  if (!p.is_absolute()) return designer::pathInFolder(folder.string(), name);
-  const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
-  if (inside.empty() || *inside.begin() == "..")
-    throw designer::FormError(0, 0, "The file \"" + name + "\" is not inside the company's form folder (" +
-                                        folder.string() + ").");
-  return designer::pathInFolder(folder.string(), inside.string());
+  const CheckFormFile f = checkFormFileName(DataPath.str(), name);
+  if (!f.problem.empty()) throw designer::FormError(0, 0, f.problem);
+  return f.path;
 }
 
 namespace {
@@ -126,12 +121,8 @@ std::string companyCheckForm() {
   companyCheckFormFile(&name, nullptr);
   if (name.empty()) return kDefaultCheckForm;
   // A full path inside the form folder is shown as its name there.
-  const std::filesystem::path p(name), folder = std::filesystem::path(checkFormFolder()).lexically_normal();
-  if (p.is_absolute()) {
-    const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
-    if (!inside.empty() && *inside.begin() != "..") return inside.string();
-  }
-  return name;
+  const CheckFormFile f = checkFormFileName(DataPath.str(), name);
+  return f.problem.empty() ? f.name : name;
 }
 
 const designer::FieldList& checkFormFieldList() {
@@ -147,8 +138,7 @@ const designer::FieldList& checkFormFieldList() {
 checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   checks::CheckLayoutResult result;
   const std::vector<APCPrintRecord>& records = call.run.PrintRecords;
-  std::string file = trimmed(call.run.CheckFormFile);
-  if (file.empty()) file = kDefaultCheckForm;
+  const std::string file = trimmed(call.run.CheckFormFile);
   const std::string folder = checkFormFolder();
   CheckFormData data;
   std::unique_ptr<report::Report> rep;
@@ -236,10 +226,12 @@ void DesignAPCheckForm() {
       ui::message(e.what(), "Test Print", ui::Icon::Exclamation);
     }
   };
-  // The company's first saved check form becomes its check form file (the check run reads it).
+  // The company's first saved check form becomes its check form file (the check run reads it), by
+  // its name in the form folder.
   setup.saved = [](const std::string& path) {
     std::string current;
-    if (companyCheckFormFile(&current, nullptr) && current.empty() && !companyCheckFormFile(nullptr, &path))
+    const std::string name = checkFormFileName(DataPath.str(), path).name;
+    if (companyCheckFormFile(&current, nullptr) && current.empty() && !name.empty() && !companyCheckFormFile(nullptr, &name))
       ui::message("The form was saved, but the company's check form file could not be set to it.",
                   "Check Form Designer", ui::Icon::Exclamation);
   };

@@ -65,6 +65,7 @@ class UserCheckForm : public ::testing::Test {
     v.buf.City = "Springfield";
     ASSERT_EQ(v.acc.Insert(), db::Level::Benign);
     run.CompanyName = "TARNWICK BUILDERS";
+    run.CheckFormFile = "Check.twkform";
     for (int i = 1; i <= 3; ++i) {
       APCPrintRecord r;
       r.CheckNumber = "00100" + std::to_string(i);
@@ -119,8 +120,9 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
   };
   const std::vector<Case> cases = {
       {"Check.twkform", "", "cannot be opened"},
-      {"../outside.twkform", kForm, "not inside the form folder"},
+      {"../outside.twkform", kForm, "not inside the company's form folder"},
       {"/etc/Check.twkform", kForm, "not inside the company's form folder"},
+      {"", kForm, "No check form file is named"},
       {"Check.twkform", "twkform 9\n", "version 9"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"),
@@ -188,7 +190,7 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   Local<SystemsRecord> sys("Systems");
   sys.acc.SetFile();
   ASSERT_EQ(sys.acc.TryNext(), db::Level::Benign);
-  EXPECT_EQ(sys.buf.CheckFormFile.str(), (dir_ / "Forms" / "Check.twkform").string());
+  EXPECT_EQ(sys.buf.CheckFormFile.str(), "Check.twkform");
   EXPECT_EQ(companyCheckForm(), "Check.twkform");
   run.CheckFormFile = sys.buf.CheckFormFile.str();
   const std::string pdf = (dir_ / "Checks.pdf").string();
