@@ -1,6 +1,10 @@
 #include "twkap/check_layouts/user_form_file.h"
 
 #include <filesystem>
+#include <mutex>
+
+#include "rt/text.h"
+#include "twkap/shared/globals.h"
 
 namespace twkap::check_layouts {
 
@@ -74,6 +78,28 @@ CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::stri
     return f;
   }
   return f;
+}
+
+namespace {
+std::mutex g_rightMutex;
+std::function<bool(const std::string&)>& rightHook() {
+  static std::function<bool(const std::string&)> hook;
+  return hook;
+}
+}  // namespace
+
+void setCheckSetupRight(std::function<bool(const std::string& userId)> right) {
+  std::lock_guard lock(g_rightMutex);
+  rightHook() = std::move(right);
+}
+
+bool mayChangeCheckSetup() {
+  std::function<bool(const std::string&)> hook;
+  {
+    std::lock_guard lock(g_rightMutex);
+    hook = rightHook();
+  }
+  return hook && hook(rt::clip(UserID.str()));
 }
 
 }  // namespace twkap::check_layouts

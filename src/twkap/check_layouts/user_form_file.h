@@ -2,6 +2,7 @@
 // the check form itself, the designer and the checking-account setup share.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace twkap::check_layouts {
@@ -26,5 +27,11 @@ CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& 
 // The same, and the file must exist as a regular file whose real place (links followed) is still
 // inside the form folder.  `owner` names whose form it is in the messages ("checking account 1000").
 CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::string& file, const std::string& owner);
+
+// Who may change how checks print (the check forms, an account's check format and form file): the
+// host tells, by user id; without a host nobody may.  mayChangeCheckSetup asks for the current user.
+void setCheckSetupRight(std::function<bool(const std::string& userId)> right);
+bool mayChangeCheckSetup();
+inline constexpr const char* kCheckSetupDenied = "Only an administrator may change how checks are printed.";
 
 }  // namespace twkap::check_layouts

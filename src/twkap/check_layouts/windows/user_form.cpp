@@ -198,6 +198,11 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
 TWKAP_CHECK_LAYOUT(kCheckFormReport, PrintAPCheckFM);
 
 void DesignAPCheckForm() {
+  // A check form decides what every check of the company carries.
+  if (!mayChangeCheckSetup()) {
+    ui::message(kCheckSetupDenied, "Access Denied", ui::Icon::Exclamation);
+    return;
+  }
   bool expected = false;
   if (!designerOpen.compare_exchange_strong(expected, true)) return;  // one designer at a time
   struct Release {

@@ -53,6 +53,8 @@ class UserCheckForm : public ::testing::Test {
     db::Database::setCurrent(&db_);
     DataPath = dir_.string();
     IniPath = dir_.string();
+    setCheckSetupRight([](const std::string& user) { return user != "CLK"; });
+    UserID = "ADM";
     previous_ = rt::setPresenter([this](const rt::Message& m) {
       shown.push_back(m.text);
       return m.defaultButton;
@@ -76,6 +78,7 @@ class UserCheckForm : public ::testing::Test {
     }
   }
   void TearDown() override {
+    setCheckSetupRight(nullptr);
     rt::setPresenter(previous_);
     db::Database::setCurrent(nullptr);
     db_.Close();
@@ -202,6 +205,32 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
     EXPECT_NE(text.find("PAY TO"), std::string::npos);
     EXPECT_NE(text.find("Payee 3"), std::string::npos);
   }
+}
+
+TEST_F(UserCheckForm, OnlyAUserWithTheRightOpensTheDesigner) {
+  ui::Driver d;
+  bool opened = false;
+  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+    opened = true;
+    s.close();
+  });
+  for (const char* user : {"CLK", "ADM"}) {
+    SCOPED_TRACE(user);
+    UserID = user;
+    const size_t before = d.shown().size();
+    opened = false;
+    if (std::string(user) == "CLK") d.answer(1);
+    DesignAPCheckForm();
+    const bool denied = d.shown().size() > before && d.shown().back().find(kCheckSetupDenied) != std::string::npos;
+    EXPECT_EQ(opened, std::string(user) == "ADM");
+    EXPECT_EQ(denied, std::string(user) == "CLK");
+  }
+  setCheckSetupRight(nullptr);  // without a host nobody designs
+  opened = false;
+  d.answer(1);
+  DesignAPCheckForm();
+  EXPECT_FALSE(opened);
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
 }  // namespace
