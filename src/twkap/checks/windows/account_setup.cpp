@@ -153,7 +153,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     }
     win.dropList("?ACCOUNT", "Checking Account", ui::use(account_, "@s12")).items(accountTexts_, accountValues_);
     win.dropList("?CHECKFORMAT", "Check Format", ui::use(format_, "@s10"));
-    win.dropCombo("?FORMFILE", "Check Form File", ui::use(file_, "@s250"));
+    win.dropCombo("?FORMFILE", "Check Form File", ui::use(file_, "@s250")).width(200);
     win.spin("?STUBLINES", "Stub Lines on User-Designed Checks", ui::use(stubLines_, "@n2"), 0, 17);
     win.prompt("?FORMFOLDER", "Forms are kept in " + check_layouts::checkFormFolder(DataPath.str()));
     win.buttons();
