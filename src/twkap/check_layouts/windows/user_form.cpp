@@ -9,6 +9,7 @@
 #include "report/report.h"
 #include "rt/datetime.h"
 #include "twkap/check_layouts/user_form_fields.h"
+#include "twkap/check_layouts/windows/layout_frame.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -40,8 +41,9 @@ int previewZoom() {
   return GLO.PreviewZoom > 2 ? GLO.PreviewZoom : 100;
 }
 
-// Shows the pages, and prints them when the user asks; answers whether they were printed.
-bool previewPages(const std::vector<std::string>& pages, const std::string& title) {
+// Shows the pages, and prints them when the user asks and may (a check run's preview that is not
+// to print says so in DisablePrintFromPreview); answers whether they were printed.
+bool previewPages(const std::vector<std::string>& pages, const std::string& title, const std::string& printer = {}) {
   if (pages.empty()) {
     ui::message("Nothing to Preview.", "NOTE...", ui::Icon::Exclamation);
     return false;
@@ -50,9 +52,9 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& titl
   po.title = title;
   po.zoom = previewZoom();
   const report::PreviewResult r = report::preview(pages, po);
-  if (!r.print) return false;
+  if (!r.print || DisablePrintFromPreview == 1) return false;
   report::PrintOptions pr;
-  pr.printer = r.printer;
+  pr.printer = r.printer.empty() ? printer : r.printer;
   pr.copies = r.copies;
   pr.documentName = title;
   report::printPages(pages, pr);
@@ -182,10 +184,13 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   }
   result.pages = rep->pageCount();
   try {
+    // The company's check printer unless the run names one; each copy of a check is a print record
+    // of its own, so the pages print once.
     if (call.output == checks::Output::Preview) {
-      previewPages(rep->pages(), "Checks");
+      previewPages(rep->pages(), "Checks", printerOf(call));
     } else if (call.output == checks::Output::Printer && result.pages > 0) {
       report::PrintOptions pr;
+      pr.printer = printerOf(call);
       pr.documentName = "Checks";
       report::printPages(rep->pages(), pr);
     }
@@ -215,7 +220,7 @@ void DesignAPCheckForm() {
   setup.fileName = companyCheckForm();
   setup.fields = checkFormFieldList();
   setup.bindings = &data->bindings();
-  setup.blank.name = "Check";
+  setup.blank.name = "New report";
   setup.blank.paper.height = 11000;
   setup.blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Check", 10500, std::nullopt, {}});
   setup.testPrint = [data](const designer::Form& f) {
