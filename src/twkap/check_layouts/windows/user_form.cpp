@@ -202,14 +202,16 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
 
 TWKAP_CHECK_LAYOUT(kCheckFormReport, PrintAPCheckFM);
 
-void DesignAPCheckForm() {
+void DesignAPCheckForm() { designCheckForm(companyCheckForm()); }
+
+std::string designCheckForm(const std::string& fileName) {
   // A check form decides what every check of the company carries.
   if (!mayChangeCheckSetup()) {
     ui::message(kCheckSetupDenied, "Access Denied", ui::Icon::Exclamation);
-    return;
+    return {};
   }
   bool expected = false;
-  if (!designerOpen.compare_exchange_strong(expected, true)) return;  // one designer at a time
+  if (!designerOpen.compare_exchange_strong(expected, true)) return {};  // one designer at a time
   struct Release {
     ~Release() { designerOpen = false; }
   } release;
@@ -217,7 +219,7 @@ void DesignAPCheckForm() {
   auto data = std::make_shared<CheckFormData>();
   designer::EditorSetup setup;
   setup.folder = checkFormFolder();
-  setup.fileName = companyCheckForm();
+  setup.fileName = fileName;
   setup.fields = checkFormFieldList();
   setup.bindings = &data->bindings();
   setup.blank.name = "New report";
@@ -238,9 +240,11 @@ void DesignAPCheckForm() {
   };
   // The company's first saved check form becomes its check form file (the check run reads it), by
   // its name in the form folder.
-  setup.saved = [](const std::string& path) {
+  auto lastSaved = std::make_shared<std::string>();
+  setup.saved = [lastSaved](const std::string& path) {
     std::string current;
     const std::string name = checkFormFileName(DataPath.str(), path).name;
+    *lastSaved = name;
     if (companyCheckFormFile(&current, nullptr) && current.empty() && !name.empty() && !companyCheckFormFile(nullptr, &name))
       ui::message("The form was saved, but the company's check form file could not be set to it.",
                   "Check Form Designer", ui::Icon::Exclamation);
@@ -250,9 +254,10 @@ void DesignAPCheckForm() {
     w.setup(std::move(setup));
   } catch (const designer::FormError& e) {
     ui::message(std::string("The check form cannot be opened:|") + e.what(), "Check Form Designer", ui::Icon::Exclamation);
-    return;
+    return {};
   }
   GlobalResponse = w.Run();
+  return *lastSaved;
 }
 
 TWKAP_EXPORT("&Checks", 900, "Check &Form Designer", DesignAPCheckForm);

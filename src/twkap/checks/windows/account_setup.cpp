@@ -5,6 +5,7 @@
 
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/check_layouts/windows/user_form.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
@@ -153,7 +154,10 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     }
     win.dropList("?ACCOUNT", "Checking Account", ui::use(account_, "@s12")).items(accountTexts_, accountValues_);
     win.dropList("?CHECKFORMAT", "Check Format", ui::use(format_, "@s10"));
+    win.row();
     win.dropCombo("?FORMFILE", "Check Form File", ui::use(file_, "@s250")).width(200);
+    win.button("?DESIGN", "&Design Form...", "Open the check form designer on this form");
+    win.end();
     win.spin("?STUBLINES", "Stub Lines on User-Designed Checks", ui::use(stubLines_, "@n2"), 0, 17);
     win.prompt("?FORMFOLDER", "Forms are kept in " + check_layouts::checkFormFolder(DataPath.str()));
     win.buttons();
@@ -171,6 +175,14 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
       showFile();
     });
     onAccepted("?SAVE", [this] { save(); });
+    // The designer on the form named (a new one when blank); a form saved there becomes this choice.
+    onAccepted("?DESIGN", [this] {
+      win["?FORMFILE"].update();
+      const std::string saved = check_layouts::designCheckForm(file_);
+      win["?FORMFILE"].items(formFiles());
+      if (!saved.empty()) file_ = saved;
+      win.displayAll();
+    });
   }
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
@@ -204,6 +216,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
   void showFile() {
     const bool designed = format_ == kDesigned;
     win["?FORMFILE"].disable(!designed);
+    win["?DESIGN"].disable(!designed);
   }
   void save() {
     for (const char* eq : {"?CHECKFORMAT", "?FORMFILE", "?STUBLINES"}) win[eq].update();

@@ -107,7 +107,16 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     d.answer(1);  // no file yet: refused, naming the account
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("checking account 1000"), std::string::npos) << d.shown().back();
-    s.type("?FORMFILE", "Check.twkform");
+    // a form of its own for the account, drawn in the designer from here
+    s.type("?FORMFILE", "Account 1000.twkform");
+    d.onOpen("Check Form Designer", [&](ui::Screen& ds) {
+      ds.press("?AddText");
+      ds.type("?Value", "OPERATING ACCOUNT");
+      ds.press("?Save");
+      ds.close();
+    });
+    s.press("?DESIGN");
+    EXPECT_EQ(s.text("?FORMFILE"), "Account 1000.twkform");
     d.answer(1);
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("is saved"), std::string::npos) << d.shown().back();
@@ -119,7 +128,8 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
   CheckRunState run;
   chooseCheckFormat(run, "1000");
   EXPECT_EQ(run.CheckFormat, "Sheetsmith");
-  EXPECT_EQ(run.CheckFormFile, "Check.twkform");
+  EXPECT_EQ(run.CheckFormFile, "Account 1000.twkform");
+  EXPECT_TRUE(std::filesystem::exists(data_ / "Forms" / "Account 1000.twkform"));
 
   // a user without the right is turned away before the window opens
   twkap::UserID = "CLK";
