@@ -95,12 +95,6 @@ class CheckFormDesigner : public ModuleWindow<designer::Editor> {
 
 std::string checkFormFolder() { return check_layouts::checkFormFolder(DataPath.str()); }
 
-std::string checkFormPath(const std::string& name) {
-  const CheckFormFile f = checkFormFileName(DataPath.str(), name);
-  if (!f.problem.empty()) throw designer::FormError(0, 0, f.problem);
-  return f.path;
-}
-
 namespace {
 
 // The company's settings record, read and changed in one unit of work.
@@ -145,7 +139,11 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   CheckFormData data;
   std::unique_ptr<report::Report> rep;
   try {
-    const designer::ParsedForm parsed = designer::loadFormWithOrigins(checkFormPath(file));
+    const std::string account = trimmed(call.run.CheckingAccount);
+    const CheckFormFile f =
+        existingCheckFormFile(DataPath.str(), file, account.empty() ? "the company" : "checking account " + account);
+    if (!f.problem.empty()) throw designer::FormError(0, 0, f.problem);
+    const designer::ParsedForm parsed = designer::loadFormWithOrigins(f.path);
     const designer::CompiledForm form(parsed, checkFormFieldList(), data.bindings(), folder);
     bool detail = false;
     for (const designer::Band& b : form.form().bands) detail = detail || b.kind == designer::BandKind::Detail;
@@ -219,7 +217,9 @@ std::string designCheckForm(const std::string& fileName) {
   auto data = std::make_shared<CheckFormData>();
   designer::EditorSetup setup;
   setup.folder = checkFormFolder();
-  setup.fileName = fileName;
+  // A full path inside the form folder opens as its name there.
+  const CheckFormFile named = checkFormFileName(DataPath.str(), fileName);
+  setup.fileName = named.problem.empty() ? named.name : fileName;
   setup.fields = checkFormFieldList();
   setup.bindings = &data->bindings();
   setup.blank.name = "New report";

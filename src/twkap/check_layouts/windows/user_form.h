@@ -28,9 +28,6 @@ std::string designCheckForm(const std::string& fileName);
 // (its name in that folder; the default name when the company names none).
 std::string checkFormFolder();
 std::string companyCheckForm();
-// The full path of a check form: a name inside the form folder, or a full path that lies in it.
-// Throws designer::FormError for anything else.
-std::string checkFormPath(const std::string& name);
 
 // The field list the check form offers its designer.
 const designer::FieldList& checkFormFieldList();

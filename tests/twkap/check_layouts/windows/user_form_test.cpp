@@ -122,10 +122,10 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
     std::string file, text, says;
   };
   const std::vector<Case> cases = {
-      {"Check.twkform", "", "cannot be opened"},
+      {"Check.twkform", "", "Sheetsmith filename: Check.twkform does not exist."},
       {"../outside.twkform", kForm, "not inside the company's form folder"},
       {"/etc/Check.twkform", kForm, "not inside the company's form folder"},
-      {"", kForm, "No check form file is named"},
+      {"", kForm, "No check form file is set for the company"},
       {"Check.twkform", "twkform 9\n", "version 9"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"),
