@@ -17,6 +17,7 @@
 #include "dialogs.h"
 #include "options.h"
 #include "rt/errors.h"
+#include "twkap/check_layouts/user_form_file.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
@@ -215,6 +216,11 @@ int main(int argc, char** argv) {
     if (company.hasSystemPassword())
       twkap::invoices::setSystemPasswordVerifier(
           [&company](const std::string& p) { return company.checkSystemPassword(p); });
+    // How checks print (check forms, the check set-up of the accounts) is the administrators' to change.
+    twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
+    struct ForgetRight {
+      ~ForgetRight() { twkap::check_layouts::setCheckSetupRight(nullptr); }
+    } forgetRight;
 
     rt::ErrorClass errors;
     twkap::INIT(&errors, nullptr);

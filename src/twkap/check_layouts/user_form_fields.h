@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rt/evaluate.h"
+#include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_run_state.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/jc_files.h"
@@ -14,7 +15,6 @@
 namespace twkap::check_layouts {
 
 inline constexpr const char* kCheckFormReport = "PrintAPCheckFM";
-inline constexpr const char* kCheckFormFolder = "Forms";         // in the company's data folder
 inline constexpr const char* kDefaultCheckForm = "Check.twkform";  // when the company names none
 
 struct OfferedField {

@@ -9,6 +9,7 @@
 #include "report/report.h"
 #include "rt/datetime.h"
 #include "twkap/check_layouts/user_form_fields.h"
+#include "twkap/check_layouts/windows/layout_frame.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -40,8 +41,9 @@ int previewZoom() {
   return GLO.PreviewZoom > 2 ? GLO.PreviewZoom : 100;
 }
 
-// Shows the pages, and prints them when the user asks; answers whether they were printed.
-bool previewPages(const std::vector<std::string>& pages, const std::string& title) {
+// Shows the pages, and prints them when the user asks and may (a check run's preview that is not
+// to print says so in DisablePrintFromPreview); answers whether they were printed.
+bool previewPages(const std::vector<std::string>& pages, const std::string& title, const std::string& printer = {}) {
   if (pages.empty()) {
     ui::message("Nothing to Preview.", "NOTE...", ui::Icon::Exclamation);
     return false;
@@ -50,9 +52,9 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& titl
   po.title = title;
   po.zoom = previewZoom();
   const report::PreviewResult r = report::preview(pages, po);
-  if (!r.print) return false;
+  if (!r.print || DisablePrintFromPreview == 1) return false;
   report::PrintOptions pr;
-  pr.printer = r.printer;
+  pr.printer = r.printer.empty() ? printer : r.printer;
   pr.copies = r.copies;
   pr.documentName = title;
   report::printPages(pages, pr);
@@ -91,18 +93,7 @@ class CheckFormDesigner : public ModuleWindow<designer::Editor> {
 
 }  // namespace
 
-std::string checkFormFolder() { return (std::filesystem::path(DataPath.str()) / kCheckFormFolder).string(); }
-
-std::string checkFormPath(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(checkFormFolder()).lexically_normal();
-  const std::filesystem::path p(name);
-  if (!p.is_absolute()) return designer::pathInFolder(folder.string(), name);
-  const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
-  if (inside.empty() || *inside.begin() == "..")
-    throw designer::FormError(0, 0, "The file \"" + name + "\" is not inside the company's form folder (" +
-                                        folder.string() + ").");
-  return designer::pathInFolder(folder.string(), inside.string());
-}
+std::string checkFormFolder() { return check_layouts::checkFormFolder(DataPath.str()); }
 
 namespace {
 
@@ -126,12 +117,8 @@ std::string companyCheckForm() {
   companyCheckFormFile(&name, nullptr);
   if (name.empty()) return kDefaultCheckForm;
   // A full path inside the form folder is shown as its name there.
-  const std::filesystem::path p(name), folder = std::filesystem::path(checkFormFolder()).lexically_normal();
-  if (p.is_absolute()) {
-    const std::filesystem::path inside = p.lexically_normal().lexically_relative(folder);
-    if (!inside.empty() && *inside.begin() != "..") return inside.string();
-  }
-  return name;
+  const CheckFormFile f = checkFormFileName(DataPath.str(), name);
+  return f.problem.empty() ? f.name : name;
 }
 
 const designer::FieldList& checkFormFieldList() {
@@ -147,13 +134,16 @@ const designer::FieldList& checkFormFieldList() {
 checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   checks::CheckLayoutResult result;
   const std::vector<APCPrintRecord>& records = call.run.PrintRecords;
-  std::string file = trimmed(call.run.CheckFormFile);
-  if (file.empty()) file = kDefaultCheckForm;
+  const std::string file = trimmed(call.run.CheckFormFile);
   const std::string folder = checkFormFolder();
   CheckFormData data;
   std::unique_ptr<report::Report> rep;
   try {
-    const designer::ParsedForm parsed = designer::loadFormWithOrigins(checkFormPath(file));
+    const std::string account = trimmed(call.run.CheckingAccount);
+    const CheckFormFile f =
+        existingCheckFormFile(DataPath.str(), file, account.empty() ? "the company" : "checking account " + account);
+    if (!f.problem.empty()) throw designer::FormError(0, 0, f.problem);
+    const designer::ParsedForm parsed = designer::loadFormWithOrigins(f.path);
     const designer::CompiledForm form(parsed, checkFormFieldList(), data.bindings(), folder);
     bool detail = false;
     for (const designer::Band& b : form.form().bands) detail = detail || b.kind == designer::BandKind::Detail;
@@ -192,10 +182,13 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
   }
   result.pages = rep->pageCount();
   try {
+    // The company's check printer unless the run names one; each copy of a check is a print record
+    // of its own, so the pages print once.
     if (call.output == checks::Output::Preview) {
-      previewPages(rep->pages(), "Checks");
+      previewPages(rep->pages(), "Checks", printerOf(call));
     } else if (call.output == checks::Output::Printer && result.pages > 0) {
       report::PrintOptions pr;
+      pr.printer = printerOf(call);
       pr.documentName = "Checks";
       report::printPages(rep->pages(), pr);
     }
@@ -207,9 +200,16 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
 
 TWKAP_CHECK_LAYOUT(kCheckFormReport, PrintAPCheckFM);
 
-void DesignAPCheckForm() {
+void DesignAPCheckForm() { designCheckForm(companyCheckForm()); }
+
+std::string designCheckForm(const std::string& fileName) {
+  // A check form decides what every check of the company carries.
+  if (!mayChangeCheckSetup()) {
+    ui::message(kCheckSetupDenied, "Access Denied", ui::Icon::Exclamation);
+    return {};
+  }
   bool expected = false;
-  if (!designerOpen.compare_exchange_strong(expected, true)) return;  // one designer at a time
+  if (!designerOpen.compare_exchange_strong(expected, true)) return {};  // one designer at a time
   struct Release {
     ~Release() { designerOpen = false; }
   } release;
@@ -217,10 +217,12 @@ void DesignAPCheckForm() {
   auto data = std::make_shared<CheckFormData>();
   designer::EditorSetup setup;
   setup.folder = checkFormFolder();
-  setup.fileName = companyCheckForm();
+  // A full path inside the form folder opens as its name there.
+  const CheckFormFile named = checkFormFileName(DataPath.str(), fileName);
+  setup.fileName = named.problem.empty() ? named.name : fileName;
   setup.fields = checkFormFieldList();
   setup.bindings = &data->bindings();
-  setup.blank.name = "Check";
+  setup.blank.name = "New report";
   setup.blank.paper.height = 11000;
   setup.blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Check", 10500, std::nullopt, {}});
   setup.testPrint = [data](const designer::Form& f) {
@@ -236,10 +238,14 @@ void DesignAPCheckForm() {
       ui::message(e.what(), "Test Print", ui::Icon::Exclamation);
     }
   };
-  // The company's first saved check form becomes its check form file (the check run reads it).
-  setup.saved = [](const std::string& path) {
+  // The company's first saved check form becomes its check form file (the check run reads it), by
+  // its name in the form folder.
+  auto lastSaved = std::make_shared<std::string>();
+  setup.saved = [lastSaved](const std::string& path) {
     std::string current;
-    if (companyCheckFormFile(&current, nullptr) && current.empty() && !companyCheckFormFile(nullptr, &path))
+    const std::string name = checkFormFileName(DataPath.str(), path).name;
+    *lastSaved = name;
+    if (companyCheckFormFile(&current, nullptr) && current.empty() && !name.empty() && !companyCheckFormFile(nullptr, &name))
       ui::message("The form was saved, but the company's check form file could not be set to it.",
                   "Check Form Designer", ui::Icon::Exclamation);
   };
@@ -248,9 +254,10 @@ void DesignAPCheckForm() {
     w.setup(std::move(setup));
   } catch (const designer::FormError& e) {
     ui::message(std::string("The check form cannot be opened:|") + e.what(), "Check Form Designer", ui::Icon::Exclamation);
-    return;
+    return {};
   }
   GlobalResponse = w.Run();
+  return *lastSaved;
 }
 
 TWKAP_EXPORT("&Checks", 900, "Check &Form Designer", DesignAPCheckForm);

@@ -19,14 +19,15 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call);
 // Opens the designer on the company's check form (its name from the company settings; the
 // default name when none is set).  A second request while a designer is open does nothing.
 void DesignAPCheckForm();
+// Opens the designer on a check form of the form folder by its name there (a new form when it does
+// not exist yet, or when the name is blank); answers the name the form was last saved under, empty
+// when it was not saved or the designer did not open.
+std::string designCheckForm(const std::string& fileName);
 
 // The company's form folder (the data folder's "Forms") and the company's check form file name
 // (its name in that folder; the default name when the company names none).
 std::string checkFormFolder();
 std::string companyCheckForm();
-// The full path of a check form: a name inside the form folder, or a full path that lies in it.
-// Throws designer::FormError for anything else.
-std::string checkFormPath(const std::string& name);
 
 // The field list the check form offers its designer.
 const designer::FieldList& checkFormFieldList();

@@ -7,6 +7,7 @@
 #include "pdf/document.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/checks/check_run.h"
 #include "twkap/shared/files.h"
@@ -45,9 +46,13 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
   }
   const SystemsRecord sys = companySettings();
   if (row->userDesigned) {
-    std::error_code ec;
-    if (run.CheckFormFile.empty() || !std::filesystem::exists(run.CheckFormFile, ec)) {
-      r.problem = "Sheetsmith filename: " + rt::clip(run.CheckFormFile) + " does not exist.";
+    // The form file follows the check form's own rule: a name in the company's form folder, or a
+    // full path inside it, that exists.
+    const std::string account = rt::clip(run.CheckingAccount);
+    const auto form = check_layouts::existingCheckFormFile(DataPath.str(), run.CheckFormFile,
+                                                           account.empty() ? "the company" : "checking account " + account);
+    if (!form.problem.empty()) {
+      r.problem = form.problem;
       return r;
     }
     run.TradeStubLines = sys.UserStubLines;

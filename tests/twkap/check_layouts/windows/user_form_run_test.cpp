@@ -80,5 +80,36 @@ TEST_F(DesignedCheckRun, AFormThatDoesNotParsePrintsNoCheck) {
   deleteRunFiles(run);
 }
 
+TEST_F(DesignedCheckRun, TheFormFileIsANameInTheFormFolderOrAFullPathInsideIt) {
+  const struct {
+    std::string file;
+    const char* says;  // nullptr: the run prints
+  } cases[] = {
+      {"Check.twkform", nullptr},
+      {(folder_ / "Forms" / "Check.twkform").string(), nullptr},
+      {"", "No check form file is set for checking account 1000"},
+      {"Gone.twkform", "Sheetsmith filename: Gone.twkform does not exist.|It is the check form file of checking account 1000."},
+      {(folder_ / "Check.twkform").string(), "is not inside the company's form folder"},
+  };
+  selected({.vendor = 1}, {{40000}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.CheckFormFile = c.file; });
+    CheckRunState& run = prepared();
+    chooseCheckFormat(run, "1000");
+    run.CheckingAccount = "1000";
+    const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+    if (!c.says) {
+      EXPECT_TRUE(r.completed) << r.problem;
+      EXPECT_EQ(run.CheckPdfQueue.size(), 1u);
+    } else {
+      EXPECT_FALSE(r.completed);
+      EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
+      EXPECT_TRUE(run.CheckPdfQueue.empty());
+    }
+    deleteRunFiles(run);
+  }
+}
+
 }  // namespace
 }  // namespace checks_test

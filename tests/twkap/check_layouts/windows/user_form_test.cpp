@@ -53,6 +53,8 @@ class UserCheckForm : public ::testing::Test {
     db::Database::setCurrent(&db_);
     DataPath = dir_.string();
     IniPath = dir_.string();
+    setCheckSetupRight([](const std::string& user) { return user != "CLK"; });
+    UserID = "ADM";
     previous_ = rt::setPresenter([this](const rt::Message& m) {
       shown.push_back(m.text);
       return m.defaultButton;
@@ -65,6 +67,7 @@ class UserCheckForm : public ::testing::Test {
     v.buf.City = "Springfield";
     ASSERT_EQ(v.acc.Insert(), db::Level::Benign);
     run.CompanyName = "TARNWICK BUILDERS";
+    run.CheckFormFile = "Check.twkform";
     for (int i = 1; i <= 3; ++i) {
       APCPrintRecord r;
       r.CheckNumber = "00100" + std::to_string(i);
@@ -75,6 +78,7 @@ class UserCheckForm : public ::testing::Test {
     }
   }
   void TearDown() override {
+    setCheckSetupRight(nullptr);
     rt::setPresenter(previous_);
     db::Database::setCurrent(nullptr);
     db_.Close();
@@ -118,9 +122,10 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
     std::string file, text, says;
   };
   const std::vector<Case> cases = {
-      {"Check.twkform", "", "cannot be opened"},
-      {"../outside.twkform", kForm, "not inside the form folder"},
+      {"Check.twkform", "", "Sheetsmith filename: Check.twkform does not exist."},
+      {"../outside.twkform", kForm, "not inside the company's form folder"},
       {"/etc/Check.twkform", kForm, "not inside the company's form folder"},
+      {"", kForm, "No check form file is set for the company"},
       {"Check.twkform", "twkform 9\n", "version 9"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"),
@@ -188,7 +193,7 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   Local<SystemsRecord> sys("Systems");
   sys.acc.SetFile();
   ASSERT_EQ(sys.acc.TryNext(), db::Level::Benign);
-  EXPECT_EQ(sys.buf.CheckFormFile.str(), (dir_ / "Forms" / "Check.twkform").string());
+  EXPECT_EQ(sys.buf.CheckFormFile.str(), "Check.twkform");
   EXPECT_EQ(companyCheckForm(), "Check.twkform");
   run.CheckFormFile = sys.buf.CheckFormFile.str();
   const std::string pdf = (dir_ / "Checks.pdf").string();
@@ -200,6 +205,32 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
     EXPECT_NE(text.find("PAY TO"), std::string::npos);
     EXPECT_NE(text.find("Payee 3"), std::string::npos);
   }
+}
+
+TEST_F(UserCheckForm, OnlyAUserWithTheRightOpensTheDesigner) {
+  ui::Driver d;
+  bool opened = false;
+  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+    opened = true;
+    s.close();
+  });
+  for (const char* user : {"CLK", "ADM"}) {
+    SCOPED_TRACE(user);
+    UserID = user;
+    const size_t before = d.shown().size();
+    opened = false;
+    if (std::string(user) == "CLK") d.answer(1);
+    DesignAPCheckForm();
+    const bool denied = d.shown().size() > before && d.shown().back().find(kCheckSetupDenied) != std::string::npos;
+    EXPECT_EQ(opened, std::string(user) == "ADM");
+    EXPECT_EQ(denied, std::string(user) == "CLK");
+  }
+  setCheckSetupRight(nullptr);  // without a host nobody designs
+  opened = false;
+  d.answer(1);
+  DesignAPCheckForm();
+  EXPECT_FALSE(opened);
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
 }  // namespace

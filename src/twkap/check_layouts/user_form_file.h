@@ -1,0 +1,37 @@
+// Where a user-designed check form's file lies: the one rule that the check printing dispatcher,
+// the check form itself, the designer and the checking-account setup share.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace twkap::check_layouts {
+
+inline constexpr const char* kCheckFormFolder = "Forms";  // in the company's data folder
+
+// The company's form folder: `dataPath` + "/Forms".
+std::string checkFormFolder(const std::string& dataPath);
+
+// A check form file as a company names it (for an account or for the company): a name inside the
+// form folder ("Check.twkform", "Bank/Check.twkform"), or a full path that lies inside that folder.
+struct CheckFormFile {
+  std::string path;     // the full path, when the name is one the rule admits
+  std::string name;     // the name inside the form folder
+  std::string problem;  // why the name is refused; empty when it is admitted
+};
+
+// Applies the rule to `file` (trailing blanks ignored) without looking at the disk: a blank name,
+// a name that leaves the folder ("..", a full path elsewhere, a backslash) is refused.
+CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& file);
+
+// The same, and the file must exist as a regular file whose real place (links followed) is still
+// inside the form folder.  `owner` names whose form it is in the messages ("checking account 1000").
+CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::string& file, const std::string& owner);
+
+// Who may change how checks print (the check forms, an account's check format and form file): the
+// host tells, by user id; without a host nobody may.  mayChangeCheckSetup asks for the current user.
+void setCheckSetupRight(std::function<bool(const std::string& userId)> right);
+bool mayChangeCheckSetup();
+inline constexpr const char* kCheckSetupDenied = "Only an administrator may change how checks are printed.";
+
+}  // namespace twkap::check_layouts

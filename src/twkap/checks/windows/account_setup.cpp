@@ -1,0 +1,251 @@
+#include "twkap/checks/windows/account_setup.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "rt/text.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/check_layouts/windows/user_form.h"
+#include "twkap/checks/check_formats.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/windows/exports.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap::checks {
+
+namespace {
+
+constexpr const char* kDefault = "Default";
+constexpr const char* kDesigned = "Sheetsmith";
+constexpr const char* kCompanyChoice = "(Company format)";
+constexpr const char* kTitle = "Checking Account Check Setup";
+
+bool readCompany(Local<SystemsRecord>& s) {
+  s.acc.SetFile();
+  return s.acc.TryNext() == db::Level::Benign;
+}
+
+// The form files of the company's form folder, by name.
+std::vector<std::string> formFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::string folder = check_layouts::checkFormFolder(DataPath.str());
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".twkform")
+      names.push_back(it->path().lexically_relative(folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& checkFormatChoices() {
+  static const std::vector<std::pair<std::string, std::string>> choices = {
+      {kDefault, "Default - the company's format"},
+      {"9020", "9020 - preprinted check"},
+      {"9021", "9021 - preprinted check"},
+      {"9022", "9022 - preprinted check"},
+      {"9022W", "9022W - preprinted check"},
+      {"9024", "9024 - preprinted check"},
+      {"9025", "9025 - preprinted check"},
+      {"9039", "9039 - laser check"},
+      {"9039L", "9039L - laser check"},
+      {"9085", "9085 - laser check"},
+      {"9099", "9099 - laser check"},
+      {"9209", "9209 - laser check"},
+      {"9039(b)", "9039(b) - blank laser check"},
+      {"9085(b)", "9085(b) - blank laser check"},
+      {"9099(b)", "9099(b) - blank laser check"},
+      {"Magnetic", "Magnetic - blank stock, whole face with MICR line"},
+      {"Magnetic-B", "Magnetic-B - blank stock, whole face with MICR line"},
+      {"Magnetic-C", "Magnetic-C - blank stock, whole face with MICR line"},
+      {"Custom", "Custom - custom check"},
+      {kDesigned, "Sheetsmith - user-designed form"},
+  };
+  return choices;
+}
+
+CheckSetup readCheckSetup(const std::string& account) {
+  CheckSetup s;
+  s.account = rt::clip(account);
+  Local<SystemsRecord> sys("Systems");
+  if (readCompany(sys)) s.designedStubLines = sys.buf.UserStubLines;
+  if (s.account.empty()) {
+    s.format = rt::clip(sys.buf.CheckFormat.str());
+    s.formFile = rt::clip(sys.buf.CheckFormFile.str());
+    return s;
+  }
+  Local<GLBankRecord> b("GLBank");
+  b.buf.Account = s.account;
+  s.format = kDefault;
+  if (b.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign) {
+    s.format = rt::clip(b.buf.CheckFormat.str());
+    if (s.format.empty()) s.format = kDefault;
+    s.formFile = rt::clip(b.buf.CheckFormFile.str());
+  }
+  return s;
+}
+
+std::string saveCheckSetup(const CheckSetup& setup) {
+  if (!check_layouts::mayChangeCheckSetup()) return check_layouts::kCheckSetupDenied;
+  const std::string account = rt::clip(setup.account);
+  const std::string format = rt::clip(setup.format);
+  const bool isDefault = format == kDefault;
+  if (isDefault ? account.empty() : !checkFormatRow(format))
+    return "Choose one of the check formats of the list" + std::string(account.empty() ? " for the company." : ".");
+  if (setup.designedStubLines < 0 || setup.designedStubLines > 17)
+    return "The stub lines of a user-designed check are 0 to 17.";
+  std::string file = rt::clip(setup.formFile);
+  if (format == kDesigned) {
+    const auto f = check_layouts::existingCheckFormFile(DataPath.str(), file,
+                                                        account.empty() ? "the company" : "checking account " + account);
+    if (!f.problem.empty()) return f.problem;
+    file = f.name;
+  }
+  Local<SystemsRecord> sys("Systems");
+  Local<GLMasterRecord> gl("GLMaster");
+  Local<GLBankRecord> bank("GLBank");
+  if (!account.empty()) {
+    gl.buf.Account = account;
+    if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign)
+      return "The account " + account + " is not in the chart of accounts.";
+  }
+  WorkUnit unit({sys.acc, bank.acc});
+  if (!unit.ok()) return errorTail(" Saving the check setup");
+  if (!readCompany(sys)) return "The company settings cannot be read.";
+  sys.buf.UserStubLines = uint8_t(setup.designedStubLines);
+  if (account.empty()) {
+    sys.buf.CheckFormat = format;
+    sys.buf.CheckFormFile = file;
+  }
+  if (sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
+  if (!account.empty()) {
+    bank.buf.Account = account;
+    const bool found = bank.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign;
+    if (!found) {
+      bank.buf.clear();
+      bank.buf.Account = account;
+    }
+    bank.buf.CheckFormat = format;
+    bank.buf.CheckFormFile = file;
+    if ((found ? bank.acc.TryUpdate() : bank.acc.TryInsert()) != db::Level::Benign) return errorTail(" Saving GLBank");
+  }
+  if (!unit.commit()) return errorTail(" Saving the check setup");
+  return "";
+}
+
+namespace {
+
+class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  AccountSetupWindow() : ModuleWindow(kTitle, "CheckingAccountSetup") {
+    // The company's own format first, then every account of the chart of accounts.
+    accountValues_.push_back("");
+    accountTexts_.push_back(kCompanyChoice);
+    Local<GLMasterRecord> g("GLMaster");
+    g.acc.SetFile();
+    while (g.acc.TryNext() == db::Level::Benign) {
+      accountValues_.push_back(rt::clip(g.buf.Account.str()));
+      accountTexts_.push_back(rt::clip(g.buf.Account.str()) + "  " + rt::clip(g.buf.Description.str()));
+    }
+    win.dropList("?ACCOUNT", "Checking Account", ui::use(account_, "@s12")).items(accountTexts_, accountValues_);
+    win.dropList("?CHECKFORMAT", "Check Format", ui::use(format_, "@s10"));
+    win.row();
+    win.dropCombo("?FORMFILE", "Check Form File", ui::use(file_, "@s250")).width(200);
+    win.button("?DESIGN", "&Design Form...", "Open the check form designer on this form");
+    win.end();
+    win.spin("?STUBLINES", "Stub Lines on User-Designed Checks", ui::use(stubLines_, "@n2"), 0, 17);
+    win.prompt("?FORMFOLDER", "Forms are kept in " + check_layouts::checkFormFolder(DataPath.str()));
+    win.buttons();
+    win.button("?SAVE", "&Save");
+    win.button("?CLOSE", "&Close");
+    win.button("?Help", "&Help");
+    win.end();
+    cancelButton("?CLOSE");
+    onAccepted("?ACCOUNT", [this] {
+      win["?ACCOUNT"].update();
+      load();
+    });
+    onAccepted("?CHECKFORMAT", [this] {
+      win["?CHECKFORMAT"].update();
+      showFile();
+    });
+    onAccepted("?SAVE", [this] { save(); });
+    // The designer on the form named (a new one when blank); a form saved there becomes this choice.
+    onAccepted("?DESIGN", [this] {
+      win["?FORMFILE"].update();
+      const std::string saved = check_layouts::designCheckForm(file_);
+      win["?FORMFILE"].items(formFiles());
+      if (!saved.empty()) file_ = saved;
+      win.displayAll();
+    });
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    if (l != ui::Level::Benign) return l;
+    win["?FORMFILE"].items(formFiles());
+    load();
+    return l;
+  }
+
+ private:
+  void load() {
+    const CheckSetup s = readCheckSetup(account_);
+    std::vector<std::string> values, texts;
+    for (const auto& [code, text] : checkFormatChoices()) {
+      if (account_.empty() && code == kDefault) continue;  // the company's format is a real one
+      values.push_back(code);
+      texts.push_back(text);
+    }
+    // A code that is no longer known stays visible as it is stored, so that nothing changes unseen.
+    if (!s.format.empty() && std::find(values.begin(), values.end(), s.format) == values.end()) {
+      values.push_back(s.format);
+      texts.push_back(s.format + " - not a known format");
+    }
+    win["?CHECKFORMAT"].items(texts, values);
+    format_ = s.format;
+    file_ = s.formFile;
+    stubLines_ = s.designedStubLines;
+    win.displayAll();
+    showFile();
+  }
+  void showFile() {
+    const bool designed = format_ == kDesigned;
+    win["?FORMFILE"].disable(!designed);
+    win["?DESIGN"].disable(!designed);
+  }
+  void save() {
+    for (const char* eq : {"?CHECKFORMAT", "?FORMFILE", "?STUBLINES"}) win[eq].update();
+    const std::string problem = saveCheckSetup({account_, format_, file_, int(stubLines_)});
+    if (!problem.empty()) {
+      ui::message(problem, kTitle, ui::Icon::Exclamation);
+      return;
+    }
+    load();
+    ui::message(std::string("The check setup of ") + (account_.empty() ? "the company" : "account " + account_) + " is saved.",
+                kTitle, ui::Icon::Information);
+  }
+
+  std::vector<std::string> accountValues_, accountTexts_;
+  std::string account_, format_, file_;
+  int64_t stubLines_ = 0;
+};
+
+}  // namespace
+
+void CheckingAccountSetup() {
+  if (!check_layouts::mayChangeCheckSetup()) {
+    ui::message(check_layouts::kCheckSetupDenied, "Access Denied", ui::Icon::Exclamation);
+    return;
+  }
+  AccountSetupWindow w;
+  GlobalResponse = w.Run();
+}
+
+TWKAP_EXPORT("&Setup", 10, "&Checking Accounts", CheckingAccountSetup);
+
+}  // namespace twkap::checks

@@ -1,0 +1,36 @@
+// Check set-up of the checking accounts: per account the check format that chooses the check
+// layout and, for the user-designed form, the form file; and the company's own format, which an
+// account of format "Default" uses.  A small stand-in for the bank-account set-up of the general
+// ledger (menu Setup, "Checking Accounts").
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace twkap::checks {
+
+// The check format codes a user may choose, with the text the pick list shows: "Default" first
+// (an account only), then the preprinted, laser, blank-laser, custom and user-designed formats.
+const std::vector<std::pair<std::string, std::string>>& checkFormatChoices();
+
+// What the window saves for one account, or for the company when `account` is blank.
+struct CheckSetup {
+  std::string account;     // blank: the company's own format and form file
+  std::string format;      // a code of checkFormatChoices()
+  std::string formFile;    // the user-designed form: a name in the company's form folder
+  int designedStubLines = 0;  // the company's stub lines on user-designed checks
+};
+
+// Reads the set-up of an account (its bank record; "Default" when it has none) or of the company.
+CheckSetup readCheckSetup(const std::string& account);
+
+// Checks and writes one set-up in one unit of work: the user's right, a known format ("Default"
+// only for an account), and for "Sheetsmith" a form file that exists in the form folder (stored
+// by its name there).  An account without a bank record gets one.  Answers the problem, or "".
+std::string saveCheckSetup(const CheckSetup& setup);
+
+// The window (menu Setup, "Checking Accounts").
+void CheckingAccountSetup();
+
+}  // namespace twkap::checks

@@ -1,0 +1,145 @@
+// The check set-up of the checking accounts: each known format saved for an account reaches its
+// layout through the dispatcher's format choice; the designed form's file follows the form-folder
+// rule; the window is reached from the Setup menu and only by a user with the right.
+#include <filesystem>
+#include <fstream>
+
+#include "../fixture.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/checks/check_formats.h"
+#include "twkap/checks/windows/account_setup.h"
+#include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace checks_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class AccountSetup : public CheckCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    CheckCompany::SetUp();
+    data_ = std::filesystem::temp_directory_path() / ("twk-account-setup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data_ / "Forms");
+    std::ofstream(data_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n";
+    twkap::DataPath = data_.string();
+    twkap::UserID = "ADM";
+    twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return u == "ADM"; });
+  }
+  void TearDown() override {
+    twkap::check_layouts::setCheckSetupRight(nullptr);
+    std::filesystem::remove_all(data_);
+    CheckCompany::TearDown();
+  }
+  std::filesystem::path data_;
+};
+
+TEST_F(AccountSetup, EveryKnownFormatOfAnAccountReachesItsLayout) {
+  for (const auto& [code, text] : checkFormatChoices()) {
+    SCOPED_TRACE(code);
+    const std::string file = code == "Sheetsmith" ? "Check.twkform" : "";
+    ASSERT_EQ(saveCheckSetup({"1010", code, file, 12}), "");  // 1010 has no bank record until now
+    const CheckSetup back = readCheckSetup("1010");
+    EXPECT_EQ(back.format, code);
+    EXPECT_EQ(back.formFile, file);
+    EXPECT_EQ(back.designedStubLines, 12);
+    CheckRunState run;
+    chooseCheckFormat(run, "1010");
+    if (code == "Default") continue;  // the company's format
+    EXPECT_EQ(run.CheckFormat, code);
+    EXPECT_EQ(run.CheckFormFile, file);
+    EXPECT_TRUE(checkFormatRow(run.CheckFormat)) << "no layout prints " << code;
+  }
+  // "Default" takes the company's format and form file.
+  ASSERT_EQ(saveCheckSetup({"", "Sheetsmith", (data_ / "Forms" / "Check.twkform").string(), 9}), "");
+  EXPECT_EQ(readCheckSetup("").formFile, "Check.twkform");  // kept by its name in the form folder
+  ASSERT_EQ(saveCheckSetup({"1010", "Default", "", 9}), "");
+  CheckRunState run;
+  chooseCheckFormat(run, "1010");
+  EXPECT_EQ(run.CheckFormat, "Sheetsmith");
+  EXPECT_EQ(run.CheckFormFile, "Check.twkform");
+}
+
+TEST_F(AccountSetup, WhatIsRefusedChangesNothing) {
+  ASSERT_EQ(saveCheckSetup({"1000", "9024", "", 10}), "");
+  const struct {
+    CheckSetup setup;
+    const char* says;
+  } cases[] = {
+      {{"1000", "9023", "", 10}, "Choose one of the check formats"},
+      {{"", "Default", "", 10}, "for the company"},
+      {{"1000", "Sheetsmith", "", 10}, "No check form file is set for checking account 1000"},
+      {{"1000", "Sheetsmith", "Gone.twkform", 10}, "Sheetsmith filename: Gone.twkform does not exist."},
+      {{"1000", "Sheetsmith", "../Check.twkform", 10}, "not inside the company's form folder"},
+      {{"1000", "Sheetsmith", "/etc/hosts", 10}, "not inside the company's form folder"},
+      {{"1000", "9020", "", 18}, "0 to 17"},
+      {{"9999", "9020", "", 10}, "The account 9999 is not in the chart of accounts."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    EXPECT_NE(saveCheckSetup(c.setup).find(c.says), std::string::npos) << saveCheckSetup(c.setup);
+  }
+  twkap::UserID = "CLK";
+  EXPECT_EQ(saveCheckSetup({"1000", "9020", "", 10}), twkap::check_layouts::kCheckSetupDenied);
+  const CheckSetup kept = readCheckSetup("1000");
+  EXPECT_EQ(kept.format, "9024");
+  EXPECT_EQ(kept.designedStubLines, 10);
+}
+
+TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
+  std::function<void()> fromMenu;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.name == "CheckingAccountSetup" && p.group == "&Setup") fromMenu = p.run;
+  ASSERT_TRUE(fromMenu);
+  ui::Driver d;
+  d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+    // the company's own format first: "Default" is not one of its choices
+    EXPECT_EQ(s.control("?CHECKFORMAT").items().front(), "9020 - preprinted check");
+    s.choose("?ACCOUNT", "1000  Account 1000");
+    EXPECT_EQ(s.control("?CHECKFORMAT").items().front(), "Default - the company's format");
+    EXPECT_TRUE(s.disabled("?FORMFILE"));
+    s.choose("?CHECKFORMAT", "Sheetsmith - user-designed form");
+    EXPECT_FALSE(s.disabled("?FORMFILE"));
+    EXPECT_EQ(s.control("?FORMFILE").items(), std::vector<std::string>{"Check.twkform"});
+    d.answer(1);  // no file yet: refused, naming the account
+    s.press("?SAVE");
+    EXPECT_NE(d.shown().back().find("checking account 1000"), std::string::npos) << d.shown().back();
+    // a form of its own for the account, drawn in the designer from here
+    s.type("?FORMFILE", "Account 1000.twkform");
+    d.onOpen("Check Form Designer", [&](ui::Screen& ds) {
+      ds.press("?AddText");
+      ds.type("?Value", "OPERATING ACCOUNT");
+      ds.press("?Save");
+      ds.close();
+    });
+    s.press("?DESIGN");
+    EXPECT_EQ(s.text("?FORMFILE"), "Account 1000.twkform");
+    d.answer(1);
+    s.press("?SAVE");
+    EXPECT_NE(d.shown().back().find("is saved"), std::string::npos) << d.shown().back();
+    EXPECT_TRUE(s.save("checking_account_setup.png"));
+    s.press("?CLOSE");
+  });
+  fromMenu();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  CheckRunState run;
+  chooseCheckFormat(run, "1000");
+  EXPECT_EQ(run.CheckFormat, "Sheetsmith");
+  EXPECT_EQ(run.CheckFormFile, "Account 1000.twkform");
+  EXPECT_TRUE(std::filesystem::exists(data_ / "Forms" / "Account 1000.twkform"));
+
+  // a user without the right is turned away before the window opens
+  twkap::UserID = "CLK";
+  ui::Driver refused;
+  refused.answer(1);
+  fromMenu();
+  EXPECT_TRUE(refused.opened().empty());
+  ASSERT_FALSE(refused.shown().empty());
+  EXPECT_NE(refused.shown().back().find("Access Denied"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace checks_test
