@@ -2,6 +2,7 @@
 // vendor search.
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "db/view.h"
 #include "rt/datetime.h"
@@ -219,24 +220,24 @@ EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId
 std::string InactiveCandidate::display() const { return lastActivity ? formatShortDate(lastActivity) : "No Activity"; }
 
 std::vector<InactiveCandidate> inactiveCandidates(int32_t since) {
+  // The latest invoice and paid dates of every vendor, in one grouped read of the invoice file.
+  std::unordered_map<uint32_t, int32_t> lastActivity;
+  Local<APInvRecord> inv("APInv");
+  const db::Level read = inv.acc.GroupMaxima(
+      "VendorID", {"InvoiceDate", "PaidDate"}, [&](int64_t vendor, const std::vector<int64_t>& latest) {
+        lastActivity[uint32_t(vendor)] = int32_t(std::max(latest[0], latest[1]));
+      });
+  if (read != db::Level::Benign) return {};   // unreadable invoices: no vendor is offered
   std::vector<InactiveCandidate> out;
   Local<APVendorRecord> v("APVendor");
-  Local<APInvRecord> inv("APInv");
   v.acc.Set(APVendorRecord::KeyVendorID);
   while (v.acc.TryNext() == db::Level::Benign) {
     if (v.buf.Active == 0) continue;
-    int32_t last = 0;
-    bool active = false;
-    inv.buf.clear();
-    inv.buf.VendorID = v.buf.VendorID;
-    inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
-    while (inv.acc.TryNext() == db::Level::Benign) {
-      if (inv.buf.InvoiceDate > since || inv.buf.PaidDate > since) active = true;
-      last = std::max({last, inv.buf.InvoiceDate, inv.buf.PaidDate});
-    }
-    if (!endedCleanly()) active = true;  // unreadable invoices: not offered for deactivation
-    if (!active) out.push_back({v.buf.VendorID, v.buf.VendorName.str(), last});
+    const auto at = lastActivity.find(v.buf.VendorID);
+    const int32_t last = at == lastActivity.end() ? 0 : at->second;
+    if (last <= since) out.push_back({v.buf.VendorID, v.buf.VendorName.str(), last});
   }
+  if (!endedCleanly()) return {};
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return out;
 }
