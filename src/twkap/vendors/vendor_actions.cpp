@@ -242,8 +242,12 @@ std::vector<InactiveCandidate> inactiveCandidates(int32_t since) {
   return out;
 }
 
-DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids) {
+DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids, std::string_view userId) {
   DeactivateResult r;
+  if (!requireVendorChangeRight(readUserRights(userId))) {
+    r.failed = int(ids.size());
+    return r;
+  }
   Local<APVendorRecord> v("APVendor");
   std::vector<APVendorRecord> changed;
   {
@@ -290,7 +294,8 @@ std::string& HoldConfirmed() {
 
 // Puts the hold flag of a posted invoice to `hold`; false when the invoice is missing, already so,
 // or cannot be written (with its message).
-static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason) {
+static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason, std::string_view userId) {
+  if (!requireVendorChangeRight(readUserRights(userId))) return false;
   Local<APInvRecord> inv("APInv");
   inv.buf.InvoiceID = invoiceId;
   if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || (inv.buf.HoldPayment != 0) == hold)
@@ -304,9 +309,13 @@ static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view
   return true;
 }
 
-bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) { return setInvoiceHold(invoiceId, true, &reason); }
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_view userId) {
+  return setInvoiceHold(invoiceId, true, &reason, userId);
+}
 
-bool releaseInvoiceHold(uint32_t invoiceId) { return setInvoiceHold(invoiceId, false, nullptr); }
+bool releaseInvoiceHold(uint32_t invoiceId, std::string_view userId) {
+  return setInvoiceHold(invoiceId, false, nullptr, userId);
+}
 
 // ---- search ------------------------------------------------------------------------------------
 

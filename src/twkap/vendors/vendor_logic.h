@@ -70,7 +70,8 @@ struct RecalcResult {
   bool ok() const { return skipped == 0 && failed == 0; }
 };
 // "Recalculate Balances": every vendor's CurrentBalance, in one transaction.  progress(percent).
-RecalcResult recalculateAllBalances(const std::function<void(int)>& progress = {});
+// Needs the user's vendor-change right (refused: nothing written, failed = 1).
+RecalcResult recalculateAllBalances(std::string_view userId, const std::function<void(int)>& progress = {});
 
 // ---- new vendor --------------------------------------------------------------------------------
 
@@ -201,7 +202,8 @@ struct SaveResult {
 SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor);
 
 // Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;
-// the stored attachment files are removed once the deletion is committed.
+// the stored attachment files are removed once the deletion is committed.  Needs the user's
+// vendor-change right.
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting);
 // The message when records of `childFile` forbid deleting a vendor.
 std::string vendorKeptText(std::string_view childFile);
@@ -248,17 +250,18 @@ std::vector<InactiveCandidate> inactiveCandidates(int32_t since);
 struct DeactivateResult {
   int deactivated = 0, missing = 0, failed = 0;
 };
-DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids);
+// Makes the vendors inactive; needs the user's vendor-change right (refused: every id failed).
+DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids, std::string_view userId);
 
 // ---- payment hold ------------------------------------------------------------------------------
 
 // The dialog's exchange, one per thread.
 std::string& HoldReason();
 std::string& HoldConfirmed();
-// Places a hold on a posted invoice that is not held yet.
-bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
+// Places a hold on a posted invoice that is not held yet.  Both need the user's vendor-change right.
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_view userId);
 // Releases the hold of a posted invoice that is held; its reason stays.
-bool releaseInvoiceHold(uint32_t invoiceId);
+bool releaseInvoiceHold(uint32_t invoiceId, std::string_view userId);
 
 // ---- search ------------------------------------------------------------------------------------
 

@@ -145,7 +145,7 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     for (const auto& r : rows_)
       if (r.tag) ids.push_back(r.c.vendorId);
     win.busy(true);
-    DeactivateResult r = deactivateVendors(ids);
+    DeactivateResult r = deactivateVendors(ids, UserID.str());
     win.busy(false);
     std::string text = "Vendors have been deactivated.";
     if (r.failed || r.missing)

@@ -292,9 +292,9 @@ class InvoiceHistoryPart : public VendorFormPart {
         HoldConfirmed() = "0";
         HoldReason() = "";
         HoldPayment();
-        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason());
+        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason(), UserID.str());
       } else if (!place && API1.HoldPayment != 0) {
-        changed = releaseInvoiceHold(id);
+        changed = releaseInvoiceHold(id, UserID.str());
       }
       if (changed) {
         API1.InvoiceID = id;
