@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "rt/datetime.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -278,6 +279,42 @@ TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
   bool calendar = false;
   for (const auto& m : d.shown()) calendar = calendar || m.find("calendar") != std::string::npos;
   EXPECT_TRUE(calendar) << "F2 on the date opened the calendar";
+}
+
+// A new date rebuilds the list from the invoices (strictly later counts as activity) and drops
+// every tag.
+TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
+  put("APVendor", vendor(3, "Cobalt"));
+  APInvRecord i = invoice(1, 3);
+  i.InvoiceDate = rt::date(3, 1, 2024);
+  put("APInv", i);
+  d.onOpen("Deactivate Vendors", [](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 1u) << "Cobalt has an invoice after day 0";
+    s.press("?TagAll");
+    EXPECT_EQ(s.browse("?List").rows()[0].cells[0].icon, 2);
+    struct Case {
+      const char* date;
+      std::vector<std::string> names, shown;
+    };
+    const Case cases[] = {
+        {"02/29/2024", {"Acme Supply"}, {"No Activity"}},
+        {"03/01/2024", {"Acme Supply", "Cobalt"}, {"No Activity", "03/01/24"}},
+    };
+    for (const Case& c : cases) {
+      s.type("?LOC:Date", c.date);
+      auto rows = s.rows("?List");
+      ASSERT_EQ(rows.size(), c.names.size()) << c.date;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r][2], c.names[r]) << c.date;
+        EXPECT_EQ(rows[r][3], c.shown[r]) << c.date;
+        EXPECT_EQ(s.browse("?List").rows()[r].cells[0].icon, 1) << c.date << ": tags dropped";
+      }
+    }
+    s.press("?Close");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(1).Active, 1);
+  EXPECT_EQ(storedVendor(3).Active, 1);
 }
 
 TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
