@@ -215,6 +215,52 @@ EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId
   return unit.commit() ? EftSave::Saved : EftSave::Failed;
 }
 
+// ---- lien waivers -------------------------------------------------------------------------------
+
+uint32_t lienWaiverOfCheck(uint32_t vendorId, std::string_view checkNo) {
+  const std::string wanted = rt::clip(std::string(checkNo));
+  Local<APLienRecord> w("APLien");
+  w.buf.VendorID = vendorId;
+  w.acc.SetRange(APLienRecord::KeyVendorID, 1);
+  while (w.acc.TryNext() == db::Level::Benign)
+    if (rt::clip(w.buf.CheckNumber.str()) == wanted) return w.buf.RecordID;
+  return 0;
+}
+
+std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice) {
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APLienRecord> w("APLien");
+  WorkUnit unit({w.acc});
+  if (!unit.ok()) {
+    notify(errorTail(" Adding APLien"));
+    return std::nullopt;
+  }
+  uint32_t last = 0;
+  pay.buf.InvoiceID = invoice.InvoiceID;
+  pay.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (pay.acc.TryNext() == db::Level::Benign) {
+    // a check that has its waiver already (or got one from an earlier payment) gets no second one
+    if (lienWaiverOfCheck(invoice.VendorID, pay.buf.CheckNo.str())) continue;
+    if (w.acc.PrimeRecord() != db::Level::Benign) break;
+    w.buf.VendorID = invoice.VendorID;
+    w.buf.CheckNumber = pay.buf.CheckNo.str();
+    w.buf.Amount = pay.buf.AmountPaid;
+    w.buf.CheckDate = pay.buf.PaidDate;
+    w.buf.CutoffDate = pay.buf.PaidDate;
+    w.buf.JobID = pay.buf.JobID.str();
+    w.buf.CostCode = invoice.CostCode.str();
+    w.buf.CurrentRun = 0;
+    w.buf.CoPayee = std::to_string(pay.buf.CoPayee);
+    if (w.acc.TryInsert() != db::Level::Benign) break;
+    last = w.buf.RecordID;
+  }
+  if (!endedCleanly() || !unit.commit()) {
+    notify(errorTail(" Adding APLien"));
+    return std::nullopt;
+  }
+  return last;
+}
+
 // ---- deactivation ------------------------------------------------------------------------------
 
 std::string InactiveCandidate::display() const { return lastActivity ? formatShortDate(lastActivity) : "No Activity"; }

@@ -253,6 +253,16 @@ struct DeactivateResult {
 // Makes the vendors inactive; needs the user's vendor-change right (refused: every id failed).
 DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids, std::string_view userId);
 
+// ---- lien waivers of an invoice's checks --------------------------------------------------------
+
+// The vendor's first lien waiver (in record order) for a check number, trailing blanks ignored; 0
+// when it has none.
+uint32_t lienWaiverOfCheck(uint32_t vendorId, std::string_view checkNo);
+// Waivers for the checks that paid an invoice: one for each payment whose check has no waiver of the
+// vendor yet, written in one transaction.  Answers the id of the last one made (0 when none was
+// needed); nullopt when they could not be written (nothing is kept; the error is shown).
+std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice);
+
 // ---- payment hold ------------------------------------------------------------------------------
 
 // The dialog's exchange, one per thread.

@@ -152,7 +152,7 @@ TEST_F(Windows, DeleteRemovesTheVendorAndItsAttachmentsAfterConfirmation) {
   EXPECT_EQ(log[0].Description, "Deleted vendor (1) Acme Supply");
 }
 
-TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
+TEST_F(Windows, ViewModeSavesNothing) {
   APV.VendorID = 1;
   ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   twkap::GlobalRequest = ViewRecord;
@@ -160,15 +160,11 @@ TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
     s.choose("?CurrentTab", 4);
     d.onOpen("Check Printing", [](ui::Screen& c) { c.press("?CANCELBUTTON"); });
     s.press("?PrintChecks");
-    d.answer(ui::ButtonOk);
-    s.press("?LienWaiver");
+    s.press("?PrintLienWaiver");   // no invoice highlighted: nothing to do
     s.press("?OK");
   });
   UpdateAPVendor();
   EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
-  bool notYet = false;
-  for (const auto& m : d.shown()) notYet = notYet || m.find("not available yet") != std::string::npos;
-  EXPECT_TRUE(notYet);
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
 }
 
