@@ -517,6 +517,38 @@ TEST_F(VendorFormWindow, CopyFromAnEmployeeTakesTheNameByItsRuleAndTheAddressBut
   EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u) << "the employee's bank account stays the employee's";
 }
 
+// The cutoff day and its two prompts are there only for terms by day of the month; the type is
+// chosen by its buttons and saved as its letter.
+TEST_F(VendorFormWindow, TermsCutoffFollowsTheTypeOfTerms) {
+  APV.VendorID = 1;
+  ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  APV.DueType = "N";
+  APV.DiscountType = "D";
+  ASSERT_EQ(Access_APVendor.Update(), db::Level::Benign);
+  auto shown = [](ui::Screen& s, const std::string& eq) {
+    const bool entry = !s.hidden(eq);
+    EXPECT_EQ(!s.hidden(eq + "Prompt"), entry) << eq;
+    EXPECT_EQ(!s.hidden(eq + "Prompt:2"), entry) << eq;
+    return entry;
+  };
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 3);
+    EXPECT_FALSE(shown(s, "?APV:DueCutoff"));
+    EXPECT_TRUE(shown(s, "?APV:DiscountCutoff"));
+    EXPECT_EQ(s.text("?APV:DiscountCutoffPrompt:2"),
+              "Invoices with an invoice date higher than this day will receive a due date in the following month.");
+    s.press("?DueType:Day");
+    EXPECT_TRUE(shown(s, "?APV:DueCutoff"));
+    s.press("?DiscountType:Number");
+    EXPECT_FALSE(shown(s, "?APV:DiscountCutoff"));
+    d.answer(ui::ButtonOk);   // whatever the save may ask
+    s.press("?OK");
+  });
+  const APVendorRecord v = storedVendor(1);
+  EXPECT_EQ(v.DueType, "D");
+  EXPECT_EQ(v.DiscountType, "N");
+}
+
 // Print Lien Waiver: only for a paid invoice with its check number; the check's waiver is found, or
 // made for each check of the invoice that has none when the user agrees.
 TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
