@@ -129,8 +129,8 @@ class AttachmentsPart : public VendorFormPart {
     win["?Image"].hide();
     win["?AttachmentClickRegion"].hide();
     if (images_->browse->rows().empty() || !images_->browse->fetchSelected()) return;
-    std::string picture = attachmentIcon(IMG.ImageType.str());
-    if (picture.empty()) picture = IMG.FileName.str();  // the stored copy, never the original path
+    // the stored copy, never the original path
+    const std::string picture = attachmentPicture(IMG.ImageType.str(), IMG.FileName.str());
     win["?Image"].image(picture).unhide();
     fitPreview();
     win["?Image"].image(picture);  // drawn again at the fitted size
