@@ -295,6 +295,41 @@ void BM_ProposeVendorNumber(benchmark::State& st) {
 }
 BENCHMARK(BM_ProposeVendorNumber)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The candidates of "Deactivate Vendors" for one date (the list is rebuilt on every date change):
+// the latest invoice and paid date of every vendor in one grouped read of the invoice file ...
+void BM_DeactivationCandidates(benchmark::State& st) {
+  company();
+  const int32_t since = rt::today() - 200;
+  for (auto _ : st) benchmark::DoNotOptimize(inactiveCandidates(since).size());
+}
+BENCHMARK(BM_DeactivationCandidates)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// ... and, for comparison, each vendor's invoices read through the vendor key, one vendor at a time.
+void BM_DeactivationCandidatesReadingEachVendorsInvoices(benchmark::State& st) {
+  company();
+  const int32_t since = rt::today() - 200;
+  for (auto _ : st) {
+    std::size_t found = 0;
+    db::Buffer<APVendorRecord> vb("APVendor");
+    db::Access<APVendorRecord> va(vb);
+    db::Buffer<APInvRecord> ib("APInv");
+    db::Access<APInvRecord> ia(ib);
+    va.Set(APVendorRecord::KeyVendorID);
+    while (va.TryNext() == db::Level::Benign) {
+      if (!vb.Active) continue;
+      int32_t last = 0;
+      ib.clear();
+      ib.VendorID = vb.VendorID;
+      ia.SetRange(APInvRecord::KeyVendorID, 1);
+      while (ia.TryNext() == db::Level::Benign) last = std::max({last, ib.InvoiceDate, ib.PaidDate});
+      if (last <= since) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_DeactivationCandidatesReadingEachVendorsInvoices)
+    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // The vendor form opened to change the vendor with 5,000 invoices.
 void BM_VendorFormOpensOnBigVendor(benchmark::State& st) {
   company();

@@ -344,6 +344,42 @@ long AccessBase::Records() {
   return n;
 }
 
+namespace {
+const FieldDef& integerField(const FileDef& def, std::string_view name) {
+  const int f = def.fieldIndex(name);
+  if (f < 0) throw std::logic_error(def.name + ": no field " + std::string(name));
+  const FieldDef& d = def.fields[std::size_t(f)];
+  switch (d.kind) {
+    case Kind::Real: case Kind::Decimal: case Kind::String: case Kind::Opaque:
+      throw std::logic_error(def.name + ": " + d.name + " is not an integer field");
+    default: break;
+  }
+  if (d.count != 1) throw std::logic_error(def.name + ": " + d.name + " is an array");
+  return d;
+}
+}  // namespace
+
+Level AccessBase::GroupMaxima(std::string_view groupField, const std::vector<std::string>& fields,
+                              const GroupMaxRow& row) {
+  clearError();
+  const FileDef& d = def();
+  const std::string group = Table::column(integerField(d, groupField), 0);
+  std::string sql = "SELECT " + group;
+  for (const std::string& f : fields) sql += ", MAX(" + Table::column(integerField(d, f), 0) + ")";
+  Table* t = table(true);
+  if (!t) return Level::Notify;
+  sql += " FROM " + Table::quote(t->name()) + " GROUP BY " + group + " ORDER BY " + group;
+  QueryPtr s = t->engine().prepare(sql, buffer_.fileName());
+  if (!s) return fail(true, "GroupMaxima");
+  std::vector<int64_t> maxima(fields.size());
+  int rc;
+  while ((rc = s->step()) == kRow) {
+    for (std::size_t i = 0; i < fields.size(); ++i) maxima[i] = s->getInt(int(i) + 1);
+    row(s->getInt(0), maxima);
+  }
+  return rc == kDone ? Level::Benign : fail(true, "GroupMaxima");
+}
+
 Level AccessBase::Reget(Position p) {
   clearError();
   Table* t = table(true);

@@ -252,6 +252,12 @@ class AccessBase {
   Level TryPrimeAutoInc() { return primeAutoInc(false); }
   void CancelAutoInc();         // releases a reserved number that was not used
   long Records();               // -1 on error
+  // The largest values of integer fields (dates, times, numbers) for each value of an integer field,
+  // in one grouped read of the store: row(group, maxima) once per group value, in ascending order,
+  // maxima in the order of `fields`.  Benign when every group was read; otherwise the file error
+  // (reported).  Throws std::logic_error for a field the file does not declare as a single integer.
+  using GroupMaxRow = std::function<void(int64_t group, const std::vector<int64_t>& maxima)>;
+  Level GroupMaxima(std::string_view groupField, const std::vector<std::string>& fields, const GroupMaxRow& row);
   Level Reget(Position p);      // re-reads a row by its position
   Position position() const { return {buffer_.rowId()}; }
 

@@ -2,6 +2,7 @@
 // vendor search.
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "db/view.h"
 #include "rt/datetime.h"
@@ -214,35 +215,85 @@ EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId
   return unit.commit() ? EftSave::Saved : EftSave::Failed;
 }
 
+// ---- lien waivers -------------------------------------------------------------------------------
+
+uint32_t lienWaiverOfCheck(uint32_t vendorId, std::string_view checkNo) {
+  const std::string wanted = rt::clip(std::string(checkNo));
+  Local<APLienRecord> w("APLien");
+  w.buf.VendorID = vendorId;
+  w.acc.SetRange(APLienRecord::KeyVendorID, 1);
+  while (w.acc.TryNext() == db::Level::Benign)
+    if (rt::clip(w.buf.CheckNumber.str()) == wanted) return w.buf.RecordID;
+  return 0;
+}
+
+std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice) {
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APLienRecord> w("APLien");
+  WorkUnit unit({w.acc});
+  if (!unit.ok()) {
+    notify(errorTail(" Adding APLien"));
+    return std::nullopt;
+  }
+  uint32_t last = 0;
+  pay.buf.InvoiceID = invoice.InvoiceID;
+  pay.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (pay.acc.TryNext() == db::Level::Benign) {
+    // a check that has its waiver already (or got one from an earlier payment) gets no second one
+    if (lienWaiverOfCheck(invoice.VendorID, pay.buf.CheckNo.str())) continue;
+    if (w.acc.PrimeRecord() != db::Level::Benign) break;
+    w.buf.VendorID = invoice.VendorID;
+    w.buf.CheckNumber = pay.buf.CheckNo.str();
+    w.buf.Amount = pay.buf.AmountPaid;
+    w.buf.CheckDate = pay.buf.PaidDate;
+    w.buf.CutoffDate = pay.buf.PaidDate;
+    w.buf.JobID = pay.buf.JobID.str();
+    w.buf.CostCode = invoice.CostCode.str();
+    w.buf.CurrentRun = 0;
+    w.buf.CoPayee = std::to_string(pay.buf.CoPayee);
+    if (w.acc.TryInsert() != db::Level::Benign) break;
+    last = w.buf.RecordID;
+  }
+  if (!endedCleanly() || !unit.commit()) {
+    notify(errorTail(" Adding APLien"));
+    return std::nullopt;
+  }
+  return last;
+}
+
 // ---- deactivation ------------------------------------------------------------------------------
 
 std::string InactiveCandidate::display() const { return lastActivity ? formatShortDate(lastActivity) : "No Activity"; }
 
 std::vector<InactiveCandidate> inactiveCandidates(int32_t since) {
+  // The latest invoice and paid dates of every vendor, in one grouped read of the invoice file.
+  std::unordered_map<uint32_t, int32_t> lastActivity;
+  Local<APInvRecord> inv("APInv");
+  const db::Level read = inv.acc.GroupMaxima(
+      "VendorID", {"InvoiceDate", "PaidDate"}, [&](int64_t vendor, const std::vector<int64_t>& latest) {
+        lastActivity[uint32_t(vendor)] = int32_t(std::max(latest[0], latest[1]));
+      });
+  if (read != db::Level::Benign) return {};   // unreadable invoices: no vendor is offered
   std::vector<InactiveCandidate> out;
   Local<APVendorRecord> v("APVendor");
-  Local<APInvRecord> inv("APInv");
   v.acc.Set(APVendorRecord::KeyVendorID);
   while (v.acc.TryNext() == db::Level::Benign) {
     if (v.buf.Active == 0) continue;
-    int32_t last = 0;
-    bool active = false;
-    inv.buf.clear();
-    inv.buf.VendorID = v.buf.VendorID;
-    inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
-    while (inv.acc.TryNext() == db::Level::Benign) {
-      if (inv.buf.InvoiceDate > since || inv.buf.PaidDate > since) active = true;
-      last = std::max({last, inv.buf.InvoiceDate, inv.buf.PaidDate});
-    }
-    if (!endedCleanly()) active = true;  // unreadable invoices: not offered for deactivation
-    if (!active) out.push_back({v.buf.VendorID, v.buf.VendorName.str(), last});
+    const auto at = lastActivity.find(v.buf.VendorID);
+    const int32_t last = at == lastActivity.end() ? 0 : at->second;
+    if (last <= since) out.push_back({v.buf.VendorID, v.buf.VendorName.str(), last});
   }
+  if (!endedCleanly()) return {};
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return out;
 }
 
-DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids) {
+DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids, std::string_view userId) {
   DeactivateResult r;
+  if (!requireVendorChangeRight(readUserRights(userId))) {
+    r.failed = int(ids.size());
+    return r;
+  }
   Local<APVendorRecord> v("APVendor");
   std::vector<APVendorRecord> changed;
   {
@@ -289,7 +340,8 @@ std::string& HoldConfirmed() {
 
 // Puts the hold flag of a posted invoice to `hold`; false when the invoice is missing, already so,
 // or cannot be written (with its message).
-static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason) {
+static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason, std::string_view userId) {
+  if (!requireVendorChangeRight(readUserRights(userId))) return false;
   Local<APInvRecord> inv("APInv");
   inv.buf.InvoiceID = invoiceId;
   if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || (inv.buf.HoldPayment != 0) == hold)
@@ -303,9 +355,13 @@ static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view
   return true;
 }
 
-bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason) { return setInvoiceHold(invoiceId, true, &reason); }
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_view userId) {
+  return setInvoiceHold(invoiceId, true, &reason, userId);
+}
 
-bool releaseInvoiceHold(uint32_t invoiceId) { return setInvoiceHold(invoiceId, false, nullptr); }
+bool releaseInvoiceHold(uint32_t invoiceId, std::string_view userId) {
+  return setInvoiceHold(invoiceId, false, nullptr, userId);
+}
 
 // ---- search ------------------------------------------------------------------------------------
 

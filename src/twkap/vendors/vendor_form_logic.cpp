@@ -169,6 +169,13 @@ std::string attachmentIcon(std::string_view type) {
   return "";
 }
 
+std::string attachmentPicture(std::string_view imageType, const std::string& storedFile) {
+  if (std::string icon = attachmentIcon(imageType); !icon.empty()) return icon;
+  std::error_code ec;
+  const std::string file = rt::clip(storedFile);
+  return !file.empty() && std::filesystem::is_regular_file(file, ec) ? file : "~nophoto.gif";
+}
+
 std::string attachmentFolder(const SystemsRecord& company) {
   std::string f = company.AttachmentFolder.str();
   if (!f.empty()) return f;

@@ -59,6 +59,9 @@ std::string attachmentTypeCode(std::string_view path);
 std::string attachmentCaption(std::string_view path, uint32_t vendorId, std::string_view captionSetting);
 // The picture shown for an attachment type: "~pdf.png" ...; "" for pictures (the file itself).
 std::string attachmentIcon(std::string_view imageType);
+// The picture of an attachment's preview: its type's picture, else its stored file, else (the file
+// gone) "~nophoto.gif".
+std::string attachmentPicture(std::string_view imageType, const std::string& storedFile);
 // The folder the attached files are copied into: the company's attachment folder, or
 // "Attachments" under the data folder when the company has none.
 std::string attachmentFolder(const SystemsRecord& company);

@@ -70,7 +70,8 @@ struct RecalcResult {
   bool ok() const { return skipped == 0 && failed == 0; }
 };
 // "Recalculate Balances": every vendor's CurrentBalance, in one transaction.  progress(percent).
-RecalcResult recalculateAllBalances(const std::function<void(int)>& progress = {});
+// Needs the user's vendor-change right (refused: nothing written, failed = 1).
+RecalcResult recalculateAllBalances(std::string_view userId, const std::function<void(int)>& progress = {});
 
 // ---- new vendor --------------------------------------------------------------------------------
 
@@ -201,7 +202,8 @@ struct SaveResult {
 SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor);
 
 // Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;
-// the stored attachment files are removed once the deletion is committed.
+// the stored attachment files are removed once the deletion is committed.  Needs the user's
+// vendor-change right.
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting);
 // The message when records of `childFile` forbid deleting a vendor.
 std::string vendorKeptText(std::string_view childFile);
@@ -248,17 +250,28 @@ std::vector<InactiveCandidate> inactiveCandidates(int32_t since);
 struct DeactivateResult {
   int deactivated = 0, missing = 0, failed = 0;
 };
-DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids);
+// Makes the vendors inactive; needs the user's vendor-change right (refused: every id failed).
+DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids, std::string_view userId);
+
+// ---- lien waivers of an invoice's checks --------------------------------------------------------
+
+// The vendor's first lien waiver (in record order) for a check number, trailing blanks ignored; 0
+// when it has none.
+uint32_t lienWaiverOfCheck(uint32_t vendorId, std::string_view checkNo);
+// Waivers for the checks that paid an invoice: one for each payment whose check has no waiver of the
+// vendor yet, written in one transaction.  Answers the id of the last one made (0 when none was
+// needed); nullopt when they could not be written (nothing is kept; the error is shown).
+std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice);
 
 // ---- payment hold ------------------------------------------------------------------------------
 
 // The dialog's exchange, one per thread.
 std::string& HoldReason();
 std::string& HoldConfirmed();
-// Places a hold on a posted invoice that is not held yet.
-bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason);
+// Places a hold on a posted invoice that is not held yet.  Both need the user's vendor-change right.
+bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_view userId);
 // Releases the hold of a posted invoice that is held; its reason stays.
-bool releaseInvoiceHold(uint32_t invoiceId);
+bool releaseInvoiceHold(uint32_t invoiceId, std::string_view userId);
 
 // ---- search ------------------------------------------------------------------------------------
 

@@ -187,8 +187,12 @@ std::optional<rt::Decimal> vendorOpenAmount(uint32_t vendorId) {
 
 rt::Decimal CALCAPVALUES(uint32_t vendorId, uint16_t) { return vendorOpenAmount(vendorId).value_or(rt::Decimal()); }
 
-RecalcResult recalculateAllBalances(const std::function<void(int)>& progress) {
+RecalcResult recalculateAllBalances(std::string_view userId, const std::function<void(int)>& progress) {
   RecalcResult result;
+  if (!requireVendorChangeRight(readUserRights(userId))) {
+    result.failed = 1;
+    return result;
+  }
   Local<APVendorRecord> read("APVendor"), write("APVendor");
   if (read.acc.Open() == db::Level::Notify) {
     result.failed = 1;

@@ -84,6 +84,7 @@ std::string vendorKeptText(std::string_view childFile) {
 }
 
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
+  if (!requireVendorChangeRight(readUserRights(userId))) return false;
   Local<APVendorRecord> v("APVendor");
   Local<ImagesRecord> img("Images");
   Local<UserLogRecord> log("UserLog");

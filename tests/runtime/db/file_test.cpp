@@ -319,6 +319,35 @@ TEST_F(DbTest, ReadingSeesWritesMadeDuringTheLoop) {
   for (uint32_t v : seen) EXPECT_EQ(v % 2, 1u);
 }
 
+// The largest values per group come from one grouped read, see the open transaction's writes, and
+// refuse fields that are not single integers.
+TEST_F(DbTest, GroupedMaximaPerValueOfAField) {
+  addInvoice(1, 7, "A", 500);
+  addInvoice(2, 3, "B", 900);
+  addInvoice(4'294'967'295u, 7, "C", 100);   // the largest invoice id, the earlier date
+  addInvoice(5, 3, "D", 901);
+  ASSERT_EQ(company.Begin(1), Level::Benign);
+  addInvoice(6, 12, "E", 20);
+  auto read = [] {
+    std::vector<std::vector<int64_t>> rows;
+    const Level l = Access_TInvoice.GroupMaxima("VendorID", {"InvDate", "InvoiceID"},
+                                                [&](int64_t group, const std::vector<int64_t>& m) {
+                                                  rows.push_back({group, m[0], m[1]});
+                                                });
+    EXPECT_EQ(l, Level::Benign) << db::errorText();
+    return rows;
+  };
+  EXPECT_EQ(read(), (std::vector<std::vector<int64_t>>{{3, 901, 5}, {7, 500, 4'294'967'295}, {12, 20, 6}}));
+  ASSERT_EQ(company.Rollback(), Level::Benign);
+  EXPECT_EQ(read().size(), 2u);
+  for (const char* bad : {"InvoiceNo", "Amount", "NoSuchField"})
+    EXPECT_THROW(Access_TInvoice.GroupMaxima("VendorID", {bad}, [](int64_t, const std::vector<int64_t>&) {}),
+                 std::logic_error)
+        << bad;
+  EXPECT_THROW(Access_TInvoice.GroupMaxima("InvoiceNo", {"InvDate"}, [](int64_t, const std::vector<int64_t>&) {}),
+               std::logic_error);
+}
+
 // ---- auto-numbering -----------------------------------------------------------------------------
 
 TEST_F(DbTest, AutoNumberIsReservedAtOnceAndReleasedOnCancel) {

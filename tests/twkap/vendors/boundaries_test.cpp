@@ -99,6 +99,52 @@ TEST_F(VendorRights, EftAndChildRecordsCheckTheRightWhereTheyWrite) {
   EXPECT_FALSE(requireVendorTabRights("NONE", {kNotesTab}));
 }
 
+// Deleting, deactivating, recalculating balances and holding payments ask for the vendor-change
+// right where they write: a user without it (or without a user record) changes nothing.
+TEST_F(VendorRights, WholeVendorActionsCheckTheRightWhereTheyWrite) {
+  UserFileRecord viewer;
+  viewer.UserID = "VIEW";
+  put("UserFile", viewer);
+  APVendorRecord v = vendor(5, "Acme");
+  v.CurrentBalance = rt::Decimal(7);
+  put("APVendor", v);
+  put("APVendor", vendor(6, "Nothing On File"));
+  APInvRecord open = invoice(1, 5), held = invoice(2, 5);
+  open.ApprovedAmount = 40;
+  held.HoldPayment = 1;
+  held.HoldReason = "Disputed";
+  put("APInv", open);
+  put("APInv", held);
+  struct Case {
+    const char* what;
+    std::function<bool(const char* user)> run;   // true when the action wrote
+  };
+  const Case cases[] = {
+      {"place hold", [](const char* u) { return placeInvoiceHold(1, "Late", u); }},
+      {"release hold", [](const char* u) { return releaseInvoiceHold(2, u); }},
+      {"recalculate", [](const char* u) { return recalculateAllBalances(u).ok(); }},
+      {"deactivate", [](const char* u) { return deactivateVendors({5}, u).deactivated == 1; }},
+      {"delete", [](const char* u) { return deleteVendor(6, u, 0); }},
+  };
+  for (const Case& c : cases)
+    for (const char* user : {"VIEW", "NONE"}) {
+      shown.clear();
+      EXPECT_FALSE(c.run(user)) << c.what << " by " << user;
+      ASSERT_EQ(shown.size(), 1u) << c.what << " by " << user;
+      EXPECT_EQ(shown[0].title, "Access Denied") << c.what;
+    }
+  EXPECT_EQ(storedVendor(6).VendorID, 6u);
+  const APVendorRecord stored = storedVendor(5);
+  EXPECT_EQ(stored.VendorID, 5u);
+  EXPECT_EQ(stored.Active, 1);
+  EXPECT_EQ(stored.CurrentBalance.value(), rt::Decimal(7));
+  for (const APInvRecord& i : all<APInvRecord>("APInv"))
+    EXPECT_EQ(i.HoldPayment, i.InvoiceID == 2 ? 1 : 0) << i.InvoiceID;
+
+  allowUser("ABC");   // with the right each of them writes
+  for (const Case& c : cases) EXPECT_TRUE(c.run("ABC")) << c.what;
+}
+
 using VendorValues = Company;
 
 TEST_F(VendorValues, RefusedAtTheirBoundaries) {

@@ -319,6 +319,7 @@ TEST_F(EftRecord, AChangeOfAnotherStationIsNeverOverwritten) {
 using Deactivate = Company;
 
 TEST_F(Deactivate, CandidatesAndTheDeactivation) {
+  allowUser("ABC");
   const int32_t since = rt::date(1, 1, 2024);
   put("APVendor", vendor(1, "Dormant"));
   put("APVendor", vendor(2, "Busy"));
@@ -342,7 +343,7 @@ TEST_F(Deactivate, CandidatesAndTheDeactivation) {
   EXPECT_EQ(list[1].name, "Exactly On");
   EXPECT_EQ(list[1].display(), "01/01/24");
 
-  DeactivateResult r = deactivateVendors({1, 5, 77});
+  DeactivateResult r = deactivateVendors({1, 5, 77}, "ABC");
   EXPECT_EQ(r.deactivated, 2);
   EXPECT_EQ(r.missing, 1);
   EXPECT_EQ(storedVendor(1).Active, 0);
@@ -353,10 +354,11 @@ TEST_F(Deactivate, CandidatesAndTheDeactivation) {
 using Hold = Company;
 
 TEST_F(Hold, PlacedOnceWithItsReason) {
+  allowUser("ABC");
   put("APInv", invoice(1, 5));
-  EXPECT_TRUE(placeInvoiceHold(1, "Disputed"));
-  EXPECT_FALSE(placeInvoiceHold(1, "Again")) << "already held";
-  EXPECT_FALSE(placeInvoiceHold(2, "Missing"));
+  EXPECT_TRUE(placeInvoiceHold(1, "Disputed", "ABC"));
+  EXPECT_FALSE(placeInvoiceHold(1, "Again", "ABC")) << "already held";
+  EXPECT_FALSE(placeInvoiceHold(2, "Missing", "ABC"));
   auto inv = invoicesById();
   EXPECT_EQ(inv[1].HoldPayment, 1);
   EXPECT_EQ(inv[1].HoldReason, "Disputed");
@@ -519,6 +521,7 @@ std::size_t detailsOf(uint32_t vendorId) {
 }
 
 TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
+  allowUser("ABC");
   put("APVendor", vendor(5, "Plain"));
   put("APVendor", vendor(6, "Other"));
   ownDetails(5, 1);

@@ -32,6 +32,13 @@ TEST(VendorFormRules, AttachmentTypeCodesAndCaptions) {
   EXPECT_EQ(attachmentCaption("/scans/cert.pdf", 7, "V"), "Vendor 7");
   EXPECT_EQ(attachmentIcon("Other"), "~OtherFile.png");
   EXPECT_EQ(attachmentIcon("Bitmap"), "") << "a picture shows itself";
+  const std::string here = (std::filesystem::temp_directory_path() / ("twk-picture-" + std::to_string(::getpid()))).string();
+  std::ofstream(here) << "x";
+  EXPECT_EQ(attachmentPicture("Bitmap", here), here);
+  EXPECT_EQ(attachmentPicture("PDF", here), "~pdf.png");
+  std::filesystem::remove(here);
+  EXPECT_EQ(attachmentPicture("Bitmap", here), "~nophoto.gif") << "the stored copy is gone";
+  EXPECT_EQ(attachmentPicture("Bitmap", ""), "~nophoto.gif");
 }
 
 TEST(VendorFormRules, InvoiceRowFlagsAndIcons) {

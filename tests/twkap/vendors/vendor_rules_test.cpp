@@ -85,8 +85,9 @@ TEST_F(OpenAmount, RecalculationWritesEveryBalanceInOneRun) {
   i = invoice(2, 2);
   i.ApprovedAmount = 80;
   put("APInv", i);
+  allowUser("ABC");
   std::vector<int> progress;
-  RecalcResult r = recalculateAllBalances([&](int p) { progress.push_back(p); });
+  RecalcResult r = recalculateAllBalances("ABC", [&](int p) { progress.push_back(p); });
   EXPECT_TRUE(r.ok());
   EXPECT_EQ(storedVendor(1).CurrentBalance.value(), rt::Decimal(120));
   EXPECT_EQ(storedVendor(2).CurrentBalance.value(), rt::Decimal(80)) << "inactive vendors too";

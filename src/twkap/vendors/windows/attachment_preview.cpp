@@ -13,8 +13,8 @@ void AttachmentPreview::hide() {
 
 void AttachmentPreview::show(const std::string& imageType, const std::string& file) {
   hide();
-  std::string picture = attachmentIcon(imageType);
-  if (picture.empty()) picture = file;   // the stored copy, never the original path
+  // the stored copy, never the original path; a copy that is gone shows the no-photo picture
+  const std::string picture = attachmentPicture(imageType, file);
   w_.win[image_].image(picture).unhide();
   fit();
   w_.win[image_].image(picture);   // drawn again at the fitted size

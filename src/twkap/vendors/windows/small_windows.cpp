@@ -108,14 +108,11 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?UntagAll", [this] { setTags(0, false); });
     onAccepted("?Deactivate", [this] { deactivate(); });
     cancelButton("?Close");
-    // The space bar on the list and a click in its tag column work "Tag/Untag"; F2 and the date
-    // keys on the date come with the window's furniture, the calendar button being the date's.
-    furniture().TagByButton(*brw_, "?Tag");
-    furniture().SetCalendarButton("?LOC:Date", "?Calendar");
   }
   ui::Level Init() override {
     fill();
-    // the space bar and a click in the tag column act as Tag/Untag; F2 on the date opens its calendar
+    // The space bar on the list and a click in its tag column work "Tag/Untag"; F2 and the date
+    // keys on the date come with the window's furniture, the calendar button being the date's.
     furniture().TagByButton(*brw_, "?Tag", 1);
     furniture().SetCalendarButton("?LOC:Date", "?Calendar");
     return ModuleWindow::Init();
@@ -145,7 +142,7 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     for (const auto& r : rows_)
       if (r.tag) ids.push_back(r.c.vendorId);
     win.busy(true);
-    DeactivateResult r = deactivateVendors(ids);
+    DeactivateResult r = deactivateVendors(ids, UserID.str());
     win.busy(false);
     std::string text = "Vendors have been deactivated.";
     if (r.failed || r.missing)

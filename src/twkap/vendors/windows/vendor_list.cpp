@@ -287,7 +287,7 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     const uint32_t at = highlighted(h) ? h.VendorID : 0;
     win.busy(true);
     win["?PercentComplete"].progress(0).unhide();
-    RecalcResult r = recalculateAllBalances([this](int p) { win["?PercentComplete"].progress(p); });
+    RecalcResult r = recalculateAllBalances(UserID.str(), [this](int p) { win["?PercentComplete"].progress(p); });
     reload(at);
     win.busy(false);
     std::string text = "The recalculation process has been completed.";

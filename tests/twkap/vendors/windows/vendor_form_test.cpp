@@ -517,6 +517,123 @@ TEST_F(VendorFormWindow, CopyFromAnEmployeeTakesTheNameByItsRuleAndTheAddressBut
   EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u) << "the employee's bank account stays the employee's";
 }
 
+// The cutoff day and its two prompts are there only for terms by day of the month; the type is
+// chosen by its buttons and saved as its letter.
+TEST_F(VendorFormWindow, TermsCutoffFollowsTheTypeOfTerms) {
+  APV.VendorID = 1;
+  ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  APV.DueType = "N";
+  APV.DiscountType = "D";
+  ASSERT_EQ(Access_APVendor.Update(), db::Level::Benign);
+  auto shown = [](ui::Screen& s, const std::string& eq) {
+    const bool entry = !s.hidden(eq);
+    EXPECT_EQ(!s.hidden(eq + "Prompt"), entry) << eq;
+    EXPECT_EQ(!s.hidden(eq + "Prompt:2"), entry) << eq;
+    return entry;
+  };
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 3);
+    EXPECT_FALSE(shown(s, "?APV:DueCutoff"));
+    EXPECT_TRUE(shown(s, "?APV:DiscountCutoff"));
+    EXPECT_EQ(s.text("?APV:DiscountCutoffPrompt:2"),
+              "Invoices with an invoice date higher than this day will receive a due date in the following month.");
+    s.press("?DueType:Day");
+    EXPECT_TRUE(shown(s, "?APV:DueCutoff"));
+    s.press("?DiscountType:Number");
+    EXPECT_FALSE(shown(s, "?APV:DiscountCutoff"));
+    d.answer(ui::ButtonOk);   // whatever the save may ask
+    s.press("?OK");
+  });
+  const APVendorRecord v = storedVendor(1);
+  EXPECT_EQ(v.DueType, "D");
+  EXPECT_EQ(v.DiscountType, "N");
+}
+
+// Print Lien Waiver: only for a paid invoice with its check number; the check's waiver is found, or
+// made for each check of the invoice that has none when the user agrees.
+TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.LienWaivers = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
+  APInvRecord open = inv(1, 1, "O", "OPEN-1", "100"), waived = inv(2, 1, "P", "WAIVED-2", "100"),
+              paid = inv(3, 1, "P", "PAID-3", "300");
+  waived.CheckNo = "1001";
+  paid.CheckNo = "2002";
+  paid.CostCode = "01-100";
+  for (const APInvRecord& i : {open, waived, paid}) put("APInvAlias", i);
+  APLienRecord existing;
+  existing.RecordID = 50;
+  existing.VendorID = 1;
+  existing.CheckNumber = "1001";
+  put("APLien", existing);
+  auto payment = [](uint32_t id, const char* check, const char* amount, int32_t date) {
+    APInvPmtRecord p;
+    p.RecordID = id;
+    p.InvoiceID = 3;
+    p.CheckNo = check;
+    p.AmountPaid = dec(amount);
+    p.PaidDate = date;
+    p.JobID = "J-7";
+    p.CoPayee = 12;
+    return p;
+  };
+  put("APInvPmt", payment(1, "2002", "200", 81000));
+  put("APInvPmt", payment(2, "2003", "100", 81010));
+  put("APInvPmt", payment(3, "2003", "0", 81010));   // the same check again: one waiver for it
+
+  struct Case {
+    const char* invoice;
+    int answer;   // to the creation question, when it is asked
+    std::vector<std::string> titles;
+    std::size_t waivers;   // in the file afterwards
+  };
+  const Case cases[] = {
+      {"OPEN-1", 0, {"Invoice Not Paid"}, 1},
+      {"WAIVED-2", 0, {"Not Available"}, 1},   // found: the printing window's turn
+      {"PAID-3", 2, {"Confirm Creation of Lien Waiver"}, 1},
+      {"PAID-3", 1, {"Confirm Creation of Lien Waiver", "Not Available"}, 3},
+      {"PAID-3", 0, {"Not Available"}, 3},   // now found
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = d.shown().size();
+    change([&](ui::Screen& s) {
+      s.choose("?CurrentTab", 6);
+      const auto rows = s.rows("?Browse:2");
+      int at = 0;
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const std::string& cell : rows[r])
+          if (cell == c.invoice) at = int(r) + 1;
+      ASSERT_NE(at, 0) << c.invoice;
+      for (const std::string& t : c.titles) d.answer(t == "Confirm Creation of Lien Waiver" ? c.answer : 1);
+      s.select("?Browse:2", at).press("?PrintLienWaiver");
+      s.press("?Cancel");
+    });
+    std::vector<std::string> titles;
+    for (std::size_t i = before; i < d.shown().size(); ++i) {   // "message|title|text"
+      const std::string& m = d.shown()[i];
+      const auto bar = m.find('|');
+      titles.push_back(m.substr(bar + 1, m.find('|', bar + 1) - bar - 1));
+    }
+    EXPECT_EQ(titles, c.titles) << c.invoice << " answer " << c.answer;
+    EXPECT_EQ(all<APLienRecord>("APLien").size(), c.waivers) << c.invoice << " answer " << c.answer;
+    EXPECT_EQ(GlobalReportLimit, 0);
+  }
+  std::map<std::string, APLienRecord> made;
+  for (const APLienRecord& w : all<APLienRecord>("APLien")) made[rt::clip(w.CheckNumber.str())] = w;
+  ASSERT_EQ(made.size(), 3u);
+  const APLienRecord& w = made["2002"];
+  EXPECT_EQ(w.VendorID, 1u);
+  EXPECT_EQ(w.Amount.value(), dec("200"));
+  EXPECT_EQ(w.CheckDate, 81000);
+  EXPECT_EQ(w.CutoffDate, 81000);
+  EXPECT_EQ(w.JobID, "J-7");
+  EXPECT_EQ(w.CostCode, "01-100");
+  EXPECT_EQ(w.CoPayee, "12");
+  EXPECT_EQ(w.CurrentRun, 0);
+  EXPECT_EQ(made["2003"].Amount.value(), dec("100"));
+}
+
 TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
   put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));  // paid, no check number
   struct Case {
@@ -526,9 +643,9 @@ TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
     const char* allowedMessage;  // what the action itself says next for this invoice
   };
   const Case cases[] = {
-      {"?PaySelect", &UserFileRecord::PaySelection, "Invoice Payment Selection.", "Cannot Select for Payment"},
+      {"?SelectForPayment", &UserFileRecord::PaySelection, "Invoice Payment Selection.", "Cannot Select for Payment"},
       {"?VoidCheck", &UserFileRecord::VoidChecks, "Automatic Check Voiding.", "Check Number Missing"},
-      {"?LienWaiver", &UserFileRecord::LienWaivers, "Lien Waiver Printing.", "Not Available"},
+      {"?PrintLienWaiver", &UserFileRecord::LienWaivers, "Lien Waiver Printing.", "Check Number Missing"},
       {"?VoidInvoice", &UserFileRecord::VoidInvoices, "Automatic Invoice Voiding.", "Unable to Auto-Void Invoice"},
   };
   auto setUser = [](const Case* allowed) {

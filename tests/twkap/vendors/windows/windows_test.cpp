@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "rt/datetime.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -151,7 +152,7 @@ TEST_F(Windows, DeleteRemovesTheVendorAndItsAttachmentsAfterConfirmation) {
   EXPECT_EQ(log[0].Description, "Deleted vendor (1) Acme Supply");
 }
 
-TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
+TEST_F(Windows, ViewModeSavesNothing) {
   APV.VendorID = 1;
   ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   twkap::GlobalRequest = ViewRecord;
@@ -159,15 +160,11 @@ TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
     s.choose("?CurrentTab", 4);
     d.onOpen("Check Printing", [](ui::Screen& c) { c.press("?CANCELBUTTON"); });
     s.press("?PrintChecks");
-    d.answer(ui::ButtonOk);
-    s.press("?LienWaiver");
+    s.press("?PrintLienWaiver");   // no invoice highlighted: nothing to do
     s.press("?OK");
   });
   UpdateAPVendor();
   EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
-  bool notYet = false;
-  for (const auto& m : d.shown()) notYet = notYet || m.find("not available yet") != std::string::npos;
-  EXPECT_TRUE(notYet);
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
 }
 
@@ -278,6 +275,42 @@ TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
   bool calendar = false;
   for (const auto& m : d.shown()) calendar = calendar || m.find("calendar") != std::string::npos;
   EXPECT_TRUE(calendar) << "F2 on the date opened the calendar";
+}
+
+// A new date rebuilds the list from the invoices (strictly later counts as activity) and drops
+// every tag.
+TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
+  put("APVendor", vendor(3, "Cobalt"));
+  APInvRecord i = invoice(1, 3);
+  i.InvoiceDate = rt::date(3, 1, 2024);
+  put("APInv", i);
+  d.onOpen("Deactivate Vendors", [](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 1u) << "Cobalt has an invoice after day 0";
+    s.press("?TagAll");
+    EXPECT_EQ(s.browse("?List").rows()[0].cells[0].icon, 2);
+    struct Case {
+      const char* date;
+      std::vector<std::string> names, shown;
+    };
+    const Case cases[] = {
+        {"02/29/2024", {"Acme Supply"}, {"No Activity"}},
+        {"03/01/2024", {"Acme Supply", "Cobalt"}, {"No Activity", "03/01/24"}},
+    };
+    for (const Case& c : cases) {
+      s.type("?LOC:Date", c.date);
+      auto rows = s.rows("?List");
+      ASSERT_EQ(rows.size(), c.names.size()) << c.date;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r][2], c.names[r]) << c.date;
+        EXPECT_EQ(rows[r][3], c.shown[r]) << c.date;
+        EXPECT_EQ(s.browse("?List").rows()[r].cells[0].icon, 1) << c.date << ": tags dropped";
+      }
+    }
+    s.press("?Close");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(1).Active, 1);
+  EXPECT_EQ(storedVendor(3).Active, 1);
 }
 
 TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {

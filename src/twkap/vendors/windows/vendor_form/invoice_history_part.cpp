@@ -56,10 +56,10 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.button("?ReleaseHold", "Release Hold on Highlighted Invoice");
     win.end();
     win.row();
-    win.button("?PaySelect", "Select Highlighted Invoice for Payment");
+    win.button("?SelectForPayment", "Select for Payment");
     win.button("?VoidCheck", "Void Check");
     win.button("?VoidInvoice", "Void Invoice");
-    win.button("?LienWaiver", "Print Lien Waiver");
+    win.button("?PrintLienWaiver", "Print Lien Waiver");
     win.button("?PrintChecks", "Print Checks");
     win.button("?SendTo", "Send List Contents To...");
     win.end();
@@ -133,12 +133,10 @@ class InvoiceHistoryPart : public VendorFormPart {
     onAccepted("?ViewInvoice", [this] { viewInvoice(); });
     onAccepted("?PlaceHold", [this] { hold(true); });
     onAccepted("?ReleaseHold", [this] { hold(false); });
-    onAccepted("?PaySelect", [this] { selectForPayment(); });
+    onAccepted("?SelectForPayment", [this] { selectForPayment(); });
     onAccepted("?VoidCheck", [this] { voidCheck(); });
     onAccepted("?VoidInvoice", [this] { voidInvoice(); });
-    onAccepted("?LienWaiver", [] {
-      if (requireInvoiceActionRight(UserID.str(), InvoiceAction::LienWaiver)) notAvailableYet("Lien waiver printing");
-    });
+    onAccepted("?PrintLienWaiver", [this] { lienWaiver(); });
     onAccepted("?PrintChecks", [this] {
       checks::CheckOptions();
       refreshInvoices();
@@ -230,6 +228,31 @@ class InvoiceHistoryPart : public VendorFormPart {
     DecimalVariable = 0;
     refreshInvoices();
   }
+  // The waiver of the check that paid the highlighted invoice: found, or made when the user agrees.
+  void lienWaiver() {
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::LienWaiver)) return;
+    GlobalReportLimit = 0;
+    if (!invoices_->browse->fetchSelected()) return;
+    if (API1.PayStatusFlag.str() != "P") {
+      ui::message("The highlighted invoice has not been paid,|so no Lien Waiver can be printed", "Invoice Not Paid",
+                  ui::Icon::Information);
+      return;
+    }
+    if (rt::clip(API1.CheckNo.str()).empty()) {
+      ui::message("There is no check number associated with the highlighted|invoice, so no Lien Waiver can be printed",
+                  "Check Number Missing", ui::Icon::Information);
+      return;
+    }
+    uint32_t waiver = lienWaiverOfCheck(API1.VendorID, API1.CheckNo.str());
+    if (!waiver && !viewOnly() &&   // a form opened to view makes no waiver
+        ui::message("A lien waiver has not been created for the highlighted|invoice, would you like to create one now?",
+                    "Confirm Creation of Lien Waiver", ui::Icon::Question, "&Yes|&No") == 1)
+      waiver = createLienWaivers(API1.rec()).value_or(0);
+    // the lien waiver printing window, opened on that waiver, belongs to the lien waiver subsystem
+    if (waiver) notAvailableYet("Lien waiver printing");
+    GlobalReportLimit = 0;
+  }
+
   void voidCheck() {
     if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck)) return;
     if (!invoices_->browse->fetchSelected()) return;
@@ -292,9 +315,9 @@ class InvoiceHistoryPart : public VendorFormPart {
         HoldConfirmed() = "0";
         HoldReason() = "";
         HoldPayment();
-        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason());
+        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason(), UserID.str());
       } else if (!place && API1.HoldPayment != 0) {
-        changed = releaseInvoiceHold(id);
+        changed = releaseInvoiceHold(id, UserID.str());
       }
       if (changed) {
         API1.InvoiceID = id;

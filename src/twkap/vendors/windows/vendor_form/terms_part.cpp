@@ -14,16 +14,20 @@ class TermsPart : public VendorFormPart {
 
   void Build() override {
     auto& a = APV;
-    win.entry("?APV:DueTerms", "Due Terms", text(a.DueTerms));
+    win.group("?DueTermsGroup", "Due Terms");
+    win.entry("?APV:DueTerms", "Description", text(a.DueTerms));
+    typeChoice("?APV:DueType", "Due Type", a.DueType, "?DueType");
     win.entry("?APV:DueDays", "Due Days", decimal(a.DueDays, "@n3"));
-    win.entry("?APV:DueType", "Due Type", text(a.DueType)).upper();
     win.entry("?APV:FloatDays", "Float Days", ui::use(a.FloatDays, "@n3"));
-    win.entry("?APV:DueCutoff", "Cutoff Date", ui::use(a.DueCutoff, "@n2"));
-    win.entry("?APV:DiscountTerms", "Discount Terms", text(a.DiscountTerms));
+    cutoff("?APV:DueCutoff", a.DueCutoff);
+    win.end();
+    win.group("?DiscountTermsGroup", "Discount Terms");
+    win.entry("?APV:DiscountTerms", "Description", text(a.DiscountTerms));
+    typeChoice("?APV:DiscountType", "Discount Type", a.DiscountType, "?DiscountType");
     win.entry("?APV:DiscountDays", "Discount Days", decimal(a.DiscountDays, "@n3"));
-    win.entry("?APV:DiscountType", "Discount Type", text(a.DiscountType)).upper();
     win.entry("?APV:DiscountRate", "Discount Rate", decimal(a.DiscountRate, "@n6.2"));
-    win.entry("?APV:DiscountCutoff", "Cutoff Date", ui::use(a.DiscountCutoff, "@n2"));
+    cutoff("?APV:DiscountCutoff", a.DiscountCutoff);
+    win.end();
   }
 
   void Wire() override {
@@ -34,10 +38,29 @@ class TermsPart : public VendorFormPart {
   void Derive() override { cutoffs(); }
 
  private:
-  // The cutoff days are asked only for terms by day of the month.
+  // 'D' counts to a day of the month, 'N' a number of days from the invoice date.
+  template <class Field>
+  void typeChoice(const std::string& eq, const char* caption, Field& f, const std::string& radios) {
+    win.option(eq, caption, text(f));
+    win.radio(radios + ":Day", "Day of Month", "D");
+    win.radio(radios + ":Number", "Number of Days from Invoice Date", "N");
+    win.end();
+  }
+  // The cutoff day with its two prompts, asked only for terms by day of the month.
+  template <class Field>
+  void cutoff(const std::string& eq, Field& f) {
+    win.row(eq + "Prompt", "Cutoff Date");
+    win.entry(eq, "", ui::use(f, "@n2"));
+    win.prompt(eq + "Prompt:2",
+               "Invoices with an invoice date higher than this day will receive a due date in the following month.");
+    win.end();
+  }
+  void showCutoff(const std::string& eq, bool shown) {
+    for (const std::string& c : {eq, eq + "Prompt", eq + "Prompt:2"}) win[c].hide(!shown);
+  }
   void cutoffs() {
-    win["?APV:DueCutoff"].hide(APV.DueType.str() != "D");
-    win["?APV:DiscountCutoff"].hide(APV.DiscountType.str() != "D");
+    showCutoff("?APV:DueCutoff", APV.DueType.str() == "D");
+    showCutoff("?APV:DiscountCutoff", APV.DiscountType.str() == "D");
   }
 };
 
