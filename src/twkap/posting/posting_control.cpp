@@ -270,6 +270,12 @@ std::string Posting::lineAccount(const APDetailRecord& line) {
 // The invoice's journal: its lines (with their tax and shipping) and the GST against the payables
 // account, less what the invoice holds back: retention to the retention payable account, the
 // backcharge and the workers' compensation surcharge to the accounts the invoice names.
+// A subcontract invoice's approved amount is already net of its backcharge and insurance surcharge:
+// its lines bill the gross, approved plus what it holds back that way.
+Cents heldBeforeApproval(const APInvRecord& inv) {
+  return inv.Type == "S" ? cents(inv.BackCharged) + cents(inv.WCSurchargeAmount) : 0;
+}
+
 std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines,
                                            const std::string& apAccount) {
   std::vector<Entry> e;
@@ -286,7 +292,7 @@ std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::ve
   credit(sys_.RetentionPayableAccount.str(), cents(inv.Retention));
   credit(inv.BackChargeAccount.str(), cents(inv.BackCharged));
   credit(inv.WCSurchargeAccount.str(), cents(inv.WCSurchargeAmount));
-  Cents payable = cents(inv.ApprovedAmount) - held;
+  Cents payable = cents(inv.ApprovedAmount) + heldBeforeApproval(inv) - held;
   if (payable) e.push_back({apAccount, -payable, what, {}, inv.VendorID});
   return e;
 }
@@ -392,9 +398,10 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
 
   Cents linesTotal = 0;
   for (const auto& l : lines) linesTotal += cents(l.rec.TotalAmount);
-  if (linesTotal + cents(inv.VATaxAmount) != cents(inv.ApprovedAmount))
+  if (linesTotal + cents(inv.VATaxAmount) != cents(inv.ApprovedAmount) + heldBeforeApproval(inv))
     return refuse("The lines of " + what + " total " + amountText(linesTotal + cents(inv.VATaxAmount)) +
-                  " but the invoice " + amountText(cents(inv.ApprovedAmount)) + ": it is out of balance.");
+                  " but the invoice " + amountText(cents(inv.ApprovedAmount) + heldBeforeApproval(inv)) +
+                  ": it is out of balance.");
   std::string ap = apAccountOf(inv, *v);
   if (!write(invoiceEntries(inv, lines, ap), *p, inv.InvoiceDate, "AP")) return false;
 
@@ -980,8 +987,8 @@ PostingResult Posting::run(uint8_t type) {
 
 long long openCents(const APInvRecord& i) {
   if (i.Voided) return 0;
-  return cents(i.ApprovedAmount) - cents(i.Retention) - cents(i.BackCharged) - cents(i.WCSurchargeAmount) -
-         cents(i.Payments) - cents(i.DiscountTaken);
+  return cents(i.ApprovedAmount) + heldBeforeApproval(i) - cents(i.Retention) - cents(i.BackCharged) -
+         cents(i.WCSurchargeAmount) - cents(i.Payments) - cents(i.DiscountTaken);
 }
 
 PostingResult postNow(uint8_t postType) {
