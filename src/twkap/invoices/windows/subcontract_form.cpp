@@ -135,49 +135,62 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.sheet("?Sheet");
     win.tab("?BillingTab", "&Billing Info");
+    // the grid: amount, percent and quantity columns
+    auto amount = [this](const char* eq, rt::Decimal& v, bool readOnly) {
+      ui::Control& c = win.entry(eq, "", ui::use(v, "@n-15.2")).width(62);
+      if (readOnly) c.readOnly();
+    };
+    auto percent = [this](const char* eq, rt::Decimal& v, bool readOnly) {
+      ui::Control& c = win.entry(eq, "", ui::use(v, "@n-10.2")).width(40);
+      if (readOnly) c.readOnly();
+    };
+    auto noPercent = [this] { win.prompt("", "").width(40); };
     win.row("", " ");
-    win.prompt("?AmountHead", "Amount");
-    win.prompt("?PercentHead", "Percent");
-    win.prompt("?QuantityHead", "Quantity");
+    win.prompt("?AmountHead", "Amount").width(62);
+    win.prompt("?PercentHead", "Percent").width(40);
+    win.prompt("?QuantityHead", "Quantity").width(62);
     win.end();
     win.row("?RowOriginalEstimate", "Original Estimate");
-    win.entry("?OriginalBudget", "", ui::use(b_.contract.originalBudget, "@n-15.2")).readOnly();
-    win.entry("?OriginalUnitBudget", "", ui::use(b_.contract.originalUnitBudget, "@n-15.2")).readOnly();
+    amount("?OriginalBudget", b_.contract.originalBudget, true);
+    noPercent();
+    amount("?OriginalUnitBudget", b_.contract.originalUnitBudget, true);
     win.end();
     win.row("?RowOriginalContract", "Original Contract");
-    win.entry("?OriginalContract", "", ui::use(b_.contract.originalContract, "@n-15.2")).readOnly();
-    win.entry("?OriginalQuantity", "", ui::use(b_.contract.originalQuantity, "@n-15.2")).readOnly();
+    amount("?OriginalContract", b_.contract.originalContract, true);
+    noPercent();
+    amount("?OriginalQuantity", b_.contract.originalQuantity, true);
     win.end();
-    win.row();
-    win.prompt("?ChangeOrdersPrompt", "Change Orders");
-    win.entry("?ChangeOrders", "", ui::use(b_.contract.changeOrders, "@n-15.2")).readOnly();
-    win.entry("?ChangeOrderUnits", "", ui::use(b_.contract.changeOrderUnits, "@n-15.2")).readOnly();
+    win.row("?RowChangeOrders", "Change Orders");
+    amount("?ChangeOrders", b_.contract.changeOrders, true);
+    noPercent();
+    amount("?ChangeOrderUnits", b_.contract.changeOrderUnits, true);
     win.end();
     win.row("?RowCurrentContract", "Current Contract");
-    win.entry("?CurrentBudget", "", ui::use(b_.contract.currentBudget, "@n-15.2")).readOnly();
-    win.entry("?CurrentUnitBudget", "", ui::use(b_.contract.currentUnitBudget, "@n-15.2")).readOnly();
+    amount("?CurrentBudget", b_.contract.currentBudget, true);
+    noPercent();
+    amount("?CurrentUnitBudget", b_.contract.currentUnitBudget, true);
     win.end();
     win.row("", "Billed To Date");
-    win.entry("?BilledToDate", "", ui::use(b_.billedToDate, "@n-15.2"));
-    win.entry("?BilledToDatePercent", "", ui::use(b_.billedToDatePercent, "@n-10.2"));
-    win.entry("?BilledToDateQuantity", "", ui::use(b_.billedToDateQuantity, "@n-15.2"));
+    amount("?BilledToDate", b_.billedToDate, false);
+    percent("?BilledToDatePercent", b_.billedToDatePercent, false);
+    amount("?BilledToDateQuantity", b_.billedToDateQuantity, false);
     win.end();
     win.row("", "Prior Billings");
-    win.entry("?PriorBillingAmount", "", ui::use(b_.contract.priorBillingAmount, "@n-15.2")).readOnly();
-    win.entry("?PriorBillingPercent", "", ui::use(b_.contract.priorBillingPercent, "@n-10.2")).readOnly();
-    win.entry("?UnitsToDate", "", ui::use(b_.contract.unitsToDate, "@n-15.2")).readOnly();
+    amount("?PriorBillingAmount", b_.contract.priorBillingAmount, true);
+    percent("?PriorBillingPercent", b_.contract.priorBillingPercent, true);
+    amount("?UnitsToDate", b_.contract.unitsToDate, true);
     win.end();
     win.row("", "This Invoice");
-    win.entry("?ThisInvoiceAmount", "", ui::use(t.thisInvoiceAmount, "@n-15.2"));
-    win.entry("?ThisInvoicePercent", "", ui::use(b_.thisInvoicePercent, "@n-10.2"));
-    win.entry("?APIB:Quantity", "", ui::use(i.Quantity, "@n-15.2"));
+    amount("?ThisInvoiceAmount", t.thisInvoiceAmount, false);
+    percent("?ThisInvoicePercent", b_.thisInvoicePercent, false);
+    win.entry("?APIB:Quantity", "", ui::use(i.Quantity, "@n-15.2")).width(62);
     win.end();
     win.row("", "(less) Retention");
-    win.entry("?APIB:Retention", "", ui::use(i.Retention, "@n-15.2"));
-    win.entry("?RetentionRate", "", ui::use(b_.retentionRate, "@n-10.2"));
+    win.entry("?APIB:Retention", "", ui::use(i.Retention, "@n-15.2")).width(62);
+    percent("?RetentionRate", b_.retentionRate, false);
     win.end();
     win.row("", "Retained to-Date:");
-    win.entry("?RetainedAmount", "", ui::use(b_.retained, "@n-15.2")).readOnly();
+    amount("?RetainedAmount", b_.retained, true);
     win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
     win.end();
     win.end();
@@ -241,11 +254,11 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.end();
 
     win.group("?TotalsGroup", "Invoice Totals");
-    win.entry("?GrossAmount", "Gross", ui::use(t.gross, "@n-15.2")).readOnly();
-    win.entry("?APIB:Retention:2", "(less) Retention", ui::use(i.Retention, "@n-15.2")).readOnly();
-    win.entry("?Backcharges", "(less) Backcharges", ui::use(t.backcharges, "@n-15.2")).readOnly();
-    win.entry("?NetAmount", "Net Amount", ui::use(t.net, "@n-15.2")).readOnly();
-    win.entry("?APIB:Discount:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
+    win.entry("?GrossAmount", "Gross", ui::use(t.gross, "@n-15.2")).readOnly().width(62);
+    win.entry("?APIB:Retention:2", "(less) Retention", ui::use(i.Retention, "@n-15.2")).readOnly().width(62);
+    win.entry("?Backcharges", "(less) Backcharges", ui::use(t.backcharges, "@n-15.2")).readOnly().width(62);
+    win.entry("?NetAmount", "Net Amount", ui::use(t.net, "@n-15.2")).readOnly().width(62);
+    win.entry("?APIB:Discount:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly().width(62);
     win.end();
     win.end();
 
@@ -278,7 +291,10 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     } else {
       opened_ = e_.inv;
       APVendorRecord v;
-      if (readVendor(e_.inv.VendorID, v)) localVendorName_ = rt::clip(v.VendorName.str());
+      if (readVendor(e_.inv.VendorID, v)) {
+        localVendorName_ = rt::clip(v.VendorName.str());
+        rememberVendor(v.VendorID, localVendorName_);
+      }
       enteredVendor_ = e_.inv.VendorID ? std::to_string(e_.inv.VendorID) : "";
       bc_ = splitBackchargeAccount(e_.inv, JobIDLen, CostCodeLen);
       openingFigures(b_, e_.inv);
@@ -306,6 +322,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     showPayFields();
     showBackchargeFields();
     showChangeOrderRows();
+    win["?APIB:Discount:2"].hide(isZero(e_.inv.Discount.value()));
     loadVendorChoices();
     reloadInsurance();
     reloadAttachments();
@@ -610,7 +627,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   void showChangeOrderRows() {
     const bool co = e_.inv.ChangeOrderID != 0;
     for (const char* r : {"?RowOriginalEstimate", "?RowOriginalContract", "?RowCurrentContract"}) win[r].hide(co);
-    win["?ChangeOrdersPrompt"].text(co ? "This Change Order" : "Change Orders");
+    win["?RowChangeOrders"].text(co ? "This Change Order" : "Change Orders");
   }
   void loadFigures() {
     if (saveConfirmed_) return;
@@ -876,7 +893,9 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     }
     // the budget line's own subcontractor: another one is assigned only when the user says so
     if (const auto line = budgetLine(i.JobID.str(), i.CostCode.str())) {
-      if (line->VendorNo && line->VendorNo != id) {
+      const bool agreed = assign_ && assign_->vendorId == id && assign_->job == rt::clip(i.JobID.str()) &&
+                          assign_->costCode == rt::clip(i.CostCode.str());
+      if (line->VendorNo && line->VendorNo != id && !agreed) {
         if (ui::message(reassignVendorText(id, line->VendorNo), "", ui::Icon::None, "&Yes|&No", 2) != 1) {
           id = line->VendorNo;
           assign_.reset();

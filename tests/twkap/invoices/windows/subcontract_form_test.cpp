@@ -1,0 +1,268 @@
+// The subcontract invoice form driven as a user drives it: reached from the host's menu through the
+// batch list, billed against the contract, changed, abandoned and viewed.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/subcontract_form.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+class SubcontractForm : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = dir().string();
+    InvoiceMOD() = InvoiceModuleVariables();
+    CostCodeLen = 2;
+    JobIDLen = 3;
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.SubcontractsPayableAccount = "2050";
+    sys.UseChangeOrders = 1;
+    put("Systems", sys);
+    JCHeaderRecord j;
+    j.JobID = "100";
+    j.JobName = "Library";
+    j.Active = 1;
+    put("JCHeader", j);
+    JCCostRecord c;
+    c.RecordID = "100       10        S";
+    c.JobID = "100";
+    c.EntryMask = "10S";
+    c.CostType = "S";
+    c.Description = "Masonry";
+    c.OriginalContract = dec("900");
+    c.CurrentBudget = dec("1000");
+    c.CostToDate = dec("400");
+    c.RetentionRate = dec("10");
+    c.VendorNo = 7;
+    put("JCCost", c);
+    for (uint32_t id : {7u, 8u}) {
+      APVendorRecord v;
+      v.VendorID = id;
+      v.VendorName = id == 7 ? "Stone Masons" : "Brick Layers";
+      v.Active = 1;
+      v.DueType = "N";
+      v.DueDays = 30;
+      put("APVendor", v);
+    }
+    put("APBatch", batch(1, "Weekly", 1));
+    APInvBRecord i = invoice(5, 1, d(3, 2, 2026), 7);
+    i.Type = "S";
+    i.JobID = "100";
+    i.CostCode = "10S";
+    i.ApprovedAmount = dec("200");
+    i.Retention = dec("20");
+    i.NonDiscountable = dec("20");
+    i.BackChargeAccountType = "None";
+    put("APInvB", i);
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  // Every stored invoice, line, payment and the budget line, as text.
+  std::vector<std::string> stored() {
+    std::vector<std::string> s;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      s.push_back(std::to_string(i.InvoiceID) + " " + i.InvoiceNo.str() + " " + i.ApprovedAmount.value().toString() + " " +
+                  i.Retention.value().toString() + " " + i.Description.str() + " " + std::to_string(i.VendorID) + " " +
+                  i.BackCharged.value().toString() + " " + std::to_string(i.DueDate));
+    for (const auto& l : all<APDetBRecord>("APDetB")) s.push_back(std::to_string(l.DetailID) + " " + l.TotalAmount.value().toString());
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB")) s.push_back("pay " + p.AmountPaid.value().toString());
+    for (const auto& c : all<JCCostRecord>("JCCost")) s.push_back("line " + std::to_string(c.VendorNo));
+    for (const auto& n : all<NotesRecord>("Notes")) s.push_back("note " + n.Heading.str());
+    return s;
+  }
+  void openOn(uint32_t invoiceId, int req) {
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.InvoiceID == invoiceId) APIB = i;
+    ui::GlobalRequest = req;
+    UpdateAPSubInvoice();
+  }
+  static void runFromMenu(const std::string& name) {
+    for (const auto& p : exportedProcedures())
+      if (p.name == name) return p.run();
+    ADD_FAILURE() << name << " is not on the host's menus";
+  }
+  ui::Driver drv;
+};
+
+TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Subcontract"); });
+    drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.type("?APIB:JobID", "100");
+      EXPECT_EQ(f.text("?TempJobName"), "Library");
+      f.type("?APIB:CostCode", "10");
+      EXPECT_EQ(f.text("?APIB:CostCode"), "10S");
+      EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+      EXPECT_EQ(f.text("?LocalVendorName"), "Stone Masons");
+      EXPECT_EQ(f.text("?TempCostCodeDesc"), "Masonry");
+      EXPECT_EQ(f.text("?PriorBillingAmount"), "600.00") << "400.00 posted and 200.00 waiting in the batch";
+      EXPECT_EQ(f.text("?APIB:SPAccount"), "2050");
+      f.type("?ThisInvoicePercent", "25");
+      EXPECT_EQ(f.text("?ThisInvoiceAmount"), "250.00");
+      EXPECT_EQ(f.text("?BilledToDate"), "850.00");
+      EXPECT_EQ(f.text("?APIB:Retention"), "25.00");
+      EXPECT_EQ(f.text("?NetAmount"), "225.00");
+      f.choose("?Sheet", 2);
+      f.choose("?APIB:BackChargeAccountType", "G/L Account");
+      f.type("?APIB:BackCharged", "10");
+      EXPECT_EQ(f.text("?Backcharges"), "10.00");
+      EXPECT_EQ(f.text("?NetAmount"), "215.00");
+      f.type("?APIB:InvoiceNo", "SUB-9");
+      f.press("?OK");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  runFromMenu("BrowseAPBatch");
+  const auto invoices = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(invoices.size(), 2u);
+  const APInvBRecord& n = invoices.back();
+  EXPECT_EQ(n.Type.str(), "S");
+  EXPECT_EQ(n.InvoiceNo.str(), "SUB-9");
+  EXPECT_EQ(rt::Decimal(n.ApprovedAmount), dec("240"));
+  EXPECT_EQ(rt::Decimal(n.Retention), dec("25"));
+  EXPECT_EQ(rt::Decimal(n.BackCharged), dec("10"));
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("250")) << "the job bears the gross";
+}
+
+TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAsItWas) {
+  const auto before = stored();
+  struct Edit {
+    const char* what;
+    std::function<void(ui::Screen&)> edit;
+  } edits[] = {
+      {"billed to date", [](ui::Screen& f) { f.type("?BilledToDate", "900"); }},
+      {"retention", [](ui::Screen& f) { f.type("?APIB:Retention", "5"); }},
+      {"description", [](ui::Screen& f) { f.type("?APIB:Description", "changed"); }},
+      {"invoice date", [](ui::Screen& f) { f.type("?APIB:InvoiceDate", "4/1/2026"); }},
+      {"another subcontractor, assigned", [this](ui::Screen& f) {
+         drv.answer(1);   // assign the new vendor anyway
+         f.type("?APIB:VendorID", "8");
+         EXPECT_EQ(f.text("?LocalVendorName"), "Brick Layers");
+       }},
+      {"a note", [this](ui::Screen& f) {
+         f.choose("?Sheet", 6);
+         drv.onOpen("Note", [](ui::Screen& n) {
+           n.type("?NOTE:Heading", "Site");
+           n.press("?OK");
+         });
+         f.press("?INSERT:NOTE");
+         EXPECT_EQ(f.rows("?NoteList").size(), 1u);
+       }},
+  };
+  for (auto& e : edits) {
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
+      EXPECT_EQ(f.text("?PriorBillingAmount"), "400.00") << "the invoice never counts itself";
+      EXPECT_EQ(f.text("?BilledToDate"), "600.00");
+      EXPECT_EQ(f.text("?BilledToDatePercent"), "60.00");
+      EXPECT_EQ(f.text("?RetentionRate"), "10.00");
+      e.edit(f);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << e.what;
+    EXPECT_EQ(stored(), before) << e.what;
+  }
+}
+
+TEST_F(SubcontractForm, AnotherSubcontractorIsAssignedToTheBudgetLineOnlyWhenSaved) {
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(2);   // No: the budget line's subcontractor comes back
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u);
+    drv.answer(1);   // Yes
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u) << "nothing is written before OK";
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 8u);
+  EXPECT_EQ(storedInvoice(5).VendorID, 8u);
+}
+
+TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.press("?OK");   // no job: nothing said, the job is asked for
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?OK");   // nothing billed: the amount is asked for
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+    f.type("?BilledToDate", "1000.01");
+    drv.answer(2);    // "Confirm OverBilling": No
+    f.press("?OK");
+    EXPECT_TRUE(showed("Confirm OverBilling"));
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+}
+
+TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
+  drv.onOpen("View Record in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?OK"));
+    EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ViewRecord);
+}
+
+TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
+  APBatchRecord b = storedBatch(1);
+  {
+    db::Buffer<APBatchRecord> buf("APBatch");
+    db::Access<APBatchRecord> a(buf);
+    buf.BatchID = 1;
+    ASSERT_EQ(a.Fetch(APBatchRecord::KeyBatchID), db::Level::Benign);
+    buf.Reinsert = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const char* no : {"A-1", "A-2"}) {
+      f.type("?APIB:JobID", "100");
+      f.type("?APIB:CostCode", "10");
+      f.type("?ThisInvoiceAmount", "100");
+      f.type("?APIB:InvoiceNo", no);
+      f.press("?OK");
+      EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice after " << no;
+    }
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  (void)b;
+}
+
+}  // namespace
