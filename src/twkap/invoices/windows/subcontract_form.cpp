@@ -249,6 +249,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.button("?TAG:NOTE", "&Tag");
     win.button("?TAGALL:NOTE", "tag &All");
     win.button("?UNTAGALL:NOTE", "&Untag all");
+    win.button("?SENDTO:NOTE", "Send To", "Send List Contents to...");
     win.end();
     win.end();
     win.end();
@@ -475,6 +476,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win["?AttachmentsTab"].weight(atts_.empty() ? 400 : 700);
   }
   void reloadNotes() {
+    win["?SENDTO:NOTE"].disable(e_.notes.empty());
     fill(noteRows_, e_.notes.size());
     noteSrc_.reset();
     noteList_->reset();
@@ -509,7 +511,9 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       if (readVendor(e_.inv.VendorID, APV)) ViewVendorInfo();
     });
     onAccepted("?REMITTO", [this] { remitTo(); });
-    onAccepted("?ENVELOPE", [this] { notAvailableYet("Envelopes and labels"); });
+    onAccepted("?ENVELOPE", [this] {
+      if (APVendorRecord v; readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
+    });
     // billing
     const std::pair<const char*, BillingEntry> entries[] = {
         {"?BilledToDate", BillingEntry::BilledToDateAmount},      {"?BilledToDatePercent", BillingEntry::BilledToDatePercent},
@@ -585,6 +589,11 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?TAGALL:NOTE", [this] {
       for (uint32_t k = 0; k < e_.notes.size(); ++k) tagged_.insert(k);
       noteList_->reset();
+    });
+    onAccepted("?SENDTO:NOTE", [this] {
+      if (e_.notes.empty()) return;
+      sendListContents(*noteList_, "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" +
+                                       std::to_string(e_.inv.VendorID) + ") " + localVendorName_, false);
     });
     onAccepted("?UNTAGALL:NOTE", [this] {
       tagged_.clear();
@@ -824,18 +833,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     select("?APIB:ChangeOrder");
   }
-  void viewSubcontract() {
-    if (rt::clip(e_.inv.JobID.str()).empty() || rt::clip(e_.inv.CostCode.str()).empty()) {
-      ui::message("Please select a Job and Cost Code first.", "No Contract Selected", ui::Icon::Information);
-      return;
-    }
-    const ContractFigures& c = b_.contract;
-    ui::message("Job " + rt::clip(e_.inv.JobID.str()) + " " + jobName_ + "|Cost Code " + rt::clip(e_.inv.CostCode.str()) + " " +
-                    costCodeDesc_ + "||Original Contract: " + money(c.originalContract) + "|Change Orders: " + money(c.changeOrders) +
-                    "|Current Contract: " + money(c.currentBudget) + "|Billed Before: " + money(c.priorBillingAmount) +
-                    "|Retained to Date: " + money(b_.retained),
-                "Subcontract Information", ui::Icon::Information);
-  }
+  void viewSubcontract() { viewSubcontractInformation(invoices::ContractForm::Subcontract, e_.inv); }
 
   // ---- the subcontractor ---------------------------------------------------------------------------
   void loadVendorChoices() {
@@ -1179,6 +1177,19 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
                               "to reprint the check?",
                           "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
     if (!yes) return;
+    if (APVendorRecord v; readVendor(i.VendorID, v) && v.CoPayeeRequired &&
+                          ui::message("Do you wish to add a co-payee to this check?", "Add Co-Payee?", ui::Icon::Question,
+                                      "&Yes|&No", 2) == 1)
+      notAvailableYet("Co-payees on instant checks");
+    const int copies = ui::message("How many copies of the check would you like to print?", "Indicate Number of Copies",
+                                   ui::Icon::Question, "&1 Copy|&2 Copies|&3 Copies|&Alignment|&Cancel");
+    if (copies == 5 || copies == 0) return;
+    if (copies == 4) return notAvailableYet("Alignment checks");
+    if (ui::message("Would you like the check stub to include a|Subcontract Summary?", "Include Subcontract Summary",
+                    ui::Icon::Question, "&Yes|&No|&Cancel") == 3)
+      return;
+    // the check is printed by the check run's printing, which is not part of this module yet: nothing
+    // is stored or counted for a check that was not printed
     notAvailableYet("Printing instant checks");
   }
 
@@ -1359,6 +1370,29 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
 };
 
 }  // namespace
+
+void viewSubcontractInformation(invoices::ContractForm form, const APInvBRecord& inv) {
+  const std::string job = rt::clip(inv.JobID.str()), code = rt::clip(inv.CostCode.str());
+  if (job.empty() || code.empty()) {
+    ui::message("Please select a Job and Cost Code first.", "No Contract Selected", ui::Icon::Information);
+    return;
+  }
+  const ContractFigures c = contractFigures(form, inv);
+  const auto line = budgetLine(job, code);
+  std::string t = "Job " + job + " " + jobName(job) + "|Cost Code " + code + " " +
+                  (line ? rt::clip(line->Description.str()) : std::string()) + "|";
+  if (c.changeOrder) {
+    const ChangeOrderInfo co = changeOrderInfo(inv.ChangeOrderID);
+    t += "Change Order " + co.number + " " + co.description + "||This Change Order: " + money(c.changeOrders);
+  } else {
+    t += "|Original Estimate: " + money(c.originalBudget) + "|Original Contract: " + money(c.originalContract) +
+         "|Change Orders: " + money(c.changeOrders) + "|Current Contract: " + money(c.currentBudget);
+  }
+  t += "|Prior Billings: " + money(c.priorBillingAmount) + " (" + money(c.priorBillingPercent) + "%)" +
+       "|Remaining: " + money(c.contractAmount() - c.priorBillingAmount) +
+       "|Retained to Date: " + money(retainedAmount(form, job, code));
+  ui::message(t, "Subcontract Information", ui::Icon::Information);
+}
 
 void UpdateAPSubInvoice() {
   SubcontractForm form(GlobalRequest);

@@ -4,8 +4,15 @@
 // (1 insert, 2 change, 6 view); answers GlobalResponse and the invoice as saved in APIB.
 #pragma once
 
+#include "twkap/invoices/contract_figures.h"
+#include "twkap/shared/ap_files.h"
+
 namespace twkap {
 
 void UpdateAPSubInvoice();
+
+// "Subcontract Information": the contract figures of the invoice's job, cost code and change order,
+// as the subcontract or the retention form counts them ("No Contract Selected" without both).
+void viewSubcontractInformation(invoices::ContractForm form, const APInvBRecord& inv);
 
 }  // namespace twkap

@@ -240,7 +240,6 @@ TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
 }
 
 TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
-  APBatchRecord b = storedBatch(1);
   {
     db::Buffer<APBatchRecord> buf("APBatch");
     db::Access<APBatchRecord> a(buf);
@@ -262,7 +261,110 @@ TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
   });
   openOn(0, ui::InsertRecord);
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
-  (void)b;
+}
+
+TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
+  JCCOHRecord h;
+  h.COID = 1;
+  h.JobID = "100";
+  h.ChangeOrder = "CO1";
+  h.Description = "Extra wall";
+  put("JCCOH", h);
+  JCCODRecord cod;
+  cod.CODID = 11;
+  cod.COID = 1;
+  cod.JobID = "100";
+  cod.CostCode = "10S";
+  cod.Budget = dec("500");
+  cod.CostToDate = dec("100");
+  put("JCCOD", cod);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    drv.answer(1);
+    f.type("?APIB:ChangeOrder", "CO9");
+    EXPECT_TRUE(showed("Not Found"));
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "");
+    f.type("?APIB:ChangeOrder", "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    EXPECT_TRUE(f.hidden("?RowCurrentContract"));
+    EXPECT_EQ(f.text("?ChangeOrders"), "500.00");
+    EXPECT_EQ(f.text("?PriorBillingAmount"), "100.00") << "the base contract's billing waiting in the batch is not the change order's";
+    f.type("?ThisInvoicePercent", "50");
+    EXPECT_EQ(f.text("?ThisInvoiceAmount"), "250.00");
+    EXPECT_EQ(f.text("?BilledToDate"), "350.00");
+    drv.answer(1);   // "Subcontract Information"
+    f.press("?VIEWSUBCONTRACT");
+    EXPECT_TRUE(showed("Subcontract Information"));
+    f.type("?APIB:InvoiceNo", "CO-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord n = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(n.ChangeOrderID, 11u);
+  EXPECT_EQ(rt::clip(n.ChangeOrder.str()), "CO1");
+  EXPECT_EQ(rt::Decimal(n.ApprovedAmount), dec("250"));
+}
+
+TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
+  GLMasterRecord g;
+  g.Account = "1000";
+  g.Description = "Operating";
+  g.NextCheckNumber = 1001;
+  put("GLMaster", g);
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "ADM";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.InstantChecks = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?PayHand");
+    EXPECT_FALSE(f.hidden("?PRINTCHECK"));
+    f.type("?APIB:CheckingAccount", "1000");
+    EXPECT_EQ(f.text("?LOC:AccountDesc"), "Operating");
+    drv.answer(1);   // assign the next check number
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "1001");
+    drv.answer(1);
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("No Amount Entered"));
+    f.type("?ThisInvoiceAmount", "100");
+    drv.answer(2);   // "Print Check?": No
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Print Check?"));
+    f.type("?APIB:InvoiceNo", "H-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster").front().NextCheckNumber.value(), rt::Decimal(1002));
+  const auto pays = all<APInvPmBRecord>("APInvPmB");
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec("90")) << "100.00 less 10 % retention";
+  EXPECT_EQ(rt::clip(pays[0].CheckNo.str()), "1001");
+}
+
+TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.press("?VIEWSUBCONTRACT");
+    EXPECT_TRUE(showed("No Contract Selected"));
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    drv.answer(1);
+    f.press("?VIEWSUBCONTRACT");
+    EXPECT_TRUE(showed("Subcontract Information"));
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
 }
 
 }  // namespace
