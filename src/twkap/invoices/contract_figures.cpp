@@ -102,17 +102,17 @@ ContractFigures contractFigures(ContractForm form, const APInvBRecord& inv, cons
     }
   }
 
-  // the other subcontract invoices of the contract still in the batches, in every batch
+  // the other subcontract invoices of the contract still in the batches, in every batch (by job and cost code)
   if (!job.empty()) {
     Local<APInvBRecord> b("APInvB");
     b.acc.Open();
     b.buf.clear();
     b.buf.JobID = job;
-    b.acc.SetRange(APInvBRecord::KeyJobID, 1);
+    b.buf.CostCode = code;
+    b.acc.SetRange(APInvBRecord::KeyJobCostCode, 2);
     while (ok(b.acc.TryNext())) {
       const APInvBRecord& o = b.buf;
-      if (o.InvoiceID == inv.InvoiceID || clip(o.Type.str()) != "S" || clip(o.CostCode.str()) != code ||
-          o.ChangeOrderID != inv.ChangeOrderID)
+      if (o.InvoiceID == inv.InvoiceID || clip(o.Type.str()) != "S" || o.ChangeOrderID != inv.ChangeOrderID)
         continue;
       if (form == ContractForm::Subcontract &&
           (o.BackCharged.value() != rt::Decimal() || o.ApprovedAmount.value() < rt::Decimal()))
