@@ -290,7 +290,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
       return ui::Level::Notify;
     } else {
-      opened_ = e_.inv;
       APVendorRecord v;
       if (readVendor(e_.inv.VendorID, v)) {
         localVendorName_ = rt::clip(v.VendorName.str());
@@ -908,10 +907,14 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     i.VendorID = id;
     enteredVendor_ = std::to_string(id);
     localVendorName_ = rt::clip(v.VendorName.str());
+    if (acceptingAll()) {   // OK only asks about the budget line's subcontractor: what was typed stays
+      win.displayAll();
+      return;
+    }
     rememberVendor(id, localVendorName_);
     loadVendorChoices();
     i.SPAccount = subcontractsPayable(v, sys_);
-    if (acceptingAll() || id == before) {
+    if (id == before) {
       win.displayAll();
       return;
     }
@@ -1304,7 +1307,12 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       case SubcontractField::Stay: return;
       case SubcontractField::None: break;
     }
-    if (!storeSubcontractEntry(prompts_, e_, b_, sys_, assign_)) return;
+    // the budget line's subcontractor as agreed for this contract and this vendor
+    std::optional<BudgetLineAssignment> assign;
+    if (assign_ && assign_->vendorId == e_.inv.VendorID && assign_->job == rt::clip(e_.inv.JobID.str()) &&
+        assign_->costCode == rt::clip(e_.inv.CostCode.str()))
+      assign = assign_;
+    if (!storeSubcontractEntry(prompts_, e_, b_, sys_, assign)) return;
     saveConfirmed_ = true;
     if (!e_.attach.empty() || !e_.detach.empty())
       applyAttachments(e_, localVendorName_, attachmentFolder(sys_), attachmentCaptionSetting());
@@ -1340,7 +1348,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
 
   TradeEntry e_;
-  APInvBRecord opened_;
   SubcontractBilling b_;
   BackchargeTarget bc_;
   std::optional<BudgetLineAssignment> assign_;
