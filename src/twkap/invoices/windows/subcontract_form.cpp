@@ -233,7 +233,10 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.tab("?AttachmentsTab", "&Attachments");
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+    win.row();
     win.list("?ImageList");
+    win.image("?Image").width(90).hide();
+    win.end();
     win.buttons();
     win.button("?OPENIMAGE", "Open");
     win.button("?INSERTIMAGE", "&Add");
@@ -350,7 +353,17 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   ui::Level TakeNewSelection() override {
     const ui::Level l = ModuleWindow::TakeNewSelection();
     if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
+    if (field("?ImageList")) preview();
     return l;
+  }
+  // The highlighted attachment's picture, or the icon of its kind of document.
+  void preview() {
+    win["?Image"].hide();
+    if (atts_.empty() || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
+    const InvoiceAttachment& a = atts_[attCur_.at];
+    std::string picture = attachmentIcon(a.type);
+    if (picture.empty()) picture = a.file;
+    win["?Image"].image(picture).unhide();
   }
   // A field gets the focus: the defaults it proposes.
   ui::Level TakeSelected() override {
@@ -473,6 +486,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     attSrc_.reset();
     images_->reset();
     win["?AttachmentsTab"].weight(atts_.empty() ? 400 : 700);
+    if (isOpen()) preview();
   }
   void reloadNotes() {
     win["?SENDTO:NOTE"].disable(e_.notes.empty());

@@ -1,6 +1,7 @@
 // The subcontract invoice form driven as a user drives it: reached from the host's menu through the
 // batch list, billed against the contract, changed, abandoned and viewed.
 #include <cstdlib>
+#include <fstream>
 
 #include "fixture.h"
 #include "twkap/invoices/invoice_module.h"
@@ -365,6 +366,47 @@ TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+}
+
+TEST_F(SubcontractForm, AttachmentsAndNotesWaitForOK) {
+  const std::string source = dir().string() + "/lien release.pdf";
+  std::ofstream(source) << "%PDF-1.4";
+  for (bool keep : {false, true}) {
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.choose("?Sheet", 5);
+      drv.answerFiles({source});
+      f.press("?INSERTIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 1u);
+      EXPECT_TRUE(all<ImagesRecord>("Images").empty()) << "nothing is attached before OK";
+      f.press(keep ? "?OK" : "?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(all<ImagesRecord>("Images").size(), keep ? 1u : 0u);
+  }
+  const auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].ImageType.str(), "PDF");
+  EXPECT_EQ(images[0].NumericID, 5u);
+}
+
+TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?NEXT"));
+    f.type("?APIB:InvoiceDate", "4/1/2026");
+    EXPECT_EQ(f.text("?APIB:DueDate"), "5/01/2026") << "net 30 days";
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_FALSE(f.hidden("?NEXT"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard opens as it was left";
+    EXPECT_TRUE(f.disabled("?HeaderGroup"));
+    f.press("?NEXT");
+    EXPECT_FALSE(f.disabled("?HeaderGroup"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
 }
 
 }  // namespace
