@@ -9,6 +9,7 @@
 #include "rt/text.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
@@ -794,7 +795,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     select("?APIB:CheckNo");
   }
-  // The checks before an instant check; the printing itself belongs to the check run.
+  // The checks before an instant check; the check prints through the check run's dispatcher.
   void printCheck() {
     if (request == ui::ViewRecord) return;
     if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return select("?ENTEREDVENDOR");
@@ -824,7 +825,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
                               "Are you sure you wish to reprint the check?",
                           "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
     if (!yes) return;
-    notAvailableYet("Printing instant checks");
+    const std::string problem = checks::printInstantCheck(e_.inv, rt::clip(e_.inv.CheckingAccount.str()), 1,
+                                                          PreviewChecks ? checks::Output::Preview : checks::Output::Printer);
+    if (!problem.empty()) {
+      ui::message(problem, "Print Check?", ui::Icon::Exclamation);
+      return;
+    }
+    e_.inv.InstantChecksPrinted = uint8_t(printed + 1);
+    win.displayAll();
   }
 
   // ---- job and accounts: a value not on file opens its lookup

@@ -1,0 +1,849 @@
+#include "twkap/checks/check_build.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "rt/text.h"
+#include "twkap/frame/amount_words.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::checks {
+
+namespace {
+
+using Cents = long long;
+Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
+rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
+
+std::string clip(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+std::string ltrim(std::string s) {
+  size_t i = s.find_first_not_of(' ');
+  return i == std::string::npos ? std::string() : s.substr(i);
+}
+std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// mm/dd/yy with leading zeros.
+std::string shortDate(int32_t d) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02ld/%02ld/%02ld", rt::month(d), rt::day(d), rt::year(d) % 100);
+  return b;
+}
+
+// A stub line being gathered, in cents.
+struct Line {
+  std::string checkNumber;
+  uint32_t invoiceId = 0;
+  std::string invoiceNo;
+  int32_t date = 0;
+  std::string description;
+  Cents gross = 0, notPaid = 0, discount = 0, retained = 0, backcharge = 0, net = 0;
+  uint32_t paymentId = 0;
+  StubLine stub() const {
+    StubLine s;
+    s.checkNumber = checkNumber;
+    s.invoiceId = invoiceId;
+    s.invoiceNo = cut(invoiceNo, 30);
+    s.date = date;
+    s.description = cut(description, 60);
+    s.gross = money(gross);
+    s.notPaid = money(notPaid);
+    s.discount = money(discount);
+    s.retained = money(retained);
+    s.backcharge = money(backcharge);
+    s.netAmount = money(net);
+    s.paymentId = paymentId;
+    return s;
+  }
+};
+
+// Stub order: date, invoice id, then invoice text descending (an invoice's own line before its
+// detail lines, which carry the number behind two blanks).
+void stubOrder(std::vector<Line>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    if (a.date != b.date) return a.date < b.date;
+    if (a.invoiceId != b.invoiceId) return a.invoiceId < b.invoiceId;
+    return a.invoiceNo > b.invoiceNo;
+  });
+}
+
+// The check being built: the working values of one record.
+struct Work {
+  std::string checkNumber;     // as printed: digits, or "EFT" + digits on a voucher
+  std::string plainNumber;
+  char type = 'T';
+  bool eft = false;
+  uint32_t vendorId = 0;
+  std::string vendorText, printName;
+  std::string address[4];
+  std::string words, costCodeText, jobText, jobId, jobRecordId;
+  std::string notice1, notice2;
+  std::string accountString, accountStringFace;
+  std::vector<Line> lines;
+  Cents totalNet = 0, totalGross = 0, totalDiscount = 0, totalBackcharge = 0, totalRetained = 0;
+  Cents originalBudget = 0, changeOrders = 0, currentContract = 0;
+  Cents paySummary = 0, discSummary = 0, retSummary = 0, bkSummary = 0;
+  bool summary = false;
+  bool keepNotices = true;
+  int32_t checkDate = 0;
+  bool sample = false;
+  bool remitTo = false;        // the payee block is a remit-to address
+};
+
+class Builder {
+ public:
+  explicit Builder(CheckRunState& run) : run_(run) {
+    sys_.buf.clear();
+    sys_.acc.Open();
+    sys_.acc.SetFile();
+    if (sys_.acc.TryNext() != db::Level::Benign) sys_.buf.clear();
+    language_ = checkLanguage();
+  }
+
+  BuildResult checkRun();
+  BuildResult alignment();
+  BuildResult instant(uint32_t invoiceId, bool withSummary);
+
+ private:
+  CheckRunState& run_;
+  Local<SystemsRecord> sys_{"Systems"};
+  Local<APVendorRecord> ven_{"APVendor"};
+  Local<APInvRecord> inv_{"APInv"};
+  Local<APInvPmtRecord> pay_{"APInvPmt"};
+  Local<JCHeaderRecord> job_{"JCHeader"};
+  Local<JCCostRecord> cost_{"JCCost"};
+  std::string language_;
+  // Not-approved shares of this build: invoice -> payment -> cents.
+  std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
+  uint32_t nextRecord_ = 1;
+
+  bool readVendor(uint32_t id) {
+    ven_.buf.clear();
+    ven_.buf.VendorID = id;
+    return ven_.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+  }
+  bool readInvoice(uint32_t id) {
+    inv_.buf.clear();
+    inv_.buf.InvoiceID = id;
+    return inv_.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
+  }
+  std::string jobName(const std::string& jobId, bool* found = nullptr, bool* closed = nullptr) {
+    job_.buf.clear();
+    job_.buf.JobID = jobId;
+    bool ok = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+    if (found) *found = ok;
+    if (closed) *closed = ok && job_.buf.Closed;
+    return ok ? job_.buf.JobName.str() : std::string();
+  }
+
+  void payeeTexts(Work& w, const PayEntry& e);
+  void notices(Work& w);
+  void subcontractBlock(Work& w, const std::string& jobId, const std::string& costCode);
+  void summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor);
+  void addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
+  Cents notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i);
+  void addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
+  void totals(Work& w);
+  void queueContinuation(const Work& w, int capacity);
+  void write(Work& w);
+};
+
+bool settled(const APInvRecord& i) {
+  return cents(i.ApprovedAmount) - cents(i.Retention) - cents(i.Payments) - cents(i.PendingPayments) -
+             cents(i.DiscountTaken) - cents(i.DiscountToBePosted) ==
+         0;
+}
+
+void Builder::payeeTexts(Work& w, const PayEntry& e) {
+  readVendor(e.vendorId);
+  w.vendorId = e.vendorId;
+  w.printName = printedName(ven_.buf.VendorName.str());
+  w.vendorText = "(" + std::to_string(e.vendorId) + ") " + clip(w.printName);
+  std::string coPayeeName;
+  if (e.coPayee) {
+    Local<APVendorRecord> co("APVendor");
+    co.buf.VendorID = e.coPayee;
+    if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+      coPayeeName = co.buf.VendorName.str();
+      w.vendorText += " AND " + coPayeeName;
+    }
+  }
+  notices(w);
+  if (sys_.buf.PrintDBA == 1 && ven_.buf.DBA == 1 && !ven_.buf.DBAName.empty())
+    w.printName = ven_.buf.DBAName.str() + " dba " + w.printName;
+  // Payee block, with the remit-to address in place of the vendor's.
+  std::string addr1 = ven_.buf.Address.str(), addr2 = ven_.buf.Address2.str(), city = ven_.buf.City.str(),
+              state = ven_.buf.State.str(), zip = ven_.buf.Zip.str();
+  if (e.remitTo) {
+    Local<ARShipToRecord> rt("ARShipTo");
+    rt.buf.RecordID = uint32_t(e.remitTo);
+    if (rt.acc.TryFetch(ARShipToRecord::KeyRecordID) == db::Level::Benign && rt.buf.VendorID == e.vendorId) {
+      w.remitTo = true;
+      w.printName = rt.buf.Name.str();
+      addr1 = rt.buf.Address1.str();
+      addr2 = rt.buf.Address2.str();
+      city = rt.buf.City.str();
+      state = rt.buf.State.str();
+      zip = rt.buf.Zip.str();
+    }
+  }
+  std::string cityLine = city.empty() ? ltrim(state + " " + zip) : city + ", " + state + " " + zip;
+  std::vector<std::string> cand;
+  if (!coPayeeName.empty()) cand.push_back("AND TO: " + coPayeeName);
+  for (const auto& l : {addr1, addr2, clip(cityLine)})
+    if (!l.empty()) cand.push_back(l);
+  for (size_t k = 0; k < 4; ++k) w.address[k] = k < cand.size() ? cand[k] : "";
+  w.accountString = ven_.buf.CustomerAccount.empty() ? "" : "Account: " + ven_.buf.CustomerAccount.str();
+  w.accountStringFace = (ven_.buf.AccountOnCheck == 1 || ven_.buf.AccountOnCheck == 3) ? w.accountString : "";
+}
+
+void Builder::notices(Work& w) {
+  w.notice1.clear();
+  w.notice2.clear();
+  const int32_t limit = w.checkDate + 30;
+  auto place = [&](const std::string& label, int32_t expires) {
+    std::string text = label + (expires > w.checkDate ? " Expires: " : " Expired: ") + shortDate(expires);
+    if (w.notice1.empty())
+      w.notice1 = text;
+    else if (w.notice2.empty())
+      w.notice2 = text;
+  };
+  const auto& v = ven_.buf;
+  struct Cert {
+    uint8_t file;
+    int32_t expires;
+    const char* label;
+  } certs[] = {{v.WCompFile, v.WCompExpire, "Workers Comp Insurance Certificate"},
+               {v.LiabFile, v.LiabExpire, "Liability Insurance Certificate"},
+               {v.ExLiabFile, v.ExLiabExpire, "Excess Liability Insurance Certificate"},
+               {v.AutoFile, v.AutoExpire, "Auto Insurance Certificate"}};
+  for (const auto& c : certs)
+    if (c.file == 1 && c.expires && c.expires < limit) place(c.label, c.expires);
+  if (!w.notice2.empty()) return;
+  Local<ExpireRecord> ex("Expire");
+  ex.buf.VendorID = v.VendorID;
+  ex.acc.SetRange(ExpireRecord::KeyVendorID, 1);
+  while (w.notice2.empty() && ex.acc.TryNext() == db::Level::Benign)
+    if (ex.buf.Certificate == 1 && ex.buf.ExpireDate && ex.buf.ExpireDate < limit)
+      place(clip(ex.buf.Document.str()), ex.buf.ExpireDate);
+}
+
+void Builder::subcontractBlock(Work& w, const std::string& jobId, const std::string& costCode) {
+  bool found = false, closed = false;
+  std::string name = jobName(jobId, &found, &closed);
+  w.jobId = jobId;
+  if (!found)
+    w.jobText = "(" + jobId + ") " + " Job Not Found";
+  else
+    w.jobText = "(" + jobId + ") " + " " + name + (closed ? " (Closed)" : "");
+  w.jobText = cut(w.jobText, 30);
+  cost_.buf.clear();
+  cost_.buf.JobID = jobId;
+  cost_.buf.EntryMask = costCode;
+  if (cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign) {
+    w.originalBudget = cents(cost_.buf.OriginalBudget);
+    w.currentContract = cents(cost_.buf.CurrentBudget);
+    w.changeOrders = w.currentContract - w.originalBudget;
+    w.costCodeText = clip(cost_.buf.Description.str()) + " (" + costCode + ")";
+    w.jobRecordId = cost_.buf.RecordID.str();
+  } else {
+    w.originalBudget = w.currentContract = w.changeOrders = 0;
+    w.costCodeText = "Not Found (" + costCode + ")";
+    w.jobRecordId.clear();
+  }
+  w.costCodeText = cut(w.costCodeText, 50);
+}
+
+void Builder::summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor) {
+  Local<APInvRecord> i("APInv");
+  i.buf.JobID = jobId;
+  i.buf.CostCode = costCode;
+  i.acc.SetRange(APInvRecord::KeyJobCostCode, 2);
+  std::vector<APInvRecord> invoices;
+  while (i.acc.TryNext() == db::Level::Benign)
+    if (i.buf.VendorID == vendor) invoices.push_back(i.buf.rec());
+  for (const auto& inv : invoices) {
+    w.paySummary += cents(inv.Payments) + cents(inv.PendingPayments);
+    if (inv.Type == "S" && settled(inv))
+      w.retSummary += cents(inv.Retention) - cents(inv.RetentionBillingsApplied) - cents(inv.RetentionToBePosted);
+    w.bkSummary += cents(inv.BackCharged) + cents(inv.WCSurchargeAmount);
+    Local<APInvPmtRecord> p("APInvPmt");
+    p.buf.InvoiceID = inv.InvoiceID;
+    p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+    while (p.acc.TryNext() == db::Level::Benign) {
+      w.paySummary += cents(p.buf.RetentionPaid);
+      w.discSummary += cents(p.buf.DiscountTaken);
+    }
+  }
+}
+
+Cents Builder::notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i) {
+  auto it = shares_.find(i.InvoiceID);
+  if (it == shares_.end()) {
+    std::map<uint32_t, Cents> rows;
+    const Cents na = cents(i.NotApproved), pending = cents(i.PendingPayments);
+    Cents remaining = na;
+    Local<APInvPmtRecord> all("APInvPmt");
+    all.buf.InvoiceID = i.InvoiceID;
+    all.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+    while (all.acc.TryNext() == db::Level::Benign) {
+      if (all.buf.Posted < 11) continue;
+      Cents share = 0;
+      if (pending != 0) {
+        // The share rounded down to the cent (toward minus infinity).
+        __int128 num = __int128(na) * cents(all.buf.AmountPaid);
+        __int128 q = num / pending;
+        if ((num % pending != 0) && ((num < 0) != (pending < 0))) --q;
+        share = Cents(q);
+      }
+      remaining -= share;
+      rows[all.buf.RecordID] = share;
+    }
+    rows.emplace(p.RecordID, 0);
+    // What is left goes a cent at a time from this payment on, round the invoice's payments.
+    if (remaining != 0) {
+      Cents step = remaining > 0 ? 1 : -1;
+      auto start = rows.find(p.RecordID);
+      auto k = start;
+      while (remaining != 0) {
+        k->second += step;
+        remaining -= step;
+        if (++k == rows.end()) k = rows.begin();
+      }
+    }
+    it = shares_.emplace(i.InvoiceID, std::move(rows)).first;
+  }
+  auto s = it->second.find(p.RecordID);
+  return s == it->second.end() ? 0 : s->second;
+}
+
+void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i) {
+  auto it = std::find_if(w.lines.begin(), w.lines.end(), [&](const Line& l) { return l.invoiceId == i.InvoiceID && !startsWith(l.invoiceNo, "  "); });
+  if (it == w.lines.end()) {
+    Line l;
+    l.invoiceId = i.InvoiceID;
+    l.invoiceNo = i.InvoiceNo.str();
+    l.date = i.InvoiceDate;
+    l.checkNumber = w.plainNumber;
+    l.paymentId = p.RecordID;
+    w.lines.push_back(l);
+    it = w.lines.end() - 1;
+  }
+  Line& l = *it;
+  const Cents paid = cents(p.AmountPaid), disc = cents(p.DiscountTaken), retPaid = cents(p.RetentionPaid);
+  if (i.Type == "S" || i.Type == "R") {
+    if (paid != 0) {
+      if (settled(i)) {
+        l.gross += cents(i.ApprovedAmount) + cents(i.BackCharged) + cents(i.WCSurchargeAmount) - cents(i.Payments) -
+                   cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted) - cents(i.DiscountTaken);
+        l.retained += cents(i.Retention) - cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted);
+        l.discount += cents(i.DiscountToBePosted);
+        l.backcharge += cents(i.BackCharged) + cents(i.WCSurchargeAmount);
+      } else {
+        l.gross += paid + disc;
+        l.discount += disc;
+      }
+      l.description = i.Description.empty() ? "Progress Pmt." : i.Description.str();
+      if (run_.IncludeJobInfo) l.description = ltrim(clip(l.description) + "  Job: " + clip(jobName(i.JobID.str())));
+      l.net += paid;
+    }
+    if (retPaid != 0) {
+      std::string d = clip(l.description);
+      d += d.size() > 7 ? "/Retn. Pmt. (Job " : !d.empty() ? "/Retention Pmt. (Job " : "Retention Pmt. (Job ";
+      l.description = d + clip(p.JobID.str()) + ")";
+      l.net += retPaid;
+      l.gross += retPaid;
+    }
+  } else {
+    l.gross += paid + disc;
+    l.discount += disc;
+    if (settled(i) && cents(i.NotApproved) != 0) {
+      Cents share = notApprovedShare(p, i);
+      l.notPaid += share;
+      l.gross += share;
+    }
+    l.net += paid;
+    if (run_.SeparateChecksByJob) {
+      l.description = clip(i.Description.str()) + "(Job: " + clip(p.JobID.str()) + ")";
+    } else {
+      std::string d = i.Description.empty() ? "Trade Invoice" : i.Description.str();
+      if (run_.IncludeJobInfo && !i.JobID.empty()) {
+        if (d == "Trade Invoice") d.clear();
+        d = ltrim(clip(d) + " (Job " + clip(i.JobID.str()) + " - " + clip(jobName(i.JobID.str())) + ")");
+      }
+      l.description = d;
+    }
+  }
+}
+
+void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i) {
+  Local<APDetPmtRecord> dp("APDetPmt");
+  dp.buf.APIPID = p.RecordID;
+  dp.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+  std::vector<APDetPmtRecord> parts;
+  while (dp.acc.TryNext() == db::Level::Benign) parts.push_back(dp.buf.rec());
+  Local<APDetailRecord> d("APDetail");
+  for (const auto& part : parts) {
+    d.buf.clear();
+    d.buf.DetailID = part.DetailID;
+    if (d.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+    Line l;
+    l.invoiceId = i.InvoiceID;
+    l.checkNumber = p.CheckNo.str();
+    l.date = i.InvoiceDate;
+    l.invoiceNo = i.InvoiceNo.empty() ? "  Invoice Detail" : "  " + clip(i.InvoiceNo.str()) + " Detail";
+    const std::string type = d.buf.DetailType.str();
+    if (!d.buf.Description.empty() && d.buf.Description.str() != i.Description.str()) {
+      l.description = "   " + d.buf.Description.str();
+    } else if (type == "G/L Account") {
+      Local<GLMasterRecord> g("GLMaster");
+      g.buf.Account = d.buf.ControlAccount.str();
+      std::string desc = g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? g.buf.Description.str() : "";
+      l.description = "   (A " + clip(d.buf.ControlAccount.str()) + ") " + cut(desc, 40);
+    } else if (type == "Job") {
+      cost_.buf.clear();
+      cost_.buf.JobID = d.buf.JobID.str();
+      cost_.buf.EntryMask = d.buf.CostCode.str();
+      std::string desc = cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign ? cost_.buf.Description.str() : "";
+      l.description = "   (J " + clip(d.buf.JobID.str()) + " " + clip(d.buf.CostCode.str()) + ") " + desc;
+    } else if (type == "Equipment") {
+      l.description = "   (E " + clip(d.buf.EquipmentID.str()) + " " + clip(d.buf.CostCategory.str()) + ") ";
+    } else if (type == "Inventory") {
+      l.description = "   (I " + clip(d.buf.ItemID.str()) + ") ";
+    }
+    l.gross = cents(part.AmountPaid);
+    w.lines.push_back(l);
+  }
+}
+
+void Builder::totals(Work& w) {
+  w.totalNet = w.totalGross = w.totalDiscount = w.totalBackcharge = w.totalRetained = 0;
+  for (const auto& l : w.lines) {
+    if (startsWith(l.description, "Inv Detail:")) continue;
+    w.totalNet += l.net;
+    w.totalDiscount += l.discount;
+    w.totalRetained += l.retained;
+    w.totalBackcharge += l.backcharge;
+    if (!startsWith(l.description, "   ")) w.totalGross += l.gross;
+  }
+}
+
+void Builder::queueContinuation(const Work& w, int capacity) {
+  for (size_t k = size_t(std::max(capacity, 0)); k < w.lines.size(); ++k) {
+    const Line& l = w.lines[k];
+    ContinuationLine c;
+    c.type = w.eft ? "Voucher" : "Check";
+    if (k == size_t(capacity)) c.checkNo = (w.eft ? "EFT" : "") + w.plainNumber;
+    c.vendor = w.vendorId;
+    c.invoiceNo = l.invoiceNo;
+    c.date = l.date;
+    c.description = cut(l.description, 40);
+    c.gross = money(l.gross);
+    c.notPaid = money(l.notPaid);
+    c.discount = money(l.discount);
+    c.netAmount = money(l.net);
+    c.paymentId = l.paymentId;
+    bool same = std::any_of(run_.ContinuationQueue.begin(), run_.ContinuationQueue.end(), [&](const ContinuationLine& q) {
+      return q.vendor == c.vendor && q.invoiceNo == c.invoiceNo && q.date == c.date && q.description == c.description &&
+             q.gross == c.gross && q.notPaid == c.notPaid && q.discount == c.discount && q.netAmount == c.netAmount;
+    });
+    if (!same) run_.ContinuationQueue.push_back(c);
+  }
+}
+
+void Builder::write(Work& w) {
+  APCPrintRecord r;
+  r.RecordID = nextRecord_++;
+  r.Type = std::string(1, w.type);
+  r.CheckNumber = w.checkNumber;
+  r.LongCheckNumber = longCheckNumber(w.checkNumber);
+  r.CheckDate = w.checkDate;
+  std::string bank[4];
+  std::string routing, account;
+  if (w.sample) {
+    bank[0] = "First Bogus Bank";
+    bank[1] = "123 Testcheck Lane";
+    bank[2] = "City, ST  99999";
+    routing = "123456780";
+    account = "9999999";
+  } else {
+    Local<GLBankRecord> b("GLBank");
+    b.buf.Account = run_.CheckingAccount;
+    if (!run_.CheckingAccount.empty() && b.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign) {
+      bank[0] = b.buf.BankLine1.str();
+      bank[1] = b.buf.BankLine2.str();
+      bank[2] = b.buf.BankLine3.str();
+      bank[3] = b.buf.BankLine4.str();
+      routing = b.buf.ABARouting.str();
+      account = b.buf.BankAccount.str();
+    }
+  }
+  closeBankGaps(bank);
+  r.BankLine1 = bank[0];
+  r.BankLine2 = bank[1];
+  r.BankLine3 = bank[2];
+  r.BankLine4 = bank[3];
+  r.ABARouting = routing;
+  r.BankAccount = account;
+  r.MICRLine = micrLine(r.LongCheckNumber.str(), routing, account);
+  r.TotalNetAmount = money(w.totalNet);
+  r.TotalGross = money(w.totalGross);
+  r.TotalDiscount = money(w.totalDiscount);
+  r.TotalBackcharge = money(w.totalBackcharge);
+  r.TotalRetained = money(w.totalRetained);
+  Cents notPaid = 0;
+  for (const auto& l : w.lines)
+    if (!startsWith(l.description, "Inv Detail:")) notPaid += l.notPaid;
+  r.TotalNotPaid = money(notPaid);
+  r.VendorNumber = int32_t(w.vendorId);
+  r.VendorName = w.vendorText;
+  r.VendorPrintName = w.printName;
+  r.Address1 = w.address[0];
+  r.Address2 = w.address[1];
+  r.Address3 = w.address[2];
+  r.Address4 = w.address[3];
+  r.AccountString = w.accountString;
+  r.AccountStringCheckFace = w.accountStringFace;
+  r.AmountInWords = w.eft ? std::string(kVoucherWords) : w.words;
+  r.CostCodeDescription = w.costCodeText;
+  r.JobID = w.jobId;
+  r.JobRecordID = w.jobRecordId;
+  r.JobString = w.jobText;
+  bool keep = w.keepNotices;
+  r.Expiration1 = keep ? w.notice1 : "";
+  r.Expiration2 = keep ? w.notice2 : "";
+  r.OriginalBudget = money(w.originalBudget);
+  r.ChangeOrders = money(w.changeOrders);
+  r.CurrentContract = money(w.currentContract);
+  r.PaymentSummary = money(w.paySummary);
+  r.DiscountTakenSummary = money(w.discSummary);
+  r.RetainageSummary = money(w.retSummary);
+  r.BackchargeSummary = money(w.bkSummary);
+  Cents total = w.paySummary + w.discSummary + w.retSummary + w.bkSummary;
+  r.TotalSummary = money(total);
+  r.Remainder = "REMAINDER";
+  r.RemainderAmount = money(w.currentContract - total);
+  for (int n = 1; n <= kStubSlots && n <= int(w.lines.size()); ++n) setStubSlot(r, n, w.lines[size_t(n - 1)].stub());
+  run_.PrintRecords.push_back(r);
+  run_.History.push_back(r);
+}
+
+BuildResult Builder::checkRun() {
+  const bool sets = sys_.buf.CheckCopies > 1 && sys_.buf.CollateCopies;
+  const int copies = sys_.buf.CheckCopies > 1 && !sys_.buf.CollateCopies ? sys_.buf.CheckCopies : 1;
+  const int setCount = sets ? sys_.buf.CheckCopies : 1;
+  run_.Copies = uint16_t(copies);
+  auto& q = run_.PayQueue;
+  std::stable_sort(q.begin(), q.end(), [&](const PayEntry& a, const PayEntry& b) {
+    if (a.eft != b.eft) return a.eft < b.eft;
+    if (run_.CheckOrder == "A") return rt::upper(a.vendorName) < rt::upper(b.vendorName);
+    return a.vendorId < b.vendorId;
+  });
+  const int64_t first = run_.FirstCheck;
+  int64_t number = first;
+  for (int set = 0; set < setCount; ++set) {
+    number = first;
+    for (auto& e : q) {
+      if (run_.PrintPass == "Checks" && e.eft == 3) continue;
+      if (run_.PrintPass == "Vouchers" && e.eft == 0) continue;
+      for (int copy = 1; copy <= copies; ++copy) {
+        run_.CopyNumber = uint16_t(copy);
+        Work w;
+        w.eft = e.eft != 0;
+        w.plainNumber = std::to_string(number);
+        w.checkNumber = (run_.PrintPass == "Vouchers" ? "EFT" : "") + w.plainNumber;
+        w.checkDate = run_.CheckDate;
+        e.checkNo = w.plainNumber;
+        payeeTexts(w, e);
+        // The payments of the check: those carrying its group mark, hand checks left out.
+        pay_.buf.clear();
+        pay_.buf.Posted = e.group;
+        pay_.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+        std::vector<APInvPmtRecord> pays;
+        while (pay_.acc.TryNext() == db::Level::Benign)
+          if (pay_.buf.HandCheck != 1) pays.push_back(pay_.buf.rec());
+        e.paymentIds.clear();
+        APInvRecord last;
+        bool any = false;
+        for (const auto& p : pays) {
+          e.paymentIds.push_back(p.RecordID);
+          if (!readInvoice(p.InvoiceID)) continue;
+          APInvRecord i = inv_.buf.rec();
+          addPayment(w, p, i);
+          w.type = (i.Type == "S" || i.Type == "R") ? 'S' : 'T';
+          if (i.LineItemCheckStub) {
+            APInvPmtRecord withNumber = p;
+            withNumber.CheckNo = w.checkNumber;
+            addDetailLines(w, withNumber, i);
+          }
+          last = i;
+          any = true;
+        }
+        stubOrder(w.lines);
+        totals(w);
+        uint32_t subInvoice = 0;
+        if (w.type == 'S')
+          for (const auto& l : w.lines)
+            if (!startsWith(l.description, "Inv Detail:") && l.invoiceId) subInvoice = l.invoiceId;
+        e.amount = money(w.totalNet);
+        w.words = amountInWordsByLanguage(e.amount, language_, sys_.buf.NoDollars != 0);
+        if (subInvoice && readInvoice(subInvoice)) last = inv_.buf.rec();
+        if (any) subcontractBlock(w, last.JobID.str(), last.CostCode.str());
+        if (!run_.SeparateChecksBySub) w.type = 'T';
+        w.keepNotices = w.type == 'T' ? ven_.buf.ExpirationsOnStub != 0 : ven_.buf.ExpirationsOnSubStub != 0;
+        int capacity = run_.TradeStubLines;
+        if (w.type == 'S') {
+          summaryOver(w, last.JobID.str(), last.CostCode.str(), e.vendorId);
+          capacity = run_.SubStubLines;
+        }
+        queueContinuation(w, capacity);
+        write(w);
+      }
+      ++number;
+    }
+  }
+  run_.FirstCheck = number;
+  return {};
+}
+
+BuildResult Builder::alignment() {
+  Work w;
+  w.sample = true;
+  w.type = 'A';
+  w.checkNumber = w.plainNumber = "99999";
+  w.checkDate = run_.CheckDate ? run_.CheckDate : rt::today();
+  w.printName = "Vendor Name";
+  w.vendorText = "(999) Vendor Name";
+  w.address[0] = "Vendor Address 1";
+  w.address[1] = "Vendor Address 2";
+  w.address[2] = "Vendor City, ST  99999-9999";
+  for (int k = 1; k <= 6; ++k) {
+    Line l;
+    l.invoiceId = uint32_t(99990 + k);
+    l.invoiceNo = std::to_string(99990 + k);
+    l.date = rt::today() - k;
+    l.description = "Invoice Description";
+    l.gross = l.notPaid = l.discount = l.retained = l.backcharge = l.net = 9999999;
+    w.lines.push_back(l);
+  }
+  std::stable_sort(w.lines.begin(), w.lines.end(), [](const Line& a, const Line& b) { return a.date < b.date; });
+  totals(w);
+  w.words = amountInWordsByLanguage(money(w.totalNet), language_, sys_.buf.NoDollars != 0);
+  w.originalBudget = w.changeOrders = w.currentContract = 9999999;
+  w.costCodeText = "Cost Code (00000)";
+  w.jobText = "(00000) Job Name";
+  w.keepNotices = false;
+  write(w);
+  return {};
+}
+
+BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
+  Local<APInvRecord> b("APInvB");
+  b.buf.InvoiceID = invoiceId;
+  if (run_.InstantInvoice.empty() && b.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+    return {false, "The invoice " + std::to_string(invoiceId) + " of the instant check is not in its batch."};
+  const APInvRecord i = run_.InstantInvoice.empty() ? b.buf.rec() : run_.InstantInvoice.front();
+  Work w;
+  w.checkNumber = w.plainNumber = i.CheckNo.str();
+  w.checkDate = i.PaidDate ? i.PaidDate : run_.CheckDate;
+  readVendor(i.VendorID);
+  w.vendorId = i.VendorID;
+  std::string name = ven_.buf.VendorName.str();
+  if (sys_.buf.PrintDBA == 1 && ven_.buf.DBA == 1 && !ven_.buf.DBAName.empty()) name = ven_.buf.DBAName.str() + " dba " + name;
+  PayEntry e;
+  e.vendorId = i.VendorID;
+  e.remitTo = int32_t(i.RemitTo);
+  payeeTexts(w, e);   // address, account strings and notices as on a run's check
+  if (!w.remitTo) w.printName = printedName(name);
+  w.vendorText = "(" + std::to_string(i.VendorID) + ") " + clip(printedName(name));
+  Line l;
+  l.invoiceId = i.InvoiceID;
+  l.invoiceNo = i.InvoiceNo.str();
+  l.date = i.InvoiceDate;
+  l.checkNumber = i.CheckNo.str();
+  if (i.Type == "T") {
+    std::string d = i.Description.empty() ? "Trade Invoice" : i.Description.str();
+    if (!i.JobID.empty()) {
+      if (d == "Trade Invoice") d.clear();
+      d = ltrim(clip(d) + " (Job " + clip(i.JobID.str()) + " - " + clip(jobName(i.JobID.str())) + ")");
+    }
+    l.description = d;
+    l.gross = cents(i.ApprovedAmount) + cents(i.NotApproved);
+    l.notPaid = cents(i.NotApproved);
+    l.discount = cents(i.Discount);
+    l.net = cents(i.ApprovedAmount) - cents(i.Discount);
+  } else {
+    l.description = (i.Description.empty() ? std::string("Progress Pmt.") : i.Description.str()) + "  Job: " +
+                    clip(i.JobID.str()) + " Cost Code: " + i.CostCode.str();
+    l.gross = cents(i.ApprovedAmount) + cents(i.BackCharged) + cents(i.WCSurchargeAmount);
+    l.discount = cents(i.Discount);
+    l.backcharge = cents(i.BackCharged) + cents(i.WCSurchargeAmount);
+    l.retained = cents(i.Retention);
+    l.net = cents(i.ApprovedAmount) - cents(i.Discount) - cents(i.Retention);
+  }
+  w.lines.push_back(l);
+  w.totalNet = l.net;
+  w.totalGross = l.gross;
+  w.totalDiscount = l.discount;
+  w.totalBackcharge = l.backcharge;
+  w.totalRetained = l.retained;
+  w.type = ' ';
+  if (i.Type == "S" && withSummary) {
+    w.type = 'S';
+    subcontractBlock(w, i.JobID.str(), i.CostCode.str());
+    w.paySummary = w.totalNet;
+    w.retSummary = cents(i.Retention);
+    w.bkSummary = cents(i.BackCharged) + cents(i.WCSurchargeAmount);
+    summaryOver(w, i.JobID.str(), i.CostCode.str(), i.VendorID);
+  }
+  w.words = amountInWordsByLanguage(money(w.totalNet), language_, sys_.buf.NoDollars != 0);
+  w.keepNotices = true;
+  write(w);
+  run_.PrintRecords.back().Type = w.type == ' ' ? std::string() : std::string(1, w.type);
+  run_.History.back().Type = run_.PrintRecords.back().Type;
+  return {};
+}
+
+// French words of 0 <= n < 1000 ("" for 0).
+std::string frenchBelowThousand(int n) {
+  static const char* units[] = {"",     "un",    "deux",     "trois",    "quatre", "cinq",     "six",
+                                "sept", "huit",  "neuf",     "dix",      "onze",   "douze",    "treize",
+                                "quatorze", "quinze", "seize", "dix-sept", "dix-huit", "dix-neuf"};
+  static const char* tens[] = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
+  std::string out;
+  int h = n / 100, r = n % 100;
+  if (h == 1)
+    out = "cent";
+  else if (h > 1)
+    out = std::string(units[h]) + (r == 0 ? " cents" : " cent");
+  std::string rest;
+  if (r < 20) {
+    rest = units[r];
+  } else if (r < 70) {
+    rest = tens[r / 10];
+    int u = r % 10;
+    if (u == 1) rest += " et un";
+    else if (u) rest += std::string("-") + units[u];
+  } else if (r < 80) {
+    rest = r == 71 ? "soixante et onze" : std::string("soixante-") + units[r - 60];
+  } else {
+    int u = r - 80;
+    rest = u == 0 ? "quatre-vingts" : std::string("quatre-vingt-") + units[u];
+  }
+  if (!rest.empty()) out += (out.empty() ? "" : " ") + rest;
+  return out;
+}
+
+}  // namespace
+
+std::string amountInWordsFrench(const rt::Decimal& amount) {
+  __int128 c = amount.scaledTo(2);
+  if (c < 0) c = -c;
+  unsigned long long whole = (unsigned long long)(c / 100);
+  int hundredths = int(c % 100);
+  std::string words;
+  if (whole == 0) {
+    words = "zéro";
+  } else {
+    struct Scale {
+      unsigned long long size;
+      const char* one;
+      const char* many;
+    } scales[] = {{1000000000000ULL, "un billion", "billions"}, {1000000000ULL, "un milliard", "milliards"},
+                  {1000000ULL, "un million", "millions"}};
+    unsigned long long rest = whole;
+    for (const auto& s : scales) {
+      unsigned long long k = rest / s.size;
+      rest %= s.size;
+      if (!k) continue;
+      if (!words.empty()) words += " ";
+      words += k == 1 ? std::string(s.one) : frenchBelowThousand(int(k)) + " " + s.many;
+    }
+    unsigned long long th = rest / 1000;
+    rest %= 1000;
+    if (th) {
+      if (!words.empty()) words += " ";
+      std::string t = frenchBelowThousand(int(th));
+      // "deux cents" loses its s before "mille"; "quatre-vingts" keeps it only at the end.
+      if (t.size() > 5 && t.compare(t.size() - 5, 5, "cents") == 0) t.pop_back();
+      if (t.size() > 13 && t.compare(t.size() - 13, 13, "quatre-vingts") == 0) t.pop_back();
+      words += th == 1 ? "mille" : t + " mille";
+    }
+    if (rest) words += (words.empty() ? "" : " ") + frenchBelowThousand(int(rest));
+  }
+  char tail[32];
+  std::snprintf(tail, sizeof tail, " et %02d/100 dollars", hundredths);
+  words += tail;
+  // Capital first letter (all first letters here are plain ASCII).
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = char(words[0] - 'a' + 'A');
+  return words;
+}
+
+std::string checkLanguage() {
+  // Without a settings folder (no suite around the module) the checks are written in English.
+  if (IniPath.empty()) return "English";
+  return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "Check Language", "English");
+}
+
+std::string amountInWordsByLanguage(const rt::Decimal& amount, const std::string& language, bool noDollars) {
+  std::string lang = clip(language);
+  if (lang == "English") return cut(AmountInWords(amount, 2, !noDollars), 120);
+  if (lang == "French") return cut(amountInWordsFrench(amount), 120);
+  return "";
+}
+
+std::string longCheckNumber(const std::string& n) {
+  std::string c = clip(n);
+  return c.size() < 6 ? std::string(6 - c.size(), '0') + c : c;
+}
+
+std::string micrLine(const std::string& longNumber, const std::string& routing, const std::string& account) {
+  return "C" + clip(longNumber) + "C A" + clip(routing) + "A" + clip(account) + "C";
+}
+
+std::string printedName(const std::string& vendorName) {
+  size_t semi = vendorName.find(';');
+  if (semi == std::string::npos) return vendorName;
+  return clip(ltrim(vendorName.substr(semi + 1))) + " " + clip(vendorName.substr(0, semi));
+}
+
+void closeBankGaps(std::string (&l)[4]) {
+  if (l[0].empty()) {
+    l[0] = l[1];
+    l[1] = l[2];
+    l[2] = l[3];
+    l[3].clear();
+  }
+  if (l[1].empty()) {
+    l[1] = l[2];
+    l[2] = l[3];
+    l[3].clear();
+  }
+  if (l[2].empty()) {
+    l[2] = l[3];
+    l[3].clear();
+  }
+}
+
+BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
+  run.PrintRecords.clear();
+  Builder b(run);
+  switch (mode) {
+    case BuildMode::CheckRun: return b.checkRun();
+    case BuildMode::Alignment: return b.alignment();
+    case BuildMode::Instant: return b.instant(id, run.SeparateChecksBySub);
+    case BuildMode::LedgerGroup:
+      return {false, "Checks of general-ledger transaction groups are printed by the general ledger."};
+  }
+  return {};
+}
+
+}  // namespace twkap::checks

@@ -1,0 +1,526 @@
+#include "twkap/checks/check_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/posting/posting_control.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
+
+namespace twkap::checks {
+
+namespace {
+
+using Cents = long long;
+Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
+rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
+
+std::string clip(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+
+}  // namespace
+
+std::string checkText(const PayEntry& e) { return (e.eft == 3 ? "EFT" : "") + e.checkNo; }
+
+Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
+  Grouping g;
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  Local<APVendorRecord> ven("APVendor");
+  Local<ARShipToRecord> ship("ARShipTo");
+  WorkUnit unit({pay.acc, inv.acc, ven.acc, ship.acc}, 5);
+  auto fail = [&](const char* tail) { g.problems.push_back(errorTail(tail)); };
+
+  // Leftover marks (above 1) go back to 0. Collected first, then written.
+  {
+    std::vector<Held<APInvPmtRecord>> left;
+    pay.acc.SetFile();
+    while (pay.acc.TryNext() == db::Level::Benign)
+      if (pay.buf.Posted > 1) left.push_back(holdRow(pay.buf));
+    for (auto& h : left) {
+      restoreRow(pay.buf, h);
+      pay.buf.Posted = 0;
+      if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
+    }
+  }
+  std::vector<Held<APInvPmtRecord>> pending;
+  pay.buf.clear();
+  pay.buf.Posted = 0;
+  pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  while (pay.acc.TryNext() == db::Level::Benign) pending.push_back(holdRow(pay.buf));
+
+  std::unordered_map<uint32_t, APVendorRecord> vendors;
+  std::unordered_map<std::string, size_t> rowOf;   // join key -> row
+  int32_t group = 11;
+  auto& rows = g.available;
+  for (auto& h : pending) {
+    const APInvPmtRecord& p = h.rec;
+    const std::string no = p.CheckNo.str();
+    if (!no.empty() && no != "PreNote") continue;
+    inv.buf.clear();
+    inv.buf.InvoiceID = p.InvoiceID;
+    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+      g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
+      continue;
+    }
+    if (inv.buf.RemitTo) {
+      ship.buf.clear();
+      ship.buf.RecordID = inv.buf.RemitTo;
+      if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
+        inv.buf.RemitTo = 0;
+        if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
+      }
+    }
+    if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
+    auto vit = vendors.find(inv.buf.VendorID);
+    if (vit == vendors.end()) {
+      ven.buf.clear();
+      ven.buf.VendorID = inv.buf.VendorID;
+      if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+        g.problems.push_back("The vendor " + std::to_string(inv.buf.VendorID) + " of invoice " + inv.buf.InvoiceNo.str() +
+                             " is missing; its payment was left out.");
+        continue;
+      }
+      vit = vendors.emplace(inv.buf.VendorID, ven.buf.rec()).first;
+    }
+    const APVendorRecord& v = vit->second;
+    const APInvRecord& i = inv.buf.rec();
+    const Cents amount = cents(p.AmountPaid) + cents(p.RetentionPaid);
+    const bool sub = i.Type == "S" || i.Type == "R";
+    const std::string mask = clip(i.JobID.str()) + "   " + clip(i.CostCode.str());
+    std::string key;
+    const bool oneCheck = i.OneCheck || v.SeparateChecks;
+    if (oneCheck) {
+      key = "1|" + std::to_string(i.VendorID) + "|" + std::to_string(i.InvoiceID);
+    } else {
+      key = "0|" + std::to_string(i.VendorID) + "|" + std::to_string(p.CoPayee) + "|" + std::to_string(i.RemitTo) + "|" +
+            std::to_string(p.HandCheck);
+      if (o.byJob || (o.bySub && sub)) key += "|" + p.JobID.str();
+      if (o.bySub) key += sub ? "|S|" + mask : "|T";
+    }
+    auto r = rowOf.find(key);
+    if (r != rowOf.end()) {
+      PayEntry& e = rows[r->second];
+      e.amount = money(cents(e.amount) + amount);
+      if (!oneCheck && i.InvoiceDate > e.cutoffDate) e.cutoffDate = i.InvoiceDate;
+      e.paymentIds.push_back(p.RecordID);
+    } else {
+      PayEntry e;
+      e.vendorId = i.VendorID;
+      e.vendorName = rt::String<35>(v.VendorName.str()).str();
+      e.jobId = p.JobID.str();
+      e.coPayee = oneCheck ? 0 : p.CoPayee;
+      if (e.coPayee) {
+        auto cit = vendors.find(e.coPayee);
+        if (cit == vendors.end()) {
+          ven.buf.clear();
+          ven.buf.VendorID = e.coPayee;
+          if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
+        }
+        if (cit != vendors.end())
+          e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
+      }
+      e.amount = money(amount);
+      e.group = group++;
+      e.type = i.Type.str();
+      e.entryMask = mask;
+      e.cutoffDate = i.InvoiceDate;
+      e.remitTo = int32_t(i.RemitTo);
+      e.eft = p.HandCheck;
+      e.checkNo = no;
+      e.oneCheck = oneCheck;
+      e.invoiceId = oneCheck ? i.InvoiceID : 0;
+      e.paymentIds.push_back(p.RecordID);
+      rowOf.emplace(key, rows.size());
+      rows.push_back(std::move(e));
+      r = rowOf.find(key);
+    }
+    restoreRow(pay.buf, h);
+    pay.buf.Posted = rows[r->second].group;
+    if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
+  }
+  if (!unit.commit()) g.problems.push_back(errorTail(" Grouping payments into checks"));
+
+  std::stable_sort(rows.begin(), rows.end(), [&](const PayEntry& a, const PayEntry& b) {
+    if (a.eft != b.eft) return a.eft < b.eft;
+    if (o.vendorSort == 2) {
+      if (a.vendorId != b.vendorId) return a.vendorId < b.vendorId;
+    } else {
+      std::string an = rt::upper(a.vendorName), bn = rt::upper(b.vendorName);
+      if (an != bn) return an < bn;
+    }
+    if (a.jobId != b.jobId) return a.jobId < b.jobId;
+    return a.coPayee < b.coPayee;
+  });
+  Cents total = 0;
+  std::vector<PayEntry> kept;
+  for (auto& e : rows) {
+    if (cents(e.amount) < 0)
+      g.negative.push_back({e.vendorName, e.amount});
+    else {
+      total += cents(e.amount);
+      kept.push_back(std::move(e));
+    }
+  }
+  rows = std::move(kept);
+  std::stable_sort(g.negative.begin(), g.negative.end(), [](const NegativeCheck& a, const NegativeCheck& b) { return a.vendor < b.vendor; });
+  g.total = money(total);
+  return g;
+}
+
+std::vector<HandPayment> handPayments() {
+  std::vector<HandPayment> out;
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  Local<APVendorRecord> ven("APVendor");
+  pay.buf.Posted = 0;
+  pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  while (pay.acc.TryNext() == db::Level::Benign) {
+    const std::string no = pay.buf.CheckNo.str();
+    if (no.empty() || no == "PreNote" || pay.buf.HandCheck == 0) continue;
+    HandPayment h;
+    h.paymentId = pay.buf.RecordID;
+    h.invoiceId = pay.buf.InvoiceID;
+    h.checkNo = no;
+    h.account = pay.buf.CheckingAccount.str();
+    h.paidDate = pay.buf.PaidDate;
+    h.amount = money(cents(pay.buf.AmountPaid) + cents(pay.buf.RetentionPaid));
+    h.kind = pay.buf.HandCheck;
+    inv.buf.clear();
+    inv.buf.InvoiceID = h.invoiceId;
+    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) {
+      h.vendorId = inv.buf.VendorID;
+      ven.buf.clear();
+      ven.buf.VendorID = h.vendorId;
+      if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) h.vendorName = ven.buf.VendorName.str();
+    }
+    out.push_back(h);
+  }
+  return out;
+}
+
+std::string runFolder() {
+  static std::atomic<int> seq{0};
+  std::filesystem::path base = AppDataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(AppDataFolder.str());
+  base /= "Kelvro";
+  std::error_code ec;
+  std::filesystem::create_directories(base, ec);
+  for (;;) {
+    auto dir = base / ("CheckRun-" + std::to_string(::getpid()) + "-" + std::to_string(++seq));
+    if (::mkdir(dir.c_str(), 0700) == 0) return dir.string();
+    if (errno != EEXIST) return {};
+  }
+}
+
+bool safeFileNumber(const std::string& n) {
+  if (n.empty() || n.size() > 15) return false;
+  return std::all_of(n.begin(), n.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+void deleteRunFiles(CheckRunState& run) {
+  std::error_code ec;
+  std::set<std::string> folders;
+  for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
+  for (const auto& d : folders)
+    if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
+  run.CheckPdfQueue.clear();
+}
+
+namespace {
+
+bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why) {
+  Local<APCHistRecord> hist("APCHist");
+  for (const auto& r : records) {
+    hist.buf.clear();
+    if (hist.acc.TryPrimeAutoInc() != db::Level::Benign) {
+      why = errorTail(" Autoincrementing APCHist");
+      return false;
+    }
+    uint32_t id = hist.buf.RecordID;
+    hist.buf = r;
+    hist.buf.RecordID = id;
+    if (hist.acc.TryInsert() != db::Level::Benign) {
+      why = errorTail(" Inserting APCHist");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
+// with the amounts of that check's own payments only.
+void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
+  Local<APLienRecord> lien("APLien");
+  WorkUnit unit({lien.acc}, 5);
+  std::vector<Held<APLienRecord>> current;
+  lien.buf.CurrentRun = 1;
+  lien.acc.SetRange(APLienRecord::KeyCurrentRun, 1);
+  while (lien.acc.TryNext() == db::Level::Benign) current.push_back(holdRow(lien.buf));
+  for (auto& h : current) {
+    restoreRow(lien.buf, h);
+    lien.buf.CurrentRun = 0;
+    if (lien.acc.TryUpdate() != db::Level::Benign) out.pdfProblems.push_back(errorTail(" Saving APLien"));
+  }
+  Local<APVendorRecord> ven("APVendor");
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  for (const auto& e : printed) {
+    ven.buf.clear();
+    ven.buf.VendorID = e.vendorId;
+    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign || !ven.buf.PrintLienWaiver) continue;
+    out.lienWaiverVendors = true;
+    struct Sum {
+      Cents amount = 0;
+      int32_t cutoff = 0;
+      uint32_t coPayee = 0;
+    };
+    std::map<std::string, Sum> byJob;
+    for (uint32_t id : e.paymentIds) {
+      pay.buf.clear();
+      pay.buf.RecordID = id;
+      if (pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign || pay.buf.JobID.empty()) continue;
+      inv.buf.clear();
+      inv.buf.InvoiceID = pay.buf.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.VendorID != e.vendorId) continue;
+      Sum& s = byJob[pay.buf.JobID.str()];
+      s.amount += cents(pay.buf.AmountPaid) + cents(pay.buf.RetentionPaid);
+      s.cutoff = preview ? e.cutoffDate : std::max(s.cutoff, inv.buf.InvoiceDate);
+      if (!s.coPayee) s.coPayee = pay.buf.CoPayee;
+    }
+    for (const auto& [job, s] : byJob) {
+      lien.buf.clear();
+      if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {
+        out.pdfProblems.push_back(errorTail(" Autoincrementing APLien"));
+        continue;
+      }
+      lien.buf.VendorID = e.vendorId;
+      lien.buf.CheckNumber = checkText(e);
+      lien.buf.Amount = money(s.amount);
+      lien.buf.CheckDate = run.CheckDate;
+      lien.buf.CutoffDate = s.cutoff;
+      lien.buf.JobID = job;
+      const size_t at = job.size() + 3;
+      lien.buf.CostCode = e.entryMask.size() > at ? e.entryMask.substr(at, 14) : "";
+      lien.buf.CurrentRun = 1;
+      if (s.coPayee) {
+        Local<APVendorRecord> co("APVendor");
+        co.buf.VendorID = s.coPayee;
+        if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) lien.buf.CoPayee = co.buf.VendorName.str();
+      }
+      if (lien.acc.TryInsert() != db::Level::Benign)
+        out.pdfProblems.push_back(errorTail(" Inserting APLien"));
+      else
+        ++out.lienWaivers;
+    }
+  }
+  if (!unit.commit()) out.pdfProblems.push_back(errorTail(" Saving APLien"));
+}
+
+// Each check's PDF becomes an attachment of the ledger row its posting made (journal, check text
+// and payee vendor all agree); the temporary file is removed only once it is stored.
+void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, int32_t journal, RunCompletion& out) {
+  // The last file written for each check text (copies write the same file again).
+  std::map<std::string, std::string> fileOf;
+  for (const auto& f : run.CheckPdfQueue)
+    if (f.pass != "") fileOf[(f.pass == "Vouchers" ? "V" : "C") + f.checkNo] = f.fileName;
+  const std::string folder = attachmentFolder(readCompanySettings());
+  Local<GLTransRecord> gl("GLTrans");
+  for (const auto& e : printed) {
+    const std::string text = checkText(e);
+    auto it = fileOf.find((e.eft == 3 ? "V" : "C") + (e.eft == 3 ? text : e.checkNo));
+    if (it == fileOf.end()) continue;
+    std::error_code ec;
+    if (!std::filesystem::exists(it->second, ec)) continue;
+    gl.buf.clear();
+    gl.buf.JournalNo = journal;
+    gl.acc.SetRange(GLTransRecord::KeyJournalNo, 1);
+    uint32_t row = 0;
+    while (gl.acc.TryNext() == db::Level::Benign) {
+      if (gl.buf.CheckNo.str() != text || gl.buf.VendorID != e.vendorId) continue;
+      if (!row || gl.buf.Account.str() == run.CheckingAccount) row = gl.buf.RecordID;
+    }
+    if (!row) {
+      out.pdfProblems.push_back("No ledger entry of check " + text + " was found; its PDF is kept as " + it->second + ".");
+      continue;
+    }
+    std::string caption = std::string(e.eft == 3 ? "Voucher #" : "Check #") + text + ", Vendor (" + std::to_string(e.vendorId) +
+                          ") " + e.vendorName;
+    if (caption.size() > 50) caption.resize(50);
+    if (attachFile("GLTrans", row, it->second, folder, caption, rt::today(), rt::clock())) {
+      ++out.storedPdfs;
+      std::filesystem::remove(it->second, ec);
+    } else {
+      out.pdfProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
+    }
+  }
+}
+
+}  // namespace
+
+bool keepHistory(CheckRunState& run) {
+  Local<APCHistRecord> hist("APCHist");
+  WorkUnit unit({hist.acc}, 5);
+  std::string why;
+  if (!unit.ok() || !insertHistory(run.History, why) || !unit.commit()) return false;
+  run.History.clear();
+  return true;
+}
+
+RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview) {
+  RunCompletion out;
+  db::Database* d = db::Database::current();
+  if (!d || !d->isOpen()) {
+    out.problem = "No company is open.";
+    return out;
+  }
+  if (d->Begin(5, db::Durability::Full) != db::Level::Benign) {
+    out.problem = db::errorText() + "The system could not process your check printing request; nothing was posted.";
+    return out;
+  }
+  auto refuse = [&](const std::string& why) {
+    d->Rollback();
+    out.problem = why;
+    return out;
+  };
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  int64_t highestCheck = 0, highestVoucher = 0;
+  const bool blankVouchers = run.VoucherMode == "EFT";
+  std::set<std::string> texts;
+  for (const auto& e : printed) {
+    const std::string text = checkText(e);
+    if (e.checkNo.empty()) return refuse("A check of " + e.vendorName + " has no number; nothing was posted.");
+    if (!texts.insert(text).second) return refuse("Check number " + text + " was given twice in this run; nothing was posted.");
+    // The check's payments: exactly those it was printed for, still carrying its group mark.
+    std::vector<Held<APInvPmtRecord>> rows;
+    pay.buf.clear();
+    pay.buf.Posted = e.group;
+    pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (pay.acc.TryNext() == db::Level::Benign)
+      if (pay.buf.HandCheck != 1) rows.push_back(holdRow(pay.buf));
+    std::set<uint32_t> now, built(e.paymentIds.begin(), e.paymentIds.end());
+    for (const auto& h : rows) now.insert(h.rec.RecordID);
+    if (now != built)
+      return refuse("The payments of check " + text + " (" + e.vendorName +
+                    ") changed while the checks printed; nothing was posted. Print the run again.");
+    // No other payment of the checking account may carry the number.
+    Local<APInvPmtRecord> other("APInvPmt");
+    other.buf.CheckNo = text;
+    other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    while (other.acc.TryNext() == db::Level::Benign) {
+      if (built.count(other.buf.RecordID)) continue;
+      const std::string acct = other.buf.CheckingAccount.str();
+      if (acct.empty() || acct == run.CheckingAccount)
+        return refuse("Check number " + text + " of account " + run.CheckingAccount +
+                      " is already used by another payment; nothing was posted.");
+    }
+    for (auto& h : rows) {
+      restoreRow(pay.buf, h);
+      if (pay.buf.CheckNo.str() == "PreNote") pay.buf.HandCheck = 4;
+      pay.buf.CheckNo = text;
+      pay.buf.PaidDate = run.CheckDate;
+      pay.buf.CheckingAccount = run.CheckingAccount;
+      pay.buf.Posted = 2;
+      if (pay.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving APInvPmt"));
+      inv.buf.clear();
+      inv.buf.InvoiceID = h.rec.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && inv.buf.PartialPayment) {
+        inv.buf.PartialPayment = 0;
+        if (inv.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving APInv"));
+      }
+    }
+    int64_t n = 0;
+    try {
+      n = std::stoll(e.checkNo);
+    } catch (...) {
+      n = 0;
+    }
+    if (e.eft == 3 && blankVouchers)
+      highestVoucher = std::max(highestVoucher, n);
+    else
+      highestCheck = std::max(highestCheck, n);
+  }
+  // The kept copies of every record printed.
+  {
+    std::string why;
+    if (!insertHistory(run.History, why)) return refuse(why);
+  }
+  // The checking account moves on past the numbers used.
+  if (highestCheck || highestVoucher) {
+    Local<GLMasterRecord> gl("GLMaster");
+    gl.buf.Account = run.CheckingAccount;
+    if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
+      if (highestCheck && cents(gl.buf.NextCheckNumber) / 100 <= highestCheck) gl.buf.NextCheckNumber = rt::Decimal(highestCheck + 1);
+      if (highestVoucher && cents(gl.buf.NextVoucherNumber) / 100 <= highestVoucher)
+        gl.buf.NextVoucherNumber = rt::Decimal(highestVoucher + 1);
+      if (gl.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving GLMaster"));
+    }
+  }
+  GlobalDate = run.CheckDate;
+  AccountField = run.CheckingAccount;
+  DecimalVariable = preview ? 1 : 0;
+  PostingResult posted = postNow(6);   // posts inside this transaction and ends it
+  if (d->inTransaction()) d->Rollback();
+  if (!posted.posted) {
+    out.problem = posted.problem;
+    return out;
+  }
+  out.posted = true;
+  out.journalNo = posted.journalNo;
+  storeCheckPdfs(run, printed, posted.journalNo, out);
+  makeLienWaivers(run, printed, preview, out);
+  return out;
+}
+
+}  // namespace twkap::checks
+
+namespace twkap::checks {
+
+namespace {
+int64_t numberOf(const std::string& s) {
+  int64_t n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    if (n > 100000000000000LL) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return s.empty() ? -1 : n;
+}
+}  // namespace
+
+void sortByCheckNumber(std::vector<PayEntry>& checks) {
+  std::stable_sort(checks.begin(), checks.end(),
+                   [](const PayEntry& a, const PayEntry& b) { return numberOf(a.checkNo) < numberOf(b.checkNo); });
+}
+
+ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood) {
+  sortByCheckNumber(printed);
+  ReprintSplit s;
+  for (auto& e : printed) {
+    const int64_t n = numberOf(e.checkNo);
+    if (n >= 0 && n <= lastGood) {
+      s.good.push_back(std::move(e));
+    } else {
+      e.checkNo.clear();
+      s.again.push_back(std::move(e));
+    }
+  }
+  return s;
+}
+
+}  // namespace twkap::checks

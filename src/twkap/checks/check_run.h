@@ -1,0 +1,98 @@
+// The check run's rules without windows: grouping the pending payments into checks, the hand
+// payments that post with the run, the run's file folder, and the completion that writes the
+// printed checks and hands them to posting in one transaction.
+//
+// Run marks of a payment (APIP:Posted): 0 pending, 11 and up the group of a proposed check, 2
+// printed and handed to posting, 1 posted. Only the holder of the company's posting lock (the open
+// check printing window) groups payments, so a grouping never touches another station's run.
+// Printing changes no file: the check numbers, paid date and checking account reach the payments
+// together with mark 2, the kept copies (APCHist) and the next check number, in the transaction
+// that posts the run. A cancelled, failed or killed run therefore leaves every payment as it was.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rt/decimal.h"
+#include "twkap/checks/check_run_state.h"
+
+namespace twkap::checks {
+
+struct GroupOptions {
+  bool byJob = false;     // "Print Separate Checks by Job"
+  bool bySub = false;     // "Print Subcontract Summary on Check Stub"
+  int vendorSort = 1;     // 1 "Vendor Name", 2 "Vendor ID"
+};
+
+struct NegativeCheck {
+  std::string vendor;
+  rt::Decimal amount;
+};
+
+struct Grouping {
+  std::vector<PayEntry> available;        // "Checks That Can Be Printed This Session"
+  std::vector<NegativeCheck> negative;    // checks below zero, set aside
+  rt::Decimal total;                      // "Total Amount for All Checks:"
+  std::vector<std::string> problems;      // writes that failed (each already a sentence)
+};
+
+// Groups the pending payments into proposed checks and marks each payment with its check's group
+// number (11, 12, ...), releasing the marks an unfinished grouping left, in one transaction.
+Grouping groupPaymentsIntoChecks(const GroupOptions& options);
+
+// A hand or card payment that posts with the run (mark 0 and a check number or card reference).
+struct HandPayment {
+  uint32_t paymentId = 0, invoiceId = 0, vendorId = 0;
+  std::string vendorName, checkNo, account;
+  int32_t paidDate = 0;
+  rt::Decimal amount;
+  uint8_t kind = 0;       // 1 hand check, 2 credit card
+};
+std::vector<HandPayment> handPayments();
+
+// The folder of this run's PDF files ("Checks.pdf", "Check #1001.pdf" ...): a folder of its own
+// under the application-data folder, made owner-only, so two runs never share a file.
+std::string runFolder();
+// A check or voucher number that may become part of a file name (letters and digits only).
+bool safeFileNumber(const std::string& number);
+// Deletes the run's PDF files (the run folder and what it holds).
+void deleteRunFiles(CheckRunState& run);
+
+struct RunCompletion {
+  bool posted = false;
+  std::string problem;                 // why nothing was posted
+  int32_t journalNo = 0;
+  int storedPdfs = 0;
+  std::vector<std::string> pdfProblems;   // check PDFs that could not be stored (the files are kept)
+  bool lienWaiverVendors = false;      // a paid vendor prints lien waivers
+  int lienWaivers = 0;                 // lien-waiver records made
+};
+
+// Writes the printed checks (`printed`: PayQueue and the checks confirmed during reprints) and hands
+// the run to posting (post type 6) in one transaction; then stores each check's PDF with its ledger
+// entry and makes the lien-waiver records. `preview` is the Preview button's run. Every check must
+// still own exactly the payments it was built from, and no other payment of the checking account
+// may carry one of its numbers; otherwise nothing is written and `problem` says why.
+RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview);
+
+// Writes run.History into the kept copies (APCHist) and empties it; false when a write failed
+// (nothing is kept then). The check run writes its history in its own posting transaction.
+bool keepHistory(CheckRunState& run);
+
+// The payment's check text: "EFT" + number for an EFT payment, else the number.
+std::string checkText(const PayEntry& e);
+
+}  // namespace twkap::checks
+
+namespace twkap::checks {
+
+// The reprint of a range: the checks numbered up to `lastGood` printed properly; the others print
+// again with no number (numbered from the next blank form). Both lists keep check-number order.
+struct ReprintSplit {
+  std::vector<PayEntry> good, again;
+};
+ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood);
+// Check-number order of printed checks (numbers compared as numbers).
+void sortByCheckNumber(std::vector<PayEntry>& checks);
+
+}  // namespace twkap::checks

@@ -1,0 +1,120 @@
+#include "twkap/checks/check_run_state.h"
+
+#include "rt/text.h"
+
+namespace twkap::checks {
+
+namespace {
+
+// The 17 slots of one column of the print record, by slot number.
+#define TWK_SLOT_CASES(M) M(1) M(2) M(3) M(4) M(5) M(6) M(7) M(8) M(9) M(10) M(11) M(12) M(13) M(14) M(15) M(16) M(17)
+
+template <typename Rec, typename Fn>
+void withSlot(Rec& r, int n, Fn&& fn) {
+  switch (n) {
+#define TWK_SLOT(i)                                                                                   \
+  case i:                                                                                             \
+    fn(r.Invoice##i, r.Date##i, r.Description##i, r.Gross##i, r.Retained##i, r.NotPaid##i,            \
+       r.Discount##i, r.Backcharge##i, r.NetAmount##i);                                               \
+    break;
+    TWK_SLOT_CASES(TWK_SLOT)
+#undef TWK_SLOT
+    default: break;
+  }
+}
+
+}  // namespace
+
+StubLine stubSlot(const APCPrintRecord& r, int n) {
+  StubLine l;
+  withSlot(r, n, [&](const auto& inv, const auto& date, const auto& desc, const auto& gross, const auto& ret,
+                     const auto& notPaid, const auto& disc, const auto& bk, const auto& net) {
+    l.invoiceNo = inv.str();
+    l.date = date;
+    l.description = desc.str();
+    l.gross = gross;
+    l.retained = ret;
+    l.notPaid = notPaid;
+    l.discount = disc;
+    l.backcharge = bk;
+    l.netAmount = net;
+  });
+  return l;
+}
+
+void setStubSlot(APCPrintRecord& r, int n, const StubLine& l) {
+  withSlot(r, n, [&](auto& inv, auto& date, auto& desc, auto& gross, auto& ret, auto& notPaid, auto& disc,
+                     auto& bk, auto& net) {
+    inv = l.invoiceNo;
+    date = l.date;
+    desc = l.description;
+    gross = l.gross;
+    ret = l.retained;
+    notPaid = l.notPaid;
+    disc = l.discount;
+    bk = l.backcharge;
+    net = l.netAmount;
+  });
+}
+
+StubColumns SETMODULEVARIABLES(const APCPrintRecord& r) {
+  StubColumns c;
+  for (int n = 1; n <= kStubSlots; ++n) {
+    StubLine l = stubSlot(r, n);
+    c.NOTPAID[n - 1] = l.notPaid;
+    c.DISCRET[n - 1] = l.discount + l.retained;
+    c.DISCBKCHG[n - 1] = l.discount + l.backcharge;
+  }
+  c.TOTALNOTPAID = r.TotalNotPaid;
+  c.TOTALDISCRET = rt::Decimal(r.TotalDiscount) + rt::Decimal(r.TotalRetained);
+  c.TOTALDISCBKCHG = rt::Decimal(r.TotalDiscount) + rt::Decimal(r.TotalBackcharge);
+  return c;
+}
+
+void CheckRunState::resetQueues() {
+  PayQueue.clear();
+  StubQueue.clear();
+  ContinuationQueue.clear();
+  ContinuationPageQueue.clear();
+  CheckPdfQueue.clear();
+  PrintRecords.clear();
+  History.clear();
+}
+
+CheckRunState& CheckRun() {
+  static thread_local CheckRunState state;
+  return state;
+}
+
+void setCompanyBlock(CheckRunState& s, const std::string& name, const std::string& address1,
+                     const std::string& address2, const std::string& city, const std::string& state,
+                     const std::string& zip, const std::string& phone) {
+  s.PlainCompanyName = name;
+  s.PlainCompanyAddress1 = address1;
+  s.PlainCompanyAddress2 = address2;
+  s.PlainCompanyCity = city;
+  s.PlainCompanyState = state;
+  s.PlainCompanyZip = zip;
+  s.PlainCompanyPhone = phone;
+  s.CompanyName = rt::upper(name);
+  s.CompanyAddress1 = rt::upper(address1);
+  s.CompanyAddress2 = rt::upper(address2);
+  s.CompanyCity = rt::upper(city);
+  s.CompanyState = rt::upper(state);
+  s.CompanyZipCode = zip;
+  s.CompanyPhone = phone;
+  std::string cityLine = s.CompanyCity + ", " + s.CompanyState + "  " + s.CompanyZipCode;
+  std::string phoneLine = "PHONE  " + s.CompanyPhone;
+  s.COLINE1 = s.CompanyAddress1;
+  if (!s.CompanyAddress2.empty()) {
+    s.COLINE2 = s.CompanyAddress2;
+    s.COLINE3 = cityLine;
+    s.COLINE4 = phoneLine;
+  } else {
+    s.COLINE2 = cityLine;
+    s.COLINE3 = phoneLine;
+    s.COLINE4.clear();
+  }
+}
+
+}  // namespace twkap::checks

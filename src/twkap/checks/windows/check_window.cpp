@@ -1,0 +1,546 @@
+// "Check Printing" (CheckOptions): the checks of a run are chosen, printed, reprinted and handed
+// to posting. While the window is open its user holds the company's posting lock, so no other
+// station groups, prints or posts checks of the company at the same time.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/windows/check_dialogs.h"
+#include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/checks/windows/check_windows.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap::checks {
+
+namespace {
+
+using vendor_ui::greenBar;
+using vendor_ui::shown;
+
+std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
+std::string dateText(int32_t d) { return rt::Picture("@d2b").format(static_cast<long long>(d)); }
+long long centsOf(const rt::Decimal& d) { return static_cast<long long>(d.scaledTo(2)); }
+
+class Messages : public PostingPrompts {
+ public:
+  void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
+  void beep() override { ui::beep(); }
+};
+
+SystemsRecord company() {
+  Local<SystemsRecord> s("Systems");
+  s.acc.SetFile();
+  if (s.acc.TryNext() != db::Level::Benign) s.buf.clear();
+  return s.buf.rec();
+}
+
+struct Period {
+  uint16_t number = 0;
+  std::string description, label, status;
+  int32_t start = 0, end = 0;
+};
+std::optional<Period> period(uint16_t n) {
+  Local<GLFiscalRecord> f("GLFiscal");
+  f.buf.FiscalPeriod = n;
+  if (!n || f.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) != db::Level::Benign) return std::nullopt;
+  return Period{n, rt::clip(f.buf.Description.str()), rt::clip(f.buf.Label.str()), f.buf.Status.str(), f.buf.StartDate, f.buf.EndDate};
+}
+uint16_t periodOfDate(int32_t d) {
+  Local<GLFiscalRecord> f("GLFiscal");
+  f.acc.SetFile();
+  while (f.acc.TryNext() == db::Level::Benign)
+    if (f.buf.StartDate <= d && d <= f.buf.EndDate) return uint16_t(centsOf(f.buf.FiscalPeriod) / 100);
+  return 0;
+}
+
+std::string includeJobInfoFile() { return rt::iniPath("\\Tarnwick.ini", IniPath.str()).string(); }
+
+class CheckPrinting : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit CheckPrinting(PostingProtocol& lock) : ModuleWindow("Check Printing", "CheckOptions"), run_(CheckRun()), lock_(lock) {
+    win.row();
+    win.entry("?OFFSETDATE", "Post to the following date && fiscal period:", ui::use(offsetDate_, "@d2"));
+    win.entry("?POSTINGFP", "", ui::use(postingFP_, "@n3"));
+    win.string("?POSTINGFPDESC", shown([this] {
+                 auto p = period(postingFP_);
+                 return p ? p->description : std::string();
+               }));
+    win.end();
+    win.row();
+    win.check("?SEPARATECHECKSBYJOB", "Print Separate Checks by Job", ui::use(byJob_, "@n1"));
+    win.check("?SEPARATECHECKSBYSUB", "Print Subcontract Summary on Check Stub", ui::use(bySub_, "@n1"));
+    win.check("?INCLUDEJOBINFO", "Print Job Number and Name for Job Invoices", ui::use(includeJobInfo_, "@n1"));
+    win.end();
+    win.row();
+    win.entry("?ACCOUNTFIELD", "Checking Account", ui::use(account_, "@s12"));
+    win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2"));
+    win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15"));
+    win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11"));
+    win.end();
+    win.row();
+    win.check("?SELECTVENDOR", "Print for Selected Vendors", ui::use(selectVendor_, "@n1"));
+    win.option("?LOC:VENDORSORT", "Sort by", ui::use(vendorSort_, "@n1"));
+    win.radio("?LOC:VENDORSORT:1", "Vendor Name", "1");
+    win.radio("?LOC:VENDORSORT:2", "Vendor ID", "2");
+    win.end();
+    win.end();
+    win.row();
+    win.group("?GROUP1", "Checks That Can Be Printed This Session");
+    win.list("?LIST1");
+    win.row();
+    win.prompt("?TOTALPROMPT", "Total Amount for All Checks:");
+    win.string("?TOTALCHECKAMOUNTS", shown([this] { return amountText(total(available_)); }));
+    win.end();
+    win.end();
+    win.group("?USERGROUP", "User-Selected Checks");
+    win.panel("?MOVES");
+    win.button("?ADD", ">");
+    win.button("?ADDALL", ">>");
+    win.button("?DELETE", "<");
+    win.button("?DELETEALL", "<<");
+    win.end();
+    win.prompt("?LIST2PROMPT", "Vendors to Pay This Run");
+    win.list("?LIST2");
+    win.string("?TOTALCHECKAMOUNTS2", shown([this] { return amountText(total(run_.PayQueue)); }));
+    win.end();
+    win.end();
+    win.row();
+    win.string("?TOTALCHECKS", shown([this] { return "Checks to be Printed: " + std::to_string(counts().first); }));
+    win.string("?HIGHESTNUMBER", shown([this] { return "Highest Check Number Needed: " + std::to_string(highestNumber()); }));
+    win.string("?TOTALEFT", shown([this] { return "EFT Payments: " + std::to_string(counts().second); }));
+    win.check("?INCLUDEEFTINCOUNT", "Include EFT in Count", ui::use(includeEft_, "@n1"));
+    win.end();
+    win.prompt("?HANDPROMPT", "Hand Payments that Will Be Processed During Check Run");
+    win.list("?HANDCHECKLIST");
+    win.buttons();
+    win.button("?OKBUTTON", "&Print Checks");
+    win.button("?PREVIEW", "Preview");
+    win.button("?ALIGNMENT", "Print &Alignment Check");
+    win.button("?CANCELBUTTON", "&Cancel");
+    win.button("?HELP", "&Help");
+    win.end();
+
+    list1_ = makeList("?LIST1", available_, buf1_, src1_);
+    list2_ = makeList("?LIST2", run_.PayQueue, buf2_, src2_);
+    hands_ = std::make_unique<ui::Browse>(*this, win["?HANDCHECKLIST"], handSrc_);
+    hands_->column("", "Vendor", shown([this] { return std::to_string(handBuf_.vendorId); }), 30, ui::Align::Right);
+    hands_->column("", "Name", shown([this] { return handBuf_.vendorName; }), 100);
+    hands_->column("", "Paid By", shown([this] {
+                     const auto& n = handBuf_.checkNo;
+                     return std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }) ? "Ck #" + n : n;
+                   }),
+                   60);
+    hands_->column("", "Amount", shown([this] { return amountText(handBuf_.amount); }), 50, ui::Align::Right);
+    hands_->column("", "Date", shown([this] { return dateText(handBuf_.paidDate); }), 45);
+    hands_->column("", "Account", shown([this] { return handBuf_.account; }), 40);
+    hands_->onPage(greenBar);
+
+    onAccepted("?SEPARATECHECKSBYJOB", [this] { optionChanged("?SEPARATECHECKSBYJOB"); });
+    onAccepted("?SEPARATECHECKSBYSUB", [this] { optionChanged("?SEPARATECHECKSBYSUB"); });
+    onAccepted("?INCLUDEJOBINFO", [this] { win["?INCLUDEJOBINFO"].update(); });
+    onAccepted("?ACCOUNTFIELD", [this] {
+      win["?ACCOUNTFIELD"].update();
+      loadAccount();
+    });
+    onAccepted("?FIRSTCHECK", [this] { firstCheckChanged(); });
+    onAccepted("?SELECTVENDOR", [this] {
+      win["?SELECTVENDOR"].update();
+      if (!selectVendor_) moveAll(run_.PayQueue, available_);
+      showUserGroup();
+    });
+    onAccepted("?INCLUDEEFTINCOUNT", [this] {
+      win["?INCLUDEEFTINCOUNT"].update();
+      win.displayAll();
+    });
+    onAccepted("?LOC:VENDORSORT", [this] {
+      win["?LOC:VENDORSORT"].update();
+      refresh();
+    });
+    onAccepted("?POSTINGFP", [this] {
+      win["?POSTINGFP"].update();
+      win.displayAll();
+    });
+    onAccepted("?ADD", [this] { moveOne(*list1_, buf1_, available_, run_.PayQueue); });
+    onAccepted("?DELETE", [this] { moveOne(*list2_, buf2_, run_.PayQueue, available_); });
+    onAccepted("?ADDALL", [this] { moveAll(available_, run_.PayQueue); });
+    onAccepted("?DELETEALL", [this] { moveAll(run_.PayQueue, available_); });
+    onAccepted("?OKBUTTON", [this] { printChecks(false); });
+    onAccepted("?PREVIEW", [this] { printChecks(true); });
+    onAccepted("?ALIGNMENT", [this] { alignment(); });
+    cancelButton("?CANCELBUTTON", ui::RequestCancelled);
+  }
+
+  ui::Level Init() override {
+    ui::Level l = ModuleWindow::Init();
+    const SystemsRecord sys = company();
+    run_.resetQueues();
+    run_.RunFolder.clear();
+    offsetDate_ = checkDate_ = rt::today();
+    postingFP_ = periodOfDate(offsetDate_);
+    account_ = rt::clip(sys.DefaultCheckingAccount.str());
+    bySub_ = false;
+    byJob_ = false;
+    selectVendor_ = false;
+    includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
+    loadAccount();
+    regroup();
+    showUserGroup();
+    return l;
+  }
+
+  ui::Level Kill() override {
+    releaseMarks();
+    rt::putIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", includeJobInfo_ ? "1" : "0");
+    lock_.end();
+    return ModuleWindow::Kill();
+  }
+
+ private:
+  std::unique_ptr<ui::Browse> makeList(const char* eq, std::vector<PayEntry>& rows, PayEntry& buf, ui::VectorSource<PayEntry>& src) {
+    (void)rows;
+    auto b = std::make_unique<ui::Browse>(*this, win[eq], src);
+    b->column("", "Vendor", shown([&buf] { return std::to_string(buf.vendorId); }), 30, ui::Align::Right);
+    b->column("", "Name", shown([&buf] { return buf.vendorName; }), 100);
+    b->column("", "Job ID", shown([&buf] { return buf.jobId; }), 35);
+    b->column("", "Co-Payee", shown([&buf] { return buf.coPayeeName; }), 60);
+    b->column("", "EFT", shown([&buf] { return std::string(buf.eft ? "EFT" : ""); }), 20);
+    b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 50, ui::Align::Right);
+    b->onPage(greenBar);
+    return b;
+  }
+  static rt::Decimal total(const std::vector<PayEntry>& q) {
+    long long c = 0;
+    for (const auto& e : q) c += centsOf(e.amount);
+    return rt::Decimal::fromScaled(c, 2);
+  }
+  const std::vector<PayEntry>& inUse() const { return selectVendor_ ? run_.PayQueue : available_; }
+  std::pair<int, int> counts() const {
+    int checks = 0, eft = 0;
+    for (const auto& e : inUse()) (e.eft ? eft : checks)++;
+    return {checks, eft};
+  }
+  int64_t highestNumber() const {
+    auto [checks, eft] = counts();
+    int64_t n = checks + (includeEft_ ? eft : 0);
+    return n ? firstCheck_ + n - 1 : firstCheck_;
+  }
+  void sortLists() {
+    auto byName = [this](const PayEntry& a, const PayEntry& b) {
+      if (a.eft != b.eft) return a.eft < b.eft;
+      if (vendorSort_ == 2) {
+        if (a.vendorId != b.vendorId) return a.vendorId < b.vendorId;
+      } else if (rt::upper(a.vendorName) != rt::upper(b.vendorName)) {
+        return rt::upper(a.vendorName) < rt::upper(b.vendorName);
+      }
+      if (a.jobId != b.jobId) return a.jobId < b.jobId;
+      return a.coPayee < b.coPayee;
+    };
+    std::stable_sort(available_.begin(), available_.end(), byName);
+    std::stable_sort(run_.PayQueue.begin(), run_.PayQueue.end(), byName);
+  }
+  void refresh() {
+    sortLists();
+    src1_.reset();
+    src2_.reset();
+    list1_->resetFromStart();
+    list2_->resetFromStart();
+    handSrc_.reset();
+    hands_->resetFromStart();
+    const bool anyHands = !handRows_.empty();
+    win["?HANDCHECKLIST"].hide(!anyHands);
+    win["?HANDPROMPT"].hide(!anyHands);
+    const bool none = available_.empty() && run_.PayQueue.empty();
+    win["?OKBUTTON"].text(none ? "&Post Hand Payments" : anyHands ? "&Print Checks / Post Hand Payments" : "&Print Checks");
+    for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?ACCOUNTFIELD", "?CHECKDATE", "?FIRSTCHECK", "?VOUCHERNUMBER",
+                           "?SELECTVENDOR"})
+      win[eq].disable(none);
+    win["?SEPARATECHECKSBYSUB"].disable(none || run_.CheckFormat == "Custom");
+    win.displayAll();
+  }
+  void showUserGroup() {
+    win["?USERGROUP"].hide(!selectVendor_);
+    refresh();
+  }
+  void regroup() {
+    win.busy(true);
+    Grouping g = groupPaymentsIntoChecks({byJob_, bySub_, vendorSort_});
+    win.busy(false);
+    for (const auto& p : g.problems) ui::message(p, "Check Printing", ui::Icon::Exclamation);
+    available_ = std::move(g.available);
+    negative_ = std::move(g.negative);
+    run_.PayQueue.clear();
+    handRows_ = handPayments();
+    refresh();
+  }
+  void optionChanged(const char* eq) {
+    win[eq].update();
+    regroup();
+  }
+  void loadAccount() {
+    Local<GLMasterRecord> g("GLMaster");
+    g.buf.Account = account_;
+    if (g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
+      firstCheck_ = int64_t(centsOf(g.buf.NextCheckNumber) / 100);
+      voucherNumber_ = int64_t(centsOf(g.buf.NextVoucherNumber) / 100);
+    } else if (!account_.empty()) {
+      ui::message("The checking account " + account_ + " is not in the general ledger.", "Checking Account", ui::Icon::Exclamation);
+      win["?ACCOUNTFIELD"].focus();
+    }
+    chooseCheckFormat(run_, account_);
+    refresh();
+  }
+  void firstCheckChanged() {
+    win["?FIRSTCHECK"].update();
+    Local<GLTransRecord> t("GLTrans");
+    t.buf.CheckNo = std::to_string(firstCheck_);
+    t.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+    while (t.acc.TryNext() == db::Level::Benign) {
+      if (t.buf.Account.str() != account_) continue;
+      if (ui::message("Check Number " + std::to_string(firstCheck_) + " for account " + account_ +
+                          " has already been posted.  Are you sure you want to use this check number?",
+                      "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) != 1) {
+        firstCheck_ = 0;
+        win["?FIRSTCHECK"].focus();
+      }
+      break;
+    }
+    win.displayAll();
+  }
+  void moveOne(ui::Browse& list, PayEntry& buf, std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
+    if (!selectVendor_ || !list.fetchSelected()) return;
+    auto it = std::find_if(from.begin(), from.end(), [&](const PayEntry& e) { return e.group == buf.group; });
+    if (it == from.end()) return;
+    to.push_back(*it);
+    from.erase(it);
+    refresh();
+  }
+  void moveAll(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
+    to.insert(to.end(), from.begin(), from.end());
+    from.clear();
+    refresh();
+  }
+  // The payments of checks still listed go back to mark 0.
+  void releaseMarks() {
+    std::vector<int32_t> groups;
+    for (const auto* q : {&available_, &run_.PayQueue})
+      for (const auto& e : *q) groups.push_back(e.group);
+    if (groups.empty()) return;
+    Local<APInvPmtRecord> p("APInvPmt");
+    WorkUnit unit({p.acc}, 5);
+    for (int32_t g : groups) {
+      std::vector<Held<APInvPmtRecord>> rows;
+      p.buf.clear();
+      p.buf.Posted = g;
+      p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+      while (p.acc.TryNext() == db::Level::Benign) rows.push_back(holdRow(p.buf));
+      for (auto& h : rows) {
+        restoreRow(p.buf, h);
+        p.buf.Posted = 0;
+        p.acc.TryUpdate();
+      }
+    }
+    unit.commit();
+    available_.clear();
+    run_.PayQueue.clear();
+  }
+  void updateAll() {
+    for (const char* eq : {"?OFFSETDATE", "?POSTINGFP", "?ACCOUNTFIELD", "?CHECKDATE", "?FIRSTCHECK", "?VOUCHERNUMBER"}) win[eq].update();
+  }
+  bool stop(const std::string& text, const std::string& title, const char* focus = nullptr) {
+    ui::message(text, title, ui::Icon::Exclamation);
+    if (focus) win[focus].focus();
+    return false;
+  }
+  bool validate(bool preview) {
+    const bool checks = selectVendor_ ? !run_.PayQueue.empty() : !available_.empty();
+    if (!checks && handRows_.empty())
+      return stop("No vendors have been selected for check printing.", "No Vendors Selected");
+    if (!postingFP_) {
+      win["?POSTINGFP"].focus();
+      return false;
+    }
+    auto eftCount = counts().second;
+    if (eftCount) {
+      Local<GLBankRecord> b("GLBank");
+      b.buf.Account = account_;
+      if (b.acc.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign || b.buf.BankLine1.empty() || b.buf.BankAccount.empty() ||
+          b.buf.ABARouting.empty()) {
+        ui::message("Account " + account_ + " has not been set up for|Electronic Funds Transfer (EFT).|Complete the EFT setup through GL "
+                    "Account|Entry before proceeding.",
+                    "Incomplete Checking Account Setup", ui::Icon::Information);
+        return false;
+      }
+    }
+    auto p = period(postingFP_);
+    if (!p) return stop("The selected fiscal period is invalid.  Please Select Another", "Invalid Fiscal Period", "?POSTINGFP");
+    // A preview posts nothing, but the run it shows must be one that could be posted.
+    if (p->status != "O")
+      return stop("The selected fiscal period is not open to new transactions.  Please Select Another", "Fiscal Period Closed",
+                  "?POSTINGFP");
+    if (preview) return true;
+    if (checks && (checkDate_ < p->start || checkDate_ > p->end)) {
+      if (ui::message("The selected check date does not fall within the |selected fiscal period.  Are you sure you wish to|proceed?",
+                      "Date - Fiscal Period Mismatch", ui::Icon::Question, "&Yes|&No", 2) != 1)
+        return false;
+    } else {
+      for (const auto& h : handRows_)
+        if (h.paidDate < p->start || h.paidDate > p->end) {
+          if (ui::message("The payment date of one or more hand payments|does not fall within the selected fiscal period.|Are you "
+                          "sure you wish to proceed?",
+                          "Date - Fiscal Period Mismatch", ui::Icon::Question, "&Yes|&No", 2) != 1)
+            return false;
+          break;
+        }
+    }
+    return true;
+  }
+  void tellNegative() {
+    if (negative_.empty()) return;
+    std::string text = "Some invoices which were selected for payment will not be paid during this check run.  This is because the total "
+                       "amount of the check would turn out to be less than zero.  Below is a list of the vendors that will be skipped.|";
+    for (const auto& n : negative_) text += "|          " + rt::clip(n.vendor) + " - " + rt::clip(amountText(n.amount));
+    if (text.size() > 500) text.resize(500);
+    ui::message(text, "Negative Payments Found", ui::Icon::Information);
+  }
+  // Back to the lists as the file holds them; the run's files go.
+  void cancelRun(bool keepFiles = false) {
+    if (!keepFiles) deleteRunFiles(run_);
+    run_.History.clear();
+    run_.ContinuationQueue.clear();
+    run_.ContinuationPageQueue.clear();
+    regroup();
+    loadAccount();
+  }
+  Output output(bool preview) const { return preview || PreviewChecks ? Output::Preview : Output::Printer; }
+  bool told(const DispatchResult& r) {
+    if (r.completed) return true;
+    if (!r.problem.empty()) ui::message(r.problem, "Check Printing", ui::Icon::Exclamation);
+    return false;
+  }
+
+  void printChecks(bool preview) {
+    updateAll();
+    if (!validate(preview)) return;
+    tellNegative();
+    SelectedFiscalPeriod = postingFP_;
+    if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
+    run_.CheckingAccount = account_;
+    run_.CheckDate = checkDate_;
+    run_.FirstCheck = firstCheck_;
+    run_.VoucherNumber = voucherNumber_;
+    run_.IncludeJobInfo = includeJobInfo_;
+    run_.SeparateChecksBySub = bySub_;
+    run_.SeparateChecksByJob = byJob_;
+    run_.CheckOrder = vendorSort_ == 1 ? "A" : "N";
+    run_.History.clear();
+    run_.ContinuationQueue.clear();
+    run_.ContinuationPageQueue.clear();
+    std::vector<PayEntry> good;
+    if (!selectVendor_) moveAll(available_, run_.PayQueue);
+    // Checks left out of a selected run keep their marks until the window closes.
+    if (!run_.PayQueue.empty()) {
+      run_.AlignmentCheck = false;
+      run_.PaperMode = 'C';
+      if (!SwapPaperWindow(run_)) return cancelRun();
+      for (;;) {
+        DispatchResult r = PRINTAPCHECKS(run_, BuildMode::CheckRun, 0, output(preview), standardDialogs());
+        if (!told(r)) return cancelRun();
+        win.displayAll();
+        if (preview || company().ConfirmPrinting != 1) break;
+        if (ui::message("Did all checks print properly?", "Check Printing", ui::Icon::Question, "&Yes|&No", 1) == 1) break;
+        ReprintChoice c = APCheckReprintWindow(run_, good);
+        if (c == ReprintChoice::UndoCheckRun) return cancelRun();
+        if (c == ReprintChoice::ContinueWithoutReprinting) break;
+        // Checks that print again take their numbers anew; their continuation lines go with them.
+        run_.ContinuationQueue.clear();
+      }
+      run_.PaperMode = 'P';
+      if (!SwapPaperWindow(run_)) return cancelRun(true);
+      if (!run_.ContinuationQueue.empty()) told(printContinuation(run_, output(preview)));
+    }
+    if (preview) {
+      // A preview shows the checks; it records and posts nothing.
+      ui::message("The checks were previewed; nothing was printed, recorded or posted.", "Preview", ui::Icon::Information);
+      return cancelRun();
+    }
+    std::vector<PayEntry> printed = good;
+    printed.insert(printed.end(), run_.PayQueue.begin(), run_.PayQueue.end());
+    win.busy(true);
+    RunCompletion done = completeCheckRun(run_, printed, false);
+    win.busy(false);
+    if (!done.posted) {
+      ui::message(done.problem, "Posting Not Done", ui::Icon::Exclamation);
+      return cancelRun();
+    }
+    run_.PayQueue.clear();
+    for (const auto& p : done.pdfProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
+    deleteRunFiles(run_);
+    ui::message(std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".", "Check Printing",
+                ui::Icon::Information);
+    if (done.lienWaiverVendors &&
+        ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)
+      ui::message("The lien waivers of this run are kept; printing them is not available yet.", "Print Lien Waivers",
+                  ui::Icon::Information);
+    available_.clear();
+    close(ui::RequestCompleted);
+  }
+
+  void alignment() {
+    updateAll();
+    run_.CheckingAccount = account_;
+    run_.CheckDate = checkDate_;
+    told(PRINTALIGNMENTAPCHECK(run_, output(false), standardDialogs()));
+    if (ui::message("Do you wish to increase the Next Available Check Number by 1?", "Increase Check Number?", ui::Icon::Question,
+                    "&Yes|&No", 2) == 1)
+      ++firstCheck_;
+    win.displayAll();
+  }
+
+  CheckRunState& run_;
+  PostingProtocol& lock_;
+  std::vector<PayEntry> available_;
+  std::vector<NegativeCheck> negative_;
+  std::vector<HandPayment> handRows_;
+  PayEntry buf1_, buf2_;
+  HandPayment handBuf_;
+  ui::VectorSource<PayEntry> src1_{available_, buf1_}, src2_{run_.PayQueue, buf2_};
+  ui::VectorSource<HandPayment> handSrc_{handRows_, handBuf_};
+  std::unique_ptr<ui::Browse> list1_, list2_, hands_;
+  int32_t offsetDate_ = 0, checkDate_ = 0;
+  uint16_t postingFP_ = 0;
+  bool byJob_ = false, bySub_ = false, includeJobInfo_ = true, selectVendor_ = false, includeEft_ = false;
+  int vendorSort_ = 1;
+  std::string account_;
+  int64_t firstCheck_ = 0, voucherNumber_ = 0;
+};
+
+}  // namespace
+
+void CheckOptions() {
+  // The company's posting lock for as long as the window is open: no other station groups,
+  // prints or posts while this run is prepared.
+  Messages prompts;
+  PostingProtocol lock(PostOperation::CheckRun, prompts);
+  if (!lock.begin()) return;
+  CheckPrinting w(lock);
+  w.Run();
+  lock.end();
+}
+
+}  // namespace twkap::checks
+
+TWKAP_EXPORT("&Checks", 10, "&Print Checks", twkap::checks::CheckOptions);

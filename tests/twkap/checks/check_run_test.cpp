@@ -1,0 +1,539 @@
+// The check run's rules: grouping payments into checks, the print records with their stub lines
+// and continuation lines, numbering, the face texts, and the completion that posts a run in one
+// transaction (or changes nothing).
+#include <sys/wait.h>
+
+#include <map>
+
+#include "fixture.h"
+#include "rt/datetime.h"
+
+namespace checks_test {
+namespace {
+
+class Checks : public CheckCompany {
+ public:
+  // A pending payment row written as payment selection leaves it.
+  uint32_t payment(uint32_t invoice, long long amount, uint8_t kind = 0, uint32_t coPayee = 0, const char* job = "",
+                   long long retention = 0) {
+    APInvPmtRecord p;
+    p.RecordID = nextPay_++;
+    p.InvoiceID = invoice;
+    p.AmountPaid = cents(amount);
+    p.RetentionPaid = cents(retention);
+    p.HandCheck = kind;
+    p.CoPayee = coPayee;
+    p.JobID = job;
+    put("APInvPmt", p);
+    return p.RecordID;
+  }
+  uint32_t invoice(uint32_t vendor, const char* type = "T", const char* job = "", const char* cost = "", uint32_t remitTo = 0,
+                   long long amount = 10000) {
+    uint32_t id = posted({.type = type, .vendor = vendor}, {{amount, job}});
+    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [&](APInvRecord& i) {
+      i.JobID = job;
+      i.CostCode = cost;
+      i.RemitTo = remitTo;
+    });
+    return id;
+  }
+  void remitTo(uint32_t id, uint32_t vendor, const char* name = "Remit Office") {
+    ARShipToRecord s;
+    s.RecordID = id;
+    s.VendorID = vendor;
+    s.Name = name;
+    s.Address1 = "PO Box 9";
+    s.City = "Quarry";
+    s.State = "ON";
+    s.Zip = "K0K 1A0";
+    put("ARShipTo", s);
+  }
+
+ private:
+  uint32_t nextPay_ = 9000;
+};
+
+TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
+  struct Case {
+    const char* name;
+    GroupOptions options;
+    std::function<void(Checks&)> make;
+    std::vector<long long> amounts;   // the proposed checks' amounts in list order
+    size_t negative = 0;
+  };
+  const Case cases[] = {
+      {"one vendor, two invoices", {}, [](Checks& c) {
+         c.payment(c.invoice(1), 10000);
+         c.payment(c.invoice(1), 2500);
+       }, {12500}},
+      {"two vendors", {}, [](Checks& c) {
+         c.payment(c.invoice(1), 10000);
+         c.payment(c.invoice(2), 2500);
+       }, {10000, 2500}},
+      {"a check and an EFT payment of one vendor: the check first", {}, [](Checks& c) {
+         c.payment(c.invoice(1), 7000, 3);
+         c.payment(c.invoice(1), 3000, 0);
+       }, {3000, 7000}},
+      {"another co-payee is another check", {}, [](Checks& c) {
+         c.payment(c.invoice(1), 1000, 0, 2);
+         c.payment(c.invoice(1), 2000, 0, 0);
+       }, {2000, 1000}},
+      {"another remit-to address is another check", {}, [](Checks& c) {
+         c.remitTo(70, 1);
+         c.payment(c.invoice(1, "T", "", "", 70), 1000);
+         c.payment(c.invoice(1), 2000);
+       }, {1000, 2000}},
+      {"a remit-to address of another vendor is cleared", {}, [](Checks& c) {
+         c.remitTo(71, 2);
+         c.payment(c.invoice(1, "T", "", "", 71), 1000);
+         c.payment(c.invoice(1), 2000);
+       }, {3000}},
+      {"trade and subcontract share a check without the summary", {}, [](Checks& c) {
+         c.payment(c.invoice(1, "T", "J1"), 1000, 0, 0, "J1");
+         c.payment(c.invoice(1, "S", "J1", "100M"), 2000, 0, 0, "J1");
+       }, {3000}},
+      {"with the summary they do not", {.bySub = true}, [](Checks& c) {
+         c.payment(c.invoice(1, "T", "J1"), 1000, 0, 0, "J1");
+         c.payment(c.invoice(1, "S", "J1", "100M"), 2000, 0, 0, "J1");
+       }, {1000, 2000}},
+      {"two subcontracts of one job are two checks with the summary", {.bySub = true}, [](Checks& c) {
+         c.payment(c.invoice(1, "S", "J1", "100M"), 1000, 0, 0, "J1");
+         c.payment(c.invoice(1, "S", "J1", "200M"), 2000, 0, 0, "J1");
+         c.payment(c.invoice(1, "R", "J1", "200M"), 500, 0, 0, "J1");
+       }, {1000, 2500}},
+      {"separate checks by job", {.byJob = true}, [](Checks& c) {
+         c.payment(c.invoice(1, "T", "J1"), 1000, 0, 0, "J1");
+         c.payment(c.invoice(1, "T", "J2"), 2000, 0, 0, "J2");
+         c.payment(c.invoice(1, "T", "J1"), 300, 0, 0, "J1");
+       }, {1300, 2000}},
+      {"a separate-checks vendor gets one check per invoice", {}, [](Checks& c) {
+         c.vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 1; });
+         uint32_t a = c.invoice(3);
+         c.payment(a, 1000);
+         c.payment(a, 500);
+         c.payment(c.invoice(3), 2000);
+         c.payment(c.invoice(3), 3000);
+       }, {1500, 2000, 3000}},
+      {"a check below zero is set aside; zero stays", {}, [](Checks& c) {
+         c.payment(c.invoice(1), -2500);
+         c.payment(c.invoice(2), 0);
+       }, {0}, 1},
+      {"hand payments are not grouped", {}, [](Checks& c) {
+         c.payment(c.invoice(1), 1000, 1);
+         c.update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord& p) { return p.HandCheck == 1; },
+                                  [](APInvPmtRecord& p) { p.CheckNo = "4711"; });
+         c.payment(c.invoice(1), 2000);
+       }, {2000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv", "ARShipTo"}) db_.RemoveFile(f);
+    vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 0; });
+    c.make(*this);
+    Grouping g = groupPaymentsIntoChecks(c.options);
+    EXPECT_TRUE(g.problems.empty());
+    std::vector<long long> got;
+    long long total = 0;
+    for (const auto& e : g.available) {
+      got.push_back(money(e.amount));
+      total += money(e.amount);
+    }
+    std::sort(got.begin(), got.end());
+    std::vector<long long> want = c.amounts;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(money(g.total), total);
+    EXPECT_EQ(g.negative.size(), c.negative);
+    // Every grouped payment carries the group of its check, and only those.
+    std::map<int32_t, long long> byGroup;
+    for (const auto& p : payments())
+      if (p.Posted >= 11) byGroup[p.Posted] += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
+    for (const auto& e : g.available) EXPECT_EQ(byGroup[e.group], money(e.amount));
+  }
+}
+
+TEST_F(Checks, PrintedChecksComeFirstAndGroupsStartAgainAt11) {
+  payment(invoice(1), 1000, 3);
+  payment(invoice(2), 1000, 0);
+  Grouping first = groupPaymentsIntoChecks({});
+  ASSERT_EQ(first.available.size(), 2u);
+  EXPECT_EQ(first.available[0].eft, 0);
+  EXPECT_EQ(first.available[1].eft, 3);
+  // Marks a run left (a printed group 2, a group 14) are released and grouped again from 11.
+  update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord&) { return true; }, [](APInvPmtRecord& p) { p.Posted = p.HandCheck ? 2 : 14; });
+  Grouping again = groupPaymentsIntoChecks({});
+  std::set<int32_t> groups;
+  for (const auto& e : again.available) groups.insert(e.group);
+  EXPECT_EQ(groups, (std::set<int32_t>{11, 12}));
+}
+
+TEST_F(Checks, PrepaidInvoicesWithoutRetentionAreNotGrouped) {
+  uint32_t id = invoice(1);
+  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.PrePaid = 1; });
+  payment(id, 1000);
+  EXPECT_TRUE(groupPaymentsIntoChecks({}).available.empty());
+  EXPECT_EQ(payments()[0].Posted, 0);
+}
+
+TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
+  for (int k = 0; k < 20; ++k) payment(invoice(1), 100 + k);
+  CheckRunState& run = prepared();
+  run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  long long sum = 0;
+  for (int n = 1; n <= kStubSlots; ++n) {
+    EXPECT_FALSE(stubSlot(r, n).invoiceNo.empty()) << n;
+    sum += money(stubSlot(r, n).netAmount);
+  }
+  ASSERT_EQ(run.ContinuationQueue.size(), 5u);   // lines 16 to 20
+  EXPECT_EQ(run.ContinuationQueue[0].checkNo, "1001");
+  for (size_t k = 1; k < 5; ++k) EXPECT_EQ(run.ContinuationQueue[k].checkNo, "");
+  // The check amount is every line's net, the continued ones included.
+  long long all = 0;
+  for (int k = 0; k < 20; ++k) all += 100 + k;
+  EXPECT_EQ(money(r.TotalNetAmount.value()), all);
+  EXPECT_LT(sum, all);
+  EXPECT_EQ(money(run.PayQueue[0].amount), all);
+  // Building the pass again (a copy, a reprint) adds no line twice.
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  EXPECT_EQ(run.ContinuationQueue.size(), 5u + 1u - 1u);
+}
+
+TEST_F(Checks, SixteenLinesOnAStubOfFifteenContinueOneLine) {
+  for (int k = 0; k < 16; ++k) payment(invoice(1), 100);
+  CheckRunState& run = prepared();
+  run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.ContinuationQueue.size(), 1u);
+  EXPECT_FALSE(stubSlot(run.PrintRecords[0], 16).invoiceNo.empty());
+  EXPECT_TRUE(stubSlot(run.PrintRecords[0], 17).invoiceNo.empty());
+}
+
+TEST_F(Checks, NumbersCopiesAndVouchers) {
+  payment(invoice(1), 1000, 0);
+  payment(invoice(2), 2000, 3);
+  CheckRunState& run = prepared();
+  run.PrintPass = "Checks";
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  EXPECT_EQ(run.PrintRecords[0].CheckNumber.str(), "1001");
+  EXPECT_EQ(run.PrintRecords[0].LongCheckNumber.str(), "001001");
+  EXPECT_EQ(run.PrintRecords[0].MICRLine.str(), "C001001C A021000021A55501234C");
+  run.PrintPass = "Vouchers";
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  EXPECT_EQ(run.PrintRecords[0].CheckNumber.str(), "EFT1002");
+  EXPECT_EQ(run.PrintRecords[0].LongCheckNumber.str(), "EFT1002");
+  EXPECT_EQ(run.PrintRecords[0].AmountInWords.str(), kVoucherWords);
+  EXPECT_EQ(run.FirstCheck, 1003);
+  // Three copies, not collated: three records of one number, the counter moves by one.
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckCopies = 3; });
+  CheckRunState& again = prepared();
+  again.PrintPass = "Checks";
+  ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
+  ASSERT_EQ(again.PrintRecords.size(), 3u);
+  for (const auto& r : again.PrintRecords) EXPECT_EQ(r.CheckNumber.str(), "1001");
+  EXPECT_EQ(again.FirstCheck, 1002);
+}
+
+TEST_F(Checks, FaceTexts) {
+  vendor(1, [](APVendorRecord& v) {
+    v.VendorName = "Smith;John";
+    v.Address = "12 Main St";
+    v.City = "Quarry";
+    v.State = "ON";
+    v.Zip = "K0K 1A0";
+    v.CustomerAccount = "A-77";
+    v.AccountOnCheck = 1;
+    v.LiabFile = 1;
+    v.LiabExpire = kToday + 14;
+    v.WCompFile = 1;
+    v.WCompExpire = kToday;
+    v.AutoFile = 1;
+    v.AutoExpire = kToday + 5;
+    v.ExpirationsOnStub = 1;
+  });
+  payment(invoice(1), 98000, 0, 2);
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(r.VendorPrintName.str(), "John Smith");
+  EXPECT_EQ(r.VendorName.str(), "(1) John Smith AND Vendor 2");
+  EXPECT_EQ(r.Address1.str(), "AND TO: Vendor 2");
+  EXPECT_EQ(r.Address2.str(), "12 Main St");
+  EXPECT_EQ(r.Address3.str(), "Quarry, ON K0K 1A0");
+  EXPECT_EQ(r.AccountStringCheckFace.str(), "Account: A-77");
+  EXPECT_EQ(r.BankLine1.str(), "First Quarry Bank");   // gaps closed
+  EXPECT_EQ(r.BankLine2.str(), "Quarry, ON  K0K 1A0");
+  EXPECT_EQ(r.Expiration1.str(), "Workers Comp Insurance Certificate Expired: 06/15/26");
+  EXPECT_EQ(r.Expiration2.str(), "Liability Insurance Certificate Expires: 06/29/26");
+  EXPECT_EQ(r.AmountInWords.str(), "Nine Hundred Eighty and No/100 Dollars");
+}
+
+TEST_F(Checks, AmountInWords) {
+  struct Case {
+    const char* amount;
+    const char* language;
+    const char* words;
+  } cases[] = {
+      {"1234.56", "English", "One Thousand Two Hundred Thirty Four and 56/100 Dollars"},
+      {"1234.56", "French", "Mille deux cent trente-quatre et 56/100 dollars"},
+      {"71.00", "French", "Soixante et onze et 00/100 dollars"},
+      {"80.05", "French", "Quatre-vingts et 05/100 dollars"},
+      {"200000.00", "French", "Deux cent mille et 00/100 dollars"},
+      {"2000000.99", "French", "Deux millions et 99/100 dollars"},
+      {"0.45", "French", "Zéro et 45/100 dollars"},
+      {"21.00", "French", "Vingt et un et 00/100 dollars"},
+      {"99.00", "French", "Quatre-vingt-dix-neuf et 00/100 dollars"},
+      {"12.00", "German", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(amountInWordsByLanguage(*rt::Decimal::parse(c.amount), c.language, false), c.words) << c.amount << " " << c.language;
+}
+
+TEST_F(Checks, SubcontractStubAndSummary) {
+  JCCostRecord c;
+  c.RecordID = "J1-200M";
+  c.JobID = "J1";
+  c.EntryMask = "200M";
+  c.CostCode = "200M";
+  c.Description = "Framing";
+  c.OriginalBudget = cents(100000);
+  c.CurrentBudget = cents(120000);
+  put("JCCost", c);
+  uint32_t id = invoice(1, "S", "J1", "200M", 0, 50000);
+  payment(id, 30000, 0, 0, "J1");
+  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.PendingPayments = cents(30000); });
+  CheckRunState& run = prepared({.bySub = true});
+  run.SubStubLines = 6;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(r.Type.str(), "S");
+  EXPECT_EQ(r.CostCodeDescription.str(), "Framing (200M)");
+  EXPECT_EQ(money(r.ChangeOrders.value()), 20000);
+  EXPECT_EQ(money(r.PaymentSummary.value()), 30000);
+  EXPECT_EQ(money(r.RemainderAmount.value()), 120000 - 30000);
+  EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
+}
+
+TEST_F(Checks, AlignmentSample) {
+  CheckRunState run;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Alignment).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  const auto& r = run.PrintRecords[0];
+  EXPECT_EQ(r.Type.str(), "A");
+  EXPECT_EQ(r.LongCheckNumber.str(), "099999");
+  EXPECT_EQ(r.MICRLine.str(), "C099999C A123456780A9999999C");
+  EXPECT_EQ(stubSlot(r, 1).date, kToday - 6);
+  EXPECT_EQ(stubSlot(r, 6).date, kToday - 1);
+  EXPECT_EQ(money(r.TotalNetAmount.value()), 59999994);
+}
+
+// ---- the run's completion --------------------------------------------------------------------------
+
+TEST_F(Checks, APostedRunPaysEachCheckOnceAndBalances) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 1}, {{10000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  CheckRunState& run = prepared();
+  for (const char* pass : {"Checks", "Vouchers"}) {
+    run.PrintPass = pass;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    for (const auto& r : run.PrintRecords) {
+      long long lines = 0;
+      for (int n = 1; n <= kStubSlots; ++n) lines += money(stubSlot(r, n).netAmount);
+      EXPECT_EQ(lines, money(r.TotalNetAmount.value())) << r.CheckNumber.str();
+    }
+  }
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  ASSERT_TRUE(done.posted) << done.problem;
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+  std::map<std::string, long long> byCheck;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    EXPECT_EQ(p.CheckingAccount.str(), "1000");
+    byCheck[p.CheckNo.str()] += money(p.AmountPaid.value());
+  }
+  EXPECT_EQ(byCheck, (std::map<std::string, long long>{{"1001", 50000}, {"1002", 25000}, {"EFT1003", 7000}}));
+  EXPECT_EQ(nextCheckNumber(), 1004);
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 3);
+}
+
+TEST_F(Checks, ARefusedRunLeavesEveryPaymentAsItWas) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const auto before = payments();
+  const Counts counts = Counts::now();
+  // Another payment of the account already carries check 1002.
+  APInvPmtRecord used;
+  used.RecordID = 99999;
+  used.InvoiceID = 1;
+  used.CheckNo = "1002";
+  used.CheckingAccount = "1000";
+  used.Posted = 1;
+  put("APInvPmt", used);
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  EXPECT_FALSE(done.posted);
+  EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
+  auto after = payments();
+  after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t k = 0; k < before.size(); ++k) {
+    EXPECT_EQ(after[k].Posted, before[k].Posted);
+    EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
+  }
+  EXPECT_EQ(count<GLTransRecord>("GLTrans"), counts.journal);
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+  EXPECT_EQ(nextCheckNumber(), 1001);
+}
+
+TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {
+  selected({.vendor = 1}, {{40000}});
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  // A payment joins the check's group after it printed.
+  payment(invoice(1), 500);
+  update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord& p) { return p.Posted == 0; },
+                         [&](APInvPmtRecord& p) { p.Posted = run.PayQueue[0].group; });
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  EXPECT_FALSE(done.posted);
+  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
+}
+
+TEST_F(Checks, ARangeReprintKeepsTheGoodChecksAndRenumbersTheRest) {
+  std::vector<PayEntry> printed;
+  for (int n = 1001; n <= 1010; ++n) {
+    PayEntry e;
+    e.checkNo = std::to_string(n);
+    e.group = n;
+    printed.push_back(e);
+  }
+  std::reverse(printed.begin(), printed.end());
+  ReprintSplit s = reprintRange(printed, 1005);
+  ASSERT_EQ(s.good.size(), 5u);
+  ASSERT_EQ(s.again.size(), 5u);
+  EXPECT_EQ(s.good.front().checkNo, "1001");
+  EXPECT_EQ(s.again.front().group, 1006);
+  for (const auto& e : s.again) EXPECT_EQ(e.checkNo, "");
+}
+
+TEST_F(Checks, ReprintedChecksSkipTheSpoiledForms) {
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);   // 1001, 1002, 1003
+  ReprintSplit s = reprintRange(run.PayQueue, 1001);          // 1002 and 1003 spoiled
+  run.PayQueue = s.again;
+  run.FirstCheck = 1010;                                      // the next blank form
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);   // 1010, 1011
+  std::vector<PayEntry> printed = s.good;
+  printed.insert(printed.end(), run.PayQueue.begin(), run.PayQueue.end());
+  RunCompletion done = completeCheckRun(run, printed, false);
+  ASSERT_TRUE(done.posted) << done.problem;
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) numbers.insert(p.CheckNo.str());
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
+  EXPECT_EQ(nextCheckNumber(), 1012);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  // An older waiver of another check with the same job.
+  APLienRecord old;
+  old.RecordID = 1;
+  old.VendorID = 1;
+  old.CheckNumber = "1001";
+  old.JobID = "J1";
+  old.Amount = cents(111);
+  old.CurrentRun = 1;
+  put("APLien", old);
+  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  ASSERT_TRUE(done.posted) << done.problem;
+  EXPECT_TRUE(done.lienWaiverVendors);
+  std::map<std::string, long long> byJob;
+  for (const auto& l : all<APLienRecord>("APLien")) {
+    if (l.RecordID == 1) {
+      EXPECT_EQ(l.CurrentRun, 0);
+      EXPECT_EQ(money(l.Amount.value()), 111);
+      continue;
+    }
+    EXPECT_EQ(l.CurrentRun, 1);
+    byJob[l.JobID.str()] += money(l.Amount.value());
+  }
+  EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}}));
+}
+
+// ---- two workstations ----------------------------------------------------------------------------
+
+TEST_F(Checks, TwoWorkstationsRunningChecksNeverShareANumberOrAPayment) {
+  const std::vector<std::string> jobs = {"J1", "J2", "J3", "J4", "J5", "J6", "J7", "J8"};
+  for (uint32_t k = 0; k < jobs.size(); ++k) selected({.vendor = 1 + k % 3}, {{1000 + k, jobs[k].c_str()}});
+  openingBalances();
+  const std::string file = path();
+  std::vector<pid_t> kids;
+  for (int w = 0; w < 2; ++w) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      db::Database own;
+      if (own.Open(file) != db::Level::Benign) ::_exit(10);
+      db::Database::setCurrent(&own);
+      rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
+      UserID = w ? "BOB" : "ANN";
+      for (int tries = 0; tries < 1000; ++tries) {
+        Recorder quiet;
+        PostingProtocol lock(PostOperation::CheckRun, quiet);
+        if (!lock.begin()) {
+          ::usleep(20000);
+          continue;
+        }
+        CheckRunState run;
+        Grouping g = groupPaymentsIntoChecks({.byJob = true});
+        if (g.available.empty()) break;
+        // One check per run, numbered from the account's next number.
+        run.PayQueue = {g.available.front()};
+        run.CheckingAccount = "1000";
+        run.CheckDate = kToday;
+        run.CheckOrder = "N";
+        run.PrintPass = "All";
+        run.FirstCheck = nextCheckNumber();
+        if (!CREATEAPCPRINT(run, BuildMode::CheckRun).ok) ::_exit(11);
+        RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+        if (!done.posted) ::_exit(12);
+        lock.end();
+
+      }
+      own.Close();
+      ::_exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t k : kids) {
+    int status = 0;
+    ::waitpid(k, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::map<std::string, std::set<uint32_t>> vendorsOfNumber;
+  int postedPays = 0;
+  for (const auto& p : payments()) {
+    if (p.Posted != 1) continue;
+    ++postedPays;
+    vendorsOfNumber[p.CheckNo.str()].insert(PayCompany::stored(p.InvoiceID).VendorID);
+  }
+  EXPECT_EQ(vendorsOfNumber.size(), jobs.size());   // one check per job, each its own run
+  for (const auto& [number, vendors] : vendorsOfNumber) EXPECT_EQ(vendors.size(), 1u) << number;
+  EXPECT_GT(postedPays, 0);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+}  // namespace
+}  // namespace checks_test

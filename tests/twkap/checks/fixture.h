@@ -1,0 +1,113 @@
+// A company with posted invoices selected for payment, ready for a check run: the payment
+// company, a checking account 1000 with its bank record and next check number 1001.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "../payments/fixture.h"
+#include "twkap/checks/check_build.h"
+#include "twkap/checks/check_run.h"
+
+namespace checks_test {
+
+using namespace payments_test;
+using namespace twkap::checks;
+
+class CheckCompany : public PayCompany {
+ protected:
+  void SetUp() override {
+    PayCompany::SetUp();
+    update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; }, [](GLMasterRecord& g) {
+      g.NextCheckNumber = rt::Decimal(1001);
+      g.NextVoucherNumber = rt::Decimal(5001);
+    });
+    update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) {
+      b.BankLine1 = "";
+      b.BankLine2 = "First Quarry Bank";
+      b.BankLine3 = "";
+      b.BankLine4 = "Quarry, ON  K0K 1A0";
+      b.BankAccount = "55501234";
+      b.CheckFormat = "";
+    });
+    CheckRun() = CheckRunState{};
+  }
+
+ public:
+  template <class R>
+  void update(const char* file, const std::function<bool(R&)>& which, const std::function<void(R&)>& change) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.Open();
+    a.SetFile();
+    std::vector<std::pair<R, int64_t>> rows;
+    while (a.TryNext() == db::Level::Benign) {
+      R r = b.rec();
+      if (which(r)) {
+        change(b);
+        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
+      }
+    }
+  }
+  // A posted invoice selected for payment by `kind`; answers its id.
+  uint32_t selected(const Spec& s, const std::vector<Line>& lines, uint8_t kind = pay::CheckRun) {
+    const uint32_t id = posted(s, lines);
+    pay::PayValues values;
+    values.kind = kind;
+    script.answers = {1};
+    pay::Selected r = pay::selectInvoice(script, id, values);
+    EXPECT_TRUE(r.done) << r.problem;
+    return id;
+  }
+  // A run state ready to print everything the grouping proposes.
+  CheckRunState& prepared(const GroupOptions& o = {}) {
+    CheckRunState& run = CheckRun();
+    run = CheckRunState{};
+    Grouping g = groupPaymentsIntoChecks(o);
+    EXPECT_TRUE(g.problems.empty());
+    run.PayQueue = g.available;
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.FirstCheck = 1001;
+    run.CheckOrder = "N";
+    run.SeparateChecksBySub = o.bySub;
+    run.SeparateChecksByJob = o.byJob;
+    run.PrintPass = "All";
+    return run;
+  }
+  static int64_t nextCheckNumber() {
+    for (const auto& g : all<GLMasterRecord>("GLMaster"))
+      if (g.Account.str() == "1000") return int64_t(g.NextCheckNumber.raw() / 1);
+    return 0;
+  }
+  // Opening balances that agree with the open invoices (vendors and the payables account), so that
+  // the ledger invariants hold before a run and must hold after it.
+  void openingBalances() {
+    std::map<uint32_t, long long> open;
+    long long total = 0;
+    for (const auto& i : all<APInvRecord>("APInv")) {
+      open[i.VendorID] += openCents(i);
+      total += openCents(i);
+    }
+    update<APVendorRecord>("APVendor", [](APVendorRecord&) { return true; },
+                           [&](APVendorRecord& v) { v.CurrentBalance = cents(open[v.VendorID]); });
+    GLTransRecord credit;
+    credit.RecordID = 1;
+    credit.JournalNo = 1;
+    credit.Account = "2000";
+    credit.Amount = cents(total);
+    credit.DebitCredit = "C";
+    put("GLTrans", credit);
+    GLTransRecord debit = credit;
+    debit.RecordID = 2;
+    debit.Account = "6000";
+    debit.DebitCredit = "D";
+    put("GLTrans", debit);
+    for (const auto& p : ledgerProblems()) ADD_FAILURE() << "before the run: " << p;
+  }
+  static std::vector<APInvPmtRecord> payments() { return all<APInvPmtRecord>("APInvPmt"); }
+};
+
+inline long long money(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
+
+}  // namespace checks_test

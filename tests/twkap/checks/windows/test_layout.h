@@ -1,0 +1,90 @@
+// A small check layout for the tests: one page per print record carrying the check's number,
+// payee and amount as text, written to the pass PDF through the report layer; and a continuation
+// sheet that gives every check's continuation lines a page of their own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report/output.h"
+#include "report/pagefile.h"
+#include "rt/picture.h"
+#include "twkap/checks/windows/check_layouts.h"
+
+namespace checks_test {
+
+using namespace twkap::checks;
+
+inline std::string pageFolder() {
+  auto d = std::filesystem::temp_directory_path() / ("twk-check-pages-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+inline CheckLayoutResult writePages(const std::vector<std::vector<std::string>>& pages, const std::string& pdf) {
+  std::vector<std::string> files;
+  const std::string dir = pageFolder();
+  int n = 0;
+  for (const auto& lines : pages) {
+    report::PageWriter w(8500, 7000, ++n);
+    uint16_t f = w.font({"Arial", 1000, 0});
+    int y = 300;
+    for (const auto& l : lines) {
+      report::Record r;
+      r.kind = report::RecordKind::Text;
+      r.x = 300;
+      r.y = y;
+      r.w = 7000;
+      r.h = 200;
+      r.font = f;
+      r.text = l;
+      w.add(r);
+      y += 250;
+    }
+    files.push_back(dir + "/page" + std::to_string(n) + ".twp");
+    w.save(files.back(), false);
+  }
+  CheckLayoutResult res;
+  report::writePdf(files, pdf);
+  for (const auto& p : files) std::filesystem::remove(p);
+  res.pages = int(pages.size());
+  return res;
+}
+
+inline CheckLayoutResult testLayout(const CheckLayoutCall& call) {
+  std::vector<std::vector<std::string>> pages;
+  for (const auto& r : call.run.PrintRecords)
+    pages.push_back({(call.run.PrintPass == "Vouchers" ? "Voucher " : "Check ") + r.CheckNumber.str(), r.VendorPrintName.str(),
+                     "Amount " + rt::Picture("@n-15.2").format(r.TotalNetAmount.value())});
+  return writePages(pages, call.pdfFile);
+}
+
+inline CheckLayoutResult testContinuation(const CheckLayoutCall& call) {
+  std::vector<std::vector<std::string>> pages;
+  auto& run = call.run;
+  run.ContinuationPageQueue.clear();
+  for (const auto& l : run.ContinuationQueue) {
+    if (!l.checkNo.empty()) {
+      pages.push_back({"Continued from " + l.type + " " + l.checkNo});
+      run.ContinuationPageQueue.push_back({l.checkNo, uint16_t(pages.size()), l.type});
+    }
+    pages.back().push_back(l.invoiceNo + " " + l.description);
+  }
+  return writePages(pages, call.pdfFile);
+}
+
+// Registers the test layouts for the life of a test.
+struct TestLayouts {
+  explicit TestLayouts(const std::string& name = "PrintAP9020") : name_(name) {
+    registerCheckLayout(name_, testLayout);
+    registerCheckLayout("PrintAPCheckContinuation", testContinuation);
+  }
+  ~TestLayouts() {
+    unregisterCheckLayout(name_);
+    unregisterCheckLayout("PrintAPCheckContinuation");
+  }
+  std::string name_;
+};
+
+}  // namespace checks_test
