@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 
@@ -386,6 +387,33 @@ bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName) {
   net.acc.Open();
   plg.buf.Users = uint8_t(std::min<long>(255, std::max<long>(0, long(net.acc.Records()))));
   return ok(plg.acc.TryInsert());
+}
+
+std::optional<std::string> checkNumberAfter(const std::string& checkNo, const std::string& account) {
+  const std::string n = clip(checkNo);
+  if (n.empty() || n.size() > 15 || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const rt::Decimal next = *rt::Decimal::parse(n) + rt::Decimal(1);
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = clip(account);
+  if (!ok(g.acc.TryFetch(GLMasterRecord::KeyAccount)) || g.buf.NextCheckNumber.value() >= next) return std::nullopt;
+  return next.toString();
+}
+
+bool rememberNextCheckNumber(const std::string& account, const std::string& next) {
+  const auto n = rt::Decimal::parse(next);
+  if (!n) return false;
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  WorkUnit unit({g.acc});
+  g.buf.clear();
+  g.buf.Account = clip(account);
+  if (!unit.ok() || !ok(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return false;
+  if (g.buf.NextCheckNumber.value() >= *n) return true;   // another user moved it on meanwhile
+  g.buf.NextCheckNumber = *n;
+  return ok(g.acc.TryUpdate()) && unit.commit();
 }
 
 }  // namespace twkap::invoices

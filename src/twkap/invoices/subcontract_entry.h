@@ -120,5 +120,10 @@ rt::Decimal amountPaidAtEntry(const APInvBRecord& inv);
 // The posting-log row of an instant check ("InstantCheck(AP)  Amount: ...").
 std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vendorName);
 bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName);
+// The number after a hand check's number, when the number is all digits and the account's next
+// check number is not already past it; nullopt otherwise (nothing to remember).
+std::optional<std::string> checkNumberAfter(const std::string& checkNo, const std::string& account);
+// The account's next check number set to `next`; false when the account could not be written.
+bool rememberNextCheckNumber(const std::string& account, const std::string& next);
 
 }  // namespace twkap::invoices

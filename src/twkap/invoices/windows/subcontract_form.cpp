@@ -12,6 +12,8 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
@@ -1202,12 +1204,54 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
                                    ui::Icon::Question, "&1 Copy|&2 Copies|&3 Copies|&Alignment|&Cancel");
     if (copies == 5 || copies == 0) return;
     if (copies == 4) return notAvailableYet("Alignment checks");
-    if (ui::message("Would you like the check stub to include a|Subcontract Summary?", "Include Subcontract Summary",
-                    ui::Icon::Question, "&Yes|&No|&Cancel") == 3)
+    const int summary = ui::message("Would you like the check stub to include a|Subcontract Summary?",
+                                    "Include Subcontract Summary", ui::Icon::Question, "&Yes|&No|&Cancel");
+    if (summary == 3 || summary == 0) return;
+    // A printed check always has its invoice in the batch: the invoice is stored first, with every
+    // check of OK, and the form stays open on it.
+    if (!save()) return;
+    request = ui::ChangeRecord;
+    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
+    InvoiceMOD().PaperCode = 'C';
+    SwapPaperWindowAP();
+    const std::string problem = printInstant(account, copies, summary == 1);
+    InvoiceMOD().PaperCode = 'P';
+    SwapPaperWindowAP();
+    if (!problem.empty()) {
+      ui::message(problem, "Print Check?", ui::Icon::Exclamation);
       return;
-    // the check is printed by the check run's printing, which is not part of this module yet: nothing
-    // is stored or counted for a check that was not printed
-    notAvailableYet("Printing instant checks");
+    }
+    e_.inv.InstantChecksPrinted = uint8_t(printed + 1);
+    storeSubcontractEntry(prompts_, e_, b_, sys_, std::nullopt);
+    if (!logInstantCheck(e_.inv, localVendorName_)) prompts_.tell(errorTail(" Inserting PostLog"), "");
+    if (const auto next = checkNumberAfter(e_.inv.CheckNo.str(), account);
+        next && ui::message("Do you want the system to remember that " + *next + "|is the next available Accounts Payable "
+                            "check number?",
+                            "Remember Check Number?", ui::Icon::Question, "&Yes|&No") == 1 &&
+        !rememberNextCheckNumber(account, *next))
+      prompts_.tell(errorTail(" Saving GLMaster"), "");
+    if (APVendorRecord v; readVendor(e_.inv.VendorID, v) && v.PrintLienWaiver && !rt::clip(e_.inv.JobID.str()).empty())
+      notAvailableYet("Lien waivers");
+    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" + std::to_string(e_.inv.InvoiceID) + ")");
+    win.displayAll();
+  }
+
+  // The stored invoice's check, `copies` times, through the account's layout (with the subcontract
+  // summary on the stub when asked); its kept copies go to the check history. "" when printed.
+  std::string printInstant(const std::string& account, int copies, bool summary) {
+    checks::CheckRunState run;   // a run of its own: an open check run of this thread is not disturbed
+    run.CheckingAccount = account;
+    run.CheckDate = rt::today();
+    run.SeparateChecksBySub = summary;
+    std::string problem;
+    for (int c = 0; c < std::max(copies, 1) && problem.empty(); ++c) {
+      const checks::DispatchResult r = checks::PRINTAPCHECKS(run, checks::BuildMode::Instant, e_.inv.InvoiceID,
+                                                             PreviewChecks ? checks::Output::Preview : checks::Output::Printer, {});
+      if (!r.completed) problem = r.cancelled ? "The instant check was cancelled." : r.problem;
+    }
+    if (problem.empty() && !checks::keepHistory(run)) problem = "The kept copy of the instant check could not be written.";
+    checks::deleteRunFiles(run);
+    return problem;
   }
 
   // ---- attachments and notes, kept in the entry until the invoice is saved --------------------------
@@ -1308,35 +1352,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCancelled);
       return;
     }
-    if (!acceptAll()) return;
-    e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
-    setBackchargeAccount(e_.inv, bc_);
-    const SaveRefusal r = checkSubcontractForSave(prompts_, e_.inv, b_, batch_, sys_);
-    switch (r.field) {
-      case SubcontractField::Job: return toStep(r.wizardStep, "?APIB:JobID");
-      case SubcontractField::InvoiceNo: return toStep(r.wizardStep, "?APIB:InvoiceNo");
-      case SubcontractField::CostCode: return toStep(r.wizardStep, "?APIB:CostCode");
-      case SubcontractField::ThisInvoice: return toStep(r.wizardStep, "?ThisInvoiceAmount");
-      case SubcontractField::PayType: return toStep(r.wizardStep, "?APIB:PrePaid");
-      case SubcontractField::Stay: return;
-      case SubcontractField::None: break;
-    }
-    // the budget line's subcontractor as agreed for this contract and this vendor
-    std::optional<BudgetLineAssignment> assign;
-    if (assign_ && assign_->vendorId == e_.inv.VendorID && assign_->job == rt::clip(e_.inv.JobID.str()) &&
-        assign_->costCode == rt::clip(e_.inv.CostCode.str()))
-      assign = assign_;
-    if (!storeSubcontractEntry(prompts_, e_, b_, sys_, assign)) return;
-    saveConfirmed_ = true;
-    if (!e_.attach.empty() || !e_.detach.empty())
-      applyAttachments(e_, localVendorName_, attachmentFolder(sys_), attachmentCaptionSetting());
-    auto& m = InvoiceMOD();
-    APVendorRecord v;
-    if (request == ui::InsertRecord && m.RepeatPayType && readVendor(e_.inv.VendorID, v) && v.DefaultPayType == 0)
-      m.LastPayType = e_.inv.PrePaid;
-    m.LastInvoiceDate = e_.inv.InvoiceDate;
-    APIB = e_.inv;
-    furniture().RememberSaved();
+    if (!save()) return;
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
       prime();
       saveConfirmed_ = false;
@@ -1359,6 +1375,42 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     close(ui::RequestCompleted);
+  }
+  // Every control accepted again, the checks of OK, then the invoice stored; false when refused.
+  bool save() {
+    if (!acceptAll()) return false;
+    e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
+    setBackchargeAccount(e_.inv, bc_);
+    const SaveRefusal r = checkSubcontractForSave(prompts_, e_.inv, b_, batch_, sys_);
+    switch (r.field) {
+      case SubcontractField::Job: toStep(r.wizardStep, "?APIB:JobID"); return false;
+      case SubcontractField::InvoiceNo: toStep(r.wizardStep, "?APIB:InvoiceNo"); return false;
+      case SubcontractField::CostCode: toStep(r.wizardStep, "?APIB:CostCode"); return false;
+      case SubcontractField::ThisInvoice: toStep(r.wizardStep, "?ThisInvoiceAmount"); return false;
+      case SubcontractField::PayType: toStep(r.wizardStep, "?APIB:PrePaid"); return false;
+      case SubcontractField::Stay: return false;
+      case SubcontractField::None: break;
+    }
+    // the budget line's subcontractor as agreed for this contract and this vendor
+    std::optional<BudgetLineAssignment> assign;
+    if (assign_ && assign_->vendorId == e_.inv.VendorID && assign_->job == rt::clip(e_.inv.JobID.str()) &&
+        assign_->costCode == rt::clip(e_.inv.CostCode.str()))
+      assign = assign_;
+    if (!storeSubcontractEntry(prompts_, e_, b_, sys_, assign)) return false;
+    assign_.reset();
+    saveConfirmed_ = true;
+    if (!e_.attach.empty() || !e_.detach.empty()) {
+      applyAttachments(e_, localVendorName_, attachmentFolder(sys_), attachmentCaptionSetting());
+      reloadAttachments();
+    }
+    auto& m = InvoiceMOD();
+    APVendorRecord v;
+    if (request == ui::InsertRecord && m.RepeatPayType && readVendor(e_.inv.VendorID, v) && v.DefaultPayType == 0)
+      m.LastPayType = e_.inv.PrePaid;
+    m.LastInvoiceDate = e_.inv.InvoiceDate;
+    APIB = e_.inv;
+    furniture().RememberSaved();
+    return true;
   }
 
   TradeEntry e_;

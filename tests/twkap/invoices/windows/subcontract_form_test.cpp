@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../../checks/windows/test_layout.h"
 #include "fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -407,6 +408,68 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+}
+
+// The instant check: the invoice is stored before the check prints, the check pays the net, and the
+// posting log and the account's next check number follow.
+TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
+  GLMasterRecord g;
+  g.Account = "1000";
+  g.Description = "Operating";
+  g.NextCheckNumber = 1001;
+  put("GLMaster", g);
+  GLBankRecord bank;
+  bank.Account = "1000";
+  put("GLBank", bank);
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.SetFile();
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.CheckFormat = "9020";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> ua(u);
+    u.UserID = "ADM";
+    ASSERT_EQ(ua.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.InstantChecks = 1;
+    ASSERT_EQ(ua.Update(), db::Level::Benign);
+  }
+  std::vector<std::string> printed;
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords)
+      printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + r.Type.str());
+    return checks_test::testLayout(call);
+  });
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1000");
+    f.type("?APIB:CheckNo", "1001");
+    f.type("?ThisInvoiceAmount", "100");
+    f.type("?APIB:InvoiceNo", "IC-1");
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(1);   // with the subcontract summary
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // "Remember Check Number?"
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Remember Check Number?"));
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  EXPECT_EQ(printed, (std::vector<std::string>{"1001 90.00 S"}));
+  const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(stored.InvoiceNo.str(), "IC-1") << "the invoice of a printed check stays in the batch";
+  EXPECT_EQ(stored.InstantChecksPrinted, 1);
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster").front().NextCheckNumber.value(), rt::Decimal(1002));
+  const auto log = all<PostLogRecord>("PostLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].Text.str().find("InstantCheck(AP)  Amount: $90.00"), std::string::npos) << log[0].Text.str();
 }
 
 }  // namespace
