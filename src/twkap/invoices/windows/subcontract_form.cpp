@@ -1203,7 +1203,15 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     const int copies = ui::message("How many copies of the check would you like to print?", "Indicate Number of Copies",
                                    ui::Icon::Question, "&1 Copy|&2 Copies|&3 Copies|&Alignment|&Cancel");
     if (copies == 5 || copies == 0) return;
-    if (copies == 4) return notAvailableYet("Alignment checks");
+    if (copies == 4) {   // the alignment sample between its own paper prompts
+      checks::CheckRunState run;
+      checks::chooseCheckFormat(run, rt::clip(i.CheckingAccount.str()));
+      const checks::DispatchResult r = checks::PRINTALIGNMENTAPCHECK(
+          run, PreviewChecks ? checks::Output::Preview : checks::Output::Printer, checks::standardDialogs());
+      checks::deleteRunFiles(run);
+      if (!r.completed && !r.cancelled) ui::message(r.problem, "Print Check?", ui::Icon::Exclamation);
+      return;
+    }
     const int summary = ui::message("Would you like the check stub to include a|Subcontract Summary?",
                                     "Include Subcontract Summary", ui::Icon::Question, "&Yes|&No|&Cancel");
     if (summary == 3 || summary == 0) return;
