@@ -311,12 +311,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
               " in Batch (" + std::to_string(batch_.BatchID) + ") " + rt::clip(batch_.Description.str()));
     win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
                              (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
-    if (request == ui::ViewRecord) {
-      for (const char* g : {"?VendorGroup", "?HeaderGroup", "?BillingTab", "?BackchargeTab", "?DiscountTab", "?OK",
-                            "?INSERTIMAGE", "?DELETEIMAGE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE"})
-        win[g].disable();
-      win["?OK"].hide();
-    }
     ReportFilter = "Invoice Entry";
     const ui::Level l = ModuleWindow::Init();
     for (const char* f : {"?APIB:JobID", "?APIB:CostCode", "?APIB:ChangeOrder", "?APIB:VendorID", "?APIB:CheckingAccount",
@@ -1331,7 +1325,15 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     if (on) return showWizardStep();
     for (const char* g : {"?OK", "?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"}) win[g].enable();
     for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TotalsGroup"}) win[g].weight(400);
-    if (request == ui::ViewRecord) win["?OK"].disable();
+    lockForView();
+  }
+  // A viewed invoice is shown, not changed: its lists still browse.
+  void lockForView() {
+    if (request != ui::ViewRecord) return;
+    for (const char* g : {"?VendorGroup", "?HeaderGroup", "?BillingTab", "?BackchargeTab", "?DiscountTab", "?OK",
+                          "?INSERTIMAGE", "?DELETEIMAGE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE"})
+      win[g].disable();
+    win["?OK"].hide();
   }
   void showWizardStep() {
     const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"};
@@ -1344,6 +1346,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win["?NEXT"].disable(step_ >= kLastStep);
     win["?OK"].disable(step_ != kLastStep || request == ui::ViewRecord);
     select(step_ == 1 ? "?APIB:JobID" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?GrossAmount");
+    lockForView();
   }
   void toStep(int step, const char* field) {
     if (wizard_ && step) {

@@ -235,6 +235,8 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
 TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
   drv.onOpen("View Record in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?OK"));
+    EXPECT_TRUE(f.disabled("?HeaderGroup"));
+    EXPECT_TRUE(f.disabled("?BillingTab"));
     EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
     f.press("?Cancel");
   });
