@@ -123,7 +123,7 @@ TEST(MainWindow, MenusInTheModulesOrder) {
   host::MainWindow w("Acme Builders", "ADM");
   QStringList menus;
   for (QAction* a : w.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Invoices", "&Payments", "&Purchase Orders", "&Reports", "&Setup", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Invoices", "&Payments", "&Checks", "&Purchase Orders", "&Reports", "&Setup", "&Help"}));
   QStringList vendorItems;
   for (QAction* a : w.menuBar()->actions().at(1)->menu()->actions()) vendorItems << a->text();
   EXPECT_EQ(vendorItems, (QStringList{"&Early Vendor Item", "&Vendors"}));

@@ -1,5 +1,7 @@
 #include "twkap/checks/check_build.h"
 
+#include "twkap/checks/check_amounts.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -16,14 +18,6 @@ namespace twkap::checks {
 
 namespace {
 
-using Cents = long long;
-Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
-rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
-
-std::string clip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 std::string ltrim(std::string s) {
   size_t i = s.find_first_not_of(' ');
   return i == std::string::npos ? std::string() : s.substr(i);

@@ -1,5 +1,7 @@
 #include "twkap/checks/check_run.h"
 
+#include "twkap/checks/check_amounts.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,14 +25,6 @@ namespace twkap::checks {
 
 namespace {
 
-using Cents = long long;
-Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
-rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
-
-std::string clip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 
 }  // namespace
@@ -521,6 +515,40 @@ ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood) {
     }
   }
   return s;
+}
+
+bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const PayEntry& which) {
+  auto it = std::find_if(from.begin(), from.end(),
+                         [&](const PayEntry& e) { return e.group == which.group && e.checkNo == which.checkNo; });
+  if (it == from.end()) return false;
+  to.push_back(*it);
+  from.erase(it);
+  return true;
+}
+
+void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
+  to.insert(to.end(), from.begin(), from.end());
+  from.clear();
+}
+
+bool releaseChecks(const std::vector<PayEntry>& checks) {
+  if (checks.empty()) return true;
+  Local<APInvPmtRecord> p("APInvPmt");
+  WorkUnit unit({p.acc}, 5);
+  bool ok = unit.ok();
+  for (const auto& e : checks) {
+    std::vector<Held<APInvPmtRecord>> rows;
+    p.buf.clear();
+    p.buf.Posted = e.group;
+    p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (p.acc.TryNext() == db::Level::Benign) rows.push_back(holdRow(p.buf));
+    for (auto& h : rows) {
+      restoreRow(p.buf, h);
+      p.buf.Posted = 0;
+      ok = p.acc.TryUpdate() == db::Level::Benign && ok;
+    }
+  }
+  return unit.commit() && ok;
 }
 
 }  // namespace twkap::checks

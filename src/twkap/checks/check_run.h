@@ -95,4 +95,14 @@ ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood);
 // Check-number order of printed checks (numbers compared as numbers).
 void sortByCheckNumber(std::vector<PayEntry>& checks);
 
+// Moves the check of `which` (same group and number) from one list to the other; false when it is
+// not in `from`.
+bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const PayEntry& which);
+// Moves every check of `from` to the end of `to`.
+void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to);
+
+// The payments of these proposed checks go back to mark 0 (the window closes without printing
+// them), in one transaction; false when it could not be written.
+bool releaseChecks(const std::vector<PayEntry>& checks);
+
 }  // namespace twkap::checks

@@ -1,7 +1,10 @@
 // The check run's rules: grouping payments into checks, the print records with their stub lines
 // and continuation lines, numbering, the face texts, and the completion that posts a run in one
 // transaction (or changes nothing).
+#include <signal.h>
 #include <sys/wait.h>
+
+#include <filesystem>
 
 #include <map>
 
@@ -532,6 +535,58 @@ TEST_F(Checks, TwoWorkstationsRunningChecksNeverShareANumberOrAPayment) {
   EXPECT_EQ(vendorsOfNumber.size(), jobs.size());   // one check per job, each its own run
   for (const auto& [number, vendors] : vendorsOfNumber) EXPECT_EQ(vendors.size(), 1u) << number;
   EXPECT_GT(postedPays, 0);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+}  // namespace
+}  // namespace checks_test
+
+namespace checks_test {
+namespace {
+
+TEST_F(Checks, ARunKilledWhilePrintingLeavesNoPaymentPrinted) {
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  const std::string file = path();
+  const std::string marker = file + ".printing";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
+    Recorder quiet;
+    PostingProtocol lock(PostOperation::CheckRun, quiet);
+    if (!lock.begin()) ::_exit(11);
+    CheckRunState run;
+    run.PayQueue = groupPaymentsIntoChecks({}).available;
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.FirstCheck = 1001;
+    run.PrintPass = "All";
+    if (!CREATEAPCPRINT(run, BuildMode::CheckRun).ok) ::_exit(12);
+    // The layout is printing now.
+    if (FILE* f = std::fopen(marker.c_str(), "w")) std::fclose(f);
+    for (;;) ::pause();
+  }
+  for (int k = 0; k < 500 && !std::filesystem::exists(marker); ++k) ::usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(marker));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  for (const auto& p : payments()) {
+    EXPECT_GE(p.Posted, 11) << "still in its proposed check";
+    EXPECT_EQ(p.CheckNo.str(), "");
+  }
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+  EXPECT_EQ(nextCheckNumber(), 1001);
+  // The dead run's lock is gone; the next run finds every payment and posts it.
+  EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
+  CheckRunState& run = prepared();
+  ASSERT_EQ(run.PayQueue.size(), 3u);
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_TRUE(completeCheckRun(run, run.PayQueue, false).posted);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 

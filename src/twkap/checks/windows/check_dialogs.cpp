@@ -164,8 +164,8 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
       if (type_ == "R") moveAll(again_, printed_);
       enableType();
     });
-    onAccepted("?ADD", [this] { moveOne(*list1_, src1_, buf1_, printed_, again_); });
-    onAccepted("?DELETE", [this] { moveOne(*list2_, src2_, buf2_, again_, printed_); });
+    onAccepted("?ADD", [this] { moveOne(*list1_, buf1_, printed_, again_); });
+    onAccepted("?DELETE", [this] { moveOne(*list2_, buf2_, again_, printed_); });
     onAccepted("?ADDALL", [this] { moveAll(printed_, again_); });
     onAccepted("?DELETEALL", [this] { moveAll(again_, printed_); });
     onAccepted("?REPRINT", [this] { reprint(); });
@@ -209,18 +209,11 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     list2_->resetFromStart();
     win.displayAll();
   }
-  void moveOne(ui::Browse& list, ui::VectorSource<PayEntry>& src, PayEntry& buf, std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
-    (void)src;
-    if (type_ != "I" || !list.fetchSelected()) return;
-    auto it = std::find_if(from.begin(), from.end(), [&](const PayEntry& e) { return e.group == buf.group && e.checkNo == buf.checkNo; });
-    if (it == from.end()) return;
-    to.push_back(*it);
-    from.erase(it);
-    refresh();
+  void moveOne(ui::Browse& list, PayEntry& buf, std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
+    if (type_ == "I" && list.fetchSelected() && moveCheck(from, to, buf)) refresh();
   }
   void moveAll(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
-    to.insert(to.end(), from.begin(), from.end());
-    from.clear();
+    moveChecks(from, to);
     refresh();
   }
   void enableType() {

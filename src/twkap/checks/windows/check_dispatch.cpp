@@ -74,7 +74,7 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
   std::error_code ec;
   std::filesystem::remove(passPdf, ec);   // never cut a file an earlier pass left
   PDFFileName = passPdf;
-  CheckLayoutResult printed = runCheckLayout(row->layout, {run, output, passPdf});
+  CheckLayoutResult printed = runCheckLayout(row->layout, {run, output, passPdf, rt::clip(sys.CheckPrinter.str())});
   if (printed.cancelled) {
     r.cancelled = true;
     return r;
@@ -194,7 +194,7 @@ DispatchResult printContinuation(CheckRunState& run, Output output) {
   const std::string sheet = folder + "/Continuation.pdf";
   std::error_code ec;
   std::filesystem::remove(sheet, ec);
-  CheckLayoutResult printed = runCheckLayout(kContinuationLayout, {run, output, sheet});
+  CheckLayoutResult printed = runCheckLayout(kContinuationLayout, {run, output, sheet, rt::clip(companySettings().CheckPrinter.str())});
   if (printed.cancelled) {
     r.cancelled = true;
     return r;

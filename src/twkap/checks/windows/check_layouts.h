@@ -34,6 +34,7 @@ struct CheckLayoutCall {
   CheckRunState& run;          // the pass: PrintRecords, PrintPass, VoucherMode, company block ...
   Output output = Output::Printer;
   std::string pdfFile;         // where the pass PDF goes (the dispatcher chooses it; overwrite it)
+  std::string printer = {};    // the company's check printer ("" = the current printer)
 };
 
 struct CheckLayoutResult {

@@ -19,6 +19,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "suite/posting_services.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
@@ -130,6 +131,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.button("?OKBUTTON", "&Print Checks");
     win.button("?PREVIEW", "Preview");
     win.button("?ALIGNMENT", "Print &Alignment Check");
+    win.button("?BACKUP", "Backup Data Files");
     win.button("?CANCELBUTTON", "&Cancel");
     win.button("?HELP", "&Help");
     win.end();
@@ -181,6 +183,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     onAccepted("?OKBUTTON", [this] { printChecks(false); });
     onAccepted("?PREVIEW", [this] { printChecks(true); });
     onAccepted("?ALIGNMENT", [this] { alignment(); });
+    onAccepted("?BACKUP", [] { suite::twkmisc::PREPOSTBACKUP(); });
     cancelButton("?CANCELBUTTON", ui::RequestCancelled);
   }
 
@@ -321,39 +324,17 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void moveOne(ui::Browse& list, PayEntry& buf, std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
-    if (!selectVendor_ || !list.fetchSelected()) return;
-    auto it = std::find_if(from.begin(), from.end(), [&](const PayEntry& e) { return e.group == buf.group; });
-    if (it == from.end()) return;
-    to.push_back(*it);
-    from.erase(it);
-    refresh();
+    if (selectVendor_ && list.fetchSelected() && moveCheck(from, to, buf)) refresh();
   }
   void moveAll(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {
-    to.insert(to.end(), from.begin(), from.end());
-    from.clear();
+    moveChecks(from, to);
     refresh();
   }
   // The payments of checks still listed go back to mark 0.
   void releaseMarks() {
-    std::vector<int32_t> groups;
-    for (const auto* q : {&available_, &run_.PayQueue})
-      for (const auto& e : *q) groups.push_back(e.group);
-    if (groups.empty()) return;
-    Local<APInvPmtRecord> p("APInvPmt");
-    WorkUnit unit({p.acc}, 5);
-    for (int32_t g : groups) {
-      std::vector<Held<APInvPmtRecord>> rows;
-      p.buf.clear();
-      p.buf.Posted = g;
-      p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
-      while (p.acc.TryNext() == db::Level::Benign) rows.push_back(holdRow(p.buf));
-      for (auto& h : rows) {
-        restoreRow(p.buf, h);
-        p.buf.Posted = 0;
-        p.acc.TryUpdate();
-      }
-    }
-    unit.commit();
+    std::vector<PayEntry> listed = available_;
+    listed.insert(listed.end(), run_.PayQueue.begin(), run_.PayQueue.end());
+    if (!releaseChecks(listed)) ui::message(db::errorText() + " Saving APInvPmt", "Check Printing", ui::Icon::Exclamation);
     available_.clear();
     run_.PayQueue.clear();
   }
@@ -372,6 +353,16 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!postingFP_) {
       win["?POSTINGFP"].focus();
       return false;
+    }
+    const std::string missing = rt::clip(company().MissingAccountsAccount.str());
+    if (!missing.empty()) {
+      Local<GLMasterRecord> g("GLMaster");
+      g.buf.Account = missing;
+      if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) {
+        ui::message("The ''Missing Accounts'' account specified in your accounting setup screen is not a valid General Ledger "
+                    "account.  This check run cannot proceed until the situation is remedied.");
+        return false;
+      }
     }
     auto eftCount = counts().second;
     if (eftCount) {
@@ -479,6 +470,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     std::vector<PayEntry> printed = good;
     printed.insert(printed.end(), run_.PayQueue.begin(), run_.PayQueue.end());
+    lock_.backup();
     win.busy(true);
     RunCompletion done = completeCheckRun(run_, printed, false);
     win.busy(false);

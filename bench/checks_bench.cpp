@@ -1,0 +1,288 @@
+// The check run at size.
+//  - BM_CheckRun5000: 5,000 checks with their stubs through the print records, a layout writing
+//    the pass PDF through page files, and the cut into one PDF per check; side by side with drawing
+//    the same pages straight onto a QPdfWriter and splitting that file with qpdf. Counters: the
+//    seconds of each path, their ratio (direct / run: 1.0 = as fast as the direct path) and the
+//    growth of resident memory over the run.
+//  - BM_Group50000: grouping 50,000 pending payments into checks (marks written in one
+//    transaction); side by side with reading and writing the same payments without grouping.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "pdf/document.h"
+#include "report/output.h"
+#include "report/pagefile.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/tempfiles.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace {
+
+using namespace twkap;
+using namespace twkap::checks;
+namespace fs = std::filesystem;
+
+void must(db::Level l, const char* what) {
+  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
+}
+template <class R>
+void put(const char* file, const R& rec) {
+  db::Buffer<R> b(file);
+  db::Access<R> a(b);
+  b = rec;
+  must(a.Insert(), file);
+}
+
+long residentKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A company with `payments` pending payments, `perVendor` to a vendor, one invoice each.
+void company(const std::string& path, int payments, int perVendor, bool separateChecks) {
+  fs::remove(path);
+  db::Database d;
+  must(d.Open(path), "open");
+  db::Database::setCurrent(&d);
+  must(d.Begin(10), "begin");
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CompanyName = "Quarry Road Builders";
+  sys.CheckFormat = "9020";
+  put("Systems", sys);
+  GLMasterRecord g;
+  g.Account = "1000";
+  g.NextCheckNumber = rt::Decimal(1001);
+  put("GLMaster", g);
+  GLBankRecord b;
+  b.Account = "1000";
+  b.BankLine1 = "First Quarry Bank";
+  b.ABARouting = "021000021";
+  b.BankAccount = "55501234";
+  put("GLBank", b);
+  for (int v = 1; v <= (payments + perVendor - 1) / perVendor; ++v) {
+    APVendorRecord ven;
+    ven.VendorID = uint32_t(v);
+    ven.VendorName = "Vendor " + std::to_string(v) + " Supply Company";
+    ven.Address = std::to_string(v) + " Main Street";
+    ven.City = "Quarry";
+    ven.State = "ON";
+    ven.Zip = "K0K 1A0";
+    ven.SeparateChecks = separateChecks;
+    put("APVendor", ven);
+  }
+  for (int k = 1; k <= payments; ++k) {
+    APInvRecord i;
+    i.InvoiceID = uint32_t(k);
+    i.VendorID = uint32_t((k - 1) / perVendor + 1);
+    i.Type = "T";
+    i.InvoiceNo = "INV-" + std::to_string(k);
+    i.InvoiceDate = rt::date(6, 1, 2026);
+    i.ApprovedAmount = rt::Decimal::fromScaled(10000 + k, 2);
+    i.PendingPayments = i.ApprovedAmount;
+    i.Posted = 1;
+    put("APInv", i);
+    APInvPmtRecord p;
+    p.RecordID = uint32_t(k);
+    p.InvoiceID = uint32_t(k);
+    p.AmountPaid = i.ApprovedAmount;
+    put("APInvPmt", p);
+  }
+  must(d.Commit(), "commit");
+  db::Database::setCurrent(nullptr);
+}
+
+// The layout of the run: one page per print record, through page files, into the pass PDF.
+CheckLayoutResult benchLayout(const CheckLayoutCall& call) {
+  const std::string dir = rt::tempFolder();
+  std::vector<std::string> files;
+  int n = 0;
+  for (const auto& r : call.run.PrintRecords) {
+    report::PageWriter w(8500, 7000, ++n);
+    uint16_t f = w.font({"Arial", 1000, 0});
+    int y = 300;
+    for (const std::string& text : {"Check " + r.CheckNumber.str(), r.VendorPrintName.str(),
+                                    "Amount " + rt::Picture("@n-15.2").format(r.TotalNetAmount.value()),
+                                    r.Invoice1.str() + "  " + r.Description1.str()}) {
+      report::Record rec;
+      rec.kind = report::RecordKind::Text;
+      rec.x = 300;
+      rec.y = y;
+      rec.w = 7000;
+      rec.h = 200;
+      rec.font = f;
+      rec.text = text;
+      w.add(rec);
+      y += 250;
+    }
+    files.push_back(dir + "/check-page-" + std::to_string(n) + ".twp");
+    w.save(files.back(), false);
+  }
+  report::writePdf(files, call.pdfFile);
+  for (const auto& p : files) std::remove(p.c_str());
+  CheckLayoutResult res;
+  res.pages = n;
+  return res;
+}
+
+// The same pages drawn straight onto a QPdfWriter, cut into one file per page with qpdf.
+double direct(const std::vector<APCPrintRecord>& records, const std::string& dir) {
+  auto t0 = std::chrono::steady_clock::now();
+  const std::string pdf = dir + "/direct.pdf";
+  {
+    QPdfWriter w(QString::fromStdString(pdf));
+    w.setResolution(1000);
+    w.setPageSize(QPageSize(QSizeF(8.5, 7), QPageSize::Inch));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&w);
+    QFont font("Liberation Sans");
+    font.setPixelSize(139);
+    p.setFont(font);
+    QFontMetricsF fm(font);
+    bool first = true;
+    for (const auto& r : records) {
+      if (!first) w.newPage();
+      first = false;
+      double y = 300;
+      for (const std::string& text : {"Check " + r.CheckNumber.str(), r.VendorPrintName.str(),
+                                      "Amount " + rt::Picture("@n-15.2").format(r.TotalNetAmount.value()),
+                                      r.Invoice1.str() + "  " + r.Description1.str()}) {
+        p.drawText(QPointF(300, y + fm.ascent()), QString::fromStdString(text));
+        y += 250;
+      }
+    }
+  }
+  std::vector<pdf::PageRange> ranges;
+  std::vector<std::string> outs;
+  for (int k = 1; k <= int(records.size()); ++k) {
+    ranges.push_back({k, k});
+    outs.push_back(dir + "/direct-" + std::to_string(k) + ".pdf");
+  }
+  pdf::split(pdf, ranges, outs);
+  const double s = seconds(t0);
+  for (const auto& o : outs) std::remove(o.c_str());
+  std::remove(pdf.c_str());
+  return s;
+}
+
+void BM_CheckRun5000(benchmark::State& state) {
+  const std::string dir = rt::tempFolder();
+  const std::string path = dir + "/checks5000.db";
+  company(path, 5000, 10, true);
+  db::Database d;
+  must(d.Open(path), "open");
+  db::Database::setCurrent(&d);
+  registerCheckLayout("PrintAP9020", benchLayout);
+  AppDataFolder = dir;
+  double runTotal = 0, directTotal = 0;
+  long growth = 0;
+  size_t checks = 0;
+  for (auto _ : state) {
+    CheckRunState run;
+    Grouping g = groupPaymentsIntoChecks({});
+    run.PayQueue = g.available;
+    run.CheckingAccount = "1000";
+    run.CheckDate = rt::date(6, 15, 2026);
+    run.FirstCheck = 1001;
+    run.CheckOrder = "N";
+    chooseCheckFormat(run, "1000");
+    long before = residentKb();
+    auto t0 = std::chrono::steady_clock::now();
+    DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+    runTotal += seconds(t0);
+    growth = std::max(growth, residentKb() - before);
+    if (!r.completed) throw std::runtime_error(r.problem);
+    checks = run.CheckPdfQueue.size();
+    directTotal += direct(run.PrintRecords, dir);
+    deleteRunFiles(run);
+  }
+  unregisterCheckLayout("PrintAP9020");
+  db::Database::setCurrent(nullptr);
+  d.Close();
+  fs::remove(path);
+  state.counters["checks"] = double(checks);
+  state.counters["run_s"] = runTotal / double(state.iterations());
+  state.counters["direct_s"] = directTotal / double(state.iterations());
+  state.counters["speed_ratio"] = directTotal / runTotal;
+  state.counters["run_rss_growth_MB"] = double(growth) / 1024.0;
+}
+BENCHMARK(BM_CheckRun5000)->Unit(benchmark::kSecond)->Iterations(2);
+
+void BM_Group50000(benchmark::State& state) {
+  const std::string dir = rt::tempFolder();
+  const std::string path = dir + "/group50000.db";
+  company(path, 50000, 5, false);
+  db::Database d;
+  must(d.Open(path), "open");
+  db::Database::setCurrent(&d);
+  double groupTotal = 0, plainTotal = 0;
+  size_t checks = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Grouping g = groupPaymentsIntoChecks({});
+    groupTotal += seconds(t0);
+    checks = g.available.size();
+    // The plain way: read every payment and write its mark, in one transaction, no grouping.
+    t0 = std::chrono::steady_clock::now();
+    {
+      db::Buffer<APInvPmtRecord> b("APInvPmt");
+      db::Access<APInvPmtRecord> a(b);
+      must(d.Begin(5), "begin");
+      a.SetFile();
+      std::vector<std::pair<APInvPmtRecord, std::pair<int64_t, int64_t>>> rows;
+      while (a.TryNext() == db::Level::Benign) rows.push_back({b.rec(), {b.rowId(), b.revision()}});
+      for (auto& [rec, row] : rows) {
+        b = rec;
+        b.setRow(row.first, row.second);
+        b.Posted = 0;
+        must(a.Update(), "update");
+      }
+      must(d.Commit(), "commit");
+    }
+    plainTotal += seconds(t0);
+  }
+  db::Database::setCurrent(nullptr);
+  d.Close();
+  fs::remove(path);
+  state.counters["checks"] = double(checks);
+  state.counters["group_s"] = groupTotal / double(state.iterations());
+  state.counters["plain_read_write_s"] = plainTotal / double(state.iterations());
+}
+BENCHMARK(BM_Group50000)->Unit(benchmark::kSecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  twkap::declareDictionary();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
