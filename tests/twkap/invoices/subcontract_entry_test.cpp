@@ -495,4 +495,50 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   EXPECT_EQ(after.priorBillingAmount, dec("40000") + gross);
 }
 
+TEST_F(Subcontract, TheSubcontractorsDefaults) {
+  struct Case {
+    const char* what;
+    const char* dueType;
+    int dueDays, cutoff;
+    int32_t invoiceDate, dueDate;
+  } cases[] = {
+      {"net 30", "N", 30, 0, d(1, 15, 2026), d(2, 14, 2026)},
+      {"day 30 after January", "D", 30, 0, d(1, 15, 2026), d(2, 28, 2026)},
+      {"day 31 after March", "D", 31, 0, d(3, 5, 2026), d(4, 30, 2026)},
+      {"day 10, cut-off 20, dated the 25th", "D", 10, 20, d(6, 25, 2026), d(8, 10, 2026)},
+      {"day 10, cut-off 20, dated the 15th", "D", 10, 20, d(6, 15, 2026), d(7, 10, 2026)},
+  };
+  for (const Case& c : cases) {
+    APVendorRecord v = all<APVendorRecord>("APVendor").front();
+    v.DueType = c.dueType;
+    v.DueDays = c.dueDays;
+    v.DueCutoff = uint8_t(c.cutoff);
+    APInvBRecord i = subInvoice();
+    i.InvoiceDate = c.invoiceDate;
+    inv::SubcontractBilling b;
+    inv::takeSubcontractor(i, b, v, sys(), true);
+    EXPECT_EQ(i.DueDate, c.dueDate) << c.what;
+  }
+  // the pay type the vendor prefers, the hold, the payables account and the rates of a new invoice
+  APVendorRecord v = all<APVendorRecord>("APVendor").front();
+  v.HoldPayment = 1;
+  v.DiscountRate = dec("2");
+  const std::pair<uint8_t, uint8_t> payTypes[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}};
+  for (auto [preference, prePaid] : payTypes) {
+    v.DefaultPayType = preference;
+    APInvBRecord i = subInvoice();
+    i.PrePaid = 2;
+    i.SPAccount = "";
+    i.DueDate = d(9, 9, 2026);
+    inv::SubcontractBilling b;
+    inv::takeSubcontractor(i, b, v, sys(), true);
+    EXPECT_EQ(i.PrePaid, prePaid) << int(preference);
+    EXPECT_EQ(i.HoldPayment, 1);
+    EXPECT_EQ(rt::clip(i.SPAccount.str()), "2050") << "the company's when the vendor names none";
+    EXPECT_EQ(i.DueDate, d(9, 9, 2026)) << "a due date already set stays";
+    EXPECT_EQ(b.retentionRate, dec("5"));
+    EXPECT_EQ(b.totals.discountRate, dec("2"));
+  }
+}
+
 }  // namespace

@@ -474,4 +474,39 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   EXPECT_NE(log[0].Text.str().find("InstantCheck(AP)  Amount: $90.00"), std::string::npos) << log[0].Text.str();
 }
 
+TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
+  JCHeaderRecord closed;
+  closed.JobID = "200";
+  closed.JobName = "Old school";
+  closed.Closed = 1;
+  put("JCHeader", closed);
+  JCCostRecord open;
+  open.RecordID = "100       20        S";
+  open.JobID = "100";
+  open.EntryMask = "20S";
+  open.Description = "Roofing";
+  open.CurrentBudget = dec("500");
+  put("JCCost", open);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?APIB:JobID", "200");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    f.type("?APIB:CostCode", "20");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "") << "the budget line names no subcontractor";
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Brick Layers");
+    f.type("?ThisInvoiceAmount", "50");
+    f.type("?APIB:InvoiceNo", "R-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  for (const auto& c : all<JCCostRecord>("JCCost"))
+    EXPECT_EQ(c.VendorNo, rt::clip(c.EntryMask.str()) == "20S" ? 8u : 7u) << "the line without one takes the invoice's";
+}
+
 }  // namespace
