@@ -190,6 +190,42 @@ bool takeSubcontractor(APInvBRecord& inv, SubcontractBilling& b, const APVendorR
   return before != inv.PrePaid;
 }
 
+rt::Decimal insuranceSurchargeRate(Prompts& prompts, const APVendorRecord& v, const std::vector<ExpireRecord>& documents,
+                                   rt::Date today) {
+  struct Insurance {
+    std::string name;
+    bool onFile;
+    int32_t expires;
+    rt::Decimal rate;
+    std::string compliance;
+  };
+  std::vector<Insurance> all = {
+      {"workers comp", v.WCompFile != 0, v.WCompExpire, v.WCompSurcharge.value(), clip(v.WCompCompliance.str())},
+      {"general liability", v.LiabFile != 0, v.LiabExpire, v.LiabSurcharge.value(), clip(v.LiabCompliance.str())},
+      {"excess liability", v.ExLiabFile != 0, v.ExLiabExpire, v.ExLiabSurcharge.value(), clip(v.ExLiabCompliance.str())},
+      {"auto", v.AutoFile != 0, v.AutoExpire, v.AutoSurcharge.value(), clip(v.AutoCompliance.str())},
+  };
+  for (const ExpireRecord& d : documents)
+    all.push_back({clip(d.Document.str()), d.ExpireDate > 0, d.ExpireDate, d.Surcharge.value(), clip(d.Compliance.str())});
+  rt::Decimal rate;
+  auto apply = [&](const Insurance& i, const char* title) {
+    if (prompts.ask("Apply Insurance Surcharge rate of " + clip(i.rate.toString()) + "% to this invoice?", title, "&Yes|&No", 2) == 1)
+      rate += i.rate;
+  };
+  for (const Insurance& i : all) {
+    if (i.compliance == "N") {
+      apply(i, "Non Compliance Warning!");
+    } else if (i.compliance.empty() && i.onFile && i.expires > 0 && i.expires < today) {
+      if (i.rate > kZero) apply(i, "Expiration Warning!");
+      else if (v.WarnInvoice)
+        prompts.tell("Vendor " + std::to_string(v.VendorID) + "  " + clip(v.VendorName.str()) + "|This vendor's " + i.name +
+                         " insurance expired " + rt::format(static_cast<long long>(i.expires), "@d01") + "!",
+                     "Expiration Warning!");
+    }
+  }
+  return rate;
+}
+
 std::string reassignVendorText(uint32_t newVendor, uint32_t oldVendor) {
   const std::string n = std::to_string(newVendor), o = std::to_string(oldVendor);
   return "You are attempting to assign Vendor " + n + " to this subcontract code.  Vendor " + o +

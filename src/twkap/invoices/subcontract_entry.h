@@ -15,7 +15,9 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/trade_save.h"
+#include "rt/datetime.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/misc_files.h"
 #include "twkap/shared/sys_files.h"
 
 namespace twkap::invoices {
@@ -75,6 +77,14 @@ std::string completeSubcontractCode(const std::string& typed, int codeLen);
 bool takeSubcontractor(APInvBRecord& inv, SubcontractBilling& b, const APVendorRecord& v, const SystemsRecord& sys, bool insert);
 // The subcontracts payable account of a vendor, or the company's when it names none.
 std::string subcontractsPayable(const APVendorRecord& v, const SystemsRecord& sys);
+
+// The insurance surcharge rate of the subcontractor, asked insurance by insurance (its four kinds,
+// then its other documents): a non-compliant one ("Non Compliance Warning!"), or one on file that
+// has expired and carries a rate ("Expiration Warning!"), asks "Apply Insurance Surcharge rate of
+// R% to this invoice?"; an expired one without a rate is only told about when the vendor asks for
+// warnings on invoice entry. Answers the sum of the rates applied.
+rt::Decimal insuranceSurchargeRate(Prompts& prompts, const APVendorRecord& v, const std::vector<ExpireRecord>& documents,
+                                   rt::Date today);
 
 // The subcontractor the budget line gets when the invoice is stored (0: the line keeps its own).
 struct BudgetLineAssignment {

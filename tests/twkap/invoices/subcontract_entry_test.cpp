@@ -541,4 +541,31 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
   }
 }
 
+TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
+  APVendorRecord v = all<APVendorRecord>("APVendor").front();
+  v.WarnInvoice = 1;
+  v.WCompCompliance = "N";
+  v.WCompSurcharge = dec("2.5");
+  v.LiabFile = 1;
+  v.LiabExpire = d(1, 1, 2026);
+  v.LiabSurcharge = dec("1");
+  v.AutoFile = 1;
+  v.AutoExpire = d(1, 1, 2026);   // expired without a rate: told only
+  v.ExLiabFile = 1;
+  v.ExLiabExpire = d(1, 1, 2026);
+  v.ExLiabSurcharge = dec("3");
+  v.ExLiabCompliance = "C";       // compliant: nothing asked
+  ExpireRecord doc;
+  doc.Document = "Bond";
+  doc.ExpireDate = d(2, 1, 2026);
+  doc.Surcharge = dec("0.5");
+  Script sc;
+  sc.answers = {1, 2, 1};   // workers comp yes, liability no, bond yes
+  EXPECT_EQ(inv::insuranceSurchargeRate(sc, v, {doc}, d(3, 1, 2026)), dec("3"));
+  EXPECT_EQ(sc.titles, (std::vector<std::string>{"Non Compliance Warning!", "Expiration Warning!", "Expiration Warning!",
+                                                 "Expiration Warning!"}));
+  EXPECT_NE(sc.texts[2].find("auto insurance expired 01/01/26"), std::string::npos) << sc.texts[2];
+  EXPECT_EQ(sc.texts[0], "Apply Insurance Surcharge rate of 2.50% to this invoice?");
+}
+
 }  // namespace

@@ -864,10 +864,14 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     showVendorNotes();
     reloadInsurance();
   }
+  // Insurance about to expire is told; expired or non-compliant insurance may put a surcharge on the
+  // invoice (the rate starts again from 0 until the invoice has been saved).
   void warnInsurance(const APVendorRecord& v) {
     const auto documents = vendorDocuments(v.VendorID);
     for (const auto& t : insuranceExpiring(v, documents, rt::today())) ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
-    for (const auto& t : insuranceExpired(v, documents, rt::today())) ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    if (!saveConfirmed_) b_.totals.insuranceRate = rt::Decimal();
+    b_.totals.insuranceRate += insuranceSurchargeRate(prompts_, v, documents, rt::today());
+    recalc();
   }
   void showVendorNotes() {
     for (const auto& t : importantVendorNotes(e_.inv.VendorID)) ui::message(t, "Important Vendor Note", ui::Icon::Information);

@@ -509,4 +509,28 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
     EXPECT_EQ(c.VendorNo, rt::clip(c.EntryMask.str()) == "20S" ? 8u : 7u) << "the line without one takes the invoice's";
 }
 
+TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 7;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.WCompCompliance = "N";
+    b.WCompSurcharge = dec("2");
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    drv.answer(1);   // apply the surcharge
+    f.type("?APIB:CostCode", "10");
+    EXPECT_TRUE(showed("Non Compliance Warning!"));
+    f.type("?ThisInvoiceAmount", "100");
+    EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "2.00");
+    EXPECT_EQ(f.text("?Backcharges"), "2.00");
+    EXPECT_EQ(f.text("?NetAmount"), "88.00") << "100.00 less 2.00 surcharge and 10.00 retention";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+}
+
 }  // namespace
