@@ -97,7 +97,8 @@ void billingEntered(BillingEntry entry, SubcontractBilling& b, APInvBRecord& inv
 
 void loadContract(SubcontractBilling& b, const APInvBRecord& inv) {
   b.contract = contractFigures(ContractForm::Subcontract, inv, b.thisInvoice());
-  b.retentionRate = b.contract.retentionRate;
+  // the budget line's rate; a line without one keeps the rate the subcontractor gave
+  if (b.contract.changeOrder || b.contract.retentionRate != kZero) b.retentionRate = b.contract.retentionRate;
   b.retained = retainedAmount(ContractForm::Subcontract, inv.JobID.str(), inv.CostCode.str());
   b.billedToDate = b.thisInvoice() + b.contract.priorBillingAmount;
   b.billedToDateQuantity = b.contract.unitsToDate + inv.Quantity.value();

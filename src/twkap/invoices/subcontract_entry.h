@@ -52,7 +52,8 @@ enum class BillingEntry {
 void billingEntered(BillingEntry entry, SubcontractBilling& b, APInvBRecord& inv);
 void calcInvoiceTotals(SubcontractBilling& b, APInvBRecord& inv);
 
-// The contract figures and retained amount of the invoice's contract (kept entries stay).
+// The contract figures and retained amount of the invoice's contract (kept entries stay), and the
+// retention rate of the budget line (the one held stays when the line has none).
 void loadContract(SubcontractBilling& b, const APInvBRecord& inv);
 // The grid of an invoice opened for change, from its stored amounts.
 void openingFigures(SubcontractBilling& b, const APInvBRecord& inv);

@@ -568,4 +568,23 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
   EXPECT_EQ(sc.texts[0], "Apply Insurance Surcharge rate of 2.50% to this invoice?");
 }
 
+TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
+  {
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    b.RecordID = "100       10        S";
+    ASSERT_EQ(a.Fetch(JCCostRecord::KeyRecordID), db::Level::Benign);
+    b.RetentionRate = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  APInvBRecord i = subInvoice();
+  inv::SubcontractBilling b;
+  inv::takeSubcontractor(i, b, all<APVendorRecord>("APVendor").front(), sys(), true);
+  inv::loadContract(b, i);
+  EXPECT_EQ(b.retentionRate, dec("5"));
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("50"));
+}
+
 }  // namespace
