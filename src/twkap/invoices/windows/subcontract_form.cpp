@@ -769,6 +769,12 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       i.ChangeOrder = "";
       if (i.ChangeOrderID) takeChangeOrder();
     }
+    // a change order of another cost code is not this contract's
+    if (i.ChangeOrderID && rt::clip(changeOrderInfo(i.ChangeOrderID).detail.CostCode.str()) != code) {
+      i.ChangeOrderID = 0;
+      i.ChangeOrder = "";
+      changeOrderDesc_.clear();
+    }
     const auto line = budgetLine(rt::clip(i.JobID.str()), code);
     std::string checked = code;
     if (!costCodeAccepted(prompts_, rt::clip(i.JobID.str()), checked, 0)) {
