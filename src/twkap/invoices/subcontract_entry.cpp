@@ -426,6 +426,59 @@ bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName) {
   return ok(plg.acc.TryInsert());
 }
 
+bool makeInstantCheckWaiver(const APInvBRecord& inv, std::string& problem) {
+  Local<APLienRecord> lien("APLien");
+  lien.acc.Open();
+  WorkUnit unit({lien.acc});
+  if (!unit.ok()) {
+    problem = "The lien waivers are in use by another task.";
+    return false;
+  }
+  std::vector<Held<APLienRecord>> current;
+  lien.buf.clear();
+  lien.buf.CurrentRun = 1;
+  lien.acc.SetRange(APLienRecord::KeyCurrentRun, 1);
+  while (ok(lien.acc.TryNext())) current.push_back(holdRow(lien.buf));
+  for (const auto& h : current) {
+    restoreRow(lien.buf, h);
+    lien.buf.CurrentRun = 0;
+    if (!ok(lien.acc.TryUpdate())) {
+      problem = errorTail(" Saving APLien");
+      return false;
+    }
+  }
+  // the vendor's waiver of this check number (another vendor's check of the same number is another check)
+  bool exists = false;
+  lien.buf.clear();
+  lien.buf.CheckNumber = clip(inv.CheckNo.str());
+  lien.acc.SetRange(APLienRecord::KeyCheck, 1);
+  while (!exists && ok(lien.acc.TryNext())) exists = lien.buf.VendorID == inv.VendorID;
+  if (!exists) {
+    lien.buf.clear();
+    if (!ok(lien.acc.TryPrimeAutoInc())) {
+      problem = errorTail(" Autoincrementing APLien");
+      return false;
+    }
+    lien.buf.VendorID = inv.VendorID;
+    lien.buf.CheckNumber = clip(inv.CheckNo.str());
+    lien.buf.Amount = amountPaidAtEntry(inv);
+    lien.buf.CheckDate = inv.PaidDate;
+    lien.buf.CutoffDate = inv.PaidDate;
+    lien.buf.JobID = inv.JobID;
+    lien.buf.CostCode = inv.CostCode;
+    lien.buf.CurrentRun = 1;
+    if (!ok(lien.acc.TryInsert())) {
+      problem = errorTail(" Inserting APLien");
+      return false;
+    }
+  }
+  if (!unit.commit()) {
+    problem = errorTail(" Saving APLien");
+    return false;
+  }
+  return !exists;
+}
+
 std::optional<std::string> checkNumberAfter(const std::string& checkNo, const std::string& account) {
   const std::string n = clip(checkNo);
   if (n.empty() || n.size() > 15 || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))

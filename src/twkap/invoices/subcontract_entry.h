@@ -131,6 +131,12 @@ rt::Decimal amountPaidAtEntry(const APInvBRecord& inv);
 // The posting-log row of an instant check ("InstantCheck(AP)  Amount: ...").
 std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vendorName);
 bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName);
+// The lien waiver of an instant check (for a vendor that prints waivers and a job invoice): every
+// waiver of the current run is unmarked, then one is made for the check, marked as the current run,
+// for the amount paid at entry, unless the vendor already has one for that check number. Answers
+// true when a waiver was made; `problem` gets a write failure.
+bool makeInstantCheckWaiver(const APInvBRecord& inv, std::string& problem);
+
 // The number after a hand check's number, when the number is all digits and the account's next
 // check number is not already past it; nullopt otherwise (nothing to remember).
 std::optional<std::string> checkNumberAfter(const std::string& checkNo, const std::string& account);

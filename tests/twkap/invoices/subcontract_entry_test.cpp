@@ -587,4 +587,29 @@ TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
   EXPECT_EQ(rt::Decimal(i.Retention), dec("50"));
 }
 
+TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
+  APLienRecord earlier;
+  earlier.RecordID = 1;
+  earlier.VendorID = 9;
+  earlier.CheckNumber = "1001";   // another vendor's check of the same number
+  earlier.CurrentRun = 1;
+  put("APLien", earlier);
+  APInvBRecord i = subInvoice();
+  i.CheckNo = "1001";
+  i.PaidDate = d(3, 2, 2026);
+  i.ApprovedAmount = dec("1000");
+  i.Retention = dec("100");
+  i.Discount = dec("20");
+  std::string problem;
+  EXPECT_TRUE(inv::makeInstantCheckWaiver(i, problem)) << problem;
+  EXPECT_FALSE(inv::makeInstantCheckWaiver(i, problem)) << "one waiver a check";
+  EXPECT_EQ(problem, "");
+  const auto waivers = all<APLienRecord>("APLien");
+  ASSERT_EQ(waivers.size(), 2u);
+  EXPECT_EQ(waivers[0].CurrentRun, 0) << "the earlier run is unmarked";
+  EXPECT_EQ(waivers[1].CurrentRun, 0) << "unmarked again by the second call, which made none";
+  EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("880"));
+  EXPECT_EQ(waivers[1].VendorID, 7u);
+}
+
 }  // namespace

@@ -1242,8 +1242,15 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
                             "Remember Check Number?", ui::Icon::Question, "&Yes|&No") == 1 &&
         !rememberNextCheckNumber(account, *next))
       prompts_.tell(errorTail(" Saving GLMaster"), "");
-    if (APVendorRecord v; readVendor(e_.inv.VendorID, v) && v.PrintLienWaiver && !rt::clip(e_.inv.JobID.str()).empty())
-      notAvailableYet("Lien waivers");
+    if (APVendorRecord v; readVendor(e_.inv.VendorID, v) && v.PrintLienWaiver && !rt::clip(e_.inv.JobID.str()).empty()) {
+      std::string trouble;
+      if (makeInstantCheckWaiver(e_.inv, trouble)) {
+        if (ui::message("Do you wish to print a lien waiver at this time?", "Print Lien Waiver?", ui::Icon::Question, "&Yes|&No") == 1)
+          notAvailableYet("Printing lien waivers");
+      } else if (!trouble.empty()) {
+        prompts_.tell(trouble, "");
+      }
+    }
     win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" + std::to_string(e_.inv.InvoiceID) + ")");
     win.displayAll();
   }

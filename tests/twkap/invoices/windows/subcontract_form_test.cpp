@@ -436,6 +436,12 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
     ASSERT_EQ(ua.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
     u.InstantChecks = 1;
     ASSERT_EQ(ua.Update(), db::Level::Benign);
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> va(v);
+    v.VendorID = 7;
+    ASSERT_EQ(va.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    v.PrintLienWaiver = 1;
+    ASSERT_EQ(va.Update(), db::Level::Benign);
   }
   std::vector<std::string> printed;
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
@@ -457,8 +463,10 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
     drv.answer(1);   // "Remember Check Number?"
+    drv.answer(2);   // "Print Lien Waiver?": not now
     f.press("?PRINTCHECK");
     EXPECT_TRUE(showed("Remember Check Number?"));
+    EXPECT_TRUE(showed("Print Lien Waiver?"));
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
@@ -472,6 +480,10 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   const auto log = all<PostLogRecord>("PostLog");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].Text.str().find("InstantCheck(AP)  Amount: $90.00"), std::string::npos) << log[0].Text.str();
+  const auto waivers = all<APLienRecord>("APLien");
+  ASSERT_EQ(waivers.size(), 1u);
+  EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("90"));
+  EXPECT_EQ(waivers[0].CurrentRun, 1);
 }
 
 TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
