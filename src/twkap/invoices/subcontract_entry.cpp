@@ -239,16 +239,13 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
                                     APBatchRecord& batch, SystemsRecord& sys) {
   const std::string job = clip(inv.JobID.str()), code = clip(inv.CostCode.str());
   if (job.empty()) return {SubcontractField::Job, 1};
-  if (jobName(job).empty()) {
-    // a job without a name is still a job: look for it by key
-    Local<JCHeaderRecord> j("JCHeader");
-    j.acc.Open();
-    j.buf.clear();
-    j.buf.JobID = job;
-    if (!ok(j.acc.TryFetch(JCHeaderRecord::KeyJobID))) {
-      prompts.tell("Job " + job + " is not a valid job.", "Invalid Job ID");
-      return {SubcontractField::Job, 1};
-    }
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Open();
+  j.buf.clear();
+  j.buf.JobID = job;
+  if (!ok(j.acc.TryFetch(JCHeaderRecord::KeyJobID))) {
+    prompts.tell("Job " + job + " is not a valid job.", "Invalid Job ID");
+    return {SubcontractField::Job, 1};
   }
   if (clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
     const int a = prompts.ask("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
@@ -317,7 +314,7 @@ std::string subcontractLogText(const APInvBRecord& inv, const std::string& vendo
   return t.substr(0, 100);
 }
 
-bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SubcontractBilling& b, const SystemsRecord& sys,
+bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord& sys,
                            const std::optional<BudgetLineAssignment>& assign, const std::function<bool(const char*)>& failAt) {
   TradeEntry work = e;
   APInvBRecord& inv = work.inv;
@@ -344,7 +341,6 @@ bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SubcontractBil
   work.lines = {l};
   work.lineSerials.clear();
   work.po.reset();
-  (void)b;
 
   Local<APVendorRecord> v("APVendor");
   Local<JCCostRecord> cost("JCCost");

@@ -114,7 +114,7 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
 // the payment row of an invoice paid at entry, the budget line's subcontractor and the activity
 // log. `failAt` is asked before each step by name (those of storeTradeEntry and "budget line",
 // "log"); a true answer makes that step fail. On failure nothing is kept.
-bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SubcontractBilling& b, const SystemsRecord& sys,
+bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord& sys,
                            const std::optional<BudgetLineAssignment>& assign,
                            const std::function<bool(const char*)>& failAt = {});
 // The invoice and notes as stored (the distribution line is rebuilt at each store).

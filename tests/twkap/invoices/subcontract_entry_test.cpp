@@ -384,7 +384,7 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
   for (const char* step : {"budget line", "number", "lines", "notes", "payments", "invoice", "commit", "log"}) {
     inv::TradeEntry copy = e;
     Script sc;
-    EXPECT_FALSE(inv::storeSubcontractEntry(sc, copy, b, sys(), assign, [&](const char* s) { return std::string(s) == step; }))
+    EXPECT_FALSE(inv::storeSubcontractEntry(sc, copy, sys(), assign, [&](const char* s) { return std::string(s) == step; }))
         << step;
     EXPECT_TRUE(sc.saw("Invoice Not Saved")) << step;
     EXPECT_TRUE(all<APInvBRecord>("APInvB").empty()) << step;
@@ -395,7 +395,7 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
     EXPECT_EQ(copy.inv.InvoiceID, 0u) << step;
   }
   Script sc;
-  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, b, sys(), assign));
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), assign));
   EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 8u);
   const APInvBRecord stored = storedInvoice(e.inv.InvoiceID);
   EXPECT_EQ(rt::Decimal(stored.Payments), dec("900")) << "1,000.00 less 10 % retention";
@@ -413,7 +413,7 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
 
   // stored again as open: the payment row goes and the line is kept, not doubled
   e.inv.PrePaid = 0;
-  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, b, sys(), std::nullopt));
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
   EXPECT_TRUE(all<APInvPmBRecord>("APInvPmB").empty());
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
   const APInvBRecord open = storedInvoice(e.inv.InvoiceID);
@@ -436,7 +436,7 @@ TEST_F(Subcontract, PaidAtEntryWithoutRetentionIsPaid) {
   inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
   EXPECT_EQ(inv::amountPaidAtEntry(e.inv), dec("980"));
   Script sc;
-  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, b, sys(), std::nullopt));
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
   const APInvBRecord stored = storedInvoice(e.inv.InvoiceID);
   EXPECT_EQ(stored.PayStatusFlag.str(), "P");
   EXPECT_EQ(rt::Decimal(stored.Payments), dec("980"));
@@ -467,7 +467,7 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
     b.thisInvoice() = dec(bl.amount);
     inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
     Script sc;
-    ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, b, sys(), std::nullopt));
+    ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
     gross += dec(bl.amount);
     approved += rt::Decimal(e.inv.ApprovedAmount);
   }

@@ -1234,7 +1234,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     e_.inv.InstantChecksPrinted = uint8_t(printed + 1);
-    storeSubcontractEntry(prompts_, e_, b_, sys_, std::nullopt);
+    storeSubcontractEntry(prompts_, e_, sys_, std::nullopt);
     if (!logInstantCheck(e_.inv, localVendorName_)) prompts_.tell(errorTail(" Inserting PostLog"), "");
     if (const auto next = checkNumberAfter(e_.inv.CheckNo.str(), account);
         next && ui::message("Do you want the system to remember that " + *next + "|is the next available Accounts Payable "
@@ -1424,7 +1424,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     if (assign_ && assign_->vendorId == e_.inv.VendorID && assign_->job == rt::clip(e_.inv.JobID.str()) &&
         assign_->costCode == rt::clip(e_.inv.CostCode.str()))
       assign = assign_;
-    if (!storeSubcontractEntry(prompts_, e_, b_, sys_, assign)) return false;
+    if (!storeSubcontractEntry(prompts_, e_, sys_, assign)) return false;
     assign_.reset();
     saveConfirmed_ = true;
     if (!e_.attach.empty() || !e_.detach.empty()) {
