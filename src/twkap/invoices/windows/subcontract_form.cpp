@@ -283,6 +283,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
 
     makeLists();
     connect();
+    // the space bar on the notes and a click in their tag column act as "&Tag"
+    furniture().TagByButton(*noteList_, "?TAG:NOTE", 1);
   }
 
   ui::Level Init() override {

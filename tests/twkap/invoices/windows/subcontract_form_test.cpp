@@ -178,6 +178,9 @@ TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAs
          });
          f.press("?INSERT:NOTE");
          EXPECT_EQ(f.rows("?NoteList").size(), 1u);
+         f.select("?NoteList", 1);
+         f.key("?NoteList", ui::SpaceKey);
+         EXPECT_EQ(f.cell("?NoteList", 1, 1), "*") << "the space bar tags the note";
        }},
   };
   for (auto& e : edits) {
