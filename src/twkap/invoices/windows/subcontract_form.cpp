@@ -319,6 +319,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
                           "?APIB:CheckNo", "?BackChargeAccount", "?BackChargeJob", "?BackChargeCostCode"})
       win[f].alert(ui::F2Key);
     win.alert(ui::F10Key);
+    win["?APIB:BackChargeAccountType"].alert(kKeypad9).alert(kKeypad6);
     win["?ChangeOrderRow"].hide(!sys_.UseChangeOrders && !e_.inv.ChangeOrderID);
     showPayFields();
     showBackchargeFields();
@@ -413,6 +414,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
 
  private:
   static constexpr int kBillingTab = 1, kAttachmentsTab = 5, kLastStep = 4;
+  static constexpr int kKeypad9 = 105, kKeypad6 = 102;   // the keyboard's codes of keypad 9 and 6
   struct Row {
     uint32_t at = 0;
   };
@@ -619,6 +621,13 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
         {"?BackChargeCostCode", "?CALLLOOKUP:BCCOST"},
     };
     for (auto [f, b] : lookups) onKey(f, ui::F2Key, [this, b = std::string(b)] { press(b); });
+    // keypad 9 and 6 on the backcharge type choose "Job" and "G/L Account"
+    for (auto [key, type] : {std::pair<int, const char*>{kKeypad9, "Job"}, {kKeypad6, "G/L Account"}})
+      onKey("?APIB:BackChargeAccountType", key, [this, type] {
+        e_.inv.BackChargeAccountType = type;
+        win.displayAll();
+        press("?APIB:BackChargeAccountType");
+      });
   }
 
   // ---- a new invoice -------------------------------------------------------------------------------

@@ -131,7 +131,11 @@ TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
       EXPECT_EQ(f.text("?APIB:Retention"), "25.00");
       EXPECT_EQ(f.text("?NetAmount"), "225.00");
       f.choose("?Sheet", 2);
+      f.key("?APIB:BackChargeAccountType", 105);   // keypad 9: a job
+      EXPECT_EQ(f.text("?APIB:BackChargeAccountType"), "Job");
+      EXPECT_FALSE(f.hidden("?BackChargeJobRow"));
       f.choose("?APIB:BackChargeAccountType", "G/L Account");
+      EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
       f.type("?APIB:BackCharged", "10");
       EXPECT_EQ(f.text("?Backcharges"), "10.00");
       EXPECT_EQ(f.text("?NetAmount"), "215.00");
