@@ -136,7 +136,7 @@ void amountAccepted(LineMoney& m) {
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-bool jobAccepted(Prompts& prompts, std::string& jobId, const std::string& what) {
+bool jobAccepted(Prompts& prompts, std::string& jobId) {
   const auto j = job(clip(jobId));
   if (!j) return true;
   if (j->Closed == 1) {
@@ -147,7 +147,7 @@ bool jobAccepted(Prompts& prompts, std::string& jobId, const std::string& what) 
   }
   if (j->Active == 0) {
     prompts.beep();
-    if (prompts.ask("Job " + clip(jobId) + " has been marked 'Inactive', are you sure you want to assign this " + what + " to this job",
+    if (prompts.ask("Job " + clip(jobId) + " has been marked 'Inactive', are you sure you want to assign this line item to this job",
                     "Assign to Inactive Job?", "&Yes|&No", 1) != 1) {
       jobId.clear();
       return false;

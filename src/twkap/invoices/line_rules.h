@@ -45,9 +45,8 @@ void amountAccepted(LineMoney& m);
 
 // ---- checks when a field is left ----------------------------------------------------------------
 
-// Closed and inactive jobs. False when the job was refused (and blanked). `what` names what is
-// assigned to the job in the inactive-job question.
-bool jobAccepted(Prompts& prompts, std::string& job, const std::string& what = "line item");
+// Closed and inactive jobs. False when the job was refused (and blanked).
+bool jobAccepted(Prompts& prompts, std::string& job);
 // Inactive equipment. False when refused (and blanked).
 bool equipmentAccepted(Prompts& prompts, std::string& equipment);
 // Inactive cost codes (refused and blanked: false), then the vendor preference reminder and the

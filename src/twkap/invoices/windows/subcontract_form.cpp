@@ -702,10 +702,23 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     job = rt::clip(JCH.JobID.str());
     return true;
   }
-  // Closed jobs are refused, inactive ones asked about.
+  // Closed jobs are refused, inactive ones asked about ("assign this invoice", "this backcharge").
   bool jobAllowed(const std::string& job, const char* what) {
-    std::string checked = job;
-    return jobAccepted(prompts_, checked, what);
+    Local<JCHeaderRecord> j("JCHeader");
+    j.acc.Open();
+    j.buf.clear();
+    j.buf.JobID = job;
+    if (j.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) return true;
+    if (j.buf.Closed == 1) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed",
+                  ui::Icon::Exclamation);
+      return false;
+    }
+    if (j.buf.Active != 0) return true;
+    if (GLO.AudibleBeeps) ui::beep();
+    return ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this " + what + " to this job",
+                       "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No") == 1;
   }
   void jobTyped(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
