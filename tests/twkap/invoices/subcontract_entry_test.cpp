@@ -230,6 +230,20 @@ TEST_F(Subcontract, SurchargeBackchargeRetentionAndDiscount) {
   EXPECT_EQ(rt::Decimal(i.ApprovedAmount), dec("9650"));
   EXPECT_EQ(b.totals.net, dec("8650"));
   EXPECT_EQ(rt::Decimal(i.Discount), dec("173"));
+  // the retention form's totals: the surcharge as entered, nothing held back, its own not-discountable amount
+  APInvBRecord r = subInvoice();
+  r.WCSurchargeAmount = dec("30");
+  r.BackCharged = dec("20");
+  r.NonDiscountable = dec("100");
+  inv::InvoiceTotals totals;
+  totals.thisInvoiceAmount = dec("1000");
+  totals.discountRate = dec("2");
+  inv::calcBillingTotals(inv::ContractForm::Retention, r, totals);
+  EXPECT_EQ(totals.backcharges, dec("50"));
+  EXPECT_EQ(rt::Decimal(r.ApprovedAmount), dec("950"));
+  EXPECT_EQ(totals.net, dec("950"));
+  EXPECT_EQ(rt::Decimal(r.WCSurchargeAmount), dec("30"));
+  EXPECT_EQ(rt::Decimal(r.Discount), dec("17")) << "2 % of 950.00 less 100.00";
   // a surcharge typed with no gross keeps its amount
   APInvBRecord empty = subInvoice();
   inv::SubcontractBilling nothing = billing(empty);
