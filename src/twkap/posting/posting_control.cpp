@@ -428,8 +428,11 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   inv_.FPPostedLabel = p->label;
   inv_.PostedJournalNo = journalNo_;
   if (!inv_.EnterDate) inv_.EnterDate = rt::today();
-  inv_.Payments = money<15>(cents(inv.Payments) + paidTotal);
+  // An invoice paid at entry carries its payment rows' amount in Payments and their discount in
+  // DiscountToBePosted already: the posted invoice counts each payment once, as paid.
+  inv_.Payments = money<15>((pays.empty() ? cents(inv.Payments) : 0) + paidTotal);
   inv_.DiscountTaken = money<15>(cents(inv.DiscountTaken) + discTotal);
+  if (!pays.empty()) inv_.DiscountToBePosted = 0;
   Cents open = openCents(inv_.rec());
   inv_.PayStatusFlag = open > 0 ? "O" : "P";
   if (invFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInv");

@@ -467,11 +467,18 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
     const char* amount;
     const char* backcharge;
     const char* surchargeRate;
-  } billings[] = {{"15000", "0", "0"}, {"5000", "100", "2.5"}, {"2500.55", "0", "0"}};
-  rt::Decimal gross, approved;
+    bool paid;
+  } billings[] = {{"15000", "0", "0", false}, {"5000", "100", "2.5", false}, {"2500.55", "0", "0", true}};
+  rt::Decimal gross, approved, paidAtEntry;
   for (const Billing& bl : billings) {
     inv::TradeEntry e;
     e.inv = subInvoice();
+    if (bl.paid) {
+      e.inv.PrePaid = 1;
+      e.inv.CheckNo = "2001";
+      e.inv.CheckingAccount = "1000";
+      e.inv.PaidDate = d(3, 2, 2026);
+    }
     e.inv.BackChargeAccountType = "G/L Account";
     e.inv.BackChargeAccount = "6000";
     e.inv.WCSurchargeAccount = "6000";
@@ -484,6 +491,7 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
     ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
     gross += dec(bl.amount);
     approved += rt::Decimal(e.inv.ApprovedAmount);
+    if (bl.paid) paidAtEntry += inv::amountPaidAtEntry(e.inv);
   }
   // before posting, the next invoice sees the waiting ones (the backcharged one aside)
   const inv::ContractFigures before = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice());
@@ -501,7 +509,7 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   for (const auto& p : posted) owed += rt::Decimal::fromScaled(openCents(p), 2);
   rt::Decimal retention;
   for (const auto& p : posted) retention += rt::Decimal(p.Retention);
-  EXPECT_EQ(owed, approved - retention);
+  EXPECT_EQ(owed, approved - retention - paidAtEntry) << "the check paid at entry is paid";
   // the budget line now holds every billing at its gross
   const JCCostRecord line = all<JCCostRecord>("JCCost").front();
   EXPECT_EQ(rt::Decimal(line.CostToDate), dec("40000") + gross);
