@@ -342,6 +342,7 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
     drv.answer(1);   // assign the next check number
     f.press("?CALLLOOKUP:CHECKNO");
     EXPECT_EQ(f.text("?APIB:CheckNo"), "1001");
+    if (getenv("TWK_SHOT")) f.save("/tmp/subcontract_form.png");
     drv.answer(1);
     f.press("?PRINTCHECK");
     EXPECT_TRUE(showed("No Amount Entered"));
