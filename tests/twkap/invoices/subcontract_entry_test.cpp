@@ -515,6 +515,27 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   EXPECT_EQ(rt::Decimal(line.CostToDate), dec("40000") + gross);
   const inv::ContractFigures after = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice());
   EXPECT_EQ(after.priorBillingAmount, dec("40000") + gross);
+
+  // a change order billed and posted: the change order holds it, the base contract's billings stay
+  inv::TradeEntry co;
+  co.inv = subInvoice(11);
+  co.inv.InvoiceNo = "CO-1";
+  inv::SubcontractBilling b = billing(co.inv);
+  b.thisInvoice() = dec("1234.56");
+  co.inv.Quantity = dec("12");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, co.inv);
+  Script sc;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, co, sys(), std::nullopt));
+  EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("3234.56"));
+  TagQue.free();
+  tagId(TagQue, 1);
+  const PostingResult r2 = postNow(9);
+  ASSERT_TRUE(r2.posted) << r2.problem;
+  EXPECT_TRUE(ledgerProblems().empty());
+  EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("3234.56"));
+  EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice()).priorBillingAmount, dec("40000") + gross);
+  const JCCODRecord detail = all<JCCODRecord>("JCCOD").front();
+  EXPECT_EQ(rt::Decimal(detail.UnitsToDate), dec("32"));
 }
 
 TEST_F(Subcontract, TheSubcontractorsDefaults) {
