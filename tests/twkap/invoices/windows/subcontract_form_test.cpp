@@ -169,6 +169,18 @@ TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAs
       {"retention", [](ui::Screen& f) { f.type("?APIB:Retention", "5"); }},
       {"description", [](ui::Screen& f) { f.type("?APIB:Description", "changed"); }},
       {"invoice date", [](ui::Screen& f) { f.type("?APIB:InvoiceDate", "4/1/2026"); }},
+      {"paid by hand check", [](ui::Screen& f) {
+         f.press("?PayHand");
+         f.type("?APIB:CheckNo", "77");
+       }},
+      {"backcharge and surcharge", [](ui::Screen& f) {
+         f.choose("?Sheet", 2);
+         f.choose("?APIB:BackChargeAccountType", "G/L Account");
+         f.type("?APIB:BackCharged", "15");
+         f.type("?InsBackchargeRate", "3");
+         EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "6.00");
+       }},
+      {"quantity", [](ui::Screen& f) { f.type("?APIB:Quantity", "4"); }},
       {"another subcontractor, assigned", [this](ui::Screen& f) {
          drv.answer(1);   // assign the new vendor anyway
          f.type("?APIB:VendorID", "8");
