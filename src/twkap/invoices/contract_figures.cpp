@@ -150,6 +150,28 @@ rt::Decimal retainedAmount(ContractForm form, const std::string& job, const std:
   return sum;
 }
 
+std::vector<ContractBilling> contractBillings(const std::string& job, const std::string& costCode, uint32_t changeOrderId) {
+  std::vector<ContractBilling> out;
+  if (clip(job).empty()) return out;
+  auto add = [&](const APInvRecord& i, std::string batch) {
+    if (clip(i.Type.str()) != "S" || i.ChangeOrderID != changeOrderId || i.Voided) return;
+    const rt::Decimal held = i.BackCharged.value() + i.WCSurchargeAmount.value();
+    out.push_back({i.InvoiceID, clip(i.InvoiceNo.str()), std::move(batch), i.InvoiceDate, i.ApprovedAmount.value() + held,
+                   i.Retention.value(), held, i.ApprovedAmount.value()});
+  };
+  for (const char* file : {"APInv", "APInvB"}) {
+    Local<APInvRecord> r(file);
+    r.acc.Open();
+    r.buf.clear();
+    r.buf.JobID = clip(job);
+    r.buf.CostCode = clip(costCode);
+    r.acc.SetRange(APInvRecord::KeyJobCostCode, 2);
+    const bool posted = std::string(file) == "APInv";
+    while (ok(r.acc.TryNext())) add(r.buf, posted ? std::string() : clip(r.buf.BatchNo.str()));
+  }
+  return out;
+}
+
 void setBackchargeAccount(APInvBRecord& inv, const BackchargeTarget& t) {
   const std::string type = clip(inv.BackChargeAccountType.str());
   if (type == "Job") inv.BackChargeAccount = clip(t.job) + clip(t.costCode);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rt/decimal.h"
 #include "twkap/shared/ap_files.h"
@@ -67,6 +68,17 @@ rt::Decimal retainedAmount(ContractForm form, const std::string& job, const std:
 rt::Decimal percentOf(const rt::Decimal& amount, const rt::Decimal& base);
 // `percent` % of `base`, to the cent (half away from zero).
 rt::Decimal percentAmount(const rt::Decimal& percent, const rt::Decimal& base);
+
+// One billing of a contract: a posted invoice or one waiting in a batch.
+struct ContractBilling {
+  uint32_t invoiceId = 0;
+  std::string invoiceNo, batch;   // batch: blank for a posted invoice
+  int32_t date = 0;
+  rt::Decimal gross, retention, backcharges, approved;
+};
+// The subcontract invoices of a job, cost code and change order (0: the base contract), posted
+// ones first, each in key order.
+std::vector<ContractBilling> contractBillings(const std::string& job, const std::string& costCode, uint32_t changeOrderId);
 
 // ---- backcharges --------------------------------------------------------------------------------
 

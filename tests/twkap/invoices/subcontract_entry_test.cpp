@@ -272,6 +272,10 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   EXPECT_EQ(f.originalQuantity, dec("900"));
   const inv::ContractFigures r = inv::contractFigures(inv::ContractForm::Retention, i);
   EXPECT_EQ(r.priorBillingAmount, dec("41400")) << "the retention form counts backcharged and negative invoices";
+  const auto billed = inv::contractBillings("100", "10S", 0);
+  ASSERT_EQ(billed.size(), 4u) << "every billing of the base contract is listed, the change order's apart";
+  EXPECT_EQ(billed[2].gross, dec("710")) << "approved 700.00 and a backcharge of 10.00";
+  EXPECT_EQ(inv::contractBillings("100", "10S", 11).size(), 1u);
   const inv::ContractFigures co = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11));
   EXPECT_EQ(co.priorBillingAmount, dec("2900"));
   EXPECT_EQ(co.priorBillingPercent, dec("29"));

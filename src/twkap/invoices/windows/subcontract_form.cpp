@@ -1481,29 +1481,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
 
 }  // namespace
 
-void viewSubcontractInformation(invoices::ContractForm form, const APInvBRecord& inv) {
-  const std::string job = rt::clip(inv.JobID.str()), code = rt::clip(inv.CostCode.str());
-  if (job.empty() || code.empty()) {
-    ui::message("Please select a Job and Cost Code first.", "No Contract Selected", ui::Icon::Information);
-    return;
-  }
-  const ContractFigures c = contractFigures(form, inv);
-  const auto line = budgetLine(job, code);
-  std::string t = "Job " + job + " " + jobName(job) + "|Cost Code " + code + " " +
-                  (line ? rt::clip(line->Description.str()) : std::string()) + "|";
-  if (c.changeOrder) {
-    const ChangeOrderInfo co = changeOrderInfo(inv.ChangeOrderID);
-    t += "Change Order " + co.number + " " + co.description + "||This Change Order: " + money(c.changeOrders);
-  } else {
-    t += "|Original Estimate: " + money(c.originalBudget) + "|Original Contract: " + money(c.originalContract) +
-         "|Change Orders: " + money(c.changeOrders) + "|Current Contract: " + money(c.currentBudget);
-  }
-  t += "|Prior Billings: " + money(c.priorBillingAmount) + " (" + money(c.priorBillingPercent) + "%)" +
-       "|Remaining: " + money(c.contractAmount() - c.priorBillingAmount) +
-       "|Retained to Date: " + money(retainedAmount(form, job, code));
-  ui::message(t, "Subcontract Information", ui::Icon::Information);
-}
-
 void UpdateAPSubInvoice() {
   SubcontractForm form(GlobalRequest);
   form.Run();

@@ -316,9 +316,15 @@ TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
     f.type("?ThisInvoicePercent", "50");
     EXPECT_EQ(f.text("?ThisInvoiceAmount"), "250.00");
     EXPECT_EQ(f.text("?BilledToDate"), "350.00");
-    drv.answer(1);   // "Subcontract Information"
+    drv.onOpen("Subcontract Information", [](ui::Screen& w) {
+      EXPECT_EQ(w.text("?ChangeOrder"), "CO1  Extra wall");
+      EXPECT_EQ(w.text("?Figure1"), "500.00") << "this change order";
+      EXPECT_EQ(w.text("?Figure2"), "100.00") << "its prior billings";
+      EXPECT_EQ(w.text("?Figure3"), "400.00") << "what remains of it";
+      EXPECT_TRUE(w.rows("?Billings").empty()) << "the base contract's billing is not the change order's";
+      w.press("?Close");
+    });
     f.press("?VIEWSUBCONTRACT");
-    EXPECT_TRUE(showed("Subcontract Information"));
     f.type("?APIB:InvoiceNo", "CO-1");
     f.press("?OK");
   });
@@ -381,9 +387,17 @@ TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
     EXPECT_TRUE(showed("No Contract Selected"));
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
-    drv.answer(1);
+    drv.onOpen("Subcontract Information", [](ui::Screen& w) {
+      EXPECT_EQ(w.text("?Figure3"), "1,000.00") << "the current contract";
+      if (getenv("TWK_SHOT")) w.save("/tmp/subcontract_information.png");
+      EXPECT_EQ(w.text("?Figure4"), "600.00") << "posted 400.00 and 200.00 in the batch";
+      const auto rows = w.rows("?Billings");
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0][2], "1");
+      EXPECT_EQ(rows[0][6], "200.00");
+      w.press("?Close");
+    });
     f.press("?VIEWSUBCONTRACT");
-    EXPECT_TRUE(showed("Subcontract Information"));
     f.press("?Cancel");
   });
   invoices::loadBatch(1, APB);
