@@ -241,7 +241,7 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
     f.type("?BilledToDate", "1000.01");
     drv.answer(2);    // "Confirm OverBilling": No
-    f.press("?OK");
+    f.key("", ui::F10Key);   // F10 anywhere is OK
     EXPECT_TRUE(showed("Confirm OverBilling"));
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
     f.press("?Cancel");
