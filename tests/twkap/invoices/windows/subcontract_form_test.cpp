@@ -104,6 +104,27 @@ class SubcontractForm : public Company {
     ui::GlobalRequest = req;
     UpdateAPSubInvoice();
   }
+  // Changes the first record of a file that `pick` accepts.
+  template <class R>
+  static void change(const char* file, const std::function<bool(const R&)>& pick, const std::function<void(R&)>& edit) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (pick(b.rec())) {
+        edit(b);
+        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
+        return;
+      }
+    ADD_FAILURE() << "nothing to change in " << file;
+  }
+  static void instantChecksAllowed() {
+    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                           [](UserFileRecord& u) { u.InstantChecks = 1; });
+  }
+  static void changeVendor7(const std::function<void(APVendorRecord&)>& edit) {
+    change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, edit);
+  }
   static void runFromMenu(const std::string& name) {
     for (const auto& p : exportedProcedures())
       if (p.name == name) return p.run();
@@ -263,14 +284,7 @@ TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
 }
 
 TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
-  {
-    db::Buffer<APBatchRecord> buf("APBatch");
-    db::Access<APBatchRecord> a(buf);
-    buf.BatchID = 1;
-    ASSERT_EQ(a.Fetch(APBatchRecord::KeyBatchID), db::Level::Benign);
-    buf.Reinsert = 1;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     for (const char* no : {"A-1", "A-2"}) {
       f.type("?APIB:JobID", "100");
@@ -342,14 +356,7 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
   g.Description = "Operating";
   g.NextCheckNumber = 1001;
   put("GLMaster", g);
-  {
-    db::Buffer<UserFileRecord> b("UserFile");
-    db::Access<UserFileRecord> a(b);
-    b.UserID = "ADM";
-    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
-    b.InstantChecks = 1;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  instantChecksAllowed();
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
     f.type("?APIB:CostCode", "10");
@@ -457,26 +464,9 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   GLBankRecord bank;
   bank.Account = "1000";
   put("GLBank", bank);
-  {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.SetFile();
-    ASSERT_EQ(a.TryNext(), db::Level::Benign);
-    b.CheckFormat = "9020";
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-    db::Buffer<UserFileRecord> u("UserFile");
-    db::Access<UserFileRecord> ua(u);
-    u.UserID = "ADM";
-    ASSERT_EQ(ua.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
-    u.InstantChecks = 1;
-    ASSERT_EQ(ua.Update(), db::Level::Benign);
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> va(v);
-    v.VendorID = 7;
-    ASSERT_EQ(va.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    v.PrintLienWaiver = 1;
-    ASSERT_EQ(va.Update(), db::Level::Benign);
-  }
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
+  instantChecksAllowed();
+  changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   std::vector<std::string> printed;
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords)
@@ -556,15 +546,10 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
 }
 
 TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 7;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.WCompCompliance = "N";
-    b.WCompSurcharge = dec("2");
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  changeVendor7([](APVendorRecord& v) {
+    v.WCompCompliance = "N";
+    v.WCompSurcharge = dec("2");
+  });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
     drv.answer(1);   // apply the surcharge
