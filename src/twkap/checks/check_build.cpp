@@ -145,6 +145,7 @@ class Builder {
   void addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
   Cents notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i);
   void addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
+  Line detailLine(const APDetailRecord& d, const APInvRecord& i, const std::string& checkNo, bool& known);
   void totals(Work& w);
   void queueContinuation(const Work& w, int capacity);
   void write(Work& w);
@@ -378,6 +379,43 @@ void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i)
   }
 }
 
+Line Builder::detailLine(const APDetailRecord& d, const APInvRecord& i, const std::string& checkNo, bool& known) {
+  Line l;
+  l.invoiceId = i.InvoiceID;
+  l.checkNumber = checkNo;
+  l.date = i.InvoiceDate;
+  l.invoiceNo = i.InvoiceNo.empty() ? "  Invoice Detail" : "  " + clip(i.InvoiceNo.str()) + " Detail";
+  const std::string type = d.DetailType.str();
+  known = true;
+  if (!d.Description.empty() && d.Description.str() != i.Description.str()) {
+    l.description = "   " + d.Description.str();
+  } else if (type == "G/L Account") {
+    Local<GLMasterRecord> g("GLMaster");
+    g.buf.Account = d.ControlAccount.str();
+    std::string desc = g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? g.buf.Description.str() : "";
+    l.description = "   (A " + clip(d.ControlAccount.str()) + ") " + cut(desc, 40);
+  } else if (type == "Job") {
+    cost_.buf.clear();
+    cost_.buf.JobID = d.JobID.str();
+    cost_.buf.EntryMask = d.CostCode.str();
+    std::string desc = cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign ? cost_.buf.Description.str() : "";
+    l.description = "   (J " + clip(d.JobID.str()) + " " + clip(d.CostCode.str()) + ") " + desc;
+  } else if (type == "Equipment") {
+    Local<EQCodeRecord> q("EQCode");
+    q.buf.CategoryID = d.CostCategory.str();
+    std::string desc = q.acc.TryFetch(EQCodeRecord::KeyCategoryID) == db::Level::Benign ? q.buf.Description.str() : "";
+    l.description = "   (E " + clip(d.EquipmentID.str()) + " " + clip(d.CostCategory.str()) + ") " + cut(desc, 30);
+  } else if (type == "Inventory") {
+    Local<INMasterRecord> m("INMaster");
+    m.buf.ItemID = d.ItemID.str();
+    std::string desc = m.acc.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign ? m.buf.Description.str() : "";
+    l.description = "   (I " + clip(d.ItemID.str()) + ") " + cut(desc, 40);
+  } else {
+    known = false;   // another kind of line: a blank description
+  }
+  return l;
+}
+
 void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i) {
   Local<APDetPmtRecord> dp("APDetPmt");
   dp.buf.APIPID = p.RecordID;
@@ -389,31 +427,10 @@ void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord
     d.buf.clear();
     d.buf.DetailID = part.DetailID;
     if (d.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
-    Line l;
-    l.invoiceId = i.InvoiceID;
-    l.checkNumber = p.CheckNo.str();
-    l.date = i.InvoiceDate;
-    l.invoiceNo = i.InvoiceNo.empty() ? "  Invoice Detail" : "  " + clip(i.InvoiceNo.str()) + " Detail";
-    const std::string type = d.buf.DetailType.str();
-    if (!d.buf.Description.empty() && d.buf.Description.str() != i.Description.str()) {
-      l.description = "   " + d.buf.Description.str();
-    } else if (type == "G/L Account") {
-      Local<GLMasterRecord> g("GLMaster");
-      g.buf.Account = d.buf.ControlAccount.str();
-      std::string desc = g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? g.buf.Description.str() : "";
-      l.description = "   (A " + clip(d.buf.ControlAccount.str()) + ") " + cut(desc, 40);
-    } else if (type == "Job") {
-      cost_.buf.clear();
-      cost_.buf.JobID = d.buf.JobID.str();
-      cost_.buf.EntryMask = d.buf.CostCode.str();
-      std::string desc = cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign ? cost_.buf.Description.str() : "";
-      l.description = "   (J " + clip(d.buf.JobID.str()) + " " + clip(d.buf.CostCode.str()) + ") " + desc;
-    } else if (type == "Equipment") {
-      l.description = "   (E " + clip(d.buf.EquipmentID.str()) + " " + clip(d.buf.CostCategory.str()) + ") ";
-    } else if (type == "Inventory") {
-      l.description = "   (I " + clip(d.buf.ItemID.str()) + ") ";
-    }
+    bool known = false;
+    Line l = detailLine(d.buf.rec(), i, p.CheckNo.str(), known);
     l.gross = cents(part.AmountPaid);
+    l.paymentId = p.RecordID;
     w.lines.push_back(l);
   }
 }
@@ -527,7 +544,6 @@ void Builder::write(Work& w) {
   r.RemainderAmount = money(w.currentContract - total);
   for (int n = 1; n <= kStubSlots && n <= int(w.lines.size()); ++n) setStubSlot(r, n, w.lines[size_t(n - 1)].stub());
   run_.PrintRecords.push_back(r);
-  run_.History.push_back(r);
 }
 
 BuildResult Builder::checkRun() {
@@ -689,6 +705,26 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   w.totalDiscount = l.discount;
   w.totalBackcharge = l.backcharge;
   w.totalRetained = l.retained;
+  if (i.LineItemCheckStub) {
+    // The invoice's lines as the form holds them, or as its batch stores them.
+    std::vector<APDetailRecord> lines = run_.InstantLines;
+    if (run_.InstantInvoice.empty()) {
+      Local<APDetailRecord> d("APDetB");
+      d.buf.InvoiceID = i.InvoiceID;
+      d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+      while (d.acc.TryNext() == db::Level::Benign) lines.push_back(d.buf.rec());
+    }
+    for (const auto& d : lines) {
+      bool known = false;
+      Line detail = detailLine(d, i, i.CheckNo.str(), known);
+      if (!known) continue;   // only the four kinds of line give a stub line here
+      detail.gross = cents(d.TotalAmount);
+      w.lines.push_back(detail);
+    }
+    w.plainNumber = i.CheckNo.str();
+    stubOrder(w.lines);
+    queueContinuation(w, run_.TradeStubLines);
+  }
   w.type = ' ';
   if (i.Type == "S" && withSummary) {
     w.type = 'S';
@@ -702,7 +738,6 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   w.keepNotices = true;
   write(w);
   run_.PrintRecords.back().Type = w.type == ' ' ? std::string() : std::string(1, w.type);
-  run_.History.back().Type = run_.PrintRecords.back().Type;
   return {};
 }
 
@@ -828,6 +863,8 @@ void closeBankGaps(std::string (&l)[4]) {
 }
 
 BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
+  // The records of the pass before are kept copies now (one copy of each record in memory).
+  std::move(run.PrintRecords.begin(), run.PrintRecords.end(), std::back_inserter(run.History));
   run.PrintRecords.clear();
   Builder b(run);
   switch (mode) {

@@ -1,7 +1,5 @@
 #include "twkap/checks/check_run.h"
 
-#include "twkap/checks/check_amounts.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +12,9 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/checks/check_amounts.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -22,12 +22,6 @@
 #include "twkap/vendors/vendor_logic.h"
 
 namespace twkap::checks {
-
-namespace {
-
-
-
-}  // namespace
 
 std::string checkText(const PayEntry& e) { return (e.eft == 3 ? "EFT" : "") + e.checkNo; }
 
@@ -40,12 +34,12 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
   WorkUnit unit({pay.acc, inv.acc, ven.acc, ship.acc}, 5);
   auto fail = [&](const char* tail) { g.problems.push_back(errorTail(tail)); };
 
-  // Leftover marks (above 1) go back to 0. Collected first, then written.
+  // Leftover marks (above 1) go back to 0: read from the highest mark down to the first posted
+  // payment, collected first, then written.
   {
     std::vector<Held<APInvPmtRecord>> left;
-    pay.acc.SetFile();
-    while (pay.acc.TryNext() == db::Level::Benign)
-      if (pay.buf.Posted > 1) left.push_back(holdRow(pay.buf));
+    pay.acc.Set(APInvPmtRecord::KeyPosted);
+    while (pay.acc.TryPrevious() == db::Level::Benign && pay.buf.Posted > 1) left.push_back(holdRow(pay.buf));
     for (auto& h : left) {
       restoreRow(pay.buf, h);
       pay.buf.Posted = 0;
@@ -230,9 +224,11 @@ void deleteRunFiles(CheckRunState& run) {
   std::error_code ec;
   std::set<std::string> folders;
   for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
+  if (!run.RunFolder.empty()) folders.insert(run.RunFolder);
   for (const auto& d : folders)
     if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
   run.CheckPdfQueue.clear();
+  run.RunFolder.clear();
 }
 
 namespace {
@@ -268,7 +264,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
   for (auto& h : current) {
     restoreRow(lien.buf, h);
     lien.buf.CurrentRun = 0;
-    if (lien.acc.TryUpdate() != db::Level::Benign) out.pdfProblems.push_back(errorTail(" Saving APLien"));
+    if (lien.acc.TryUpdate() != db::Level::Benign) out.afterProblems.push_back(errorTail(" Saving APLien"));
   }
   Local<APVendorRecord> ven("APVendor");
   Local<APInvPmtRecord> pay("APInvPmt");
@@ -299,7 +295,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
     for (const auto& [job, s] : byJob) {
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {
-        out.pdfProblems.push_back(errorTail(" Autoincrementing APLien"));
+        out.afterProblems.push_back(errorTail(" Autoincrementing APLien"));
         continue;
       }
       lien.buf.VendorID = e.vendorId;
@@ -317,12 +313,12 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
         if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) lien.buf.CoPayee = co.buf.VendorName.str();
       }
       if (lien.acc.TryInsert() != db::Level::Benign)
-        out.pdfProblems.push_back(errorTail(" Inserting APLien"));
+        out.afterProblems.push_back(errorTail(" Inserting APLien"));
       else
         ++out.lienWaivers;
     }
   }
-  if (!unit.commit()) out.pdfProblems.push_back(errorTail(" Saving APLien"));
+  if (!unit.commit()) out.afterProblems.push_back(errorTail(" Saving APLien"));
 }
 
 // Each check's PDF becomes an attachment of the ledger row its posting made (journal, check text
@@ -349,7 +345,7 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
       if (!row || gl.buf.Account.str() == run.CheckingAccount) row = gl.buf.RecordID;
     }
     if (!row) {
-      out.pdfProblems.push_back("No ledger entry of check " + text + " was found; its PDF is kept as " + it->second + ".");
+      out.afterProblems.push_back("No ledger entry of check " + text + " was found; its PDF is kept as " + it->second + ".");
       continue;
     }
     std::string caption = std::string(e.eft == 3 ? "Voucher #" : "Check #") + text + ", Vendor (" + std::to_string(e.vendorId) +
@@ -359,7 +355,7 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
       ++out.storedPdfs;
       std::filesystem::remove(it->second, ec);
     } else {
-      out.pdfProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
+      out.afterProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
     }
   }
 }
@@ -370,8 +366,8 @@ bool keepHistory(CheckRunState& run) {
   Local<APCHistRecord> hist("APCHist");
   WorkUnit unit({hist.acc}, 5);
   std::string why;
-  if (!unit.ok() || !insertHistory(run.History, why) || !unit.commit()) return false;
-  run.History.clear();
+  if (!unit.ok() || !insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why) || !unit.commit()) return false;
+  run.forgetRecords();
   return true;
 }
 
@@ -380,6 +376,11 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   db::Database* d = db::Database::current();
   if (!d || !d->isOpen()) {
     out.problem = "No company is open.";
+    return out;
+  }
+  // Another station's run or posting under way: this run waits for it.
+  if (auto holder = PostingProtocol::lockHolder()) {
+    out.problem = PostingProtocol::lockMessage(*holder, PostOperation::CheckRun);
     return out;
   }
   if (d->Begin(5, db::Durability::Full) != db::Level::Benign) {
@@ -412,16 +413,20 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     if (now != built)
       return refuse("The payments of check " + text + " (" + e.vendorName +
                     ") changed while the checks printed; nothing was posted. Print the run again.");
-    // No other payment of the checking account may carry the number.
-    Local<APInvPmtRecord> other("APInvPmt");
-    other.buf.CheckNo = text;
-    other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-    while (other.acc.TryNext() == db::Level::Benign) {
-      if (built.count(other.buf.RecordID)) continue;
-      const std::string acct = other.buf.CheckingAccount.str();
-      if (acct.empty() || acct == run.CheckingAccount)
-        return refuse("Check number " + text + " of account " + run.CheckingAccount +
-                      " is already used by another payment; nothing was posted.");
+    // No other payment of the checking account may carry the number: neither a payment on file
+    // nor the hand check of an invoice still in a batch (an instant check).
+    for (const char* file : {"APInvPmt", "APInvPmB"}) {
+      Local<APInvPmtRecord> other(file);
+      other.buf.CheckNo = text;
+      other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+      const bool onFile = std::string(file) == "APInvPmt";
+      while (other.acc.TryNext() == db::Level::Benign) {
+        if (onFile && built.count(other.buf.RecordID)) continue;
+        const std::string acct = other.buf.CheckingAccount.str();
+        if (acct.empty() || acct == run.CheckingAccount)
+          return refuse("Check number " + text + " of account " + run.CheckingAccount +
+                        " is already used by another payment; nothing was posted.");
+      }
     }
     for (auto& h : rows) {
       restoreRow(pay.buf, h);
@@ -452,7 +457,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   // The kept copies of every record printed.
   {
     std::string why;
-    if (!insertHistory(run.History, why)) return refuse(why);
+    if (!insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why)) return refuse(why);
   }
   // The checking account moves on past the numbers used.
   if (highestCheck || highestVoucher) {
@@ -476,6 +481,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   }
   out.posted = true;
   out.journalNo = posted.journalNo;
+  run.forgetRecords();   // kept in APCHist now
   storeCheckPdfs(run, printed, posted.journalNo, out);
   makeLienWaivers(run, printed, preview, out);
   return out;
@@ -524,6 +530,13 @@ bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const Pay
   to.push_back(*it);
   from.erase(it);
   return true;
+}
+
+void dropContinuation(CheckRunState& run, const std::vector<PayEntry>& checks) {
+  std::set<uint32_t> payments;
+  for (const auto& e : checks) payments.insert(e.paymentIds.begin(), e.paymentIds.end());
+  auto& q = run.ContinuationQueue;
+  q.erase(std::remove_if(q.begin(), q.end(), [&](const ContinuationLine& l) { return payments.count(l.paymentId) != 0; }), q.end());
 }
 
 void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {

@@ -63,7 +63,7 @@ struct RunCompletion {
   std::string problem;                 // why nothing was posted
   int32_t journalNo = 0;
   int storedPdfs = 0;
-  std::vector<std::string> pdfProblems;   // check PDFs that could not be stored (the files are kept)
+  std::vector<std::string> afterProblems; // after posting: PDFs not stored (their files are kept), lien-waiver writes
   bool lienWaiverVendors = false;      // a paid vendor prints lien waivers
   int lienWaivers = 0;                 // lien-waiver records made
 };
@@ -98,6 +98,8 @@ void sortByCheckNumber(std::vector<PayEntry>& checks);
 // Moves the check of `which` (same group and number) from one list to the other; false when it is
 // not in `from`.
 bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const PayEntry& which);
+// Takes the continuation lines of these checks out of the run's queue (they print again).
+void dropContinuation(CheckRunState& run, const std::vector<PayEntry>& checks);
 // Moves every check of `from` to the end of `to`.
 void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to);
 

@@ -1,12 +1,13 @@
 // The check run's shared state: the queues and module variables that the check printing window,
 // the dispatcher and builder (PRINTAPCHECKS, CREATEAPCPRINT) and the check layouts share, one
-// instance per thread (so two check windows of one process never share a run).
+// instance per thread (CheckRun()); an instant check prints with a state of its own.
 //
 // Print records. Every printed check, EFT voucher and alignment sample is first one APCPrint
 // record. The records of a pass belong to the run that built them: they are held in
 // `PrintRecords` of this thread's state, in record order, never in a company-wide work table that
 // another workstation's run could empty under us. Page n of a pass PDF is PrintRecords[n-1].
-// Each record is also kept in APCHist (written by the builder, never read back).
+// Each record is also kept in APCHist: a run's when it is posted, an alignment sample's or instant
+// check's when it prints; the module never reads them back.
 //
 // Window-free: the layouts (window layer) read this state; nothing here knows a window.
 #pragma once
@@ -105,9 +106,14 @@ struct CheckRunState {
   // The print records of the current pass, in record order (page n of the pass PDF = record n).
   std::vector<APCPrintRecord> PrintRecords;
 
-  // Every print record built since the run began (copies and reprints included): the kept copies
-  // that the run writes to APCHist when it is posted.
+  // The print records of the run's earlier passes (copies and reprints included): with
+  // PrintRecords, the kept copies that the run writes to APCHist when it is posted.
   std::vector<APCPrintRecord> History;
+  // Forgets every record built (a run cancelled, or its records kept).
+  void forgetRecords() {
+    History.clear();
+    PrintRecords.clear();
+  }
 
   // Module variables.
   std::string CheckFormat;        // MOD:CheckFormat (10): "9020" ... "Custom", "Sheetsmith"
@@ -134,6 +140,7 @@ struct CheckRunState {
   // The invoice of an instant check as its form holds it (it may not be stored yet); when empty the
   // builder reads the batch invoice.
   std::vector<APInvRecord> InstantInvoice;
+  std::vector<APDetailRecord> InstantLines;   // its lines, with InstantInvoice
 
   // The company block (upper case, phone as stored) and the check lines under the name.
   std::string CompanyName, CompanyAddress1, CompanyAddress2, CompanyCity, CompanyState, CompanyZipCode,

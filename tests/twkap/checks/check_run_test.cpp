@@ -321,6 +321,52 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
+  const uint32_t id = selected({.vendor = 1}, {{30000}, {20000}});
+  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.LineItemCheckStub = 1; });
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(stubSlot(r, 1).invoiceNo, "P-" + std::to_string(id));
+  EXPECT_EQ(stubSlot(r, 2).invoiceNo, "  P-" + std::to_string(id) + " Detail");
+  EXPECT_EQ(stubSlot(r, 3).invoiceNo, "  P-" + std::to_string(id) + " Detail");
+  EXPECT_EQ(stubSlot(r, 2).description, "   (A 5100) Account 5100");
+  EXPECT_EQ(money(stubSlot(r, 2).gross) + money(stubSlot(r, 3).gross), 50000);
+  EXPECT_EQ(money(r.TotalGross.value()), 50000);
+  EXPECT_EQ(money(r.TotalNetAmount.value()), 50000);
+}
+
+TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
+  for (bool byJob : {true, false}) {
+    SCOPED_TRACE(byJob ? "three checks" : "one check");
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    const uint32_t id = invoice(1, "T", "", "", 0, 90000);
+    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) {
+      i.ApprovedAmount = cents(90000);
+      i.NotApproved = cents(10000);
+      i.PendingPayments = cents(90000);
+    });
+    for (const char* job : {"J1", "J2", "J3"}) payment(id, 30000, 0, 0, job);
+    CheckRunState& run = prepared({.byJob = byJob});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    std::vector<long long> gross, notPaid, net;
+    for (const auto& r : run.PrintRecords) {
+      gross.push_back(money(stubSlot(r, 1).gross));
+      notPaid.push_back(money(stubSlot(r, 1).notPaid));
+      net.push_back(money(r.TotalNetAmount.value()));
+    }
+    if (byJob) {
+      EXPECT_EQ(gross, (std::vector<long long>{33334, 33333, 33333}));
+      EXPECT_EQ(notPaid, (std::vector<long long>{3334, 3333, 3333}));
+      EXPECT_EQ(net, (std::vector<long long>{30000, 30000, 30000}));
+    } else {
+      EXPECT_EQ(gross, (std::vector<long long>{100000}));
+      EXPECT_EQ(notPaid, (std::vector<long long>{10000}));
+      EXPECT_EQ(net, (std::vector<long long>{90000}));
+    }
+  }
+}
+
 TEST_F(Checks, AlignmentSample) {
   CheckRunState run;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Alignment).ok);
@@ -366,34 +412,70 @@ TEST_F(Checks, APostedRunPaysEachCheckOnceAndBalances) {
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 3);
 }
 
-TEST_F(Checks, ARefusedRunLeavesEveryPaymentAsItWas) {
+TEST_F(Checks, ANumberAlreadyUsedRefusesTheRunAndChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* file;      // where the number is already used
+    const char* account;   // of that payment
+    bool refused;
+  } cases[] = {
+      {"a posted payment of the account", "APInvPmt", "1000", true},
+      {"a payment without an account", "APInvPmt", "", true},
+      {"the hand check of an instant check in a batch", "APInvPmB", "1000", true},
+      {"the same number on another account", "APInvPmt", "1010", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInvPmB", "APInv", "APDetail", "APDetPmt", "GLTrans", "APCHist"}) db_.RemoveFile(f);
+    update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
+                           [](GLMasterRecord& g) { g.NextCheckNumber = rt::Decimal(1001); });
+    selected({.vendor = 1}, {{40000}});
+    selected({.vendor = 2}, {{25000}});
+    openingBalances();
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    const auto before = payments();
+    const long journal = count<GLTransRecord>("GLTrans");
+    APInvPmtRecord used;
+    used.RecordID = 99999;
+    used.InvoiceID = 1;
+    used.CheckNo = "1002";
+    used.CheckingAccount = c.account;
+    used.Posted = 1;
+    put(c.file, used);
+    RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+    EXPECT_EQ(done.posted, !c.refused) << done.problem;
+    if (!c.refused) continue;
+    EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
+    auto after = payments();
+    after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < before.size(); ++k) {
+      EXPECT_EQ(after[k].Posted, before[k].Posted);
+      EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
+    }
+    EXPECT_EQ(count<GLTransRecord>("GLTrans"), journal);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+    EXPECT_EQ(nextCheckNumber(), 1001);
+  }
+}
+
+TEST_F(Checks, ARunIsNotPostedWhileAnotherUserHoldsThePostingLock) {
   selected({.vendor = 1}, {{40000}});
-  selected({.vendor = 2}, {{25000}});
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-  const auto before = payments();
-  const Counts counts = Counts::now();
-  // Another payment of the account already carries check 1002.
-  APInvPmtRecord used;
-  used.RecordID = 99999;
-  used.InvoiceID = 1;
-  used.CheckNo = "1002";
-  used.CheckingAccount = "1000";
-  used.Posted = 1;
-  put("APInvPmt", used);
+  Recorder quiet;
+  UserID = "BOB";
+  PostingProtocol bob(PostOperation::InvoiceBatches, quiet);
+  ASSERT_TRUE(bob.begin());
+  UserID = "ANN";
   RunCompletion done = completeCheckRun(run, run.PayQueue, false);
   EXPECT_FALSE(done.posted);
-  EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
-  auto after = payments();
-  after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t k = 0; k < before.size(); ++k) {
-    EXPECT_EQ(after[k].Posted, before[k].Posted);
-    EXPECT_EQ(after[k].CheckNo.str(), before[k].CheckNo.str());
-  }
-  EXPECT_EQ(count<GLTransRecord>("GLTrans"), counts.journal);
-  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
-  EXPECT_EQ(nextCheckNumber(), 1001);
+  EXPECT_EQ(done.problem, "Right now Bob C. is posting A/P Invoices.|You may print checks when they are finished.");
+  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
+  UserID = "BOB";
+  bob.end();
+  UserID = "ANN";
 }
 
 TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {
@@ -444,6 +526,26 @@ TEST_F(Checks, ReprintedChecksSkipTheSpoiledForms) {
   EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
   EXPECT_EQ(nextCheckNumber(), 1012);
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+TEST_F(Checks, AReprintedCheckContinuesUnderItsNewNumber) {
+  for (int k = 0; k < 17; ++k) payment(invoice(1), 100);
+  for (int k = 0; k < 17; ++k) payment(invoice(2), 200);
+  CheckRunState& run = prepared();
+  run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);   // 1001 (vendor 1), 1002 (vendor 2)
+  ASSERT_EQ(run.ContinuationQueue.size(), 4u);
+  ReprintSplit s = reprintRange(run.PayQueue, 1001);            // 1002 was spoiled
+  run.PayQueue = s.again;
+  dropContinuation(run, run.PayQueue);
+  ASSERT_EQ(run.ContinuationQueue.size(), 2u);                  // 1001 keeps its lines
+  run.FirstCheck = 1005;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  std::vector<std::string> heads;
+  for (const auto& l : run.ContinuationQueue)
+    if (!l.checkNo.empty()) heads.push_back(l.checkNo);
+  EXPECT_EQ(heads, (std::vector<std::string>{"1001", "1005"}));
+  EXPECT_EQ(run.ContinuationQueue.size(), 4u);
 }
 
 TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {

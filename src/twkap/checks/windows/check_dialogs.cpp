@@ -32,12 +32,10 @@ class SwapPaper : public ModuleWindow<ui::WindowManager> {
     if (!plain) {
       win.prompt("?TEXT1", "Before printing checks make sure you do one of the following:");
       win.prompt("?TEXT2", "Insert blank checks into the printer for check printing");
-      win.prompt("?TEXT3", "Press the Print Setup button and switch to another printer which has blank checks.");
     } else {
       win.prompt("?TEXT1", run.AlignmentCheck ? "If you do not intend to print real checks at this time, you must do one of the following:"
                                               : "Now that all checks have been printed, you must do one of the following:");
       win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for reports.");
-      win.prompt("?TEXT3", "Press the Print Setup button and switch to another printer which has plain paper for reports.");
     }
     win.buttons();
     win.button("?CONTINUE", "Continue");
@@ -76,7 +74,6 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.check("?VOUCHERCOMPANYADDRESS", "Print Company Address on Voucher", ui::use(address_, "@n1"));
     win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for vouchers.");
-    win.prompt("?TEXT3", "Press the Print Setup button and switch to another printer which has plain paper for reports.");
     win.buttons();
     win.button("?CONTINUE", "Continue");
     win.end();
@@ -138,16 +135,11 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     win.entry("?NEXTBLANKCHECK", "Enter the number of the next available blank check form", ui::use(nextBlank_, "@n_15b"));
     win.row();
     win.group("?G1", "Checks Printed by System:");
-    win.list("?LIST1");
+    win.list("?LIST1").width(230);
     win.end();
-    win.panel("?MOVES");
-    win.button("?ADD", ">");
-    win.button("?ADDALL", ">>");
-    win.button("?DELETE", "<");
-    win.button("?DELETEALL", "<<");
-    win.end();
+    moveButtons(win);
     win.group("?G2", "Reprint the Following Checks:");
-    win.list("?LIST2");
+    win.list("?LIST2").width(190);
     win.end();
     win.end();
     win.entry("?NEXTBLANKCHECK:2", "Enter the number of the next available blank check form", ui::use(nextBlank_, "@n_15b"));
@@ -193,8 +185,8 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
                                        bool withNumber) {
     auto b = std::make_unique<ui::Browse>(*this, win[eq], src);
     b->column("", "Vendor", shown([&buf] { return std::to_string(buf.vendorId); }), 30, ui::Align::Right);
-    b->column("", "Name", shown([&buf] { return buf.vendorName; }), 100);
-    b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 50, ui::Align::Right);
+    b->column("", "Name", shown([&buf] { return buf.vendorName; }), 90);
+    b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 75, ui::Align::Right);
     if (withNumber) b->column("", "Check #", shown([&buf] { return buf.checkNo; }), 40);
     b->onPage(greenBar);
     (void)rows;
@@ -229,7 +221,13 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     ui::message(text, "Cannot Continue", ui::Icon::Exclamation);
   }
   void reprint() {
-    for (const char* eq : {"?LASTGOODCHECK", "?NEXTBLANKCHECK", "?NEXTBLANKCHECK:2"}) win[eq].update();
+    // The two next-blank entries share one number: take it from the one in use.
+    if (type_ == "R") {
+      win["?LASTGOODCHECK"].update();
+      win["?NEXTBLANKCHECK"].update();
+    } else {
+      win["?NEXTBLANKCHECK:2"].update();
+    }
     if (type_ == "R") {
       if (!lastGood_ || !nextBlank_) {
         cannot("In order to reprint a range of checks, you must enter both the number of the last check that printed properly and the "
@@ -267,6 +265,15 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
 };
 
 }  // namespace
+
+void moveButtons(ui::Window& win) {
+  win.panel("?MOVES");
+  win.button("?ADD", ">");
+  win.button("?ADDALL", ">>");
+  win.button("?DELETE", "<");
+  win.button("?DELETEALL", "<<");
+  win.end();
+}
 
 bool SwapPaperWindow(CheckRunState& run) {
   SwapPaper w(run);

@@ -6,7 +6,15 @@
 
 #include "twkap/checks/check_run_state.h"
 
+namespace ui {
+class Window;
+}
+
 namespace twkap::checks {
+
+// The four buttons between two lists of checks: ">", ">>", "<", "<<" (?ADD, ?ADDALL, ?DELETE,
+// ?DELETEALL) in a panel of their own.
+void moveButtons(ui::Window& win);
 
 // "Swap Paper": run.PaperMode 'C' (check stock) or 'P' (plain paper); false when the user
 // cancelled the check run (never after the alignment sample, which offers no cancel).

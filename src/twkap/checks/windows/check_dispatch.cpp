@@ -157,7 +157,9 @@ void loadCompanyBlock(CheckRunState& run) {
 DispatchResult PRINTAPCHECKS(CheckRunState& run, BuildMode mode, uint32_t id, Output output, const DispatchDialogs& dialogs) {
   DispatchResult total;
   loadCompanyBlock(run);
-  run.CheckPdfQueue.clear();
+  // A check run keeps the files of every print of the run (the checks that printed properly before
+  // a reprint are stored with the others); a single check starts afresh.
+  if (mode != BuildMode::CheckRun) run.CheckPdfQueue.clear();
   if (mode != BuildMode::CheckRun) chooseCheckFormat(run, run.CheckingAccount);
   run.VoucherMode.clear();
   // Only a check run prints vouchers: a single check is one pass whatever PayQueue holds.
@@ -240,7 +242,7 @@ DispatchResult PRINTALIGNMENTAPCHECK(CheckRunState& run, Output output, const Di
   }
   r = PRINTAPCHECKS(run, BuildMode::Alignment, 0, output, dialogs);
   if (r.completed) keepHistory(run);
-  run.History.clear();
+  run.forgetRecords();
   run.PaperMode = 'P';
   if (dialogs.swapPaper) dialogs.swapPaper(run);
   run.AlignmentCheck = false;
@@ -271,9 +273,11 @@ std::string printInstantCheck(uint32_t invoiceId, const std::string& account, in
   return instantCheck(run, invoiceId, account, copies, output);
 }
 
-std::string printInstantCheck(const APInvRecord& invoice, const std::string& account, int copies, Output output) {
+std::string printInstantCheck(const APInvRecord& invoice, const std::vector<APDetailRecord>& lines, const std::string& account,
+                              int copies, Output output) {
   CheckRunState run;
   run.InstantInvoice = {invoice};
+  run.InstantLines = lines;
   return instantCheck(run, invoice.InvoiceID, account, copies, output);
 }
 

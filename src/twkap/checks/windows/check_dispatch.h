@@ -52,7 +52,8 @@ DispatchResult PRINTALIGNMENTAPCHECK(CheckRunState& run, Output output, const Di
 // The instant check of a batch invoice, printed `copies` times through the checking account's
 // layout; its kept copies go to APCHist. Answers the problem ("" when printed).
 std::string printInstantCheck(uint32_t invoiceId, const std::string& account, int copies, Output output);
-// The same for the invoice as its form holds it (a new invoice is not stored yet).
-std::string printInstantCheck(const APInvRecord& invoice, const std::string& account, int copies, Output output);
+// The same for the invoice and its lines as its form holds them (a new invoice is not stored yet).
+std::string printInstantCheck(const APInvRecord& invoice, const std::vector<APDetailRecord>& lines, const std::string& account,
+                              int copies, Output output);
 
 }  // namespace twkap::checks

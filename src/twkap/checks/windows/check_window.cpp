@@ -2,6 +2,7 @@
 // to posting. While the window is open its user holds the company's posting lock, so no other
 // station groups, prints or posts checks of the company at the same time.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "suite/posting_services.h"
@@ -91,6 +93,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.entry("?CHECKDATE", "Check Date", ui::use(checkDate_, "@d2"));
     win.entry("?FIRSTCHECK", "Number of First Check", ui::use(firstCheck_, "@n_15"));
     win.entry("?VOUCHERNUMBER", "Number of First Voucher", ui::use(voucherNumber_, "@n_11"));
+    win.dropList("?PRINTHEIGHT", "Laser Print Height", ui::use(printHeight_, "@s7"))
+        .items({"Highest", "Higher", "Normal", "Lower", "Lowest"});
     win.end();
     win.row();
     win.check("?SELECTVENDOR", "Print for Selected Vendors", ui::use(selectVendor_, "@n1"));
@@ -108,12 +112,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.group("?USERGROUP", "User-Selected Checks");
-    win.panel("?MOVES");
-    win.button("?ADD", ">");
-    win.button("?ADDALL", ">>");
-    win.button("?DELETE", "<");
-    win.button("?DELETEALL", "<<");
-    win.end();
+    moveButtons(win);
     win.prompt("?LIST2PROMPT", "Vendors to Pay This Run");
     win.list("?LIST2");
     win.string("?TOTALCHECKAMOUNTS2", shown([this] { return amountText(total(run_.PayQueue)); }));
@@ -138,6 +137,11 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
     list1_ = makeList("?LIST1", available_, buf1_, src1_);
     list2_ = makeList("?LIST2", run_.PayQueue, buf2_, src2_);
+    // A double-click or a drag moves a check to the other list.
+    win["?LIST1"].alert(ui::MouseLeft2);
+    win["?LIST2"].alert(ui::MouseLeft2);
+    list1_->dragId("FromList1").dropIds({"FromList2"});
+    list2_->dragId("FromList2").dropIds({"FromList1"});
     hands_ = std::make_unique<ui::Browse>(*this, win["?HANDCHECKLIST"], handSrc_);
     hands_->column("", "Vendor", shown([this] { return std::to_string(handBuf_.vendorId); }), 30, ui::Align::Right);
     hands_->column("", "Name", shown([this] { return handBuf_.vendorName; }), 100);
@@ -156,8 +160,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     onAccepted("?INCLUDEJOBINFO", [this] { win["?INCLUDEJOBINFO"].update(); });
     onAccepted("?ACCOUNTFIELD", [this] {
       win["?ACCOUNTFIELD"].update();
-      loadAccount();
+      loadAccount(true);
     });
+    onAccepted("?PRINTHEIGHT", [this] { win["?PRINTHEIGHT"].update(); });
     onAccepted("?FIRSTCHECK", [this] { firstCheckChanged(); });
     onAccepted("?SELECTVENDOR", [this] {
       win["?SELECTVENDOR"].update();
@@ -193,7 +198,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.resetQueues();
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
-    postingFP_ = periodOfDate(offsetDate_);
+    currentFP_ = uint16_t(centsOf(sys.CurrentFP) / 100);
+    postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = false;
     byJob_ = false;
@@ -205,8 +211,25 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     return l;
   }
 
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::MouseLeft2) {
+      if (field("?LIST1")) moveOne(*list1_, buf1_, available_, run_.PayQueue);
+      if (field("?LIST2")) moveOne(*list2_, buf2_, run_.PayQueue, available_);
+      return ui::Level::Notify;
+    }
+    if (event() == ui::Event::Dropped) {
+      if (field("?LIST2") && dropped() == "FromList1" && list1_->selectRow(list1_->dragRow()))
+        moveOne(*list1_, buf1_, available_, run_.PayQueue);
+      if (field("?LIST1") && dropped() == "FromList2" && list2_->selectRow(list2_->dragRow()))
+        moveOne(*list2_, buf2_, run_.PayQueue, available_);
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
   ui::Level Kill() override {
     releaseMarks();
+    storePrintHeight();
     rt::putIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", includeJobInfo_ ? "1" : "0");
     lock_.end();
     return ModuleWindow::Kill();
@@ -293,18 +316,59 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win[eq].update();
     regroup();
   }
-  void loadAccount() {
+  void loadAccount(bool lookup = false) {
     Local<GLMasterRecord> g("GLMaster");
     g.buf.Account = account_;
-    if (g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
+    if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign && lookup && !account_.empty()) {
+      // An account not on file opens the account list; a cancelled choice keeps the focus here.
+      GLM.clear();
+      GLM.Account = account_;
+      ui::GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        win["?ACCOUNTFIELD"].focus();
+        return;
+      }
+      account_ = rt::clip(GLM.Account.str());
+      g.buf.Account = account_;
+      g.acc.TryFetch(GLMasterRecord::KeyAccount);
+    }
+    if (g.buf.Account.str() == account_ && !account_.empty()) {
       firstCheck_ = int64_t(centsOf(g.buf.NextCheckNumber) / 100);
       voucherNumber_ = int64_t(centsOf(g.buf.NextVoucherNumber) / 100);
-    } else if (!account_.empty()) {
-      ui::message("The checking account " + account_ + " is not in the general ledger.", "Checking Account", ui::Icon::Exclamation);
-      win["?ACCOUNTFIELD"].focus();
     }
     chooseCheckFormat(run_, account_);
+    showPrintHeight();
     refresh();
+  }
+  // "Laser Print Height" belongs to the laser stocks.
+  static bool laserFormat(const std::string& f) {
+    const std::string four = f.substr(0, 4);
+    return four == "9039" || four == "9085" || four == "9099" || four == "9209" || four == "Magn";
+  }
+  static const std::vector<std::string>& heights() {
+    static const std::vector<std::string> words = {"Normal", "Higher", "Lower", "Highest", "Lowest"};   // by stored code
+    return words;
+  }
+  void showPrintHeight() {
+    const bool laser = laserFormat(run_.CheckFormat);
+    win["?PRINTHEIGHT"].hide(!laser);
+    if (laser) {
+      const uint8_t code = company().LaserPrintHeight;
+      if (code < heights().size()) printHeight_ = heights()[code];
+    }
+  }
+  // The height is stored when a run starts and when the window closes, only when it changed.
+  void storePrintHeight() {
+    if (!laserFormat(run_.CheckFormat)) return;
+    auto it = std::find(heights().begin(), heights().end(), printHeight_);
+    if (it == heights().end()) return;
+    const uint8_t code = uint8_t(it - heights().begin());
+    Local<SystemsRecord> sys("Systems");
+    sys.acc.SetFile();
+    if (sys.acc.TryNext() != db::Level::Benign || sys.buf.LaserPrintHeight == code) return;
+    sys.buf.LaserPrintHeight = code;
+    if (sys.acc.TryUpdate() != db::Level::Benign) ui::message(db::errorText() + " Saving Systems", "Check Printing", ui::Icon::Exclamation);
   }
   void firstCheckChanged() {
     win["?FIRSTCHECK"].update();
@@ -383,6 +447,23 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return stop("The selected fiscal period is not open to new transactions.  Please Select Another", "Fiscal Period Closed",
                   "?POSTINGFP");
     if (preview) return true;
+    if (currentFP_ && postingFP_ > currentFP_) {
+      ui::beep();
+      if (ui::message("  A future Fiscal Period (" + std::to_string(postingFP_) + " - " + p->label + ") was selected.|  Would you "
+                      "like to set the Current Fiscal Period to|  this new Fiscal Period?",
+                      "Future Fiscal Period", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        Local<SystemsRecord> sys("Systems");
+        sys.acc.SetFile();
+        if (sys.acc.TryNext() == db::Level::Benign) {
+          sys.buf.CurrentFP = rt::Decimal(postingFP_);
+          sys.buf.CurrentFPLabel = p->label;
+          if (sys.acc.TryUpdate() != db::Level::Benign)
+            ui::message(db::errorText() + " Saving Systems", "Check Printing", ui::Icon::Exclamation);
+          else
+            currentFP_ = postingFP_;
+        }
+      }
+    }
     if (checks && (checkDate_ < p->start || checkDate_ > p->end)) {
       if (ui::message("The selected check date does not fall within the |selected fiscal period.  Are you sure you wish to|proceed?",
                       "Date - Fiscal Period Mismatch", ui::Icon::Question, "&Yes|&No", 2) != 1)
@@ -408,9 +489,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     ui::message(text, "Negative Payments Found", ui::Icon::Information);
   }
   // Back to the lists as the file holds them; the run's files go.
-  void cancelRun(bool keepFiles = false) {
-    if (!keepFiles) deleteRunFiles(run_);
-    run_.History.clear();
+  void cancelRun() {
+    deleteRunFiles(run_);
+    run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
     regroup();
@@ -425,8 +506,20 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   void printChecks(bool preview) {
     updateAll();
+    // A run that could not be posted is never printed.
+    if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
+    if (!preview) {
+      // A company whose ledgers disagree prints no checks.
+      CloseAll = 0;
+      suite::twkmisc::DATAINTEGRITYPROGRESS();
+      if (CloseAll == 9) {
+        CloseAll = 0;
+        return;
+      }
+    }
     tellNegative();
+    storePrintHeight();
     SelectedFiscalPeriod = postingFP_;
     if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
     run_.CheckingAccount = account_;
@@ -437,9 +530,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.SeparateChecksBySub = bySub_;
     run_.SeparateChecksByJob = byJob_;
     run_.CheckOrder = vendorSort_ == 1 ? "A" : "N";
-    run_.History.clear();
+    run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
+    deleteRunFiles(run_);
     std::vector<PayEntry> good;
     if (!selectVendor_) moveAll(available_, run_.PayQueue);
     // Checks left out of a selected run keep their marks until the window closes.
@@ -456,11 +550,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         ReprintChoice c = APCheckReprintWindow(run_, good);
         if (c == ReprintChoice::UndoCheckRun) return cancelRun();
         if (c == ReprintChoice::ContinueWithoutReprinting) break;
-        // Checks that print again take their numbers anew; their continuation lines go with them.
-        run_.ContinuationQueue.clear();
+        // Checks that print again take their numbers anew; their continuation lines are queued
+        // again under the new numbers, the good checks keep theirs.
+        dropContinuation(run_, run_.PayQueue);
       }
       run_.PaperMode = 'P';
-      if (!SwapPaperWindow(run_)) return cancelRun(true);
+      if (!SwapPaperWindow(run_)) return cancelRun();
       if (!run_.ContinuationQueue.empty()) told(printContinuation(run_, output(preview)));
     }
     if (preview) {
@@ -479,15 +574,22 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return cancelRun();
     }
     run_.PayQueue.clear();
-    for (const auto& p : done.pdfProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
-    deleteRunFiles(run_);
-    ui::message(std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".", "Check Printing",
-                ui::Icon::Information);
+    for (const auto& p : done.afterProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
+    if (done.afterProblems.empty()) {
+      deleteRunFiles(run_);
+    } else {
+      // The files named to the user stay where they are.
+      run_.CheckPdfQueue.clear();
+      run_.RunFolder.clear();
+    }
+    ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
+                                : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".",
+                "Check Printing", ui::Icon::Information);
     if (done.lienWaiverVendors &&
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)
       ui::message("The lien waivers of this run are kept; printing them is not available yet.", "Print Lien Waivers",
                   ui::Icon::Information);
-    available_.clear();
+    // Checks left out of a selected run go back to pending when the window closes.
     close(ui::RequestCompleted);
   }
 
@@ -513,16 +615,26 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<HandPayment> handSrc_{handRows_, handBuf_};
   std::unique_ptr<ui::Browse> list1_, list2_, hands_;
   int32_t offsetDate_ = 0, checkDate_ = 0;
-  uint16_t postingFP_ = 0;
+  uint16_t postingFP_ = 0, currentFP_ = 0;
   bool byJob_ = false, bySub_ = false, includeJobInfo_ = true, selectVendor_ = false, includeEft_ = false;
   int vendorSort_ = 1;
-  std::string account_;
+  std::string account_, printHeight_ = "Normal";
   int64_t firstCheck_ = 0, voucherNumber_ = 0;
 };
 
 }  // namespace
 
 void CheckOptions() {
+  // One check run per program: a second window would share (and reset) the run's state.
+  static std::atomic<bool> open{false};
+  if (open.exchange(true)) {
+    ui::message("The check printing window is already open.", "Check Printing", ui::Icon::Information);
+    return;
+  }
+  struct Closed {
+    std::atomic<bool>& flag;
+    ~Closed() { flag = false; }
+  } closed{open};
   // The company's posting lock for as long as the window is open: no other station groups,
   // prints or posts while this run is prepared.
   Messages prompts;

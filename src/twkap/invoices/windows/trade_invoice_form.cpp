@@ -825,7 +825,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
                               "Are you sure you wish to reprint the check?",
                           "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
     if (!yes) return;
-    const std::string problem = checks::printInstantCheck(e_.inv, rt::clip(e_.inv.CheckingAccount.str()), 1,
+    const std::string problem = checks::printInstantCheck(e_.inv, e_.lines, rt::clip(e_.inv.CheckingAccount.str()), 1,
                                                           PreviewChecks ? checks::Output::Preview : checks::Output::Printer);
     if (!problem.empty()) {
       ui::message(problem, "Print Check?", ui::Icon::Exclamation);

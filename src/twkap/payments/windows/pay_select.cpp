@@ -8,6 +8,7 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/checks/windows/check_windows.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -180,7 +181,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       list_->reset();
     });
     onAccepted("?Legend", [] { ViewPaymentIconLegend(); });
-    onAccepted("?PrintChecks", [] { notAvailableYet("Printing checks"); });
+    onAccepted("?PrintChecks", [this] {
+      const std::string filter = ReportFilter.str();
+      checks::CheckOptions();
+      ReportFilter = filter;
+      refresh(0);
+    });
     onKey("?List", ui::SpaceKey, [this] { toggleSelected(); });
     onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
   }

@@ -39,9 +39,11 @@ class Printing : public CheckCompany {
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
     IniPath = std::filesystem::current_path().string();
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    const std::string attachments = path() + ".attachments";
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
       s.CheckFormat = "9020";
       s.DefaultCheckingAccount = "1000";
+      s.AttachmentFolder = attachments;
     });
   }
   void TearDown() override {
@@ -91,8 +93,9 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   // No other check's payee is in a check's file.
   EXPECT_EQ(pdfText(run.RunFolder + "/Check #1001.pdf").find("Vendor 2"), std::string::npos);
   EXPECT_EQ(run.PrintPass, "Vouchers");
+  const std::string folder = run.RunFolder;
   deleteRunFiles(run);
-  EXPECT_FALSE(std::filesystem::exists(run.RunFolder));
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
@@ -178,13 +181,29 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   inv.ApprovedAmount = cents(100000);
   inv.Discount = cents(2000);
   inv.NotApproved = cents(5000);
-  EXPECT_EQ(printInstantCheck(inv, "1000", 1, Output::PdfOnly), "");
+  EXPECT_EQ(printInstantCheck(inv, {}, "1000", 1, Output::PdfOnly), "");
+  // With its line items on the stub: the form's lines, the totals unchanged.
+  inv.LineItemCheckStub = 1;
+  APDetailRecord a, b, other;
+  a.DetailType = "G/L Account";
+  a.ControlAccount = "5100";
+  a.TotalAmount = cents(60000);
+  b.DetailType = "Job";
+  b.JobID = "J1";
+  b.CostCode = "100M";
+  b.TotalAmount = cents(40000);
+  other.DetailType = "Other";
+  EXPECT_EQ(printInstantCheck(inv, {a, b, other}, "1000", 1, Output::PdfOnly), "");
   unregisterCheckLayout("PrintAP9020");
-  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All"}));
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 980.00 All", "300 980.00 All"}));
   const auto kept = all<APCHistRecord>("APCHist");
-  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(money(kept[0].TotalGross.value()), 105000);
   EXPECT_EQ(money(kept[0].TotalNotPaid.value()), 5000);
+  EXPECT_EQ(money(kept[1].TotalGross.value()), 105000);
+  EXPECT_EQ(stubSlot(kept[1], 2).description, "   (A 5100) Account 5100");
+  EXPECT_EQ(money(stubSlot(kept[1], 3).gross), 40000);
+  EXPECT_EQ(stubSlot(kept[1], 4).invoiceNo, "");
 }
 
 TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
@@ -200,7 +219,6 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_EQ(s.rows("?LIST1").size(), 2u);
     EXPECT_NE(s.text("?TOTALCHECKAMOUNTS").find("650.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS");
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
-    if (getenv("TWK_SHOT")) s.save("/tmp/check_window.png");
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(1);   // "2 check(s) posted ..."
@@ -236,6 +254,7 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   TestLayouts layouts;
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   selected({.vendor = 1}, {{40000}});
+  openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(2);   // "Did all checks print properly?" No
@@ -251,6 +270,173 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   }
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
   EXPECT_EQ(nextCheckNumber(), 1001);
+}
+
+TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{1000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?USERGROUP"));
+    s.check("?SELECTVENDOR", true);
+    EXPECT_FALSE(s.hidden("?USERGROUP"));
+    s.doubleClick("?LIST1", 1);
+    s.select("?LIST1", 1);
+    s.press("?ADD");
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u);
+    EXPECT_EQ(s.rows("?LIST2").size(), 2u);
+    EXPECT_NE(s.text("?TOTALCHECKAMOUNTS2").find("650.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS2");
+    EXPECT_NE(s.text("?TOTALCHECKS").find("2"), std::string::npos);
+    s.drag("?LIST2", 1, "?LIST1", 1);
+    EXPECT_EQ(s.rows("?LIST2").size(), 1u);
+    // Unticking moves every check back.
+    s.check("?SELECTVENDOR", false);
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
+    EXPECT_NE(s.text("?TOTALCHECKAMOUNTS").find("660.00"), std::string::npos) << s.text("?TOTALCHECKAMOUNTS");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
+  TestLayouts layouts;
+  const uint32_t first = selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1);   // Vendor 1
+    s.press("?ADD");
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, p.InvoiceID == first ? 1 : 0) << p.InvoiceID;
+    EXPECT_EQ(p.CheckNo.str(), p.InvoiceID == first ? "1001" : "") << p.InvoiceID;
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+TEST_F(Printing, HandPaymentsPostWithoutChecks) {
+  const uint32_t id = posted({.vendor = 2}, {{30000}});
+  pay::PayValues values;
+  values.kind = pay::HandCheck;
+  values.handCheckNumber = "777";
+  values.handCheckAccount = "1000";
+  values.handCheckDate = kToday;
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
+    EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
+    EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #777");
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
+      v.choose("?VOUCHERPAPER", 2);
+      EXPECT_FALSE(v.hidden("?VOUCHERNUMBER"));
+      v.type("?VOUCHERNUMBER", "0");
+      v.press("?CONTINUE");   // a number is needed: the window stays
+      EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
+      v.type("?VOUCHERNUMBER", "5001");
+      v.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "EFT5001"}));
+  const auto accounts = all<GLMasterRecord>("GLMaster");
+  for (const auto& g : accounts)
+    if (g.Account.str() == "1000") {
+      EXPECT_EQ(g.NextCheckNumber.value(), rt::Decimal(1002));
+      EXPECT_EQ(g.NextVoucherNumber.value(), rt::Decimal(5002));
+    }
+}
+
+TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
+  selected({.vendor = 1}, {{40000}});
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
+    EXPECT_EQ(s.text("?PRINTHEIGHT"), "Normal");
+    s.choose("?PRINTHEIGHT", "Highest");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, 3);
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "9020"; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?PRINTHEIGHT"));
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
+TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
+      EXPECT_EQ(r.rows("?LIST1").size(), 3u);
+      drv.answer(1);
+      r.press("?REPRINT");   // no numbers yet
+      EXPECT_EQ(r.title(), "Reprint Checks");
+      r.type("?LASTGOODCHECK", "1001");
+      r.type("?NEXTBLANKCHECK", "1010");
+      r.press("?REPRINT");
+    });
+    drv.answer(1);   // the second time: Yes
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  std::set<std::string> numbers;
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 1);
+    numbers.insert(p.CheckNo.str());
+  }
+  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
+  EXPECT_EQ(nextCheckNumber(), 1012);
+  // The check that printed properly the first time is stored too, with its own page.
+  std::set<std::string> stored;
+  for (const auto& i : all<ImagesRecord>("Images")) stored.insert(i.Caption.str().substr(0, i.Caption.str().find(',')));
+  EXPECT_EQ(stored, (std::set<std::string>{"Check #1001", "Check #1010", "Check #1011"}));
+  bool cannot = false;
+  for (const auto& m : drv.shown()) cannot |= m.find("Cannot Continue") != std::string::npos;
+  EXPECT_TRUE(cannot);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 TEST_F(Printing, PreviewPostsNothing) {
@@ -269,6 +455,105 @@ TEST_F(Printing, PreviewPostsNothing) {
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  UserID = "NOP";
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);   // "Access Denied"
+    s.press("?OKBUTTON");
+    // A second window of the same program is refused; the first stays as it is.
+    drv.answer(1);
+    CheckOptions();
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool denied = false, already = false;
+  for (const auto& m : drv.shown()) {
+    denied |= m.find("Access Denied") != std::string::npos;
+    already |= m.find("already open") != std::string::npos;
+  }
+  EXPECT_TRUE(denied);
+  EXPECT_TRUE(already);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
+  std::vector<std::string> printed;
+  registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+    printed.push_back(call.pdfFile);
+    return testLayout(call);
+  });
+  selected({.vendor = 1}, {{40000}});   // the vendor's balance says nothing is owed
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.press("?OKBUTTON");   // the suite's integrity check tells the user
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  unregisterCheckLayout("PrintAP9020");
+  EXPECT_TRUE(printed.empty());
+  bool told = false;
+  for (const auto& m : shown) told |= m.title == "Data Integrity";
+  EXPECT_TRUE(told);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
+  TestLayouts layouts;
+  GLFiscalRecord next;
+  next.FiscalPeriod = 3;
+  next.Label = "2027";
+  next.Status = "O";
+  next.StartDate = rt::date(1, 1, 2026);   // the check date lies in it
+  next.EndDate = rt::date(12, 31, 2027);
+  put("GLFiscal", next);
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CurrentFP = rt::Decimal(1);
+    s.CurrentFPLabel = "2026";
+  });
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    s.type("?POSTINGFP", "3");
+    drv.answer(1);   // "Future Fiscal Period": Yes
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  const SystemsRecord sys = all<SystemsRecord>("Systems")[0];
+  EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(3));
+  EXPECT_EQ(sys.CurrentFPLabel.str(), "2027");
+  for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 3);
+}
+
+TEST_F(Printing, APostedCheckNumberIsQuestioned) {
+  GLTransRecord t;
+  t.RecordID = 50;
+  t.JournalNo = 9;
+  t.Account = "1000";
+  t.CheckNo = "1001";
+  put("GLTrans", t);
+  selected({.vendor = 1}, {{40000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(2);   // "Duplicate Check Number Warning": No
+    s.type("?FIRSTCHECK", "1001");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "0");
+    drv.answer(1);   // Yes
+    s.type("?FIRSTCHECK", "1001");
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
+    s.type("?FIRSTCHECK", "1002");   // not posted: no question
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  int asked = 0;
+  for (const auto& m : drv.shown()) asked += m.find("Duplicate Check Number Warning") != std::string::npos;
+  EXPECT_EQ(asked, 2);
 }
 
 TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {

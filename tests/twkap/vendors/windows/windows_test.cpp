@@ -155,8 +155,10 @@ TEST_F(Windows, ViewModeSavesNothingAndOtherServicesSayNotYet) {
   twkap::GlobalRequest = ViewRecord;
   d.onOpen("Viewing a Vendor", [this](ui::Screen& s) {
     s.choose("?CurrentTab", 4);
-    d.answer(ui::ButtonOk);
+    d.onOpen("Check Printing", [](ui::Screen& c) { c.press("?CANCELBUTTON"); });
     s.press("?PrintChecks");
+    d.answer(ui::ButtonOk);
+    s.press("?LienWaiver");
     s.press("?OK");
   });
   UpdateAPVendor();

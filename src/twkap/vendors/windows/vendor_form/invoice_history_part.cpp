@@ -3,6 +3,7 @@
 #include <map>
 
 #include "rt/text.h"
+#include "twkap/checks/windows/check_windows.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -136,7 +137,10 @@ class InvoiceHistoryPart : public VendorFormPart {
     onAccepted("?VoidCheck", [this] { voidCheck(); });
     onAccepted("?VoidInvoice", [this] { voidInvoice(); });
     onAccepted("?LienWaiver", [] { notAvailableYet("Lien waiver printing"); });
-    onAccepted("?PrintChecks", [] { notAvailableYet("Check printing"); });
+    onAccepted("?PrintChecks", [this] {
+      checks::CheckOptions();
+      refreshInvoices();
+    });
     onAccepted("?SendTo", [this] {
       // the list keeps every row from now on (the in-list search follows it)
       if (!holdsAll_) invoices_->browse->holdAll(true);
@@ -211,8 +215,10 @@ class InvoiceHistoryPart : public VendorFormPart {
     }
     if (!API1.PendingPayments.isZero() || !API1.RetentionToBePosted.isZero()) {
       if (ui::message("This invoice has already been selected for payment.|Would you like to print checks now?", "Confirm Print Checks",
-                      ui::Icon::Question, "&Yes|&No", 1) == 1)
-        notAvailableYet("Printing checks");
+                      ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        checks::CheckOptions();
+        refreshInvoices();
+      }
       return;
     }
     DecimalVariable = rt::Decimal::fromScaled((long long)API1.InvoiceID * 100 + 12, 2);
