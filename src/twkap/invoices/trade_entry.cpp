@@ -125,17 +125,20 @@ void setDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v) {
   if (auto d = discountExpiry(inv.InvoiceDate, t)) inv.DiscountExpires = *d;
 }
 
-void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out) {
-  APInvBRecord& inv = e.inv;
-  // remit-to: the vendor's default address when it is the vendor's own
-  inv.RemitTo = 0;
+uint32_t vendorRemitTo(const APVendorRecord& v) {
   if (const long id = std::atol(clip(v.RemitTo().str()).c_str()); id > 0) {
     Local<ARShipToRecord> s("ARShipTo");
     s.acc.Open();
     s.buf.clear();
     s.buf.RecordID = uint32_t(id);
-    if (ok(s.acc.TryFetch(ARShipToRecord::KeyRecordID)) && s.buf.VendorID == v.VendorID) inv.RemitTo = s.buf.RecordID;
+    if (ok(s.acc.TryFetch(ARShipToRecord::KeyRecordID)) && s.buf.VendorID == v.VendorID) return s.buf.RecordID;
   }
+  return 0;
+}
+
+void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out) {
+  APInvBRecord& inv = e.inv;
+  inv.RemitTo = vendorRemitTo(v);
   out.discountRate = v.DiscountRate.value();
   out.retentionRate = v.RetentionRate.value();
   inv.HoldPayment = v.HoldPayment;

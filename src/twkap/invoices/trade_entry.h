@@ -56,6 +56,9 @@ void vendorLines(const APVendorRecord& v, bool showAddress, VendorShown& out);
 // description, due date, discount expiry, terms, GST and PST province, pay type.
 void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out);
 
+// The vendor's default remit-to address when it is one of the vendor's own (0: the vendor's address).
+uint32_t vendorRemitTo(const APVendorRecord& v);
+
 // Due date and discount expiry from the vendor's terms (one rule for both).
 void setDueDate(APInvBRecord& inv, const APVendorRecord& v);
 void setDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v);

@@ -264,9 +264,11 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
         removeRow(dpm, p, APDetPmBRecord::KeyRecordID, " Deleting APDetPmB");
     }
     const bool paid = inv.PrePaid == 1 || inv.PrePaid == 2;
+    // a subcontract invoice's payment is not shared out over its distribution line
+    const bool lineShares = paid && clip(inv.Type.str()) != "S";
     for (APDetBRecord& l : work.lines) {
       l.InvoiceID = inv.InvoiceID;
-      l.Payments = paid ? l.TotalAmount.value() : rt::Decimal();
+      l.Payments = lineShares ? l.TotalAmount.value() : rt::Decimal();
     }
     syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB");
 
@@ -308,7 +310,7 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       pm.buf.APAccount = inv.APAccount;
       check(pm.acc.TryInsert(), " Inserting APInvPmB");
       const uint32_t paymentId = pm.buf.RecordID;
-      for (const APDetBRecord& l : work.lines) {
+      for (const APDetBRecord& l : lineShares ? work.lines : std::vector<APDetBRecord>{}) {
         dpm.buf.clear();
         check(dpm.acc.TryPrimeAutoInc(), " Autoincrementing APDetPmB");
         dpm.buf.DetailID = l.DetailID;

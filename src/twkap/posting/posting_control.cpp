@@ -68,6 +68,7 @@ struct JobTotals {
   Cents actual = 0;
   rt::Decimal units;
   Cents relieved = 0;   // committed cost of invoiced purchase-order lines
+  Cents onChangeOrders = 0;   // of the actual, what change orders of the line billed (kept as its billing offset)
 };
 
 thread_local PostingResult lastResult;
@@ -136,6 +137,7 @@ class Posting {
   // ---- totals written at the end ----
   bool writeVendors();
   bool writeJobs();
+  bool writeChangeOrders();
   bool finish(uint8_t type);
 
   db::Database& db_;
@@ -146,6 +148,19 @@ class Posting {
   std::unordered_map<std::string, bool> accounts_;
   std::unordered_map<uint32_t, VendorTotals> vendors_;
   std::map<std::pair<std::string, std::string>, JobTotals> jobs_;
+  std::map<uint32_t, JobTotals> changeOrders_;   // by change-order detail (JCCOD) id
+  // A job line's cost (negative for a void): to its budget line and, billing a change order, to the
+  // change order, kept beside the line's cost so that the line's own billings stay apart.
+  void addJobCost(const APDetailRecord& l, int sign) {
+    JobTotals& j = jobs_[{l.JobID.str(), l.CostCode.str()}];
+    j.actual += sign * cents(l.TotalAmount);
+    j.units += sign > 0 ? l.Quantity.value() : -l.Quantity.value();
+    if (!l.ChangeOrderID) return;
+    j.onChangeOrders += sign * cents(l.TotalAmount);
+    JobTotals& c = changeOrders_[l.ChangeOrderID];
+    c.actual += sign * cents(l.TotalAmount);
+    c.units += sign > 0 ? l.Quantity.value() : -l.Quantity.value();
+  }
   int32_t journalNo_ = 0;
   uint32_t lastGL_ = 0;
   IdSeries invIds_, detIds_, payIds_, detPayIds_;
@@ -270,6 +285,12 @@ std::string Posting::lineAccount(const APDetailRecord& line) {
 // The invoice's journal: its lines (with their tax and shipping) and the GST against the payables
 // account, less what the invoice holds back: retention to the retention payable account, the
 // backcharge and the workers' compensation surcharge to the accounts the invoice names.
+// A subcontract invoice's approved amount is already net of its backcharge and insurance surcharge:
+// its lines bill the gross, approved plus what it holds back that way.
+Cents heldBeforeApproval(const APInvRecord& inv) {
+  return inv.Type == "S" ? cents(inv.BackCharged) + cents(inv.WCSurchargeAmount) : 0;
+}
+
 std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines,
                                            const std::string& apAccount) {
   std::vector<Entry> e;
@@ -286,7 +307,7 @@ std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::ve
   credit(sys_.RetentionPayableAccount.str(), cents(inv.Retention));
   credit(inv.BackChargeAccount.str(), cents(inv.BackCharged));
   credit(inv.WCSurchargeAccount.str(), cents(inv.WCSurchargeAmount));
-  Cents payable = cents(inv.ApprovedAmount) - held;
+  Cents payable = cents(inv.ApprovedAmount) + heldBeforeApproval(inv) - held;
   if (payable) e.push_back({apAccount, -payable, what, {}, inv.VendorID});
   return e;
 }
@@ -392,9 +413,10 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
 
   Cents linesTotal = 0;
   for (const auto& l : lines) linesTotal += cents(l.rec.TotalAmount);
-  if (linesTotal + cents(inv.VATaxAmount) != cents(inv.ApprovedAmount))
+  if (linesTotal + cents(inv.VATaxAmount) != cents(inv.ApprovedAmount) + heldBeforeApproval(inv))
     return refuse("The lines of " + what + " total " + amountText(linesTotal + cents(inv.VATaxAmount)) +
-                  " but the invoice " + amountText(cents(inv.ApprovedAmount)) + ": it is out of balance.");
+                  " but the invoice " + amountText(cents(inv.ApprovedAmount) + heldBeforeApproval(inv)) +
+                  ": it is out of balance.");
   std::string ap = apAccountOf(inv, *v);
   if (!write(invoiceEntries(inv, lines, ap), *p, inv.InvoiceDate, "AP")) return false;
 
@@ -421,8 +443,11 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   inv_.FPPostedLabel = p->label;
   inv_.PostedJournalNo = journalNo_;
   if (!inv_.EnterDate) inv_.EnterDate = rt::today();
-  inv_.Payments = money<15>(cents(inv.Payments) + paidTotal);
+  // An invoice paid at entry carries its payment rows' amount in Payments and their discount in
+  // DiscountToBePosted already: the posted invoice counts each payment once, as paid.
+  inv_.Payments = money<15>((pays.empty() ? cents(inv.Payments) : 0) + paidTotal);
   inv_.DiscountTaken = money<15>(cents(inv.DiscountTaken) + discTotal);
+  if (!pays.empty()) inv_.DiscountToBePosted = 0;
   Cents open = openCents(inv_.rec());
   inv_.PayStatusFlag = open > 0 ? "O" : "P";
   if (invFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInv");
@@ -435,11 +460,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     det_.DetailID = lineIds[l.rec.DetailID] = detIds_.take(l.rec.DetailID);
     det_.InvoiceID = postedId;
     if (detFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetail");
-    if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) {
-      JobTotals& j = jobs_[{l.rec.JobID.str(), l.rec.CostCode.str()}];
-      j.actual += cents(l.rec.TotalAmount);
-      j.units += l.rec.Quantity.value();
-    }
+    if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) addJobCost(l.rec, 1);
   }
   for (const auto& pay : pays) {
     pay_ = pay.rec;
@@ -787,11 +808,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
     det_.Payments = 0;
     det_.PendingPayments = 0;
     if (detFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetail");
-    if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) {
-      JobTotals& j = jobs_[{l.rec.JobID.str(), l.rec.CostCode.str()}];
-      j.actual -= cents(l.rec.TotalAmount);
-      j.units -= l.rec.Quantity.value();
-    }
+    if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) addJobCost(l.rec, -1);
   }
   Cents before = openCents(inv);
   restoreRow(inv_, original);
@@ -883,6 +900,7 @@ bool Posting::writeJobs() {
       return refuse("The job " + key.first + " has no cost code " + key.second + ".");
     }
     cost_.CostToDate = money<15>(cents(cost_.CostToDate) + t.actual);
+    cost_.BillingOffset = money<15>(cents(cost_.BillingOffset) + t.onChangeOrders);
     cost_.UnitsToDate += t.units;
     Cents committed = cents(cost_.CommittedCost);
     cost_.CommittedCost = money<15>(committed - std::min(committed < 0 ? 0 : committed, t.relieved));
@@ -891,8 +909,22 @@ bool Posting::writeJobs() {
   return true;
 }
 
+bool Posting::writeChangeOrders() {
+  db::Buffer<JCCODRecord> co("JCCOD");
+  db::Access<JCCODRecord> file(co);
+  for (const auto& [id, t] : changeOrders_) {
+    co.clear();
+    co.CODID = id;
+    if (file.TryFetch(JCCODRecord::KeyCODID) != db::Level::Benign) return refuse("The change order " + std::to_string(id) + " billed is not on file.");
+    co.CostToDate = money<15>(cents(co.CostToDate) + t.actual);
+    co.UnitsToDate += t.units;
+    if (file.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving JCCOD");
+  }
+  return true;
+}
+
 bool Posting::finish(uint8_t type) {
-  if (!writeVendors() || !writeJobs()) return false;
+  if (!writeVendors() || !writeJobs() || !writeChangeOrders()) return false;
   if (debits_ != credits_) return refuse("The journal is out of balance; nothing was posted.");
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> sysFile(sys);
@@ -980,8 +1012,8 @@ PostingResult Posting::run(uint8_t type) {
 
 long long openCents(const APInvRecord& i) {
   if (i.Voided) return 0;
-  return cents(i.ApprovedAmount) - cents(i.Retention) - cents(i.BackCharged) - cents(i.WCSurchargeAmount) -
-         cents(i.Payments) - cents(i.DiscountTaken);
+  return cents(i.ApprovedAmount) + heldBeforeApproval(i) - cents(i.Retention) - cents(i.BackCharged) -
+         cents(i.WCSurchargeAmount) - cents(i.Payments) - cents(i.DiscountTaken);
 }
 
 PostingResult postNow(uint8_t postType) {

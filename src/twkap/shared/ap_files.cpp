@@ -777,6 +777,7 @@ void declare_ap_files(db::Dictionary& dictionary) {
         .key("KeyInvoiceID", {"InvoiceID"}, db::Unique | db::Primary)
         .key("KeyBatchNo", {"BatchNo", "InvoiceID"}, db::Dup)
         .key("KeyJobID", {"JobID"}, db::Dup)
+        .key("KeyJobCostCode", {"JobID", "CostCode"}, db::Dup)
         .key("KeyVendorID", {"VendorID"}, db::Dup)
         .key("KeyPOID", {"POID"}, db::Dup)
         .autoNumber("KeyInvoiceID")

@@ -275,7 +275,8 @@ db::FileDecl<JCCostRecord> withJCCostRecordFields(db::FileDecl<JCCostRecord> d) 
       .field("PrimaryRecordID", &R::PrimaryRecordID)
       .field("RetentionRate", &R::RetentionRate)
       .field("UnitName", &R::UnitName)
-      .field("UnitsToDate", &R::UnitsToDate);
+      .field("UnitsToDate", &R::UnitsToDate)
+      .field("UnitPrice", &R::UnitPrice);
   return d;
 }
 

@@ -239,7 +239,7 @@ struct JCCostRecord {
   uint32_t PODetailID = 0;
   uint32_t VendorNo = 0;
   rt::String<100> Description;
-  rt::String<30> BillingOffset;
+  rt::Dec<15, 2> BillingOffset;
   rt::Dec<15, 2> ChangeOrders;
   rt::Dec<15, 4> ChangeOrderUnits;
   int32_t ContractDate = 0;
@@ -257,6 +257,7 @@ struct JCCostRecord {
   rt::Dec<5, 2> RetentionRate;
   rt::String<8> UnitName;
   rt::Dec<15, 4> UnitsToDate;
+  rt::Dec<9, 2> UnitPrice;
   static inline const db::Key KeyCostType{"KeyCostType"};
   static inline const db::Key KeyEntryMask{"KeyEntryMask"};
   static inline const db::Key KeyJobCodeType{"KeyJobCodeType"};
@@ -284,7 +285,7 @@ struct JCCOHRecord {
 };
 
 struct JCCODRecord {
-  rt::String<30> BillingOffset;
+  rt::Dec<15, 2> BillingOffset;
   rt::Dec<15, 2> Budget;
   uint32_t CODID = 0;
   uint32_t COID = 0;

@@ -11,6 +11,7 @@
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -468,7 +469,7 @@ class BatchList : public invoices::FurnishedWindow {
     GlobalRequest = uint8_t(req);
     if (t == "T") return UpdateAPInv();
     if (t == "R") return UpdateAPRetInvoice();
-    notAvailableYet("Subcontract invoice entry");
+    if (t == "S") return UpdateAPSubInvoice();
   }
 
   void addInvoice() {

@@ -14,6 +14,7 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -92,7 +93,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
     win.end();
     win.entry("?APIB:DESCRIPTION", "Description", text(i.Description));
+    win.row();
     win.entry("?RetainedAmount", "Retained to Date", ui::use(retained_, "@n-15.2")).readOnly();
+    win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
+    win.end();
     win.entry("?THISINVOICEAMOUNT", "Retention to be Paid", ui::use(amount_, "@n-15.2"));
     win.entry("?APIB:BACKCHARGED", "Backcharges", ui::use(i.BackCharged, "@n-15.2"));
     win.row("", "Backcharge Account");
@@ -357,6 +361,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       }
     });
     onAccepted("?OK", [this] { ok(); });
+    onAccepted("?VIEWSUBCONTRACT", [this] { viewSubcontractInformation(invoices::ContractForm::Retention, inv_); });
     onAccepted("?APIB:JOBID", [this] { jobAccepted(); });
     onAccepted("?CALLJOBLOOKUP", [this] {
       GlobalRequest = ui::SelectRecord;

@@ -169,7 +169,7 @@ TEST_F(Windows, AddingAnInvoiceAsksItsType) {
     EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "");
     EXPECT_EQ(storedBatch(1).InUseBy.str(), "") << "the mark lasts while the form is open";
     drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Subcontract"); });
-    drv.answer(1);   // "... is not available yet."
+    drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?INSERT");
     EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "S");
     s.close();

@@ -1,0 +1,662 @@
+// Subcontract invoices without a window: the billing grid kept consistent to the cent whichever of
+// the six ways the billing is stated, the contract figures, the checks of OK, storing all or
+// nothing, and a posted batch whose journal balances and whose billings reach the contract.
+#include "fixture.h"
+#include "twkap/invoices/contract_figures.h"
+#include "twkap/invoices/subcontract_entry.h"
+#include "twkap/posting/posting_control.h"
+
+using namespace invoices_test;
+namespace inv = twkap::invoices;
+
+namespace {
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+class Subcontract : public Company {
+ protected:
+  void SetUp() override {
+    Company::SetUp();
+    CostCodeLen = 2;
+    JobIDLen = 3;
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.APAccount = "2000";
+    sys.SubcontractsPayableAccount = "2050";
+    sys.RetentionPayableAccount = "2100";
+    sys.DefaultJobAccount = "5000";
+    sys.WIPSubcontractAccount = "5100";
+    sys.DiscountsTakenAccount = "4900";
+    sys.NextJournalNo = 100;
+    put("Systems", sys);
+    for (const char* a : {"1000", "2000", "2050", "2100", "4900", "5000", "5100", "6000"}) {
+      GLMasterRecord g;
+      g.Account = a;
+      g.Description = std::string("Account ") + a;
+      put("GLMaster", g);
+    }
+    GLFiscalRecord p;
+    p.FiscalPeriod = 1;
+    p.Label = "ALL";
+    p.Status = "O";
+    p.StartDate = d(1, 1, 2000);
+    p.EndDate = d(12, 31, 2099);
+    put("GLFiscal", p);
+    JCHeaderRecord j;
+    j.JobID = "100";
+    j.JobName = "Library";
+    j.Active = 1;
+    put("JCHeader", j);
+    JCCostRecord c;
+    c.RecordID = "100       10        S";
+    c.JobID = "100";
+    c.EntryMask = "10S";
+    c.CostType = "S";
+    c.Description = "Masonry";
+    c.OriginalContract = dec("90000");
+    c.CurrentBudget = dec("100000");
+    c.OriginalBudget = dec("85000");
+    c.CostToDate = dec("40000");
+    c.CurrentUnitBudget = dec("1000");
+    c.ChangeOrderUnits = dec("100");
+    c.UnitsToDate = dec("400");
+    c.UnitPrice = dec("100");
+    c.RetentionRate = dec("10");
+    c.VendorNo = 7;
+    put("JCCost", c);
+    JCCOHRecord h;
+    h.COID = 1;
+    h.JobID = "100";
+    h.ChangeOrder = "CO1";
+    h.Description = "Extra wall";
+    put("JCCOH", h);
+    JCCODRecord cod;
+    cod.CODID = 11;
+    cod.COID = 1;
+    cod.JobID = "100";
+    cod.CostCode = "10S";
+    cod.Budget = dec("10000");
+    cod.CostToDate = dec("2000");
+    cod.Units = dec("100");
+    cod.UnitsToDate = dec("20");
+    put("JCCOD", cod);
+    APVendorRecord v;
+    v.VendorID = 7;
+    v.VendorName = "Stone Masons";
+    v.Active = 1;
+    v.RetentionRate = dec("5");
+    v.DueType = "N";
+    v.DueDays = 30;
+    put("APVendor", v);
+    put("APBatch", batch(1, "Weekly", 1));
+    put("APBatch", batch(2, "Other", 2));
+  }
+  static APInvBRecord subInvoice(uint32_t changeOrder = 0) {
+    APInvBRecord i;
+    i.Type = "S";
+    i.BatchNo = "1";
+    i.JobID = "100";
+    i.CostCode = "10S";
+    i.ChangeOrderID = changeOrder;
+    i.VendorID = 7;
+    i.InvoiceNo = "S-1";
+    i.InvoiceDate = d(3, 2, 2026);
+    i.SPAccount = "2050";
+    i.BackChargeAccountType = "None";
+    return i;
+  }
+  // An invoice of the contract waiting in a batch, approved for `amount`.
+  void waiting(uint32_t id, uint16_t batchId, const char* amount, uint32_t changeOrder = 0, const char* backcharged = "0") {
+    APInvBRecord i = subInvoice(changeOrder);
+    i.InvoiceID = id;
+    i.BatchNo = std::to_string(batchId);
+    i.ApprovedAmount = dec(amount);
+    i.BackCharged = dec(backcharged);
+    put("APInvB", i);
+  }
+  // The grid of a new invoice of the contract, as the form loads it.
+  static inv::SubcontractBilling billing(const APInvBRecord& i) {
+    inv::SubcontractBilling b;
+    inv::loadContract(b, i);
+    return b;
+  }
+  static void expectInvariants(const inv::SubcontractBilling& b, const APInvBRecord& i, const std::string& what) {
+    EXPECT_EQ(b.billedToDate, b.contract.priorBillingAmount + b.thisInvoice()) << what;
+    EXPECT_EQ(b.remaining(), b.contract.contractAmount() - b.billedToDate) << what;
+    EXPECT_EQ(b.totals.gross, b.thisInvoice()) << what;
+    EXPECT_EQ(rt::Decimal(i.ApprovedAmount), b.thisInvoice() - b.totals.backcharges) << what;
+    EXPECT_EQ(b.totals.net, b.totals.gross - b.totals.backcharges - rt::Decimal(i.Retention)) << what;
+    EXPECT_EQ(rt::Decimal(i.NonDiscountable), rt::Decimal(i.Retention)) << what;
+  }
+  SystemsRecord sys() { return all<SystemsRecord>("Systems").front(); }
+};
+
+// The six ways of stating a billing, on the base contract, a change order and beyond the contract.
+TEST_F(Subcontract, EveryWayOfBillingKeepsTheContractToTheCent) {
+  using E = inv::BillingEntry;
+  struct Case {
+    const char* what;
+    uint32_t changeOrder;
+    E entry;
+    const char* typed;
+    const char* thisInvoice;
+    const char* billedToDate;
+    const char* retention;
+    const char* quantity;   // this invoice's units
+  } cases[] = {
+      // contract 100,000.00, billed before 40,000.00 (400 units), 10 % retention, 100.00 a unit
+      {"billed to date amount", 0, E::BilledToDateAmount, "55000", "15000", "55000", "1500", "0"},
+      {"billed to date percent", 0, E::BilledToDatePercent, "55", "15000", "55000", "1500", "0"},
+      {"billed to date quantity", 0, E::BilledToDateQuantity, "550", "15000", "55000", "1500", "150"},
+      {"this invoice amount", 0, E::ThisInvoiceAmount, "15000", "15000", "55000", "1500", "0"},
+      {"this invoice percent", 0, E::ThisInvoicePercent, "15", "15000", "55000", "1500", "0"},
+      {"this invoice quantity", 0, E::ThisInvoiceQuantity, "150", "15000", "55000", "1500", "150"},
+      {"a third of a percent", 0, E::ThisInvoicePercent, "0.333333", "333.33", "40333.33", "33.33", "0"},
+      {"over the contract", 0, E::BilledToDateAmount, "105000", "65000", "105000", "6500", "0"},
+      // change order 10,000.00, billed before 2,000.00 (20 units); no default retention on a change order
+      {"change order, billed to date", 11, E::BilledToDateAmount, "7000", "5000", "7000", "0", "0"},
+      {"change order, percent", 11, E::ThisInvoicePercent, "50", "5000", "7000", "0", "0"},
+      {"change order, billed to date percent", 11, E::BilledToDatePercent, "70", "5000", "7000", "0", "0"},
+      {"change order, quantity", 11, E::ThisInvoiceQuantity, "50", "5000", "7000", "0", "50"},
+      {"change order over its budget", 11, E::ThisInvoiceAmount, "9000.01", "9000.01", "11000.01", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    APInvBRecord i = subInvoice(c.changeOrder);
+    inv::SubcontractBilling b = billing(i);
+    switch (c.entry) {
+      case E::BilledToDateAmount: b.billedToDate = dec(c.typed); break;
+      case E::BilledToDatePercent: b.billedToDatePercent = dec(c.typed); break;
+      case E::BilledToDateQuantity: b.billedToDateQuantity = dec(c.typed); break;
+      case E::ThisInvoiceAmount: b.thisInvoice() = dec(c.typed); break;
+      case E::ThisInvoicePercent: b.thisInvoicePercent = dec(c.typed); break;
+      case E::ThisInvoiceQuantity: i.Quantity = dec(c.typed); break;
+      default: break;
+    }
+    inv::billingEntered(c.entry, b, i);
+    EXPECT_EQ(b.thisInvoice(), dec(c.thisInvoice)) << c.what;
+    EXPECT_EQ(b.billedToDate, dec(c.billedToDate)) << c.what;
+    EXPECT_EQ(rt::Decimal(i.Retention), dec(c.retention)) << c.what;
+    EXPECT_EQ(rt::Decimal(i.Quantity), dec(c.quantity)) << c.what;
+    expectInvariants(b, i, c.what);
+  }
+}
+
+TEST_F(Subcontract, RetentionEnteredEarlierStaysUntilThisInvoiceIsTyped) {
+  APInvBRecord i = subInvoice();
+  inv::SubcontractBilling b = billing(i);
+  i.Retention = dec("1000");
+  inv::billingEntered(inv::BillingEntry::RetentionAmount, b, i);
+  b.billedToDate = dec("55000");
+  inv::billingEntered(inv::BillingEntry::BilledToDateAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("1000"));
+  b.thisInvoice() = dec("15000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("1000")) << "the rate follows the amount typed: 1,000.00 of nothing was 0 %";
+  b.retentionRate = dec("10");
+  inv::billingEntered(inv::BillingEntry::RetentionRate, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("1500"));
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("1500"));
+  expectInvariants(b, i, "retention");
+}
+
+TEST_F(Subcontract, AContractOfNothingGivesNoPercentagesAndNoUnitPriceOnlyMovesQuantities) {
+  APInvBRecord i = subInvoice();
+  inv::SubcontractBilling b = billing(i);
+  b.contract.currentBudget = 0;
+  b.thisInvoice() = dec("5000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(b.thisInvoicePercent, rt::Decimal());
+  EXPECT_EQ(b.billedToDatePercent, rt::Decimal());
+  EXPECT_EQ(b.billedToDate, dec("45000"));
+  b.contract.unitPrice = 0;
+  i.Quantity = dec("30");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceQuantity, b, i);
+  EXPECT_EQ(b.billedToDateQuantity, dec("430"));
+  EXPECT_EQ(b.thisInvoice(), dec("5000"));
+}
+
+TEST_F(Subcontract, SurchargeBackchargeRetentionAndDiscount) {
+  APInvBRecord i = subInvoice();
+  inv::SubcontractBilling b = billing(i);
+  b.thisInvoice() = dec("10000");
+  b.totals.insuranceRate = dec("2.5");
+  b.totals.discountRate = dec("2");
+  i.BackCharged = dec("100");
+  i.Retention = dec("1000");
+  inv::calcInvoiceTotals(b, i);
+  EXPECT_EQ(rt::Decimal(i.WCSurchargeAmount), dec("250"));
+  EXPECT_EQ(b.totals.backcharges, dec("350"));
+  EXPECT_EQ(rt::Decimal(i.ApprovedAmount), dec("9650"));
+  EXPECT_EQ(b.totals.net, dec("8650"));
+  EXPECT_EQ(rt::Decimal(i.Discount), dec("173"));
+  // the retention form's totals: the surcharge as entered, nothing held back, its own not-discountable amount
+  APInvBRecord r = subInvoice();
+  r.WCSurchargeAmount = dec("30");
+  r.BackCharged = dec("20");
+  r.NonDiscountable = dec("100");
+  inv::InvoiceTotals totals;
+  totals.thisInvoiceAmount = dec("1000");
+  totals.discountRate = dec("2");
+  inv::calcBillingTotals(inv::ContractForm::Retention, r, totals);
+  EXPECT_EQ(totals.backcharges, dec("50"));
+  EXPECT_EQ(rt::Decimal(r.ApprovedAmount), dec("950"));
+  EXPECT_EQ(totals.net, dec("950"));
+  EXPECT_EQ(rt::Decimal(r.WCSurchargeAmount), dec("30"));
+  EXPECT_EQ(rt::Decimal(r.Discount), dec("17")) << "2 % of 950.00 less 100.00";
+  // a surcharge typed with no gross keeps its amount
+  APInvBRecord empty = subInvoice();
+  inv::SubcontractBilling nothing = billing(empty);
+  empty.WCSurchargeAmount = dec("40");
+  inv::surchargeAmountEntered(nothing, empty);
+  EXPECT_EQ(nothing.totals.insuranceRate, rt::Decimal());
+  EXPECT_EQ(rt::Decimal(empty.WCSurchargeAmount), dec("40"));
+  // the discount amount typed gives its rate back
+  i.Discount = dec("86.50");
+  inv::discountAmountEntered(b, i);
+  EXPECT_EQ(b.totals.discountRate, dec("1"));
+}
+
+TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
+  waiting(50, 2, "1000");
+  waiting(51, 1, "500");
+  waiting(52, 1, "700", 0, "10");   // backcharged: left out
+  waiting(53, 1, "-300");           // approved below zero: left out
+  waiting(54, 2, "900", 11);        // the change order: its own contract
+  APInvBRecord i = subInvoice();
+  i.InvoiceID = 51;                 // the invoice being changed never counts itself
+  const inv::ContractFigures f = inv::contractFigures(inv::ContractForm::Subcontract, i);
+  EXPECT_EQ(f.priorBillingAmount, dec("41000"));
+  EXPECT_EQ(f.priorBillingPercent, dec("41"));
+  EXPECT_EQ(f.changeOrders, dec("10000"));
+  EXPECT_EQ(f.originalQuantity, dec("900"));
+  const inv::ContractFigures r = inv::contractFigures(inv::ContractForm::Retention, i);
+  EXPECT_EQ(r.priorBillingAmount, dec("41400")) << "the retention form counts backcharged and negative invoices";
+  const auto billed = inv::contractBillings("100", "10S", 0);
+  ASSERT_EQ(billed.size(), 4u) << "every billing of the base contract is listed, the change order's apart";
+  EXPECT_EQ(billed[2].gross, dec("710")) << "approved 700.00 and a backcharge of 10.00";
+  EXPECT_EQ(inv::contractBillings("100", "10S", 11).size(), 1u);
+  const inv::ContractFigures co = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11));
+  EXPECT_EQ(co.priorBillingAmount, dec("2900"));
+  EXPECT_EQ(co.priorBillingPercent, dec("29"));
+
+  struct Held {
+    const char* retention;
+    const char* released;
+    const char* reserved;
+  } held[] = {{"100", "60", "40"}, {"100", "60", "39.95"}, {"250", "0", "0"}};
+  uint32_t id = 1;
+  for (const Held& h : held) {
+    APInvRecord p;
+    p.InvoiceID = id++;
+    p.JobID = "100";
+    p.CostCode = "10S";
+    p.Posted = 1;
+    p.Retention = dec(h.retention);
+    p.RetentionBillingsApplied = dec(h.released);
+    p.RetentionToBePosted = dec(h.reserved);
+    put("APInv", p);
+  }
+  EXPECT_EQ(inv::retainedAmount(inv::ContractForm::Subcontract, "100", "10S"), dec("250.05"));
+  EXPECT_EQ(inv::retainedAmount(inv::ContractForm::Retention, "100", "10S"), dec("330"));
+}
+
+TEST_F(Subcontract, BackchargeAccountTravelsAsOneField) {
+  APInvBRecord i = subInvoice();
+  i.BackChargeAccountType = "Job";
+  inv::setBackchargeAccount(i, {"100", "20S", ""});
+  EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020S");
+  const auto t = inv::splitBackchargeAccount(i, 3, 2);
+  EXPECT_EQ(t.job, "100");
+  EXPECT_EQ(t.costCode, "20S");
+  i.BackChargeAccountType = "None";
+  inv::setBackchargeAccount(i, {"", "", "6000"});
+  EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020S") << "None leaves the stored account";
+  i.BackChargeAccountType = "G/L Account";
+  inv::setBackchargeAccount(i, {"", "", "6000"});
+  EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).account, "6000");
+}
+
+TEST_F(Subcontract, CostCodesAsTyped) {
+  struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"01", "01S"}, {"013", "01S"}, {"01.", "01E"}, {"017", "017"}, {"1", "10S"}, {"", ""}};
+  for (auto c : cases) EXPECT_EQ(inv::completeSubcontractCode(c.typed, 2), c.stored) << c.typed;
+}
+
+// Each check of OK, in its order, with what it answers.
+TEST_F(Subcontract, TheChecksOfOK) {
+  struct Case {
+    const char* what;
+    std::function<void(APInvBRecord&, inv::SubcontractBilling&, APBatchRecord&, SystemsRecord&)> setUp;
+    std::deque<int> answers;
+    inv::SubcontractField field;
+    const char* shownTitle;
+  };
+  const Case cases[] = {
+      {"no job", [](auto& i, auto&, auto&, auto&) { i.JobID = ""; }, {}, inv::SubcontractField::Job, ""},
+      {"unknown job", [](auto& i, auto&, auto&, auto&) { i.JobID = "999"; }, {}, inv::SubcontractField::Job, "Invalid Job ID"},
+      {"missing number: Yes", [](auto& i, auto&, auto&, auto& s) { i.InvoiceNo = ""; s.AskInvoiceNumber = 1; }, {1},
+       inv::SubcontractField::InvoiceNo, "Missing Invoice Number"},
+      {"no cost code", [](auto& i, auto&, auto&, auto&) { i.CostCode = ""; }, {}, inv::SubcontractField::CostCode, ""},
+      {"cost code not budgeted", [](auto& i, auto&, auto&, auto&) { i.CostCode = "20S"; }, {}, inv::SubcontractField::CostCode,
+       "Invalid Cost Code"},
+      {"nothing billed", [](auto& i, auto& b, auto&, auto&) { i.ApprovedAmount = 0; i.Retention = 0; b.totals.backcharges = 0; }, {},
+       inv::SubcontractField::ThisInvoice, ""},
+      {"prepaid refused", [](auto& i, auto&, auto& bt, auto&) { i.PrePaid = 1; bt.WarnPrepaid = 1; }, {2},
+       inv::SubcontractField::PayType, "Confirm Saving of Prepaid Invoice"},
+      {"at the maximum", [](auto&, auto&, auto&, auto& s) { s.MaxInvoiceAmount = dec("10000"); }, {1},
+       inv::SubcontractField::Stay, "Amount Exceeds Maximum"},
+      {"over the contract by a cent", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000.01"); }, {2},
+       inv::SubcontractField::Stay, "Confirm OverBilling"},
+      {"at the contract", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000"); }, {},
+       inv::SubcontractField::None, ""},
+      {"printed check reminded", [](auto& i, auto&, auto&, auto&) { i.InstantChecksPrinted = 1; }, {},
+       inv::SubcontractField::None, "Remember to Post This Invoice!"},
+  };
+  for (const Case& c : cases) {
+    APInvBRecord i = subInvoice();
+    inv::SubcontractBilling b = billing(i);
+    b.thisInvoice() = dec("10000");
+    inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+    APBatchRecord bt = storedBatch(1);
+    SystemsRecord s = sys();
+    c.setUp(i, b, bt, s);
+    Script sc;
+    sc.answers = c.answers;
+    EXPECT_EQ(inv::checkSubcontractForSave(sc, i, b, bt, s).field, c.field) << c.what;
+    if (*c.shownTitle) {
+      EXPECT_TRUE(sc.saw(c.shownTitle)) << c.what;
+    }
+  }
+  // "Don't Ask" switches the company's question off for good
+  APInvBRecord i = subInvoice();
+  i.InvoiceNo = "";
+  inv::SubcontractBilling b = billing(i);
+  b.thisInvoice() = dec("100");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  APBatchRecord bt = storedBatch(1);
+  SystemsRecord s = sys();
+  s.AskInvoiceNumber = 1;
+  Script sc;
+  sc.answers = {3};
+  EXPECT_EQ(inv::checkSubcontractForSave(sc, i, b, bt, s).field, inv::SubcontractField::None);
+  EXPECT_EQ(sys().AskInvoiceNumber, 0);
+}
+
+TEST_F(Subcontract, StoringIsAllOrNothing) {
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "1001";
+  e.inv.CheckingAccount = "1000";
+  e.inv.PaidDate = d(3, 2, 2026);
+  NotesRecord n;
+  n.Heading = "Site";
+  e.notes.push_back(n);
+  inv::SubcontractBilling b = billing(e.inv);
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  const inv::BudgetLineAssignment assign{"100", "10S", 8};
+  for (const char* step : {"budget line", "number", "lines", "notes", "payments", "invoice", "commit", "log"}) {
+    inv::TradeEntry copy = e;
+    Script sc;
+    EXPECT_FALSE(inv::storeSubcontractEntry(sc, copy, sys(), assign, [&](const char* s) { return std::string(s) == step; }))
+        << step;
+    EXPECT_TRUE(sc.saw("Invoice Not Saved")) << step;
+    EXPECT_TRUE(all<APInvBRecord>("APInvB").empty()) << step;
+    EXPECT_TRUE(all<APDetBRecord>("APDetB").empty()) << step;
+    EXPECT_TRUE(all<APInvPmBRecord>("APInvPmB").empty()) << step;
+    EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << step;
+    EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u) << step;
+    EXPECT_EQ(copy.inv.InvoiceID, 0u) << step;
+  }
+  Script sc;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), assign));
+  EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 8u);
+  const APInvBRecord stored = storedInvoice(e.inv.InvoiceID);
+  EXPECT_EQ(rt::Decimal(stored.Payments), dec("900")) << "1,000.00 less 10 % retention";
+  EXPECT_EQ(stored.PayStatusFlag.str(), "O") << "retention remains to be paid";
+  EXPECT_EQ(rt::clip(stored.APAccount.str()), "2050");
+  const auto pays = all<APInvPmBRecord>("APInvPmB");
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec("900"));
+  EXPECT_TRUE(all<APDetPmBRecord>("APDetPmB").empty());
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("1000"));
+  EXPECT_EQ(rt::clip(lines[0].CostCode.str()), "10S");
+  EXPECT_EQ(all<NotesRecord>("Notes").size(), 1u);
+
+  // stored again as open: the payment row goes and the line is kept, not doubled
+  e.inv.PrePaid = 0;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+  EXPECT_TRUE(all<APInvPmBRecord>("APInvPmB").empty());
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  const APInvBRecord open = storedInvoice(e.inv.InvoiceID);
+  EXPECT_EQ(rt::Decimal(open.Payments), rt::Decimal());
+  EXPECT_EQ(rt::clip(open.CheckNo.str()), "");
+  EXPECT_EQ(open.PaidDate, 0);
+}
+
+TEST_F(Subcontract, PaidAtEntryWithoutRetentionIsPaid) {
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "1002";
+  e.inv.CheckingAccount = "1000";
+  e.inv.PaidDate = d(3, 2, 2026);
+  inv::SubcontractBilling b = billing(e.inv);
+  b.retentionRate = 0;
+  b.totals.discountRate = dec("2");
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  EXPECT_EQ(inv::amountPaidAtEntry(e.inv), dec("980"));
+  Script sc;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+  const APInvBRecord stored = storedInvoice(e.inv.InvoiceID);
+  EXPECT_EQ(stored.PayStatusFlag.str(), "P");
+  EXPECT_EQ(rt::Decimal(stored.Payments), dec("980"));
+  const auto pays = all<APInvPmBRecord>("APInvPmB");
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(rt::Decimal(pays[0].DiscountTaken), dec("20"));
+  EXPECT_NE(inv::instantCheckLogText(stored, "Stone Masons").find("Amount: $980.00"), std::string::npos);
+}
+
+// Billings stored, the batch posted: the journal balances, the vendor is owed the net, and the
+// contract's figures are the sum of what was billed.
+TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
+  struct Billing {
+    const char* amount;
+    const char* backcharge;
+    const char* surchargeRate;
+    bool paid;
+  } billings[] = {{"15000", "0", "0", false}, {"5000", "100", "2.5", false}, {"2500.55", "0", "0", true}};
+  rt::Decimal gross, approved, paidAtEntry;
+  for (const Billing& bl : billings) {
+    inv::TradeEntry e;
+    e.inv = subInvoice();
+    if (bl.paid) {
+      e.inv.PrePaid = 1;
+      e.inv.CheckNo = "2001";
+      e.inv.CheckingAccount = "1000";
+      e.inv.PaidDate = d(3, 2, 2026);
+    }
+    e.inv.BackChargeAccountType = "G/L Account";
+    e.inv.BackChargeAccount = "6000";
+    e.inv.WCSurchargeAccount = "6000";
+    inv::SubcontractBilling b = billing(e.inv);
+    b.totals.insuranceRate = dec(bl.surchargeRate);
+    e.inv.BackCharged = dec(bl.backcharge);
+    b.thisInvoice() = dec(bl.amount);
+    inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+    Script sc;
+    ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+    gross += dec(bl.amount);
+    approved += rt::Decimal(e.inv.ApprovedAmount);
+    if (bl.paid) paidAtEntry += inv::amountPaidAtEntry(e.inv);
+  }
+  // before posting, the next invoice sees the waiting ones (the backcharged one aside)
+  const inv::ContractFigures before = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice());
+  EXPECT_EQ(before.priorBillingAmount, dec("40000") + dec("15000") + dec("2500.55"));
+
+  tagId(TagQue, 1);
+  PostType = 9;
+  const PostingResult r = postNow(9);
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(r.debitCents, r.creditCents);
+  EXPECT_TRUE(ledgerProblems().empty()) << (ledgerProblems().empty() ? "" : ledgerProblems().front());
+  const auto posted = all<APInvRecord>("APInv");
+  ASSERT_EQ(posted.size(), 3u);
+  rt::Decimal owed;
+  for (const auto& p : posted) owed += rt::Decimal::fromScaled(openCents(p), 2);
+  rt::Decimal retention;
+  for (const auto& p : posted) retention += rt::Decimal(p.Retention);
+  EXPECT_EQ(owed, approved - retention - paidAtEntry) << "the check paid at entry is paid";
+  // the budget line now holds every billing at its gross
+  const JCCostRecord line = all<JCCostRecord>("JCCost").front();
+  EXPECT_EQ(rt::Decimal(line.CostToDate), dec("40000") + gross);
+  const inv::ContractFigures after = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice());
+  EXPECT_EQ(after.priorBillingAmount, dec("40000") + gross);
+
+  // a change order billed and posted: the change order holds it, the base contract's billings stay
+  inv::TradeEntry co;
+  co.inv = subInvoice(11);
+  co.inv.InvoiceNo = "CO-1";
+  inv::SubcontractBilling b = billing(co.inv);
+  b.thisInvoice() = dec("1234.56");
+  co.inv.Quantity = dec("12");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, co.inv);
+  Script sc;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, co, sys(), std::nullopt));
+  EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("3234.56"));
+  TagQue.free();
+  tagId(TagQue, 1);
+  const PostingResult r2 = postNow(9);
+  ASSERT_TRUE(r2.posted) << r2.problem;
+  EXPECT_TRUE(ledgerProblems().empty());
+  EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("3234.56"));
+  EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice()).priorBillingAmount, dec("40000") + gross);
+  const JCCODRecord detail = all<JCCODRecord>("JCCOD").front();
+  EXPECT_EQ(rt::Decimal(detail.UnitsToDate), dec("32"));
+}
+
+TEST_F(Subcontract, TheSubcontractorsDefaults) {
+  struct Case {
+    const char* what;
+    const char* dueType;
+    int dueDays, cutoff;
+    int32_t invoiceDate, dueDate;
+  } cases[] = {
+      {"net 30", "N", 30, 0, d(1, 15, 2026), d(2, 14, 2026)},
+      {"day 30 after January", "D", 30, 0, d(1, 15, 2026), d(2, 28, 2026)},
+      {"day 31 after March", "D", 31, 0, d(3, 5, 2026), d(4, 30, 2026)},
+      {"day 10, cut-off 20, dated the 25th", "D", 10, 20, d(6, 25, 2026), d(8, 10, 2026)},
+      {"day 10, cut-off 20, dated the 15th", "D", 10, 20, d(6, 15, 2026), d(7, 10, 2026)},
+  };
+  for (const Case& c : cases) {
+    APVendorRecord v = all<APVendorRecord>("APVendor").front();
+    v.DueType = c.dueType;
+    v.DueDays = c.dueDays;
+    v.DueCutoff = uint8_t(c.cutoff);
+    APInvBRecord i = subInvoice();
+    i.InvoiceDate = c.invoiceDate;
+    inv::SubcontractBilling b;
+    inv::takeSubcontractor(i, b, v, sys(), true);
+    EXPECT_EQ(i.DueDate, c.dueDate) << c.what;
+  }
+  // the pay type the vendor prefers, the hold, the payables account and the rates of a new invoice
+  APVendorRecord v = all<APVendorRecord>("APVendor").front();
+  v.HoldPayment = 1;
+  v.DiscountRate = dec("2");
+  const std::pair<uint8_t, uint8_t> payTypes[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}};
+  for (auto [preference, prePaid] : payTypes) {
+    v.DefaultPayType = preference;
+    APInvBRecord i = subInvoice();
+    i.PrePaid = 2;
+    i.SPAccount = "";
+    i.DueDate = d(9, 9, 2026);
+    inv::SubcontractBilling b;
+    inv::takeSubcontractor(i, b, v, sys(), true);
+    EXPECT_EQ(i.PrePaid, prePaid) << int(preference);
+    EXPECT_EQ(i.HoldPayment, 1);
+    EXPECT_EQ(rt::clip(i.SPAccount.str()), "2050") << "the company's when the vendor names none";
+    EXPECT_EQ(i.DueDate, d(9, 9, 2026)) << "a due date already set stays";
+    EXPECT_EQ(b.retentionRate, dec("5"));
+    EXPECT_EQ(b.totals.discountRate, dec("2"));
+  }
+}
+
+TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
+  APVendorRecord v = all<APVendorRecord>("APVendor").front();
+  v.WarnInvoice = 1;
+  v.WCompCompliance = "N";
+  v.WCompSurcharge = dec("2.5");
+  v.LiabFile = 1;
+  v.LiabExpire = d(1, 1, 2026);
+  v.LiabSurcharge = dec("1");
+  v.AutoFile = 1;
+  v.AutoExpire = d(1, 1, 2026);   // expired without a rate: told only
+  v.ExLiabFile = 1;
+  v.ExLiabExpire = d(1, 1, 2026);
+  v.ExLiabSurcharge = dec("3");
+  v.ExLiabCompliance = "C";       // compliant: nothing asked
+  ExpireRecord doc;
+  doc.Document = "Bond";
+  doc.ExpireDate = d(2, 1, 2026);
+  doc.Surcharge = dec("0.5");
+  Script sc;
+  sc.answers = {1, 2, 1};   // workers comp yes, liability no, bond yes
+  EXPECT_EQ(inv::insuranceSurchargeRate(sc, v, {doc}, d(3, 1, 2026)), dec("3"));
+  EXPECT_EQ(sc.titles, (std::vector<std::string>{"Non Compliance Warning!", "Expiration Warning!", "Expiration Warning!",
+                                                 "Expiration Warning!"}));
+  EXPECT_NE(sc.texts[2].find("auto insurance expired 01/01/26"), std::string::npos) << sc.texts[2];
+  EXPECT_EQ(sc.texts[0], "Apply Insurance Surcharge rate of 2.50% to this invoice?");
+}
+
+TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
+  {
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    b.RecordID = "100       10        S";
+    ASSERT_EQ(a.Fetch(JCCostRecord::KeyRecordID), db::Level::Benign);
+    b.RetentionRate = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  APInvBRecord i = subInvoice();
+  inv::SubcontractBilling b;
+  inv::takeSubcontractor(i, b, all<APVendorRecord>("APVendor").front(), sys(), true);
+  inv::loadContract(b, i);
+  EXPECT_EQ(b.retentionRate, dec("5"));
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("50"));
+}
+
+TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
+  APLienRecord earlier;
+  earlier.RecordID = 1;
+  earlier.VendorID = 9;
+  earlier.CheckNumber = "1001";   // another vendor's check of the same number
+  earlier.CurrentRun = 1;
+  put("APLien", earlier);
+  APInvBRecord i = subInvoice();
+  i.CheckNo = "1001";
+  i.PaidDate = d(3, 2, 2026);
+  i.ApprovedAmount = dec("1000");
+  i.Retention = dec("100");
+  i.Discount = dec("20");
+  std::string problem;
+  EXPECT_TRUE(inv::makeInstantCheckWaiver(i, problem)) << problem;
+  EXPECT_FALSE(inv::makeInstantCheckWaiver(i, problem)) << "one waiver a check";
+  EXPECT_EQ(problem, "");
+  const auto waivers = all<APLienRecord>("APLien");
+  ASSERT_EQ(waivers.size(), 2u);
+  EXPECT_EQ(waivers[0].CurrentRun, 0) << "the earlier run is unmarked";
+  EXPECT_EQ(waivers[1].CurrentRun, 0) << "unmarked again by the second call, which made none";
+  EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("880"));
+  EXPECT_EQ(waivers[1].VendorID, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,567 @@
+// The subcontract invoice form driven as a user drives it: reached from the host's menu through the
+// batch list, billed against the contract, changed, abandoned and viewed.
+#include <cstdlib>
+#include <fstream>
+
+#include "../../checks/windows/test_layout.h"
+#include "fixture.h"
+#include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/subcontract_form.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
+class SubcontractForm : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = dir().string();
+    InvoiceMOD() = InvoiceModuleVariables();
+    CostCodeLen = 2;
+    JobIDLen = 3;
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.SubcontractsPayableAccount = "2050";
+    sys.UseChangeOrders = 1;
+    put("Systems", sys);
+    JCHeaderRecord j;
+    j.JobID = "100";
+    j.JobName = "Library";
+    j.Active = 1;
+    put("JCHeader", j);
+    JCCostRecord c;
+    c.RecordID = "100       10        S";
+    c.JobID = "100";
+    c.EntryMask = "10S";
+    c.CostType = "S";
+    c.Description = "Masonry";
+    c.OriginalContract = dec("900");
+    c.CurrentBudget = dec("1000");
+    c.CostToDate = dec("400");
+    c.RetentionRate = dec("10");
+    c.VendorNo = 7;
+    put("JCCost", c);
+    for (uint32_t id : {7u, 8u}) {
+      APVendorRecord v;
+      v.VendorID = id;
+      v.VendorName = id == 7 ? "Stone Masons" : "Brick Layers";
+      v.Active = 1;
+      v.DueType = "N";
+      v.DueDays = 30;
+      put("APVendor", v);
+    }
+    put("APBatch", batch(1, "Weekly", 1));
+    APInvBRecord i = invoice(5, 1, d(3, 2, 2026), 7);
+    i.Type = "S";
+    i.JobID = "100";
+    i.CostCode = "10S";
+    i.ApprovedAmount = dec("200");
+    i.Retention = dec("20");
+    i.NonDiscountable = dec("20");
+    i.BackChargeAccountType = "None";
+    put("APInvB", i);
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  // Every stored invoice, line, payment and the budget line, as text.
+  std::vector<std::string> stored() {
+    std::vector<std::string> s;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      s.push_back(std::to_string(i.InvoiceID) + " " + i.InvoiceNo.str() + " " + i.ApprovedAmount.value().toString() + " " +
+                  i.Retention.value().toString() + " " + i.Description.str() + " " + std::to_string(i.VendorID) + " " +
+                  i.BackCharged.value().toString() + " " + std::to_string(i.DueDate));
+    for (const auto& l : all<APDetBRecord>("APDetB")) s.push_back(std::to_string(l.DetailID) + " " + l.TotalAmount.value().toString());
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB")) s.push_back("pay " + p.AmountPaid.value().toString());
+    for (const auto& c : all<JCCostRecord>("JCCost")) s.push_back("line " + std::to_string(c.VendorNo));
+    for (const auto& n : all<NotesRecord>("Notes")) s.push_back("note " + n.Heading.str());
+    return s;
+  }
+  void openOn(uint32_t invoiceId, int req) {
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.InvoiceID == invoiceId) APIB = i;
+    ui::GlobalRequest = req;
+    UpdateAPSubInvoice();
+  }
+  // Changes the first record of a file that `pick` accepts.
+  template <class R>
+  static void change(const char* file, const std::function<bool(const R&)>& pick, const std::function<void(R&)>& edit) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (pick(b.rec())) {
+        edit(b);
+        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
+        return;
+      }
+    ADD_FAILURE() << "nothing to change in " << file;
+  }
+  static void instantChecksAllowed() {
+    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                           [](UserFileRecord& u) { u.InstantChecks = 1; });
+  }
+  static void changeVendor7(const std::function<void(APVendorRecord&)>& edit) {
+    change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, edit);
+  }
+  static void runFromMenu(const std::string& name) {
+    for (const auto& p : exportedProcedures())
+      if (p.name == name) return p.run();
+    ADD_FAILURE() << name << " is not on the host's menus";
+  }
+  ui::Driver drv;
+};
+
+TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Subcontract"); });
+    drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.type("?APIB:JobID", "100");
+      EXPECT_EQ(f.text("?TempJobName"), "Library");
+      f.type("?APIB:CostCode", "10");
+      EXPECT_EQ(f.text("?APIB:CostCode"), "10S");
+      EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+      EXPECT_EQ(f.text("?LocalVendorName"), "Stone Masons");
+      EXPECT_EQ(f.text("?TempCostCodeDesc"), "Masonry");
+      EXPECT_EQ(f.text("?PriorBillingAmount"), "600.00") << "400.00 posted and 200.00 waiting in the batch";
+      EXPECT_EQ(f.text("?APIB:SPAccount"), "2050");
+      f.type("?ThisInvoicePercent", "25");
+      EXPECT_EQ(f.text("?ThisInvoiceAmount"), "250.00");
+      EXPECT_EQ(f.text("?BilledToDate"), "850.00");
+      EXPECT_EQ(f.text("?APIB:Retention"), "25.00");
+      EXPECT_EQ(f.text("?NetAmount"), "225.00");
+      f.choose("?Sheet", 2);
+      f.key("?APIB:BackChargeAccountType", 105);   // keypad 9: a job
+      EXPECT_EQ(f.text("?APIB:BackChargeAccountType"), "Job");
+      EXPECT_FALSE(f.hidden("?BackChargeJobRow"));
+      f.choose("?APIB:BackChargeAccountType", "G/L Account");
+      EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
+      f.type("?APIB:BackCharged", "10");
+      EXPECT_EQ(f.text("?Backcharges"), "10.00");
+      EXPECT_EQ(f.text("?NetAmount"), "215.00");
+      f.type("?APIB:InvoiceNo", "SUB-9");
+      f.press("?OK");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  runFromMenu("BrowseAPBatch");
+  const auto invoices = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(invoices.size(), 2u);
+  const APInvBRecord& n = invoices.back();
+  EXPECT_EQ(n.Type.str(), "S");
+  EXPECT_EQ(n.InvoiceNo.str(), "SUB-9");
+  EXPECT_EQ(rt::Decimal(n.ApprovedAmount), dec("240"));
+  EXPECT_EQ(rt::Decimal(n.Retention), dec("25"));
+  EXPECT_EQ(rt::Decimal(n.BackCharged), dec("10"));
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("250")) << "the job bears the gross";
+}
+
+TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAsItWas) {
+  const auto before = stored();
+  struct Edit {
+    const char* what;
+    std::function<void(ui::Screen&)> edit;
+  } edits[] = {
+      {"billed to date", [](ui::Screen& f) { f.type("?BilledToDate", "900"); }},
+      {"retention", [](ui::Screen& f) { f.type("?APIB:Retention", "5"); }},
+      {"description", [](ui::Screen& f) { f.type("?APIB:Description", "changed"); }},
+      {"invoice date", [](ui::Screen& f) { f.type("?APIB:InvoiceDate", "4/1/2026"); }},
+      {"paid by hand check", [](ui::Screen& f) {
+         f.press("?PayHand");
+         f.type("?APIB:CheckNo", "77");
+       }},
+      {"backcharge and surcharge", [](ui::Screen& f) {
+         f.choose("?Sheet", 2);
+         f.choose("?APIB:BackChargeAccountType", "G/L Account");
+         f.type("?APIB:BackCharged", "15");
+         f.type("?InsBackchargeRate", "3");
+         EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "6.00");
+       }},
+      {"quantity", [](ui::Screen& f) { f.type("?APIB:Quantity", "4"); }},
+      {"another subcontractor, assigned", [this](ui::Screen& f) {
+         drv.answer(1);   // assign the new vendor anyway
+         f.type("?APIB:VendorID", "8");
+         EXPECT_EQ(f.text("?LocalVendorName"), "Brick Layers");
+       }},
+      {"a note", [this](ui::Screen& f) {
+         f.choose("?Sheet", 6);
+         drv.onOpen("Note", [](ui::Screen& n) {
+           n.type("?NOTE:Heading", "Site");
+           n.press("?OK");
+         });
+         f.press("?INSERT:NOTE");
+         EXPECT_EQ(f.rows("?NoteList").size(), 1u);
+         f.select("?NoteList", 1);
+         f.key("?NoteList", ui::SpaceKey);
+         EXPECT_EQ(f.cell("?NoteList", 1, 1), "*") << "the space bar tags the note";
+       }},
+  };
+  for (auto& e : edits) {
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
+      EXPECT_EQ(f.text("?PriorBillingAmount"), "400.00") << "the invoice never counts itself";
+      EXPECT_EQ(f.text("?BilledToDate"), "600.00");
+      EXPECT_EQ(f.text("?BilledToDatePercent"), "60.00");
+      EXPECT_EQ(f.text("?RetentionRate"), "10.00");
+      e.edit(f);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << e.what;
+    EXPECT_EQ(stored(), before) << e.what;
+  }
+}
+
+TEST_F(SubcontractForm, AnotherSubcontractorIsAssignedToTheBudgetLineOnlyWhenSaved) {
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(2);   // No: the budget line's subcontractor comes back
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u);
+    drv.answer(1);   // Yes
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u) << "nothing is written before OK";
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 8u);
+  EXPECT_EQ(storedInvoice(5).VendorID, 8u);
+}
+
+TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.press("?OK");   // no job: nothing said, the job is asked for
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?OK");   // nothing billed: the amount is asked for
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+    f.type("?BilledToDate", "1000.01");
+    drv.answer(2);    // "Confirm OverBilling": No
+    f.key("", ui::F10Key);   // F10 anywhere is OK
+    EXPECT_TRUE(showed("Confirm OverBilling"));
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+}
+
+TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
+  drv.onOpen("View Record in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?OK"));
+    EXPECT_TRUE(f.disabled("?HeaderGroup"));
+    EXPECT_TRUE(f.disabled("?BillingTab"));
+    EXPECT_EQ(f.text("?ThisInvoiceAmount"), "200.00");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ViewRecord);
+}
+
+TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const char* no : {"A-1", "A-2"}) {
+      f.type("?APIB:JobID", "100");
+      f.type("?APIB:CostCode", "10");
+      f.type("?ThisInvoiceAmount", "100");
+      f.type("?APIB:InvoiceNo", no);
+      f.press("?OK");
+      EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice after " << no;
+    }
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+}
+
+TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
+  JCCOHRecord h;
+  h.COID = 1;
+  h.JobID = "100";
+  h.ChangeOrder = "CO1";
+  h.Description = "Extra wall";
+  put("JCCOH", h);
+  JCCODRecord cod;
+  cod.CODID = 11;
+  cod.COID = 1;
+  cod.JobID = "100";
+  cod.CostCode = "10S";
+  cod.Budget = dec("500");
+  cod.CostToDate = dec("100");
+  put("JCCOD", cod);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    drv.answer(1);
+    f.type("?APIB:ChangeOrder", "CO9");
+    EXPECT_TRUE(showed("Not Found"));
+    EXPECT_EQ(f.text("?APIB:ChangeOrder"), "");
+    f.type("?APIB:ChangeOrder", "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    EXPECT_TRUE(f.hidden("?RowCurrentContract"));
+    EXPECT_EQ(f.text("?ChangeOrders"), "500.00");
+    EXPECT_EQ(f.text("?PriorBillingAmount"), "100.00") << "the base contract's billing waiting in the batch is not the change order's";
+    f.type("?ThisInvoicePercent", "50");
+    EXPECT_EQ(f.text("?ThisInvoiceAmount"), "250.00");
+    EXPECT_EQ(f.text("?BilledToDate"), "350.00");
+    drv.onOpen("Subcontract Information", [](ui::Screen& w) {
+      EXPECT_EQ(w.text("?ChangeOrder"), "CO1  Extra wall");
+      EXPECT_EQ(w.text("?Figure1"), "500.00") << "this change order";
+      EXPECT_EQ(w.text("?Figure2"), "100.00") << "its prior billings";
+      EXPECT_EQ(w.text("?Figure3"), "400.00") << "what remains of it";
+      EXPECT_TRUE(w.rows("?Billings").empty()) << "the base contract's billing is not the change order's";
+      w.press("?Close");
+    });
+    f.press("?VIEWSUBCONTRACT");
+    f.type("?APIB:InvoiceNo", "CO-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord n = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(n.ChangeOrderID, 11u);
+  EXPECT_EQ(rt::clip(n.ChangeOrder.str()), "CO1");
+  EXPECT_EQ(rt::Decimal(n.ApprovedAmount), dec("250"));
+}
+
+TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
+  GLMasterRecord g;
+  g.Account = "1000";
+  g.Description = "Operating";
+  g.NextCheckNumber = 1001;
+  put("GLMaster", g);
+  instantChecksAllowed();
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?PayHand");
+    EXPECT_FALSE(f.hidden("?PRINTCHECK"));
+    f.type("?APIB:CheckingAccount", "1000");
+    EXPECT_EQ(f.text("?LOC:AccountDesc"), "Operating");
+    drv.answer(1);   // assign the next check number
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "1001");
+    if (getenv("TWK_SHOT")) f.save("/tmp/subcontract_form.png");
+    drv.answer(1);
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("No Amount Entered"));
+    f.type("?ThisInvoiceAmount", "100");
+    drv.answer(2);   // "Print Check?": No
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Print Check?"));
+    f.type("?APIB:InvoiceNo", "H-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster").front().NextCheckNumber.value(), rt::Decimal(1002));
+  const auto pays = all<APInvPmBRecord>("APInvPmB");
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec("90")) << "100.00 less 10 % retention";
+  EXPECT_EQ(rt::clip(pays[0].CheckNo.str()), "1001");
+}
+
+TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.press("?VIEWSUBCONTRACT");
+    EXPECT_TRUE(showed("No Contract Selected"));
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    drv.onOpen("Subcontract Information", [](ui::Screen& w) {
+      EXPECT_EQ(w.text("?Figure3"), "1,000.00") << "the current contract";
+      if (getenv("TWK_SHOT")) w.save("/tmp/subcontract_information.png");
+      EXPECT_EQ(w.text("?Figure4"), "600.00") << "posted 400.00 and 200.00 in the batch";
+      const auto rows = w.rows("?Billings");
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0][2], "1");
+      EXPECT_EQ(rows[0][6], "200.00");
+      w.press("?Close");
+    });
+    f.press("?VIEWSUBCONTRACT");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
+TEST_F(SubcontractForm, AttachmentsAndNotesWaitForOK) {
+  const std::string source = dir().string() + "/lien release.pdf";
+  std::ofstream(source) << "%PDF-1.4";
+  for (bool keep : {false, true}) {
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.choose("?Sheet", 5);
+      drv.answerFiles({source});
+      f.press("?INSERTIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 1u);
+      EXPECT_TRUE(all<ImagesRecord>("Images").empty()) << "nothing is attached before OK";
+      f.press(keep ? "?OK" : "?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(all<ImagesRecord>("Images").size(), keep ? 1u : 0u);
+  }
+  const auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].ImageType.str(), "PDF");
+  EXPECT_EQ(images[0].NumericID, 5u);
+}
+
+TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?NEXT"));
+    f.type("?APIB:InvoiceDate", "4/1/2026");
+    EXPECT_EQ(f.text("?APIB:DueDate"), "5/01/2026") << "net 30 days";
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_FALSE(f.hidden("?NEXT"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard opens as it was left";
+    EXPECT_TRUE(f.disabled("?HeaderGroup"));
+    f.press("?NEXT");
+    EXPECT_FALSE(f.disabled("?HeaderGroup"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+// The instant check: the invoice is stored before the check prints, the check pays the net, and the
+// posting log and the account's next check number follow.
+TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
+  GLMasterRecord g;
+  g.Account = "1000";
+  g.Description = "Operating";
+  g.NextCheckNumber = 1001;
+  put("GLMaster", g);
+  GLBankRecord bank;
+  bank.Account = "1000";
+  put("GLBank", bank);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
+  instantChecksAllowed();
+  changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  std::vector<std::string> printed;
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords)
+      printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + r.Type.str());
+    return checks_test::testLayout(call);
+  });
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1000");
+    f.type("?APIB:CheckNo", "1001");
+    f.type("?ThisInvoiceAmount", "100");
+    f.type("?APIB:InvoiceNo", "IC-1");
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(1);   // with the subcontract summary
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // "Remember Check Number?"
+    drv.answer(2);   // "Print Lien Waiver?": not now
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Remember Check Number?"));
+    EXPECT_TRUE(showed("Print Lien Waiver?"));
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  EXPECT_EQ(printed, (std::vector<std::string>{"1001 90.00 S"}));
+  const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(stored.InvoiceNo.str(), "IC-1") << "the invoice of a printed check stays in the batch";
+  EXPECT_EQ(stored.InstantChecksPrinted, 1);
+  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster").front().NextCheckNumber.value(), rt::Decimal(1002));
+  const auto log = all<PostLogRecord>("PostLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].Text.str().find("InstantCheck(AP)  Amount: $90.00"), std::string::npos) << log[0].Text.str();
+  const auto waivers = all<APLienRecord>("APLien");
+  ASSERT_EQ(waivers.size(), 1u);
+  EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("90"));
+  EXPECT_EQ(waivers[0].CurrentRun, 1);
+}
+
+TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
+  JCHeaderRecord closed;
+  closed.JobID = "200";
+  closed.JobName = "Old school";
+  closed.Closed = 1;
+  put("JCHeader", closed);
+  JCCostRecord open;
+  open.RecordID = "100       20        S";
+  open.JobID = "100";
+  open.EntryMask = "20S";
+  open.Description = "Roofing";
+  open.CurrentBudget = dec("500");
+  put("JCCost", open);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?APIB:JobID", "200");
+    EXPECT_TRUE(showed("Job is Closed"));
+    EXPECT_EQ(f.text("?APIB:JobID"), "");
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    f.type("?APIB:CostCode", "20");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "") << "the budget line names no subcontractor";
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Brick Layers");
+    f.type("?ThisInvoiceAmount", "50");
+    f.type("?APIB:InvoiceNo", "R-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  for (const auto& c : all<JCCostRecord>("JCCost"))
+    EXPECT_EQ(c.VendorNo, rt::clip(c.EntryMask.str()) == "20S" ? 8u : 7u) << "the line without one takes the invoice's";
+}
+
+TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
+  changeVendor7([](APVendorRecord& v) {
+    v.WCompCompliance = "N";
+    v.WCompSurcharge = dec("2");
+  });
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    drv.answer(1);   // apply the surcharge
+    f.type("?APIB:CostCode", "10");
+    EXPECT_TRUE(showed("Non Compliance Warning!"));
+    f.type("?ThisInvoiceAmount", "100");
+    EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "2.00");
+    EXPECT_EQ(f.text("?Backcharges"), "2.00");
+    EXPECT_EQ(f.text("?NetAmount"), "88.00") << "100.00 less 2.00 surcharge and 10.00 retention";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+}
+
+}  // namespace
