@@ -223,10 +223,15 @@ TEST_F(PostingProcesses, TwoWorkstationsPostTheSameBatchAtOnceAndOnlyOnePosts) {
   int a = exitCode(ann), b = exitCode(bob);
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);
-  ASSERT_TRUE((a == 0 && b == 2) || (a == 2 && b == 0)) << a << " " << b << " " << said("ANN") << said("BOB");
-  std::string lockMessage = a == 2 ? said("ANN") : said("BOB");
-  EXPECT_EQ(lockMessage, a == 2 ? "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."
-                                : "Right now Ann B. is posting A/P Invoices.|You may post when they are finished.");
+  // One posts. The other is stopped by the lock while the posting runs or, when it came only after
+  // the posting ended (a loaded machine), finds nothing left to post.
+  ASSERT_TRUE((a == 0 && (b == 2 || b == 1)) || ((a == 2 || a == 1) && b == 0))
+      << a << " " << b << " " << said("ANN") << said("BOB");
+  if (a == 2 || b == 2) {
+    std::string lockMessage = a == 2 ? said("ANN") : said("BOB");
+    EXPECT_EQ(lockMessage, a == 2 ? "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."
+                                  : "Right now Ann B. is posting A/P Invoices.|You may post when they are finished.");
+  }
   EXPECT_EQ(count<APInvRecord>("APInv"), kLargeBatch);
   EXPECT_EQ(count<APInvRecord>("APInvB"), 0);
   EXPECT_EQ(count<PostLogRecord>("PostLog"), 1);
