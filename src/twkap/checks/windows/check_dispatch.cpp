@@ -6,6 +6,7 @@
 
 #include "pdf/document.h"
 #include "rt/datetime.h"
+#include "rt/ini.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_formats.h"
@@ -39,7 +40,10 @@ std::string ensureFolder(CheckRunState& run) {
 // Prints one pass: builds the records, runs the layout, and cuts its PDF into one file per record.
 DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output output) {
   DispatchResult r;
-  auto row = checkFormatRow(run.CheckFormat);
+  // The installation chooses which of the two custom layouts prints "Custom"; no run changes it.
+  const bool alternativeCustom =
+      rt::getIni(rt::iniPath("\\Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "AlternativeCustomCheck", "0") == "1";
+  auto row = checkFormatRow(run.CheckFormat, alternativeCustom);
   if (!row) {
     r.problem = "Check format selection is invalid";
     return r;

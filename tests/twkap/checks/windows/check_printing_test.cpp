@@ -8,6 +8,7 @@
 #include "../fixture.h"
 #include "pdf/document.h"
 #include "test_layout.h"
+#include "rt/ini.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/windows/exports.h"
@@ -163,6 +164,33 @@ TEST_F(Printing, AnAccountsOwnFormatWins) {
   EXPECT_EQ(run.CheckFormat, "Magnetic");
   EXPECT_EQ(run.TradeStubLines, 14);
   EXPECT_EQ(count<APCHistRecord>("APCHist"), 1);
+}
+
+// "Custom" prints through the custom layout, or through the alternative one when the installation
+// is set up for it.
+TEST_F(Printing, TheInstallationChoosesWhichCustomLayoutPrintsCustom) {
+  const std::string savedIni = IniPath.str();
+  const auto folder = std::filesystem::temp_directory_path() / ("twk-custom-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  IniPath = folder.string();
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "Custom"; });
+  struct Case {
+    const char* setting;
+    const char* layout;
+    int tradeLines;
+  } cases[] = {{"0", "PrintAPCkCustom", 15}, {"1", "PrintAPCkCustomRM", 17}};
+  for (const auto& c : cases) {
+    rt::putIni(rt::iniPath("\\Tarnwick.ini", IniPath.str()), "Kelvro Tarnwick", "AlternativeCustomCheck", c.setting);
+    TestLayouts layouts(c.layout);
+    CheckRunState run;
+    run.CheckingAccount = "1000";
+    DispatchResult r = PRINTALIGNMENTAPCHECK(run, Output::PdfOnly, {});
+    EXPECT_TRUE(r.completed) << c.setting << ": " << r.problem;
+    EXPECT_EQ(run.TradeStubLines, c.tradeLines) << c.setting;
+    deleteRunFiles(run);
+  }
+  IniPath = savedIni;
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
