@@ -198,6 +198,10 @@ void setPicture(report::Layout& l, const std::vector<std::string>& bands, const 
         if (c.kind == report::Kind::Field && sourceOf(c.name) == source) c.picture = pic(picture);
 }
 
+// Each copy of a check is a print record of its own (the builder makes them, numbered and
+// collated as the company asks), so every page prints once.
+constexpr int kCopiesPerPage = 1;
+
 CompanySettings companySettings() {
   CompanySettings s;
   Local<SystemsRecord> sys("Systems");
@@ -207,7 +211,6 @@ CompanySettings companySettings() {
   s.currency = sys.buf.UseCurrencyToken != 0;
   s.laserPrintHeight = sys.buf.LaserPrintHeight;
   s.checkPrinter = rt::clip(sys.buf.CheckPrinter.str());
-  s.copies = std::max(1, int(sys.buf.CheckCopies));
   return s;
 }
 
@@ -230,7 +233,7 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& proc
   report::PreviewOptions opts;
   opts.title = procedure;
   opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
-  opts.copies = companySettings().copies;
+  opts.copies = kCopiesPerPage;
   const bool all = GLO.PreviewZoom >= 2;
   if (all || emailButtonAtLowZoom) opts.buttons.push_back({"Email Report (pdf)", "eml.ico"});
   if (all) {
@@ -256,9 +259,9 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
     try {
       if (call.output == checks::Output::Preview && !pages.empty()) {
         if (previewPages(pages, procedure, emailButtonAtLowZoom))
-          report::printPages(pages, {printerOf(call), "", companySettings().copies, procedure});
+          report::printPages(pages, {printerOf(call), "", kCopiesPerPage, procedure});
       } else if (call.output == checks::Output::Printer && !pages.empty()) {
-        report::printPages(pages, {printerOf(call), "", companySettings().copies, procedure});
+        report::printPages(pages, {printerOf(call), "", kCopiesPerPage, procedure});
       }
     } catch (const std::exception& e) {
       result.problem = std::string("The checks could not be printed: ") + e.what();
@@ -315,7 +318,7 @@ class LayoutReportHost : public StandardReportHost {
   void PrintRecord() override { printPass(call_, rep_, run_); }
   void EndReport() override { result_ = outputPages(call_, rep_, run_.procedure, run_.emailButtonAtLowZoom, false); }
   std::vector<std::string> Pages() override { return rep_.pages(); }
-  int Copies() const override { return companySettings().copies; }
+  int Copies() const override { return kCopiesPerPage; }
   bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
     emailMe = pdfMe = exportMe = false;
     return previewPages(pages, run_.procedure, run_.emailButtonAtLowZoom);

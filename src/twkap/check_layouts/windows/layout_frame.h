@@ -75,7 +75,6 @@ struct CompanySettings {
   bool currency = false;
   int laserPrintHeight = 0;
   std::string checkPrinter;
-  int copies = 1;
 };
 CompanySettings companySettings();
 
