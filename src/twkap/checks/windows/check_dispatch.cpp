@@ -42,6 +42,7 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
   DispatchResult r;
   // The installation chooses which of the two custom layouts prints "Custom"; no run changes it.
   const bool alternativeCustom =
+      !IniPath.str().empty() &&
       rt::getIni(rt::iniPath("\\Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "AlternativeCustomCheck", "0") == "1";
   auto row = checkFormatRow(run.CheckFormat, alternativeCustom);
   if (!row) {
