@@ -60,6 +60,8 @@ TEST_F(CheckOpenTest, AnOpenedFileLeavesNoClosingText) {
 }
 
 TEST_F(CheckOpenTest, AFileOfAnotherLayoutEndsTheRunAsInvalid) {
+  if (db::Database::current() && db::Database::current()->isServer())
+    GTEST_SKIP() << "a property of the company file";
   // Another program left a table of the file's name with a layout of its own.
   twk_test::commandOutput("sqlite3 '" + path + "' 'CREATE TABLE APLimits (Something TEXT)'");
   if (twk_test::commandOutput("sqlite3 '" + path + "' '.tables'").find("APLimits") == std::string::npos)
