@@ -11,6 +11,7 @@
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -42,11 +43,43 @@ void showVendorNotes(uint32_t vendorId) {
   for (const auto& t : importantVendorNotes(vendorId)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
 }
 
-bool keepPostedCheckNumber(const std::string& checkNo, const std::string& account) {
-  if (rt::clip(checkNo).empty() || !checkNumberPosted(checkNo, account)) return true;
-  return ui::message("Check number " + rt::clip(checkNo) + " has already been posted.|" +
-                         "Are you sure you want to use this check number?",
-                     "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1;
+void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {
+  const std::string no = rt::clip(inv.CheckNo.str());
+  if (no.empty() || !checkNumberPosted(no, inv.CheckingAccount.str())) return;
+  if (ui::message("Check number " + no + " has already been posted.|" + "Are you sure you want to use this check number?",
+                  "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1)
+    return;
+  inv.CheckNo = "";
+  w.win.displayAll();
+  w.select(checkNoField);
+}
+
+std::optional<std::string> ledgerAccountName(const std::string& account) {
+  if (rt::clip(account).empty()) return std::nullopt;
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = account;
+  if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
+  return rt::clip(g.buf.Description.str());
+}
+
+bool jobOnFile(const std::string& job) {
+  if (rt::clip(job).empty()) return false;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Open();
+  j.buf.clear();
+  j.buf.JobID = job;
+  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+}
+
+void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv) {
+  if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return;
+  APIB = inv;
+  DecimalVariable = 0;
+  ui::GlobalRequest = w.request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
+  ChangeRemitToLocation();
+  if (ui::GlobalResponse == ui::RequestCompleted) inv.RemitTo = APIB.RemitTo;
 }
 
 void assignNextCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {
@@ -80,6 +113,15 @@ void enableWizardButtons(ui::WindowManager& w, int step, int lastStep, bool fini
   w.win["?OK"].disable(step != lastStep || !finishAllowed);
 }
 
+void showWizardAreas(ui::WindowManager& w, std::initializer_list<const char*> areas, int step, const std::string& sheet) {
+  int n = 0;
+  for (const char* a : areas) {
+    ++n;
+    w.win[a].disable(n != step);
+    if (a != sheet) w.win[a].weight(n == step ? 700 : 400);
+  }
+}
+
 void wireWizardSteps(ui::WindowManager& w, int& step, int lastStep, std::function<void()> showStep) {
   w.onAccepted("?BACK", [&step, showStep] {
     if (step > 1) --step;
@@ -105,6 +147,13 @@ HeldAttachments::HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Contro
   w_.onAccepted(c_.open, [this] { open(); });
   w_.onAccepted(c_.region, [this] { w_.press(c_.open); });   // a click on the preview opens the document
   w_.onNewSelection(c_.list, [this] { preview(); });
+}
+
+std::optional<ui::Level> HeldAttachments::takeWindowEvent(int attachmentsTab) {
+  if (w_.event() == ui::Event::Sized) preview_.fit();
+  if (w_.event() != ui::Event::Dropped) return std::nullopt;
+  if (w_.win[c_.sheet].choice() == attachmentsTab && !w_.droppedFiles().empty()) attach(w_.droppedFiles());
+  return ui::Level::Notify;
 }
 
 bool HeldAttachments::viewOnly() const { return w_.request == ui::ViewRecord; }

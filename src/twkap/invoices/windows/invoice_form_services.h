@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,15 @@ std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped);
 void openAttachedFile(const std::string& file);
 // The vendor's important notes, one message each.
 void showVendorNotes(uint32_t vendorId);
-// A check number already posted on the account: true when the user keeps it anyway.
-bool keepPostedCheckNumber(const std::string& checkNo, const std::string& account);
+// A check number already posted on the account is used only when the user says so; otherwise it is
+// cleared and the focus returns to its field.
+void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField);
+// The ledger account's description; nullopt when the account is blank or not on file.
+std::optional<std::string> ledgerAccountName(const std::string& account);
+// The job is on file (a blank job is not).
+bool jobOnFile(const std::string& job);
+// "Remit To Location" of the invoice's vendor; the location chosen goes into the invoice.
+void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv);
 
 // "Assign Next Available Check Number?" on the invoice's checking account: on Yes the number taken
 // goes into the invoice and the focus to its check-number field.
@@ -37,6 +46,9 @@ bool wizardSetting(const std::string& key);
 void keepWizardSetting(const std::string& key, bool on);
 void showWizardButtons(ui::WindowManager& w, bool on);
 void enableWizardButtons(ui::WindowManager& w, int step, int lastStep, bool finishAllowed);
+// The areas of the steps in order: the current step's enabled (its caption bold, the sheet aside),
+// the others disabled.
+void showWizardAreas(ui::WindowManager& w, std::initializer_list<const char*> areas, int step, const std::string& sheet);
 void wireWizardSteps(ui::WindowManager& w, int& step, int lastStep, std::function<void()> showStep);
 
 // The attachments of an invoice entry: those stored less the ones marked for removal, then the files
@@ -49,7 +61,9 @@ class HeldAttachments {
   HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Controls c);
   void reload();
   void preview();
-  void fit() { preview_.fit(); }
+  // The window's events for the list: a change of size fits the preview; files dropped while the
+  // attachments tab shows are attached. Answers the level when the event is taken.
+  std::optional<ui::Level> takeWindowEvent(int attachmentsTab);
   void attach(const std::vector<std::string>& dropped);   // nothing dropped: the file dialog
   void detach();
   void open();

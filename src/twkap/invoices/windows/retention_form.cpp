@@ -262,14 +262,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       APV = v.buf.rec();
       ViewVendorInfo();
     });
-    onAccepted("?REMITTOADDRESS", [this] {
-      if (!inv_.VendorID) return;
-      APIB = inv_;
-      DecimalVariable = 0;
-      GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
-      ChangeRemitToLocation();
-      if (GlobalResponse == ui::RequestCompleted) inv_.RemitTo = APIB.RemitTo;
-    });
+    onAccepted("?REMITTOADDRESS", [this] { inv::changeRemitTo(*this, inv_); });
     onAccepted("?APIB:CHECKINGACCOUNT", [this] {
       if (acceptingAll() || request == ui::ViewRecord) return;
       inv_.CheckingAccount = inv::EDITACCOUNTNUM(inv_.CheckingAccount.str());
@@ -845,7 +838,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     if (!button && rt::clip(backchargeJob_).empty()) return storeBackcharge();
     std::string job = button ? rt::clip(backchargeJob_) : inv::chooseJob(backchargeJob_);
     if (!button && job.empty()) return select("?BACKCHARGEJOB");
-    if (button || !jobOnFile(job)) {
+    if (button || !inv::jobOnFile(job)) {
       JCH.clear();
       JCH.JobID = job;
       GlobalRequest = ui::SelectRecord;
@@ -876,18 +869,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     backchargeCostCode_ = code;
     storeBackcharge();
   }
-  static bool accountOnFile(const std::string& account) {
-    Local<GLMasterRecord> g("GLMaster");
-    g.acc.Open();
-    g.buf.Account = account;
-    return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
-  }
-  static bool jobOnFile(const std::string& job) {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.acc.Open();
-    j.buf.JobID = job;
-    return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-  }
+  static bool accountOnFile(const std::string& account) { return inv::ledgerAccountName(account).has_value(); }
   static bool costOnFile(const std::string& job, const std::string& code) {
     Local<JCCostRecord> c("JCCost");
     c.acc.Open();

@@ -339,12 +339,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::Sized) atts_->fit();
     if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes(e_.inv.VendorID);
-    if (event() == ui::Event::Dropped) {
-      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) atts_->attach(droppedFiles());
-      return ui::Level::Notify;
-    }
+    if (const auto taken = atts_->takeWindowEvent(kAttachmentsTab)) return *taken;
     if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
       press("?OK");
       return ui::Level::Notify;
@@ -479,7 +475,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?VENDORINFO", [this] {
       if (readVendor(e_.inv.VendorID, APV)) ViewVendorInfo();
     });
-    onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?REMITTO", [this] { changeRemitTo(*this, e_.inv); });
     onAccepted("?ENVELOPE", [this] {
       if (APVendorRecord v; readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
     });
@@ -540,7 +536,9 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APIB:InvoiceDate", [this] { invoiceDateChanged(); });
     onAccepted("?APIB:HoldPayment", [this] { showPayFields(); });
     for (const char* p : {"?PayOpen", "?PayHand", "?PayCard", "?APIB:PrePaid"}) onAccepted(p, [this] { payTypeChanged(); });
-    onAccepted("?APIB:CheckNo", [this] { checkNumberTyped(); });
+    onAccepted("?APIB:CheckNo", [this] {
+      if (!acceptingAll() && e_.inv.PrePaid == 1) refusePostedCheckNumber(*this, e_.inv, "?APIB:CheckNo");
+    });
     onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(*this, e_.inv, "?APIB:CheckNo"); });
     onAccepted("?PRINTCHECK", [this] { printCheck(); });
     // F2 presses the field's lookup
@@ -581,7 +579,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     costCodeDesc_ = line ? rt::clip(line->Description.str()).substr(0, 35) : "";
     const ChangeOrderInfo co = changeOrderInfo(e_.inv.ChangeOrderID);
     changeOrderDesc_ = co.found ? co.description.substr(0, 30) : "";
-    accountDesc_ = e_.inv.PrePaid ? accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("") : "";
+    accountDesc_ = e_.inv.PrePaid ? ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("") : "";
   }
   // The rows of the base contract are hidden while a change order is billed.
   void showChangeOrderRows() {
@@ -608,21 +606,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- job, cost code, change order ----------------------------------------------------------------
-  static std::optional<std::string> accountName(const std::string& account) {
-    Local<GLMasterRecord> g("GLMaster");
-    g.acc.Open();
-    g.buf.clear();
-    g.buf.Account = account;
-    if (account.empty() || g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
-    return rt::clip(g.buf.Description.str());
-  }
-  static bool jobOnFile(const std::string& job) {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.acc.Open();
-    j.buf.clear();
-    j.buf.JobID = job;
-    return !job.empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-  }
   // A job from the job list; false when the list was cancelled.
   bool lookupJob(std::string& job) {
     JCH.clear();
@@ -890,14 +873,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
         return vendorTyped(false);
       }
   }
-  void remitTo() {
-    if (!e_.inv.VendorID) return;
-    APIB = e_.inv;
-    DecimalVariable = 0;
-    ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
-    ChangeRemitToLocation();
-    if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
-  }
 
   // ---- backcharges -------------------------------------------------------------------------------------
   void showBackchargeFields() {
@@ -912,7 +887,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     setBackchargeAccount(e_.inv, bc_);
     if (acceptingAll()) return;
     const std::string a = rt::clip(bc_.account);
-    if (lookup || (!a.empty() && !accountName(a))) {
+    if (lookup || (!a.empty() && !ledgerAccountName(a))) {
       GLM.clear();
       GLM.Account = a;
       ReportFilter = "";
@@ -970,7 +945,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   void accountTyped(rt::String<N>& field, const char* eq, const std::string& filter, bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
     const std::string account = rt::clip(field.str());
-    auto name = accountName(account);
+    auto name = ledgerAccountName(account);
     if (lookup || (!account.empty() && !name)) {
       GLM.clear();
       GLM.Account = account;
@@ -979,7 +954,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       BROWSEGLMASTER();
       if (ui::GlobalResponse != ui::RequestCompleted) return select(eq);
       field = GLM.Account;
-      name = accountName(rt::clip(GLM.Account.str()));
+      name = ledgerAccountName(rt::clip(GLM.Account.str()));
     }
     if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
     Reset(true);
@@ -1069,7 +1044,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       }
       if (i.PaidDate <= 0) i.PaidDate = i.InvoiceDate;
     }
-    accountDesc_ = i.PrePaid ? accountName(rt::clip(i.CheckingAccount.str())).value_or("") : "";
+    accountDesc_ = i.PrePaid ? ledgerAccountName(rt::clip(i.CheckingAccount.str())).value_or("") : "";
   }
   void payTypeChanged() {
     if (acceptingAll() || request == ui::ViewRecord) return;
@@ -1078,13 +1053,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     applyPayDefaults();
     Reset(false);
     win.displayAll();
-  }
-  void checkNumberTyped() {
-    if (acceptingAll() || e_.inv.PrePaid != 1 || keepPostedCheckNumber(e_.inv.CheckNo.str(), e_.inv.CheckingAccount.str()))
-      return;
-    e_.inv.CheckNo = "";
-    win.displayAll();
-    select("?APIB:CheckNo");
   }
   // The checks before an instant check.
   void printCheck() {
@@ -1210,12 +1178,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win["?OK"].hide();
   }
   void showWizardStep() {
-    const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"};
-    for (int n = 1; n <= kLastStep; ++n) {
-      const char* a = areas[n - 1];
-      n == step_ ? win[a].enable() : win[a].disable();
-      if (n != 3) win[a].weight(n == step_ ? 700 : 400);
-    }
+    showWizardAreas(*this, {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"}, step_, "?Sheet");
     enableWizardButtons(*this, step_, kLastStep, request != ui::ViewRecord);
     select(step_ == 1 ? "?APIB:JobID" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?GrossAmount");
     lockForView();

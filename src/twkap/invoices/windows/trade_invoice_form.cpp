@@ -10,6 +10,7 @@
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
@@ -289,7 +290,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       onKey("", k, [this] {
         if (win["?Sheet"].choice() == kLinesTab && !InvoiceMOD().ReconcilePO) press("?AddLine");
       });
-    onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?REMITTO", [this] { changeRemitTo(*this, e_.inv); });
     onAccepted("?ENVELOPE", [this] {
       APVendorRecord v;
       if (readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
@@ -331,7 +332,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?DeleteLine", [this] { deleteLine(); });
     onAccepted("?PRINTCHECK", [this] { printCheck(); });
     onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(*this, e_.inv, "?APIB:CheckNo"); });
-    onAccepted("?APIB:CheckNo", [this] { checkNumberTyped(); });
+    onAccepted("?APIB:CheckNo", [this] {
+      if (!acceptingAll()) refusePostedCheckNumber(*this, e_.inv, "?APIB:CheckNo");
+    });
   }
 
   ui::Level Init() override {
@@ -357,8 +360,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
     arrangePOMode();
     payType_ = std::to_string(e_.inv.PrePaid);
-    jobName_ = jobNameOf(rt::clip(e_.inv.JobID.str()));
-    accountDesc_ = accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
+    jobName_ = jobName(rt::clip(e_.inv.JobID.str()));
+    accountDesc_ = ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
     win.title(insert ? "Trade Invoice Entry" : request == ui::ViewRecord ? "Trade Invoice Entry (View)" : "Trade Invoice Entry");
     win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
                              (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
@@ -404,7 +407,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::Sized) atts_->fit();
     // the lines list's column widths are kept per user when the suite keeps window places
     if (event() == ui::Event::OpenWindow) {
       designedFormat_ = listFormat(*lines_);
@@ -416,10 +418,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       }
     }
     if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes(e_.inv.VendorID);
-    if (event() == ui::Event::Dropped) {
-      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) atts_->attach(droppedFiles());
-      return ui::Level::Notify;
-    }
+    if (const auto taken = atts_->takeWindowEvent(kAttachmentsTab)) return *taken;
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level TakeNewSelection() override {
@@ -637,14 +636,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     savedDescription_ = now;
     if (any) refresh();
   }
-  void remitTo() {
-    if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return;
-    APIB = e_.inv;
-    DecimalVariable = 0;
-    ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
-    ChangeRemitToLocation();
-    if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
-  }
 
   // ---- the vendor's invoice number, warned when the vendor has it already
   void invoiceNumberTyped() {
@@ -673,12 +664,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP"}) win[g].weight(400);
   }
   void showWizardStep() {
-    const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"};
-    for (int n = 1; n <= kLastStep; ++n) {
-      const char* a = areas[n - 1];
-      n == step_ ? win[a].enable() : win[a].disable();
-      if (n != 3) win[a].weight(n == step_ ? 700 : 400);
-    }
+    const auto areas = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"};
+    showWizardAreas(*this, areas, step_, "?Sheet");
     if (request == ui::ViewRecord || InvoiceMOD().ReconcilePO) win["?VendorGroup"].disable();
     enableWizardButtons(*this, step_, kLastStep, true);
     select(step_ == 1 ? "?ENTEREDVENDOR" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?APIB:Tax");
@@ -780,7 +767,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     e_.inv.VendorID = po.VendorID;
     enteredVendor_ = std::to_string(po.VendorID);
     e_.inv.JobID = po.DefaultJob;
-    jobName_ = jobNameOf(rt::clip(po.DefaultJob.str()));
+    jobName_ = jobName(rt::clip(po.DefaultJob.str()));
     e_.inv.Terms = po.Terms.str().substr(0, 15);
     e_.inv.Freight = po.FreightAmount.value();
     markAll_ = 0;
@@ -816,12 +803,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- check numbers and the instant check
-  void checkNumberTyped() {
-    if (acceptingAll() || keepPostedCheckNumber(e_.inv.CheckNo.str(), e_.inv.CheckingAccount.str())) return;
-    e_.inv.CheckNo = "";
-    win.displayAll();
-    select("?APIB:CheckNo");
-  }
   // The checks before an instant check; the check prints through the check run's dispatcher.
   void printCheck() {
     if (request == ui::ViewRecord) return;
@@ -863,21 +844,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- job and accounts: a value not on file opens its lookup
-  static std::string jobNameOf(const std::string& job) {
-    db::Buffer<JCHeaderRecord> b("JCHeader");
-    db::Access<JCHeaderRecord> a(b);
-    a.Open();
-    b.JobID = job;
-    return !job.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(b.JobName.str()) : "";
-  }
-  static std::optional<std::string> accountName(const std::string& account) {
-    db::Buffer<GLMasterRecord> b("GLMaster");
-    db::Access<GLMasterRecord> a(b);
-    a.Open();
-    b.Account = account;
-    if (account.empty() || a.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
-    return rt::clip(b.Description.str());
-  }
   void jobTyped(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
     std::string job = rt::clip(e_.inv.JobID.str());
@@ -895,7 +861,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       }
       e_.inv.JobID = job;
     }
-    jobName_ = jobNameOf(job);
+    jobName_ = jobName(job);
     if (lookup || jobName_.empty()) {
       JCH.clear();
       JCH.JobID = job;
@@ -927,7 +893,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll() || request == ui::ViewRecord) return;
     field = EDITACCOUNTNUM(field.str());   // as the chart of accounts writes it
     const std::string account = rt::clip(field.str());
-    auto name = accountName(account);
+    auto name = ledgerAccountName(account);
     if (lookup || (!account.empty() && !name)) {
       GLM.clear();
       GLM.Account = account;
@@ -938,7 +904,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
         return;
       }
       field = GLM.Account;
-      name = accountName(rt::clip(GLM.Account.str()));
+      name = ledgerAccountName(rt::clip(GLM.Account.str()));
     }
     if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
     win.displayAll();
