@@ -6,6 +6,7 @@
 #include "../../checks/windows/test_layout.h"
 #include "command.h"
 #include "fixture.h"
+#include "report_to_pdf.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -468,14 +469,7 @@ TEST_F(SubcontractForm, TheAttachmentIsPreviewedAndOpenedByAClick) {
 // Print prints the tagged notes, or every note when none is tagged, as they stand in the form.
 TEST_F(SubcontractForm, NotesArePrintedTaggedOrAll) {
   const auto pdf = dir() / "subcontract-notes.pdf";
-  auto printTo = [&] {
-    std::filesystem::remove(pdf);
-    drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF File"));
-    drv.answerFile(pdf.string());
-    drv.onOpen("Please Wait...", [](ui::Screen&) {});
-    drv.answer(std::string("&No"));   // "View PDF?"
-  };
+  auto printTo = [&] { twk_test::printNextReportTo(drv, pdf); };
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.choose("?Sheet", 6);
     for (const char* heading : {"Site visit", "Lien release due"}) {
