@@ -480,6 +480,10 @@ TEST_F(SubcontractForm, NotesArePrintedTaggedOrAll) {
       f.press("?INSERT:NOTE");
     }
     ASSERT_EQ(f.rows("?NoteList").size(), 2u);
+    ui::Window& w = f.manager().win;   // the notes tab with its Print button still fits the screen
+    EXPECT_LE(w.duX(w.minimumSize().w), 1366);
+    EXPECT_LE(w.duY(w.size().h), 768);
+    if (const char* pictures = std::getenv("TWK_PICTURES")) f.save(std::string(pictures) + "/subcontract notes.png");
     f.select("?NoteList", 2).press("?TAG:NOTE");
     printTo();
     f.press("?PRINT:NOTE");
