@@ -6,13 +6,13 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
-#include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/windows/invoice_form_services.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/shared/files.h"
@@ -218,9 +218,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     images_->column("", "Type", shown([this] { return image_.ImageType.str(); }), 40);
     onAccepted("?INSERTIMAGE", [this] {
       if (request == ui::ViewRecord) return;
-      attach(ui::fileDialogMulti("Select one or more files to Attach",
-                                 "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                 "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php"));
+      attach(inv::filesToAttach({}));
     });
     onAccepted("?DELETEIMAGE", [this] {
       if (request == ui::ViewRecord || !images_->fetchSelected()) return;
@@ -231,8 +229,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?OPENIMAGE", [this] {
       if (!images_->fetchSelected()) return;
-      OpenWithAssociatedProgram(image_.FileName.str(), [](const std::string& p) { return ui::openDocument(p); },
-                                [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+      inv::openAttachedFile(image_.FileName.str());
     });
     onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
     onNewSelection("?ImageList", [this] { preview(); });
@@ -265,14 +262,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       APV = v.buf.rec();
       ViewVendorInfo();
     });
-    onAccepted("?REMITTOADDRESS", [this] {
-      if (!inv_.VendorID) return;
-      APIB = inv_;
-      DecimalVariable = 0;
-      GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
-      ChangeRemitToLocation();
-      if (GlobalResponse == ui::RequestCompleted) inv_.RemitTo = APIB.RemitTo;
-    });
+    onAccepted("?REMITTOADDRESS", [this] { inv::changeRemitTo(*this, inv_); });
     onAccepted("?APIB:CHECKINGACCOUNT", [this] {
       if (acceptingAll() || request == ui::ViewRecord) return;
       inv_.CheckingAccount = inv::EDITACCOUNTNUM(inv_.CheckingAccount.str());
@@ -286,14 +276,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       inv_.CheckingAccount = GLM.Account;
       win["?APIB:CHECKINGACCOUNT"].display();
     });
-    onAccepted("?CALLLOOKUP:CHECKNO", [this] {
-      if (request == ui::ViewRecord) return;
-      const auto taken = inv::askNextCheckNumber(inv_.CheckingAccount.str());
-      if (!taken) return;
-      inv_.CheckNo = *taken;
-      win["?APIB:CHECKNO"].display();
-      select("?APIB:CHECKNO");
-    });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] { inv::assignNextCheckNumber(*this, inv_, "?APIB:CHECKNO"); });
     onAccepted("?DISCOUNTRATE", [this] {
       if (acceptingAll()) return;
       inv_.Discount = inv::discountFromRate(inv_, discountRate_);
@@ -332,14 +315,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?ENTRYWIZARD", [this] {
       if (!acceptingAll()) setWizardMode();
     });
-    onAccepted("?BACK", [this] {
-      if (step_ > 1) --step_;
-      showWizardStep();
-    });
-    onAccepted("?NEXT", [this] {
-      if (step_ < kLastStep) ++step_;
-      showWizardStep();
-    });
+    inv::wireWizardSteps(*this, step_, kLastStep, [this] { showWizardStep(); });
     onAccepted("?INSERT", [this] { editNote(true); });
     onAccepted("?CHANGE", [this] { editNote(false); });
     onAccepted("?DELETE", [this] {
@@ -493,15 +469,13 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     retained_ = inv::sumRemaining(lines_.empty() && !inv_.JobID.str().empty() ? inv::buildReleaseLines(contract(), opening_) : lines_);
     refresh();
     select("?APIB:JOBID");
-    wizard_ = !rt::clip(IniPath.str()).empty() &&
-              rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0") == "1";
+    wizard_ = inv::wizardSetting("APRetInvEntryWizard");
     setWizardMode();
     return l;
   }
 
   ui::Level Kill() override {
-    if (!rt::clip(IniPath.str()).empty())
-      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", wizard_ ? "1" : "0");
+    inv::keepWizardSetting("APRetInvEntryWizard", wizard_ != 0);
     return ModuleWindow::Kill();
   }
 
@@ -511,12 +485,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   // the window's size.
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::Dropped) {
-      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty() && request != ui::ViewRecord) {
-        const bool several = droppedFiles().size() > 1;
-        if (ui::message("Would you like to attach " + std::string(several ? "these files" : "this file") + "|to this invoice?",
-                        "Attach?", ui::Icon::Question, "&Yes|&No") == 1)
-          attach(droppedFiles());
-      }
+      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty() && request != ui::ViewRecord)
+        attach(inv::filesToAttach(droppedFiles()));
       return ui::Level::Notify;
     }
     if (event() == ui::Event::Sized) preview_.fit();
@@ -868,7 +838,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     if (!button && rt::clip(backchargeJob_).empty()) return storeBackcharge();
     std::string job = button ? rt::clip(backchargeJob_) : inv::chooseJob(backchargeJob_);
     if (!button && job.empty()) return select("?BACKCHARGEJOB");
-    if (button || !jobOnFile(job)) {
+    if (button || !inv::jobOnFile(job)) {
       JCH.clear();
       JCH.JobID = job;
       GlobalRequest = ui::SelectRecord;
@@ -899,18 +869,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     backchargeCostCode_ = code;
     storeBackcharge();
   }
-  static bool accountOnFile(const std::string& account) {
-    Local<GLMasterRecord> g("GLMaster");
-    g.acc.Open();
-    g.buf.Account = account;
-    return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
-  }
-  static bool jobOnFile(const std::string& job) {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.acc.Open();
-    j.buf.JobID = job;
-    return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-  }
+  static bool accountOnFile(const std::string& account) { return inv::ledgerAccountName(account).has_value(); }
   static bool costOnFile(const std::string& job, const std::string& code) {
     Local<JCCostRecord> c("JCCost");
     c.acc.Open();
@@ -937,8 +896,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void setWizardMode() {
     const bool on = wizard_ != 0;
-    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) win[b].hide(!on);
-    win["?OK"].text(on ? "&Finish" : "&OK");
+    inv::showWizardButtons(*this, on);
     if (on) {
       step_ = 1;
       return showWizardStep();
@@ -952,9 +910,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     if (request != ui::ViewRecord)
       for (int n = 1; n <= kLastStep; ++n)
         for (const char* c : wizardArea(n)) win[c].disable(n != step_);
-    win["?BACK"].disable(step_ <= 1);
-    win["?NEXT"].disable(step_ >= kLastStep);
-    win["?OK"].disable(step_ != kLastStep);
+    inv::enableWizardButtons(*this, step_, kLastStep, true);
     if (step_ == 3) win["?Sheet"].choose(1);
     select(step_ == 1 ? "?APIB:JOBID" : step_ == 2 ? "?APIB:INVOICENO" : step_ == 3 ? "?THISINVOICEAMOUNT" : "?OK");
   }

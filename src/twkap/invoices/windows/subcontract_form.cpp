@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 #include "rt/datetime.h"
-#include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/edit_menu.h"
@@ -21,6 +19,7 @@
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/invoices/windows/invoice_form_services.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -237,7 +236,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
     win.row();
     win.list("?ImageList");
-    win.image("?Image").width(90).hide();
+    win.image("?Image").hide();
+    win.region("?ATTACHMENTCLICKREGION").hide();
     win.end();
     win.buttons();
     win.button("?OPENIMAGE", "Open");
@@ -254,6 +254,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.button("?TAG:NOTE", "&Tag");
     win.button("?TAGALL:NOTE", "tag &All");
     win.button("?UNTAGALL:NOTE", "&Untag all");
+    win.button("?PRINT:NOTE", "Print");
     win.button("?SENDTO:NOTE", "Send To", "Send List Contents to...");
     win.end();
     win.end();
@@ -284,7 +285,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     makeLists();
     connect();
     // the space bar on the notes and a click in their tag column act as "&Tag"
-    furniture().TagByButton(*noteList_, "?TAG:NOTE", 1);
+    furniture().TagByButton(notes_->list(), "?TAG:NOTE", 1);
   }
 
   ui::Level Init() override {
@@ -327,10 +328,10 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win["?APIB:Discount:2"].hide(isZero(e_.inv.Discount.value()));
     loadVendorChoices();
     reloadInsurance();
-    reloadAttachments();
-    reloadNotes();
+    atts_->reload();
+    notes_->reload();
     Reset(false);
-    wizard_ = wizardSetting() == "1";
+    wizard_ = wizardSetting("APSubInvEntryWizard");
     step_ = 1;
     setWizardMode();
     win.displayAll();
@@ -338,11 +339,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes();
-    if (event() == ui::Event::Dropped) {
-      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
-      return ui::Level::Notify;
-    }
+    if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes(e_.inv.VendorID);
+    if (const auto taken = atts_->takeWindowEvent(kAttachmentsTab)) return *taken;
     if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
       press("?OK");
       return ui::Level::Notify;
@@ -352,17 +350,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   ui::Level TakeNewSelection() override {
     const ui::Level l = ModuleWindow::TakeNewSelection();
     if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
-    if (field("?ImageList")) preview();
     return l;
-  }
-  // The highlighted attachment's picture, or the icon of its kind of document.
-  void preview() {
-    win["?Image"].hide();
-    if (atts_.empty() || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
-    const InvoiceAttachment& a = atts_[attCur_.at];
-    std::string picture = attachmentIcon(a.type);
-    if (picture.empty()) picture = a.file;
-    win["?Image"].image(picture).unhide();
   }
   // A field gets the focus: the defaults it proposes.
   ui::Level TakeSelected() override {
@@ -399,13 +387,12 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win["?BackchargeTab"].weight(!isZero(i.BackCharged.value()) || !isZero(i.WCSurchargeAmount.value()) ? 700 : 400);
     win["?DiscountTab"].weight(!isZero(i.Discount.value()) ? 700 : 400);
     win["?InsuranceTab"].weight(insuranceSurcharged_ ? 700 : 400);
-    win["?AttachmentsTab"].weight(atts_.empty() ? 400 : 700);
+    win["?AttachmentsTab"].weight(atts_ && !atts_->empty() ? 700 : 400);
     win["?NotesTab"].weight(e_.notes.empty() ? 400 : 700);
   }
 
   ui::Level Kill() override {
-    if (!rt::clip(IniPath.str()).empty())
-      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APSubInvEntryWizard", wizard_ ? "1" : "0");
+    keepWizardSetting("APSubInvEntryWizard", wizard_ != 0);
     InvoiceMOD().LastSubJobID = "";
     ReportFilter = "";
     TagQue2.free();
@@ -432,29 +419,20 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     insurance_->column("EXP:Surcharge", "Surcharge",
                        shown([this] { return isZero(doc().Surcharge.value()) ? "" : money(doc().Surcharge.value()) + "%"; }), 30,
                        ui::Align::Right);
-    rows(attSrc_);
-    images_ = std::make_unique<ui::Browse>(*this, win["?ImageList"], attSrc_);
-    images_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
-    images_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
-    images_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
-    rows(noteSrc_);
-    noteList_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
-    noteList_->column("TagStr", "", shown([this] { return tagged_.count(noteCur_.at) ? "*" : ""; }), 12);
-    noteList_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }), 38);
-    noteList_->column("NOTE:Heading", "Heading", shown([this] { return note().Heading.str(); }), 80);
-    noteList_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, 255); }), 200);
+    atts_ = std::make_unique<HeldAttachments>(*this, e_,
+        HeldAttachments::Controls{"?ImageList", "?AttachmentsTab", "?Image", "?ATTACHMENTCLICKREGION", "?Sheet", "?INSERTIMAGE",
+                                  "?DELETEIMAGE", "?OPENIMAGE"});
+    notes_ = std::make_unique<HeldNotes>(*this, e_,
+        HeldNotes::Controls{"?NoteList", "?NotesTab", "?SENDTO:NOTE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?TAG:NOTE",
+                            "?TAGALL:NOTE", "?UNTAGALL:NOTE", "?PRINT:NOTE", "Heading", 38, 255},
+        [this] {
+          return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) +
+                 ") " + localVendorName_;
+        });
   }
   const ExpireRecord& doc() const {
     static const ExpireRecord none;
     return insCur_.at < docs_.size() ? docs_[insCur_.at] : none;
-  }
-  const InvoiceAttachment& att() const {
-    static const InvoiceAttachment none;
-    return attCur_.at < atts_.size() ? atts_[attCur_.at] : none;
-  }
-  const NotesRecord& note() const {
-    static const NotesRecord none;
-    return noteCur_.at < e_.notes.size() ? e_.notes[noteCur_.at] : none;
   }
   static void fill(std::vector<Row>& rows, size_t n) {
     rows.clear();
@@ -477,39 +455,13 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     insSrc_.reset();
     insurance_->reset();
   }
-  void reloadAttachments() {
-    atts_.clear();
-    for (auto& a : invoiceAttachments(e_.inv.InvoiceID))
-      if (std::find(e_.detach.begin(), e_.detach.end(), a.recordId) == e_.detach.end()) atts_.push_back(a);
-    for (const auto& f : e_.attach) atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, rt::today()});
-    fill(attRows_, atts_.size());
-    attSrc_.reset();
-    images_->reset();
-    win["?AttachmentsTab"].weight(atts_.empty() ? 400 : 700);
-    if (isOpen()) preview();
-  }
-  void reloadNotes() {
-    win["?SENDTO:NOTE"].disable(e_.notes.empty());
-    fill(noteRows_, e_.notes.size());
-    noteSrc_.reset();
-    noteList_->reset();
-    win["?NotesTab"].weight(e_.notes.empty() ? 400 : 700);
-  }
-
   // ---- the controls' actions -----------------------------------------------------------------------
   void connect() {
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Help", [this] { furniture().help().Show(); });
     onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
-    onAccepted("?BACK", [this] {
-      if (step_ > 1) --step_;
-      showWizardStep();
-    });
-    onAccepted("?NEXT", [this] {
-      if (step_ < kLastStep) ++step_;
-      showWizardStep();
-    });
+    wireWizardSteps(*this, step_, kLastStep, [this] { showWizardStep(); });
     // the contract
     onAccepted("?APIB:JobID", [this] { jobTyped(false); });
     onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
@@ -523,7 +475,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?VENDORINFO", [this] {
       if (readVendor(e_.inv.VendorID, APV)) ViewVendorInfo();
     });
-    onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?REMITTO", [this] { changeRemitTo(*this, e_.inv); });
     onAccepted("?ENVELOPE", [this] {
       if (APVendorRecord v; readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
     });
@@ -584,34 +536,11 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APIB:InvoiceDate", [this] { invoiceDateChanged(); });
     onAccepted("?APIB:HoldPayment", [this] { showPayFields(); });
     for (const char* p : {"?PayOpen", "?PayHand", "?PayCard", "?APIB:PrePaid"}) onAccepted(p, [this] { payTypeChanged(); });
-    onAccepted("?APIB:CheckNo", [this] { checkNumberTyped(); });
-    onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(); });
+    onAccepted("?APIB:CheckNo", [this] {
+      if (!acceptingAll() && e_.inv.PrePaid == 1) refusePostedCheckNumber(*this, e_.inv, "?APIB:CheckNo");
+    });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(*this, e_.inv, "?APIB:CheckNo"); });
     onAccepted("?PRINTCHECK", [this] { printCheck(); });
-    // attachments and notes
-    onAccepted("?INSERTIMAGE", [this] { attach({}); });
-    onAccepted("?DELETEIMAGE", [this] { detach(); });
-    onAccepted("?OPENIMAGE", [this] { openAttachment(); });
-    onAccepted("?INSERT:NOTE", [this] { editNote(ui::InsertRecord); });
-    onAccepted("?CHANGE:NOTE", [this] { editNote(ui::ChangeRecord); });
-    onAccepted("?DELETE:NOTE", [this] { editNote(ui::DeleteRecord); });
-    onAccepted("?TAG:NOTE", [this] {
-      if (!noteList_->fetchSelected()) return;
-      if (!tagged_.erase(noteCur_.at)) tagged_.insert(noteCur_.at);
-      noteList_->reset();
-    });
-    onAccepted("?TAGALL:NOTE", [this] {
-      for (uint32_t k = 0; k < e_.notes.size(); ++k) tagged_.insert(k);
-      noteList_->reset();
-    });
-    onAccepted("?SENDTO:NOTE", [this] {
-      if (e_.notes.empty()) return;
-      sendListContents(*noteList_, "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" +
-                                       std::to_string(e_.inv.VendorID) + ") " + localVendorName_, false);
-    });
-    onAccepted("?UNTAGALL:NOTE", [this] {
-      tagged_.clear();
-      noteList_->reset();
-    });
     // F2 presses the field's lookup
     const std::pair<const char*, const char*> lookups[] = {
         {"?APIB:JobID", "?CALLLOOKUP:JOB"},       {"?APIB:CostCode", "?CALLLOOKUP:COST"},
@@ -641,7 +570,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     enteredVendor_.clear();
     localVendorName_.clear();
     accountDesc_.clear();
-    tagged_.clear();
+    if (notes_) notes_->clearTags();
     if (e_.inv.PrePaid) applyPayDefaults();
   }
   void describe() {
@@ -650,7 +579,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     costCodeDesc_ = line ? rt::clip(line->Description.str()).substr(0, 35) : "";
     const ChangeOrderInfo co = changeOrderInfo(e_.inv.ChangeOrderID);
     changeOrderDesc_ = co.found ? co.description.substr(0, 30) : "";
-    accountDesc_ = e_.inv.PrePaid ? accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("") : "";
+    accountDesc_ = e_.inv.PrePaid ? ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("") : "";
   }
   // The rows of the base contract are hidden while a change order is billed.
   void showChangeOrderRows() {
@@ -677,21 +606,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- job, cost code, change order ----------------------------------------------------------------
-  static std::optional<std::string> accountName(const std::string& account) {
-    Local<GLMasterRecord> g("GLMaster");
-    g.acc.Open();
-    g.buf.clear();
-    g.buf.Account = account;
-    if (account.empty() || g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
-    return rt::clip(g.buf.Description.str());
-  }
-  static bool jobOnFile(const std::string& job) {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.acc.Open();
-    j.buf.clear();
-    j.buf.JobID = job;
-    return !job.empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-  }
   // A job from the job list; false when the list was cancelled.
   bool lookupJob(std::string& job) {
     JCH.clear();
@@ -876,7 +790,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     warnInsurance(v);
     payType_ = std::to_string(i.PrePaid);
     if (payChanged) payTypeChanged();
-    showVendorNotes();
+    showVendorNotes(e_.inv.VendorID);
     reloadInsurance();
   }
   // Insurance about to expire is told; expired or non-compliant insurance may put a surcharge on the
@@ -887,9 +801,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     if (!saveConfirmed_) b_.totals.insuranceRate = rt::Decimal();
     b_.totals.insuranceRate += insuranceSurchargeRate(prompts_, v, documents, rt::today());
     recalc();
-  }
-  void showVendorNotes() {
-    for (const auto& t : importantVendorNotes(e_.inv.VendorID)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
   }
   void vendorTyped(bool lookup) {
     if (request == ui::ViewRecord) return;
@@ -948,7 +859,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     warnInsurance(v);
-    showVendorNotes();
+    showVendorNotes(e_.inv.VendorID);
     if (isZero(b_.totals.discountRate)) b_.totals.discountRate = v.DiscountRate.value();
     reloadInsurance();
     Reset(true);
@@ -961,14 +872,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
         enteredVendor_ = std::to_string(r.id);
         return vendorTyped(false);
       }
-  }
-  void remitTo() {
-    if (!e_.inv.VendorID) return;
-    APIB = e_.inv;
-    DecimalVariable = 0;
-    ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
-    ChangeRemitToLocation();
-    if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
   }
 
   // ---- backcharges -------------------------------------------------------------------------------------
@@ -984,7 +887,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     setBackchargeAccount(e_.inv, bc_);
     if (acceptingAll()) return;
     const std::string a = rt::clip(bc_.account);
-    if (lookup || (!a.empty() && !accountName(a))) {
+    if (lookup || (!a.empty() && !ledgerAccountName(a))) {
       GLM.clear();
       GLM.Account = a;
       ReportFilter = "";
@@ -1042,7 +945,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   void accountTyped(rt::String<N>& field, const char* eq, const std::string& filter, bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
     const std::string account = rt::clip(field.str());
-    auto name = accountName(account);
+    auto name = ledgerAccountName(account);
     if (lookup || (!account.empty() && !name)) {
       GLM.clear();
       GLM.Account = account;
@@ -1051,7 +954,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       BROWSEGLMASTER();
       if (ui::GlobalResponse != ui::RequestCompleted) return select(eq);
       field = GLM.Account;
-      name = accountName(rt::clip(GLM.Account.str()));
+      name = ledgerAccountName(rt::clip(GLM.Account.str()));
     }
     if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
     Reset(true);
@@ -1141,7 +1044,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       }
       if (i.PaidDate <= 0) i.PaidDate = i.InvoiceDate;
     }
-    accountDesc_ = i.PrePaid ? accountName(rt::clip(i.CheckingAccount.str())).value_or("") : "";
+    accountDesc_ = i.PrePaid ? ledgerAccountName(rt::clip(i.CheckingAccount.str())).value_or("") : "";
   }
   void payTypeChanged() {
     if (acceptingAll() || request == ui::ViewRecord) return;
@@ -1150,31 +1053,6 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     applyPayDefaults();
     Reset(false);
     win.displayAll();
-  }
-  void checkNumberTyped() {
-    if (acceptingAll() || rt::clip(e_.inv.CheckNo.str()).empty() || e_.inv.PrePaid != 1) return;
-    if (!checkNumberPosted(e_.inv.CheckNo.str(), e_.inv.CheckingAccount.str())) return;
-    if (ui::message("Check number " + rt::clip(e_.inv.CheckNo.str()) + " has already been posted.  Are you sure you want to use "
-                    "this check number?",
-                    "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1)
-      return;
-    e_.inv.CheckNo = "";
-    win.displayAll();
-    select("?APIB:CheckNo");
-  }
-  // The account's next check number, taken under the account's lock so that no other user gets it.
-  void assignNextCheckNumber() {
-    if (request == ui::ViewRecord) return;
-    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
-    const auto next = nextCheckNumber(account);
-    if (!next) return;
-    if (ui::message("Do you wish to assign the next available |check number for account " + account + ", which is |" +
-                        "check number " + *next + "?",
-                    "Assign Next Available Check Number?", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    if (auto taken = takeNextCheckNumber(prompts_, account)) e_.inv.CheckNo = *taken;
-    win.displayAll();
-    select("?APIB:CheckNo");
   }
   // The checks before an instant check.
   void printCheck() {
@@ -1282,72 +1160,10 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     return problem;
   }
 
-  // ---- attachments and notes, kept in the entry until the invoice is saved --------------------------
-  void attach(const std::vector<std::string>& dropped) {
-    if (request == ui::ViewRecord) return;
-    std::vector<std::string> files;
-    if (!dropped.empty()) {
-      if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") + "|to this invoice?",
-                      "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
-        return;
-      files = dropped;
-    } else {
-      files = ui::fileDialogMulti("Select one or more files to Attach",
-                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
-    }
-    if (files.empty()) return;
-    for (const auto& f : files) e_.attach.push_back(f);
-    reloadAttachments();
-    images_->last();
-  }
-  void detach() {
-    if (request == ui::ViewRecord || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
-    if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    const InvoiceAttachment a = atts_[attCur_.at];
-    if (a.recordId) e_.detach.push_back(a.recordId);
-    else e_.attach.erase(std::find(e_.attach.begin(), e_.attach.end(), a.file));
-    reloadAttachments();
-  }
-  // Opened with its associated program; programs and scripts are never run.
-  void openAttachment() {
-    if (!images_->fetchSelected() || attCur_.at >= atts_.size()) return;
-    OpenWithAssociatedProgram(atts_[attCur_.at].file, [](const std::string& p) { return ui::openDocument(p); },
-                              [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
-  }
-  void editNote(int req) {
-    if (request == ui::ViewRecord) return;
-    NotesRecord n;
-    if (req == ui::InsertRecord) {
-      n.Date = rt::today();
-      n.UserID = UserID.str();
-    } else {
-      if (!noteList_->fetchSelected() || noteCur_.at >= e_.notes.size()) return;
-      n = e_.notes[noteCur_.at];
-    }
-    if (req == ui::DeleteRecord) {
-      if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
-        return;
-      e_.notes.erase(e_.notes.begin() + noteCur_.at);
-      tagged_.clear();
-    } else {
-      if (!editInvoiceNote(n)) return;
-      if (req == ui::InsertRecord) e_.notes.push_back(n);
-      else e_.notes[noteCur_.at] = n;
-    }
-    reloadNotes();
-  }
-
   // ---- wizard ------------------------------------------------------------------------------------------
-  static std::string wizardSetting() {
-    if (rt::clip(IniPath.str()).empty()) return "0";
-    return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APSubInvEntryWizard", "0");
-  }
   void setWizardMode() {
     const bool on = wizard_ != 0;
-    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) win[b].hide(!on);
-    win["?OK"].text(on ? "&Finish" : "&OK");
+    showWizardButtons(*this, on);
     if (on) return showWizardStep();
     for (const char* g : {"?OK", "?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"}) win[g].enable();
     for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TotalsGroup"}) win[g].weight(400);
@@ -1362,15 +1178,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win["?OK"].hide();
   }
   void showWizardStep() {
-    const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"};
-    for (int n = 1; n <= kLastStep; ++n) {
-      const char* a = areas[n - 1];
-      n == step_ ? win[a].enable() : win[a].disable();
-      if (n != 3) win[a].weight(n == step_ ? 700 : 400);
-    }
-    win["?BACK"].disable(step_ <= 1);
-    win["?NEXT"].disable(step_ >= kLastStep);
-    win["?OK"].disable(step_ != kLastStep || request == ui::ViewRecord);
+    showWizardAreas(*this, {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"}, step_, "?Sheet");
+    enableWizardButtons(*this, step_, kLastStep, request != ui::ViewRecord);
     select(step_ == 1 ? "?APIB:JobID" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?GrossAmount");
     lockForView();
   }
@@ -1398,8 +1207,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       showPayFields();
       showBackchargeFields();
       showChangeOrderRows();
-      reloadAttachments();
-      reloadNotes();
+      atts_->reload();
+      notes_->reload();
       reloadInsurance();
       win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #new)");
       win["?APIB:Discount:2"].hide();
@@ -1438,7 +1247,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     saveConfirmed_ = true;
     if (!e_.attach.empty() || !e_.detach.empty()) {
       applyAttachments(e_, localVendorName_, attachmentFolder(sys_), attachmentCaptionSetting());
-      reloadAttachments();
+      atts_->reload();
     }
     auto& m = InvoiceMOD();
     APVendorRecord v;
@@ -1467,16 +1276,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   Row insCur_;
   ui::VectorSource<Row> insSrc_{insRows_, insCur_};
   std::unique_ptr<ui::Browse> insurance_;
-  std::vector<InvoiceAttachment> atts_;
-  std::vector<Row> attRows_;
-  Row attCur_;
-  ui::VectorSource<Row> attSrc_{attRows_, attCur_};
-  std::unique_ptr<ui::Browse> images_;
-  std::set<uint32_t> tagged_;
-  std::vector<Row> noteRows_;
-  Row noteCur_;
-  ui::VectorSource<Row> noteSrc_{noteRows_, noteCur_};
-  std::unique_ptr<ui::Browse> noteList_;
+  std::unique_ptr<HeldAttachments> atts_;
+  std::unique_ptr<HeldNotes> notes_;
 };
 
 }  // namespace

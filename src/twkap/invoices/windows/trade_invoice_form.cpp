@@ -10,12 +10,14 @@
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/invoices/windows/invoice_form_services.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
@@ -234,12 +236,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     lines_->column("APDB:FreightAmount", "Shipping", shown([this] { return money(line().FreightAmount.value()); }), 50, ui::Align::Right);
     lines_->column("APDB:TotalAmount", "Total", shown([this] { return money(line().TotalAmount.value()); }), 60, ui::Align::Right);
 
-    attSrc_.identity([](const AttRow& r) { return int64_t(r.at); }).numericField("at", [](const AttRow& r) { return double(r.at); });
-    attSrc_.order("at");
-    images_ = std::make_unique<ui::Browse>(*this, win["?ImageList"], attSrc_);
-    images_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
-    images_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
-    images_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
+    atts_ = std::make_unique<HeldAttachments>(*this, e_,
+        HeldAttachments::Controls{"?ImageList", "?ATTACHMENTSTAB", "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet", "?INSERTIMAGE",
+                                  "?DELETEIMAGE", "?OPENIMAGE"});
 
     poSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
     poSrc_.order("at");
@@ -252,29 +251,16 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     poList_->column("POD:TaxThisInvoice", "Tax", shown([this] { return money(poLine().TaxThisInvoice.value()); }), 45, ui::Align::Right);
     poList_->column("POD:TotalThisInvoice", "Total", shown([this] { return money(poLine().TotalThisInvoice.value()); }), 55, ui::Align::Right);
 
-    noteSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
-    noteSrc_.order("at");
-    noteList_ = std::make_unique<ui::Browse>(*this, win["?NoteList"], noteSrc_);
-    noteList_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
-    noteList_->icons({"~Checkoff.ico", "~Checkon.ico"});
-    noteList_->onRow([this](ui::Row& r) { r.cells[0].icon = noteTagged() ? 2 : 1; });
-    noteList_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }), 40);
-    noteList_->column("NOTE:Heading", "Subject", shown([this] { return note().Heading.str(); }), 80);
-    noteList_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, 120); }), 200);
-    onAccepted("?INSERT:NOTE", [this] { editNote(ui::InsertRecord); });
-    onAccepted("?CHANGE:NOTE", [this] { editNote(ui::ChangeRecord); });
-    onAccepted("?DELETE:NOTE", [this] { editNote(ui::DeleteRecord); });
-    onAccepted("?DASTAG", [this] { tagNote(); });
-    onAccepted("?DASTAGALL", [this] { tagAllNotes(true); });
-    onAccepted("?DASUNTAGALL", [this] { tagAllNotes(false); });
-    onAccepted("?PRINTNOTES", [this] { printInvoiceNotes(); });
+    notes_ = std::make_unique<HeldNotes>(*this, e_,
+        HeldNotes::Controls{"?NoteList", "?NOTESTAB", "?SENDTO:3", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?DASTAG",
+                            "?DASTAGALL", "?DASUNTAGALL", "?PRINTNOTES", "Subject", 40, 120},
+        [this] { return notesHeading(); });
     onAccepted("?SENDTO", [this] {
       sendListContents(*poList_, "Purchase Order Detail for PO " + rt::clip(e_.inv.PurchaseOrderID.str()), false);
     });
     onAccepted("?SENDTO:2", [this] {
       sendListContents(*lines_, "Line Item Detail for AP Invoice Number " + rt::clip(e_.inv.InvoiceNo.str()), false);
     });
-    onAccepted("?SENDTO:3", [this] { sendListContents(*noteList_, notesHeading(), false); });
     onAccepted("?RESETLIST", [this] { applyListFormat(*lines_, designedFormat_); });
 
     cancelButton("?Cancel");
@@ -287,14 +273,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (!acceptingAll()) setWizardMode();
     });
     onAccepted("?APIB:InvoiceNo", [this] { invoiceNumberTyped(); });
-    onAccepted("?BACK", [this] {
-      if (step_ > 1) --step_;
-      showWizardStep();
-    });
-    onAccepted("?NEXT", [this] {
-      if (step_ < kLastStep) ++step_;
-      showWizardStep();
-    });
+    wireWizardSteps(*this, step_, kLastStep, [this] { showWizardStep(); });
     onAccepted("?APIB:JobID", [this] { jobTyped(false); });
     onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
     onAccepted("?APIB:APAccount", [this] { accountTyped(e_.inv.APAccount, "?APIB:APAccount", false); });
@@ -311,16 +290,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       onKey("", k, [this] {
         if (win["?Sheet"].choice() == kLinesTab && !InvoiceMOD().ReconcilePO) press("?AddLine");
       });
-    onAccepted("?REMITTO", [this] { remitTo(); });
+    onAccepted("?REMITTO", [this] { changeRemitTo(*this, e_.inv); });
     onAccepted("?ENVELOPE", [this] {
       APVendorRecord v;
       if (readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
     });
     onAccepted("?APIB:Description", [this] { descriptionChanged(); });
-    onAccepted("?INSERTIMAGE", [this] { attach({}); });
-    onAccepted("?DELETEIMAGE", [this] { detach(); });
-    onAccepted("?OPENIMAGE", [this] { openAttachment(); });
-    onAccepted("?ATTACHMENTCLICKREGION", [this] { press("?OPENIMAGE"); });
     // the calendars; a date picked for the invoice date runs that date's handling
     const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {{"?POPCALENDAR", &APInvBRecord::InvoiceDate},
                                                                          {"?POPCALENDAR:2", &APInvBRecord::DueDate},
@@ -332,7 +307,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
         win.displayAll();
         if (b == "?POPCALENDAR") press("?APIB:InvoiceDate");
       });
-    onNewSelection("?ImageList", [this] { preview(); });
     onAccepted("?Help", [this] { furniture().help().Show(); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?ENTEREDVENDOR", [this] { vendorTyped(); });
@@ -357,8 +331,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?ChangeLine", [this] { editLine(ui::ChangeRecord); });
     onAccepted("?DeleteLine", [this] { deleteLine(); });
     onAccepted("?PRINTCHECK", [this] { printCheck(); });
-    onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(); });
-    onAccepted("?APIB:CheckNo", [this] { checkNumberTyped(); });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(*this, e_.inv, "?APIB:CheckNo"); });
+    onAccepted("?APIB:CheckNo", [this] {
+      if (!acceptingAll()) refusePostedCheckNumber(*this, e_.inv, "?APIB:CheckNo");
+    });
   }
 
   ui::Level Init() override {
@@ -384,8 +360,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
     arrangePOMode();
     payType_ = std::to_string(e_.inv.PrePaid);
-    jobName_ = jobNameOf(rt::clip(e_.inv.JobID.str()));
-    accountDesc_ = accountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
+    jobName_ = jobName(rt::clip(e_.inv.JobID.str()));
+    accountDesc_ = ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
     win.title(insert ? "Trade Invoice Entry" : request == ui::ViewRecord ? "Trade Invoice Entry (View)" : "Trade Invoice Entry");
     win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
                              (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
@@ -402,17 +378,17 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     furniture().SetCalendarButton("?APIB:PaidDate", "?POPCALENDAR:3");
     furniture().SetCalendarButton("?APIB:DiscountExpires", "?POPCALENDAR:4");
     // the space bar on the notes and a click in their tag column work "&Tag"
-    furniture().TagByButton(*noteList_, "?DASTAG");
+    furniture().TagByButton(notes_->list(), "?DASTAG");
     showPayFields();
     showProvincePercent();
     e_.inv.Discount.value() != rt::Decimal() ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
     reloadLines();
     reloadPOLines();
-    reloadAttachments();
-    reloadNotes();
+    atts_->reload();
+    notes_->reload();
     if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(1);
     else win["?Sheet"].choose(2);
-    wizard_ = wizardSetting() == "1";
+    wizard_ = wizardSetting("APTradeInvEntryWizard");
     step_ = InvoiceMOD().ReconcilePO ? 2 : 1;
     setWizardMode();
     return l;
@@ -431,7 +407,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::Sized) preview_.fit();
     // the lines list's column widths are kept per user when the suite keeps window places
     if (event() == ui::Event::OpenWindow) {
       designedFormat_ = listFormat(*lines_);
@@ -442,11 +417,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
         win["?RESETLIST"].hide();
       }
     }
-    if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showImportantNotes();
-    if (event() == ui::Event::Dropped) {
-      if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
-      return ui::Level::Notify;
-    }
+    if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes(e_.inv.VendorID);
+    if (const auto taken = atts_->takeWindowEvent(kAttachmentsTab)) return *taken;
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level TakeNewSelection() override {
@@ -463,8 +435,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Kill() override {
     if (PreserveWindowLocations && isOpen()) saveListFormat("UpdateAPInv", listFormat(*lines_));
-    if (!rt::clip(IniPath.str()).empty())
-      rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", wizard_ ? "1" : "0");
+    keepWizardSetting("APTradeInvEntryWizard", wizard_ != 0);
     ReportFilter = "";
     return ModuleWindow::Kill();
   }
@@ -474,67 +445,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     uint32_t at = 0;
   };
   static constexpr int kLinesTab = 2, kDiscountsTab = 3, kAttachmentsTab = 4;
-  struct AttRow {
-    uint32_t at = 0;
-  };
-  const InvoiceAttachment& att() const {
-    static const InvoiceAttachment none;
-    return attCur_.at < atts_.size() ? atts_[attCur_.at] : none;
-  }
-  // The stored attachments less those marked for removal, then the files waiting to be attached.
-  void reloadAttachments() {
-    atts_.clear();
-    for (auto& a : invoiceAttachments(e_.inv.InvoiceID))
-      if (std::find(e_.detach.begin(), e_.detach.end(), a.recordId) == e_.detach.end()) atts_.push_back(a);
-    for (const auto& f : e_.attach) atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, rt::today()});
-    attRows_.clear();
-    for (uint32_t n = 0; n < atts_.size(); ++n) attRows_.push_back({n});
-    attSrc_.reset();
-    images_->reset();
-    win["?ATTACHMENTSTAB"].weight(atts_.empty() ? 400 : 700);
-    preview();
-  }
-  // The highlighted attachment's picture or its kind's icon; a file still to be attached shows as it is.
-  void preview() {
-    if (atts_.empty() || !images_->fetchSelected() || attCur_.at >= atts_.size()) return preview_.hide();
-    preview_.show(atts_[attCur_.at].type, atts_[attCur_.at].file);
-  }
-  void attach(const std::vector<std::string>& dropped) {
-    if (request == ui::ViewRecord) return;
-    std::vector<std::string> files;
-    if (!dropped.empty()) {
-      if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") +
-                          "|to this invoice?", "Attach?", ui::Icon::Question, "&Yes|&No") != 1)
-        return;
-      files = dropped;
-    } else {
-      files = ui::fileDialogMulti("Select one or more files to Attach",
-                                  "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                                  "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
-    }
-    for (const auto& f : files) e_.attach.push_back(f);
-    if (files.empty()) return;
-    reloadAttachments();
-    images_->last();
-    preview();
-  }
-  void detach() {
-    if (request == ui::ViewRecord || !images_->fetchSelected() || attCur_.at >= atts_.size()) return;
-    if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
-                    "&Yes|&No") != 1)
-      return;
-    const InvoiceAttachment a = atts_[attCur_.at];
-    if (a.recordId) e_.detach.push_back(a.recordId);
-    else e_.attach.erase(std::find(e_.attach.begin(), e_.attach.end(), a.file));
-    reloadAttachments();
-  }
-  // Opened with its associated program; programs and scripts are never run.
-  void openAttachment() {
-    if (!images_->fetchSelected() || attCur_.at >= atts_.size()) return;
-    OpenWithAssociatedProgram(atts_[attCur_.at].file, [](const std::string& p) { return ui::openDocument(p); },
-                              [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
-  }
-
   const APDetBRecord& line() const {
     static const APDetBRecord none;
     return cur_.at < e_.lines.size() ? e_.lines[cur_.at] : none;
@@ -694,7 +604,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (shownVendor_.recalc) refresh();
     if (interactive) {
       warnInsurance(v);
-      showImportantNotes();
+      showVendorNotes(e_.inv.VendorID);
     }
     showProvincePercent();
     win.displayAll();
@@ -711,9 +621,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
     }
   }
-  void showImportantNotes() {
-    for (const auto& t : importantVendorNotes(e_.inv.VendorID)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
-  }
   void moreInfo() {
     if (!readVendor(e_.inv.VendorID, APV)) return;
     ViewVendorInfo();
@@ -728,14 +635,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       if (l.Description.str() == savedDescription_) l.Description = now, any = true;
     savedDescription_ = now;
     if (any) refresh();
-  }
-  void remitTo() {
-    if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return;
-    APIB = e_.inv;
-    DecimalVariable = 0;
-    ui::GlobalRequest = request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
-    ChangeRemitToLocation();
-    if (ui::GlobalResponse == ui::RequestCompleted) e_.inv.RemitTo = APIB.RemitTo;
   }
 
   // ---- the vendor's invoice number, warned when the vendor has it already
@@ -757,90 +656,27 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
 
   // ---- wizard: vendor, header, tabs and totals one step at a time
   static constexpr int kLastStep = 4;
-  static std::string wizardSetting() {
-    if (rt::clip(IniPath.str()).empty()) return "0";
-    return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APTradeInvEntryWizard", "0");
-  }
   void setWizardMode() {
     const bool on = wizard_ != 0;
-    for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) on ? win[b].unhide() : win[b].hide();
-    win["?OK"].text(on ? "&Finish" : "&OK");
+    showWizardButtons(*this, on);
     if (on) return showWizardStep();
     for (const char* g : {"?OK", "?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"}) win[g].enable();
     for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP"}) win[g].weight(400);
   }
   void showWizardStep() {
-    const char* areas[] = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"};
-    for (int n = 1; n <= kLastStep; ++n) {
-      const char* a = areas[n - 1];
-      n == step_ ? win[a].enable() : win[a].disable();
-      if (n != 3) win[a].weight(n == step_ ? 700 : 400);
-    }
+    const auto areas = {"?VendorGroup", "?HeaderGroup", "?Sheet", "?TOTALGROUP"};
+    showWizardAreas(*this, areas, step_, "?Sheet");
     if (request == ui::ViewRecord || InvoiceMOD().ReconcilePO) win["?VendorGroup"].disable();
-    step_ > 1 ? win["?BACK"].enable() : win["?BACK"].disable();
-    step_ < kLastStep ? win["?NEXT"].enable() : win["?NEXT"].disable();
-    step_ == kLastStep ? win["?OK"].enable() : win["?OK"].disable();
+    enableWizardButtons(*this, step_, kLastStep, true);
     select(step_ == 1 ? "?ENTEREDVENDOR" : step_ == 2 ? "?APIB:InvoiceNo" : step_ == 3 ? "?Sheet" : "?APIB:Tax");
     // the first line of a new invoice is asked for when its tab comes up empty
     if (step_ == 3 && !InvoiceMOD().ReconcilePO && e_.lines.empty() && request != ui::ViewRecord) press("?AddLine");
   }
 
   // ---- notes, kept in the entry until the invoice is saved
-  const NotesRecord& note() const {
-    static const NotesRecord none;
-    return noteCur_.at < e_.notes.size() ? e_.notes[noteCur_.at] : none;
-  }
-  void reloadNotes() {
-    noteRows_.clear();
-    for (uint32_t n = 0; n < e_.notes.size(); ++n) noteRows_.push_back({n});
-    noteTags_.resize(e_.notes.size());
-    noteSrc_.reset();
-    noteList_->reset();
-    win["?NOTESTAB"].weight(e_.notes.empty() ? 400 : 700);
-    win["?SENDTO:3"].disable(e_.notes.empty());
-  }
-  // Tags of the notes, beside them: a note not yet saved has no record id to tag it by.
-  bool noteTagged() const { return noteCur_.at < noteTags_.size() && noteTags_[noteCur_.at]; }
-  void tagNote() {
-    if (!noteList_->fetchSelected() || noteCur_.at >= noteTags_.size()) return;
-    noteTags_[noteCur_.at] = !noteTags_[noteCur_.at];
-    noteList_->reset();
-  }
-  void tagAllNotes(bool on) {
-    noteTags_.assign(e_.notes.size(), on);
-    noteList_->reset();
-  }
   std::string notesHeading() const {
     return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) + ") " +
            shownVendor_.name;
-  }
-  // The tagged notes, or all when none is tagged, as they stand in the form (saved or not).
-  void printInvoiceNotes() {
-    if (e_.notes.empty()) return;
-    printNotes("Invoice Notes", notesHeading(), notesToPrint(e_.notes, noteTags_));
-    GlobalRequest = GlobalResponse = 0;
-  }
-  void editNote(int req) {
-    if (request == ui::ViewRecord) return;
-    NotesRecord n;
-    if (req == ui::InsertRecord) {
-      n.Date = rt::today();
-      n.UserID = UserID.str();
-    } else {
-      if (!noteList_->fetchSelected() || noteCur_.at >= e_.notes.size()) return;
-      n = e_.notes[noteCur_.at];
-    }
-    if (req == ui::DeleteRecord) {
-      if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
-        return;
-      e_.notes.erase(e_.notes.begin() + noteCur_.at);
-      if (noteCur_.at < noteTags_.size()) noteTags_.erase(noteTags_.begin() + noteCur_.at);
-    } else {
-      if (!invoices::editInvoiceNote(n)) return;
-      if (req == ui::InsertRecord) e_.notes.push_back(n);
-      else e_.notes[noteCur_.at] = n;
-    }
-    reloadNotes();
   }
 
   // ---- the purchase order billed
@@ -931,7 +767,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     e_.inv.VendorID = po.VendorID;
     enteredVendor_ = std::to_string(po.VendorID);
     e_.inv.JobID = po.DefaultJob;
-    jobName_ = jobNameOf(rt::clip(po.DefaultJob.str()));
+    jobName_ = jobName(rt::clip(po.DefaultJob.str()));
     e_.inv.Terms = po.Terms.str().substr(0, 15);
     e_.inv.Freight = po.FreightAmount.value();
     markAll_ = 0;
@@ -967,25 +803,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- check numbers and the instant check
-  void assignNextCheckNumber() {
-    if (request == ui::ViewRecord) return;
-    const auto taken = askNextCheckNumber(e_.inv.CheckingAccount.str());
-    if (!taken) return;
-    e_.inv.CheckNo = *taken;
-    win.displayAll();
-    select("?APIB:CheckNo");
-  }
-  void checkNumberTyped() {
-    if (acceptingAll() || rt::clip(e_.inv.CheckNo.str()).empty()) return;
-    if (!checkNumberPosted(e_.inv.CheckNo.str(), e_.inv.CheckingAccount.str())) return;
-    if (ui::message("Check number " + rt::clip(e_.inv.CheckNo.str()) + " has already been posted.|" +
-                        "Are you sure you want to use this check number?",
-                    "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1)
-      return;
-    e_.inv.CheckNo = "";
-    win.displayAll();
-    select("?APIB:CheckNo");
-  }
   // The checks before an instant check; the check prints through the check run's dispatcher.
   void printCheck() {
     if (request == ui::ViewRecord) return;
@@ -1027,21 +844,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- job and accounts: a value not on file opens its lookup
-  static std::string jobNameOf(const std::string& job) {
-    db::Buffer<JCHeaderRecord> b("JCHeader");
-    db::Access<JCHeaderRecord> a(b);
-    a.Open();
-    b.JobID = job;
-    return !job.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(b.JobName.str()) : "";
-  }
-  static std::optional<std::string> accountName(const std::string& account) {
-    db::Buffer<GLMasterRecord> b("GLMaster");
-    db::Access<GLMasterRecord> a(b);
-    a.Open();
-    b.Account = account;
-    if (account.empty() || a.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
-    return rt::clip(b.Description.str());
-  }
   void jobTyped(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
     std::string job = rt::clip(e_.inv.JobID.str());
@@ -1059,7 +861,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       }
       e_.inv.JobID = job;
     }
-    jobName_ = jobNameOf(job);
+    jobName_ = jobName(job);
     if (lookup || jobName_.empty()) {
       JCH.clear();
       JCH.JobID = job;
@@ -1091,7 +893,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll() || request == ui::ViewRecord) return;
     field = EDITACCOUNTNUM(field.str());   // as the chart of accounts writes it
     const std::string account = rt::clip(field.str());
-    auto name = accountName(account);
+    auto name = ledgerAccountName(account);
     if (lookup || (!account.empty() && !name)) {
       GLM.clear();
       GLM.Account = account;
@@ -1102,7 +904,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
         return;
       }
       field = GLM.Account;
-      name = accountName(rt::clip(GLM.Account.str()));
+      name = ledgerAccountName(rt::clip(GLM.Account.str()));
     }
     if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
     win.displayAll();
@@ -1301,12 +1103,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     furniture().RememberSaved();
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
       e_ = TradeEntry();
-      noteTags_.clear();
+      notes_->clearTags();
       prime();
       savedDescription_ = e_.inv.Description.str();
       reloadLines();
-      reloadAttachments();
-      reloadNotes();
+      atts_->reload();
+      notes_->reload();
       win.displayAll();
       select("?ENTEREDVENDOR");
       saved_ = true;
@@ -1324,20 +1126,11 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   bool saved_ = false;
   uint8_t wizard_ = 0;
   std::string pickedVendor_, savedDescription_, designedFormat_;
-  AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
   VendorList vendorList_ = VendorList::Current;
   int step_ = 1;
-  std::vector<InvoiceAttachment> atts_;
-  std::vector<AttRow> attRows_;
-  AttRow attCur_;
-  ui::VectorSource<AttRow> attSrc_{attRows_, attCur_};
-  std::unique_ptr<ui::Browse> images_;
+  std::unique_ptr<HeldAttachments> atts_;
   uint8_t markAll_ = 0;
-  std::vector<LineRow> noteRows_;
-  LineRow noteCur_;
-  ui::VectorSource<LineRow> noteSrc_{noteRows_, noteCur_};
-  std::vector<bool> noteTags_;
-  std::unique_ptr<ui::Browse> noteList_;
+  std::unique_ptr<HeldNotes> notes_;
   std::vector<LineRow> poRows_;
   LineRow poCur_;
   ui::VectorSource<LineRow> poSrc_{poRows_, poCur_};

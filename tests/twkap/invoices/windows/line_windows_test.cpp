@@ -5,6 +5,7 @@
 #include "command.h"
 #include "rt/ini.h"
 #include "fixture.h"
+#include "report_to_pdf.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -436,11 +437,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.select("?NoteList", 2).press("?DASTAG");
     EXPECT_EQ(f.browse("?NoteList").rows()[1].cells[0].icon, 2);
     const auto pdf = dir() / "retention-notes.pdf";
-    drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF File"));
-    drv.answerFile(pdf.string());
-    drv.onOpen("Please Wait...", [](ui::Screen&) {});
-    drv.answer(std::string("&No"));   // "View PDF?"
+    twk_test::printNextReportTo(drv, pdf);
     f.press("?PRINTNOTES");
     const std::string text = twk_test::pdfText(pdf.string());
     EXPECT_NE(text.find("Held back by agreement"), std::string::npos) << text;

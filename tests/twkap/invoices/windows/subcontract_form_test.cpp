@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "../../checks/windows/test_layout.h"
+#include "command.h"
 #include "fixture.h"
+#include "report_to_pdf.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -217,7 +219,7 @@ TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAs
          EXPECT_EQ(f.rows("?NoteList").size(), 1u);
          f.select("?NoteList", 1);
          f.key("?NoteList", ui::SpaceKey);
-         EXPECT_EQ(f.cell("?NoteList", 1, 1), "*") << "the space bar tags the note";
+         EXPECT_EQ(f.browse("?NoteList").rows()[0].cells[0].icon, 2) << "the space bar tags the note";
        }},
   };
   for (auto& e : edits) {
@@ -431,6 +433,73 @@ TEST_F(SubcontractForm, AttachmentsAndNotesWaitForOK) {
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].ImageType.str(), "PDF");
   EXPECT_EQ(images[0].NumericID, 5u);
+}
+
+// The attachment is previewed fitted into its box; a click on the preview opens the document, and a
+// stored copy that is gone shows the no-photo picture.
+TEST_F(SubcontractForm, TheAttachmentIsPreviewedAndOpenedByAClick) {
+  const std::string source = dir().string() + "/site photo.jpg";
+  std::ofstream(source) << "not really a picture";
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 5);
+    EXPECT_TRUE(f.hidden("?Image")) << "nothing to preview yet";
+    drv.answer(1);   // "Attach?"
+    f.drop({source});
+    ASSERT_EQ(f.rows("?ImageList").size(), 1u);
+    EXPECT_FALSE(f.hidden("?Image")) << "previewed";
+    EXPECT_FALSE(f.hidden("?ATTACHMENTCLICKREGION"));
+    f.press("?ATTACHMENTCLICKREGION");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview opens the document";
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  const auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 1u);
+  std::filesystem::remove(images[0].FileName.str());   // the stored copy is gone
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 5);
+    f.select("?ImageList", 1);
+    EXPECT_FALSE(f.hidden("?Image"));
+    EXPECT_GT(f.control("?Image").imageSize().w, 0) << "the no-photo picture";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+// Print prints the tagged notes, or every note when none is tagged, as they stand in the form.
+TEST_F(SubcontractForm, NotesArePrintedTaggedOrAll) {
+  const auto pdf = dir() / "subcontract-notes.pdf";
+  auto printTo = [&] { twk_test::printNextReportTo(drv, pdf); };
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.choose("?Sheet", 6);
+    for (const char* heading : {"Site visit", "Lien release due"}) {
+      drv.onOpen("Note", [heading](ui::Screen& n) {
+        n.type("?NOTE:Heading", heading);
+        n.press("?OK");
+      });
+      f.press("?INSERT:NOTE");
+    }
+    ASSERT_EQ(f.rows("?NoteList").size(), 2u);
+    ui::Window& w = f.manager().win;   // the notes tab with its Print button still fits the screen
+    EXPECT_LE(w.duX(w.minimumSize().w), 1366);
+    EXPECT_LE(w.duY(w.size().h), 768);
+    if (const char* pictures = std::getenv("TWK_PICTURES")) f.save(std::string(pictures) + "/subcontract notes.png");
+    f.select("?NoteList", 2).press("?TAG:NOTE");
+    printTo();
+    f.press("?PRINT:NOTE");
+    std::string text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Lien release due"), std::string::npos) << text;
+    EXPECT_NE(text.find("Stone Masons"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Site visit"), std::string::npos) << "only the tagged note\n" << text;
+    f.press("?UNTAGALL:NOTE");
+    printTo();
+    f.press("?PRINT:NOTE");
+    text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("Site visit"), std::string::npos) << "none tagged: every note\n" << text;
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty()) << "notes wait for OK";
 }
 
 TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {

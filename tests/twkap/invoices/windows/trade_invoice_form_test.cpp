@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "fixture.h"
+#include "report_to_pdf.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -206,14 +207,7 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
 // or all when none is tagged, saved or not; every list goes to the send-to window while it has rows.
 TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
   const auto pdf = dir() / "invoice-notes.pdf";
-  auto printTo = [&] {
-    std::filesystem::remove(pdf);
-    drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF File"));
-    drv.answerFile(pdf.string());
-    drv.onOpen("Please Wait...", [](ui::Screen&) {});
-    drv.answer(std::string("&No"));   // "View PDF?"
-  };
+  auto printTo = [&] { twk_test::printNextReportTo(drv, pdf); };
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_TRUE(f.disabled("?SENDTO:3")) << "no notes yet";
     EXPECT_FALSE(f.disabled("?SENDTO:2")) << "the invoice has lines";

@@ -1,0 +1,292 @@
+#include "twkap/invoices/windows/invoice_form_services.h"
+
+#include <algorithm>
+
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/edit_menu.h"
+#include "twkap/invoices/instant_check.h"
+#include "twkap/invoices/vendor_warnings.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "ui/services.h"
+
+namespace twkap::invoices {
+
+using vendor_ui::shown;
+
+std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped) {
+  if (!dropped.empty())
+    return ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") +
+                           "|to this invoice?",
+                       "Attach?", ui::Icon::Question, "&Yes|&No") == 1
+               ? dropped
+               : std::vector<std::string>();
+  return ui::fileDialogMulti("Select one or more files to Attach",
+                             "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                             "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+}
+
+void openAttachedFile(const std::string& file) {
+  OpenWithAssociatedProgram(file, [](const std::string& p) { return ui::openDocument(p); },
+                            [](const std::string& t) { ui::message(t, "Open", ui::Icon::Exclamation); });
+}
+
+void showVendorNotes(uint32_t vendorId) {
+  for (const auto& t : importantVendorNotes(vendorId)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
+}
+
+void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {
+  const std::string no = rt::clip(inv.CheckNo.str());
+  if (no.empty() || !checkNumberPosted(no, inv.CheckingAccount.str())) return;
+  if (ui::message("Check number " + no + " has already been posted.|" + "Are you sure you want to use this check number?",
+                  "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) == 1)
+    return;
+  inv.CheckNo = "";
+  w.win.displayAll();
+  w.select(checkNoField);
+}
+
+std::optional<std::string> ledgerAccountName(const std::string& account) {
+  if (rt::clip(account).empty()) return std::nullopt;
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = account;
+  if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
+  return rt::clip(g.buf.Description.str());
+}
+
+bool jobOnFile(const std::string& job) {
+  if (rt::clip(job).empty()) return false;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Open();
+  j.buf.clear();
+  j.buf.JobID = job;
+  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+}
+
+void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv) {
+  if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return;
+  APIB = inv;
+  DecimalVariable = 0;
+  ui::GlobalRequest = w.request == ui::ViewRecord ? ui::ViewRecord : ui::ChangeRecord;
+  ChangeRemitToLocation();
+  if (ui::GlobalResponse == ui::RequestCompleted) inv.RemitTo = APIB.RemitTo;
+}
+
+void assignNextCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {
+  if (w.request == ui::ViewRecord) return;
+  const auto taken = askNextCheckNumber(inv.CheckingAccount.str());
+  if (!taken) return;
+  inv.CheckNo = *taken;
+  w.win.displayAll();
+  w.select(checkNoField);
+}
+
+// ---- the wizard ------------------------------------------------------------------------------------
+bool wizardSetting(const std::string& key) {
+  if (rt::clip(IniPath.str()).empty()) return false;
+  return rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", key, "0") == "1";
+}
+
+void keepWizardSetting(const std::string& key, bool on) {
+  if (!rt::clip(IniPath.str()).empty())
+    rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", key, on ? "1" : "0");
+}
+
+void showWizardButtons(ui::WindowManager& w, bool on) {
+  for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) w.win[b].hide(!on);
+  w.win["?OK"].text(on ? "&Finish" : "&OK");
+}
+
+void enableWizardButtons(ui::WindowManager& w, int step, int lastStep, bool finishAllowed) {
+  w.win["?BACK"].disable(step <= 1);
+  w.win["?NEXT"].disable(step >= lastStep);
+  w.win["?OK"].disable(step != lastStep || !finishAllowed);
+}
+
+void showWizardAreas(ui::WindowManager& w, std::initializer_list<const char*> areas, int step, const std::string& sheet) {
+  int n = 0;
+  for (const char* a : areas) {
+    ++n;
+    w.win[a].disable(n != step);
+    if (a != sheet) w.win[a].weight(n == step ? 700 : 400);
+  }
+}
+
+void wireWizardSteps(ui::WindowManager& w, int& step, int lastStep, std::function<void()> showStep) {
+  w.onAccepted("?BACK", [&step, showStep] {
+    if (step > 1) --step;
+    showStep();
+  });
+  w.onAccepted("?NEXT", [&step, lastStep, showStep] {
+    if (step < lastStep) ++step;
+    showStep();
+  });
+}
+
+// ---- attachments -----------------------------------------------------------------------------------
+HeldAttachments::HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Controls c)
+    : w_(w), e_(entry), c_(std::move(c)), preview_(w, c_.image, c_.region, c_.sheet) {
+  src_.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });
+  src_.order("at");
+  list_ = std::make_unique<ui::Browse>(w_, w_.win[c_.list], src_);
+  list_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
+  list_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
+  list_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
+  w_.onAccepted(c_.add, [this] { attach({}); });
+  w_.onAccepted(c_.remove, [this] { detach(); });
+  w_.onAccepted(c_.open, [this] { open(); });
+  w_.onAccepted(c_.region, [this] { w_.press(c_.open); });   // a click on the preview opens the document
+  w_.onNewSelection(c_.list, [this] { preview(); });
+}
+
+std::optional<ui::Level> HeldAttachments::takeWindowEvent(int attachmentsTab) {
+  if (w_.event() == ui::Event::Sized) preview_.fit();
+  if (w_.event() != ui::Event::Dropped) return std::nullopt;
+  if (w_.win[c_.sheet].choice() == attachmentsTab && !w_.droppedFiles().empty()) attach(w_.droppedFiles());
+  return ui::Level::Notify;
+}
+
+bool HeldAttachments::viewOnly() const { return w_.request == ui::ViewRecord; }
+
+const InvoiceAttachment& HeldAttachments::att() const {
+  static const InvoiceAttachment none;
+  return cur_.at < atts_.size() ? atts_[cur_.at] : none;
+}
+
+void HeldAttachments::reload() {
+  atts_.clear();
+  for (auto& a : invoiceAttachments(e_.inv.InvoiceID))
+    if (std::find(e_.detach.begin(), e_.detach.end(), a.recordId) == e_.detach.end()) atts_.push_back(a);
+  for (const auto& f : e_.attach) atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, rt::today()});
+  rows_.clear();
+  for (uint32_t n = 0; n < atts_.size(); ++n) rows_.push_back({n});
+  src_.reset();
+  list_->reset();
+  w_.win[c_.tab].weight(atts_.empty() ? 400 : 700);
+  preview();
+}
+
+// The highlighted attachment's picture or its kind's icon; a file still to be attached shows as it is.
+void HeldAttachments::preview() {
+  if (atts_.empty() || !list_->fetchSelected() || cur_.at >= atts_.size()) return preview_.hide();
+  preview_.show(atts_[cur_.at].type, atts_[cur_.at].file);
+}
+
+void HeldAttachments::attach(const std::vector<std::string>& dropped) {
+  if (viewOnly()) return;
+  const std::vector<std::string> files = filesToAttach(dropped);
+  if (files.empty()) return;
+  for (const auto& f : files) e_.attach.push_back(f);
+  reload();
+  list_->last();
+  preview();
+}
+
+void HeldAttachments::detach() {
+  if (viewOnly() || !list_->fetchSelected() || cur_.at >= atts_.size()) return;
+  if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question,
+                  "&Yes|&No") != 1)
+    return;
+  const InvoiceAttachment a = atts_[cur_.at];
+  if (a.recordId) e_.detach.push_back(a.recordId);
+  else e_.attach.erase(std::find(e_.attach.begin(), e_.attach.end(), a.file));
+  reload();
+}
+
+void HeldAttachments::open() {
+  if (!list_->fetchSelected() || cur_.at >= atts_.size()) return;
+  openAttachedFile(atts_[cur_.at].file);
+}
+
+// ---- notes -----------------------------------------------------------------------------------------
+HeldNotes::HeldNotes(ui::WindowManager& w, TradeEntry& entry, Controls c, std::function<std::string()> heading)
+    : w_(w), e_(entry), c_(std::move(c)), heading_(std::move(heading)) {
+  src_.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });
+  src_.order("at");
+  list_ = std::make_unique<ui::Browse>(w_, w_.win[c_.list], src_);
+  list_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+  list_->icons({"~Checkoff.ico", "~Checkon.ico"});
+  list_->onRow([this](ui::Row& r) { r.cells[0].icon = tagged() ? 2 : 1; });
+  list_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }),
+                c_.dateWidth);
+  list_->column("NOTE:Heading", c_.headingCaption, shown([this] { return note().Heading.str(); }), 80);
+  list_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, c_.noteChars); }), 200);
+  w_.onAccepted(c_.add, [this] { edit(ui::InsertRecord); });
+  w_.onAccepted(c_.change, [this] { edit(ui::ChangeRecord); });
+  w_.onAccepted(c_.remove, [this] { edit(ui::DeleteRecord); });
+  w_.onAccepted(c_.tag, [this] { toggleTag(); });
+  w_.onAccepted(c_.tagAll, [this] { tagAll(true); });
+  w_.onAccepted(c_.untagAll, [this] { tagAll(false); });
+  w_.onAccepted(c_.print, [this] { print(); });
+  w_.onAccepted(c_.sendTo, [this] {
+    if (!e_.notes.empty()) sendListContents(*list_, heading_(), false);
+  });
+}
+
+const NotesRecord& HeldNotes::note() const {
+  static const NotesRecord none;
+  return cur_.at < e_.notes.size() ? e_.notes[cur_.at] : none;
+}
+
+void HeldNotes::reload() {
+  rows_.clear();
+  for (uint32_t n = 0; n < e_.notes.size(); ++n) rows_.push_back({n});
+  tags_.resize(e_.notes.size());
+  src_.reset();
+  list_->reset();
+  w_.win[c_.tab].weight(e_.notes.empty() ? 400 : 700);
+  w_.win[c_.sendTo].disable(e_.notes.empty());
+}
+
+void HeldNotes::toggleTag() {
+  if (!list_->fetchSelected() || cur_.at >= tags_.size()) return;
+  tags_[cur_.at] = !tags_[cur_.at];
+  list_->reset();
+}
+
+void HeldNotes::tagAll(bool on) {
+  tags_.assign(e_.notes.size(), on);
+  list_->reset();
+}
+
+// The tagged notes, or all when none is tagged, as they stand in the form (saved or not).
+void HeldNotes::print() {
+  if (e_.notes.empty()) return;
+  printNotes("Invoice Notes", heading_(), notesToPrint(e_.notes, tags_));
+  GlobalRequest = GlobalResponse = 0;
+}
+
+void HeldNotes::edit(int req) {
+  if (w_.request == ui::ViewRecord) return;
+  NotesRecord n;
+  if (req == ui::InsertRecord) {
+    n.Date = rt::today();
+    n.UserID = UserID.str();
+  } else {
+    if (!list_->fetchSelected() || cur_.at >= e_.notes.size()) return;
+    n = e_.notes[cur_.at];
+  }
+  if (req == ui::DeleteRecord) {
+    if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    e_.notes.erase(e_.notes.begin() + cur_.at);
+    if (cur_.at < tags_.size()) tags_.erase(tags_.begin() + cur_.at);
+  } else {
+    if (!editInvoiceNote(n)) return;
+    if (req == ui::InsertRecord) e_.notes.push_back(n);
+    else e_.notes[cur_.at] = n;
+  }
+  reload();
+}
+
+}  // namespace twkap::invoices
