@@ -741,4 +741,6 @@ void CheckOptions() {
 
 }  // namespace twkap::checks
 
-TWKAP_EXPORT("&Checks", 10, "&Print Checks", twkap::checks::CheckOptions);
+// Exported by its own name, as other modules and scenarios call it.
+using twkap::checks::CheckOptions;
+TWKAP_EXPORT("&Checks", 10, "&Print Checks", CheckOptions);
