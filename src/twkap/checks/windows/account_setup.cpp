@@ -11,6 +11,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -90,7 +91,21 @@ CheckSetup readCheckSetup(const std::string& account) {
   return s;
 }
 
-std::string saveCheckSetup(const CheckSetup& setup) {
+BankDetails readBankDetails(const std::string& account) {
+  BankDetails d;
+  Local<GLBankRecord> b("GLBank");
+  b.buf.Account = rt::clip(account);
+  if (account.empty() || b.acc.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign) return d;
+  d.lines[0] = rt::clip(b.buf.BankLine1.str());
+  d.lines[1] = rt::clip(b.buf.BankLine2.str());
+  d.lines[2] = rt::clip(b.buf.BankLine3.str());
+  d.lines[3] = rt::clip(b.buf.BankLine4.str());
+  d.routing = rt::clip(b.buf.ABARouting.str());
+  d.account = rt::clip(b.buf.BankAccount.str());
+  return d;
+}
+
+std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
   if (!check_layouts::mayChangeCheckSetup()) return check_layouts::kCheckSetupDenied;
   const std::string account = rt::clip(setup.account);
   const std::string format = rt::clip(setup.format);
@@ -99,6 +114,15 @@ std::string saveCheckSetup(const CheckSetup& setup) {
     return "Choose one of the check formats of the list" + std::string(account.empty() ? " for the company." : ".");
   if (setup.designedStubLines < 0 || setup.designedStubLines > 17)
     return "The stub lines of a user-designed check are 0 to 17.";
+  if (bank && account.empty()) return "The company's own format has no bank: choose a checking account.";
+  const std::string routing = bank ? rt::clip(bank->routing) : "", bankAccount = bank ? rt::clip(bank->account) : "";
+  if (bank) {
+    // The MICR line prints these numbers in magnetic ink: the bank's reader must be able to read them.
+    if (const std::string why = routingMessage(checkAbaRouting(routing)); !why.empty()) return why;
+    if (!std::all_of(bankAccount.begin(), bankAccount.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '-'; }))
+      return "The bank account number may hold only digits, spaces and dashes.";
+  }
   std::string file = rt::clip(setup.formFile);
   if (format == kDesigned) {
     const auto f = check_layouts::existingCheckFormFile(DataPath.str(), file,
@@ -108,13 +132,13 @@ std::string saveCheckSetup(const CheckSetup& setup) {
   }
   Local<SystemsRecord> sys("Systems");
   Local<GLMasterRecord> gl("GLMaster");
-  Local<GLBankRecord> bank("GLBank");
+  Local<GLBankRecord> bankRec("GLBank");
   if (!account.empty()) {
     gl.buf.Account = account;
     if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign)
       return "The account " + account + " is not in the chart of accounts.";
   }
-  WorkUnit unit({sys.acc, bank.acc});
+  WorkUnit unit({sys.acc, bankRec.acc});
   if (!unit.ok()) return errorTail(" Saving the check setup");
   if (!readCompany(sys)) return "The company settings cannot be read.";
   sys.buf.UserStubLines = uint8_t(setup.designedStubLines);
@@ -124,15 +148,23 @@ std::string saveCheckSetup(const CheckSetup& setup) {
   }
   if (sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
   if (!account.empty()) {
-    bank.buf.Account = account;
-    const bool found = bank.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign;
+    bankRec.buf.Account = account;
+    const bool found = bankRec.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign;
     if (!found) {
-      bank.buf.clear();
-      bank.buf.Account = account;
+      bankRec.buf.clear();
+      bankRec.buf.Account = account;
     }
-    bank.buf.CheckFormat = format;
-    bank.buf.CheckFormFile = file;
-    if ((found ? bank.acc.TryUpdate() : bank.acc.TryInsert()) != db::Level::Benign) return errorTail(" Saving GLBank");
+    bankRec.buf.CheckFormat = format;
+    bankRec.buf.CheckFormFile = file;
+    if (bank) {
+      bankRec.buf.BankLine1 = rt::clip(bank->lines[0]);
+      bankRec.buf.BankLine2 = rt::clip(bank->lines[1]);
+      bankRec.buf.BankLine3 = rt::clip(bank->lines[2]);
+      bankRec.buf.BankLine4 = rt::clip(bank->lines[3]);
+      bankRec.buf.ABARouting = routing;
+      bankRec.buf.BankAccount = bankAccount;
+    }
+    if ((found ? bankRec.acc.TryUpdate() : bankRec.acc.TryInsert()) != db::Level::Benign) return errorTail(" Saving GLBank");
   }
   if (!unit.commit()) return errorTail(" Saving the check setup");
   return "";
@@ -159,6 +191,12 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?DESIGN", "&Design Form...", "Open the check form designer on this form");
     win.end();
     win.spin("?STUBLINES", "Stub Lines on User-Designed Checks", ui::use(stubLines_, "@n2"), 0, 17);
+    win.group("?BANKGROUP", "Bank (printed on the check face and in the MICR line)");
+    for (int n = 0; n < 4; ++n)
+      win.entry("?BANKLINE" + std::to_string(n + 1), "Bank Line " + std::to_string(n + 1), ui::use(bankLines_[n], "@s50"));
+    win.entry("?ABAROUTING", "ABA Routing Number", ui::use(routing_, "@s20"));
+    win.entry("?BANKACCOUNT", "Bank Account Number", ui::use(bankAccount_, "@s20"));
+    win.end();
     win.prompt("?FORMFOLDER", "Forms are kept in " + check_layouts::checkFormFolder(DataPath.str()));
     win.buttons();
     win.button("?SAVE", "&Save");
@@ -209,6 +247,11 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     win["?CHECKFORMAT"].items(texts, values);
     format_ = s.format;
     file_ = s.formFile;
+    const BankDetails bank = readBankDetails(account_);
+    for (int n = 0; n < 4; ++n) bankLines_[n] = bank.lines[n];
+    routing_ = bank.routing;
+    bankAccount_ = bank.account;
+    win["?BANKGROUP"].disable(account_.empty());   // the company has no bank of its own
     stubLines_ = s.designedStubLines;
     win.displayAll();
     showFile();
@@ -219,8 +262,15 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     win["?DESIGN"].disable(!designed);
   }
   void save() {
-    for (const char* eq : {"?CHECKFORMAT", "?FORMFILE", "?STUBLINES"}) win[eq].update();
-    const std::string problem = saveCheckSetup({account_, format_, file_, int(stubLines_)});
+    for (const char* eq : {"?CHECKFORMAT", "?FORMFILE", "?STUBLINES", "?BANKLINE1", "?BANKLINE2", "?BANKLINE3",
+                           "?BANKLINE4", "?ABAROUTING", "?BANKACCOUNT"})
+      win[eq].update();
+    BankDetails bank;
+    for (int n = 0; n < 4; ++n) bank.lines[n] = bankLines_[n];
+    bank.routing = routing_;
+    bank.account = bankAccount_;
+    const std::string problem =
+        saveCheckSetup({account_, format_, file_, int(stubLines_)}, account_.empty() ? nullptr : &bank);
     if (!problem.empty()) {
       ui::message(problem, kTitle, ui::Icon::Exclamation);
       return;
@@ -231,7 +281,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
   }
 
   std::vector<std::string> accountValues_, accountTexts_;
-  std::string account_, format_, file_;
+  std::string account_, format_, file_, bankLines_[4], routing_, bankAccount_;
   int64_t stubLines_ = 0;
 };
 

@@ -22,13 +22,23 @@ struct CheckSetup {
   int designedStubLines = 0;  // the company's stub lines on user-designed checks
 };
 
+// An account's bank, as its checks print it: the bank block and the MICR line's numbers.
+struct BankDetails {
+  std::string lines[4];
+  std::string routing;   // the bank's ABA routing number (nine digits with their check digit)
+  std::string account;   // the account number at the bank: digits, spaces and dashes
+};
+BankDetails readBankDetails(const std::string& account);
+
 // Reads the set-up of an account (its bank record; "Default" when it has none) or of the company.
 CheckSetup readCheckSetup(const std::string& account);
 
 // Checks and writes one set-up in one unit of work: the user's right, a known format ("Default"
 // only for an account), and for "Sheetsmith" a form file that exists in the form folder (stored
 // by its name there).  An account without a bank record gets one.  Answers the problem, or "".
-std::string saveCheckSetup(const CheckSetup& setup);
+// `bank` (an account's only): written with the set-up, its routing number checked and its account
+// number of MICR characters only; none keeps the account's bank as it is.
+std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr);
 
 // The window (menu Setup, "Checking Accounts").
 void CheckingAccountSetup();

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../fixture.h"
+#include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/checks/windows/account_setup.h"
@@ -87,6 +88,43 @@ TEST_F(AccountSetup, WhatIsRefusedChangesNothing) {
   const CheckSetup kept = readCheckSetup("1000");
   EXPECT_EQ(kept.format, "9024");
   EXPECT_EQ(kept.designedStubLines, 10);
+}
+
+// The bank of an account prints in the check's bank block and MICR line: kept as typed, its numbers
+// refused when the bank's reader could not read them, and left as they are by a save without them.
+TEST_F(AccountSetup, TheBankOfAnAccountIsKeptWithItsChecks) {
+  BankDetails bank;
+  bank.lines[0] = "First Builders Bank";
+  bank.lines[1] = "Springfield";
+  bank.routing = "011000015";
+  bank.account = "1234-567 89";
+  ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &bank), "");
+  const BankDetails back = readBankDetails("1010");
+  EXPECT_EQ(back.lines[0], "First Builders Bank");
+  EXPECT_EQ(back.lines[1], "Springfield");
+  EXPECT_EQ(back.routing, "011000015");
+  EXPECT_EQ(back.account, "1234-567 89");
+  ASSERT_EQ(saveCheckSetup({"1010", "9020", "", 0}), "");   // no bank given: kept
+  EXPECT_EQ(readBankDetails("1010").routing, "011000015");
+  const struct {
+    const char* routing;
+    const char* account;
+    const char* says;
+  } refused[] = {
+      {"011000016", "123", "routing"},           // wrong check digit
+      {"01100001", "123", "routing"},            // eight digits
+      {"011000015", "12A45", "only digits, spaces and dashes"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.routing);
+    BankDetails b = bank;
+    b.routing = c.routing;
+    b.account = c.account;
+    const std::string said = saveCheckSetup({"1010", "Magnetic", "", 0}, &b);
+    EXPECT_NE(rt::lower(said).find(c.says), std::string::npos) << said;
+    EXPECT_EQ(readBankDetails("1010").account, "1234-567 89");
+  }
+  EXPECT_NE(saveCheckSetup({"", "9020", "", 0}, &bank), "");   // the company has no bank of its own
 }
 
 TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
