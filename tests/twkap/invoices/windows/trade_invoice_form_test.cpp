@@ -12,6 +12,7 @@
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "ui/browse.h"
+#include "ui/services.h"
 #include "ui/driver.h"
 
 using namespace invoices_test;
@@ -757,9 +758,18 @@ TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
 }
 
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
+  const std::string printer = ui::currentPrinter();
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
-    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [](ui::Screen& w) { w.press("?Continue"); });
+    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [&](ui::Screen& w) {
+      if (code == 'C') {   // "Print Setup" switches the printer the check goes to
+        drv.answerPrinter("Blank Checks 2");
+        w.press("?PrintSetup");
+        EXPECT_EQ(ui::currentPrinter(), "Blank Checks 2");
+        ui::setCurrentPrinter(printer);
+      }
+      w.press("?Continue");
+    });
     SwapPaperWindowAP();
   }
 }
