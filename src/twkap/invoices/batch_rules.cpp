@@ -711,6 +711,19 @@ void logActivity(const std::string& text) {
   log.a.TryInsert();
 }
 
+std::atomic<uint32_t>& instantCheckCoPayee() {
+  static std::atomic<uint32_t> coPayee{0};
+  return coPayee;
+}
+
+std::string coPayeeLogText(uint32_t coPayee) {
+  if (coPayee == 0) return "";
+  Rec<APVendorRecord> v("APVendor");
+  v.b.VendorID = coPayee;
+  if (!ok(v.a.TryFetch(APVendorRecord::KeyVendorID))) return "";
+  return " AND (" + std::to_string(coPayee) + ")" + clip(v.b.VendorName.str());
+}
+
 namespace {
 
 void logDeletedInstantCheck(const APInvBRecord& i) {
@@ -723,7 +736,7 @@ void logDeletedInstantCheck(const APInvBRecord& i) {
   plg.b.Kind = 'D';
   plg.b.Text = "AP Invoice With Printed Instant Check Deleted Without Posting! Amt: " +
                rt::clip(rt::Picture("@n$-15.2").format(i.ApprovedAmount.value())) + "  Payee: (" +
-               std::to_string(i.VendorID) + ")" + name + "  Check#: " + clip(i.CheckNo.str()) +
+               std::to_string(i.VendorID) + ")" + name + coPayeeLogText(instantCheckCoPayee()) + "  Check#: " + clip(i.CheckNo.str()) +
                "  Date: " + mdy(i.PaidDate) + "  Account: " + clip(i.CheckingAccount.str());
   plg.b.UserID = me();
   plg.b.Date = rt::today();

@@ -4,6 +4,7 @@
 // `Prompts`, which the batch list answers with message boxes and the tests with a script.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -112,6 +113,13 @@ struct DateChange {
 int changeInvoiceDates(Prompts& prompts, const std::vector<uint16_t>& batches, const DateChange& how);
 
 // ---- deletion -----------------------------------------------------------------------------------
+
+// The co-payee of the last instant check printed from an invoice form since the program started
+// (0: none); one for the whole process, so that every window and thread names the same one.
+std::atomic<uint32_t>& instantCheckCoPayee();
+// " AND (id)name" of a co-payee on file for the posting-log lines of instant checks; "" for 0 or a
+// vendor that is not on file.
+std::string coPayeeLogText(uint32_t coPayee);
 
 // The invoice list's Delete: the in-use check, the refusals and the questions, then the invoice with
 // its dependants in one transaction. True when the invoice was deleted.

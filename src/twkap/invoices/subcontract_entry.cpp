@@ -392,23 +392,28 @@ rt::Decimal amountPaidAtEntry(const APInvBRecord& inv) {
   return inv.ApprovedAmount.value() - inv.Retention.value() - inv.Discount.value();
 }
 
-std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vendorName) {
-  std::string t = "InstantCheck(AP)  Amount: " + clip(rt::left(rt::Picture("@n$-15.2").format(amountPaidAtEntry(inv)))) +
-                  "  Payee: (" + std::to_string(inv.VendorID) + ")" + clip(vendorName) + "  Check No: " + clip(inv.CheckNo.str()) +
-                  "  Check Date: " + rt::format(static_cast<long long>(inv.PaidDate), "@d01") +
-                  "  GL Account: " + clip(inv.CheckingAccount.str());
+std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vendorName, bool trade) {
+  const auto amount = [](const rt::Decimal& a) { return clip(rt::left(rt::Picture("@n$-15.2").format(a))); };
+  const std::string payee = "  Payee: (" + std::to_string(inv.VendorID) + ")" + clip(vendorName);
+  const std::string paid = rt::format(static_cast<long long>(inv.PaidDate), "@d01");
+  std::string t = trade ? "InstantCheck(AP)  Amt: " + amount(inv.ApprovedAmount.value()) + payee +
+                              coPayeeLogText(instantCheckCoPayee()) + "  Check#: " + clip(inv.CheckNo.str()) +
+                              "  Date: " + paid + "  Account: " + clip(inv.CheckingAccount.str())
+                        : "InstantCheck(AP)  Amount: " + amount(amountPaidAtEntry(inv)) + payee +
+                              "  Check No: " + clip(inv.CheckNo.str()) + "  Check Date: " + paid +
+                              "  GL Account: " + clip(inv.CheckingAccount.str());
   if (!clip(inv.InvoiceNo.str()).empty()) t += "  Inv #: " + clip(inv.InvoiceNo.str());
   if (!clip(inv.Description.str()).empty()) t += "  Inv Desc: " + clip(inv.Description.str());
   return t.substr(0, 256);
 }
 
-bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName) {
+bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName, bool trade) {
   Local<PostLogRecord> plg("PostLog");
   plg.acc.Open();
   plg.buf.clear();
   if (!ok(plg.acc.TryPrimeAutoInc())) return false;
   plg.buf.Kind = 'C';
-  plg.buf.Text = instantCheckLogText(inv, vendorName);
+  plg.buf.Text = instantCheckLogText(inv, vendorName, trade);
   plg.buf.UserID = clip(UserID.str());
   plg.buf.Date = rt::today();
   plg.buf.Time = rt::clock();

@@ -128,9 +128,11 @@ std::string subcontractLogText(const APInvBRecord& inv, const std::string& vendo
 // The one amount of an invoice paid at entry: approved, less retention, less discount. The check,
 // the payment row, the posting log and the zero test all use it.
 rt::Decimal amountPaidAtEntry(const APInvBRecord& inv);
-// The posting-log row of an instant check ("InstantCheck(AP)  Amount: ...").
-std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vendorName);
-bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName);
+// The posting-log row of an instant check: the subcontract form's ("InstantCheck(AP)  Amount: ...",
+// the amount paid at entry) or the trade form's ("InstantCheck(AP)  Amt: ...", the approved amount,
+// naming the instant check's co-payee after the payee).
+std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vendorName, bool trade = false);
+bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName, bool trade = false);
 // The lien waiver of an instant check (for a vendor that prints waivers and a job invoice): every
 // waiver of the current run is unmarked, then one is made for the check, marked as the current run,
 // for the amount paid at entry, unless the vendor already has one for that check number. Answers

@@ -438,6 +438,31 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Kind, 'D');
   EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
+  EXPECT_EQ(log[0].Text.str().find(" AND ("), std::string::npos) << "no co-payee was chosen";
+
+  // the co-payee of the last instant check is named after the payee, when it is on file
+  APVendorRecord bank;
+  bank.VendorID = 9;
+  bank.VendorName = "First Lenders";
+  put("APVendor", bank);
+  struct Case {
+    uint32_t coPayee;
+    const char* named;
+  };
+  uint32_t next = 3;
+  for (const Case& c : {Case{9, " AND (9)First Lenders  Check#: 1234"}, Case{77, "  Check#: 1234"}}) {
+    auto again = checked;
+    again.InvoiceID = next;
+    put("APInvB", again);
+    inv::instantCheckCoPayee() = c.coPayee;
+    script.answers = {1};
+    ASSERT_TRUE(inv::deleteInvoice(script, 2, next));
+    const std::string text = all<PostLogRecord>("PostLog").back().Text.str();
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    EXPECT_EQ(text.find(" AND (") != std::string::npos, c.coPayee == 9) << text;
+    ++next;
+  }
+  inv::instantCheckCoPayee() = 0;
 }
 
 // Batches payroll timesheet posting fills can be emptied, never deleted: named by the company, by a

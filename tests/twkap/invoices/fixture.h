@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,20 @@ class Company : public ::testing::Test {
     b = rec;
     b.forgetRow();
     ASSERT_EQ(a.Insert(), db::Level::Benign) << file << ": " << db::errorText();
+  }
+  // Changes the first record of a file that `pick` accepts.
+  template <class R>
+  static void change(const char* file, const std::function<bool(const R&)>& pick, const std::function<void(R&)>& edit) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (pick(b.rec())) {
+        edit(b);
+        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
+        return;
+      }
+    ADD_FAILURE() << "nothing to change in " << file;
   }
   template <class R>
   static std::vector<R> all(const char* file) {

@@ -609,11 +609,12 @@ class BatchList : public invoices::FurnishedWindow {
   }
 
   void training() {
-    if (!GENERIC &&
-        ui::message("Would you like to play the training video for |Trade Invoice entry or Subcontract Invoice entry?",
-                    "Select Training Video", ui::Icon::Question, "&Trade|&Subcontract|&Cancel") == 3)
-      return;
-    notAvailableYet("The training videos");
+    int which = 1;
+    if (!GENERIC)
+      which = ui::message("Would you like to play the training video for |Trade Invoice entry or Subcontract Invoice entry?",
+                          "Select Training Video", ui::Icon::Question, "&Trade|&Subcontract|&Cancel");
+    if (which != 1 && which != 2) return;
+    playTraining(which == 1 ? "APTrEnt" : "APSubEnt");
   }
 
   WindowPrompts prompts_;

@@ -20,6 +20,7 @@
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_form_services.h"
+#include "twkap/invoices/windows/instant_check_flow.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -1087,77 +1088,20 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
                               "to reprint the check?",
                           "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
     if (!yes) return;
-    if (APVendorRecord v; readVendor(i.VendorID, v) && v.CoPayeeRequired &&
-                          ui::message("Do you wish to add a co-payee to this check?", "Add Co-Payee?", ui::Icon::Question,
-                                      "&Yes|&No", 2) == 1)
-      notAvailableYet("Co-payees on instant checks");
-    const int copies = ui::message("How many copies of the check would you like to print?", "Indicate Number of Copies",
-                                   ui::Icon::Question, "&1 Copy|&2 Copies|&3 Copies|&Alignment|&Cancel");
-    if (copies == 5 || copies == 0) return;
-    if (copies == 4) {   // the alignment sample between its own paper prompts
-      checks::CheckRunState run;
-      checks::chooseCheckFormat(run, rt::clip(i.CheckingAccount.str()));
-      const checks::DispatchResult r = checks::PRINTALIGNMENTAPCHECK(
-          run, PreviewChecks ? checks::Output::Preview : checks::Output::Printer, checks::standardDialogs());
-      checks::deleteRunFiles(run);
-      if (!r.completed && !r.cancelled) ui::message(r.problem, "Print Check?", ui::Icon::Exclamation);
-      return;
-    }
-    const int summary = ui::message("Would you like the check stub to include a|Subcontract Summary?",
-                                    "Include Subcontract Summary", ui::Icon::Question, "&Yes|&No|&Cancel");
-    if (summary == 3 || summary == 0) return;
-    // A printed check always has its invoice in the batch: the invoice is stored first, with every
-    // check of OK, and the form stays open on it.
-    if (!save()) return;
-    request = ui::ChangeRecord;
-    const std::string account = rt::clip(e_.inv.CheckingAccount.str());
-    InvoiceMOD().PaperCode = 'C';
-    SwapPaperWindowAP();
-    const std::string problem = printInstant(account, copies, summary == 1);
-    InvoiceMOD().PaperCode = 'P';
-    SwapPaperWindowAP();
-    if (!problem.empty()) {
-      ui::message(problem, "Print Check?", ui::Icon::Exclamation);
-      return;
-    }
-    e_.inv.InstantChecksPrinted = uint8_t(printed + 1);
-    storeSubcontractEntry(prompts_, e_, sys_, std::nullopt);
-    if (!logInstantCheck(e_.inv, localVendorName_)) prompts_.tell(errorTail(" Inserting PostLog"), "");
-    if (const auto next = checkNumberAfter(e_.inv.CheckNo.str(), account);
-        next && ui::message("Do you want the system to remember that " + *next + "|is the next available Accounts Payable "
-                            "check number?",
-                            "Remember Check Number?", ui::Icon::Question, "&Yes|&No") == 1 &&
-        !rememberNextCheckNumber(account, *next))
-      prompts_.tell(errorTail(" Saving GLMaster"), "");
-    if (APVendorRecord v; readVendor(e_.inv.VendorID, v) && v.PrintLienWaiver && !rt::clip(e_.inv.JobID.str()).empty()) {
-      std::string trouble;
-      if (makeInstantCheckWaiver(e_.inv, trouble)) {
-        if (ui::message("Do you wish to print a lien waiver at this time?", "Print Lien Waiver?", ui::Icon::Question, "&Yes|&No") == 1)
-          notAvailableYet("Printing lien waivers");
-      } else if (!trouble.empty()) {
-        prompts_.tell(trouble, "");
-      }
-    }
-    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" + std::to_string(e_.inv.InvoiceID) + ")");
-    win.displayAll();
-  }
-
-  // The stored invoice's check, `copies` times, through the account's layout (with the subcontract
-  // summary on the stub when asked); its kept copies go to the check history. "" when printed.
-  std::string printInstant(const std::string& account, int copies, bool summary) {
-    checks::CheckRunState run;   // a run of its own: an open check run of this thread is not disturbed
-    run.CheckingAccount = account;
-    run.CheckDate = rt::today();
-    run.SeparateChecksBySub = summary;
-    std::string problem;
-    for (int c = 0; c < std::max(copies, 1) && problem.empty(); ++c) {
-      const checks::DispatchResult r = checks::PRINTAPCHECKS(run, checks::BuildMode::Instant, e_.inv.InvoiceID,
-                                                             PreviewChecks ? checks::Output::Preview : checks::Output::Printer, {});
-      if (!r.completed) problem = r.cancelled ? "The instant check was cancelled." : r.problem;
-    }
-    if (problem.empty() && !checks::keepHistory(run)) problem = "The kept copy of the instant check could not be written.";
-    checks::deleteRunFiles(run);
-    return problem;
+    InstantCheckForm form;
+    form.subcontract = true;
+    form.vendorName = localVendorName_;
+    form.store = [this] {
+      if (!save()) return false;
+      request = ui::ChangeRecord;
+      return true;
+    };
+    form.storeCount = [this] { storeSubcontractEntry(prompts_, e_, sys_, std::nullopt); };
+    form.shown = [this] {
+      win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" + std::to_string(e_.inv.InvoiceID) + ")");
+      win.displayAll();
+    };
+    runInstantCheck(prompts_, e_.inv, form);
   }
 
   // ---- wizard ------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_form_services.h"
+#include "twkap/invoices/windows/instant_check_flow.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
@@ -803,7 +804,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- check numbers and the instant check
-  // The checks before an instant check; the check prints through the check run's dispatcher.
+  // The checks and the confirmation of an instant check; the steps after it are the subcontract
+  // form's too.
   void printCheck() {
     if (request == ui::ViewRecord) return;
     if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return select("?ENTEREDVENDOR");
@@ -833,14 +835,20 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
                               "Are you sure you wish to reprint the check?",
                           "Re-Print Check?", ui::Icon::Question, "&Yes|&No", 2) == 1;
     if (!yes) return;
-    const std::string problem = checks::printInstantCheck(e_.inv, e_.lines, rt::clip(e_.inv.CheckingAccount.str()), 1,
-                                                          PreviewChecks ? checks::Output::Preview : checks::Output::Printer);
-    if (!problem.empty()) {
-      ui::message(problem, "Print Check?", ui::Icon::Exclamation);
-      return;
-    }
-    e_.inv.InstantChecksPrinted = uint8_t(printed + 1);
-    win.displayAll();
+    WindowPrompts prompts;
+    InstantCheckForm form;
+    form.vendorName = shownVendor_.name;
+    form.store = [this] {
+      if (!store()) return false;
+      request = ui::ChangeRecord;
+      return true;
+    };
+    form.storeCount = [this, &prompts] { storeTradeEntry(prompts, e_); };
+    form.shown = [this] {
+      win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" + std::to_string(e_.inv.InvoiceID) + ")");
+      win.displayAll();
+    };
+    runInstantCheck(prompts, e_.inv, form);
   }
 
   // ---- job and accounts: a value not on file opens its lookup
@@ -1073,24 +1081,29 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- OK
-  void ok() {
-    if (request == ui::ViewRecord) {
-      close(ui::RequestCompleted);
-      return;
-    }
-    if (!acceptAll()) return;
+  // The invoice stored with every check of OK (OK and Print Check); false leaves the form as it is.
+  bool store() {
+    if (!acceptAll()) return false;
     e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
     WindowPrompts prompts;
     if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0)) {
       if (!back->empty()) select(*back);
       win.displayAll();
-      return;
+      return false;
     }
     if (!e_.po) totalsFromLines(e_);
-    if (!storeTradeEntry(prompts, e_)) return;
+    if (!storeTradeEntry(prompts, e_)) return false;
     if (!e_.attach.empty() || !e_.detach.empty())
       applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
                        attachmentCaptionSetting());
+    return true;
+  }
+  void ok() {
+    if (request == ui::ViewRecord) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    if (!store()) return;
     auto& m = InvoiceMOD();
     m.LastVendorID = e_.inv.VendorID;
     m.LastVendorName = shownVendor_.name;

@@ -196,7 +196,7 @@ class SwapPaperWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?PrintSetup", "Print Setup");
     win.end();
     cancelButton("?Continue", ui::RequestCompleted);
-    onAccepted("?PrintSetup", [] { notAvailableYet("The printer set-up"); });
+    onAccepted("?PrintSetup", [] { ui::printSetup(); });
   }
   ui::Level Init() override {
     const char code = InvoiceMOD().PaperCode;

@@ -96,6 +96,25 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
   EXPECT_TRUE(showed("Empty Batch"));
 }
 
+TEST_F(Windows, TheTrainingVideoOfEachInvoiceType) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    for (const auto& [answer, topic] : {std::pair{1, "APTrEnt"}, std::pair{2, "APSubEnt"}}) {
+      drv.answer(answer);   // "Select Training Video"
+      drv.answer(1);        // not installed here
+      s.press("?TRAINING");
+      bool told = false;
+      for (const auto& m : drv.shown()) told = told || m.find("The training video \"" + std::string(topic) + "\" is not installed.") != std::string::npos;
+      EXPECT_TRUE(told) << topic;
+    }
+    drv.answer(3);   // Cancel plays nothing
+    const std::size_t before = drv.shown().size();
+    s.press("?TRAINING");
+    EXPECT_EQ(drv.shown().size(), before + 1);
+    s.close();
+  });
+  BrowseAPBatch();
+}
+
 TEST_F(Windows, AddingChangingAndOrderingBatches) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Adding a Batch", [&](ui::Screen& f) {

@@ -106,20 +106,6 @@ class SubcontractForm : public Company {
     ui::GlobalRequest = req;
     UpdateAPSubInvoice();
   }
-  // Changes the first record of a file that `pick` accepts.
-  template <class R>
-  static void change(const char* file, const std::function<bool(const R&)>& pick, const std::function<void(R&)>& edit) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (pick(b.rec())) {
-        edit(b);
-        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
-        return;
-      }
-    ADD_FAILURE() << "nothing to change in " << file;
-  }
   static void instantChecksAllowed() {
     change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
                            [](UserFileRecord& u) { u.InstantChecks = 1; });

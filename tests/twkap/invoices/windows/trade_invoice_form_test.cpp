@@ -4,13 +4,16 @@
 #include <fstream>
 #include <tuple>
 
+#include "../../checks/windows/test_layout.h"
 #include "command.h"
 #include "fixture.h"
 #include "report_to_pdf.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "ui/browse.h"
+#include "ui/services.h"
 #include "ui/driver.h"
 
 using namespace invoices_test;
@@ -459,6 +462,92 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
 }
 
+// The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
+// waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
+// the stored invoice's check, the count rises by one, and the waiver of the check is made once.
+TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
+  GLMasterRecord g;
+  g.Account = "1010";
+  g.Description = "Operating";
+  g.NextCheckNumber = 300;
+  put("GLMaster", g);
+  GLBankRecord bank;
+  bank.Account = "1010";
+  put("GLBank", bank);
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CheckFormat = "9020";
+  put("Systems", sys);
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.PrintLienWaiver = 1;
+  });
+  APVendorRecord lender;
+  lender.VendorID = 9;
+  lender.VendorName = "First Lenders";
+  lender.Active = 1;
+  put("APVendor", lender);
+  for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
+    change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
+  std::vector<std::string> printed;
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
+    return checks_test::testLayout(call);
+  });
+  int paperPrompts = 0;
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1010");
+    f.type("?APIB:CheckNo", "300");
+    f.type("?APIB:PaidDate", "3/2/26");
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // "Add Co-Payee?"
+    drv.onOpen("Assign Co-Payee", [](ui::Screen& d) {
+      d.type("?CoPayee", "9");
+      EXPECT_EQ(d.text("?SelectedVendorName"), "First Lenders");
+      d.press("?OK");
+    });
+    drv.answer(2);   // two copies
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) { ++paperPrompts, p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) { ++paperPrompts, p.press("?Continue"); });
+    drv.answer(1);   // "Remember Check Number?"
+    drv.answer(2);   // "Print Lien Waiver?": not now
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Add Co-Payee?"));
+    EXPECT_TRUE(showed("Print Lien Waiver?"));
+    EXPECT_EQ(invoices::instantCheckCoPayee(), 9u);
+
+    // a reprint cancelled at the copies prints nothing, makes no second waiver, and forgets the co-payee
+    drv.answer(1);   // "Re-Print Check?"
+    drv.answer(2);   // "Add Co-Payee?": No
+    drv.answer(5);   // Cancel
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Re-Print Check?"));
+    EXPECT_EQ(invoices::instantCheckCoPayee(), 0u);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00", "300 300.00"}));
+  EXPECT_EQ(paperPrompts, 2) << "the copies print between one check-stock and one plain-paper prompt";
+  EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
+  EXPECT_EQ(all<GLMasterRecord>("GLMaster").front().NextCheckNumber.value(), rt::Decimal(301));
+  const auto log = all<PostLogRecord>("PostLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Text.str().rfind("InstantCheck(AP)  Amt: $300.00  Payee: (7)Acme Supply AND (9)First Lenders  Check#: 300  "
+                                    "Date: 03/02/26  Account: 1010", 0),
+            0u)
+      << log[0].Text.str();
+  const auto waivers = all<APLienRecord>("APLien");
+  ASSERT_EQ(waivers.size(), 1u);
+  EXPECT_EQ(waivers[0].CheckNumber.str(), "300");
+  EXPECT_EQ(waivers[0].JobID.str(), "J100");
+  EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("300"));
+  EXPECT_EQ(waivers[0].CurrentRun, 1);
+}
+
 // The default job: by number, by part of its name, or from the job list; closed and inactive jobs
 // are refused or asked about, and the job's important notes pop up.
 TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
@@ -663,9 +752,18 @@ TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
 }
 
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
+  const std::string printer = ui::currentPrinter();
   for (char code : {'C', 'P'}) {
     InvoiceMOD().PaperCode = code;
-    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [](ui::Screen& w) { w.press("?Continue"); });
+    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [&](ui::Screen& w) {
+      if (code == 'C') {   // "Print Setup" switches the printer the check goes to
+        drv.answerPrinter("Blank Checks 2");
+        w.press("?PrintSetup");
+        EXPECT_EQ(ui::currentPrinter(), "Blank Checks 2");
+        ui::setCurrentPrinter(printer);
+      }
+      w.press("?Continue");
+    });
     SwapPaperWindowAP();
   }
 }
