@@ -66,6 +66,10 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
   form->addRow("&Fax:", fax_ = namedEdit("fax", 20));
   form->addRow("Federal &tax id:", fedTaxId_ = namedEdit("fedTaxId", 12));
   form->addRow("Attachment f&older:", attachments_ = namedEdit("attachmentFolder", 250));
+  advisePosting_ = new QComboBox;
+  advisePosting_->setObjectName("advisePosting");
+  advisePosting_->addItems({"0 - Do not advise", "1 - Advise other users", "2 - Advise and ask for their clearance"});
+  form->addRow("Advise Other &Users Before Posting:", advisePosting_);
   top->addLayout(form);
   top->addWidget(duplicates_ = namedBox("checkDuplicateVendors", "Warn of vendors with the same address"));
   top->addWidget(changeNotes_ = namedBox("vendorChangeNotes", "Write a note when a vendor is changed"));
@@ -89,6 +93,7 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
   changeNotes_->setChecked(d.vendorChangeNotes);
   logActivity_->setChecked(d.logUserActivity);
   beeps_->setChecked(d.audibleBeeps);
+  advisePosting_->setCurrentIndex(d.advisePosting);
   if (!company_.isAdministrator(user_))
     showMessage(message_, "Only an administrator may change the company's settings.");
 }
@@ -109,6 +114,7 @@ void CompanyWindow::accept() {
   d.vendorChangeNotes = changeNotes_->isChecked();
   d.logUserActivity = logActivity_->isChecked();
   d.audibleBeeps = beeps_->isChecked();
+  d.advisePosting = advisePosting_->currentIndex();
   if (attempt(message_, [&] { company_.saveDetails(user_, d); })) QDialog::accept();
 }
 
@@ -150,6 +156,7 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   right->addWidget(voidChecks_ = namedBox("voidChecks", "May void checks"));
   right->addWidget(lienWaivers_ = namedBox("lienWaivers", "May print lien waivers"));
   right->addWidget(voidInvoices_ = namedBox("voidInvoices", "May void invoices"));
+  right->addWidget(seeCheckingBalance_ = namedBox("seeCheckingBalance", "May see the checking account's balance"));
   right->addWidget(message_ = messageLabel());
   auto* buttons = new QHBoxLayout;
   auto* add = new QPushButton("&New");
@@ -208,6 +215,7 @@ void UsersWindow::show(const UserEntry& e) {
   voidChecks_->setChecked(e.voidChecks);
   lienWaivers_->setChecked(e.lienWaivers);
   voidInvoices_->setChecked(e.voidInvoices);
+  seeCheckingBalance_->setChecked(e.seeCheckingBalance);
 }
 
 void UsersWindow::newUser() {
@@ -234,6 +242,7 @@ void UsersWindow::saveCurrent() {
   e.voidChecks = voidChecks_->isChecked();
   e.lienWaivers = lienWaivers_->isChecked();
   e.voidInvoices = voidInvoices_->isChecked();
+  e.seeCheckingBalance = seeCheckingBalance_->isChecked();
   const std::string password = password_->text().toStdString();
   if (password_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
   const bool isNew = !id_->isReadOnly();

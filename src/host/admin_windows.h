@@ -29,6 +29,7 @@ class CompanyWindow : public QDialog {
   std::string user_;
   QLineEdit *name_, *address1_, *address2_, *city_, *state_, *zip_, *phone_, *fax_, *fedTaxId_, *attachments_;
   QCheckBox *duplicates_, *changeNotes_, *logActivity_, *beeps_;
+  QComboBox* advisePosting_;
   QLabel* message_;
 };
 
@@ -47,7 +48,7 @@ class UsersWindow : public QDialog {
   QTableWidget* list_;
   QLineEdit *id_, *first_, *last_, *email_, *tabs_, *password_, *confirm_;
   QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
-      *lienWaivers_, *voidInvoices_;
+      *lienWaivers_, *voidInvoices_, *seeCheckingBalance_;
   QLabel* message_;
 };
 

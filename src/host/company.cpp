@@ -54,6 +54,7 @@ db::Access<HostSettingRecord> Access_HostSetting{HST};
 
 const char kLogActivity[] = "LogUserActivity";
 const char kAudibleBeeps[] = "AudibleBeeps";
+const char kAdvisePosting[] = "AdvisePosting";
 const char kAdministratorPrefix[] = "Administrator:";
 
 std::string failure(const std::string& what) {
@@ -125,6 +126,9 @@ void putSetting(const std::string& name, const std::string& value) {
   check(exists ? Access_HostSetting.Update() : Access_HostSetting.Insert(), "The company settings cannot be saved");
 }
 
+// A stored posting advice: "1" or "2", anything else (unset) none.
+int advisePostingOf(const std::string& value) { return value == "1" ? 1 : value == "2" ? 2 : 0; }
+
 bool hasAdministrators() {
   HST.clear();
   HST.Name = kAdministratorPrefix;
@@ -166,6 +170,7 @@ void fillUser(const UserEntry& e) {
   twkap::USR.VoidChecks = e.voidChecks;
   twkap::USR.LienWaivers = e.lienWaivers;
   twkap::USR.VoidInvoices = e.voidInvoices;
+  twkap::USR.SeeCheckingBalance = e.seeCheckingBalance;
   twkap::USR.TabRights = e.tabRights;
 }
 
@@ -467,6 +472,7 @@ CompanyDetails Company::details() {
   }
   d.logUserActivity = setting(kLogActivity) == "1";
   d.audibleBeeps = setting(kAudibleBeeps) == "1";
+  d.advisePosting = advisePostingOf(setting(kAdvisePosting));
   return d;
 }
 
@@ -482,6 +488,8 @@ void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d
     if (!std::filesystem::is_directory(d.attachmentFolder, ec))
       throw std::invalid_argument("The attachment folder " + d.attachmentFolder + " does not exist.");
   }
+  if (d.advisePosting < 0 || d.advisePosting > 2)
+    throw std::invalid_argument("Advise Other Users Before Posting is 0 (none), 1 (advise) or 2 (advise and ask for clearance).");
   db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control, Access_HostSetting});
   check(tx.begun(), "The company settings cannot be saved");
   if (!readSystems()) throw std::runtime_error(failure("The company settings cannot be read"));
@@ -505,6 +513,7 @@ void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d
   }
   putSetting(kLogActivity, d.logUserActivity ? "1" : "0");
   putSetting(kAudibleBeeps, d.audibleBeeps ? "1" : "0");
+  putSetting(kAdvisePosting, std::to_string(d.advisePosting));
   check(tx.Commit(), "The company settings cannot be saved");
 }
 
@@ -527,6 +536,7 @@ std::vector<UserEntry> Company::users() {
     e.voidChecks = u.VoidChecks != 0;
     e.lienWaivers = u.LienWaivers != 0;
     e.voidInvoices = u.VoidInvoices != 0;
+    e.seeCheckingBalance = u.SeeCheckingBalance != 0;
     e.tabRights = u.TabRights.str();
     list.push_back(std::move(e));
   }
@@ -619,6 +629,7 @@ void Company::addUser(const std::string& userId, const std::string& password, co
   twkap::USR.InstantChecks = 1;
   twkap::USR.ChangePONumbers = 1;
   twkap::USR.PaySelection = twkap::USR.VoidChecks = twkap::USR.LienWaivers = twkap::USR.VoidInvoices = 1;
+  twkap::USR.SeeCheckingBalance = 1;
   check(twkap::Access_UserFile.Insert(), "The user cannot be added");
   if (first) putSetting(kAdministratorPrefix + rt::upper(userId), "1");
   check(tx.Commit(), "The user cannot be added");
@@ -682,6 +693,7 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::CompanyName = name();
   twkap::GLO.LogUserActivity = setting(kLogActivity) == "1" ? 2 : 0;
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
+  twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
   HLG.clear();
   HLG.UserID = userId;
   twkap::USR.clear();

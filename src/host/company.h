@@ -48,6 +48,9 @@ struct CompanyDetails {
   bool vendorChangeNotes = false;
   bool logUserActivity = false;  // user actions are written to the activity log
   bool audibleBeeps = false;
+  // A check run's advice to the company's other users: 0 none, 1 a notice, 2 a notice and their
+  // clearance before the run goes on (the suite's AdvisePosting).
+  int advisePosting = 0;
 };
 
 // One user as the users window shows it, with the rights the module tests.
@@ -58,6 +61,7 @@ struct UserEntry {
        changePONumbers = false;
   // the actions on a vendor's posted invoices
   bool paySelection = false, voidChecks = false, lienWaivers = false, voidInvoices = false;
+  bool seeCheckingBalance = false;  // the check printing window shows the checking account's balance
   std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
 };
 

@@ -101,6 +101,7 @@ TEST_F(CompanyTest, FirstUserHoldsEveryRight) {
   EXPECT_EQ(twkap::USR.PostAPInvoices, 1);
   EXPECT_EQ(twkap::USR.InstantChecks, 1);
   EXPECT_EQ(twkap::USR.ChangePONumbers, 1);
+  EXPECT_EQ(twkap::USR.SeeCheckingBalance, 1);
   EXPECT_TRUE(twkap::USR.TabRights.empty());  // every tab
 }
 
@@ -288,6 +289,7 @@ TEST_F(CompanyTest, CompanyDetailsReachTheRecordsAndGlobalsTheModuleReads) {
   host::CompanyDetails d = c.details();
   EXPECT_EQ(d.name, "New Company");
   EXPECT_FALSE(d.logUserActivity);
+  EXPECT_EQ(d.advisePosting, 0);
   d.name = "Harbor Builders";
   d.address1 = "1 Dock Road";
   d.city = "Salem";
@@ -295,9 +297,12 @@ TEST_F(CompanyTest, CompanyDetailsReachTheRecordsAndGlobalsTheModuleReads) {
   d.zip = "97301";
   d.logUserActivity = true;
   d.checkDuplicateVendors = true;
+  d.advisePosting = 2;
   c.saveDetails("ADM", d);
   c.setGlobals("ADM", root_);
   EXPECT_EQ(twkap::GLO.LogUserActivity, 2);
+  EXPECT_EQ(c.details().advisePosting, 2);
+  EXPECT_EQ(twkap::AdvisePosting, 2);
   EXPECT_EQ(twkap::CompanyName.str(), "Harbor Builders");
   ASSERT_EQ(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), db::Level::Benign);
   ASSERT_EQ(twkap::Access_Systems.Next(), db::Level::Benign);
@@ -316,6 +321,7 @@ TEST_F(CompanyTest, CompanyDetailsReachTheRecordsAndGlobalsTheModuleReads) {
       {[](host::CompanyDetails& x) { x.name = "  "; }, "Enter the company's name."},
       {[](host::CompanyDetails& x) { x.state = "O1"; }, "The state is two letters."},
       {[](host::CompanyDetails& x) { x.attachmentFolder = "/no/such/folder"; }, "does not exist"},
+      {[](host::CompanyDetails& x) { x.advisePosting = 3; }, "Advise Other Users Before Posting is 0"},
   };
   for (const Case& r : refused) {
     host::CompanyDetails bad = c.details();
@@ -328,10 +334,13 @@ TEST_F(CompanyTest, CompanyDetailsReachTheRecordsAndGlobalsTheModuleReads) {
     }
   }
   EXPECT_EQ(c.name(), "Harbor Builders");  // nothing of a refused save was written
+  EXPECT_EQ(c.details().advisePosting, 2);
   d.logUserActivity = false;
+  d.advisePosting = 0;
   c.saveDetails("ADM", d);
   c.setGlobals("ADM", root_);
   EXPECT_EQ(twkap::GLO.LogUserActivity, 0);
+  EXPECT_EQ(twkap::AdvisePosting, 0);
 }
 
 TEST_F(CompanyTest, UsersRightsAndPasswordsAreChangedOnlyByThoseAllowed) {
@@ -353,9 +362,10 @@ TEST_F(CompanyTest, UsersRightsAndPasswordsAreChangedOnlyByThoseAllowed) {
   EXPECT_TRUE(users[1].changeVendors);
   EXPECT_FALSE(users[1].postAPInvoices);  // the first user's full rights are not handed on
   EXPECT_TRUE(users[1].voidChecks);
-  EXPECT_FALSE(users[1].voidInvoices || users[1].paySelection || users[1].lienWaivers);
-  EXPECT_TRUE(users[0].paySelection && users[0].voidChecks && users[0].lienWaivers && users[0].voidInvoices)
-      << "the administrator holds the invoice-action rights";
+  EXPECT_FALSE(users[1].voidInvoices || users[1].paySelection || users[1].lienWaivers || users[1].seeCheckingBalance);
+  EXPECT_TRUE(users[0].paySelection && users[0].voidChecks && users[0].lienWaivers && users[0].voidInvoices &&
+              users[0].seeCheckingBalance)
+      << "the administrator holds the invoice-action rights and sees the checking balance";
   EXPECT_EQ(users[1].tabRights, "1101111111");
 
   // A user who is not an administrator changes nothing but his own password.
@@ -380,8 +390,10 @@ TEST_F(CompanyTest, UsersRightsAndPasswordsAreChangedOnlyByThoseAllowed) {
   EXPECT_TRUE(c.checkLogin("BOB", "reset-password-1"));
 
   self.postAPInvoices = true;
+  self.seeCheckingBalance = true;
   c.saveUser("ADM", self);
   EXPECT_TRUE(c.users()[1].postAPInvoices);
+  EXPECT_TRUE(c.users()[1].seeCheckingBalance);
   host::UserEntry adm = c.users()[0];
   adm.administrator = false;
   EXPECT_THROW(c.saveUser("ADM", adm), std::invalid_argument);  // would leave himself locked out

@@ -4,6 +4,13 @@
 #include "admin_windows.h"
 #include "company.h"
 #include "report/mail.h"
+#include "rt/ini.h"
+#include "twkap/checks/windows/check_windows.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/sys_files.h"
+#include "ui/application.h"
+#include "ui/driver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,12 +35,14 @@
 
 namespace {
 
+// The program's application object, made as the host makes it and, as the window layer does,
+// never destroyed: the module's windows keep Qt objects for the life of the process.
 QApplication& app() {
   static int argc = 1;
   static char name[] = "host_ui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  static auto* a = new ui::Application(argc, argv);
+  return *a;
 }
 
 void fill(QDialog& d, const char* field, const QString& text) {
@@ -203,6 +213,7 @@ class AdminWindows : public ::testing::Test {
 
 TEST_F(AdminWindows, CompanyWindowSavesTheNameAndTheActivityLog) {
   host::CompanyWindow w(*company_, "ADM");
+  EXPECT_LE(w.sizeHint().height(), 768);  // fits the screen with its posting-advice choice
   fill(w, "name", "");
   w.accept();
   EXPECT_NE(w.result(), QDialog::Accepted);
@@ -224,6 +235,7 @@ TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
   fill(w, "password", "bobs-password");
   fill(w, "confirm", "bobs-passwort");
   check(w, "changeVendors", true);
+  check(w, "seeCheckingBalance", true);
   w.saveCurrent();
   EXPECT_EQ(message(w), "The two passwords are not the same.");
   EXPECT_EQ(company_->users().size(), 1u);
@@ -233,12 +245,80 @@ TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
   const auto users = company_->users();
   ASSERT_EQ(users.size(), 2u);
   EXPECT_TRUE(users[1].changeVendors);
+  EXPECT_TRUE(users[1].seeCheckingBalance);
+  EXPECT_FALSE(users[1].postAPInvoices);
   EXPECT_TRUE(company_->checkLogin("BOB", "bobs-password"));
 
   host::UsersWindow asBob(*company_, "BOB");  // not an administrator: told at once, refused on save
   EXPECT_TRUE(message(asBob).contains("Only an administrator"));
   asBob.saveCurrent();
   EXPECT_TRUE(message(asBob).contains("Only an administrator"));
+}
+
+TEST_F(AdminWindows, UsersWindowShowsTheAdministratorsRights) {
+  host::UsersWindow w(*company_, "ADM");
+  for (const char* box : {"changeVendors", "postAPInvoices", "instantChecks", "changePONumbers", "paySelection",
+                          "voidChecks", "lienWaivers", "voidInvoices", "seeCheckingBalance", "administrator"}) {
+    auto* b = w.findChild<QCheckBox*>(box);
+    ASSERT_NE(b, nullptr) << box;
+    EXPECT_TRUE(b->isChecked()) << box;
+  }
+}
+
+// The posting advice chosen in the company window reaches the suite's global at login, and the
+// check printing window then tells the company's other users.
+TEST_F(AdminWindows, PostingAdviceChosenInTheCompanyWindowReachesTheCheckRun) {
+  {
+    host::CompanyWindow w(*company_, "ADM");
+    auto* advice = w.findChild<QComboBox*>("advisePosting");
+    ASSERT_NE(advice, nullptr);
+    EXPECT_EQ(advice->currentIndex(), 0);
+    advice->setCurrentIndex(1);
+    w.accept();
+    ASSERT_EQ(w.result(), QDialog::Accepted) << message(w).toStdString();
+  }
+  EXPECT_EQ(host::CompanyWindow(*company_, "ADM").findChild<QComboBox*>("advisePosting")->currentIndex(), 1);
+  twkap::AdvisePosting = 0;
+  company_->setGlobals("ADM", root_);
+  EXPECT_EQ(twkap::AdvisePosting, 1);
+
+  twkap::invoices::joinCompany();
+  twkap::NetUserRecord bob;
+  bob.UserID = "BOB";
+  bob.CompanyID = twkap::CompanyID.str();
+  db::Buffer<twkap::NetUserRecord> row("NetUser");
+  db::Access<twkap::NetUserRecord> netUser(row);
+  ASSERT_TRUE(netUser.Open() == db::Level::Benign || db::errorCode() == db::FileAlreadyOpen);
+  row = bob;
+  ASSERT_EQ(netUser.TryInsert(), db::Level::Benign);
+  auto rowOf = [&](const char* user) {
+    row.clear();
+    row.UserID = user;
+    row.CompanyID = twkap::CompanyID.str();
+    EXPECT_EQ(netUser.TryFetch(twkap::NetUserRecord::KeyUserCompany), db::Level::Benign) << user;
+    return row.rec();
+  };
+  auto alert = [&] {
+    return rt::getIni((std::filesystem::path(twkap::ControlPath.str()) / "NetNotify.ini").string(),
+                      twkap::CompanyID.str(), "Posting Alert", "");
+  };
+  ui::Driver drv;
+  bool opened = false;
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    opened = true;
+    EXPECT_EQ(rowOf("ADM").Status, 1);
+    EXPECT_EQ(rowOf("ADM").Activity.str(), "posting A/P Checks");
+    EXPECT_EQ(rowOf("BOB").AdviceNotice, 1);
+    EXPECT_EQ(alert(), "1");
+    s.press("?CANCELBUTTON");
+  });
+  twkap::checks::CheckOptions();
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(rowOf("ADM").Status, 0);
+  EXPECT_EQ(alert(), "0");
+  twkap::invoices::leaveCompany();
+  twkap::AdvisePosting = 0;
 }
 
 TEST_F(AdminWindows, PasswordDialogNeedsTheOldPassword) {
