@@ -90,9 +90,13 @@ class Entry : public Windows {
 
 TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
   insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "acm");  // one name starts so: taken, the name list stays shut
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_FALSE(f.control("?LocalVendorName").droppedDown());
     f.type("?EnteredVendor", "ac");   // Acme Supply and Acorn Tools: the first is taken
     EXPECT_EQ(f.text("?EnteredVendor"), "7");
     EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_TRUE(f.control("?LocalVendorName").droppedDown()) << "the name list drops down to offer both";
     f.choose("?LocalVendorName", "Acorn Tools");
     EXPECT_EQ(f.text("?EnteredVendor"), "8");
     drv.answer("&No");   // "Inactive Vendor Selected"
@@ -563,8 +567,22 @@ TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
       EXPECT_EQ(l.text("?Distribution1"), "Materials");
       EXPECT_TRUE(l.hidden("?POD:DeliverAfterDate"));
       EXPECT_FALSE(l.hidden("?POD:DeliveryDate"));
-      l.choose("?Type", "Job");
-      EXPECT_EQ(l.text("?POD:Account"), "") << "the other type's fields are emptied";
+      // the keypad chooses a type by its first letter; the other types' fields are emptied
+      const struct { int key; const char* type; const char* shown; } pad[] = {
+          {ui::DecimalPadKey, "Equipment", "?POD:EquipmentID"},
+          {ui::Pad0Key + 3, "Inventory", ""},
+          {ui::Pad0Key + 6, "G/L Account", "?POD:Account"},
+          {ui::Pad0Key + 5, "Job", "?POD:JobID"},
+      };
+      for (const auto& k : pad) {
+        l.key("?Type", k.key);
+        EXPECT_EQ(l.text("?Type"), k.type);
+        for (const char* eq : {"?POD:EquipmentID", "?POD:Account", "?POD:JobID"})
+          EXPECT_EQ(l.hidden(eq), std::string(eq) != k.shown) << k.type << " " << eq;
+        EXPECT_EQ(l.text("?POD:Account"), "") << k.type;
+      }
+      l.key("?Type", ui::Pad0Key + 1);   // no type is chosen by the other keypad keys
+      EXPECT_EQ(l.text("?Type"), "Job");
       l.type("?POD:JobID", "1001");
       EXPECT_EQ(l.text("?Distribution1"), "Job 1001");
       l.type("?POD:CostCode", "010100L");
