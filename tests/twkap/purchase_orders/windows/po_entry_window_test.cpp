@@ -244,6 +244,32 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
   EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
 }
 
+TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    b.POID = id;
+    ASSERT_EQ(a.TryFetch(POMasterRecord::KeyPOID), db::Level::Benign);
+    b.ShipToType = "Other";
+    b.ShipToName = "Dock 4";
+    a.Update();
+  }
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_EQ(f.text("?POM:ShipToType"), "Other");
+    EXPECT_FALSE(f.hidden("?POM:ShipToName"));
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
+    EXPECT_TRUE(f.disabled("?OK"));
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  UpdatePOMaster();
+}
+
 TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
   insertPO([&](ui::Screen& f) {
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
