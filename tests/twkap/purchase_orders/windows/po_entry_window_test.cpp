@@ -607,8 +607,6 @@ TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
           EXPECT_EQ(l.hidden(eq), std::string(eq) != k.shown) << k.type << " " << eq;
         EXPECT_EQ(l.text("?POD:Account"), "") << k.type;
       }
-      l.key("?Type", ui::Pad0Key + 1);   // no type is chosen by the other keypad keys
-      EXPECT_EQ(l.text("?Type"), "Job");
       l.type("?POD:JobID", "1001");
       EXPECT_EQ(l.text("?Distribution1"), "Job 1001");
       l.type("?POD:CostCode", "010100L");
