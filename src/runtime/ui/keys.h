@@ -15,7 +15,8 @@ enum Key : int {
   LeftKey = 0x25, UpKey = 0x26, RightKey = 0x27, DownKey = 0x28,
   InsertKey = 0x2D, DeleteKey = 0x2E,
   F1Key = 0x70, F2Key, F3Key, F4Key, F5Key, F6Key, F7Key, F8Key, F9Key, F10Key, F11Key, F12Key,
-  PlusPadKey = 0x6B, MinusPadKey = 0x6D,
+  Pad0Key = 0x60,  // the numeric keypad's digits, Pad0Key + n for n (with Num Lock on)
+  PlusPadKey = 0x6B, MinusPadKey = 0x6D, DecimalPadKey = 0x6E,
   SemicolonKey = 0xBA, EqualKey = 0xBB, CommaKey = 0xBC, MinusKey = 0xBD, PeriodKey = 0xBE,
   SlashKey = 0xBF, GraveKey = 0xC0, LBracketKey = 0xDB, BackslashKey = 0xDC, RBracketKey = 0xDD,
   QuoteKey = 0xDE,

@@ -83,7 +83,8 @@ int keyCodeOf(int k, Qt::KeyboardModifiers m) {
   int code = 0;
   if (k >= Qt::Key_F1 && k <= Qt::Key_F12) code = F1Key + (k - Qt::Key_F1);
   else if (k >= Qt::Key_A && k <= Qt::Key_Z) code = 'A' + (k - Qt::Key_A);
-  else if (k >= Qt::Key_0 && k <= Qt::Key_9) code = '0' + (k - Qt::Key_0);
+  else if (k >= Qt::Key_0 && k <= Qt::Key_9) code = ((m & Qt::KeypadModifier) ? int(Pad0Key) : int('0')) + (k - Qt::Key_0);
+  else if ((k == Qt::Key_Period || k == Qt::Key_Comma) && (m & Qt::KeypadModifier)) code = DecimalPadKey;
   else switch (k) {
     case Qt::Key_Backspace: code = BSKey; break;
     case Qt::Key_Tab: case Qt::Key_Backtab: code = TabKey; break;
@@ -1180,6 +1181,12 @@ Rect Control::imageSize() const {
   return {0, 0, px.width() * 4 / std::max(1, fm.averageCharWidth()), px.height() * 8 / std::max(1, fm.height())};
 }
 bool Control::droppedDown() const { return w_->property("twkDropped").toBool(); }
+bool Control::dropDown() {
+  auto* cb = qobject_cast<QComboBox*>(w_);
+  if (!cb || !cb->isVisibleTo(cb->window()) || !cb->isEnabled()) return false;
+  cb->showPopup();
+  return true;
+}
 Control& Control::alert(int key) {
   if (!alerted(key)) alerts_.push_back(key);
   return *this;

@@ -95,6 +95,9 @@ class Control {
   Rect imageSize() const;  // the loaded picture's own size in dialog units (w, h), before any fitting
   // drop combos and drop lists: the list is dropped down now (Event::DroppedDown when it opens)
   bool droppedDown() const;
+  // Drops the list down from code, as the Down key would (Event::DroppedDown follows); false when the
+  // control is no drop list or combo, or is hidden or disabled.
+  bool dropDown();
   // events
   Control& alert(int key);
   Control& unalert(int key = 0);  // 0: all

@@ -245,6 +245,55 @@ TEST(Window, MousePositionOfTheLastClick) {
   EXPECT_TRUE(d.failures().empty());
 }
 
+TEST(Window, KeypadDigitsHaveCodesOfTheirOwn) {
+  struct Case { int qt; Qt::KeyboardModifiers mods; int code; };
+  const Case cases[] = {
+      {Qt::Key_5, Qt::NoModifier, '5'},
+      {Qt::Key_5, Qt::KeypadModifier, ui::Pad0Key + 5},
+      {Qt::Key_0, Qt::KeypadModifier, ui::Pad0Key},
+      {Qt::Key_9, Qt::KeypadModifier | Qt::ControlModifier, (ui::Pad0Key + 9) | ui::CtrlKey},
+      {Qt::Key_Period, Qt::NoModifier, ui::PeriodKey},
+      {Qt::Key_Period, Qt::KeypadModifier, ui::DecimalPadKey},
+      {Qt::Key_Comma, Qt::KeypadModifier, ui::DecimalPadKey},
+      {Qt::Key_Plus, Qt::KeypadModifier, ui::PlusPadKey},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::keyCodeOf(c.qt, c.mods), c.code) << c.qt << " " << int(c.mods);
+}
+
+TEST(Window, DropListDropsDownFromCode) {
+  struct Lists : Dialog {
+    std::string shown, hidden, off;
+    std::vector<std::string> events;
+    Lists() {
+      win.dropList("?Shown", "Shown:", ui::use(shown, "@s10")).items({"A", "B"});
+      win.dropList("?Hidden", "Hidden:", ui::use(hidden, "@s10")).items({"A"});
+      win.dropList("?Off", "Off:", ui::use(off, "@s10")).items({"A"});
+    }
+    ui::Level TakeFieldEvent() override {
+      if (event() == ui::Event::DroppedDown) events.push_back("dropped " + field());
+      return Dialog::TakeFieldEvent();
+    }
+  };
+  ui::Driver d;
+  Lists w;
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    s.control("?Hidden").hide();
+    s.control("?Off").disable();
+    // a hidden or disabled list, and a control that is no list, do not drop down
+    for (const char* eq : {"?Hidden", "?Off", "?Name"}) {
+      EXPECT_FALSE(s.control(eq).dropDown()) << eq;
+      EXPECT_FALSE(s.control(eq).droppedDown()) << eq;
+    }
+    EXPECT_TRUE(w.events.empty());
+    EXPECT_TRUE(s.control("?Shown").dropDown());
+    EXPECT_TRUE(s.control("?Shown").droppedDown());
+    EXPECT_EQ(w.events, (std::vector<std::string>{"dropped ?Shown"}));
+    s.close();
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty());
+}
+
 TEST(Window, ComboDropsDownImagesKnowTheirSizeKeysAreFlushed) {
   struct Combo : Dialog {
     std::string cat;

@@ -294,17 +294,22 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       refreshPriority();
       win.displayAll();
     });
-    onAccepted("?Type", [this] {
-      // the fields of the other detail types are emptied
-      win["?Type"].update();
-      if (type_ != "G/L Account") rec_.Account = std::string();
-      if (type_ != "Job") {
-        rec_.JobID = rec_.CostCode = rec_.ChangeOrder = std::string();
-        rec_.ChangeOrderDetailID = 0;
-      }
-      if (type_ != "Equipment") rec_.EquipmentID = rec_.CostCategory = std::string();
-      shape();
-    });
+    onAccepted("?Type", [this] { typeChosen(); });
+    // the numeric keypad types a type's first letter on the list: 5 J, 6 G, 3 I, the decimal point E
+    for (auto [key, letter] : {std::pair<int, char>{ui::Pad0Key + 5, 'J'}, {ui::Pad0Key + 6, 'G'},
+                               {ui::Pad0Key + 3, 'I'}, {ui::DecimalPadKey, 'E'}}) {
+      win["?Type"].alert(key);
+      onKey("?Type", key, [this, letter] {
+        const auto items = win["?Type"].items();
+        for (size_t i = 0; i < items.size(); ++i)
+          if (!items[i].empty() && items[i][0] == letter) {
+            win["?Type"].choose(int(i) + 1);
+            typeChosen();
+            win.displayAll();
+            return;
+          }
+      });
+    }
     onTypedIn(*this, "?POD:ItemID", [this] { itemChosen(); });
     onAccepted("?LookupItem", [this] { lookupItem(); });
     onTypedIn(*this, "?POD:JobID", [this] { jobTaken(); });
@@ -769,6 +774,17 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   SystemsRecord sys_;
   po::DistributionTexts dist_;
   std::string changeOrderText_;
+  // A detail type chosen: the fields of the other detail types are emptied.
+  void typeChosen() {
+    win["?Type"].update();
+    if (type_ != "G/L Account") rec_.Account = std::string();
+    if (type_ != "Job") {
+      rec_.JobID = rec_.CostCode = rec_.ChangeOrder = std::string();
+      rec_.ChangeOrderDetailID = 0;
+    }
+    if (type_ != "Equipment") rec_.EquipmentID = rec_.CostCategory = std::string();
+    shape();
+  }
   std::string type_;
   rt::Decimal qty_, price_, minimum_;
   std::vector<po::PriorityVendor> prioRows_;
@@ -1703,7 +1719,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     vendorAccepted(m.vendorId);
-    if (m.matches > 1) select("?LocalVendorName");
+    if (m.matches > 1) {
+      // several names start so: the name list drops down to offer them
+      select("?LocalVendorName");
+      win["?LocalVendorName"].dropDown();
+    }
   }
   void lookupVendor() {
     if (viewOnly_) return;

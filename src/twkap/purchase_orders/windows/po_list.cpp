@@ -1,5 +1,6 @@
 // "Purchase Orders": the list of purchase orders, the way into purchase-order entry; and the
 // recalculation of committed costs.
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -235,7 +236,30 @@ class POList : public ModuleWindow<ui::WindowManager> {
     if (request != ui::SelectRecord) win["?Select"].hide();
     if (!PreserveWindowLocations) win["?ResetList"].hide();
     tags_.clear();
-    return ModuleWindow::Init();
+    const ui::Level l = ModuleWindow::Init();
+    if (l == ui::Level::Benign && sortable_) {
+      // One column at a time, by the stored text, and marked from the start: the list opens
+      // in PO number order with "PO Number[+]".
+      BrowseSortHeader& s = *sortHeader(*brw_);
+      s.MULTIPLECOLUMNS = false;
+      s.NOCASE = false;
+      s.SetSortState("POM:PONumber");
+    }
+    return l;
+  }
+  ui::Level TakeEvent() override {
+    const bool headerClick = sortable_ && event() == ui::Event::HeaderPressed && field("?Browse:1");
+    const ui::Level l = ModuleWindow::TakeEvent();
+    if (headerClick) thenByIssueDate();
+    return l;
+  }
+  // The rows of one vendor, by id or by name, follow each other by issue date, oldest first, in
+  // both directions of the sort.
+  void thenByIssueDate() {
+    const BrowseSortHeader& s = *sortHeader(*brw_);
+    const std::string column = s.ColumnFieldName(std::abs(s.GetSortColumn()));
+    if ((column == "POM:VENDORID" || column == "APV:VENDORNAME") && !s.appliedOrder.empty())
+      brw_->setOrderText(s.appliedOrder + ",+POM:IssueDate");
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) reload(0);

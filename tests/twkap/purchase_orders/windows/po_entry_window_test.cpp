@@ -90,9 +90,13 @@ class Entry : public Windows {
 
 TEST_F(Entry, TheVendorIsTypedByNameOrChosenFromTheNameList) {
   insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "acm");  // one name starts so: taken, the name list stays shut
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_FALSE(f.control("?LocalVendorName").droppedDown());
     f.type("?EnteredVendor", "ac");   // Acme Supply and Acorn Tools: the first is taken
     EXPECT_EQ(f.text("?EnteredVendor"), "7");
     EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_TRUE(f.control("?LocalVendorName").droppedDown()) << "the name list drops down to offer both";
     f.choose("?LocalVendorName", "Acorn Tools");
     EXPECT_EQ(f.text("?EnteredVendor"), "8");
     drv.answer("&No");   // "Inactive Vendor Selected"
@@ -238,6 +242,32 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
   });
   ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
   EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
+}
+
+TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    b.POID = id;
+    ASSERT_EQ(a.TryFetch(POMasterRecord::KeyPOID), db::Level::Benign);
+    b.ShipToType = "Other";
+    b.ShipToName = "Dock 4";
+    a.Update();
+  }
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?EnteredVendor"), "7");
+    EXPECT_EQ(f.text("?LocalVendorName"), "Acme Supply");
+    EXPECT_EQ(f.text("?POM:ShipToType"), "Other");
+    EXPECT_FALSE(f.hidden("?POM:ShipToName"));
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
+    EXPECT_TRUE(f.disabled("?OK"));
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  UpdatePOMaster();
 }
 
 TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
@@ -563,8 +593,20 @@ TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
       EXPECT_EQ(l.text("?Distribution1"), "Materials");
       EXPECT_TRUE(l.hidden("?POD:DeliverAfterDate"));
       EXPECT_FALSE(l.hidden("?POD:DeliveryDate"));
-      l.choose("?Type", "Job");
-      EXPECT_EQ(l.text("?POD:Account"), "") << "the other type's fields are emptied";
+      // the keypad chooses a type by its first letter; the other types' fields are emptied
+      const struct { int key; const char* type; const char* shown; } pad[] = {
+          {ui::DecimalPadKey, "Equipment", "?POD:EquipmentID"},
+          {ui::Pad0Key + 3, "Inventory", ""},
+          {ui::Pad0Key + 6, "G/L Account", "?POD:Account"},
+          {ui::Pad0Key + 5, "Job", "?POD:JobID"},
+      };
+      for (const auto& k : pad) {
+        l.key("?Type", k.key);
+        EXPECT_EQ(l.text("?Type"), k.type);
+        for (const char* eq : {"?POD:EquipmentID", "?POD:Account", "?POD:JobID"})
+          EXPECT_EQ(l.hidden(eq), std::string(eq) != k.shown) << k.type << " " << eq;
+        EXPECT_EQ(l.text("?POD:Account"), "") << k.type;
+      }
       l.type("?POD:JobID", "1001");
       EXPECT_EQ(l.text("?Distribution1"), "Job 1001");
       l.type("?POD:CostCode", "010100L");

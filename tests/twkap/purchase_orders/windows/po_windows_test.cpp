@@ -158,6 +158,58 @@ TEST_F(Windows, TheSortableListDeletesTheTaggedPOs) {
   EXPECT_EQ(stored().committed["1001/020200M"], dec("30"));
 }
 
+TEST_F(Windows, TheSortableListSortsByOneHeaderAtATime) {
+  APVendorRecord v;
+  v.VendorID = 8;
+  v.VendorName = "Bolt Co";
+  v.Active = 1;
+  put("APVendor", v);
+  // PO 1000: vendor 8, second day; 1001: vendor 7, third day; 1002: vendor 8, first day
+  for (auto [vendor, day] : {std::pair<uint32_t, int32_t>{8, 2}, {7, 3}, {8, 1}}) {
+    POMasterRecord h = header(vendor);
+    h.IssueDate = 80000 + day;
+    std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "1", 10)};
+    h.POAmount = Decimal(lines[0].TotalAmount);
+    ASSERT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
+  }
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    const ui::Browse& b = s.browse("?Browse:1");
+    auto numbers = [&] {
+      std::vector<std::string> n;
+      for (size_t r = 1; r <= s.rows("?Browse:1").size(); ++r) n.push_back(s.cell("?Browse:1", int(r), 4));
+      return n;
+    };
+    auto marks = [&] {
+      std::vector<std::string> m;
+      for (int c : {4, 5, 6, 7, 9}) m.push_back(b.headerText(c));
+      return m;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(marks(), (V{"PO Number[+]", "ID", "Vendor Name", "Issue Date", "Amount"})) << "marked from the start";
+    EXPECT_EQ(numbers(), (V{"1000", "1001", "1002"}));
+    s.select("?Browse:1", 2);   // PO 1001 stays highlighted through the sorts
+    const struct { int column, mods; V marks, numbers; } clicks[] = {
+        {5, 0, {"PO Number", "ID[+]", "Vendor Name", "Issue Date", "Amount"}, {"1001", "1002", "1000"}},
+        {5, 0, {"PO Number", "ID[-]", "Vendor Name", "Issue Date", "Amount"}, {"1002", "1000", "1001"}},
+        // Ctrl adds no second column: the click sorts by that column alone
+        {6, ui::CtrlKey, {"PO Number", "ID", "Vendor Name[+]", "Issue Date", "Amount"}, {"1001", "1002", "1000"}},
+        {7, 0, {"PO Number", "ID", "Vendor Name", "Issue Date[+]", "Amount"}, {"1002", "1000", "1001"}},
+        {7, 0, {"PO Number", "ID", "Vendor Name", "Issue Date[-]", "Amount"}, {"1001", "1000", "1002"}},
+        // Shift takes every mark away and gives back the order by PO number
+        {9, ui::ShiftKey, {"PO Number", "ID", "Vendor Name", "Issue Date", "Amount"}, {"1000", "1001", "1002"}},
+    };
+    for (const auto& c : clicks) {
+      s.header("?Browse:1", c.column, c.mods);
+      EXPECT_EQ(marks(), c.marks) << c.column;
+      EXPECT_EQ(numbers(), c.numbers) << c.column;
+      const int at = b.selected();
+      EXPECT_TRUE(at > 0 && s.cell("?Browse:1", at, 4) == "1001") << c.column << ": the highlighted PO";
+    }
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+}
+
 TEST_F(Windows, SearchFindsByNumberOrVendorName) {
   newPO({jobLine("1001", "010100L", "1", 10)});
   const uint32_t second = newPO({jobLine("1001", "010100L", "1", 10)});
