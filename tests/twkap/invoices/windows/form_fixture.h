@@ -1,0 +1,47 @@
+// The invoice company of fixture.h with its windows driven on Qt's offscreen platform: the driver,
+// the check that every window a test expected did open, and an invoice of batch 1 opened in a form.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "../fixture.h"
+#include "twkap/invoices/batch_rules.h"
+#include "ui/driver.h"
+
+namespace invoices_test {
+
+inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class FormCompany : public Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = dir().string();
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    Company::TearDown();
+  }
+  bool showed(const std::string& title) const {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+  // Batch 1 and one of its invoices (none for 0) made current, then `form` run for request `req`.
+  void openOn(uint32_t invoiceId, int req, void (*form)()) {
+    invoices::loadBatch(1, APB);
+    APIB.clear();
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.InvoiceID == invoiceId) APIB = i;
+    ui::GlobalRequest = req;
+    form();
+  }
+  ui::Driver drv;
+};
+
+}  // namespace invoices_test
