@@ -32,6 +32,18 @@ class FormCompany : public Company {
       if (s.find("|" + title + "|") != std::string::npos) return true;
     return false;
   }
+  // A serialized stock item kept in bin A1 of location MAIN.
+  static void stockedPump() {
+    INMasterRecord m;
+    m.ItemID = "PUMP";
+    m.Description = "Sump pump";
+    m.Serialized = 1;
+    m.StockUnit = "EA";
+    m.DefaultLocation = "MAIN";
+    m.DefaultBin = "A1";
+    m.Cost = rt::Decimal(250);
+    put("INMaster", m);
+  }
   // Batch 1 and one of its invoices (none for 0) made current, then `form` run for request `req`.
   void openOn(uint32_t invoiceId, int req, void (*form)()) {
     invoices::loadBatch(1, APB);

@@ -39,15 +39,7 @@ class LineWindows : public FormCompany {
     JCCostRecord c = costLine("100", "10", "M", "Concrete");
     c.CurrentBudget = rt::Decimal(100);
     put("JCCost", c);
-    INMasterRecord m;
-    m.ItemID = "PUMP";
-    m.Description = "Sump pump";
-    m.Serialized = 1;
-    m.StockUnit = "EA";
-    m.DefaultLocation = "MAIN";
-    m.DefaultBin = "A1";
-    m.Cost = rt::Decimal(250);
-    put("INMaster", m);
+    stockedPump();
   }
   void TearDown() override {
     CostCodeLen = JobIDLen = 10;
