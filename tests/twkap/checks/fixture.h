@@ -106,6 +106,15 @@ class CheckCompany : public PayCompany {
     for (const auto& p : ledgerProblems()) ADD_FAILURE() << "before the run: " << p;
   }
   static std::vector<APInvPmtRecord> payments() { return all<APInvPmtRecord>("APInvPmt"); }
+  // The numbers of the stored payments, each of which must be posted.
+  static std::set<std::string> postedCheckNumbers() {
+    std::set<std::string> numbers;
+    for (const auto& p : payments()) {
+      EXPECT_EQ(p.Posted, 1) << p.CheckNo.str();
+      numbers.insert(p.CheckNo.str());
+    }
+    return numbers;
+  }
 };
 
 inline long long money(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
