@@ -44,6 +44,23 @@ class FormCompany : public Company {
     m.Cost = rt::Decimal(250);
     put("INMaster", m);
   }
+  // A checking account whose next check is `nextCheck`; with its bank when it prints checks.
+  static void checkingAccount(const char* number, const char* description, long nextCheck, bool withBank = true) {
+    GLMasterRecord g;
+    g.Account = number;
+    g.Description = description;
+    g.NextCheckNumber = rt::Decimal(nextCheck);
+    put("GLMaster", g);
+    if (!withBank) return;
+    GLBankRecord bank;
+    bank.Account = number;
+    put("GLBank", bank);
+  }
+  // The user ADM may print instant checks.
+  static void instantChecksAllowed() {
+    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                           [](UserFileRecord& u) { u.InstantChecks = 1; });
+  }
   // Batch 1 and one of its invoices (none for 0) made current, then `form` run for request `req`.
   void openOn(uint32_t invoiceId, int req, void (*form)()) {
     invoices::loadBatch(1, APB);

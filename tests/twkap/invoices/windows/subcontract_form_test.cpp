@@ -64,10 +64,6 @@ class SubcontractForm : public FormCompany {
     return s;
   }
   void openOn(uint32_t invoiceId, int req) { FormCompany::openOn(invoiceId, req, UpdateAPSubInvoice); }
-  static void instantChecksAllowed() {
-    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
-                           [](UserFileRecord& u) { u.InstantChecks = 1; });
-  }
   static void changeVendor7(const std::function<void(APVendorRecord&)>& edit) {
     change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, edit);
   }
@@ -286,11 +282,7 @@ TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
 }
 
 TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
-  GLMasterRecord g;
-  g.Account = "1000";
-  g.Description = "Operating";
-  g.NextCheckNumber = 1001;
-  put("GLMaster", g);
+  checkingAccount("1000", "Operating", 1001, false);
   instantChecksAllowed();
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
@@ -458,14 +450,7 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
 // The instant check: the invoice is stored before the check prints, the check pays the net, and the
 // posting log and the account's next check number follow.
 TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
-  GLMasterRecord g;
-  g.Account = "1000";
-  g.Description = "Operating";
-  g.NextCheckNumber = 1001;
-  put("GLMaster", g);
-  GLBankRecord bank;
-  bank.Account = "1000";
-  put("GLBank", bank);
+  checkingAccount("1000", "Operating", 1001);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
   changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });

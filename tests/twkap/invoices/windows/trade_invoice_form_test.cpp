@@ -384,10 +384,7 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
 }
 
 TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
-  GLMasterRecord g;
-  g.Account = "1010";
-  g.NextCheckNumber = 300;
-  put("GLMaster", g);
+  checkingAccount("1010", "", 300, false);
   APInvPmtRecord posted;
   posted.RecordID = 1;
   posted.CheckNo = "299";
@@ -408,16 +405,7 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
     f.press("?OK");
   });
   openOn(5, ui::ChangeRecord);
-  UserFileRecord u;
-  u.UserID = "ADM";
-  u.InstantChecks = 1;
-  db::Buffer<UserFileRecord> ub("UserFile");
-  db::Access<UserFileRecord> ua(ub);
-  ua.Open();
-  ub.UserID = "ADM";
-  ASSERT_EQ(ua.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
-  ub.InstantChecks = 1;
-  ASSERT_EQ(ua.TryUpdate(), db::Level::Benign);
+  instantChecksAllowed();
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?PRINTCHECK"));
     drv.answer(2);   // "Print Check?": No
@@ -435,20 +423,12 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
 // the stored invoice's check, the count rises by one, and the waiver of the check is made once.
 TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
-  GLMasterRecord g;
-  g.Account = "1010";
-  g.Description = "Operating";
-  g.NextCheckNumber = 300;
-  put("GLMaster", g);
-  GLBankRecord bank;
-  bank.Account = "1010";
-  put("GLBank", bank);
+  checkingAccount("1010", "Operating", 300);
   SystemsRecord sys;
   sys.RecordID = 1;
   sys.CheckFormat = "9020";
   put("Systems", sys);
-  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
-                         [](UserFileRecord& u) { u.InstantChecks = 1; });
+  instantChecksAllowed();
   change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
     v.CoPayeeRequired = 1;
     v.PrintLienWaiver = 1;
