@@ -17,9 +17,9 @@ namespace {
 class Options : public CheckWindows {
  protected:
   void SetUp() override {
+    CheckWindows::SetUp();
     ui::setCurrentPrinter("");
     AdvisePosting = 0;
-    CheckWindows::SetUp();
   }
   void TearDown() override {
     ui::setCurrentPrinter("");
