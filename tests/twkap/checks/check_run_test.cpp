@@ -591,9 +591,7 @@ TEST_F(Checks, TwoWorkstationsRunningChecksNeverShareANumberOrAPayment) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       db::Database own;
-      if (own.Open(file) != db::Level::Benign) ::_exit(10);
-      db::Database::setCurrent(&own);
-      rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
+      connectChild(own, file);
       UserID = w ? "BOB" : "ANN";
       for (int tries = 0; tries < 1000; ++tries) {
         Recorder quiet;
@@ -658,9 +656,7 @@ TEST_F(Checks, ARunKilledWhilePrintingLeavesNoPaymentPrinted) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     db::Database own;
-    if (own.Open(file) != db::Level::Benign) ::_exit(10);
-    db::Database::setCurrent(&own);
-    rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
+    connectChild(own, file);
     Recorder quiet;
     PostingProtocol lock(PostOperation::CheckRun, quiet);
     if (!lock.begin()) ::_exit(11);

@@ -4,6 +4,9 @@
 
 #include <map>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "../payments/fixture.h"
 #include "twkap/checks/check_build.h"
@@ -105,7 +108,23 @@ class CheckCompany : public PayCompany {
     put("GLTrans", debit);
     for (const auto& p : ledgerProblems()) ADD_FAILURE() << "before the run: " << p;
   }
+  // In a forked process: its own connection to the company file made current, prompts answered by
+  // their default button; the process ends with status 10 when the file does not open.
+  static void connectChild(db::Database& own, const std::string& file) {
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
+  }
   static std::vector<APInvPmtRecord> payments() { return all<APInvPmtRecord>("APInvPmt"); }
+  // The numbers of the stored payments, each of which must be posted.
+  static std::set<std::string> postedCheckNumbers() {
+    std::set<std::string> numbers;
+    for (const auto& p : payments()) {
+      EXPECT_EQ(p.Posted, 1) << p.CheckNo.str();
+      numbers.insert(p.CheckNo.str());
+    }
+    return numbers;
+  }
 };
 
 inline long long money(const rt::Decimal& d) { return (long long)d.scaledTo(2); }

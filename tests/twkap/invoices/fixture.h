@@ -25,6 +25,8 @@ namespace invoices_test {
 
 using namespace twkap;
 
+inline rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
+
 // What a rule asked, and the answers it gets (the default button when none is left).
 struct Script : invoices::Prompts {
   std::deque<int> answers;
@@ -175,6 +177,67 @@ class Company : public ::testing::Test {
     put("NetUser", n);
   }
   static int32_t d(long m, long day, long y) { return rt::date(m, day, y); }
+
+  // Job ids of three characters and cost codes of two, as the job-cost tests' companies use.
+  static void shortJobIds() {
+    CostCodeLen = 2;
+    JobIDLen = 3;
+  }
+  // An active job.
+  static void job(const char* id, const char* name) {
+    JCHeaderRecord j;
+    j.JobID = id;
+    j.JobName = name;
+    j.Active = 1;
+    put("JCHeader", j);
+  }
+  // A budget line of a job, keyed as the cost file keys it (job and code each padded to ten).
+  static JCCostRecord costLine(const std::string& jobId, const std::string& code, const std::string& type,
+                               const char* description) {
+    JCCostRecord c;
+    c.RecordID = pad(jobId) + pad(code) + type;
+    c.JobID = jobId;
+    c.EntryMask = code + type;
+    c.CostType = type;
+    c.Description = description;
+    return c;
+  }
+  // A change order of a job, stored; and its line on a cost code, returned for the caller to
+  // give its figures and store.
+  static JCCODRecord changeOrder(uint32_t coid, const char* jobId, const char* number, uint32_t codId,
+                                 const char* costCode, const char* description = "") {
+    JCCOHRecord h;
+    h.COID = coid;
+    h.JobID = jobId;
+    h.ChangeOrder = number;
+    h.Description = description;
+    put("JCCOH", h);
+    JCCODRecord cod;
+    cod.CODID = codId;
+    cod.COID = coid;
+    cod.JobID = jobId;
+    cod.CostCode = costCode;
+    return cod;
+  }
+  // An active vendor paid net 30 days.
+  static APVendorRecord activeVendor(uint32_t id, const char* name) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = name;
+    v.Active = 1;
+    v.DueType = "N";
+    v.DueDays = 30;
+    return v;
+  }
+  static void account(const char* number, const std::string& description) {
+    GLMasterRecord g;
+    g.Account = number;
+    g.Description = description;
+    put("GLMaster", g);
+  }
+
+ private:
+  static std::string pad(const std::string& s) { return s + std::string(s.size() < 10 ? 10 - s.size() : 0, ' '); }
 
  protected:
   Script script;

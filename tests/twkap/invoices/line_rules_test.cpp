@@ -11,31 +11,22 @@ using rt::Decimal;
 
 namespace {
 
-Decimal dec(const char* s) { return *Decimal::parse(s); }
-
 // A company with a job, its budget, a change order, equipment, an item and control accounts.
 class Lines : public Company {
  protected:
   void SetUp() override {
     Company::SetUp();
+    job("100", "Library extension");
     JCHeaderRecord j;
-    j.JobID = "100";
-    j.JobName = "Library extension";
-    j.Active = 1;
-    put("JCHeader", j);
     j.JobID = "200";
+    j.JobName = "Library extension";
     j.Closed = 1;
     j.Active = 0;
     put("JCHeader", j);
     j.JobID = "300";
     j.Closed = 0;
     put("JCHeader", j);
-    JCCostRecord c;
-    c.RecordID = "100       10        S";
-    c.JobID = "100";
-    c.EntryMask = "10S";
-    c.Description = "Concrete";
-    c.CostType = "S";
+    JCCostRecord c = costLine("100", "10", "S", "Concrete");
     c.CurrentBudget = dec("1000.00");
     c.CostToDate = dec("900.00");
     c.VendorNo = 7;
@@ -53,16 +44,7 @@ class Lines : public Company {
     c.Description = "Old code";
     c.Inactive = 1;
     put("JCCost", c);
-    JCCOHRecord h;
-    h.COID = 1;
-    h.JobID = "100";
-    h.ChangeOrder = "CO1";
-    put("JCCOH", h);
-    JCCODRecord cod;
-    cod.CODID = 11;
-    cod.COID = 1;
-    cod.JobID = "100";
-    cod.CostCode = "10S";
+    JCCODRecord cod = changeOrder(1, "100", "CO1", 11, "10S");
     cod.Budget = dec("500.00");
     cod.CostToDate = dec("450.00");
     put("JCCOD", cod);
@@ -78,10 +60,7 @@ class Lines : public Company {
     s.CurrentEarningsAccount = "3900";
     s.WarnUnsignedContracts = 1;
     put("Systems", s);
-    GLMasterRecord g;
-    g.Account = "6100";
-    g.Description = "Repairs";
-    put("GLMaster", g);
+    account("6100", "Repairs");
     EQHeaderRecord e;
     e.EquipmentID = "EX1";
     e.Description = "Excavator";

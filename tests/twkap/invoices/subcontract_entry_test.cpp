@@ -11,14 +11,11 @@ namespace inv = twkap::invoices;
 
 namespace {
 
-rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
-
 class Subcontract : public Company {
  protected:
   void SetUp() override {
     Company::SetUp();
-    CostCodeLen = 2;
-    JobIDLen = 3;
+    shortJobIds();
     SystemsRecord sys;
     sys.RecordID = 1;
     sys.APAccount = "2000";
@@ -29,12 +26,7 @@ class Subcontract : public Company {
     sys.DiscountsTakenAccount = "4900";
     sys.NextJournalNo = 100;
     put("Systems", sys);
-    for (const char* a : {"1000", "2000", "2050", "2100", "4900", "5000", "5100", "6000"}) {
-      GLMasterRecord g;
-      g.Account = a;
-      g.Description = std::string("Account ") + a;
-      put("GLMaster", g);
-    }
+    for (const char* a : {"1000", "2000", "2050", "2100", "4900", "5000", "5100", "6000"}) account(a, std::string("Account ") + a);
     GLFiscalRecord p;
     p.FiscalPeriod = 1;
     p.Label = "ALL";
@@ -42,17 +34,8 @@ class Subcontract : public Company {
     p.StartDate = d(1, 1, 2000);
     p.EndDate = d(12, 31, 2099);
     put("GLFiscal", p);
-    JCHeaderRecord j;
-    j.JobID = "100";
-    j.JobName = "Library";
-    j.Active = 1;
-    put("JCHeader", j);
-    JCCostRecord c;
-    c.RecordID = "100       10        S";
-    c.JobID = "100";
-    c.EntryMask = "10S";
-    c.CostType = "S";
-    c.Description = "Masonry";
+    job("100", "Library");
+    JCCostRecord c = costLine("100", "10", "S", "Masonry");
     c.OriginalContract = dec("90000");
     c.CurrentBudget = dec("100000");
     c.OriginalBudget = dec("85000");
@@ -64,29 +47,14 @@ class Subcontract : public Company {
     c.RetentionRate = dec("10");
     c.VendorNo = 7;
     put("JCCost", c);
-    JCCOHRecord h;
-    h.COID = 1;
-    h.JobID = "100";
-    h.ChangeOrder = "CO1";
-    h.Description = "Extra wall";
-    put("JCCOH", h);
-    JCCODRecord cod;
-    cod.CODID = 11;
-    cod.COID = 1;
-    cod.JobID = "100";
-    cod.CostCode = "10S";
+    JCCODRecord cod = changeOrder(1, "100", "CO1", 11, "10S", "Extra wall");
     cod.Budget = dec("10000");
     cod.CostToDate = dec("2000");
     cod.Units = dec("100");
     cod.UnitsToDate = dec("20");
     put("JCCOD", cod);
-    APVendorRecord v;
-    v.VendorID = 7;
-    v.VendorName = "Stone Masons";
-    v.Active = 1;
+    APVendorRecord v = activeVendor(7, "Stone Masons");
     v.RetentionRate = dec("5");
-    v.DueType = "N";
-    v.DueDays = 30;
     put("APVendor", v);
     put("APBatch", batch(1, "Weekly", 1));
     put("APBatch", batch(2, "Other", 2));

@@ -1,44 +1,30 @@
 // The "Check Printing" window around the run: the printer set-up of its paper dialogs, the
 // checking account's balance and the overdraft warning, the fiscal-period list, the training video
 // and the posting advice to the company's other users.
-#include <cstdlib>
 #include <filesystem>
 
-#include "../fixture.h"
 #include "rt/ini.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "ui/browse.h"
-#include "ui/driver.h"
 #include "ui/services.h"
+#include "window_fixture.h"
 
 namespace checks_test {
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-class Options : public CheckCompany {
+class Options : public CheckWindows {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    CheckCompany::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    IniPath = std::filesystem::current_path().string();
+    CheckWindows::SetUp();
     ui::setCurrentPrinter("");
     AdvisePosting = 0;
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
-      s.CheckFormat = "9020";
-      s.DefaultCheckingAccount = "1000";
-      s.AttachmentFolder = path() + ".attachments";
-    });
   }
   void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
     ui::setCurrentPrinter("");
     AdvisePosting = 0;
-    CheckCompany::TearDown();
+    CheckWindows::TearDown();
   }
   void balanceRight(const char* user, uint8_t right) {
     update<UserFileRecord>("UserFile", [user](UserFileRecord& u) { return u.UserID.str() == user; },
@@ -64,7 +50,6 @@ class Options : public CheckCompany {
   static std::string postingAlert() {
     return rt::getIni((std::filesystem::path(ControlPath.str()) / "NetNotify.ini").string(), CompanyID.str(), "Posting Alert", "");
   }
-  ui::Driver drv;
 };
 
 TEST_F(Options, PrintSetupChoosesThePrinterOfThePaperDialogs) {
@@ -269,32 +254,19 @@ TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
   openingBalances();
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(2);   // "Did all checks print properly?" No
-    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
-      r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
-      r.doubleClick("?LIST1", 2);    // check 1002 to the reprint list
-      EXPECT_EQ(r.rows("?LIST1").size(), 2u);
-      ASSERT_EQ(r.rows("?LIST2").size(), 1u);
-      r.doubleClick("?LIST2", 1);    // and back
-      EXPECT_EQ(r.rows("?LIST2").size(), 0u);
-      r.doubleClick("?LIST1", 2);
-      r.type("?NEXTBLANKCHECK:2", "1020");
-      r.press("?REPRINT");
-    });
-    drv.answer(1);   // the second time: Yes
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);   // posted
-    s.press("?OKBUTTON");
+  printWithReprint([](ui::Screen& r) {
+    r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
+    r.doubleClick("?LIST1", 2);    // check 1002 to the reprint list
+    EXPECT_EQ(r.rows("?LIST1").size(), 2u);
+    ASSERT_EQ(r.rows("?LIST2").size(), 1u);
+    r.doubleClick("?LIST2", 1);    // and back
+    EXPECT_EQ(r.rows("?LIST2").size(), 0u);
+    r.doubleClick("?LIST1", 2);
+    r.type("?NEXTBLANKCHECK:2", "1020");
+    r.press("?REPRINT");
   });
   CheckOptions();
-  std::set<std::string> numbers;
-  for (const auto& p : payments()) {
-    EXPECT_EQ(p.Posted, 1);
-    numbers.insert(p.CheckNo.str());
-  }
-  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1003", "1020"}));
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1003", "1020"}));
 }
 
 }  // namespace

@@ -5,19 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../fixture.h"
 #include "pdf/document.h"
 #include "test_layout.h"
 #include "rt/ini.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/windows/exports.h"
-#include "ui/driver.h"
+#include "window_fixture.h"
 
 namespace checks_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 std::string pdfText(const std::string& file) {
   std::string cmd = "pdftotext -layout '" + file + "' - 2>/dev/null";
@@ -32,25 +29,8 @@ std::string pdfText(const std::string& file) {
 }
 int pagesOf(const std::string& file) { return pdf::Document::open(file).pageCount(); }
 
-class Printing : public CheckCompany {
+class Printing : public CheckWindows {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    CheckCompany::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    IniPath = std::filesystem::current_path().string();
-    const std::string attachments = path() + ".attachments";
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
-      s.CheckFormat = "9020";
-      s.DefaultCheckingAccount = "1000";
-      s.AttachmentFolder = attachments;
-    });
-  }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    CheckCompany::TearDown();
-  }
   static DispatchDialogs blankVouchers() {
     DispatchDialogs d;
     d.voucherPaper = [](CheckRunState& run) {
@@ -61,7 +41,6 @@ class Printing : public CheckCompany {
     };
     return d;
   }
-  ui::Driver drv;
 };
 
 TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
@@ -254,12 +233,7 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
-  std::set<std::string> numbers;
-  for (const auto& p : payments()) {
-    EXPECT_EQ(p.Posted, 1);
-    numbers.insert(p.CheckNo.str());
-  }
-  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1002"}));
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1002"}));
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
   // Each check's PDF is stored with its ledger entry.
   int stored = 0;
@@ -395,12 +369,7 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
-  std::set<std::string> numbers;
-  for (const auto& p : payments()) {
-    EXPECT_EQ(p.Posted, 1);
-    numbers.insert(p.CheckNo.str());
-  }
-  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "EFT5001"}));
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001"}));
   const auto accounts = all<GLMasterRecord>("GLMaster");
   for (const auto& g : accounts)
     if (g.Account.str() == "1000") {
@@ -433,30 +402,17 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
   openingBalances();
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(2);   // "Did all checks print properly?" No
-    drv.onOpen("Reprint Checks", [&](ui::Screen& r) {
-      EXPECT_EQ(r.rows("?LIST1").size(), 3u);
-      drv.answer(1);
-      r.press("?REPRINT");   // no numbers yet
-      EXPECT_EQ(r.title(), "Reprint Checks");
-      r.type("?LASTGOODCHECK", "1001");
-      r.type("?NEXTBLANKCHECK", "1010");
-      r.press("?REPRINT");
-    });
-    drv.answer(1);   // the second time: Yes
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);   // posted
-    s.press("?OKBUTTON");
+  printWithReprint([&](ui::Screen& r) {
+    EXPECT_EQ(r.rows("?LIST1").size(), 3u);
+    drv.answer(1);
+    r.press("?REPRINT");   // no numbers yet
+    EXPECT_EQ(r.title(), "Reprint Checks");
+    r.type("?LASTGOODCHECK", "1001");
+    r.type("?NEXTBLANKCHECK", "1010");
+    r.press("?REPRINT");
   });
   CheckOptions();
-  std::set<std::string> numbers;
-  for (const auto& p : payments()) {
-    EXPECT_EQ(p.Posted, 1);
-    numbers.insert(p.CheckNo.str());
-  }
-  EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1010", "1011"}));
   EXPECT_EQ(nextCheckNumber(), 1012);
   // The check that printed properly the first time is stored too, with its own page.
   std::set<std::string> stored;

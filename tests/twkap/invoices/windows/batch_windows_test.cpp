@@ -1,8 +1,7 @@
 // The batch list, the batch form, the pick list, the type chooser and the date change, driven as
 // a user drives them.
-#include <cstdlib>
 
-#include "fixture.h"
+#include "form_fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "ui/browse.h"
@@ -13,15 +12,10 @@ namespace inv = twkap::invoices;
 
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-class Windows : public Company {
+class Windows : public FormCompany {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
+    FormCompany::SetUp();
     APVendorRecord v;
     v.VendorID = 1;
     v.VendorName = "Acme Supply";
@@ -41,17 +35,6 @@ class Windows : public Company {
     }
     put("APInvB", invoice(9, 3));
   }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
-    Company::TearDown();
-  }
-  bool showed(const std::string& title) const {
-    for (const auto& s : drv.shown())
-      if (s.find("|" + title + "|") != std::string::npos) return true;
-    return false;
-  }
-  ui::Driver drv;
 };
 
 TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {

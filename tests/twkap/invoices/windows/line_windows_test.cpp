@@ -4,7 +4,7 @@
 
 #include "command.h"
 #include "rt/ini.h"
-#include "fixture.h"
+#include "form_fixture.h"
 #include "report_to_pdf.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
@@ -17,23 +17,16 @@ using namespace invoices_test;
 
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
 struct Quiet : twkap::invoices::Prompts {
   int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
   void tell(const std::string&, const std::string&) override {}
 };
 
-class LineWindows : public Company {
+class LineWindows : public FormCompany {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    IniPath = dir().string();
-    CostCodeLen = 2;
-    JobIDLen = 3;
+    FormCompany::SetUp();
+    shortJobIds();
     APB.clear();
     APB.WarnOverBudget = 1;
     APIB.clear();
@@ -41,44 +34,17 @@ class LineWindows : public Company {
     APIB.VendorID = 1;
     APDB.clear();
     APDB.InvoiceID = 5;
-    GLMasterRecord g;
-    g.Account = "6100";
-    g.Description = "Repairs";
-    put("GLMaster", g);
-    JCHeaderRecord j;
-    j.JobID = "100";
-    j.JobName = "Library";
-    j.Active = 1;
-    put("JCHeader", j);
-    JCCostRecord c;
-    c.RecordID = "100       10        M";
-    c.JobID = "100";
-    c.EntryMask = "10M";
-    c.Description = "Concrete";
+    account("6100", "Repairs");
+    job("100", "Library");
+    JCCostRecord c = costLine("100", "10", "M", "Concrete");
     c.CurrentBudget = rt::Decimal(100);
     put("JCCost", c);
-    INMasterRecord m;
-    m.ItemID = "PUMP";
-    m.Description = "Sump pump";
-    m.Serialized = 1;
-    m.StockUnit = "EA";
-    m.DefaultLocation = "MAIN";
-    m.DefaultBin = "A1";
-    m.Cost = rt::Decimal(250);
-    put("INMaster", m);
+    stockedPump();
   }
   void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     CostCodeLen = JobIDLen = 10;
-    Company::TearDown();
+    FormCompany::TearDown();
   }
-  bool showed(const std::string& title) const {
-    for (const auto& s : drv.shown())
-      if (s.find("|" + title + "|") != std::string::npos) return true;
-    return false;
-  }
-  ui::Driver drv;
 };
 
 TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {

@@ -5,7 +5,7 @@
 
 #include "../../checks/windows/test_layout.h"
 #include "command.h"
-#include "fixture.h"
+#include "form_fixture.h"
 #include "report_to_pdf.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -18,52 +18,27 @@ using namespace invoices_test;
 
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
-
-class SubcontractForm : public Company {
+class SubcontractForm : public FormCompany {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    IniPath = dir().string();
+    FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
-    CostCodeLen = 2;
-    JobIDLen = 3;
+    shortJobIds();
     SystemsRecord sys;
     sys.RecordID = 1;
     sys.SubcontractsPayableAccount = "2050";
     sys.UseChangeOrders = 1;
     put("Systems", sys);
-    JCHeaderRecord j;
-    j.JobID = "100";
-    j.JobName = "Library";
-    j.Active = 1;
-    put("JCHeader", j);
-    JCCostRecord c;
-    c.RecordID = "100       10        S";
-    c.JobID = "100";
-    c.EntryMask = "10S";
-    c.CostType = "S";
-    c.Description = "Masonry";
+    job("100", "Library");
+    JCCostRecord c = costLine("100", "10", "S", "Masonry");
     c.OriginalContract = dec("900");
     c.CurrentBudget = dec("1000");
     c.CostToDate = dec("400");
     c.RetentionRate = dec("10");
     c.VendorNo = 7;
     put("JCCost", c);
-    for (uint32_t id : {7u, 8u}) {
-      APVendorRecord v;
-      v.VendorID = id;
-      v.VendorName = id == 7 ? "Stone Masons" : "Brick Layers";
-      v.Active = 1;
-      v.DueType = "N";
-      v.DueDays = 30;
-      put("APVendor", v);
-    }
+    put("APVendor", activeVendor(7, "Stone Masons"));
+    put("APVendor", activeVendor(8, "Brick Layers"));
     put("APBatch", batch(1, "Weekly", 1));
     APInvBRecord i = invoice(5, 1, d(3, 2, 2026), 7);
     i.Type = "S";
@@ -74,16 +49,6 @@ class SubcontractForm : public Company {
     i.NonDiscountable = dec("20");
     i.BackChargeAccountType = "None";
     put("APInvB", i);
-  }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
-    Company::TearDown();
-  }
-  bool showed(const std::string& title) const {
-    for (const auto& s : drv.shown())
-      if (s.find("|" + title + "|") != std::string::npos) return true;
-    return false;
   }
   // Every stored invoice, line, payment and the budget line, as text.
   std::vector<std::string> stored() {
@@ -98,18 +63,7 @@ class SubcontractForm : public Company {
     for (const auto& n : all<NotesRecord>("Notes")) s.push_back("note " + n.Heading.str());
     return s;
   }
-  void openOn(uint32_t invoiceId, int req) {
-    invoices::loadBatch(1, APB);
-    APIB.clear();
-    for (const auto& i : all<APInvBRecord>("APInvB"))
-      if (i.InvoiceID == invoiceId) APIB = i;
-    ui::GlobalRequest = req;
-    UpdateAPSubInvoice();
-  }
-  static void instantChecksAllowed() {
-    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
-                           [](UserFileRecord& u) { u.InstantChecks = 1; });
-  }
+  void openOn(uint32_t invoiceId, int req) { FormCompany::openOn(invoiceId, req, UpdateAPSubInvoice); }
   static void changeVendor7(const std::function<void(APVendorRecord&)>& edit) {
     change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, edit);
   }
@@ -118,7 +72,6 @@ class SubcontractForm : public Company {
       if (p.name == name) return p.run();
     ADD_FAILURE() << name << " is not on the host's menus";
   }
-  ui::Driver drv;
 };
 
 TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
@@ -289,17 +242,7 @@ TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
 }
 
 TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
-  JCCOHRecord h;
-  h.COID = 1;
-  h.JobID = "100";
-  h.ChangeOrder = "CO1";
-  h.Description = "Extra wall";
-  put("JCCOH", h);
-  JCCODRecord cod;
-  cod.CODID = 11;
-  cod.COID = 1;
-  cod.JobID = "100";
-  cod.CostCode = "10S";
+  JCCODRecord cod = changeOrder(1, "100", "CO1", 11, "10S", "Extra wall");
   cod.Budget = dec("500");
   cod.CostToDate = dec("100");
   put("JCCOD", cod);
@@ -339,11 +282,7 @@ TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
 }
 
 TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
-  GLMasterRecord g;
-  g.Account = "1000";
-  g.Description = "Operating";
-  g.NextCheckNumber = 1001;
-  put("GLMaster", g);
+  checkingAccount("1000", "Operating", 1001, false);
   instantChecksAllowed();
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
@@ -511,14 +450,7 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
 // The instant check: the invoice is stored before the check prints, the check pays the net, and the
 // posting log and the account's next check number follow.
 TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
-  GLMasterRecord g;
-  g.Account = "1000";
-  g.Description = "Operating";
-  g.NextCheckNumber = 1001;
-  put("GLMaster", g);
-  GLBankRecord bank;
-  bank.Account = "1000";
-  put("GLBank", bank);
+  checkingAccount("1000", "Operating", 1001);
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
   changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });

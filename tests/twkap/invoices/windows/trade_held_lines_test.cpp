@@ -1,8 +1,7 @@
 // Lines added to a trade invoice through the line form stay in the invoice form until OK: Cancel
 // leaves no line, no reconciliation and no serial number behind, and OK stores each line once.
-#include <cstdlib>
 
-#include "fixture.h"
+#include "form_fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
@@ -13,41 +12,17 @@ using namespace invoices_test;
 
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-class HeldLines : public Company {
+class HeldLines : public FormCompany {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    IniPath = dir().string();
+    FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
     LineFlags() = LineFormFlags();
-    APVendorRecord v;
-    v.VendorID = 7;
-    v.VendorName = "Acme Supply";
-    v.Active = 1;
-    v.DueType = "N";
-    v.DueDays = 30;
+    APVendorRecord v = activeVendor(7, "Acme Supply");
     v.APAccount = "2000";
     put("APVendor", v);
     put("APBatch", batch(1, "Weekly", 1));
-    INMasterRecord m;
-    m.ItemID = "PUMP";
-    m.Description = "Sump pump";
-    m.Serialized = 1;
-    m.StockUnit = "EA";
-    m.DefaultLocation = "MAIN";
-    m.DefaultBin = "A1";
-    m.Cost = rt::Decimal(250);
-    put("INMaster", m);
-  }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
-    Company::TearDown();
+    stockedPump();
   }
   // A new invoice with one serialized stock line added through the line form, then OK or Cancel.
   void enterInvoice(const char* button) {
@@ -86,7 +61,6 @@ class HeldLines : public Company {
     put("PODetail", d);
     InvoiceMOD().ReconcilePO = 1;
   }
-  ui::Driver drv;
 };
 
 TEST_F(HeldLines, CancelLeavesNoLineReconciliationOrSerialNumber) {

@@ -6,7 +6,7 @@
 
 #include "../../checks/windows/test_layout.h"
 #include "command.h"
-#include "fixture.h"
+#include "form_fixture.h"
 #include "report_to_pdf.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/invoice_module.h"
@@ -20,25 +20,12 @@ using namespace invoices_test;
 
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
-
-class TradeForm : public Company {
+class TradeForm : public FormCompany {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    Company::SetUp();
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    IniPath = dir().string();
+    FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
-    APVendorRecord v;
-    v.VendorID = 7;
-    v.VendorName = "Acme Supply";
-    v.Active = 1;
-    v.DueType = "N";
-    v.DueDays = 30;
+    APVendorRecord v = activeVendor(7, "Acme Supply");
     v.DueTerms = "Net 30";
     v.APAccount = "2000";
     put("APVendor", v);
@@ -55,16 +42,6 @@ class TradeForm : public Company {
       put("APDetB", l);
     }
   }
-  void TearDown() override {
-    for (auto& f : drv.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
-    Company::TearDown();
-  }
-  bool showed(const std::string& title) const {
-    for (const auto& s : drv.shown())
-      if (s.find("|" + title + "|") != std::string::npos) return true;
-    return false;
-  }
   struct Stored {
     std::vector<std::string> rows;
     bool operator==(const Stored&) const = default;
@@ -79,15 +56,7 @@ class TradeForm : public Company {
       s.rows.push_back(std::to_string(l.DetailID) + " " + l.TaxAmount.value().toString() + " " + l.TotalAmount.value().toString());
     return s;
   }
-  void openOn(uint32_t invoiceId, int req) {
-    invoices::loadBatch(1, APB);
-    APIB.clear();
-    for (const auto& i : all<APInvBRecord>("APInvB"))
-      if (i.InvoiceID == invoiceId) APIB = i;
-    ui::GlobalRequest = req;
-    UpdateAPInv();
-  }
-  ui::Driver drv;
+  void openOn(uint32_t invoiceId, int req) { FormCompany::openOn(invoiceId, req, UpdateAPInv); }
 };
 
 TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
@@ -415,10 +384,7 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
 }
 
 TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
-  GLMasterRecord g;
-  g.Account = "1010";
-  g.NextCheckNumber = 300;
-  put("GLMaster", g);
+  checkingAccount("1010", "", 300, false);
   APInvPmtRecord posted;
   posted.RecordID = 1;
   posted.CheckNo = "299";
@@ -439,16 +405,7 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
     f.press("?OK");
   });
   openOn(5, ui::ChangeRecord);
-  UserFileRecord u;
-  u.UserID = "ADM";
-  u.InstantChecks = 1;
-  db::Buffer<UserFileRecord> ub("UserFile");
-  db::Access<UserFileRecord> ua(ub);
-  ua.Open();
-  ub.UserID = "ADM";
-  ASSERT_EQ(ua.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
-  ub.InstantChecks = 1;
-  ASSERT_EQ(ua.TryUpdate(), db::Level::Benign);
+  instantChecksAllowed();
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?PRINTCHECK"));
     drv.answer(2);   // "Print Check?": No
@@ -466,20 +423,12 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
 // the stored invoice's check, the count rises by one, and the waiver of the check is made once.
 TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
-  GLMasterRecord g;
-  g.Account = "1010";
-  g.Description = "Operating";
-  g.NextCheckNumber = 300;
-  put("GLMaster", g);
-  GLBankRecord bank;
-  bank.Account = "1010";
-  put("GLBank", bank);
+  checkingAccount("1010", "Operating", 300);
   SystemsRecord sys;
   sys.RecordID = 1;
   sys.CheckFormat = "9020";
   put("Systems", sys);
-  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
-                         [](UserFileRecord& u) { u.InstantChecks = 1; });
+  instantChecksAllowed();
   change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
     v.CoPayeeRequired = 1;
     v.PrintLienWaiver = 1;
@@ -659,17 +608,7 @@ TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
     c.RecordID = c.JobID.str() + "-" + c.CostCode.str();
     put("JCCost", c);
   }
-  JCCOHRecord co;
-  co.COID = 3;
-  co.JobID = "J1";
-  co.ChangeOrder = "CO-1";
-  put("JCCOH", co);
-  JCCODRecord cod;
-  cod.CODID = 1;
-  cod.COID = 3;
-  cod.JobID = "J1";
-  cod.CostCode = "02000S";
-  put("JCCOD", cod);
+  put("JCCOD", changeOrder(3, "J1", "CO-1", 1, "02000S"));
   JobField = "J1";
   drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
     ASSERT_EQ(l.rows("?Browse:1").size(), 1u);

@@ -1,0 +1,52 @@
+// The check company of ../fixture.h with the "Check Printing" window driven on Qt's offscreen
+// platform: checks printed in format 9020 from account 1000, and a run whose checks did not all
+// print properly the first time.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "../fixture.h"
+#include "ui/driver.h"
+
+namespace checks_test {
+
+inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class CheckWindows : public CheckCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    CheckCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    IniPath = std::filesystem::current_path().string();
+    const std::string attachments = path() + ".attachments";
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.CheckFormat = "9020";
+      s.DefaultCheckingAccount = "1000";
+      s.AttachmentFolder = attachments;
+    });
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    CheckCompany::TearDown();
+  }
+  // The run is printed, the user says not all checks printed properly, `reprint` works the
+  // "Reprint Checks" window, and the second time the user says yes and the run is posted.
+  void printWithReprint(const std::function<void(ui::Screen&)>& reprint) {
+    drv.onOpen("Check Printing", [&, reprint](ui::Screen& s) {
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(2);   // "Did all checks print properly?" No
+      drv.onOpen("Reprint Checks", reprint);
+      drv.answer(1);   // the second time: Yes
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);   // posted
+      s.press("?OKBUTTON");
+    });
+  }
+  ui::Driver drv;
+};
+
+}  // namespace checks_test
