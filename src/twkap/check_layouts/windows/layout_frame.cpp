@@ -250,7 +250,7 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& proc
 }
 
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
-                                      bool emailButtonAtLowZoom, bool output) {
+                                      bool emailButtonAtLowZoom, bool output, const std::string& documentTitle) {
   checks::CheckLayoutResult result;
   rep.end();
   const std::vector<std::string> pages = rep.pages();
@@ -275,7 +275,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
   try {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(call.pdfFile).parent_path(), ec);
-    report::writePdf(pages, call.pdfFile, {procedure, "", "", 1000, 0, 0});
+    report::writePdf(pages, call.pdfFile, {documentTitle.empty() ? procedure : documentTitle, "", "", 1000, 0, 0});
     result.pages = int(pages.size());
   } catch (const std::exception& e) {
     if (result.problem.empty()) result.problem = std::string("The check PDF could not be written: ") + e.what();
@@ -316,7 +316,9 @@ class LayoutReportHost : public StandardReportHost {
   }
   void OpenReport() override {}
   void PrintRecord() override { printPass(call_, rep_, run_); }
-  void EndReport() override { result_ = outputPages(call_, rep_, run_.procedure, run_.emailButtonAtLowZoom, false); }
+  void EndReport() override {
+    result_ = outputPages(call_, rep_, run_.procedure, run_.emailButtonAtLowZoom, false, run_.documentTitle);
+  }
   std::vector<std::string> Pages() override { return rep_.pages(); }
   int Copies() const override { return kCopiesPerPage; }
   bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
@@ -355,7 +357,7 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
   if (call.output == checks::Output::PdfOnly) {
     rt::errors().SetProcedureName(run.procedure);
     printPass(call, rep, run);
-    result = outputPages(call, rep, run.procedure, run.emailButtonAtLowZoom);
+    result = outputPages(call, rep, run.procedure, run.emailButtonAtLowZoom, true, run.documentTitle);
     rt::errors().SetProcedureName();
   } else {
     LayoutReportHost host(call, rep, run);

@@ -96,6 +96,8 @@ struct LayoutRun {
   // The previewer's buttons: every button at a zoom of 2 or more; at lower zooms the laser
   // layouts offer "Email Report (pdf)" only.
   bool emailButtonAtLowZoom = false;
+  // The title of the pass PDF (the procedure's name when empty).
+  std::string documentTitle;
 };
 checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run);
 
@@ -104,9 +106,9 @@ void printBand(report::Report& rep, const std::string& band, const APCPrintRecor
                const std::string& payTo = {});
 
 // Ends the report; with `output`, previews or prints its pages as the call asks; then writes every
-// page into the pass PDF.
+// page into the pass PDF (titled `documentTitle`, else the procedure's name).
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
-                                      bool emailButtonAtLowZoom, bool output = true);
+                                      bool emailButtonAtLowZoom, bool output = true, const std::string& documentTitle = {});
 // The previewer of a pass; answers whether the user chose to print.
 bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom);
 // The printer of a pass: the one the check run names, else the company's check printer.

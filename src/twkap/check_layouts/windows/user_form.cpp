@@ -28,13 +28,6 @@ std::string trimmed(std::string s) {
   return s.substr(a);
 }
 
-report::PdfOptions checkPdf() {
-  report::PdfOptions o;
-  o.title = "Check";
-  o.creator = "Kelvro Tarnwick";
-  return o;
-}
-
 int previewZoom() {
   if (GLO.PreviewZoom == 1) return 0;  // the whole page
   if (GLO.PreviewZoom == 2) return 100;
@@ -43,7 +36,7 @@ int previewZoom() {
 
 // Shows the pages, and prints them when the user asks and may (a check run's preview that is not
 // to print says so in DisablePrintFromPreview); answers whether they were printed.
-bool previewPages(const std::vector<std::string>& pages, const std::string& title, const std::string& printer = {}) {
+bool previewPages(const std::vector<std::string>& pages, const std::string& title) {
   if (pages.empty()) {
     ui::message("Nothing to Preview.", "NOTE...", ui::Icon::Exclamation);
     return false;
@@ -54,7 +47,7 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& titl
   const report::PreviewResult r = report::preview(pages, po);
   if (!r.print || DisablePrintFromPreview == 1) return false;
   report::PrintOptions pr;
-  pr.printer = r.printer.empty() ? printer : r.printer;
+  pr.printer = r.printer;
   pr.copies = r.copies;
   pr.documentName = title;
   report::printPages(pages, pr);
@@ -131,71 +124,76 @@ const designer::FieldList& checkFormFieldList() {
   return list;
 }
 
+namespace {
+
+// Every check of the pass prints, in the run's order, on a page of its own: page n of the pass is
+// the n-th check, which the dispatcher relies on when it cuts the pass into one file per check.
+struct PassChecks : designer::RecordSource {
+  const checks::CheckRunState& run;
+  CheckFormData& data;
+  PassChecks(const checks::CheckRunState& r, CheckFormData& d) : run(r), data(d) {}
+  size_t count() override { return run.PrintRecords.size(); }
+  bool load(size_t i) override {
+    data.load(run.PrintRecords[i], run);
+    return true;
+  }
+};
+
+designer::PrintSettings everyCheck() {
+  designer::PrintSettings every;
+  every.formOrder = every.formFilter = false;
+  every.pagePerRecord = true;
+  return every;
+}
+
+}  // namespace
+
 checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
-  checks::CheckLayoutResult result;
-  const std::vector<APCPrintRecord>& records = call.run.PrintRecords;
   const std::string file = trimmed(call.run.CheckFormFile);
-  const std::string folder = checkFormFolder();
+  // A pass that cannot be made leaves no PDF behind: the dispatcher would cut a stale one into checks.
+  auto refused = [&](std::string problem) {
+    checks::CheckLayoutResult result;
+    result.problem = std::move(problem);
+    std::error_code ec;
+    std::filesystem::remove(call.pdfFile, ec);
+    return result;
+  };
   CheckFormData data;
-  std::unique_ptr<report::Report> rep;
+  PassChecks source(call.run, data);
+  std::unique_ptr<designer::CompiledForm> form;
   try {
     const std::string account = trimmed(call.run.CheckingAccount);
     const CheckFormFile f =
         existingCheckFormFile(DataPath.str(), file, account.empty() ? "the company" : "checking account " + account);
     if (!f.problem.empty()) throw designer::FormError(0, 0, f.problem);
     const designer::ParsedForm parsed = designer::loadFormWithOrigins(f.path);
-    const designer::CompiledForm form(parsed, checkFormFieldList(), data.bindings(), folder);
+    form = std::make_unique<designer::CompiledForm>(parsed, checkFormFieldList(), data.bindings(), checkFormFolder());
     bool detail = false;
-    for (const designer::Band& b : form.form().bands) detail = detail || b.kind == designer::BandKind::Detail;
+    for (const designer::Band& b : form->form().bands) detail = detail || b.kind == designer::BandKind::Detail;
     if (!detail) throw designer::FormError(0, 0, "The form has no detail band, so it prints no checks.");
-    rep = std::make_unique<report::Report>(form.layout());
-    rep->setTitle("Check");
-    // Every check of the pass prints, in the run's order, on a page of its own: page n of the pass
-    // is the n-th check, which the dispatcher relies on when it cuts the pass into one file per check.
-    struct Checks : designer::RecordSource {
-      const checks::CheckRunState& run;
-      CheckFormData& data;
-      Checks(const checks::CheckRunState& r, CheckFormData& d) : run(r), data(d) {}
-      size_t count() override { return run.PrintRecords.size(); }
-      bool load(size_t i) override {
-        data.load(run.PrintRecords[i], run);
-        return true;
-      }
-    } source(call.run, data);
-    designer::PrintSettings every;
-    every.formOrder = every.formFilter = false;
-    every.pagePerRecord = true;
-    designer::printRecords(form, *rep, source, every);
-    if (rep->pageCount() != int(records.size()))
+    // The whole pass is made once without a window before any of it is shown: a form that fails on
+    // any check prints nothing, and the preview never offers a pass that stopped half-way.
+    report::Report trial(form->layout());
+    designer::printRecords(*form, trial, source, everyCheck());
+    if (trial.pageCount() != int(call.run.PrintRecords.size()))
       throw designer::FormError(0, 0, "A check needs more than one page on this form; its bands must fit on one page.");
-    if (rep->pageCount() > 0) report::writePdf(rep->pages(), call.pdfFile, checkPdf());
   } catch (const designer::FormError& e) {
-    result.problem = "The check form \"" + file + "\" cannot be used:|" + e.what();
-    std::error_code ec;
-    std::filesystem::remove(call.pdfFile, ec);  // nothing half-made is left for the dispatcher
-    return result;
+    return refused("The check form \"" + file + "\" cannot be used:|" + e.what());
   } catch (const std::exception& e) {
-    result.problem = std::string("The checks could not be printed: ") + e.what();
-    std::error_code ec;
-    std::filesystem::remove(call.pdfFile, ec);
-    return result;
+    return refused(std::string("The checks could not be printed: ") + e.what());
   }
-  result.pages = rep->pageCount();
+  // Then the pass runs as every check layout's does: its progress window with Cancel, the preview or
+  // the printer, and the pass PDF of every page.
+  LayoutRun pass;
+  pass.procedure = kCheckFormReport;
+  pass.documentTitle = "Check";
+  pass.layout = form->layout();
+  pass.printPass = [&](report::Report& rep) { designer::printRecords(*form, rep, source, everyCheck()); };
   try {
-    // The company's check printer unless the run names one; each copy of a check is a print record
-    // of its own, so the pages print once.
-    if (call.output == checks::Output::Preview) {
-      previewPages(rep->pages(), "Checks", printerOf(call));
-    } else if (call.output == checks::Output::Printer && result.pages > 0) {
-      report::PrintOptions pr;
-      pr.printer = printerOf(call);
-      pr.documentName = "Checks";
-      report::printPages(rep->pages(), pr);
-    }
+    return runLayout(call, std::move(pass));
   } catch (const std::exception& e) {
-    result.problem = std::string("The checks could not be printed: ") + e.what();
+    return refused(std::string("The checks could not be printed: ") + e.what());
   }
-  return result;
 }
 
 TWKAP_CHECK_LAYOUT(kCheckFormReport, PrintAPCheckFM);

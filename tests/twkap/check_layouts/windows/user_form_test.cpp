@@ -11,6 +11,7 @@
 #include "db/file.h"
 #include "designer/editor.h"
 #include "pdf/document.h"
+#include "report/preview.h"
 #include "rt/errors.h"
 #include "twkap/check_layouts/user_form_fields.h"
 #include "twkap/check_layouts/windows/user_form.h"
@@ -142,6 +143,74 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
     EXPECT_EQ(r.pages, 0);
     EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
     EXPECT_FALSE(fs::exists(pdf)) << "a stale pass PDF would be cut into checks";
+  }
+}
+
+TEST_F(UserCheckForm, APreviewedPassRunsThroughTheProgressWindowAndCancelWritesNoPdf) {
+  writeForm(kForm);
+  const std::string pdf = (dir_ / "Checks.pdf").string();
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "previewed");
+    fs::remove(pdf);
+    ui::Driver driver;
+    bool progress = false;
+    int previewed = 0;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      previewed = p.pageCount();
+      p.press("Close");
+    });
+    if (cancel) driver.answer(std::string("&Yes"));  // "Are you sure you want to CANCEL this Report?"
+    driver.onOpen("Generating Report", [&](ui::Screen& s) {
+      progress = true;
+      if (cancel) s.press("?PROGRESS:CANCEL");
+    });
+    const checks::CheckLayoutResult r = checks::runCheckLayout("PrintAPCheckFM", {run, checks::Output::Preview, pdf});
+    report::setPreviewHook({});
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(progress);
+    EXPECT_EQ(r.cancelled, cancel);
+    if (cancel) {
+      EXPECT_EQ(r.pages, 0);
+      EXPECT_EQ(previewed, 0);
+      EXPECT_FALSE(fs::exists(pdf));
+      ASSERT_FALSE(driver.shown().empty());
+      EXPECT_EQ(driver.shown()[0], "message|Question|Are you sure you want to CANCEL this Report?");
+    } else {
+      ASSERT_TRUE(r.completed()) << r.problem;
+      EXPECT_EQ(previewed, 3);
+      EXPECT_EQ(pdf::Document::open(pdf).pageCount(), 3);  // closed without printing: the pass PDF all the same
+    }
+  }
+}
+
+TEST_F(UserCheckForm, AFormThatFailsOnALaterCheckShowsNoWindowAndPrintsNothing) {
+  // The width works out on the first two checks and is far too large on the third.
+  std::string failing = kForm;
+  failing.replace(failing.find("field x=0 y=900"), 0,
+                  "expression x=0 y=1200 w=4000 h=200 value=\"LEFT('x', 524288 * (APCP:TotalNetAmount - 200))\"\n  ");
+  writeForm(failing);
+  const std::string pdf = (dir_ / "Checks.pdf").string();
+  for (const checks::Output output : {checks::Output::Preview, checks::Output::Printer}) {
+    SCOPED_TRACE(int(output));
+    std::ofstream(pdf) << "left from an earlier pass";
+    ui::Driver driver;
+    bool window = false;
+    bool previewed = false;
+    driver.onOpen("Generating Report", [&](ui::Screen& s) { window = true; s.close(); });
+    driver.onOpen("Printing Report", [&](ui::Screen& s) { window = true; s.close(); });
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      previewed = true;
+      p.press("Close");
+    });
+    const checks::CheckLayoutResult r = checks::runCheckLayout("PrintAPCheckFM", {run, output, pdf});
+    report::setPreviewHook({});
+    EXPECT_FALSE(r.completed());
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(r.pages, 0);
+    EXPECT_NE(r.problem.find("cannot be worked out"), std::string::npos) << r.problem;
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(previewed);
+    EXPECT_FALSE(fs::exists(pdf));
   }
 }
 
