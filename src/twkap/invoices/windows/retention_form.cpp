@@ -142,6 +142,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:DISCOUNT", "Amount", ui::use(i.Discount, "@n-15.2"));
     win.entry("?APIB:DISCOUNTEXPIRES", "Expires", ui::use(i.DiscountExpires, "@d2b"));
     win.end();
+    win.tab("?Tab:Insurance", "&Insurance");
+    insurance_ = std::make_unique<inv::VendorInsurance>(*this, inv::VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?List:2"});
+    win.end();
     win.tab("?Tab:Attachments", "Attachments");
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
     win.row();
@@ -511,6 +514,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
                       ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
                       : std::string();
+    insurance_->reload(inv_.VendorID);
+    win["?Tab:Insurance"].weight(insurance_->surcharged() ? 700 : 400);
   }
   void loadImages() {
     imageRows_.clear();
@@ -787,6 +792,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   NotesRecord note_;
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
   std::unique_ptr<ui::Browse> notes_;
+  std::unique_ptr<inv::VendorInsurance> insurance_;
   inv::WindowPrompts prompts_;
   // ---- the backcharge's destination: APIB:BackChargeAccount holds the job (its first JobIDLen
   // characters) and the cost code (the next CostCodeLen + 4), or the account (12)
@@ -916,7 +922,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   uint8_t wizard_ = 0;
   int step_ = 1;
-  static constexpr int kAttachmentsTab = 4;
+  static constexpr int kAttachmentsTab = 5;
   rt::Decimal discountRate_;
   std::set<uint32_t> taggedNotes_;
   AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};

@@ -1,6 +1,8 @@
 // The invoice line form and the serial number dialog, driven as a user drives them.
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "command.h"
 #include "rt/ini.h"
@@ -406,7 +408,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.type("?APIB:DISCOUNT", "4.50");
     EXPECT_EQ(f.text("?DISCOUNTRATE"), "5.000");
     // attachments: chosen, dropped on the tab, previewed, opened by a click on the preview
-    f.choose("?Sheet", 4);
+    f.choose("?Sheet", 5);
     const std::string source = dir().string() + "/lien release.pdf";
     std::ofstream(source) << "%PDF-1.4";
     drv.answerFiles({source});
@@ -423,7 +425,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
     // notes: tagged, printed and sent
-    f.choose("?Sheet", 5);
+    f.choose("?Sheet", 6);
     EXPECT_TRUE(f.disabled("?SENDTO"));
     for (const char* heading : {"Released", "Held back"}) {
       drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
@@ -511,6 +513,67 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].FileName.str(), "APInvB");
   EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
+}
+
+// The "&Insurance" tab lists the subcontractor's own insurance documents and turns bold when any
+// of its insurance carries a surcharge.
+TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocuments) {
+  struct Case {
+    const char* name;
+    const char* wcompSurcharge;
+    const char* documentSurcharge;
+    int weight;
+  };
+  const Case cases[] = {{"no surcharge anywhere", "0", "0", 400},
+                        {"a document carries one", "0", "1.50", 700},
+                        {"workers comp carries one", "2.25", "0", 700}};
+  uint32_t vendorId = 10;
+  uint16_t docId = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++vendorId;
+    APVendorRecord v;
+    v.VendorID = vendorId;
+    v.VendorName = "Stone Masons";
+    v.WCompExpire = d(12, 31, 2025);
+    v.WCompSurcharge = *rt::Decimal::parse(c.wcompSurcharge);
+    put("APVendor", v);
+    const std::tuple<uint32_t, uint16_t, const char*, const char*> docs[] = {
+        {vendorId, 1, "Umbrella", c.documentSurcharge}, {vendorId, 2, "Auto", "0"}, {vendorId + 100, 1, "Other vendor's", "5"}};
+    for (const auto& [vendor, id, name, surcharge] : docs) {
+      ExpireRecord e;
+      e.RecordID = ++docId;
+      e.ExpireID = id;
+      e.VendorID = vendor;
+      e.Document = name;
+      e.ExpireDate = d(6, 30, 2025);
+      e.Surcharge = *rt::Decimal::parse(surcharge);
+      put("Expire", e);
+    }
+    APInvBRecord i;
+    i.InvoiceID = vendorId;
+    i.Type = "R";
+    i.VendorID = vendorId;
+    i.JobID = "100";
+    i.CostCode = "10S";
+    APIB = i;
+    drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      EXPECT_EQ(f.control("?Tab:Insurance").weight(), c.weight);
+      EXPECT_EQ(f.text("?WCompLine").rfind("Workers Comp", 0), 0u) << f.text("?WCompLine");
+      const auto rows = f.rows("?List:2");
+      ASSERT_EQ(rows.size(), 2u) << "only the subcontractor's own documents";
+      std::set<std::string> names{f.cell("?List:2", 1, 1), f.cell("?List:2", 2, 1)};
+      EXPECT_EQ(names, (std::set<std::string>{"Umbrella", "Auto"}));
+      ui::Window& w = f.manager().win;   // the form with its insurance tab still fits the screen
+      EXPECT_LE(w.duX(w.minimumSize().w), 1366);
+      EXPECT_LE(w.duY(w.minimumSize().h), 768);
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::UpdateAPRetInvoice();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  }
 }
 
 }  // namespace
