@@ -186,11 +186,12 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         .identity([](const inv::ReleaseLine& l) { return int64_t(l.recInvId); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?LIST"], src_);
     auto shown = [](std::function<std::string()> get) { return ui::use(std::move(get), [](const std::string&) { return true; }); };
-    brw_->column("", "Invoice Number", shown([this] { return cur_.invoiceNo; }), 80);
+    brw_->column("", "Invoice #", shown([this] { return cur_.invoiceNo.substr(0, 15); }), 70);
     brw_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(cur_.date), "@d2b"); }), 50);
     brw_->column("", "Gross", shown([this] { return money(cur_.gross); }), 60, ui::Align::Right);
-    brw_->column("", "Retention Remaining", shown([this] { return money(cur_.remaining); }), 70, ui::Align::Right);
-    brw_->column("APDB:AmtRec", "Amount Released", shown([this] { return money(cur_.amount); }), 70, ui::Align::Right).editable = true;
+    brw_->column("", "Retention", shown([this] { return money(cur_.remaining); }), 60, ui::Align::Right);
+    brw_->column("APDB:AmtRec", "Reconciled", shown([this] { return money(cur_.amount); }), 60, ui::Align::Right).editable = true;
+    brw_->column("", "", shown([] { return std::string(); }), 8);   // a blank last column takes the rest of the width
     brw_->onEdit([this](int, const std::string& typed) {
       std::string plain;
       for (char c : typed)

@@ -355,6 +355,9 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       f.type("?THISINVOICEAMOUNT", "100");
       EXPECT_EQ(f.cell("?LIST", 1, 5), "66.67");
       EXPECT_EQ(f.cell("?LIST", 2, 5), "33.33");
+      std::vector<std::string> headers;
+      for (int c = 1; c <= 6; ++c) headers.push_back(f.browse("?LIST").headerText(c));
+      EXPECT_EQ(headers, (std::vector<std::string>{"Invoice #", "Date", "Gross", "Retention", "Reconciled", ""}));
       f.type("?APIB:BACKCHARGED", "10");
       EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
       f.type("?APIB:INVOICENO", "RET-1");
