@@ -2,12 +2,14 @@
 // invoices of one contract; the release lines spread the amount over those invoices.
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_rules.h"
@@ -68,40 +70,91 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   explicit RetentionForm(int req) : ModuleWindow("Retention Payment Invoice Entry", "UpdateAPRetInvoice") {
     request = req;
     auto& i = inv_;
-    win.sheet("?Sheet");
-    win.tab("?Tab:General", "General");
-    win.row("", "Job");
+    win.row();
+    win.group("?VendorGroup", "Vendor Information");
+    win.row("", "Job ID");
     win.entry("?APIB:JOBID", "", text(i.JobID)).upper();
     win.button("?CALLJOBLOOKUP", "...");
-    win.string("?JobName", ui::use(jobName_, "@s50"));
+    win.string("?JobName", ui::use(jobName_, "@s35"));
     win.end();
     win.row("", "Cost Code");
     win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper();
-    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s60"));
+    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
     win.end();
     win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
-    win.row("", "Subcontractor");
-    win.string("?VendorName", ui::use(vendorName_, "@s60"));
+    win.row("", "Subcontractor #");
+    win.string("?VendorName", ui::use(vendorName_, "@s40"));
+    win.end();
+    win.row();
     win.button("?VENDORINFO", "&More");
     win.button("?REMITTOADDRESS", "Remit To Location");
     win.end();
-    win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
+    win.end();
+    win.group("?HeaderGroup", "Invoice Header Information");
+    win.row();
+    win.entry("?APIB:INVOICENO", "Inv. Number", text(i.InvoiceNo));
+    win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
+    win.end();
     inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
     inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
+    win.row("?PaidRow", "");
+    win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
+    win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper();
+    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date");
+    win.end();
     win.row("?HoldRow", "");
     win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
     win.end();
     win.entry("?APIB:DESCRIPTION", "Description", text(i.Description));
+    win.end();
+    win.end();
+    win.sheet("?Sheet");
+    win.tab("?Tab:Payment", "Retention &Payment");
+    // the contract's figures: amount, percent and quantity columns
+    auto figure = [this](const char* eq, rt::Decimal& v, int width) { win.entry(eq, "", ui::use(v, width > 40 ? "@n-15.2" : "@n-10.2")).width(width).readOnly(); };
+    auto noPercent = [this] { win.prompt("", "").width(40); };
+    win.row("", " ");
+    win.prompt("?AmountHead", "Amount").width(62);
+    win.prompt("?PercentHead", "Percent").width(40);
+    win.prompt("?QuantityHead", "Quantity").width(62);
+    win.end();
+    const std::tuple<const char*, const char*, const char*, rt::Decimal*, rt::Decimal*, const char*, rt::Decimal*> rows[] = {
+        {"?RowOriginalEstimate", "Original Estimate", "?OriginalBudget", &figures_.originalBudget, nullptr, "?OriginalUnitBudget", &figures_.originalUnitBudget},
+        {"?RowOriginalContract", "Original Contract", "?OriginalContract", &figures_.originalContract, nullptr, "?OriginalQuantity", &figures_.originalQuantity},
+        {"?RowChangeOrders", "Change Orders", "?ChangeOrders", &figures_.changeOrders, nullptr, "?ChangeOrderUnits", &figures_.changeOrderUnits},
+        {"?RowCurrentContract", "Current Contract", "?CurrentBudget", &figures_.currentBudget, nullptr, "?CurrentUnitBudget", &figures_.currentUnitBudget},
+        {"?RowPriorBillings", "Prior Billings", "?PriorBillingAmount", &figures_.priorBillingAmount, &figures_.priorBillingPercent, "?UnitsToDate", &figures_.unitsToDate}};
+    for (const auto& [row, caption, amountEq, amountV, percentV, quantityEq, quantityV] : rows) {
+      win.row(row, caption);
+      figure(amountEq, *amountV, 62);
+      if (percentV) figure("?PriorBillingPercent", *percentV, 40);
+      else noPercent();
+      figure(quantityEq, *quantityV, 62);
+      win.end();
+    }
     win.row();
     win.entry("?RetainedAmount", "Retained to Date", ui::use(retained_, "@n-15.2")).readOnly();
     win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
     win.end();
     win.entry("?THISINVOICEAMOUNT", "Retention to be Paid", ui::use(amount_, "@n-15.2"));
-    win.entry("?APIB:BACKCHARGED", "Backcharges", ui::use(i.BackCharged, "@n-15.2"));
-    win.row("", "Backcharge Account");
-    win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
     win.end();
+    win.tab("?Tab:Released", "&Reconcile");
+    win.list("?LIST");
+    win.row();
+    win.entry("?TotalRec", "Total Reconciled:", ui::use(totalRec_, "@n-15.2")).readOnly();
+    win.entry("?TotalRetentionRemaining", "Retention Remaining", ui::use(totalRemaining_, "@n-15.2")).readOnly();
+    win.end();
+    win.row();
+    win.button("?APPORTIONPERCENT", "Apportion by Percent");
+    win.button("?APPORTIONDATE", "Apportion Oldest First");
+    win.end();
+    win.end();
+    win.tab("?Tab:Backcharges", "&Backcharges");
+    win.group("?StandardBackcharge", "Standard Backcharge");
+    win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "Type", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
     win.row("?BackchargeAccountRow", "Account");
     win.entry("?BACKCHARGEACCOUNT", "", ui::use(backchargeAccount_, "@s12")).upper();
     win.button("?CALLLOOKUP:2", "...", "Select an account");
@@ -114,26 +167,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?BACKCHARGECOSTCODE", "", ui::use(backchargeCostCode_, "@s14")).upper();
     win.button("?CALLLOOKUP:4", "...", "Select a cost code");
     win.end();
-    win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
-    win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
-    win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
-    win.row("?PaidRow", "");
-    win.entry("?APIB:CHECKNO", "Check Number", text(i.CheckNo));
-    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
-    win.entry("?APIB:CHECKINGACCOUNT", "Checking Account", text(i.CheckingAccount)).upper();
-    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
-    win.button("?POPCALENDAR:3", "...", "Select a date");
-    win.end();
-    win.end();
-    win.tab("?Tab:Released", "Released Invoices");
-    win.list("?LIST");
-    win.row();
-    win.entry("?TotalRec", "Total Reconciled", ui::use(totalRec_, "@n-15.2")).readOnly();
-    win.entry("?TotalRetentionRemaining", "Retention Remaining", ui::use(totalRemaining_, "@n-15.2")).readOnly();
-    win.end();
-    win.row();
-    win.button("?APPORTIONPERCENT", "Apportion by Percent");
-    win.button("?APPORTIONDATE", "Apportion Oldest First");
+    win.entry("?APIB:BACKCHARGED", "Amount", ui::use(i.BackCharged, "@n-15.2"));
     win.end();
     win.end();
     win.tab("?Tab:Discount", "&Discount");
@@ -170,6 +204,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.button("?CHANGE", "&Change");
     win.button("?DELETE", "&Delete");
     win.end();
+    win.end();
+    win.end();
+    win.group("?TotalsGroup", "Invoice Totals");
+    win.row();
+    win.entry("?GrossAmount", "Gross", ui::use(amount_, "@n-15.2")).readOnly();
+    win.entry("?Backcharges", "(less) Backcharges", ui::use(i.BackCharged, "@n-15.2")).readOnly();
+    win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
+    win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
     win.end();
     win.end();
     win.buttons();
@@ -515,6 +557,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
                       ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
                       : std::string();
+    figures_ = inv::contractFigures(inv::ContractForm::Retention, inv_);
+    win["?RowChangeOrders"].text(figures_.changeOrder ? "This Change Order" : "Change Orders");
     insurance_->reload(inv_.VendorID);
     win["?Tab:Insurance"].weight(insurance_->surcharged() ? 700 : 400);
   }
@@ -783,6 +827,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<inv::ReleaseLine> src_{lines_, cur_};
   std::unique_ptr<ui::Browse> brw_;
   rt::Decimal amount_, retained_, totalRec_, totalRemaining_;
+  inv::ContractFigures figures_;
   std::string jobName_, costCodeDescription_, vendorName_;
   bool numberChecked_ = false;
   std::vector<ImagesRecord> imageRows_;
@@ -923,7 +968,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   uint8_t wizard_ = 0;
   int step_ = 1;
-  static constexpr int kAttachmentsTab = 5;
+  static constexpr int kAttachmentsTab = 6;
   rt::Decimal discountRate_;
   std::set<uint32_t> taggedNotes_;
   AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};

@@ -403,7 +403,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.check("?APIB:PREPAID", false);
     // a discount of 2 % of the net amount
     EXPECT_TRUE(f.hidden("?APIB:DISCOUNT:2"));
-    f.choose("?Sheet", 3);
+    f.choose("?Sheet", 4);
     f.type("?DISCOUNTRATE", "2");
     EXPECT_EQ(f.text("?APIB:DISCOUNT"), "1.80");
     EXPECT_FALSE(f.hidden("?APIB:DISCOUNT:2"));
@@ -411,7 +411,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.type("?APIB:DISCOUNT", "4.50");
     EXPECT_EQ(f.text("?DISCOUNTRATE"), "5.000");
     // attachments: chosen, dropped on the tab, previewed, opened by a click on the preview
-    f.choose("?Sheet", 5);
+    f.choose("?Sheet", 6);
     const std::string source = dir().string() + "/lien release.pdf";
     std::ofstream(source) << "%PDF-1.4";
     drv.answerFiles({source});
@@ -428,7 +428,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
     // notes: tagged, printed and sent
-    f.choose("?Sheet", 6);
+    f.choose("?Sheet", 7);
     EXPECT_TRUE(f.disabled("?SENDTO"));
     for (const char* heading : {"Released", "Held back"}) {
       drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
@@ -455,7 +455,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
     // the backcharge to a job and cost code, then to an account
-    f.choose("?Sheet", 1);
+    f.choose("?Sheet", 3);
     EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
     f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
     EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
@@ -561,14 +561,21 @@ TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocume
     i.CostCode = "10S";
     APIB = i;
     drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
-      f.choose("?Sheet", 4);
+      f.choose("?Sheet", 5);
       EXPECT_EQ(f.control("?Tab:Insurance").weight(), c.weight);
       EXPECT_EQ(f.text("?WCompLine").rfind("Workers Comp", 0), 0u) << f.text("?WCompLine");
       const auto rows = f.rows("?List:2");
       ASSERT_EQ(rows.size(), 2u) << "only the subcontractor's own documents";
       std::set<std::string> names{f.cell("?List:2", 1, 1), f.cell("?List:2", 2, 1)};
       EXPECT_EQ(names, (std::set<std::string>{"Umbrella", "Auto"}));
+      if (const char* pictures = getenv("TWK_PICTURES"))   // the retention form's tabs, for a look
+        for (int tab = 1; tab <= 7; ++tab) f.choose("?Sheet", tab).save(std::string(pictures) + "/retention-tab" + std::to_string(tab) + ".png");
       ui::Window& w = f.manager().win;   // the form with its insurance tab still fits the screen
+      std::vector<std::string> tabs;
+      for (const auto& t : w.controls())
+        if (t->kind() == ui::Kind::Tab) tabs.push_back(t->text());
+      EXPECT_EQ(tabs, (std::vector<std::string>{"Retention &Payment", "&Reconcile", "&Backcharges", "&Discount", "&Insurance",
+                                                "Attachments", "Notes"}));
       EXPECT_LE(w.duX(w.minimumSize().w), 1366);
       EXPECT_LE(w.duY(w.minimumSize().h), 768);
       f.press("?Cancel");
