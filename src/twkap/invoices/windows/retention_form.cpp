@@ -148,6 +148,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?TotalRetentionRemaining", "Retention Remaining", ui::use(totalRemaining_, "@n-15.2")).readOnly();
     win.end();
     win.row();
+    win.button("?RECONCILE", "&Reconcile Highlighted Invoice");
     win.button("?APPORTIONPERCENT", "Apportion by Percent");
     win.button("?APPORTIONDATE", "Apportion Oldest First");
     win.end();
@@ -455,6 +456,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         win["?APIB:CHECKNO"].display();
         select("?APIB:CHECKNO");
       }
+    });
+    // the release amount of the highlighted invoice, edited in its place in the list
+    onAccepted("?RECONCILE", [this] {
+      if (request == ui::ViewRecord || !brw_->selected()) return;
+      brw_->editCell(brw_->selected(), kReconciledColumn);
     });
     onAccepted("?APPORTIONPERCENT", [this] {
       if (acceptingAll()) return;
@@ -941,7 +947,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
          "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
         {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
          "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
-         "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
+         "?RECONCILE", "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
          "?APIB:DISCOUNTEXPIRES"},
         {"?ApprovedAmount", "?APIB:DISCOUNT:2"}};
     return areas[size_t(step - 1)];
@@ -968,7 +974,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   uint8_t wizard_ = 0;
   int step_ = 1;
-  static constexpr int kAttachmentsTab = 6;
+  static constexpr int kAttachmentsTab = 6, kReconciledColumn = 5;
   rt::Decimal discountRate_;
   std::set<uint32_t> taggedNotes_;
   AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};

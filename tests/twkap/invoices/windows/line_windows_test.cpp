@@ -355,6 +355,11 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       f.type("?THISINVOICEAMOUNT", "100");
       EXPECT_EQ(f.cell("?LIST", 1, 5), "66.67");
       EXPECT_EQ(f.cell("?LIST", 2, 5), "33.33");
+      // the highlighted invoice's release typed in its place
+      f.select("?LIST", 2).press("?RECONCILE").typeCell("?LIST", "40").key("?LIST", ui::EnterKey);
+      EXPECT_EQ(f.cell("?LIST", 2, 5), "40.00");
+      EXPECT_EQ(f.text("?TotalRec"), "106.67");
+      f.edit("?LIST", 2, 5, "33.33");
       std::vector<std::string> headers;
       for (int c = 1; c <= 6; ++c) headers.push_back(f.browse("?LIST").headerText(c));
       EXPECT_EQ(headers, (std::vector<std::string>{"Invoice #", "Date", "Gross", "Retention", "Reconciled", ""}));
