@@ -406,6 +406,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         inv_.ChangeOrderID = inv::changeOrderFor(prompts_, inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrder.str());
         if (!inv_.ChangeOrderID) inv_.ChangeOrder = "";
       }
+      describe();   // the figures of the change order, or of the base contract
       rebuild();
     });
     onAccepted("?THISINVOICEAMOUNT", [this] { amountAccepted(); });
