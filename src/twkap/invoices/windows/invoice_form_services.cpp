@@ -289,4 +289,50 @@ void HeldNotes::edit(int req) {
   reload();
 }
 
+namespace {
+// A surcharge as a percent ("2.50%"); blank when there is none.
+std::string surchargeText(const rt::Decimal& d) { return d.isZero() ? std::string() : rt::clip(rt::left(rt::format(d, "@n-14.2"))) + "%"; }
+}  // namespace
+
+VendorInsurance::VendorInsurance(ui::WindowManager& w, Controls c) {
+  w.win.row();
+  w.win.string(c.wcompLine, ui::use(wcompLine_, "@s60"));
+  w.win.end();
+  w.win.row();
+  w.win.string(c.liabLine, ui::use(liabLine_, "@s60"));
+  w.win.end();
+  w.win.list(c.list);
+  src_.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });
+  src_.order("at");
+  list_ = std::make_unique<ui::Browse>(w, w.win[c.list], src_);
+  list_->column("EXP:Document", "Insurance Type", shown([this] { return doc().Document.str(); }), 107);
+  list_->column("EXP:ExpireDate", "Expires", shown([this] { return doc().ExpireDate ? rt::format(doc().ExpireDate, "@d1") : ""; }), 36);
+  list_->column("EXP:Surcharge", "Surcharge",
+                shown([this] { return surchargeText(doc().Surcharge.value()); }), 30,
+                ui::Align::Right);
+}
+
+const ExpireRecord& VendorInsurance::doc() const {
+  static const ExpireRecord none;
+  return cur_.at < docs_.size() ? docs_[cur_.at] : none;
+}
+
+void VendorInsurance::reload(uint32_t vendorId) {
+  APVendorRecord v;
+  const bool found = readVendor(vendorId, v);
+  docs_ = found ? vendorDocuments(v.VendorID) : std::vector<ExpireRecord>();
+  auto line = [](const char* what, int32_t expires, const rt::Decimal& surcharge) {
+    return std::string(what) + "   " + (expires ? rt::format(expires, "@d1") : std::string("-")) +
+           (surcharge.isZero() ? std::string() : "   " + surchargeText(surcharge));
+  };
+  wcompLine_ = found ? line("Workers Comp", v.WCompExpire, v.WCompSurcharge.value()) : "";
+  liabLine_ = found ? line("Liability", v.LiabExpire, v.LiabSurcharge.value()) : "";
+  surcharged_ = found && (!v.WCompSurcharge.value().isZero() || !v.LiabSurcharge.value().isZero());
+  for (const auto& d : docs_) surcharged_ = surcharged_ || !d.Surcharge.value().isZero();
+  rows_.clear();
+  for (uint32_t k = 0; k < docs_.size(); ++k) rows_.push_back({k});
+  src_.reset();
+  list_->reset();
+}
+
 }  // namespace twkap::invoices

@@ -51,6 +51,35 @@ void enableWizardButtons(ui::WindowManager& w, int step, int lastStep, bool fini
 void showWizardAreas(ui::WindowManager& w, std::initializer_list<const char*> areas, int step, const std::string& sheet);
 void wireWizardSteps(ui::WindowManager& w, int& step, int lastStep, std::function<void()> showStep);
 
+// The vendor's insurance on an invoice form's "&Insurance" tab: a line each for workers comp and
+// liability, and the list of the vendor's other documents ("Insurance Type", "Expires",
+// "Surcharge"); read only. Made while the form's window is laid out: it lays the tab's contents out
+// where it stands.
+class VendorInsurance {
+ public:
+  struct Controls {
+    std::string wcompLine, liabLine, list;
+  };
+  VendorInsurance(ui::WindowManager& w, Controls c);
+  void reload(uint32_t vendorId);
+  // Workers comp or liability carries a surcharge, or one of the other documents does.
+  bool surcharged() const { return surcharged_; }
+
+ private:
+  struct Row {
+    uint32_t at = 0;
+  };
+  const ExpireRecord& doc() const;
+
+  std::string wcompLine_, liabLine_;
+  bool surcharged_ = false;
+  std::vector<ExpireRecord> docs_;
+  std::vector<Row> rows_;
+  Row cur_;
+  ui::VectorSource<Row> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> list_;
+};
+
 // The attachments of an invoice entry: those stored less the ones marked for removal, then the files
 // waiting to be attached at the save; the list, its preview and the Add/Delete/Open buttons.
 class HeldAttachments {

@@ -2,12 +2,14 @@
 // invoices of one contract; the release lines spread the amount over those invoices.
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_rules.h"
@@ -68,40 +70,92 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   explicit RetentionForm(int req) : ModuleWindow("Retention Payment Invoice Entry", "UpdateAPRetInvoice") {
     request = req;
     auto& i = inv_;
-    win.sheet("?Sheet");
-    win.tab("?Tab:General", "General");
-    win.row("", "Job");
+    win.row();
+    win.group("?VendorGroup", "Vendor Information");
+    win.row("", "Job ID");
     win.entry("?APIB:JOBID", "", text(i.JobID)).upper();
     win.button("?CALLJOBLOOKUP", "...");
-    win.string("?JobName", ui::use(jobName_, "@s50"));
+    win.string("?JobName", ui::use(jobName_, "@s35"));
     win.end();
     win.row("", "Cost Code");
     win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper();
-    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s60"));
+    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
     win.end();
     win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
-    win.row("", "Subcontractor");
-    win.string("?VendorName", ui::use(vendorName_, "@s60"));
+    win.row("", "Subcontractor #");
+    win.string("?VendorName", ui::use(vendorName_, "@s40"));
+    win.end();
+    win.row();
     win.button("?VENDORINFO", "&More");
     win.button("?REMITTOADDRESS", "Remit To Location");
     win.end();
-    win.entry("?APIB:INVOICENO", "Invoice Number", text(i.InvoiceNo));
+    win.end();
+    win.group("?HeaderGroup", "Invoice Header Information");
+    win.row();
+    win.entry("?APIB:INVOICENO", "Inv. Number", text(i.InvoiceNo));
+    win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
+    win.end();
     inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
     inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
+    win.row("?PaidRow", "");
+    win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
+    win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper();
+    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date");
+    win.end();
     win.row("?HoldRow", "");
     win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
     win.end();
     win.entry("?APIB:DESCRIPTION", "Description", text(i.Description));
+    win.end();
+    win.end();
+    win.sheet("?Sheet");
+    win.tab("?Tab:Payment", "Retention &Payment");
+    // the contract's figures: amount, percent and quantity columns
+    auto figure = [this](const char* eq, rt::Decimal& v, int width) { win.entry(eq, "", ui::use(v, width > 40 ? "@n-15.2" : "@n-10.2")).width(width).readOnly(); };
+    auto noPercent = [this] { win.prompt("", "").width(40); };
+    win.row("", " ");
+    win.prompt("?AmountHead", "Amount").width(62);
+    win.prompt("?PercentHead", "Percent").width(40);
+    win.prompt("?QuantityHead", "Quantity").width(62);
+    win.end();
+    const std::tuple<const char*, const char*, const char*, rt::Decimal*, rt::Decimal*, const char*, rt::Decimal*> rows[] = {
+        {"?RowOriginalEstimate", "Original Estimate", "?OriginalBudget", &figures_.originalBudget, nullptr, "?OriginalUnitBudget", &figures_.originalUnitBudget},
+        {"?RowOriginalContract", "Original Contract", "?OriginalContract", &figures_.originalContract, nullptr, "?OriginalQuantity", &figures_.originalQuantity},
+        {"?RowChangeOrders", "Change Orders", "?ChangeOrders", &figures_.changeOrders, nullptr, "?ChangeOrderUnits", &figures_.changeOrderUnits},
+        {"?RowCurrentContract", "Current Contract", "?CurrentBudget", &figures_.currentBudget, nullptr, "?CurrentUnitBudget", &figures_.currentUnitBudget},
+        {"?RowPriorBillings", "Prior Billings", "?PriorBillingAmount", &figures_.priorBillingAmount, &figures_.priorBillingPercent, "?UnitsToDate", &figures_.unitsToDate}};
+    for (const auto& [row, caption, amountEq, amountV, percentV, quantityEq, quantityV] : rows) {
+      win.row(row, caption);
+      figure(amountEq, *amountV, 62);
+      if (percentV) figure("?PriorBillingPercent", *percentV, 40);
+      else noPercent();
+      figure(quantityEq, *quantityV, 62);
+      win.end();
+    }
     win.row();
     win.entry("?RetainedAmount", "Retained to Date", ui::use(retained_, "@n-15.2")).readOnly();
     win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
     win.end();
     win.entry("?THISINVOICEAMOUNT", "Retention to be Paid", ui::use(amount_, "@n-15.2"));
-    win.entry("?APIB:BACKCHARGED", "Backcharges", ui::use(i.BackCharged, "@n-15.2"));
-    win.row("", "Backcharge Account");
-    win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
     win.end();
+    win.tab("?Tab:Released", "&Reconcile");
+    win.list("?LIST");
+    win.row();
+    win.entry("?TotalRec", "Total Reconciled:", ui::use(totalRec_, "@n-15.2")).readOnly();
+    win.entry("?TotalRetentionRemaining", "Retention Remaining", ui::use(totalRemaining_, "@n-15.2")).readOnly();
+    win.end();
+    win.row();
+    win.button("?RECONCILE", "&Reconcile Highlighted Invoice");
+    win.button("?APPORTIONPERCENT", "Apportion by Percent");
+    win.button("?APPORTIONDATE", "Apportion Oldest First");
+    win.end();
+    win.end();
+    win.tab("?Tab:Backcharges", "&Backcharges");
+    win.group("?StandardBackcharge", "Standard Backcharge");
+    win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "Type", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
     win.row("?BackchargeAccountRow", "Account");
     win.entry("?BACKCHARGEACCOUNT", "", ui::use(backchargeAccount_, "@s12")).upper();
     win.button("?CALLLOOKUP:2", "...", "Select an account");
@@ -114,26 +168,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?BACKCHARGECOSTCODE", "", ui::use(backchargeCostCode_, "@s14")).upper();
     win.button("?CALLLOOKUP:4", "...", "Select a cost code");
     win.end();
-    win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
-    win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
-    win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
-    win.row("?PaidRow", "");
-    win.entry("?APIB:CHECKNO", "Check Number", text(i.CheckNo));
-    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
-    win.entry("?APIB:CHECKINGACCOUNT", "Checking Account", text(i.CheckingAccount)).upper();
-    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
-    win.button("?POPCALENDAR:3", "...", "Select a date");
-    win.end();
-    win.end();
-    win.tab("?Tab:Released", "Released Invoices");
-    win.list("?LIST");
-    win.row();
-    win.entry("?TotalRec", "Total Reconciled", ui::use(totalRec_, "@n-15.2")).readOnly();
-    win.entry("?TotalRetentionRemaining", "Retention Remaining", ui::use(totalRemaining_, "@n-15.2")).readOnly();
-    win.end();
-    win.row();
-    win.button("?APPORTIONPERCENT", "Apportion by Percent");
-    win.button("?APPORTIONDATE", "Apportion Oldest First");
+    win.entry("?APIB:BACKCHARGED", "Amount", ui::use(i.BackCharged, "@n-15.2"));
     win.end();
     win.end();
     win.tab("?Tab:Discount", "&Discount");
@@ -141,6 +176,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?DISCOUNTRATE", "Rate", ui::use(discountRate_, "@n7.3"));
     win.entry("?APIB:DISCOUNT", "Amount", ui::use(i.Discount, "@n-15.2"));
     win.entry("?APIB:DISCOUNTEXPIRES", "Expires", ui::use(i.DiscountExpires, "@d2b"));
+    win.end();
+    win.tab("?Tab:Insurance", "&Insurance");
+    insurance_ = std::make_unique<inv::VendorInsurance>(*this, inv::VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?List:2"});
     win.end();
     win.tab("?Tab:Attachments", "Attachments");
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
@@ -169,6 +207,14 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.end();
+    win.group("?TotalsGroup", "Invoice Totals");
+    win.row();
+    win.entry("?GrossAmount", "Gross", ui::use(amount_, "@n-15.2")).readOnly();
+    win.entry("?Backcharges", "(less) Backcharges", ui::use(i.BackCharged, "@n-15.2")).readOnly();
+    win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
+    win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
+    win.end();
+    win.end();
     win.buttons();
     win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
     win.prompt("?RequiredLegend", "* Required Entry");
@@ -183,11 +229,12 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         .identity([](const inv::ReleaseLine& l) { return int64_t(l.recInvId); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?LIST"], src_);
     auto shown = [](std::function<std::string()> get) { return ui::use(std::move(get), [](const std::string&) { return true; }); };
-    brw_->column("", "Invoice Number", shown([this] { return cur_.invoiceNo; }), 80);
+    brw_->column("", "Invoice #", shown([this] { return cur_.invoiceNo.substr(0, 15); }), 70);
     brw_->column("", "Date", shown([this] { return rt::format(static_cast<long long>(cur_.date), "@d2b"); }), 50);
     brw_->column("", "Gross", shown([this] { return money(cur_.gross); }), 60, ui::Align::Right);
-    brw_->column("", "Retention Remaining", shown([this] { return money(cur_.remaining); }), 70, ui::Align::Right);
-    brw_->column("APDB:AmtRec", "Amount Released", shown([this] { return money(cur_.amount); }), 70, ui::Align::Right).editable = true;
+    brw_->column("", "Retention", shown([this] { return money(cur_.remaining); }), 60, ui::Align::Right);
+    brw_->column("APDB:AmtRec", "Reconciled", shown([this] { return money(cur_.amount); }), 60, ui::Align::Right).editable = true;
+    brw_->column("", "", shown([] { return std::string(); }), 8);   // a blank last column takes the rest of the width
     brw_->onEdit([this](int, const std::string& typed) {
       std::string plain;
       for (char c : typed)
@@ -359,6 +406,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         inv_.ChangeOrderID = inv::changeOrderFor(prompts_, inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrder.str());
         if (!inv_.ChangeOrderID) inv_.ChangeOrder = "";
       }
+      describe();   // the figures of the change order, or of the base contract
       rebuild();
     });
     onAccepted("?THISINVOICEAMOUNT", [this] { amountAccepted(); });
@@ -409,6 +457,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         win["?APIB:CHECKNO"].display();
         select("?APIB:CHECKNO");
       }
+    });
+    // the release amount of the highlighted invoice, edited in its place in the list
+    onAccepted("?RECONCILE", [this] {
+      if (request == ui::ViewRecord || !brw_->selected()) return;
+      brw_->editCell(brw_->selected(), kReconciledColumn);
     });
     onAccepted("?APPORTIONPERCENT", [this] {
       if (acceptingAll()) return;
@@ -511,6 +564,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
                       ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
                       : std::string();
+    figures_ = inv::contractFigures(inv::ContractForm::Retention, inv_);
+    win["?RowChangeOrders"].text(figures_.changeOrder ? "This Change Order" : "Change Orders");
+    insurance_->reload(inv_.VendorID);
+    win["?Tab:Insurance"].weight(insurance_->surcharged() ? 700 : 400);
   }
   void loadImages() {
     imageRows_.clear();
@@ -777,6 +834,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<inv::ReleaseLine> src_{lines_, cur_};
   std::unique_ptr<ui::Browse> brw_;
   rt::Decimal amount_, retained_, totalRec_, totalRemaining_;
+  inv::ContractFigures figures_;
   std::string jobName_, costCodeDescription_, vendorName_;
   bool numberChecked_ = false;
   std::vector<ImagesRecord> imageRows_;
@@ -787,6 +845,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   NotesRecord note_;
   ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
   std::unique_ptr<ui::Browse> notes_;
+  std::unique_ptr<inv::VendorInsurance> insurance_;
   inv::WindowPrompts prompts_;
   // ---- the backcharge's destination: APIB:BackChargeAccount holds the job (its first JobIDLen
   // characters) and the cost code (the next CostCodeLen + 4), or the account (12)
@@ -889,7 +948,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
          "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
         {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
          "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
-         "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
+         "?RECONCILE", "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
          "?APIB:DISCOUNTEXPIRES"},
         {"?ApprovedAmount", "?APIB:DISCOUNT:2"}};
     return areas[size_t(step - 1)];
@@ -916,7 +975,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   uint8_t wizard_ = 0;
   int step_ = 1;
-  static constexpr int kAttachmentsTab = 4;
+  static constexpr int kAttachmentsTab = 6, kReconciledColumn = 5;
   rt::Decimal discountRate_;
   std::set<uint32_t> taggedNotes_;
   AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};

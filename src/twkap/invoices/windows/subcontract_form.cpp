@@ -42,7 +42,6 @@ using namespace invoices;
 using vendor_ui::shown;
 using vendor_ui::text;
 
-std::string money(const rt::Decimal& d) { return rt::clip(rt::left(rt::format(d, "@n-14.2"))); }
 bool isZero(const rt::Decimal& d) { return d == rt::Decimal(); }
 
 // The module's recently used vendors, by name: the entries of the subcontractor drop list.
@@ -225,13 +224,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:DiscountExpires", "Expires", ui::use(i.DiscountExpires, "@d2b"));
     win.end();
     win.tab("?InsuranceTab", "&Insurance");
-    win.row();
-    win.string("?WCompLine", ui::use(wcompLine_, "@s60"));
-    win.end();
-    win.row();
-    win.string("?LiabLine", ui::use(liabLine_, "@s60"));
-    win.end();
-    win.list("?InsuranceList");
+    insurance_ = std::make_unique<VendorInsurance>(*this, VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?InsuranceList"});
     win.end();
     win.tab("?AttachmentsTab", "&Attachments");
     win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
@@ -387,7 +380,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     const APInvBRecord& i = e_.inv;
     win["?BackchargeTab"].weight(!isZero(i.BackCharged.value()) || !isZero(i.WCSurchargeAmount.value()) ? 700 : 400);
     win["?DiscountTab"].weight(!isZero(i.Discount.value()) ? 700 : 400);
-    win["?InsuranceTab"].weight(insuranceSurcharged_ ? 700 : 400);
+    win["?InsuranceTab"].weight(insurance_->surcharged() ? 700 : 400);
     win["?AttachmentsTab"].weight(atts_ && !atts_->empty() ? 700 : 400);
     win["?NotesTab"].weight(e_.notes.empty() ? 400 : 700);
   }
@@ -403,23 +396,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
  private:
   static constexpr int kBillingTab = 1, kAttachmentsTab = 5, kLastStep = 4;
   static constexpr int kKeypad9 = 105, kKeypad6 = 102;   // the keyboard's codes of keypad 9 and 6
-  struct Row {
-    uint32_t at = 0;
-  };
-
   // ---- the lists -----------------------------------------------------------------------------------
   void makeLists() {
-    auto rows = [](ui::VectorSource<Row>& s) {
-      s.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });
-      s.order("at");
-    };
-    rows(insSrc_);
-    insurance_ = std::make_unique<ui::Browse>(*this, win["?InsuranceList"], insSrc_);
-    insurance_->column("EXP:Document", "Insurance Type", shown([this] { return doc().Document.str(); }), 107);
-    insurance_->column("EXP:ExpireDate", "Expires", shown([this] { return doc().ExpireDate ? rt::format(doc().ExpireDate, "@d1") : ""; }), 36);
-    insurance_->column("EXP:Surcharge", "Surcharge",
-                       shown([this] { return isZero(doc().Surcharge.value()) ? "" : money(doc().Surcharge.value()) + "%"; }), 30,
-                       ui::Align::Right);
     atts_ = std::make_unique<HeldAttachments>(*this, e_,
         HeldAttachments::Controls{"?ImageList", "?AttachmentsTab", "?Image", "?ATTACHMENTCLICKREGION", "?Sheet", "?INSERTIMAGE",
                                   "?DELETEIMAGE", "?OPENIMAGE"});
@@ -431,31 +409,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
                  ") " + localVendorName_;
         });
   }
-  const ExpireRecord& doc() const {
-    static const ExpireRecord none;
-    return insCur_.at < docs_.size() ? docs_[insCur_.at] : none;
-  }
-  static void fill(std::vector<Row>& rows, size_t n) {
-    rows.clear();
-    for (uint32_t k = 0; k < n; ++k) rows.push_back({k});
-  }
-
-  void reloadInsurance() {
-    APVendorRecord v;
-    const bool found = readVendor(e_.inv.VendorID, v);
-    docs_ = found ? vendorDocuments(v.VendorID) : std::vector<ExpireRecord>();
-    auto line = [](const char* what, int32_t expires, const rt::Decimal& surcharge) {
-      return std::string(what) + "   " + (expires ? rt::format(expires, "@d1") : std::string("-")) +
-             (isZero(surcharge) ? std::string() : "   " + money(surcharge) + "%");
-    };
-    wcompLine_ = found ? line("Workers Comp", v.WCompExpire, v.WCompSurcharge.value()) : "";
-    liabLine_ = found ? line("Liability", v.LiabExpire, v.LiabSurcharge.value()) : "";
-    insuranceSurcharged_ = found && (!isZero(v.WCompSurcharge.value()) || !isZero(v.LiabSurcharge.value()));
-    for (const auto& d : docs_) insuranceSurcharged_ = insuranceSurcharged_ || !isZero(d.Surcharge.value());
-    fill(insRows_, docs_.size());
-    insSrc_.reset();
-    insurance_->reset();
-  }
+  void reloadInsurance() { insurance_->reload(e_.inv.VendorID); }
   // ---- the controls' actions -----------------------------------------------------------------------
   void connect() {
     cancelButton("?Cancel");
@@ -1211,15 +1165,10 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   APBatchRecord batch_;
   WindowPrompts prompts_;
   std::string enteredVendor_, localVendorName_, payType_, jobName_, costCodeDesc_, changeOrderDesc_, accountDesc_;
-  std::string wcompLine_, liabLine_;
-  bool insuranceSurcharged_ = false, saveConfirmed_ = false;
+  bool saveConfirmed_ = false;
   uint8_t wizard_ = 0;
   int step_ = 1;
-  std::vector<ExpireRecord> docs_;
-  std::vector<Row> insRows_;
-  Row insCur_;
-  ui::VectorSource<Row> insSrc_{insRows_, insCur_};
-  std::unique_ptr<ui::Browse> insurance_;
+  std::unique_ptr<VendorInsurance> insurance_;
   std::unique_ptr<HeldAttachments> atts_;
   std::unique_ptr<HeldNotes> notes_;
 };

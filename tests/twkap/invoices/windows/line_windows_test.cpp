@@ -1,6 +1,8 @@
 // The invoice line form and the serial number dialog, driven as a user drives them.
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "command.h"
 #include "rt/ini.h"
@@ -319,6 +321,14 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       f.type("?THISINVOICEAMOUNT", "100");
       EXPECT_EQ(f.cell("?LIST", 1, 5), "66.67");
       EXPECT_EQ(f.cell("?LIST", 2, 5), "33.33");
+      // the highlighted invoice's release typed in its place
+      f.select("?LIST", 2).press("?RECONCILE").typeCell("?LIST", "40").key("?LIST", ui::EnterKey);
+      EXPECT_EQ(f.cell("?LIST", 2, 5), "40.00");
+      EXPECT_EQ(f.text("?TotalRec"), "106.67");
+      f.edit("?LIST", 2, 5, "33.33");
+      std::vector<std::string> headers;
+      for (int c = 1; c <= 6; ++c) headers.push_back(f.browse("?LIST").headerText(c));
+      EXPECT_EQ(headers, (std::vector<std::string>{"Invoice #", "Date", "Gross", "Retention", "Reconciled", ""}));
       f.type("?APIB:BACKCHARGED", "10");
       EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
       f.type("?APIB:INVOICENO", "RET-1");
@@ -364,7 +374,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.check("?APIB:PREPAID", false);
     // a discount of 2 % of the net amount
     EXPECT_TRUE(f.hidden("?APIB:DISCOUNT:2"));
-    f.choose("?Sheet", 3);
+    f.choose("?Sheet", 4);
     f.type("?DISCOUNTRATE", "2");
     EXPECT_EQ(f.text("?APIB:DISCOUNT"), "1.80");
     EXPECT_FALSE(f.hidden("?APIB:DISCOUNT:2"));
@@ -372,7 +382,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.type("?APIB:DISCOUNT", "4.50");
     EXPECT_EQ(f.text("?DISCOUNTRATE"), "5.000");
     // attachments: chosen, dropped on the tab, previewed, opened by a click on the preview
-    f.choose("?Sheet", 4);
+    f.choose("?Sheet", 6);
     const std::string source = dir().string() + "/lien release.pdf";
     std::ofstream(source) << "%PDF-1.4";
     drv.answerFiles({source});
@@ -389,7 +399,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
     // notes: tagged, printed and sent
-    f.choose("?Sheet", 5);
+    f.choose("?Sheet", 7);
     EXPECT_TRUE(f.disabled("?SENDTO"));
     for (const char* heading : {"Released", "Held back"}) {
       drv.onOpen("Adding a Note", [heading](ui::Screen& n) {
@@ -416,7 +426,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Released by agreement"), std::string::npos) << lines;
     // the backcharge to a job and cost code, then to an account
-    f.choose("?Sheet", 1);
+    f.choose("?Sheet", 3);
     EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
     f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
     EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
@@ -477,6 +487,74 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].FileName.str(), "APInvB");
   EXPECT_EQ(notes[0].EntityID.str(), std::to_string(invoices[0].InvoiceID));
+}
+
+// The "&Insurance" tab lists the subcontractor's own insurance documents and turns bold when any
+// of its insurance carries a surcharge.
+TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocuments) {
+  struct Case {
+    const char* name;
+    const char* wcompSurcharge;
+    const char* documentSurcharge;
+    int weight;
+  };
+  const Case cases[] = {{"no surcharge anywhere", "0", "0", 400},
+                        {"a document carries one", "0", "1.50", 700},
+                        {"workers comp carries one", "2.25", "0", 700}};
+  uint32_t vendorId = 10;
+  uint16_t docId = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++vendorId;
+    APVendorRecord v;
+    v.VendorID = vendorId;
+    v.VendorName = "Stone Masons";
+    v.WCompExpire = d(12, 31, 2025);
+    v.WCompSurcharge = *rt::Decimal::parse(c.wcompSurcharge);
+    put("APVendor", v);
+    const std::tuple<uint32_t, uint16_t, const char*, const char*> docs[] = {
+        {vendorId, 1, "Umbrella", c.documentSurcharge}, {vendorId, 2, "Auto", "0"}, {vendorId + 100, 1, "Other vendor's", "5"}};
+    for (const auto& [vendor, id, name, surcharge] : docs) {
+      ExpireRecord e;
+      e.RecordID = ++docId;
+      e.ExpireID = id;
+      e.VendorID = vendor;
+      e.Document = name;
+      e.ExpireDate = d(6, 30, 2025);
+      e.Surcharge = *rt::Decimal::parse(surcharge);
+      put("Expire", e);
+    }
+    APInvBRecord i;
+    i.InvoiceID = vendorId;
+    i.Type = "R";
+    i.VendorID = vendorId;
+    i.JobID = "100";
+    i.CostCode = "10S";
+    APIB = i;
+    drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 5);
+      EXPECT_EQ(f.control("?Tab:Insurance").weight(), c.weight);
+      EXPECT_EQ(f.text("?WCompLine").rfind("Workers Comp", 0), 0u) << f.text("?WCompLine");
+      const auto rows = f.rows("?List:2");
+      ASSERT_EQ(rows.size(), 2u) << "only the subcontractor's own documents";
+      std::set<std::string> names{f.cell("?List:2", 1, 1), f.cell("?List:2", 2, 1)};
+      EXPECT_EQ(names, (std::set<std::string>{"Umbrella", "Auto"}));
+      if (const char* pictures = getenv("TWK_PICTURES"))   // the retention form's tabs, for a look
+        for (int tab = 1; tab <= 7; ++tab) f.choose("?Sheet", tab).save(std::string(pictures) + "/retention-tab" + std::to_string(tab) + ".png");
+      ui::Window& w = f.manager().win;   // the form with its insurance tab still fits the screen
+      std::vector<std::string> tabs;
+      for (const auto& t : w.controls())
+        if (t->kind() == ui::Kind::Tab) tabs.push_back(t->text());
+      EXPECT_EQ(tabs, (std::vector<std::string>{"Retention &Payment", "&Reconcile", "&Backcharges", "&Discount", "&Insurance",
+                                                "Attachments", "Notes"}));
+      EXPECT_LE(w.duX(w.minimumSize().w), 1366);
+      EXPECT_LE(w.duY(w.minimumSize().h), 768);
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::UpdateAPRetInvoice();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  }
 }
 
 }  // namespace

@@ -321,6 +321,7 @@ TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
     EXPECT_TRUE(showed("No Contract Selected"));
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
+    EXPECT_EQ(f.text("?CurrentBudget"), "1,000.00") << "the contract's figures on the form itself";
     drv.onOpen("Subcontract Information", [](ui::Screen& w) {
       EXPECT_EQ(w.text("?Figure3"), "1,000.00") << "the current contract";
       if (getenv("TWK_SHOT")) w.save("/tmp/subcontract_information.png");
