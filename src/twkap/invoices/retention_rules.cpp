@@ -43,8 +43,16 @@ rt::Decimal retainedToDate(const Contract& c) {
   return sum;
 }
 
+rt::Decimal retentionBackcharges(const APInvRecord& retentionInvoice) {
+  return rt::Decimal(retentionInvoice.BackCharged) + rt::Decimal(retentionInvoice.WCSurchargeAmount);
+}
+
 rt::Decimal releasedAmount(const APInvRecord& retentionInvoice) {
-  return rt::Decimal(retentionInvoice.ApprovedAmount) + rt::Decimal(retentionInvoice.BackCharged);
+  return rt::Decimal(retentionInvoice.ApprovedAmount) + retentionBackcharges(retentionInvoice);
+}
+
+void approveRelease(APInvRecord& retentionInvoice, const rt::Decimal& released) {
+  retentionInvoice.ApprovedAmount = released - retentionBackcharges(retentionInvoice);
 }
 
 std::vector<rt::Decimal> apportionByPercent(const std::vector<rt::Decimal>& outstanding, const rt::Decimal& amount) {

@@ -31,9 +31,14 @@ std::vector<APInvRecord> invoicesHoldingRetention(const Contract& c);
 // lines are made from.
 rt::Decimal retainedToDate(const Contract& c);
 
+// The backcharges of a retention payment invoice: the standard backcharge and the insurance
+// surcharge, both as entered.
+rt::Decimal retentionBackcharges(const APInvRecord& retentionInvoice);
 // What a retention payment invoice releases: what it pays plus what it backcharges (backcharged
 // retention is released too, and kept by the contractor). A reopened invoice starts from this.
 rt::Decimal releasedAmount(const APInvRecord& retentionInvoice);
+// The approved amount of a retention payment invoice releasing `released`: less its backcharges.
+void approveRelease(APInvRecord& retentionInvoice, const rt::Decimal& released);
 
 // Spreads an amount in proportion to the outstanding amounts; shares are rounded to the cent and
 // the last line takes what is left, so the shares always add up to the amount. With nothing

@@ -112,6 +112,7 @@ class Posting {
   VendorTotals* vendor(uint32_t id);
   std::string apAccountOf(const APInvRecord& inv, VendorTotals& v);
   std::string lineAccount(const APDetailRecord& line);
+  bool moveReleases(const std::vector<Held<APDetailRecord>>& lines, int sign, bool reserved, const std::string& what);
 
   // ---- journal ----
   std::vector<Entry> invoiceEntries(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines,
@@ -280,23 +281,48 @@ std::string Posting::lineAccount(const APDetailRecord& line) {
   return {};
 }
 
+// The posted invoices whose retention the lines release. A posted release (`sign` 1) is applied and no
+// longer reserved; a voided one (-1) is taken back, and reserved again when `reserved` (its copy goes
+// to a batch to be entered again).
+bool Posting::moveReleases(const std::vector<Held<APDetailRecord>>& lines, int sign, bool reserved, const std::string& what) {
+  for (const auto& l : lines) {
+    const Cents amount = sign * cents(l.rec.AmtRec);
+    if (!l.rec.RecInvID || !amount) continue;
+    inv_.clear();
+    inv_.InvoiceID = l.rec.RecInvID;
+    if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+      return refuse("The invoice " + std::to_string(l.rec.RecInvID) + " whose retention " + what + " releases does not exist.");
+    inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + amount);
+    if (reserved) inv_.RetentionToBePosted = money<15>(cents(inv_.RetentionToBePosted) - amount);
+    const std::string status = inv_.PayStatusFlag.str();
+    if (status == "O" || status == "U" || status.empty()) inv_.PayStatusFlag = cents(inv_.RetentionToBePosted) ? "U" : "O";
+    if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
+  }
+  return true;
+}
+
 // ---- journal --------------------------------------------------------------------------------------
 
 // The invoice's journal: its lines (with their tax and shipping) and the GST against the payables
 // account, less what the invoice holds back: retention to the retention payable account, the
 // backcharge and the workers' compensation surcharge to the accounts the invoice names.
-// A subcontract invoice's approved amount is already net of its backcharge and insurance surcharge:
-// its lines bill the gross, approved plus what it holds back that way.
+// A subcontract or retention payment invoice's approved amount is already net of its backcharge and
+// insurance surcharge: its lines bill (or release) the gross, approved plus what it holds back that way.
 Cents heldBeforeApproval(const APInvRecord& inv) {
-  return inv.Type == "S" ? cents(inv.BackCharged) + cents(inv.WCSurchargeAmount) : 0;
+  return inv.Type == "S" || inv.Type == "R" ? cents(inv.BackCharged) + cents(inv.WCSurchargeAmount) : 0;
 }
+// What a line bills: its total, or on a retention payment invoice the retention it releases.
+Cents lineBilled(const APDetailRecord& line) { return cents(line.TotalAmount) + cents(line.AmtRec); }
 
 std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines,
                                            const std::string& apAccount) {
   std::vector<Entry> e;
   std::string what = "A/P invoice " + inv.InvoiceNo.str();
-  for (const auto& l : lines)
+  for (const auto& l : lines) {
     if (cents(l.rec.TotalAmount)) e.push_back({lineAccount(l.rec), cents(l.rec.TotalAmount), what, {}, inv.VendorID});
+    // released retention leaves the retention payable account it was held in
+    if (cents(l.rec.AmtRec)) e.push_back({sys_.RetentionPayableAccount.str(), cents(l.rec.AmtRec), what, {}, inv.VendorID});
+  }
   if (cents(inv.VATaxAmount)) e.push_back({sys_.VATaxAccount.str(), cents(inv.VATaxAmount), what, {}, inv.VendorID});
   Cents held = 0;
   auto credit = [&](const std::string& acct, Cents c) {
@@ -412,13 +438,15 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   while (payBFile_.TryNext() == db::Level::Benign) pays.push_back(holdRow(payB_));
 
   Cents linesTotal = 0;
-  for (const auto& l : lines) linesTotal += cents(l.rec.TotalAmount);
+  for (const auto& l : lines) linesTotal += lineBilled(l.rec);
   if (linesTotal + cents(inv.VATaxAmount) != cents(inv.ApprovedAmount) + heldBeforeApproval(inv))
     return refuse("The lines of " + what + " total " + amountText(linesTotal + cents(inv.VATaxAmount)) +
                   " but the invoice " + amountText(cents(inv.ApprovedAmount) + heldBeforeApproval(inv)) +
                   ": it is out of balance.");
   std::string ap = apAccountOf(inv, *v);
   if (!write(invoiceEntries(inv, lines, ap), *p, inv.InvoiceDate, "AP")) return false;
+
+  if (!moveReleases(lines, 1, true, what)) return false;
 
   // The posted invoice.
   uint32_t postedId = invIds_.take(batchInvoiceId);
@@ -802,7 +830,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
     det_.forgetRow();
     det_.DetailID = detIds_.next();
     det_.InvoiceID = reversalId;
-    for (auto* m : {&det_.Amount, &det_.TaxAmount, &det_.PSTAmount, &det_.FreightAmount, &det_.TotalAmount})
+    for (auto* m : {&det_.Amount, &det_.TaxAmount, &det_.PSTAmount, &det_.FreightAmount, &det_.TotalAmount, &det_.AmtRec})
       *m = money<15>(-cents(*m));
     det_.Quantity = -det_.Quantity.value();
     det_.Payments = 0;
@@ -817,6 +845,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   inv_.PayStatusFlag = "P";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance -= before;
+  if (!moveReleases(lines, -1, batchId != 0, what)) return false;
   return batchId ? copyToBatch(inv, lines, batchId) : true;
 }
 

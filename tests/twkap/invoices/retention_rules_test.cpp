@@ -270,4 +270,43 @@ TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
 }
 
+TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
+  // released, backcharge, surcharge -> approved
+  const struct {
+    const char *released, *backcharge, *surcharge, *approved;
+  } cases[] = {
+      {"1000.00", "100.00", "25.00", "875.00"},
+      {"1000.00", "0.00", "33.33", "966.67"},
+      {"0.01", "0.00", "0.01", "0.00"},
+      {"500.00", "-10.00", "10.00", "500.00"},   // a credit backcharge and a surcharge cancel out
+  };
+  for (const auto& c : cases) {
+    APInvBRecord r;
+    r.Type = "R";
+    r.BackCharged = dec(c.backcharge);
+    r.WCSurchargeAmount = dec(c.surcharge);
+    inv::approveRelease(r, dec(c.released));
+    EXPECT_EQ(rt::Decimal(r.ApprovedAmount), dec(c.approved)) << c.released << " " << c.surcharge;
+    EXPECT_EQ(inv::retentionBackcharges(r), dec(c.backcharge) + dec(c.surcharge));
+    // Reopened, the invoice releases what it was entered with, to the cent.
+    EXPECT_EQ(inv::releasedAmount(r), dec(c.released));
+  }
+
+  // The save keeps the surcharge; the reopened invoice releases the same amount.
+  put("APInv", billing(1, "300.00"));
+  APInvBRecord r = invoice(50, 1);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.BackCharged = dec("20.00");
+  r.WCSurchargeAmount = dec("7.50");
+  inv::approveRelease(r, dec("300.00"));
+  auto lines = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  const APInvBRecord saved = storedInvoice(50);
+  EXPECT_EQ(rt::Decimal(saved.WCSurchargeAmount), dec("7.50"));
+  EXPECT_EQ(rt::Decimal(saved.ApprovedAmount), dec("272.50"));
+  EXPECT_EQ(inv::releasedAmount(saved), inv::sumReleased(inv::storedReleaseLines(50)));
+}
+
 }  // namespace

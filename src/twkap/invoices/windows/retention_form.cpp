@@ -170,6 +170,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?APIB:BACKCHARGED", "Amount", ui::use(i.BackCharged, "@n-15.2"));
     win.end();
+    win.group("?InsuranceSurcharge", "Insurance Surcharge");
+    win.entry("?APIB:WCSURCHARGEAMOUNT", "Amount", ui::use(i.WCSurchargeAmount, "@n-15.2"));
+    win.end();
     win.end();
     win.tab("?Tab:Discount", "&Discount");
     win.entry("?APIB:NONDISCOUNTABLE", "Not Discountable", ui::use(i.NonDiscountable, "@n-15.2"));
@@ -210,7 +213,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.group("?TotalsGroup", "Invoice Totals");
     win.row();
     win.entry("?GrossAmount", "Gross", ui::use(amount_, "@n-15.2")).readOnly();
-    win.entry("?Backcharges", "(less) Backcharges", ui::use(i.BackCharged, "@n-15.2")).readOnly();
+    win.entry("?Backcharges", "(less) Backcharges", ui::use(backcharges_, "@n-15.2")).readOnly();
     win.entry("?ApprovedAmount", "Net Amount", ui::use(i.ApprovedAmount, "@n-15.2")).readOnly();
     win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
     win.end();
@@ -410,7 +413,11 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       rebuild();
     });
     onAccepted("?THISINVOICEAMOUNT", [this] { amountAccepted(); });
-    onAccepted("?APIB:BACKCHARGED", [this] { totals(); });
+    for (const char* amount : {"?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT"})
+      onAccepted(amount, [this] {
+        if (acceptingAll()) return;
+        totals();
+      });
     onAccepted("?APIB:PREPAID", [this] {
       if (acceptingAll()) return;
       paidFields();
@@ -493,8 +500,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       inv_ = APIB.rec();
       opening_ = inv::storedReleaseLines(inv_.InvoiceID);
       lines_ = opening_;
-      // What the invoice releases is what it pays plus what it backcharges.
-      amount_ = rt::Decimal(inv_.ApprovedAmount) + rt::Decimal(inv_.BackCharged);
+      amount_ = inv::releasedAmount(inv_);
     }
     win.title(request == ui::InsertRecord   ? "Adding a Retention Payment Invoice"
               : request == ui::ChangeRecord ? "Changing a Retention Payment Invoice"
@@ -678,7 +684,9 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     totals();
   }
   void totals() {
-    inv_.ApprovedAmount = amount_ - rt::Decimal(inv_.BackCharged);
+    inv::approveRelease(inv_, amount_);
+    backcharges_ = inv::retentionBackcharges(inv_);
+    win["?Tab:Backcharges"].weight(rt::Decimal(inv_.BackCharged).isZero() && rt::Decimal(inv_.WCSurchargeAmount).isZero() ? 400 : 700);
     if (discountRate_ != rt::Decimal()) inv_.Discount = inv::discountFromRate(inv_, discountRate_);
     showDiscount();
   }
@@ -833,7 +841,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   inv::ReleaseLine cur_;
   ui::VectorSource<inv::ReleaseLine> src_{lines_, cur_};
   std::unique_ptr<ui::Browse> brw_;
-  rt::Decimal amount_, retained_, totalRec_, totalRemaining_;
+  rt::Decimal amount_, backcharges_, retained_, totalRec_, totalRemaining_;
   inv::ContractFigures figures_;
   std::string jobName_, costCodeDescription_, vendorName_;
   bool numberChecked_ = false;
@@ -946,7 +954,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
         {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS"},
         {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?POPCALENDAR", "?APIB:DUEDATE", "?POPCALENDAR:2", "?POPCALENDAR:3", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
          "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
-        {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
+        {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
          "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
          "?RECONCILE", "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",
          "?APIB:DISCOUNTEXPIRES"},

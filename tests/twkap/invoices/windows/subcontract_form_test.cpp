@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "twkap/invoices/retention_rules.h"
 #include "../../checks/windows/test_layout.h"
 #include "command.h"
 #include "form_fixture.h"
@@ -550,6 +551,41 @@ TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
+}
+
+TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
+  APInvRecord held = invoice(40, 0, d(2, 2, 2026), 7);
+  held.Type = "S";
+  held.JobID = "100";
+  held.CostCode = "10S";
+  held.Posted = 1;
+  held.Retention = dec("100.00");
+  put("APInv", held);
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    f.type("?APIB:INVOICENO", "R-1");
+    f.type("?THISINVOICEAMOUNT", "100.00");
+    f.type("?APIB:BACKCHARGED", "12.00");
+    f.type("?APIB:WCSURCHARGEAMOUNT", "2.55");
+    EXPECT_EQ(f.text("?GrossAmount"), "100.00");
+    EXPECT_EQ(f.text("?Backcharges"), "14.55") << "the backcharge and the insurance surcharge";
+    EXPECT_EQ(f.text("?ApprovedAmount"), "85.45");
+    f.press("?OK");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  bool found = false;
+  for (const auto& i : all<APInvBRecord>("APInvB")) {
+    if (i.Type.str() != "R") continue;
+    found = true;
+    EXPECT_EQ(i.WCSurchargeAmount.value(), dec("2.55"));
+    EXPECT_EQ(i.BackCharged.value(), dec("12.00"));
+    EXPECT_EQ(i.ApprovedAmount.value(), dec("85.45"));
+    EXPECT_EQ(invoices::releasedAmount(i), invoices::sumReleased(invoices::storedReleaseLines(i.InvoiceID)));
+  }
+  EXPECT_TRUE(found) << "the retention invoice was saved";
 }
 
 }  // namespace
