@@ -134,6 +134,23 @@ void wireWizardSteps(ui::WindowManager& w, int& step, int lastStep, std::functio
 }
 
 // ---- attachments -----------------------------------------------------------------------------------
+void attachmentsTabContents(ui::WindowManager& w, const std::string& image, bool buttonBar) {
+  w.win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
+  w.win.row();
+  w.win.list("?ImageList");
+  w.win.image(image).hide();
+  w.win.region("?ATTACHMENTCLICKREGION").hide();
+  w.win.end();
+  if (buttonBar)
+    w.win.buttons();
+  else
+    w.win.row();
+  w.win.button("?OPENIMAGE", "Open");
+  w.win.button("?INSERTIMAGE", "&Add");
+  w.win.button("?DELETEIMAGE", "&Delete");
+  w.win.end();
+}
+
 HeldAttachments::HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Controls c)
     : w_(w), e_(entry), c_(std::move(c)), preview_(w, c_.image, c_.region, c_.sheet) {
   src_.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });

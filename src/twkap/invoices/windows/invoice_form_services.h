@@ -80,6 +80,11 @@ class VendorInsurance {
   std::unique_ptr<ui::Browse> list_;
 };
 
+// The contents of an invoice form's attachments tab: the drop prompt, the list with the preview
+// (`image`, hidden until an attachment is highlighted) and its click region beside it, then the
+// Open/Add/Delete buttons, in a button bar or (`buttonBar` false) a plain row.
+void attachmentsTabContents(ui::WindowManager& w, const std::string& image, bool buttonBar = true);
+
 // The attachments of an invoice entry: those stored less the ones marked for removal, then the files
 // waiting to be attached at the save; the list, its preview and the Add/Delete/Open buttons.
 class HeldAttachments {

@@ -184,17 +184,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     insurance_ = std::make_unique<inv::VendorInsurance>(*this, inv::VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?List:2"});
     win.end();
     win.tab("?Tab:Attachments", "Attachments");
-    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
-    win.row();
-    win.list("?ImageList");
-    win.image("?IMAGE").hide();
-    win.region("?ATTACHMENTCLICKREGION").hide();
-    win.end();
-    win.row();
-    win.button("?OPENIMAGE", "Open");
-    win.button("?INSERTIMAGE", "&Add");
-    win.button("?DELETEIMAGE", "&Delete");
-    win.end();
+    inv::attachmentsTabContents(*this, "?IMAGE", false);
     win.end();
     win.tab("?Tab:Notes", "Notes");
     win.list("?NoteList");

@@ -227,17 +227,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     insurance_ = std::make_unique<VendorInsurance>(*this, VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?InsuranceList"});
     win.end();
     win.tab("?AttachmentsTab", "&Attachments");
-    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
-    win.row();
-    win.list("?ImageList");
-    win.image("?Image").hide();
-    win.region("?ATTACHMENTCLICKREGION").hide();
-    win.end();
-    win.buttons();
-    win.button("?OPENIMAGE", "Open");
-    win.button("?INSERTIMAGE", "&Add");
-    win.button("?DELETEIMAGE", "&Delete");
-    win.end();
+    attachmentsTabContents(*this, "?Image");
     win.end();
     win.tab("?NotesTab", "&Notes");
     win.list("?NoteList");

@@ -165,17 +165,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APIB:Retention", "Retention Amount", ui::use(i.Retention, "@n-14.2"));
     win.end();
     win.tab("?ATTACHMENTSTAB", "Attachments");
-    win.prompt("?DropPrompt", "Use the Add button or Drag files from File Explorer");
-    win.row();
-    win.list("?ImageList");
-    win.image("?IMAGE").hide();
-    win.region("?ATTACHMENTCLICKREGION").hide();
-    win.end();
-    win.buttons();
-    win.button("?OPENIMAGE", "Open");
-    win.button("?INSERTIMAGE", "&Add");
-    win.button("?DELETEIMAGE", "&Delete");
-    win.end();
+    attachmentsTabContents(*this, "?IMAGE");
     win.end();
     win.tab("?NOTESTAB", "Notes");
     win.list("?NoteList");
