@@ -12,63 +12,26 @@
 #include <random>
 
 #include "db/file.h"
+#include "db_bench_records.h"
 #include "db/view.h"
 #include "rt/decimal.h"
 #include "rt/text.h"
 
 namespace {
 
+using namespace db_bench;
+
 constexpr int kRows = 1'000'000;
 constexpr int kScan = 200'000;
 constexpr int kInserts = 100'000;
-
-struct BenchRec {
-  uint32_t VendorID = 0;
-  rt::String<40> VendorName;
-  rt::String<30> City;
-  rt::Dec<11, 2> Balance;
-  int32_t Created = 0;
-  static inline const db::Key KeyVendorID{"KeyVendorID"};
-  static inline const db::Key KeyVendorName{"KeyVendorName"};
-};
-
-struct RawRec {
-  uint32_t id = 0;
-  std::string name, city;
-  int64_t balance = 0;
-  int32_t created = 0;
-};
 
 db::Buffer<BenchRec> BV{"BenchVendor"}, BW{"BenchWork"};
 db::Access<BenchRec> Access_BenchVendor{BV}, Access_BenchWork{BW};
 db::Database company;
 std::string dbPath = (std::filesystem::temp_directory_path() / "twk_db_bench.db").string();
 
-void declare() {
-  auto decl = [](const char* name, const char* prefix) {
-    return db::FileDecl<BenchRec>(name, prefix)
-        .field("VendorID", &BenchRec::VendorID)
-        .field("VendorName", &BenchRec::VendorName)
-        .field("City", &BenchRec::City)
-        .field("Balance", &BenchRec::Balance)
-        .date("Created", &BenchRec::Created)
-        .key("KeyVendorID", {"VendorID"}, db::Unique | db::Primary)
-        .key("KeyVendorName", {"VendorName"}, db::Dup | db::NoCase);
-  };
-  db::dictionary().add(decl("BenchVendor", "BV"));
-  db::dictionary().add(decl("BenchWork", "BW"));
-}
-
-void fill(BenchRec& r, uint32_t i) {
-  r.VendorID = i;
-  r.VendorName = "Vendor " + std::to_string((i * 7919u) % kRows);
-  r.City = "Springfield";
-  r.Balance = rt::Dec<11, 2>::fromRaw(i * 13 % 100000);
-  r.Created = 70000 + int32_t(i % 3000);
-}
-
 void setup() {
-  declare();
+  declareBenchFiles();
   bool fresh = !std::filesystem::exists(dbPath);
   if (company.Open(dbPath) != db::Level::Benign) std::abort();
   db::Database::setCurrent(&company);
@@ -76,7 +39,7 @@ void setup() {
     company.RemoveFile("BenchVendor");
     db::Begin(10, {Access_BenchVendor});
     for (uint32_t i = 1; i <= kRows; ++i) {
-      fill(BV, i);
+      fill(BV, i, kRows);
       Access_BenchVendor.TryInsert();
     }
     db::Commit();
@@ -197,7 +160,7 @@ void BM_FileInsert(benchmark::State& st) {
     st.ResumeTiming();
     db::Begin(10, {Access_BenchWork});
     for (uint32_t i = 1; i <= kInserts; ++i) {
-      fill(BW, i);
+      fill(BW, i, kRows);
       Access_BenchWork.TryInsert();
     }
     db::Commit();
@@ -231,22 +194,6 @@ BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FileInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ViewPage100)->Unit(benchmark::kMicrosecond);
 
-// Collects items/s and the page median to print the four ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) perSecond[r.benchmark_name()] = it->second.value;
-      auto m = r.counters.find("median_ms");
-      if (m != r.counters.end()) pageMedian = m->second.value;
-    }
-  }
-  std::map<std::string, double> perSecond;
-  double pageMedian = -1;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,15 +202,7 @@ int main(int argc, char** argv) {
   Access_BenchWork.Open();
   RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* mine, const char* theirs) {
-    auto find = [&](const std::string& name) {
-      for (auto& [k, v] : rep.perSecond)
-        if (k.rfind(name, 0) == 0) return v;
-      return 0.0;
-    };
-    double a = find(mine), b = find(theirs);
-    return b > 0 ? a / b : 0.0;
-  };
+  auto ratio = [&](const char* mine, const char* theirs) { return rep.ratio(mine, theirs); };
   std::printf("\nkey-order reading, file layer / raw:   %.2f  (goal >= 0.5)\n", ratio("BM_FileKeyOrder", "BM_RawKeyOrder"));
   std::printf("fetch by unique key, file layer / raw: %.2f  (goal >= 0.5)\n", ratio("BM_FileFetch", "BM_RawFetch"));
   std::printf("100,000 inserts, file layer / raw:     %.2f  (goal >= 0.5)\n", ratio("BM_FileInsert", "BM_RawInsert"));

@@ -11,32 +11,18 @@
 #include <random>
 
 #include "db/file.h"
+#include "db_bench_records.h"
 #include "db/view.h"
 #include "rt/decimal.h"
 #include "rt/text.h"
 
 namespace {
 
+using namespace db_bench;
+
 constexpr int kRows = 200'000;
 constexpr int kScan = 50'000;
 constexpr int kInserts = 20'000;
-
-struct BenchRec {
-  uint32_t VendorID = 0;
-  rt::String<40> VendorName;
-  rt::String<30> City;
-  rt::Dec<11, 2> Balance;
-  int32_t Created = 0;
-  static inline const db::Key KeyVendorID{"KeyVendorID"};
-  static inline const db::Key KeyVendorName{"KeyVendorName"};
-};
-
-struct RawRec {
-  uint32_t id = 0;
-  std::string name, city;
-  int64_t balance = 0;
-  int32_t created = 0;
-};
 
 db::Database server;
 db::Buffer<BenchRec> BV{"BenchVendor"}, BW{"BenchWork"};
@@ -44,27 +30,8 @@ db::Access<BenchRec> Access_BenchVendor{BV, &server}, Access_BenchWork{BW, &serv
 PGconn* raw = nullptr;
 const char* kColumns = "\"VendorID\",\"VendorName\",\"City\",\"Balance\",\"Created\"";
 
-void fill(BenchRec& r, uint32_t i) {
-  r.VendorID = i;
-  r.VendorName = "Vendor " + std::to_string((i * 7919u) % kRows);
-  r.City = "Springfield";
-  r.Balance = rt::Dec<11, 2>::fromRaw(i * 13 % 100000);
-  r.Created = 70000 + int32_t(i % 3000);
-}
-
 bool setup(const char* conn) {
-  auto decl = [](const char* name, const char* prefix) {
-    return db::FileDecl<BenchRec>(name, prefix)
-        .field("VendorID", &BenchRec::VendorID)
-        .field("VendorName", &BenchRec::VendorName)
-        .field("City", &BenchRec::City)
-        .field("Balance", &BenchRec::Balance)
-        .date("Created", &BenchRec::Created)
-        .key("KeyVendorID", {"VendorID"}, db::Unique | db::Primary)
-        .key("KeyVendorName", {"VendorName"}, db::Dup | db::NoCase);
-  };
-  db::dictionary().add(decl("BenchVendor", "BV"));
-  db::dictionary().add(decl("BenchWork", "BW"));
+  declareBenchFiles();
   if (server.OpenServer(conn, "twk_bench") != db::Level::Benign) {
     std::fprintf(stderr, "db_server_bench: %s\n", db::driverErrorText().c_str());
     return false;
@@ -74,7 +41,7 @@ bool setup(const char* conn) {
     server.RemoveFile("BenchVendor");
     server.Begin(10);
     for (uint32_t i = 1; i <= kRows; ++i) {
-      fill(BV, i);
+      fill(BV, i, kRows);
       Access_BenchVendor.TryInsert();
     }
     server.Commit();
@@ -169,7 +136,7 @@ void BM_StoreInsert(benchmark::State& st) {
     st.ResumeTiming();
     db::Begin(10, {Access_BenchWork});
     for (uint32_t i = 1; i <= kInserts; ++i) {
-      fill(BW, i);
+      fill(BW, i, kRows);
       Access_BenchWork.TryInsert();
     }
     db::Commit();
@@ -217,27 +184,6 @@ BENCHMARK(BM_LibpqInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 BENCHMARK(BM_StoreInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LibpqPage100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StorePage100)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) perSecond[r.benchmark_name()] = it->second.value;
-    }
-  }
-  double ratio(const std::string& mine, const std::string& theirs) {
-    auto find = [&](const std::string& name) {
-      for (auto& [k, v] : perSecond)
-        if (k.rfind(name, 0) == 0) return v;
-      return 0.0;
-    };
-    double a = find(mine), b = find(theirs);
-    return b > 0 ? a / b : 0.0;
-  }
-  std::map<std::string, double> perSecond;
-};
 
 }  // namespace
 
