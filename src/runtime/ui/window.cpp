@@ -569,6 +569,10 @@ void Window::displayAll() {
     if (c->binding()) c->display();
 }
 
+void Window::updateAll() {
+  for (auto& c : controls_) c->update();
+}
+
 void Window::destroy(const std::string& eq) {
   Control* c = find(eq);
   if (!c) return;

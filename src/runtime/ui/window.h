@@ -220,6 +220,7 @@ class Window {
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
   Control* focused() const;
   void displayAll();                            // every bound control shows its variable
+  void updateAll();                             // every control takes what is typed into its variable
   void repaint();                               // handle what is pending and draw the window now
 
   // Where the mouse was at the last mouse event of the application, in dialog units from the

@@ -681,7 +681,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // taken, and prices the line.
   void selectVendor() {
     if (req_ == ui::ViewRecord || viewOnly_ || !prio_->fetchSelected()) return;
-    for (auto& c : win.controls()) c->update();
+    win.updateAll();
     const po::PriorityVendor v = prioCur_;
     if (v.vendor != vendor_ &&
         ui::message("Are you sure you wish to assign vendor number " + std::to_string(v.vendor) + " to this purchase order?", "Assign New Vendor?",
@@ -699,7 +699,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void ok() {
-    for (auto& c : win.controls()) c->update();
+    win.updateAll();
     if (text_) {
       // a text line keeps its text, item and change order; amounts, quantities and distribution go
       PODetailRecord t;
@@ -836,7 +836,7 @@ class NoteWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     cancelButton("?Cancel");
     onAccepted("?OK", [this] {
-      for (auto& c : win.controls()) c->update();
+      win.updateAll();
       if (rt::clip(text_).empty()) {
         select("?Note");
         return;
@@ -870,7 +870,7 @@ class PriceWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     cancelButton("?Cancel");
     onAccepted("?OK", [this] {
-      for (auto& c : win.controls()) c->update();
+      win.updateAll();
       if (vendorName(r_.VendorID).empty()) {
         select("?INV:VendorID");
         return;
@@ -911,7 +911,7 @@ class ShipToWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?OK", "OK");
     win.end();
     onAccepted("?OK", [this] {
-      for (auto& c : win.controls()) c->update();
+      win.updateAll();
       response = ui::RequestCompleted;
       close();
     });
@@ -1865,7 +1865,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void save() {
-    for (auto& c : win.controls()) c->update();
+    win.updateAll();
     if (!canada_) h_.TaxRate = taxRate_.toDouble();
     totals();
     if (clip(h_.PONumber.str()).empty()) {
@@ -2009,7 +2009,7 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     cancelButton("?Cancel");
     onAccepted("?Proceed", [this] {
-      for (auto& c : win.controls()) c->update();
+      win.updateAll();
       if (rt::clip(number_).empty()) {
         select("?PONumber");
         return;

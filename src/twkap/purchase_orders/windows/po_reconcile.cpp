@@ -126,7 +126,7 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
 
  private:
   void ok() {
-    for (auto& c : win.controls()) c->update();
+    win.updateAll();
     const std::vector<std::string>& serials = serials_;
     if (qty_.sign() <= 0) {
       select("?QtyThisPackSlip");
