@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -46,7 +48,7 @@ struct Script : invoices::Prompts {
   bool saw(const std::string& title) const { return std::find(titles.begin(), titles.end(), title) != titles.end(); }
 };
 
-class Company : public ::testing::Test {
+class Company : public ::testing::Test, public twk_test::Records {
  protected:
   void SetUp() override {
     twkap::declareDictionary();
@@ -85,39 +87,6 @@ class Company : public ::testing::Test {
   std::string path() const { return (dir_ / "company.db").string(); }
   const std::filesystem::path& dir() const { return dir_; }
 
-  template <class R>
-  static void put(const char* file, const R& rec) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    a.Open();
-    b = rec;
-    b.forgetRow();
-    ASSERT_EQ(a.Insert(), db::Level::Benign) << file << ": " << db::errorText();
-  }
-  // Changes the first record of a file that `pick` accepts.
-  template <class R>
-  static void change(const char* file, const std::function<bool(const R&)>& pick, const std::function<void(R&)>& edit) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (pick(b.rec())) {
-        edit(b);
-        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
-        return;
-      }
-    ADD_FAILURE() << "nothing to change in " << file;
-  }
-  template <class R>
-  static std::vector<R> all(const char* file) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    std::vector<R> out;
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
-    return out;
-  }
   static APBatchRecord batch(uint16_t id, const char* description, uint32_t sort = 0, const char* owner = "ADM",
                              uint8_t secure = 0) {
     APBatchRecord b;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,7 +28,7 @@ using rt::Decimal;
 
 inline Decimal dec(const char* s) { return *Decimal::parse(s); }
 
-class Company : public ::testing::Test {
+class Company : public ::testing::Test, public twk_test::Records {
  protected:
   void SetUp() override {
     twkap::declareDictionary();
@@ -81,25 +83,6 @@ class Company : public ::testing::Test {
  public:
   std::string path() const { return (dir_ / "company.db").string(); }
 
-  template <class R>
-  static void put(const char* file, const R& rec) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    a.Open();
-    b = rec;
-    b.forgetRow();
-    ASSERT_EQ(a.Insert(), db::Level::Benign) << file << ": " << db::errorText();
-  }
-  template <class R>
-  static std::vector<R> all(const char* file) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    std::vector<R> out;
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
-    return out;
-  }
 
   static PODetailRecord jobLine(const char* job, const char* code, const char* qty, double price, uint32_t co = 0) {
     PODetailRecord l;

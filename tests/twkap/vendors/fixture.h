@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "records.h"
+
 #include <unistd.h>
 
 #include <deque>
@@ -31,7 +33,7 @@ inline twkap::APInvRecord inv(uint32_t id, uint32_t vendor, const char* status, 
   return i;
 }
 
-class Company : public ::testing::Test {
+class Company : public ::testing::Test, public twk_test::Records {
  protected:
   void SetUp() override {
     twkap::declareDictionary();
@@ -56,23 +58,6 @@ class Company : public ::testing::Test {
   }
 
  public:
-  template <class R>
-  static void put(const char* file, const R& rec) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    b = rec;
-    ASSERT_EQ(a.Insert(), db::Level::Benign) << db::errorText();
-  }
-  template <class R>
-  static std::vector<R> all(const char* file) {
-    db::Buffer<R> b(file);
-    db::Access<R> a(b);
-    std::vector<R> out;
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
-    return out;
-  }
   static twkap::APVendorRecord vendor(uint32_t id, const char* name, uint8_t active = 1, const char* address = "") {
     twkap::APVendorRecord v;
     v.VendorID = id;
