@@ -24,6 +24,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/stock_texts/stock_text_rules.h"
 #include "twkap/stock_texts/windows/stock_texts.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -453,7 +454,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void lookupText() {
     if (req_ == ui::ViewRecord || viewOnly_) return;
     const std::string filter = ReportFilter.str();
-    ReportFilter = "PODetail";
+    ReportFilter = stock_texts::kPOLineKind;
     const bool chosen = chooseFrom(BROWSETEXT);
     ReportFilter = filter;
     if (chosen) {
