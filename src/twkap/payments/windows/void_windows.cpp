@@ -865,6 +865,7 @@ class VoidReport : public StandardReportHost {
   }
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
   void Close() override { view_.Close(); }
+  bool AsksForPreview() const override { return true; }
   bool PrintsPageOfPages() const override { return true; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {

@@ -49,6 +49,7 @@ class VoidList : public PayCompany {
     const std::string file = (dir_ / "voids.txt").string();
     std::filesystem::remove(file);
     ui::Driver drv;
+    drv.answer(std::string("&Yes"));   // "Do you wish to PREVIEW this Report?"
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     if (printsSomething) drv.answer(std::string("Export This Report")).answerFile(file);
     else drv.answer(1);
@@ -95,6 +96,7 @@ TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
     EXPECT_EQ(run(PostAPVoid, *c.printed), c.printed);
     EXPECT_EQ(ui::GlobalResponse, *c.printed ? 1 : 2);
     EXPECT_EQ(noted("Nothing to Print"), !*c.printed);
+    EXPECT_TRUE(noted("message|Preview|Do you wish to PREVIEW this Report?"));
     EXPECT_EQ(warned("View Open Error"), c.refused);
     EXPECT_FALSE(warned("Record Retrieval Error"));
   }
@@ -104,6 +106,15 @@ TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
   ReportFilter = "APVD:Posted = 1";   // another procedure's selection is neither used nor lost
   EXPECT_EQ(run(PrintVoidList), "7001 8001");
   EXPECT_EQ(ReportFilter.str(), "APVD:Posted = 1");
+}
+
+TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {
+  ui::Driver drv;
+  drv.answer(std::string("&Cancel"));
+  PostAPVoid();
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(ui::GlobalResponse, 2);
+  EXPECT_EQ(drv.opened(), std::vector<std::string>{}) << "no progress window, no preview";
 }
 
 TEST_F(VoidList, AnEmptyVoidFilePrintsNothing) {
