@@ -24,6 +24,7 @@ void ViewPaymentIconLegend(int x, int y, int height);
 void BrowseAPVoid();            // "Automatic Check Voiding": the checks queued for voiding and their posting
 void BrowseAPInvoiceVoid();     // "Automatic Invoice Voiding": the posted invoices to void
 void PrintVoidList();           // "Void List": the checks queued for voiding
+void PostAPVoid();              // the void list of the check voids ReportFilter selects (blank: all)
 
 payments::LineShare& CurrentLineShare();
 // "Assign Co-Payee": CoPayee() and SelectedVendorName() in and out; the vendor being paid in APV.

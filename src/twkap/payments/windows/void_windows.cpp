@@ -765,6 +765,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
 // ---- Void List ----------------------------------------------------------------------------------
 
 constexpr const char* kVoidTitle = "Void List";
+constexpr const char* kWaitingVoids = "APVD:Posted = 0";
 
 report::Layout VoidLayout() {
   using report::Align;
@@ -797,23 +798,39 @@ report::Layout VoidLayout() {
   return l;
 }
 
+// The void list over the check voids that ReportFilter selects (a filter expression over the
+// APVoid record, its fields named "APVD:Field"; blank selects every void), in record order.
 class VoidReport : public StandardReportHost {
  public:
   std::string ProcedureName() const override { return "PostAPVoid"; }
   std::string PrimaryFileName() const override { return "APVoid"; }
-  long RecordsToProcess() override { return long(rows_.size()); }
-  long PrimaryRecordCount() override { return long(rows_.size()); }
+  long RecordsToProcess() override { return records_; }
+  long PrimaryRecordCount() override { return records_; }
   bool OpenView() override {
-    Local<APVoidRecord> q("APVoid");
-    q.acc.Set(APVoidRecord::KeyRecordID);
-    while (q.acc.TryNext() == db::Level::Benign)
-      if (q.buf.Posted == 0) rows_.push_back(q.buf.rec());
-    return true;
+    file_.acc.Open();
+    records_ = file_.acc.Records();
+    view_.order(APVoidRecord::KeyRecordID);
+    bool filtered = true;
+    try {
+      view_.filter(ReportFilter.str());
+    } catch (const std::exception&) {
+      // the warning tells the user the selection is ignored: the run goes on over every void
+      view_.clearFilter();
+      filtered = false;
+    }
+    if (view_.Open() != db::Level::Benign || view_.Set() != db::Level::Benign) {
+      unreadable_ = true;
+      return false;
+    }
+    return filtered;
   }
   ReadResult NextRecord(long&) override {
-    if (at_ >= rows_.size()) return ReadResult::End;
-    ++at_;
-    return ReadResult::Record;
+    if (unreadable_) return ReadResult::End;
+    if (view_.Next() == db::Level::Benign) {
+      ++count_;
+      return ReadResult::Record;
+    }
+    return endedCleanly() ? ReadResult::End : ReadResult::Error;
   }
   void OpenReport() override {
     report::Layout layout = VoidLayout();
@@ -823,7 +840,7 @@ class VoidReport : public StandardReportHost {
     lines_ = {CompanyName.str(), kVoidTitle, "Check #\tVendor\tDate\tMethod\tNet Amount"};
   }
   void PrintRecord() override {
-    const APVoidRecord& v = rows_[at_ - 1];
+    const APVoidRecord& v = file_.buf.rec();
     auto& d = report_->band("detail");
     const std::string vendor = "(" + std::to_string(v.VendorID) + ") " + vendorName(v.VendorID);
     const std::string amount = rt::Picture("@n-15.2").format(v.NetAmount.value());
@@ -839,7 +856,7 @@ class VoidReport : public StandardReportHost {
   void EndReport() override {
     if (!report_) return;
     auto& t = report_->band("total");
-    const std::string text = std::to_string(rows_.size()) + " check(s) to void";
+    const std::string text = std::to_string(count_) + " check(s) listed";
     t.set("?TotalText", text);
     t.set("?TotalAmount", money(total_));
     report_->print("total");
@@ -847,7 +864,8 @@ class VoidReport : public StandardReportHost {
     lines_.push_back(text + "\t\t\t\t" + money(total_));
   }
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  void Close() override {}
+  void Close() override { view_.Close(); }
+  bool AsksForPreview() const override { return true; }
   bool PrintsPageOfPages() const override { return true; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
@@ -861,8 +879,10 @@ class VoidReport : public StandardReportHost {
   }
 
  private:
-  std::vector<APVoidRecord> rows_;
-  size_t at_ = 0;
+  Local<APVoidRecord> file_{"APVoid"};
+  db::View view_{file_.acc};
+  long records_ = 0, count_ = 0;
+  bool unreadable_ = false;
   long long total_ = 0;
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> lines_;
@@ -882,9 +902,17 @@ void BrowseAPInvoiceVoid() {
   giveResponse(w.Run());
 }
 
-void PrintVoidList() {
+void PostAPVoid() {
   VoidReport r;
   RunReport(r);
+}
+
+void PrintVoidList() {
+  // the checks waiting to be voided; the caller's selection is given back as it was
+  const std::string before = ReportFilter.str();
+  ReportFilter = kWaitingVoids;
+  PostAPVoid();
+  ReportFilter = before;
 }
 
 void CheckVoiding() {

@@ -24,6 +24,8 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/stock_texts/stock_text_rules.h"
+#include "twkap/stock_texts/windows/stock_texts.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -228,7 +230,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
     win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
+    win.row();
     win.text("?POD:Text", "Text", text(rec_.Text));
+    win.button("?LookupText", "", "Choose a stock text").icon("Lookup.ico");
+    win.end();
     win.row();
     win.entry("?POD:JobID", "Job ID", text(rec_.JobID));
     win.entry("?POD:Account", "Account", text(rec_.Account));
@@ -340,6 +345,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onKey("?POD:ItemID", ui::F2Key, [this] { press("?LookupItem"); });
     win["?POD:ChangeOrder"].alert(ui::F2Key);
     onKey("?POD:ChangeOrder", ui::F2Key, [this] { press("?LookupChangeOrder"); });
+    onAccepted("?LookupText", [this] { lookupText(); });
+    win["?POD:Text"].alert(ui::F2Key);
+    onKey("?POD:Text", ui::F2Key, [this] { press("?LookupText"); });
     onAccepted("?POD:TotalAmount", [this] {
       // a typed amount sets the unit price from the quantity, or the quantity from the price
       win["?POD:TotalAmount"].update();
@@ -366,14 +374,16 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const bool text = text_;
     win["?Type"].hide(text);
     win["?POD:Text"].hide(!text);
+    win["?LookupText"].hide(!text);
     for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
     // every item line may name an item; a text line keeps the item it had
     win["?POD:ItemID"].hide(text);
     win["?LookupItem"].hide(text);
-    for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(type_ != "Job");
-    for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"}) win[eq].hide(type_ != "Job" || !sys_.POChangeOrders);
-    win["?POD:Account"].hide(type_ != "G/L Account");
-    for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
+    for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(text || type_ != "Job");
+    for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"})
+      win[eq].hide(text || type_ != "Job" || !sys_.POChangeOrders);
+    win["?POD:Account"].hide(text || type_ != "G/L Account");
+    for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(text || type_ != "Equipment");
     for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
     win["?POD:DeliverAfterDate"].hide(text || !sys_.POShowAcceptDate);
     win["?POD:DeliveryDate"].hide(text || !sys_.POShowDeliveryDate);
@@ -438,6 +448,20 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     }
     describe();
     select("?POD:ChangeOrder");
+  }
+
+  // The stock texts of PO lines: the one chosen becomes the line's text.
+  void lookupText() {
+    if (req_ == ui::ViewRecord || viewOnly_) return;
+    const std::string filter = ReportFilter.str();
+    ReportFilter = stock_texts::kPOLineKind;
+    const bool chosen = chooseFrom(BROWSETEXT);
+    ReportFilter = filter;
+    if (chosen) {
+      rec_.Text = NOTE.Note.str();
+      win["?POD:Text"].display();
+    }
+    select("?POD:Text");
   }
 
   // A value typed that is not on file is chosen from its list (`at` places the list, `take` reads

@@ -1,0 +1,129 @@
+// The void list over the check voids a selection picks out: blank, posted, by check number, a
+// selection that cannot be read, an empty file, and the menu's list of the checks waiting to be
+// voided.
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fixture.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "ui/driver.h"
+
+namespace payments_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class VoidList : public PayCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PayCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 0;
+    ReportFilter = "";
+    struct Void {
+      uint32_t record;
+      const char* check;
+      uint8_t posted;
+    };
+    for (const Void& v : {Void{1, "7001", 0}, Void{2, "7002", 1}, Void{3, "8001", 0}}) {
+      APVoidRecord r;
+      r.RecordID = v.record;
+      r.VendorID = 1;
+      r.CheckNumber = v.check;
+      r.VoidMethod = "V";
+      r.Posted = v.posted;
+      r.NetAmount = rt::Decimal::fromScaled(10000 * v.record, 2);
+      put("APVoid", r);
+    }
+  }
+  // Runs the list and exports what it printed: the check numbers in printed order; "" when
+  // nothing was printed (the nothing-to-print note is answered).
+  std::string run(void (*list)(), bool printsSomething = true) {
+    const std::string file = (dir_ / "voids.txt").string();
+    std::filesystem::remove(file);
+    ui::Driver drv;
+    drv.answer(std::string("&Yes"));   // "Do you wish to PREVIEW this Report?"
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    if (printsSomething) drv.answer(std::string("Export This Report")).answerFile(file);
+    else drv.answer(1);
+    list();
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    noted_ = drv.shown();
+    std::ifstream in(file);
+    std::string line, checks;
+    while (std::getline(in, line))
+      for (const char* c : {"7001", "7002", "8001"})
+        if (line.rfind(c, 0) == 0) checks += (checks.empty() ? "" : " ") + std::string(c);
+    return checks;
+  }
+  bool noted(const std::string& part) const {
+    for (const auto& s : noted_)
+      if (s.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool warned(const std::string& title) const {
+    for (const auto& m : shown)
+      if (m.title == title) return true;
+    return false;
+  }
+  std::vector<std::string> noted_;
+};
+
+TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
+  struct Case {
+    const char* filter;
+    const char* printed;   // check numbers in record order; "" nothing printed
+    bool refused;          // warning 36: the selection is ignored
+  };
+  for (const Case& c : {Case{"", "7001 7002 8001", false},
+                        Case{"APVD:Posted = 1", "7002", false},
+                        Case{"APVD:CheckNumber = '8001'", "8001", false},
+                        Case{"APVD:Posted = 0 AND APVD:CheckNumber >= '8000'", "8001", false},
+                        Case{"APVD:CheckNumber = '9999'", "", false},
+                        Case{"APVD:Posted = = 1", "7001 7002 8001", true},
+                        Case{"APVD:NoSuchField = 1", "7001 7002 8001", true}}) {
+    SCOPED_TRACE(c.filter);
+    shown.clear();
+    ReportFilter = c.filter;
+    ui::GlobalResponse = 0;
+    EXPECT_EQ(run(PostAPVoid, *c.printed), c.printed);
+    EXPECT_EQ(ui::GlobalResponse, *c.printed ? 1 : 2);
+    EXPECT_EQ(noted("Nothing to Print"), !*c.printed);
+    EXPECT_TRUE(noted("message|Preview|Do you wish to PREVIEW this Report?"));
+    EXPECT_EQ(warned("View Open Error"), c.refused);
+    EXPECT_FALSE(warned("Record Retrieval Error"));
+  }
+}
+
+TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
+  ReportFilter = "APVD:Posted = 1";   // another procedure's selection is neither used nor lost
+  EXPECT_EQ(run(PrintVoidList), "7001 8001");
+  EXPECT_EQ(ReportFilter.str(), "APVD:Posted = 1");
+}
+
+TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {
+  ui::Driver drv;
+  drv.answer(std::string("&Cancel"));
+  PostAPVoid();
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(ui::GlobalResponse, 2);
+  EXPECT_EQ(drv.opened(), std::vector<std::string>{}) << "no progress window, no preview";
+}
+
+TEST_F(VoidList, AnEmptyVoidFilePrintsNothing) {
+  db_.RemoveFile("APVoid");
+  EXPECT_EQ(run(PostAPVoid, false), "");
+  EXPECT_TRUE(noted("The primary file has no records!"));
+  EXPECT_FALSE(warned("View Open Error"));
+  EXPECT_EQ(ui::GlobalResponse, 2);
+}
+
+}  // namespace
+}  // namespace payments_test
