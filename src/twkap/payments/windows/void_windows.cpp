@@ -1,5 +1,8 @@
 // "Automatic Check Voiding" with its void form, batch prompt and void list, and "Automatic A/P
 // Invoice Voiding" with its voiding options.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -77,8 +80,7 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
         options_(options) {
     batch_ = firstBatch();
     if (options) {
-      reason_ = rt::clip(GLTransDesc.str());
-      win.entry("?GLTransDesc", "Reason for Void", ui::use(reason_, "@s30"));
+      win.entry("?GLTransDesc", "Reason for Void", ui::use(reason(), "@s30"));
       win.check("?PlaceCopyInBatch", "Place an unposted copy of the invoice(s) in a current A/P Invoice Batch", ui::use(placeCopy(), "@n1"));
     } else {
       win.prompt("?PROMPT1", "One or more of the invoices to be voided will be placed in a current A/P Invoice Batch.  Specify which "
@@ -111,6 +113,11 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   }
   static uint8_t& placeCopy() {
     static uint8_t v = 0;
+    return v;
+  }
+  // The reason last given, offered again at the next opening (the posting clears GLTransDesc).
+  static std::string& reason() {
+    static std::string v;
     return v;
   }
   uint16_t batch() const { return batch_; }
@@ -146,13 +153,12 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   void ok() {
     if (options_) win["?GLTransDesc"].update();
     if ((!options_ || placeCopy()) && !batchAccepted()) return;
-    if (options_) GLTransDesc = reason_;
+    if (options_) GLTransDesc = reason();
     proceed_ = true;
     close(ui::RequestCompleted);
   }
   bool options_;
   uint16_t batch_ = 0;
-  std::string reason_;
   bool proceed_ = false;
 };
 
@@ -287,6 +293,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level TakeEvent() override {
     if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_) chooseCheck();
+    // with no check chosen the list rebuilds itself when it gets the focus: checks posted meanwhile
+    if (event() == ui::Event::Selected && field("?AVQCheckNo") && !record_ && vendor_ && ledgerRows_.empty()) fillChecks();
     return ModuleWindow::TakeEvent();
   }
 
@@ -412,7 +420,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
 
 class CheckVoidList : public ModuleWindow<ui::WindowManager> {
  public:
-  CheckVoidList() : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
+  explicit CheckVoidList(int request) : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
     win.group("?Group", "Void Checks");
     win.list("?BROWSE:1").tip("List of Void Checks");
     win.row();
@@ -448,7 +456,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       greenBar(rows);
       win["?SENDTO"].disable(rows.empty());
     });
-    cancelButton("?CLOSE", ui::RequestCompleted);
+    cancelButton("?CLOSE", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
     onAccepted("?INSERT:2", [this] { add(); });
     onAccepted("?CHANGE:2", [this] { change(); });
     onKey("", ui::InsertKey, [this] { add(); });
@@ -463,9 +471,16 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
     onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
-    // the list's pop-up menu offers the send list while the list has rows
+    // the list's pop-up menu: its buttons, then the send list after a separator
     onKey("?BROWSE:1", ui::MouseRight, [this] {
-      if (!list_->rows().empty() && ui::popup("Send List Contents To...") == 1) press("?SENDTO");
+      const std::string off = list_->rows().empty() ? "~" : "";
+      switch (ui::popup("&Add|" + off + "&Change|" + off + "&Delete|-|" + off + "SendTo")) {
+        case 1: add(); break;
+        case 2: change(); break;
+        case 3: remove(); break;
+        case 4: press("?SENDTO"); break;
+        default: break;
+      }
     });
   }
   ui::Level Init() override {
@@ -548,7 +563,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
 
 class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
  public:
-  InvoiceVoidList() : ModuleWindow("Automatic A/P Invoice Voiding", "BrowseAPInvoiceVoid") {
+  explicit InvoiceVoidList(int request) : ModuleWindow("Automatic A/P Invoice Voiding", "BrowseAPInvoiceVoid") {
     win.prompt("?Explain1", "This program will automatically void selected Accounts Payable Invoices by creating a reversing invoice "
                             "and marking both the original invoice and the reversing invoice as fully paid.");
     win.prompt("?Explain2", "Tag the invoice(s) to be voided and press the 'Post Tagged Invoices' button to complete the process.");
@@ -556,6 +571,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     win.dropList("?SearchType", "Search for...", ui::use(searchType_, "@s20"));
     win.entry("?SearchString", "", ui::use(searchText_, "@s20"));
     win.entry("?SearchDate", "", ui::use(searchDate_, "@d2b"));
+    win.button("?SearchCalendar", "...", "Select a Date").width(16);
     win.entry("?SearchAmount", "", ui::use(searchAmount_, "@n-15.2b"));
     win.button("?FindNext", "&Find Next");
     win.end();
@@ -592,7 +608,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
       greenBar(rows);
       win["?SENDTO"].disable(rows.empty());
     });
-    cancelButton("?Close", ui::RequestCompleted);
+    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
     onAccepted("?Tag", [this] { toggle(); });
     onKey("?Browse:1", ui::SpaceKey, [this] { toggle(); });
     onKey("?Browse:1", ui::MouseLeft, [this] {
@@ -600,7 +616,9 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?TagAll", [this] { tagAll(); });
     onAccepted("?UntagAll", [this] {
+      win.busy(true);
       tags_.clear();
+      win.busy(false);
       reload();
     });
     onAccepted("?RevTags", [this] { reverse(); });
@@ -614,12 +632,25 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?SearchDate", [this] { findNext(); });
     onAccepted("?SearchAmount", [this] { findNext(); });
     onAccepted("?FindNext", [this] { findNext(); });
+    onAccepted("?SearchCalendar", [this] {
+      win["?SearchDate"].update();
+      if (const int d = ui::calendar(searchDate_ ? searchDate_ : rt::today(), "Select a Date")) {
+        searchDate_ = d;
+        win["?SearchDate"].display();
+      }
+    });
+    // the list's pop-up menu offers the send list while the list has rows
+    onKey("?Browse:1", ui::MouseRight, [this] {
+      if (!list_->rows().empty() && ui::popup("SendTo") == 1) press("?SENDTO");
+    });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "AP Invoices Available for Auto-Voiding", false); });
     onAccepted("?Void", [this] { voidTagged(); });
   }
   ui::Level Init() override {
     win["?Browse:1"].alert(ui::SpaceKey);
     win["?Browse:1"].alert(ui::MouseLeft);
+    win["?Browse:1"].alert(ui::MouseRight);
+    furniture().SetCalendarButton("?SearchDate", "?SearchCalendar");
     const ui::Level l = ModuleWindow::Init();
     win["?SearchType"].items({"Invoice #", "Invoice Date", "Invoice Amount", "Vendor ID", "Vendor Name", "Record #"});
     searchTypeChanged();
@@ -632,6 +663,14 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
+  // The search text read as a number, as far as it has digits ("0042" is 42, "x" is 0).
+  static uint32_t number(const std::string& t) {
+    const size_t from = t.find_first_not_of(' ');
+    uint64_t n = 0;
+    for (size_t i = from == std::string::npos ? t.size() : from; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+      n = std::min<uint64_t>(n * 10 + uint64_t(t[i] - '0'), UINT32_MAX);
+    return uint32_t(n);
+  }
   static std::string upper(std::string s) {
     for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return rt::clip(s);
@@ -676,6 +715,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     searchAmount_ = rt::Decimal(0);
     win["?SearchString"].hide(searchType_ == "Invoice Date" || searchType_ == "Invoice Amount");
     win["?SearchDate"].hide(searchType_ != "Invoice Date");
+    win["?SearchCalendar"].hide(searchType_ != "Invoice Date");
     win["?SearchAmount"].hide(searchType_ != "Invoice Amount");
     win.displayAll();
   }
@@ -684,16 +724,16 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     if (searchType_ == "Invoice #") return upper(i.InvoiceNo.str()) == want;
     if (searchType_ == "Invoice Date") return i.InvoiceDate == searchDate_;
     if (searchType_ == "Invoice Amount") return i.ApprovedAmount.value() == searchAmount_;
-    if (searchType_ == "Vendor ID") return std::to_string(i.VendorID) == want;
+    if (searchType_ == "Vendor ID") return i.VendorID == number(want);
     if (searchType_ == "Vendor Name") return upper(vendorName(i.VendorID)).substr(0, want.size()) == want;
-    return std::to_string(i.InvoiceID) == want;   // Record #
+    return i.InvoiceID == number(want);   // Record #
   }
   void findNext() {
     for (const char* eq : {"?SearchString", "?SearchDate", "?SearchAmount"}) win[eq].update();
     const bool text = searchType_ != "Invoice Date" && searchType_ != "Invoice Amount";
     if ((text && rt::clip(searchText_).empty()) || (searchType_ == "Invoice Date" && !searchDate_) ||
         (searchType_ == "Invoice Amount" && searchAmount_.isZero())) {
-      ui::message("Please enter search critera first.", "No Search Criteria", ui::Icon::Exclamation);
+      ui::message("Please enter search critera first.", "No Search Criteria", ui::Icon::Information);
       return;
     }
     const int sel = list_->selected();
@@ -724,7 +764,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (list_->rows().empty()) {
-      ui::message("No invoices are available for voiding.", "No Available Invoices", ui::Icon::Information);
+      ui::message("No invoices are available for voiding.", "No Available Invoices", ui::Icon::Exclamation);
       return;
     }
     if (tags_.empty()) toggle();   // nothing tagged: the highlighted invoice
@@ -746,7 +786,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     fill();
     ui::message(std::to_string(r.invoices) + " invoice(s) voided in journal " + std::to_string(r.journalNo) + ".", "Invoice Voiding",
                 ui::Icon::Information);
-    if (BatchPrompt::placeCopy() && p.batch()) {
+    if (BatchPrompt::placeCopy()) {   // the batch list, to work on the copies
       ui::GlobalRequest = 0;
       BrowseAPBatch();
     }
@@ -871,14 +911,12 @@ class VoidReport : public StandardReportHost {
 }  // namespace
 
 void BrowseAPVoid() {
-  takeRequest();
-  CheckVoidList w;
+  CheckVoidList w(takeRequest());
   giveResponse(w.Run());
 }
 
 void BrowseAPInvoiceVoid() {
-  takeRequest();
-  InvoiceVoidList w;
+  InvoiceVoidList w(takeRequest());
   giveResponse(w.Run());
 }
 

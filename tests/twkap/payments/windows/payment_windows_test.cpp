@@ -626,9 +626,10 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.key("", ui::AltKey | ui::letterKey('I'));
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
-    drv.answerMenu(1).answer("&Clipboard");   // the list's pop-up menu sends the list
+    drv.answerMenu(4).answer("&Clipboard");   // the pop-up menu: "&Add|&Change|&Delete|-|SendTo"
     s.key("?BROWSE:1", ui::MouseRight);
     EXPECT_NE(ui::clipboard().find("7001"), std::string::npos);
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "popup|&Add|&Change|&Delete|-|SendTo"), drv.shown().end());
     s.close();
   });
   BrowseAPVoid();
