@@ -697,5 +697,80 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   (void)b;
 }
 
+TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
+  batch(7);
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    // the search field follows the search type; the date has its calendar, on F2 too
+    EXPECT_TRUE(s.hidden("?SearchCalendar"));
+    s.choose("?SearchType", "Invoice Date");
+    EXPECT_FALSE(s.hidden("?SearchCalendar"));
+    EXPECT_TRUE(s.hidden("?SearchString"));
+    drv.answerDate(kToday);
+    s.key("?SearchDate", ui::F2Key);
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "calendar|Select a Date"), drv.shown().end());
+    EXPECT_FALSE(trim(s.text("?SearchDate")).empty());
+    // "Vendor ID" reads the text as a number
+    s.choose("?SearchType", "Vendor ID");
+    s.select("?Browse:1", 1);
+    s.type("?SearchString", "002");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 2), "2");
+    s.choose("?SearchType", "Invoice #");
+    drv.answer(1);
+    s.press("?FindNext");
+    EXPECT_TRUE(showed("No Search Criteria"));
+    // the list's pop-up menu sends the list
+    drv.answerMenu(1).answer("&Clipboard");
+    s.key("?Browse:1", ui::MouseRight);
+    EXPECT_NE(ui::clipboard().find("P-" + std::to_string(b)), std::string::npos);
+
+    // options cancelled: nothing voided, the highlighted invoice tagged, the reason kept
+    s.select("?Browse:1", rowOf(s, "?Browse:1", a, 5));
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      EXPECT_EQ(o.text("?APBATCHID"), "7");   // the first batch
+      EXPECT_TRUE(o.disabled("?APBATCHID"));
+      o.type("?GLTransDesc", "Entered twice");
+      o.check("?PlaceCopyInBatch", true);
+      EXPECT_FALSE(o.disabled("?APBATCHID"));
+      o.press("?Cancel");
+    });
+    s.press("?Void");
+    EXPECT_EQ(stored(a).Voided, 0);
+    s.press("?ShowTags");   // "Showing Tagged": the highlighted invoice was tagged
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    // proceed: the reason and the box come back, the batch list opens on the copies
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      EXPECT_EQ(trim(o.text("?GLTransDesc")), "Entered twice");
+      EXPECT_FALSE(o.disabled("?APBATCHID"));
+      o.press("?OK");
+    });
+    drv.answer(1);   // "invoice(s) voided"
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& l) { l.close(); });
+    s.press("?Void");
+    EXPECT_EQ(stored(a).Voided, 1);
+    // every row left tagged and "Showing UnTagged": nothing available, although tagged
+    s.press("?ShowTags");
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Show All");
+    s.press("?TagAll");
+    s.press("?ShowTags");
+    s.press("?ShowTags");
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    drv.answer(1);
+    s.press("?Void");
+    EXPECT_TRUE(showed("No Available Invoices"));
+    // a user without the right to post
+    UserID = "NOP";
+    drv.answer(1);
+    s.press("?Void");
+    EXPECT_TRUE(showed("Access Denied"));
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(stored(b).Voided, 0);
+}
+
 }  // namespace
 }  // namespace payments_test
