@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
@@ -187,7 +188,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
     win.row();
-    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d1b"));
+    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d01b"));
     win.button("?PopCalendar", "...", "Select a Date").width(16);
     win.end();
     win.row();
@@ -211,10 +212,10 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Cancel", "Cancel");
     win.button("?Help", "Help");
     win.end();
-    src_.field("date", [](const pay::CheckVoid& c) { return std::to_string(99999999 - c.checkDate); }).order("date");
+    src_.field("date", checkOrder).order("date");
     checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
     checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
-    checks_->column("", "Check Date", shown([this] { return date(buf_.checkDate); }), 40);
+    checks_->column("", "Check Date", shown([this] { return d01(buf_.checkDate); }), 40);
     checks_->column("", "Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
     checks_->onPage(greenBar);
     historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
@@ -226,7 +227,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
     ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
     ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
-    ledger_->column("", "Date", shown([this] { return date(entry_.date); }), 40);
+    ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 40);
     ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 20);
     ledger_->column("", "Description", shown([this] { return entry_.description; }), 90);
     ledger_->column("", "Amount", shown([this] { return money(entry_.amount); }), 55, ui::Align::Right);
@@ -260,15 +261,22 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
         vendor_ = q.buf.VendorID;
         method_ = rt::clip(q.buf.VoidMethod.str());
         reason_ = rt::clip(q.buf.VoidReason.str());
+        fillChecks();
         chosen_.vendorId = vendor_;
         chosen_.checkNumber = rt::clip(q.buf.CheckNumber.str());
         chosen_.checkDate = q.buf.CheckDate;
         chosen_.paymentId = q.buf.PaymentID;
         chosen_.account = rt::clip(q.buf.CheckingAccount.str());
-        fillChecks();
-        for (const auto& c : rows_)   // the full account of the check (the void keeps 10 characters)
-          if (c.checkNumber == chosen_.checkNumber && c.account.rfind(chosen_.account, 0) == 0 && c.paymentId == chosen_.paymentId)
-            chosen_.account = c.account;
+        // the record's check shown in the check list, with its full account (the void keeps 10
+        // characters); the detail lists show what the check pays now
+        for (size_t i = 0; i < rows_.size(); ++i) {
+          const auto& c = rows_[i];
+          if (c.checkNumber != chosen_.checkNumber || c.account.rfind(chosen_.account, 0) != 0 || c.paymentId != chosen_.paymentId) continue;
+          chosen_.account = c.account;
+          shownCheck_ = int(i) + 1;
+          break;
+        }
+        detail_ = pay::checkDetail(chosen_);
         showDetail();
       }
       for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
@@ -281,6 +289,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     return l;
   }
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && shownCheck_) checks_->selectRow(shownCheck_);
     if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
       for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].checkNumber == VoidCheckNumber()) {
@@ -313,6 +322,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   }
   void fillChecks() {
     rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
+    // kept in the list's own order, so that a check's place here is its row in the list
+    std::sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return checkOrder(a) < checkOrder(b); });
     src_.reset();
     checks_->resetFromStart();
     chosen_ = {};
@@ -351,7 +362,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
       detail_ = {};
     } else if (detail_.net == 0 && detail_.ledgerNet == 0) {
       ui::message("No detail has been found for check number " + chosen_.checkNumber +
-                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d1") : std::string()) +
+                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d01") : std::string()) +
                       ".|Please enter another check number.",
                   "No Check Detail Found!", ui::Icon::Exclamation);
       chosen_ = {};
@@ -360,6 +371,13 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     }
     showDetail();
   }
+  // Newest check first; one check has one place.
+  static std::string checkOrder(const pay::CheckVoid& c) {
+    char id[11];
+    std::snprintf(id, sizeof id, "%010u", c.paymentId);
+    return std::to_string(99999999 - c.checkDate) + "\t" + c.checkNumber + "\t" + c.account + "\t" + id;
+  }
+  static std::string d01(int32_t d) { return rt::format(static_cast<long long>(d), "@d01b"); }
   static std::string plain(long long c) {
     std::string t = rt::clip(rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2)));
     t.erase(0, t.find_first_not_of(' '));
@@ -399,6 +417,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   }
   int request_;
   uint32_t record_;
+  int shownCheck_ = 0;   // the row of the changed void's check
   uint32_t vendor_ = 0;
   std::string method_ = "V", reason_;
   std::vector<pay::CheckVoid> rows_;

@@ -608,6 +608,60 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// Opened from the vendor form the void form chooses that check among the vendor's checks (newest
+// first); a queued void opens for a change on its own check with what the check pays.
+TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  invoice(1, 1, {{"G/L Account", "5100", 20000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  TagQue.free();
+  const auto invoices = all<APInvRecord>("APInv");
+  ASSERT_EQ(invoices.size(), 2u);
+  payment(invoices[0].InvoiceID, 10000, 0, "7001");
+  GlobalDate = kToday - 5;
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  payment(invoices[1].InvoiceID, 20000, 0, "7002");
+  GlobalDate = kToday;
+  ASSERT_TRUE(post(PostCheckRun).posted);
+
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    s.select("?BROWSE:1", 1);
+    drv.onOpen("Changing a Voided Check", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?AVQCheckNo"));
+      EXPECT_TRUE(f.disabled("?APVD:VendorID"));
+      EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+      ASSERT_EQ(f.rows("?LIST3").size(), 1u);
+      EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(invoices[0].InvoiceID));
+      EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+      EXPECT_NE(f.text("?NETGLTAMOUNT").find("100.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
+      f.choose("?APVD:VoidMethod", 1);
+      f.press("?OK");
+    });
+    s.press("?CHANGE:2");
+    s.close();
+  });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    const auto checks = f.rows("?AVQCheckNo");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0][0], "7002");   // newest first
+    EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+    EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+    f.choose("?APVD:VoidMethod", 2);
+    f.press("?OK");
+  });
+  BrowseAPVoid();
+  const auto queued = all<APVoidRecord>("APVoid");
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].CheckNumber.str(), "7001");
+  EXPECT_EQ(queued[0].VoidMethod.str(), "V");
+  EXPECT_EQ(raw(queued[0].NetAmount.value()), 10000);
+}
+
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
   for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
     APVoidRecord v;
