@@ -1401,18 +1401,11 @@ bool removeCheckVoid(uint32_t recordId) {
 }
 
 namespace {
+// The protocol tells the user itself why it stops ("Access Denied", "Please Wait ..."): the result
+// then carries no problem of its own to show a second time.
 PostingResult run(PostingPrompts& prompts, PostOperation op) {
   PostingProtocol protocol(op, prompts);
-  if (op == PostOperation::InvoiceVoid && !protocol.checkRight()) {
-    PostingResult r;
-    r.problem = "This user is not allowed to post Accounts Payable Invoices.";
-    return r;
-  }
-  if (!protocol.begin()) {
-    PostingResult r;
-    r.problem = "Another user is posting.";
-    return r;
-  }
+  if ((op == PostOperation::InvoiceVoid && !protocol.checkRight()) || !protocol.begin()) return {};
   protocol.backup();
   const bool posted = protocol.handOff();
   protocol.end();

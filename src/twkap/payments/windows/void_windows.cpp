@@ -487,7 +487,10 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       suite::twkmisc::PREPOSTBACKUP();
       list_->reset();
     });
-    onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
+    onAccepted("?TRAINING", [this] {
+      playTraining("APCkVoid");
+      select("?BROWSE:1");   // the focus moves on, as a Tab would
+    });
     onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
     // the list's pop-up menu: its buttons, then the send list after a separator
@@ -563,7 +566,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     src_.reset();
     list_->resetFromStart();
     if (!r.posted) {
-      if (!r.problem.empty()) ui::message(r.problem, "Check Voiding", ui::Icon::Exclamation);
+      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
       return;
     }
     ui::message(std::to_string(r.invoices) + " check void(s) posted in journal " + std::to_string(r.journalNo) + ".", "Check Voiding",
@@ -798,7 +801,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
         pay::voidInvoices(m, ids, rt::clip(GLTransDesc.str()), BatchPrompt::placeCopy() ? p.batch() : uint16_t(0));
     win.busy(false);
     if (!r.posted) {
-      if (!r.problem.empty()) ui::message(r.problem, "Invoice Voiding", ui::Icon::Exclamation);
+      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
       return;
     }
     tags_.clear();

@@ -662,6 +662,45 @@ TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
   EXPECT_EQ(raw(queued[0].NetAmount.value()), 10000);
 }
 
+// A void placing its invoices in a batch asks for the batch first; another user's posting then
+// stops the posting with one message, nothing written.
+TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
+  batch(4);
+  APVoidRecord v;
+  v.RecordID = 1;
+  v.VendorID = 1;
+  v.CheckNumber = "7001";
+  v.VoidMethod = "B";
+  put("APVoid", v);
+  NetUserRecord bob;
+  bob.UserID = "BOB";
+  bob.CompanyID = CompanyID.str();
+  bob.Activity = "posting A/P Checks";
+  put("NetUser", bob);
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
+      EXPECT_EQ(b.text("?APBATCHID"), "4");
+      EXPECT_NE(b.text("?APB:DESCRIPTION").find("Batch 4"), std::string::npos);
+      b.press("?OK");
+    });
+    drv.answer(1);
+    const size_t before = drv.shown().size();
+    s.press("?POST");
+    std::vector<std::string> messages;
+    for (size_t i = before; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].rfind("message|", 0) == 0) messages.push_back(drv.shown()[i]);
+    EXPECT_EQ(messages, std::vector<std::string>{"message|Please Wait ...|Right now Bob C. is posting A/P Checks.|You may post when they are finished."});
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_EQ(all<APVoidRecord>("APVoid").front().Posted, 0);
+  for (const auto& n : all<NetUserRecord>("NetUser")) {
+    if (n.UserID.str() == "BOB") continue;
+    EXPECT_EQ(n.Activity.str(), "") << n.UserID.str();
+  }
+}
+
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
   for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
     APVoidRecord v;
