@@ -536,8 +536,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
   }
   void remove() {
     if (!list_->fetchSelected()) return;
-    if (ui::message("Are you sure you want to delete the void of check " + rt::clip(APVD.CheckNumber.str()) + "?", "Confirm Delete",
-                    ui::Icon::Question, "&Yes|&No", 2) != 1)
+    // the class library's confirmation
+    if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
       return;
     pay::removeCheckVoid(APVD.RecordID);
     src_.reset();

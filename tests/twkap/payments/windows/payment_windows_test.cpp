@@ -723,6 +723,16 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     s.key("?BROWSE:1", ui::MouseRight);
     EXPECT_NE(ui::clipboard().find("7001"), std::string::npos);
     EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "popup|&Add|&Change|&Delete|-|SendTo"), drv.shown().end());
+    // Delete asks first; "No" keeps the void
+    s.select("?BROWSE:1", 1);
+    drv.answer(2);
+    s.press("?DELETE:2");
+    EXPECT_TRUE(showed("Confirm Delete"));
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
+    drv.answer(1);
+    s.press("?DELETE:2");
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 2u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "7002");
     s.close();
   });
   BrowseAPVoid();
