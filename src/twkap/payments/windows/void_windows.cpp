@@ -249,10 +249,17 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
+    // a click or Enter on the highlighted check chooses it (a rebuilt list highlights one unchosen)
+    for (int key : {int(ui::MouseLeft), int(ui::EnterKey)})
+      onKey("?AVQCheckNo", key, [this] {
+        if (!record_ && checks_->selected() > 0 && checks_->selected() != tried_) chooseCheck();
+      });
   }
 
   ui::Level Init() override {
     win["?APVD:VendorID"].alert(ui::F2Key);
+    win["?AVQCheckNo"].alert(ui::MouseLeft);
+    win["?AVQCheckNo"].alert(ui::EnterKey);
     const ui::Level l = ModuleWindow::Init();
     if (record_) {
       Local<APVoidRecord> q("APVoid");
@@ -293,15 +300,14 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
       for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].checkNumber == VoidCheckNumber()) {
-          checks_->selectRow(int(i) + 1);
-          chooseCheck();
+          checks_->selectRow(int(i) + 1);   // chosen as by the user
           break;
         }
     }
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level TakeEvent() override {
-    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_) chooseCheck();
+    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_ && !filling_) chooseCheck();
     // with no check chosen the list rebuilds itself when it gets the focus: checks posted meanwhile
     if (event() == ui::Event::Selected && field("?AVQCheckNo") && !record_ && vendor_ && ledgerRows_.empty()) fillChecks();
     return ModuleWindow::TakeEvent();
@@ -325,7 +331,10 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     // kept in the list's own order, so that a check's place here is its row in the list
     std::sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return checkOrder(a) < checkOrder(b); });
     src_.reset();
+    filling_ = true;   // a rebuilt list chooses no check
     checks_->resetFromStart();
+    filling_ = false;
+    tried_ = 0;
     chosen_ = {};
     detail_ = {};
     showDetail();
@@ -350,6 +359,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void chooseCheck() {
+    tried_ = checks_->selected();
     if (!checks_->fetchSelected()) return;
     chosen_ = buf_;
     detail_ = pay::checkDetail(chosen_);
@@ -418,6 +428,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   int request_;
   uint32_t record_;
   int shownCheck_ = 0;   // the row of the changed void's check
+  bool filling_ = false;
+  int tried_ = 0;        // the check-list row last processed
   uint32_t vendor_ = 0;
   std::string method_ = "V", reason_;
   std::vector<pay::CheckVoid> rows_;

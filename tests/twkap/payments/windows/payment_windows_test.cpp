@@ -701,6 +701,65 @@ TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
   }
 }
 
+// An unknown vendor number opens the vendor lookup; a check whose ledger credit differs from what it
+// paid is refused and left unchosen, and OK then saves nothing.
+TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 25000}});
+  tag(1);
+  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  TagQue.free();
+  payment(all<APInvRecord>("APInv").front().InvoiceID, 25000, 0, "7001");
+  GlobalDate = kToday;
+  ASSERT_TRUE(post(PostCheckRun).posted);
+  {
+    db::Buffer<GLTransRecord> g("GLTrans");
+    db::Access<GLTransRecord> a(g);
+    g.CheckNo = "7001";
+    a.SetRange(GLTransRecord::KeyCheckNo, 1);
+    while (a.TryNext() == db::Level::Benign)
+      if (g.Account.str() == "1000") {
+        g.Amount = cents(24999);
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+        break;
+      }
+  }
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+      drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+      f.type("?APVD:VendorID", "99");
+      const auto opened = drv.opened();
+      EXPECT_NE(std::find(opened.begin(), opened.end(), "Accounts Payable Vendors"), opened.end());
+      EXPECT_TRUE(f.rows("?AVQCheckNo").empty());
+      f.type("?APVD:VendorID", "1");
+      ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+      drv.answer(1);
+      f.select("?AVQCheckNo", 1);
+      EXPECT_TRUE(showed("Auto Void Not Available!"));
+      EXPECT_TRUE(f.rows("?LIST3").empty());
+      EXPECT_TRUE(f.rows("?LIST").empty());
+      f.press("?OK");   // no check chosen: nothing is saved, the form stays
+      // the rebuilt list chooses nothing by itself; a click on the highlighted check does
+      const auto refusals = [&] {
+        return std::count_if(drv.shown().begin(), drv.shown().end(),
+                             [](const std::string& m) { return m.rfind("message|Auto Void Not Available!|", 0) == 0; });
+      };
+      EXPECT_EQ(refusals(), 1);
+      f.type("?APVD:VendorID", "1");
+      EXPECT_EQ(refusals(), 1);
+      drv.answer(1);
+      f.key("?AVQCheckNo", ui::MouseLeft);
+      EXPECT_EQ(refusals(), 2);
+      f.press("?Cancel");
+    });
+    s.press("?INSERT:2");
+    EXPECT_TRUE(s.rows("?BROWSE:1").empty());
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
+}
+
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
   for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
     APVoidRecord v;
