@@ -188,18 +188,7 @@ TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));
   EXPECT_NE(why.find("reset to 'Open'"), std::string::npos) << why;
   // the ledger's credit to the checking account changed by hand: no automatic void
-  {
-    db::Buffer<GLTransRecord> g("GLTrans");
-    db::Access<GLTransRecord> a(g);
-    g.CheckNo = "5002";
-    a.SetRange(GLTransRecord::KeyCheckNo, 1);
-    while (a.TryNext() == db::Level::Benign)
-      if (g.Account.str() == "1000") {
-        g.Amount = cents(19999);
-        ASSERT_EQ(a.Update(), db::Level::Benign);
-        break;
-      }
-  }
+  setCheckCredit("5002", 19999);
   v.method = "R";
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));
   EXPECT_NE(why.find("CANNOT"), std::string::npos) << why;

@@ -562,15 +562,7 @@ TEST_F(Windows, TheVendorFormsInvoiceIsSelectedAtOpening) {
 }
 
 TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
-  batch(1);
-  invoice(1, 1, {{"G/L Account", "5100", 25000}});
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
-  TagQue.free();
-  const uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  payment(id, 25000, 0, "7001");
-  GlobalDate = kToday;
-  ASSERT_TRUE(post(PostCheckRun).posted);
+  const uint32_t id = paidByCheck(1, 1, 25000, "7001");
   const long long paidBalance = openCents(stored(id));
   EXPECT_EQ(paidBalance, 0);
 
@@ -611,20 +603,8 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
 // Opened from the vendor form the void form chooses that check among the vendor's checks (newest
 // first); a queued void opens for a change on its own check with what the check pays.
 TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
-  batch(1);
-  invoice(1, 1, {{"G/L Account", "5100", 10000}});
-  invoice(1, 1, {{"G/L Account", "5100", 20000}});
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
-  TagQue.free();
-  const auto invoices = all<APInvRecord>("APInv");
-  ASSERT_EQ(invoices.size(), 2u);
-  payment(invoices[0].InvoiceID, 10000, 0, "7001");
-  GlobalDate = kToday - 5;
-  ASSERT_TRUE(post(PostCheckRun).posted);
-  payment(invoices[1].InvoiceID, 20000, 0, "7002");
-  GlobalDate = kToday;
-  ASSERT_TRUE(post(PostCheckRun).posted);
+  const uint32_t first = paidByCheck(1, 1, 10000, "7001", kToday - 5);
+  paidByCheck(2, 1, 20000, "7002");
 
   VoidVendor() = 1;
   VoidCheckNumber() = "7001";
@@ -636,7 +616,7 @@ TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
       EXPECT_TRUE(f.disabled("?APVD:VendorID"));
       EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
       ASSERT_EQ(f.rows("?LIST3").size(), 1u);
-      EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(invoices[0].InvoiceID));
+      EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(first));
       EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
       EXPECT_NE(f.text("?NETGLTAMOUNT").find("100.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
       f.choose("?APVD:VoidMethod", 1);
@@ -704,26 +684,8 @@ TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
 // An unknown vendor number opens the vendor lookup; a check whose ledger credit differs from what it
 // paid is refused and left unchosen, and OK then saves nothing.
 TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
-  batch(1);
-  invoice(1, 1, {{"G/L Account", "5100", 25000}});
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
-  TagQue.free();
-  payment(all<APInvRecord>("APInv").front().InvoiceID, 25000, 0, "7001");
-  GlobalDate = kToday;
-  ASSERT_TRUE(post(PostCheckRun).posted);
-  {
-    db::Buffer<GLTransRecord> g("GLTrans");
-    db::Access<GLTransRecord> a(g);
-    g.CheckNo = "7001";
-    a.SetRange(GLTransRecord::KeyCheckNo, 1);
-    while (a.TryNext() == db::Level::Benign)
-      if (g.Account.str() == "1000") {
-        g.Amount = cents(24999);
-        ASSERT_EQ(a.Update(), db::Level::Benign);
-        break;
-      }
-  }
+  paidByCheck(1, 1, 25000, "7001");
+  setCheckCredit("7001", 24999);
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
       drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
