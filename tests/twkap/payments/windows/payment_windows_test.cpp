@@ -896,5 +896,25 @@ TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
   EXPECT_EQ(stored(b).Voided, 0);
 }
 
+// Opened for one invoice (from the vendor form) the list shows that invoice alone, and "tag All"
+// tags only it; "Close" answers cancelled to a caller that asked for a selection.
+TEST_F(Windows, InvoiceVoidingForOneInvoice) {
+  posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  GlobalReportLimit = int32_t(b);
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 5), std::to_string(b));
+    s.press("?TagAll");
+    s.press("?ShowTags");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  GlobalReportLimit = 0;
+}
+
 }  // namespace
 }  // namespace payments_test
