@@ -959,8 +959,12 @@ void PrintVoidList() {
   RunReport(r);
 }
 
+namespace {
+// From the host's menu both lists open with no vendor, check or invoice preset; the host knows them
+// by their own names.
 void CheckVoiding() {
   VoidVendor() = 0;
+  VoidCheckNumber().clear();
   BrowseAPVoid();
 }
 void InvoiceVoiding() {
@@ -968,9 +972,11 @@ void InvoiceVoiding() {
   GlobalReportLimit = 0;
   BrowseAPInvoiceVoid();
 }
+const bool kVoidMenus =
+    registerProcedure({"&Payments", 20, "Automatic &Check Voiding", "BrowseAPVoid", CheckVoiding}) &&
+    registerProcedure({"&Payments", 30, "Automatic &Invoice Voiding", "BrowseAPInvoiceVoid", InvoiceVoiding});
+}  // namespace
 
-TWKAP_EXPORT("&Payments", 20, "Automatic &Check Voiding", CheckVoiding);
-TWKAP_EXPORT("&Payments", 30, "Automatic &Invoice Voiding", InvoiceVoiding);
 TWKAP_EXPORT("&Payments", 40, "&Void List", PrintVoidList);
 
 }  // namespace twkap

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "fixture.h"
 #include "rt/settings.h"
 #include "twkap/payments/windows/payment_windows.h"
+#include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -914,6 +916,29 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
   BrowseAPInvoiceVoid();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
   GlobalReportLimit = 0;
+}
+
+// The host's Payments menu opens both void lists by their own names, with nothing preset.
+TEST_F(Windows, ThePaymentsMenuOpensTheVoidListsWithNothingPreset) {
+  std::map<std::string, ExportedProcedure> menu;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Payments") menu[p.name] = p;
+  ASSERT_EQ(menu.count("BrowseAPVoid"), 1u);
+  ASSERT_EQ(menu.count("BrowseAPInvoiceVoid"), 1u);
+  EXPECT_EQ(menu["BrowseAPVoid"].caption, "Automatic &Check Voiding");
+  EXPECT_EQ(menu["BrowseAPInvoiceVoid"].caption, "Automatic &Invoice Voiding");
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";   // left from an earlier call: the menu does not add a void
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
+  menu["BrowseAPVoid"].run();
+  posted({.vendor = 1}, {{10000}});
+  GlobalReportLimit = 999;
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.close();
+  });
+  menu["BrowseAPInvoiceVoid"].run();
+  EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic Check Voiding", "Automatic A/P Invoice Voiding"}));
 }
 
 }  // namespace
