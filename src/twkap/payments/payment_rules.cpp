@@ -1243,6 +1243,19 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
     auto it = card ? out.end() : std::find_if(out.begin(), out.end(), [&](const CheckVoid& c) {
       return c.checkNumber == check && c.account == rt::clip(pay.CheckingAccount.str()) && c.vendorId == inv.buf.VendorID;
     });
+    // The parts of a check numbered "1001:1", "1001:2" ... (and "1001" itself) are one entry,
+    // shown under the highest part's number.
+    const auto stem = [](const std::string& n) { return n.substr(0, n.find(':')); };
+    if (!card && it == out.end())
+      for (auto e = out.begin(); e != out.end(); ++e) {
+        if (e->vendorId != inv.buf.VendorID || e->checkNumber == "Card" || stem(e->checkNumber) != stem(check)) continue;
+        const bool part = check.find(':') != std::string::npos;
+        if (part && (e->checkNumber.find(':') == std::string::npos || e->checkNumber < check)) e->checkNumber = check;
+        if (part || e->checkNumber.find(':') != std::string::npos) {
+          it = e;
+          break;
+        }
+      }
     if (it == out.end()) {
       CheckVoid c;
       c.vendorId = inv.buf.VendorID;
@@ -1344,7 +1357,7 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   q.buf.VendorID = found->vendorId;
   q.buf.CheckNumber = found->checkNumber;
   q.buf.CheckDate = v.checkDate ? v.checkDate : found->checkDate;
-  q.buf.NetAmount = M(found->netCents);
+  q.buf.NetAmount = M(detail.net);
   q.buf.VoidMethod = v.method;
   q.buf.CheckingAccount = found->account.substr(0, 10);
   q.buf.VoidReason = v.reason;
@@ -1388,18 +1401,11 @@ bool removeCheckVoid(uint32_t recordId) {
 }
 
 namespace {
+// The protocol tells the user itself why it stops ("Access Denied", "Please Wait ..."): the result
+// then carries no problem of its own to show a second time.
 PostingResult run(PostingPrompts& prompts, PostOperation op) {
   PostingProtocol protocol(op, prompts);
-  if (op == PostOperation::InvoiceVoid && !protocol.checkRight()) {
-    PostingResult r;
-    r.problem = "This user is not allowed to post Accounts Payable Invoices.";
-    return r;
-  }
-  if (!protocol.begin()) {
-    PostingResult r;
-    r.problem = "Another user is posting.";
-    return r;
-  }
+  if ((op == PostOperation::InvoiceVoid && !protocol.checkRight()) || !protocol.begin()) return {};
   protocol.backup();
   const bool posted = protocol.handOff();
   protocol.end();

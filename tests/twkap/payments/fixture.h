@@ -105,6 +105,35 @@ class PayCompany : public PostingCompany {
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
 
+  // A posted invoice of the vendor, paid in full by a check run posted on `date`.
+  uint32_t paidByCheck(uint16_t batchId, uint32_t vendorId, long long amount, const char* check, int32_t date = kToday) {
+    batch(batchId);
+    invoice(batchId, vendorId, {{"G/L Account", "5100", amount}});
+    tag(batchId);
+    EXPECT_TRUE(post(PostInvoiceBatches).posted);
+    TagQue.free();
+    const uint32_t id = all<APInvRecord>("APInv").back().InvoiceID;
+    payment(id, amount, 0, check);
+    GlobalDate = date;
+    EXPECT_TRUE(post(PostCheckRun).posted);
+    return id;
+  }
+  // The ledger's credit of a check to the checking account "1000", changed by hand: the ledger no
+  // longer agrees with what the check paid.
+  static void setCheckCredit(const char* check, long long amount) {
+    db::Buffer<GLTransRecord> g("GLTrans");
+    db::Access<GLTransRecord> a(g);
+    g.CheckNo = check;
+    a.SetRange(GLTransRecord::KeyCheckNo, 1);
+    while (a.TryNext() == db::Level::Benign)
+      if (g.Account.str() == "1000") {
+        g.Amount = cents(amount);
+        EXPECT_EQ(a.Update(), db::Level::Benign);
+        return;
+      }
+    ADD_FAILURE() << "check " << check << " has no credit to 1000";
+  }
+
   Script script;
 
  private:

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "fixture.h"
 
 namespace payments_test {
@@ -186,22 +188,39 @@ TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));
   EXPECT_NE(why.find("reset to 'Open'"), std::string::npos) << why;
   // the ledger's credit to the checking account changed by hand: no automatic void
-  {
-    db::Buffer<GLTransRecord> g("GLTrans");
-    db::Access<GLTransRecord> a(g);
-    g.CheckNo = "5002";
-    a.SetRange(GLTransRecord::KeyCheckNo, 1);
-    while (a.TryNext() == db::Level::Benign)
-      if (g.Account.str() == "1000") {
-        g.Amount = cents(19999);
-        ASSERT_EQ(a.Update(), db::Level::Benign);
-        break;
-      }
-  }
+  setCheckCredit("5002", 19999);
   v.method = "R";
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));
   EXPECT_NE(why.find("CANNOT"), std::string::npos) << why;
   for (const auto& q : all<APVoidRecord>("APVoid")) ADD_FAILURE() << "a void was queued: " << q.CheckNumber.str();
+}
+
+// Checks printed in parts ("8001:1", "8001:2") are one entry of the void form's check list, under
+// the highest part; a check whose number merely begins the same is another check.
+TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
+  struct Paid {
+    const char* check;
+    uint32_t vendor;
+  };
+  const Paid table[] = {{"8001", 1}, {"8001:2", 1}, {"8001:1", 1}, {"80012", 1}, {"8001:3", 2}, {"Card", 1}, {"Card", 1}};
+  uint32_t record = 900;
+  for (const auto& t : table) {
+    APInvPmtRecord p;
+    p.RecordID = ++record;
+    p.InvoiceID = posted({.vendor = t.vendor}, {{10000}});
+    p.Posted = 1;
+    p.CheckNo = t.check;
+    p.CheckingAccount = "1000";
+    p.PaidDate = kToday;
+    p.AmountPaid = cents(10000);
+    put("APInvPmt", p);
+  }
+  std::map<std::string, std::vector<long long>> listed;
+  for (const auto& c : pay::voidableChecks(1)) listed[c.checkNumber].push_back(c.netCents);
+  const std::map<std::string, std::vector<long long>> want{{"8001:2", {30000}}, {"80012", {10000}}, {"Card", {10000, 10000}}};
+  EXPECT_EQ(listed, want);
+  ASSERT_EQ(pay::voidableChecks(2).size(), 1u);
+  EXPECT_EQ(pay::voidableChecks(2)[0].checkNumber, "8001:3");   // another vendor's check of that number
 }
 
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {

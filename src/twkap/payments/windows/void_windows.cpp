@@ -1,5 +1,9 @@
 // "Automatic Check Voiding" with its void form, batch prompt and void list, and "Automatic A/P
 // Invoice Voiding" with its voiding options.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
@@ -77,8 +81,7 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
         options_(options) {
     batch_ = firstBatch();
     if (options) {
-      reason_ = rt::clip(GLTransDesc.str());
-      win.entry("?GLTransDesc", "Reason for Void", ui::use(reason_, "@s30"));
+      win.entry("?GLTransDesc", "Reason for Void", ui::use(reason(), "@s30"));
       win.check("?PlaceCopyInBatch", "Place an unposted copy of the invoice(s) in a current A/P Invoice Batch", ui::use(placeCopy(), "@n1"));
     } else {
       win.prompt("?PROMPT1", "One or more of the invoices to be voided will be placed in a current A/P Invoice Batch.  Specify which "
@@ -111,6 +114,11 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   }
   static uint8_t& placeCopy() {
     static uint8_t v = 0;
+    return v;
+  }
+  // The reason last given, offered again at the next opening (the posting clears GLTransDesc).
+  static std::string& reason() {
+    static std::string v;
     return v;
   }
   uint16_t batch() const { return batch_; }
@@ -146,13 +154,12 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   void ok() {
     if (options_) win["?GLTransDesc"].update();
     if ((!options_ || placeCopy()) && !batchAccepted()) return;
-    if (options_) GLTransDesc = reason_;
+    if (options_) GLTransDesc = reason();
     proceed_ = true;
     close(ui::RequestCompleted);
   }
   bool options_;
   uint16_t batch_ = 0;
-  std::string reason_;
   bool proceed_ = false;
 };
 
@@ -181,7 +188,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
     win.row();
-    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d1b"));
+    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d01b"));
     win.button("?PopCalendar", "...", "Select a Date").width(16);
     win.end();
     win.row();
@@ -205,25 +212,25 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Cancel", "Cancel");
     win.button("?Help", "Help");
     win.end();
-    src_.field("date", [](const pay::CheckVoid& c) { return std::to_string(99999999 - c.checkDate); }).order("date");
+    src_.field("date", checkOrder).order("date");
     checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
     checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
-    checks_->column("", "Check Date", shown([this] { return date(buf_.checkDate); }), 40);
+    checks_->column("", "Check Date", shown([this] { return d01(buf_.checkDate); }), 40);
     checks_->column("", "Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
     checks_->onPage(greenBar);
     historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
     history_ = std::make_unique<ui::Browse>(*this, win["?LIST3"], historySrc_);
     history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
-    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 60);
-    history_->column("", "Description", shown([this] { return paid_.description; }), 90);
+    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
+    history_->column("", "Description", shown([this] { return paid_.description; }), 75);
     history_->column("", "Amount Paid", shown([this] { return money(paid_.amount); }), 55, ui::Align::Right);
     ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
     ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
     ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
-    ledger_->column("", "Date", shown([this] { return date(entry_.date); }), 40);
-    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 20);
-    ledger_->column("", "Description", shown([this] { return entry_.description; }), 90);
-    ledger_->column("", "Amount", shown([this] { return money(entry_.amount); }), 55, ui::Align::Right);
+    ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 45);
+    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 25);
+    ledger_->column("", "Description", shown([this] { return entry_.description; }), 60);
+    ledger_->column("", "Amount", shown([this] { return money(entry_.amount); }), 60, ui::Align::Right);
     onAccepted("?APVD:VendorID", [this] { vendorAccepted(); });
     onAccepted("?CallLookup", [this] {
       if (const uint32_t v = pickVendor(vendor_)) {
@@ -242,10 +249,17 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
+    // a click or Enter on the highlighted check chooses it (a rebuilt list highlights one unchosen)
+    for (int key : {int(ui::MouseLeft), int(ui::EnterKey)})
+      onKey("?AVQCheckNo", key, [this] {
+        if (!record_ && checks_->selected() > 0 && checks_->selected() != tried_) chooseCheck();
+      });
   }
 
   ui::Level Init() override {
     win["?APVD:VendorID"].alert(ui::F2Key);
+    win["?AVQCheckNo"].alert(ui::MouseLeft);
+    win["?AVQCheckNo"].alert(ui::EnterKey);
     const ui::Level l = ModuleWindow::Init();
     if (record_) {
       Local<APVoidRecord> q("APVoid");
@@ -254,15 +268,22 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
         vendor_ = q.buf.VendorID;
         method_ = rt::clip(q.buf.VoidMethod.str());
         reason_ = rt::clip(q.buf.VoidReason.str());
+        fillChecks();
         chosen_.vendorId = vendor_;
         chosen_.checkNumber = rt::clip(q.buf.CheckNumber.str());
         chosen_.checkDate = q.buf.CheckDate;
         chosen_.paymentId = q.buf.PaymentID;
         chosen_.account = rt::clip(q.buf.CheckingAccount.str());
-        fillChecks();
-        for (const auto& c : rows_)   // the full account of the check (the void keeps 10 characters)
-          if (c.checkNumber == chosen_.checkNumber && c.account.rfind(chosen_.account, 0) == 0 && c.paymentId == chosen_.paymentId)
-            chosen_.account = c.account;
+        // the record's check shown in the check list, with its full account (the void keeps 10
+        // characters); the detail lists show what the check pays now
+        for (size_t i = 0; i < rows_.size(); ++i) {
+          const auto& c = rows_[i];
+          if (c.checkNumber != chosen_.checkNumber || c.account.rfind(chosen_.account, 0) != 0 || c.paymentId != chosen_.paymentId) continue;
+          chosen_.account = c.account;
+          shownCheck_ = int(i) + 1;
+          break;
+        }
+        detail_ = pay::checkDetail(chosen_);
         showDetail();
       }
       for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
@@ -275,18 +296,20 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     return l;
   }
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && shownCheck_) checks_->selectRow(shownCheck_);
     if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
       for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].checkNumber == VoidCheckNumber()) {
-          checks_->selectRow(int(i) + 1);
-          chooseCheck();
+          checks_->selectRow(int(i) + 1);   // chosen as by the user
           break;
         }
     }
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level TakeEvent() override {
-    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_) chooseCheck();
+    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_ && !filling_) chooseCheck();
+    // with no check chosen the list rebuilds itself when it gets the focus: checks posted meanwhile
+    if (event() == ui::Event::Selected && field("?AVQCheckNo") && !record_ && vendor_ && ledgerRows_.empty()) fillChecks();
     return ModuleWindow::TakeEvent();
   }
 
@@ -305,8 +328,13 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   }
   void fillChecks() {
     rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
+    // kept in the list's own order, so that a check's place here is its row in the list
+    std::sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return checkOrder(a) < checkOrder(b); });
     src_.reset();
+    filling_ = true;   // a rebuilt list chooses no check
     checks_->resetFromStart();
+    filling_ = false;
+    tried_ = 0;
     chosen_ = {};
     detail_ = {};
     showDetail();
@@ -331,6 +359,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void chooseCheck() {
+    tried_ = checks_->selected();
     if (!checks_->fetchSelected()) return;
     chosen_ = buf_;
     detail_ = pay::checkDetail(chosen_);
@@ -343,7 +372,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
       detail_ = {};
     } else if (detail_.net == 0 && detail_.ledgerNet == 0) {
       ui::message("No detail has been found for check number " + chosen_.checkNumber +
-                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d1") : std::string()) +
+                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d01") : std::string()) +
                       ".|Please enter another check number.",
                   "No Check Detail Found!", ui::Icon::Exclamation);
       chosen_ = {};
@@ -352,6 +381,13 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     }
     showDetail();
   }
+  // Newest check first; one check has one place.
+  static std::string checkOrder(const pay::CheckVoid& c) {
+    char id[11];
+    std::snprintf(id, sizeof id, "%010u", c.paymentId);
+    return std::to_string(99999999 - c.checkDate) + "\t" + c.checkNumber + "\t" + c.account + "\t" + id;
+  }
+  static std::string d01(int32_t d) { return rt::format(static_cast<long long>(d), "@d01b"); }
   static std::string plain(long long c) {
     std::string t = rt::clip(rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2)));
     t.erase(0, t.find_first_not_of(' '));
@@ -391,6 +427,9 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   }
   int request_;
   uint32_t record_;
+  int shownCheck_ = 0;   // the row of the changed void's check
+  bool filling_ = false;
+  int tried_ = 0;        // the check-list row last processed
   uint32_t vendor_ = 0;
   std::string method_ = "V", reason_;
   std::vector<pay::CheckVoid> rows_;
@@ -412,7 +451,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
 
 class CheckVoidList : public ModuleWindow<ui::WindowManager> {
  public:
-  CheckVoidList() : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
+  explicit CheckVoidList(int request) : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
     win.group("?Group", "Void Checks");
     win.list("?BROWSE:1").tip("List of Void Checks");
     win.row();
@@ -448,7 +487,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       greenBar(rows);
       win["?SENDTO"].disable(rows.empty());
     });
-    cancelButton("?CLOSE", ui::RequestCompleted);
+    cancelButton("?CLOSE", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
     onAccepted("?INSERT:2", [this] { add(); });
     onAccepted("?CHANGE:2", [this] { change(); });
     onKey("", ui::InsertKey, [this] { add(); });
@@ -460,12 +499,22 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       suite::twkmisc::PREPOSTBACKUP();
       list_->reset();
     });
-    onAccepted("?TRAINING", [] { playTraining("APCkVoid"); });
+    onAccepted("?TRAINING", [this] {
+      playTraining("APCkVoid");
+      select("?BROWSE:1");   // the focus moves on, as a Tab would
+    });
     onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
-    // the list's pop-up menu offers the send list while the list has rows
+    // the list's pop-up menu: its buttons, then the send list after a separator
     onKey("?BROWSE:1", ui::MouseRight, [this] {
-      if (!list_->rows().empty() && ui::popup("Send List Contents To...") == 1) press("?SENDTO");
+      const std::string off = list_->rows().empty() ? "~" : "";
+      switch (ui::popup("&Add|" + off + "&Change|" + off + "&Delete|-|" + off + "SendTo")) {
+        case 1: add(); break;
+        case 2: change(); break;
+        case 3: remove(); break;
+        case 4: press("?SENDTO"); break;
+        default: break;
+      }
     });
   }
   ui::Level Init() override {
@@ -499,8 +548,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
   }
   void remove() {
     if (!list_->fetchSelected()) return;
-    if (ui::message("Are you sure you want to delete the void of check " + rt::clip(APVD.CheckNumber.str()) + "?", "Confirm Delete",
-                    ui::Icon::Question, "&Yes|&No", 2) != 1)
+    // the class library's confirmation
+    if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
       return;
     pay::removeCheckVoid(APVD.RecordID);
     src_.reset();
@@ -529,7 +578,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     src_.reset();
     list_->resetFromStart();
     if (!r.posted) {
-      if (!r.problem.empty()) ui::message(r.problem, "Check Voiding", ui::Icon::Exclamation);
+      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
       return;
     }
     ui::message(std::to_string(r.invoices) + " check void(s) posted in journal " + std::to_string(r.journalNo) + ".", "Check Voiding",
@@ -548,7 +597,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
 
 class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
  public:
-  InvoiceVoidList() : ModuleWindow("Automatic A/P Invoice Voiding", "BrowseAPInvoiceVoid") {
+  explicit InvoiceVoidList(int request) : ModuleWindow("Automatic A/P Invoice Voiding", "BrowseAPInvoiceVoid") {
     win.prompt("?Explain1", "This program will automatically void selected Accounts Payable Invoices by creating a reversing invoice "
                             "and marking both the original invoice and the reversing invoice as fully paid.");
     win.prompt("?Explain2", "Tag the invoice(s) to be voided and press the 'Post Tagged Invoices' button to complete the process.");
@@ -556,6 +605,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     win.dropList("?SearchType", "Search for...", ui::use(searchType_, "@s20"));
     win.entry("?SearchString", "", ui::use(searchText_, "@s20"));
     win.entry("?SearchDate", "", ui::use(searchDate_, "@d2b"));
+    win.button("?SearchCalendar", "...", "Select a Date").width(16);
     win.entry("?SearchAmount", "", ui::use(searchAmount_, "@n-15.2b"));
     win.button("?FindNext", "&Find Next");
     win.end();
@@ -592,7 +642,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
       greenBar(rows);
       win["?SENDTO"].disable(rows.empty());
     });
-    cancelButton("?Close", ui::RequestCompleted);
+    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
     onAccepted("?Tag", [this] { toggle(); });
     onKey("?Browse:1", ui::SpaceKey, [this] { toggle(); });
     onKey("?Browse:1", ui::MouseLeft, [this] {
@@ -600,7 +650,9 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?TagAll", [this] { tagAll(); });
     onAccepted("?UntagAll", [this] {
+      win.busy(true);
       tags_.clear();
+      win.busy(false);
       reload();
     });
     onAccepted("?RevTags", [this] { reverse(); });
@@ -614,12 +666,25 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?SearchDate", [this] { findNext(); });
     onAccepted("?SearchAmount", [this] { findNext(); });
     onAccepted("?FindNext", [this] { findNext(); });
+    onAccepted("?SearchCalendar", [this] {
+      win["?SearchDate"].update();
+      if (const int d = ui::calendar(searchDate_ ? searchDate_ : rt::today(), "Select a Date")) {
+        searchDate_ = d;
+        win["?SearchDate"].display();
+      }
+    });
+    // the list's pop-up menu offers the send list while the list has rows
+    onKey("?Browse:1", ui::MouseRight, [this] {
+      if (!list_->rows().empty() && ui::popup("SendTo") == 1) press("?SENDTO");
+    });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "AP Invoices Available for Auto-Voiding", false); });
     onAccepted("?Void", [this] { voidTagged(); });
   }
   ui::Level Init() override {
     win["?Browse:1"].alert(ui::SpaceKey);
     win["?Browse:1"].alert(ui::MouseLeft);
+    win["?Browse:1"].alert(ui::MouseRight);
+    furniture().SetCalendarButton("?SearchDate", "?SearchCalendar");
     const ui::Level l = ModuleWindow::Init();
     win["?SearchType"].items({"Invoice #", "Invoice Date", "Invoice Amount", "Vendor ID", "Vendor Name", "Record #"});
     searchTypeChanged();
@@ -632,6 +697,14 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
+  // The search text read as a number, as far as it has digits ("0042" is 42, "x" is 0).
+  static uint32_t number(const std::string& t) {
+    const size_t from = t.find_first_not_of(' ');
+    uint64_t n = 0;
+    for (size_t i = from == std::string::npos ? t.size() : from; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+      n = std::min<uint64_t>(n * 10 + uint64_t(t[i] - '0'), UINT32_MAX);
+    return uint32_t(n);
+  }
   static std::string upper(std::string s) {
     for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return rt::clip(s);
@@ -676,6 +749,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     searchAmount_ = rt::Decimal(0);
     win["?SearchString"].hide(searchType_ == "Invoice Date" || searchType_ == "Invoice Amount");
     win["?SearchDate"].hide(searchType_ != "Invoice Date");
+    win["?SearchCalendar"].hide(searchType_ != "Invoice Date");
     win["?SearchAmount"].hide(searchType_ != "Invoice Amount");
     win.displayAll();
   }
@@ -684,16 +758,16 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     if (searchType_ == "Invoice #") return upper(i.InvoiceNo.str()) == want;
     if (searchType_ == "Invoice Date") return i.InvoiceDate == searchDate_;
     if (searchType_ == "Invoice Amount") return i.ApprovedAmount.value() == searchAmount_;
-    if (searchType_ == "Vendor ID") return std::to_string(i.VendorID) == want;
+    if (searchType_ == "Vendor ID") return i.VendorID == number(want);
     if (searchType_ == "Vendor Name") return upper(vendorName(i.VendorID)).substr(0, want.size()) == want;
-    return std::to_string(i.InvoiceID) == want;   // Record #
+    return i.InvoiceID == number(want);   // Record #
   }
   void findNext() {
     for (const char* eq : {"?SearchString", "?SearchDate", "?SearchAmount"}) win[eq].update();
     const bool text = searchType_ != "Invoice Date" && searchType_ != "Invoice Amount";
     if ((text && rt::clip(searchText_).empty()) || (searchType_ == "Invoice Date" && !searchDate_) ||
         (searchType_ == "Invoice Amount" && searchAmount_.isZero())) {
-      ui::message("Please enter search critera first.", "No Search Criteria", ui::Icon::Exclamation);
+      ui::message("Please enter search critera first.", "No Search Criteria", ui::Icon::Information);
       return;
     }
     const int sel = list_->selected();
@@ -724,7 +798,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (list_->rows().empty()) {
-      ui::message("No invoices are available for voiding.", "No Available Invoices", ui::Icon::Information);
+      ui::message("No invoices are available for voiding.", "No Available Invoices", ui::Icon::Exclamation);
       return;
     }
     if (tags_.empty()) toggle();   // nothing tagged: the highlighted invoice
@@ -739,14 +813,14 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
         pay::voidInvoices(m, ids, rt::clip(GLTransDesc.str()), BatchPrompt::placeCopy() ? p.batch() : uint16_t(0));
     win.busy(false);
     if (!r.posted) {
-      if (!r.problem.empty()) ui::message(r.problem, "Invoice Voiding", ui::Icon::Exclamation);
+      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
       return;
     }
     tags_.clear();
     fill();
     ui::message(std::to_string(r.invoices) + " invoice(s) voided in journal " + std::to_string(r.journalNo) + ".", "Invoice Voiding",
                 ui::Icon::Information);
-    if (BatchPrompt::placeCopy() && p.batch()) {
+    if (BatchPrompt::placeCopy()) {   // the batch list, to work on the copies
       ui::GlobalRequest = 0;
       BrowseAPBatch();
     }
@@ -891,14 +965,12 @@ class VoidReport : public StandardReportHost {
 }  // namespace
 
 void BrowseAPVoid() {
-  takeRequest();
-  CheckVoidList w;
+  CheckVoidList w(takeRequest());
   giveResponse(w.Run());
 }
 
 void BrowseAPInvoiceVoid() {
-  takeRequest();
-  InvoiceVoidList w;
+  InvoiceVoidList w(takeRequest());
   giveResponse(w.Run());
 }
 
@@ -915,8 +987,12 @@ void PrintVoidList() {
   ReportFilter = before;
 }
 
+namespace {
+// From the host's menu both lists open with no vendor, check or invoice preset; the host knows them
+// by their own names.
 void CheckVoiding() {
   VoidVendor() = 0;
+  VoidCheckNumber().clear();
   BrowseAPVoid();
 }
 void InvoiceVoiding() {
@@ -924,9 +1000,11 @@ void InvoiceVoiding() {
   GlobalReportLimit = 0;
   BrowseAPInvoiceVoid();
 }
+const bool kVoidMenus =
+    registerProcedure({"&Payments", 20, "Automatic &Check Voiding", "BrowseAPVoid", CheckVoiding}) &&
+    registerProcedure({"&Payments", 30, "Automatic &Invoice Voiding", "BrowseAPInvoiceVoid", InvoiceVoiding});
+}  // namespace
 
-TWKAP_EXPORT("&Payments", 20, "Automatic &Check Voiding", CheckVoiding);
-TWKAP_EXPORT("&Payments", 30, "Automatic &Invoice Voiding", InvoiceVoiding);
 TWKAP_EXPORT("&Payments", 40, "&Void List", PrintVoidList);
 
 }  // namespace twkap

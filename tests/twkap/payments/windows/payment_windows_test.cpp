@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "fixture.h"
 #include "rt/settings.h"
 #include "twkap/payments/windows/payment_windows.h"
+#include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -562,15 +564,7 @@ TEST_F(Windows, TheVendorFormsInvoiceIsSelectedAtOpening) {
 }
 
 TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
-  batch(1);
-  invoice(1, 1, {{"G/L Account", "5100", 25000}});
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
-  TagQue.free();
-  const uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  payment(id, 25000, 0, "7001");
-  GlobalDate = kToday;
-  ASSERT_TRUE(post(PostCheckRun).posted);
+  const uint32_t id = paidByCheck(1, 1, 25000, "7001");
   const long long paidBalance = openCents(stored(id));
   EXPECT_EQ(paidBalance, 0);
 
@@ -608,6 +602,128 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// Opened from the vendor form the void form chooses that check among the vendor's checks (newest
+// first); a queued void opens for a change on its own check with what the check pays.
+TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
+  const uint32_t first = paidByCheck(1, 1, 10000, "7001", kToday - 5);
+  paidByCheck(2, 1, 20000, "7002");
+
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    s.select("?BROWSE:1", 1);
+    drv.onOpen("Changing a Voided Check", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?AVQCheckNo"));
+      EXPECT_TRUE(f.disabled("?APVD:VendorID"));
+      EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+      ASSERT_EQ(f.rows("?LIST3").size(), 1u);
+      EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(first));
+      EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+      EXPECT_NE(f.text("?NETGLTAMOUNT").find("100.00"), std::string::npos) << f.text("?NETGLTAMOUNT");
+      f.choose("?APVD:VoidMethod", 1);
+      f.press("?OK");
+    });
+    s.press("?CHANGE:2");
+    s.close();
+  });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    const auto checks = f.rows("?AVQCheckNo");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0][0], "7002");   // newest first
+    EXPECT_EQ(f.cell("?AVQCheckNo", f.browse("?AVQCheckNo").selected(), 1), "7001");
+    EXPECT_NE(f.text("?APVD:NetAmount").find("100.00"), std::string::npos) << f.text("?APVD:NetAmount");
+    f.choose("?APVD:VoidMethod", 2);
+    f.press("?OK");
+  });
+  BrowseAPVoid();
+  const auto queued = all<APVoidRecord>("APVoid");
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].CheckNumber.str(), "7001");
+  EXPECT_EQ(queued[0].VoidMethod.str(), "V");
+  EXPECT_EQ(raw(queued[0].NetAmount.value()), 10000);
+}
+
+// A void placing its invoices in a batch asks for the batch first; another user's posting then
+// stops the posting with one message, nothing written.
+TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
+  batch(4);
+  APVoidRecord v;
+  v.RecordID = 1;
+  v.VendorID = 1;
+  v.CheckNumber = "7001";
+  v.VoidMethod = "B";
+  put("APVoid", v);
+  NetUserRecord bob;
+  bob.UserID = "BOB";
+  bob.CompanyID = CompanyID.str();
+  bob.Activity = "posting A/P Checks";
+  put("NetUser", bob);
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
+      EXPECT_EQ(b.text("?APBATCHID"), "4");
+      EXPECT_NE(b.text("?APB:DESCRIPTION").find("Batch 4"), std::string::npos);
+      b.press("?OK");
+    });
+    drv.answer(1);
+    const size_t before = drv.shown().size();
+    s.press("?POST");
+    std::vector<std::string> messages;
+    for (size_t i = before; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].rfind("message|", 0) == 0) messages.push_back(drv.shown()[i]);
+    EXPECT_EQ(messages, std::vector<std::string>{"message|Please Wait ...|Right now Bob C. is posting A/P Checks.|You may post when they are finished."});
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_EQ(all<APVoidRecord>("APVoid").front().Posted, 0);
+  for (const auto& n : all<NetUserRecord>("NetUser")) {
+    if (n.UserID.str() == "BOB") continue;
+    EXPECT_EQ(n.Activity.str(), "") << n.UserID.str();
+  }
+}
+
+// An unknown vendor number opens the vendor lookup; a check whose ledger credit differs from what it
+// paid is refused and left unchosen, and OK then saves nothing.
+TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
+  paidByCheck(1, 1, 25000, "7001");
+  setCheckCredit("7001", 24999);
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+      drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+      f.type("?APVD:VendorID", "99");
+      const auto opened = drv.opened();
+      EXPECT_NE(std::find(opened.begin(), opened.end(), "Accounts Payable Vendors"), opened.end());
+      EXPECT_TRUE(f.rows("?AVQCheckNo").empty());
+      f.type("?APVD:VendorID", "1");
+      ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+      drv.answer(1);
+      f.select("?AVQCheckNo", 1);
+      EXPECT_TRUE(showed("Auto Void Not Available!"));
+      EXPECT_TRUE(f.rows("?LIST3").empty());
+      EXPECT_TRUE(f.rows("?LIST").empty());
+      f.press("?OK");   // no check chosen: nothing is saved, the form stays
+      // the rebuilt list chooses nothing by itself; a click on the highlighted check does
+      const auto refusals = [&] {
+        return std::count_if(drv.shown().begin(), drv.shown().end(),
+                             [](const std::string& m) { return m.rfind("message|Auto Void Not Available!|", 0) == 0; });
+      };
+      EXPECT_EQ(refusals(), 1);
+      f.type("?APVD:VendorID", "1");
+      EXPECT_EQ(refusals(), 1);
+      drv.answer(1);
+      f.key("?AVQCheckNo", ui::MouseLeft);
+      EXPECT_EQ(refusals(), 2);
+      f.press("?Cancel");
+    });
+    s.press("?INSERT:2");
+    EXPECT_TRUE(s.rows("?BROWSE:1").empty());
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
+}
+
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
   for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
     APVoidRecord v;
@@ -626,9 +742,20 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.key("", ui::AltKey | ui::letterKey('I'));
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
-    drv.answerMenu(1).answer("&Clipboard");   // the list's pop-up menu sends the list
+    drv.answerMenu(4).answer("&Clipboard");   // the pop-up menu: "&Add|&Change|&Delete|-|SendTo"
     s.key("?BROWSE:1", ui::MouseRight);
     EXPECT_NE(ui::clipboard().find("7001"), std::string::npos);
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "popup|&Add|&Change|&Delete|-|SendTo"), drv.shown().end());
+    // Delete asks first; "No" keeps the void
+    s.select("?BROWSE:1", 1);
+    drv.answer(2);
+    s.press("?DELETE:2");
+    EXPECT_TRUE(showed("Confirm Delete"));
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 3u);
+    drv.answer(1);
+    s.press("?DELETE:2");
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 2u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "7002");
     s.close();
   });
   BrowseAPVoid();
@@ -694,6 +821,124 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   BrowseAPInvoiceVoid();
   (void)a;
   (void)b;
+}
+
+TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
+  batch(7);
+  const uint32_t a = posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    // the search field follows the search type; the date has its calendar, on F2 too
+    EXPECT_TRUE(s.hidden("?SearchCalendar"));
+    s.choose("?SearchType", "Invoice Date");
+    EXPECT_FALSE(s.hidden("?SearchCalendar"));
+    EXPECT_TRUE(s.hidden("?SearchString"));
+    drv.answerDate(kToday);
+    s.key("?SearchDate", ui::F2Key);
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "calendar|Select a Date"), drv.shown().end());
+    EXPECT_FALSE(trim(s.text("?SearchDate")).empty());
+    // "Vendor ID" reads the text as a number
+    s.choose("?SearchType", "Vendor ID");
+    s.select("?Browse:1", 1);
+    s.type("?SearchString", "002");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 2), "2");
+    s.choose("?SearchType", "Invoice #");
+    drv.answer(1);
+    s.press("?FindNext");
+    EXPECT_TRUE(showed("No Search Criteria"));
+    // the list's pop-up menu sends the list
+    drv.answerMenu(1).answer("&Clipboard");
+    s.key("?Browse:1", ui::MouseRight);
+    EXPECT_NE(ui::clipboard().find("P-" + std::to_string(b)), std::string::npos);
+
+    // options cancelled: nothing voided, the highlighted invoice tagged, the reason kept
+    s.select("?Browse:1", rowOf(s, "?Browse:1", a, 5));
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      EXPECT_EQ(o.text("?APBATCHID"), "7");   // the first batch
+      EXPECT_TRUE(o.disabled("?APBATCHID"));
+      o.type("?GLTransDesc", "Entered twice");
+      o.check("?PlaceCopyInBatch", true);
+      EXPECT_FALSE(o.disabled("?APBATCHID"));
+      o.press("?Cancel");
+    });
+    s.press("?Void");
+    EXPECT_EQ(stored(a).Voided, 0);
+    s.press("?ShowTags");   // "Showing Tagged": the highlighted invoice was tagged
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    // proceed: the reason and the box come back, the batch list opens on the copies
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      EXPECT_EQ(trim(o.text("?GLTransDesc")), "Entered twice");
+      EXPECT_FALSE(o.disabled("?APBATCHID"));
+      o.press("?OK");
+    });
+    drv.answer(1);   // "invoice(s) voided"
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& l) { l.close(); });
+    s.press("?Void");
+    EXPECT_EQ(stored(a).Voided, 1);
+    // every row left tagged and "Showing UnTagged": nothing available, although tagged
+    s.press("?ShowTags");
+    s.press("?ShowTags");
+    EXPECT_EQ(s.text("?ShowTags"), "Show All");
+    s.press("?TagAll");
+    s.press("?ShowTags");
+    s.press("?ShowTags");
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    drv.answer(1);
+    s.press("?Void");
+    EXPECT_TRUE(showed("No Available Invoices"));
+    // a user without the right to post
+    UserID = "NOP";
+    drv.answer(1);
+    s.press("?Void");
+    EXPECT_TRUE(showed("Access Denied"));
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(stored(b).Voided, 0);
+}
+
+// Opened for one invoice (from the vendor form) the list shows that invoice alone, and "tag All"
+// tags only it; "Close" answers cancelled to a caller that asked for a selection.
+TEST_F(Windows, InvoiceVoidingForOneInvoice) {
+  posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{20000}});
+  GlobalReportLimit = int32_t(b);
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 5), std::to_string(b));
+    s.press("?TagAll");
+    s.press("?ShowTags");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  GlobalReportLimit = 0;
+}
+
+// The host's Payments menu opens both void lists by their own names, with nothing preset.
+TEST_F(Windows, ThePaymentsMenuOpensTheVoidListsWithNothingPreset) {
+  std::map<std::string, ExportedProcedure> menu;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Payments") menu[p.name] = p;
+  ASSERT_EQ(menu.count("BrowseAPVoid"), 1u);
+  ASSERT_EQ(menu.count("BrowseAPInvoiceVoid"), 1u);
+  EXPECT_EQ(menu["BrowseAPVoid"].caption, "Automatic &Check Voiding");
+  EXPECT_EQ(menu["BrowseAPInvoiceVoid"].caption, "Automatic &Invoice Voiding");
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";   // left from an earlier call: the menu does not add a void
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
+  menu["BrowseAPVoid"].run();
+  posted({.vendor = 1}, {{10000}});
+  GlobalReportLimit = 999;
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.close();
+  });
+  menu["BrowseAPInvoiceVoid"].run();
+  EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic Check Voiding", "Automatic A/P Invoice Voiding"}));
 }
 
 }  // namespace
