@@ -512,13 +512,13 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   }
   if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
   inv.RetentionToBePosted = M(retention);
-  const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
   APVendorRecord vendor;
   uint32_t coPayee = 0;
-  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && pay.kind == CheckRun)
+  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
     coPayee = askCoPayee(prompts, vendor,
                          "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
                          nullptr, false);
@@ -1022,7 +1022,7 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId) {
     return false;
   if (inv.buf.HoldPayment == 1) {
     const std::string reason = rt::clip(inv.buf.HoldReason.str());
-    prompts.tell(!reason.empty()
+    prompts.warn(!reason.empty()
                      ? "This invoice is currently held for the following reason:||" + reason +
                            "||The invoice cannot be selected for payment at this time.|In order to release the hold on this invoice, "
                            "click the|'Partial Payments / Other Options' button."

@@ -36,6 +36,8 @@ class Prompts {
   // A question with buttons given as "&Yes|&No"; answers the position of the button pressed (1 on).
   virtual int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton = 1) = 0;
   virtual void tell(const std::string& text, const std::string& title) = 0;
+  // A warning with an OK button; the window sounds the warning beep first when the suite asks for beeps.
+  virtual void warn(const std::string& text, const std::string& title) { tell(text, title); }
   // The co-payee of a check to `vendorId` (0 none); the window shows the co-payee lookup.
   virtual uint32_t coPayee(uint32_t /*vendorId*/, uint32_t suggested) { return suggested; }
 };

@@ -9,12 +9,14 @@
 #include <optional>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/furniture.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/payments/pay_limits.h"
@@ -76,6 +78,10 @@ class WindowPrompts : public pay::Prompts, public PostingPrompts {
   }
   void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
   void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
+  void warn(const std::string& text, const std::string& title) override {
+    WarningBeep();
+    ui::message(text, title, ui::Icon::Exclamation);
+  }
   uint32_t coPayee(uint32_t vendorId, uint32_t suggested) override {
     // "Assign Co-Payee", proposing the vendor's own co-payee; the vendor being paid in APV
     const std::string saved = ReportFilter.str().substr(0, 255);
@@ -91,10 +97,23 @@ class WindowPrompts : public pay::Prompts, public PostingPrompts {
   }
 };
 
+// The selection state of a row: 0 nothing selected, 1 part of the invoice, 2 all of it, 7 several
+// partial payments. A retention selection is in full only when it pays all the retention held and
+// the open amount is selected in full as well.
+int selectionFlag(const APInvRecord& inv) {
+  const long long pending = cents(inv.PendingPayments.value()), toPost = cents(inv.DiscountToBePosted.value());
+  const long long unselected = pay::openToPay(inv) - toPost;
+  int flag = pending || toPost ? (unselected == pending ? 2 : 1) : 0;
+  if (!inv.RetentionToBePosted.isZero())
+    flag = pay::openRetention(inv) != cents(inv.RetentionToBePosted.value()) || unselected != pending ? 1 : 2;
+  return flag && inv.PartialPayment >= 2 ? 7 : flag;
+}
+
 // The icons of the list: 1 not selected, 2 part, 3 full, 5 hand check, 6 card, 7 EFT, 8 several payments.
 int payIcon(const APInvRecord& inv) {
-  if (inv.PendingPayments.isZero() && inv.RetentionToBePosted.isZero() && inv.DiscountToBePosted.isZero()) return 1;
-  if (inv.PartialPayment >= 2) return 8;
+  const int flag = selectionFlag(inv);
+  if (flag == 0) return 1;
+  if (flag == 7) return 8;
   Local<APInvPmtRecord> p("APInvPmt");
   p.buf.InvoiceID = inv.InvoiceID;
   p.buf.Posted = 0;
@@ -103,7 +122,7 @@ int payIcon(const APInvRecord& inv) {
     if (p.buf.HandCheck == 2) return 6;
     if (p.buf.HandCheck == 3) return 7;
   }
-  return cents(inv.PendingPayments.value()) == pay::openToPay(inv) - cents(inv.DiscountToBePosted.value()) ? 3 : 2;
+  return flag + 1;
 }
 
 class PaySelect : public ModuleWindow<ui::WindowManager> {
@@ -318,6 +337,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
     while (p.acc.TryNext() == db::Level::Benign && hand < 2)
       if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+    if (hand) WarningBeep();
     if (hand == 1)
       ui::message("You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this payment "
                   "is posted.  This can be|accomplished through the 'Print Checks / Post Hand Payments' option|in the Accounts Payable "
@@ -417,7 +437,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   bool selectedNow(uint32_t id) {
     Local<APInvRecord> inv("APInv");
     inv.buf.InvoiceID = id;
-    return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && pay::selectedAmount(inv.buf.rec()) != 0;
+    return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && selectionFlag(inv.buf.rec()) != 0;
   }
   void report(const pay::Selected& s) {
     if (!s.done && !s.mismatch && !s.problem.empty()) ui::message(s.problem, "Payment Selection", ui::Icon::Exclamation);
@@ -516,12 +536,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     if (!id) return;
     showNotes(API.VendorID);
     const long long before = pay::selectedAmount(storedInvoice(id));
-    if (API.HoldPayment == 1) {
-      ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
-                  "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
-                  "Invoice Held!");
-      return;
-    }
+    if (API.HoldPayment == 1) return heldInvoice();
     // A new hand payment starts blank; a change of one starts from what the invoice holds.
     auto& mod = pay::PayMOD();
     auto hand = [&mod](uint8_t kind, std::string number, int32_t date, std::string account) {
@@ -532,9 +547,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     };
     hand(pay::HandCheck, "", 0, "");
     if (!API.PendingPayments.isZero()) {
+      // a check-run payment marked for a pre-notification is no hand check
       const std::string was = rt::clip(API.PendingHandCheck.str());
+      const bool byHand = !was.empty() && was != "Card" && was != "PreNote";
       bool yes;
-      if (!was.empty() && was != "Card")
+      if (byHand)
         yes = prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
                                ".|Do you wish to change the payment selection?",
                            "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
@@ -548,7 +565,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         win["?List"].focus();
         return;
       }
-      if (!was.empty())
+      if (byHand || was == "Card")
         hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
     }
     DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
@@ -566,6 +583,14 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     else
       report(pay::selectInvoice(prompts_, id, v));
     changed(id, before);
+  }
+
+  // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
+  void heldInvoice() {
+    ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
+                "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
+                "Invoice Held!");
+    win["?List"].focus();
   }
 
   void eft() {
@@ -589,8 +614,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                     "Missing EFT Setup");
       return;
     }
-    if (!API.PendingPayments.isZero()) {
-      const std::string was = rt::clip(API.PendingHandCheck.str());
+    uint8_t kind = pay::Eft;
+    if (account == pay::EftAccount::PreNotePending) {
+      PreNoteChoice() = 0;
+      VendorPreNotification();
+      if (PreNoteChoice() == 0) return;
+      if (PreNoteChoice() == 1) kind = pay::EftPreNote;
+      else if (!pay::turnOffPreNote(vendor)) return;
+    }
+    const APInvRecord inv = storedInvoice(id);
+    if (inv.HoldPayment == 1) return heldInvoice();
+    if (!inv.PendingPayments.isZero()) {
+      const std::string was = rt::clip(inv.PendingHandCheck.str());
       if (was == "Card" || (!was.empty() && was != "PreNote")) {
         prompts_.tell(was == "Card" ? "This invoice has already been selected for |payment by credit card. If you wish to select|it for "
                                       "payment by EFT, please deselect it first."
@@ -602,23 +637,14 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       if (prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice for payment by "
                        "Electronic|Funds Transfer?",
                        "Select for Payment by EFT?", "&Yes|&No", 1) != 1)
-        return;
+        return void(win["?List"].focus());
     }
-    if (!pay::selectGates(prompts_, id)) return;   // insurance, dispute and hold hold for EFT too
-    uint8_t kind = pay::Eft;
-    if (account == pay::EftAccount::PreNotePending) {
-      PreNoteChoice() = 0;
-      VendorPreNotification();
-      if (PreNoteChoice() == 0) return;
-      if (PreNoteChoice() == 1) kind = pay::EftPreNote;
-      else if (!pay::turnOffPreNote(vendor)) return;
-    }
+    if (!pay::selectGates(prompts_, id)) return;   // insurance and a disputed amount are asked about for EFT too
     pay::PayValues v = pay::PayMOD();
     v.kind = kind;
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    const APInvRecord inv = storedInvoice(id);
     if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
       report(pay::selectRetention(prompts_, id, v));
     else
@@ -629,7 +655,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
   // pre-notification has not been sent are left for the "E&FT" button.
   void eftAll() {
-    std::vector<uint32_t> ids;
+    std::vector<std::pair<uint32_t, bool>> ready;   // invoice, already selected
     std::vector<std::string> preNote;
     std::unordered_map<uint32_t, pay::EftAccount> eft;
     for (uint32_t id : listed()) {
@@ -641,8 +667,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
         if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
       }
-      if (it->second == pay::EftAccount::Ready) ids.push_back(id);
+      if (it->second != pay::EftAccount::Ready) continue;
+      ready.emplace_back(id, !inv.buf.PendingPayments.isZero());
     }
+    // invoices already selected are switched to EFT only when the user says so
+    const bool switching =
+        std::any_of(ready.begin(), ready.end(), [](const auto& r) { return r.second; }) &&
+        prompts_.ask("It has been determined that one or more invoices from EFT |vendors have already been selected for payment. Would "
+                     "you |like to switch these to Payment by EFT?",
+                     "Switch Payment Selection Status?", "&Yes|&No", 1) == 1;
+    std::vector<uint32_t> ids;
+    for (const auto& [id, already] : ready)
+      if (!already || switching) ids.push_back(id);
     pay::SelectAllReport r;
     if (!ids.empty()) {
       pay::PayValues v = pay::PayMOD();
@@ -655,11 +691,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       win.busy(false);
       refresh(current());
     }
+    focusAfter();
     if (r.selected == 0) prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
-    else if (r.selected == 1) prompts_.tell("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected");
+    else if (r.selected == 1)
+      ui::message("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected", ui::Icon::Tick);
     else
-      prompts_.tell(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
-                    "Invoices Selected");
+      ui::message(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
+                  "Invoices Selected", ui::Icon::Tick);
     for (const auto& [text, title] : r.messages()) prompts_.tell(text, title);
     if (!preNote.empty()) {
       std::string t = "Invoices from the following vendors were not selected because their|pre-notification has not been sent:||";
@@ -710,20 +748,20 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    // one vendor, several invoices: they may all have been paid by one hand check or card
-    bool oneVendor = ids.size() >= 2;
-    uint32_t vendor = 0;
-    Local<APInvRecord> inv("APInv");
-    for (uint32_t id : ids) {
-      inv.buf.InvoiceID = id;
-      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
-      if (vendor && inv.buf.VendorID != vendor) {
-        oneVendor = false;
-        break;
+    // the vendors of the invoices, in the order first met
+    std::vector<uint32_t> vendors;
+    {
+      std::unordered_set<uint32_t> met;
+      Local<APInvRecord> inv("APInv");
+      for (uint32_t id : ids) {
+        inv.buf.InvoiceID = id;
+        if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && met.insert(inv.buf.VendorID).second)
+          vendors.push_back(inv.buf.VendorID);
       }
-      vendor = inv.buf.VendorID;
     }
-    if (oneVendor) {
+    // one vendor, several invoices: they may all have been paid by one hand check or card
+    const uint32_t vendor = vendors.size() == 1 ? vendors.front() : 0;
+    if (vendor && ids.size() >= 2) {
       const int a = prompts_.ask("Indicate whether you would like to select these invoices for payment, or|mark them as having been paid "
                                  "by a handwritten check or credit card.",
                                  "Select for Payment or Handcheck", "&Select|&Handcheck/Card|&Cancel", 1);
@@ -743,6 +781,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         pay::PayMOD().kind = pay::CheckRun;
       }
     }
+    for (uint32_t each : vendors) showNotes(each);   // once for each vendor
     win.busy(true);
     const pay::SelectAllReport r = pay::selectAll(prompts_, ids, v);
     win.busy(false);

@@ -50,6 +50,16 @@ class Windows : public PayCompany {
       if (rows[r][size_t(refColumn - 1)] == std::to_string(invoiceId)) return int(r) + 1;
     return 0;
   }
+  // The vendor's EFT bank record; `preNoteSent` false: a pre-notification is still to be sent.
+  void eftAccount(uint32_t vendor, bool preNoteSent) {
+    PRDDepRecord d;
+    d.RecordID = vendor;
+    d.VendorID = int32_t(vendor);
+    d.Routing = "011000015";
+    d.Account = "12345";
+    d.Amount = cents(preNoteSent ? 100 : 0);
+    put("PRDDep", d);
+  }
   ui::Driver drv;
 };
 
@@ -547,6 +557,119 @@ TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
     s.close();
   });
   APPaySelect();
+}
+
+TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
+  const uint32_t byHand = posted({}, {{10000}});
+  const uint32_t open = posted({}, {{20000}});
+  const uint32_t noEft = posted({.vendor = 2}, {{30000}});
+  eftAccount(1, true);
+  pay::PayValues hand;
+  hand.kind = pay::HandCheck;
+  hand.handCheckNumber = "1001";
+  hand.handCheckDate = kToday;
+  hand.handCheckAccount = "1000";
+  ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answer("&All");   // "Select Highlighted or All?"
+    drv.answer("&No");    // "Switch Payment Selection Status?"
+    drv.answer(1);        // "One Invoice Selected"
+    s.press("?EFT");
+    EXPECT_TRUE(showed("Switch Payment Selection Status?"));
+    EXPECT_TRUE(showed("One Invoice Selected"));
+    ASSERT_EQ(pending(byHand).size(), 1u);
+    EXPECT_EQ(pending(byHand)[0].HandCheck, pay::HandCheck) << "kept: the switch was declined";
+    ASSERT_EQ(pending(open).size(), 1u);
+    EXPECT_EQ(pending(open)[0].HandCheck, pay::Eft);
+    EXPECT_TRUE(pending(noEft).empty());
+
+    drv.answer("&All");
+    drv.answer("&Yes");   // switch them
+    drv.answer(1);        // "Invoices Selected"
+    s.press("?EFT");
+    EXPECT_TRUE(showed("Invoices Selected"));
+    ASSERT_EQ(pending(byHand).size(), 1u);
+    EXPECT_EQ(pending(byHand)[0].HandCheck, pay::Eft);
+    EXPECT_EQ(pending(byHand)[0].CheckNo.str(), "");
+    EXPECT_TRUE(pending(noEft).empty());
+    s.close();
+  });
+  APPaySelect();
+}
+
+TEST_F(Windows, HeldInvoicesAndPreNotePaymentsByHandOrEft) {
+  const uint32_t held = posted({.hold = 1}, {{10000}});
+  const uint32_t preNote = posted({}, {{20000}});
+  eftAccount(1, false);
+  pay::PayValues check;
+  check.kind = pay::EftPreNote;
+  ASSERT_TRUE(pay::selectInvoice(script, preNote, check).done);
+  GLO.AudibleBeeps = 1;
+  int beepsAtClose = 0;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    // EFT asks for the pre-notification first, then refuses the held invoice
+    s.select("?List", rowOf(s, "?List", held, kRef));
+    drv.answer("&Highlighted");
+    drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press("?PreNote"); });
+    drv.answer(1);   // "Invoice Held!"
+    s.press("?EFT");
+    EXPECT_TRUE(showed("Invoice Held!"));
+    EXPECT_TRUE(pending(held).empty());
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the pre-notification was not asked";
+
+    // "&Select" on it: the hold is a warning, with a beep
+    const int beeps = drv.beeps;
+    s.select("?List", rowOf(s, "?List", held, kRef));
+    drv.answer(1);
+    s.press("?Select");
+    EXPECT_GT(drv.beeps, beeps);
+    EXPECT_TRUE(pending(held).empty());
+
+    // a check-run payment marked "PreNote" is no hand check: asked as any selected invoice, blank hand values
+    s.select("?List", rowOf(s, "?List", preNote, kRef));
+    drv.answer("&Yes");   // "Select for Payment by Handcheck?"
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(trim(h.text("?HandCheckNumber")), "");
+      h.type("?HandCheckNumber", "3001");
+      h.type("?HandCheckAccount", "1000");
+      h.press("?OK");
+    });
+    s.press("?HandCheck");
+    EXPECT_TRUE(showed("Select for Payment by Handcheck?"));
+    EXPECT_FALSE(showed("Change Payment Selection Information?"));
+    ASSERT_EQ(pending(preNote).size(), 1u);
+    EXPECT_EQ(pending(preNote)[0].HandCheck, pay::HandCheck);
+    EXPECT_EQ(pending(preNote)[0].CheckNo.str(), "3001");
+    drv.answer(1);   // "HandCheck Reminder"
+    beepsAtClose = drv.beeps;
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_GT(drv.beeps, beepsAtClose) << "the reminder beeps";
+  EXPECT_TRUE(showed("HandCheck Reminder"));
+  GLO.AudibleBeeps = 0;
+  ui::setAudibleBeeps(false);
+}
+
+TEST_F(Windows, SelectAllShowsEachVendorsNoteOnce) {
+  const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({.vendor = 2}, {{30000}})};
+  NotesRecord n;
+  n.RecordID = 1;
+  n.VendorID = 1;
+  n.Heading = "Pay on Fridays";
+  n.Note = "Only by check";
+  n.RemindType = 3;
+  put("Notes", n);
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answer(1);   // "Important Vendor Note", once for vendor 1's two invoices
+    s.press("?SelectAll");
+    s.close();
+  });
+  APPaySelect();
+  int notes = 0;
+  for (const auto& m : drv.shown()) notes += m.find("|Important Vendor Note|") != std::string::npos;
+  EXPECT_EQ(notes, 1);
+  for (uint32_t id : ids) EXPECT_EQ(pending(id).size(), 1u) << id;
 }
 
 TEST_F(Windows, TheVendorFormsInvoiceIsSelectedAtOpening) {
