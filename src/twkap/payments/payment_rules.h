@@ -55,6 +55,13 @@ std::vector<std::pair<std::string, std::string>> unsignedContractLines(const API
 // An activity-log row for a changed selection ("Selected invoice ...", "Deselected invoice ...",
 // "Changed pay amount ..."), when the suite logs user activity; amounts in cents.
 void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after);
+// The rows of many changed selections, in one transaction.
+struct SelectionChange {
+  APInvRecord inv;
+  std::string vendorName;
+  long long before = 0, after = 0;
+};
+void logSelectionChanges(const std::vector<SelectionChange>& changes);
 // Marks an invoice on which nothing is owed or selected as paid.
 bool markInvoicePaid(uint32_t invoiceId, std::string* why);
 // Nothing at all stands on the invoice: no amount, discount, retention, payment or pending payment.

@@ -466,10 +466,30 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                   "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
                   "Unsigned Contract Warning", ui::Icon::Information);
   }
+  // The selected amounts of invoices before an action on many of them, when the suite logs user activity.
+  static std::vector<std::pair<uint32_t, long long>> amountsBefore(const std::vector<uint32_t>& ids) {
+    std::vector<std::pair<uint32_t, long long>> out;
+    if (GLO.LogUserActivity == 2)
+      for (uint32_t id : ids) out.emplace_back(id, pay::selectedAmount(storedInvoice(id)));
+    return out;
+  }
+  // The activity-log rows of the invoices whose selected amount the action changed, in list order.
+  static void logChanged(const std::vector<std::pair<uint32_t, long long>>& before) {
+    std::vector<pay::SelectionChange> changes;
+    std::unordered_map<uint32_t, std::string> names;
+    for (const auto& [id, was] : before) {
+      const APInvRecord now = storedInvoice(id);
+      if (pay::selectedAmount(now) == was) continue;
+      auto name = names.find(now.VendorID);
+      if (name == names.end()) name = names.emplace(now.VendorID, vendorName(now.VendorID).substr(0, 30)).first;
+      changes.push_back({now, name->second, was, pay::selectedAmount(now)});
+    }
+    pay::logSelectionChanges(changes);
+  }
   // After an action on one invoice: its activity-log row, the row again, the focus.
   void changed(uint32_t id, long long before) {
     const APInvRecord after = storedInvoice(id);
-    pay::logSelectionChange(after, vendorName(after.VendorID), before, pay::selectedAmount(after));
+    pay::logSelectionChange(after, vendorName(after.VendorID).substr(0, 30), before, pay::selectedAmount(after));
     refresh(id);
     focusAfter();
   }
@@ -687,7 +707,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       v.handCheckDate = 0;
       v.handCheckAccount.clear();
       win.busy(true);
+      const auto before = amountsBefore(ids);
       r = pay::selectAll(prompts_, ids, v);
+      logChanged(before);
       win.busy(false);
       refresh(current());
     }
@@ -783,7 +805,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     }
     for (uint32_t each : vendors) showNotes(each);   // once for each vendor
     win.busy(true);
+    const auto before = amountsBefore(ids);
     const pay::SelectAllReport r = pay::selectAll(prompts_, ids, v);
+    logChanged(before);
     win.busy(false);
     list_->tagAll(false);
     refresh(current());
@@ -795,7 +819,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   void deselectAll() {
     const std::vector<uint32_t> ids = listed();
     win.busy(true);
+    const auto before = amountsBefore(ids);
     const bool ok = pay::deselectAll(ids);
+    logChanged(before);
     win.busy(false);
     if (!ok) ui::message("The invoices could not be cleared; they may be in use by another user.", "Payment Selection");
     list_->tagAll(false);

@@ -651,7 +651,7 @@ TEST_F(Windows, HeldInvoicesAndPreNotePaymentsByHandOrEft) {
   ui::setAudibleBeeps(false);
 }
 
-TEST_F(Windows, SelectAllShowsEachVendorsNoteOnce) {
+TEST_F(Windows, SelectAllShowsEachVendorsNoteOnceAndLogsEveryChange) {
   const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({.vendor = 2}, {{30000}})};
   NotesRecord n;
   n.RecordID = 1;
@@ -660,16 +660,30 @@ TEST_F(Windows, SelectAllShowsEachVendorsNoteOnce) {
   n.Note = "Only by check";
   n.RemindType = 3;
   put("Notes", n);
+  GLO.LogUserActivity = 2;
+  auto logged = [&](const std::string& begins) {
+    int n = 0;
+    for (const auto& l : all<UserLogRecord>("UserLog")) n += l.Description.str().rfind(begins, 0) == 0;
+    return n;
+  };
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     drv.answer(1);   // "Important Vendor Note", once for vendor 1's two invoices
     s.press("?SelectAll");
+    for (uint32_t id : ids) EXPECT_EQ(pending(id).size(), 1u) << id;
+    EXPECT_EQ(logged("Selected invoice #P-"), 3);
+    EXPECT_EQ(logged("Selected invoice #P-" + std::to_string(ids[2]) + " from vendor (2) "), 1);
+    drv.answer(1);           // the note again
+    s.press("?SelectAll");   // nothing changes: nothing more is logged
+    EXPECT_EQ(int(all<UserLogRecord>("UserLog").size()), 3);
+    s.press("?DeselectAll");
+    EXPECT_EQ(logged("Deselected invoice #P-"), 3);
     s.close();
   });
   APPaySelect();
+  GLO.LogUserActivity = 0;
   int notes = 0;
   for (const auto& m : drv.shown()) notes += m.find("|Important Vendor Note|") != std::string::npos;
-  EXPECT_EQ(notes, 1);
-  for (uint32_t id : ids) EXPECT_EQ(pending(id).size(), 1u) << id;
+  EXPECT_EQ(notes, 2) << "once for each Select All";
 }
 
 TEST_F(Windows, TheVendorFormsInvoiceIsSelectedAtOpening) {
