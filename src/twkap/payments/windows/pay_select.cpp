@@ -457,8 +457,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
   void showNotes(uint32_t vendor) {
     for (const auto& t : pay::paymentVendorNotes(vendor))
-      ui::message("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
-                  ui::Icon::Information);
+      ui::pictureMessage("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
+                         "~bell.ico");
   }
   void unsignedContractWarnings(const APInvRecord& inv) {
     for (const auto& [job, code] : pay::unsignedContractLines(inv))
