@@ -676,6 +676,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   // pre-notification has not been sent are left for the "E&FT" button.
   void eftAll() {
     std::vector<std::pair<uint32_t, bool>> ready;   // invoice, already selected
+    std::vector<uint32_t> vendors;                  // in the order first met
     std::vector<std::string> preNote;
     std::unordered_map<uint32_t, pay::EftAccount> eft;
     for (uint32_t id : listed()) {
@@ -685,6 +686,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       auto it = eft.find(inv.buf.VendorID);
       if (it == eft.end()) {
         it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
+        vendors.push_back(inv.buf.VendorID);
         if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
       }
       if (it->second != pay::EftAccount::Ready) continue;
@@ -699,6 +701,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     std::vector<uint32_t> ids;
     for (const auto& [id, already] : ready)
       if (!already || switching) ids.push_back(id);
+    for (uint32_t each : vendors) showNotes(each);   // once for each vendor
     pay::SelectAllReport r;
     if (!ids.empty()) {
       pay::PayValues v = pay::PayMOD();

@@ -570,9 +570,16 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
   hand.handCheckDate = kToday;
   hand.handCheckAccount = "1000";
   ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
+  NotesRecord n;
+  n.RecordID = 1;
+  n.VendorID = 2;   // shown although the vendor is not paid by EFT
+  n.Heading = "Call first";
+  n.RemindType = 2;
+  put("Notes", n);
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     drv.answer("&All");   // "Select Highlighted or All?"
     drv.answer("&No");    // "Switch Payment Selection Status?"
+    drv.answer(1);        // "Important Vendor Note"
     drv.answer(1);        // "One Invoice Selected"
     s.press("?EFT");
     EXPECT_TRUE(showed("Switch Payment Selection Status?"));
@@ -585,6 +592,7 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
 
     drv.answer("&All");
     drv.answer("&Yes");   // switch them
+    drv.answer(1);        // "Important Vendor Note"
     drv.answer(1);        // "Invoices Selected"
     s.press("?EFT");
     EXPECT_TRUE(showed("Invoices Selected"));
