@@ -50,6 +50,16 @@ class Windows : public PayCompany {
       if (rows[r][size_t(refColumn - 1)] == std::to_string(invoiceId)) return int(r) + 1;
     return 0;
   }
+  // An important note of the vendor, shown when its invoices are selected (remind type 2 or 3).
+  void vendorNote(uint32_t vendor, uint8_t remindType, const std::string& heading, const std::string& note = "") {
+    NotesRecord n;
+    n.RecordID = ++notes_;
+    n.VendorID = vendor;
+    n.Heading = heading;
+    n.Note = note;
+    n.RemindType = remindType;
+    put("Notes", n);
+  }
   // The vendor's EFT bank record; `preNoteSent` false: a pre-notification is still to be sent.
   void eftAccount(uint32_t vendor, bool preNoteSent) {
     PRDDepRecord d;
@@ -61,6 +71,7 @@ class Windows : public PayCompany {
     put("PRDDep", d);
   }
   ui::Driver drv;
+  uint32_t notes_ = 0;
 };
 
 constexpr int kRef = 3;   // the "Rec" column of the selection list
@@ -443,13 +454,7 @@ TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
 TEST_F(Windows, NotesCoPayeesMarkPaidAndTheRowMenu) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t empty = posted({.vendor = 2}, {});   // nothing at all on it
-  NotesRecord n;
-  n.RecordID = 1;
-  n.VendorID = 1;
-  n.Heading = "Pay on Fridays";
-  n.Note = "Only by check";
-  n.RemindType = 2;
-  put("Notes", n);
+  vendorNote(1, 2, "Pay on Fridays", "Only by check");
   vendor(1, [](APVendorRecord& v) {
     v.CoPayeeRequired = 1;
     v.CoPayeeVendorID = 1;   // the vendor itself: the dialog says it cannot be
@@ -570,12 +575,7 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
   hand.handCheckDate = kToday;
   hand.handCheckAccount = "1000";
   ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
-  NotesRecord n;
-  n.RecordID = 1;
-  n.VendorID = 2;   // shown although the vendor is not paid by EFT
-  n.Heading = "Call first";
-  n.RemindType = 2;
-  put("Notes", n);
+  vendorNote(2, 2, "Call first");   // shown although the vendor is not paid by EFT
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     drv.answer("&All");   // "Select Highlighted or All?"
     drv.answer("&No");    // "Switch Payment Selection Status?"
@@ -661,13 +661,7 @@ TEST_F(Windows, HeldInvoicesAndPreNotePaymentsByHandOrEft) {
 
 TEST_F(Windows, SelectAllShowsEachVendorsNoteOnceAndLogsEveryChange) {
   const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({.vendor = 2}, {{30000}})};
-  NotesRecord n;
-  n.RecordID = 1;
-  n.VendorID = 1;
-  n.Heading = "Pay on Fridays";
-  n.Note = "Only by check";
-  n.RemindType = 3;
-  put("Notes", n);
+  vendorNote(1, 3, "Pay on Fridays", "Only by check");
   GLO.LogUserActivity = 2;
   auto logged = [&](const std::string& begins) {
     int n = 0;
