@@ -675,8 +675,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
   // pre-notification has not been sent are left for the "E&FT" button.
   void eftAll() {
-    std::vector<std::pair<uint32_t, bool>> ready;   // invoice, already selected
-    std::vector<uint32_t> vendors;                  // in the order first met
+    struct Row {
+      uint32_t id;
+      bool already, retention;   // selected already; nothing but retention open
+    };
+    std::vector<Row> ready;
+    std::vector<uint32_t> vendors;   // in the order first met
     std::vector<std::string> preNote;
     std::unordered_map<uint32_t, pay::EftAccount> eft;
     for (uint32_t id : listed()) {
@@ -690,28 +694,35 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
       }
       if (it->second != pay::EftAccount::Ready) continue;
-      ready.emplace_back(id, !inv.buf.PendingPayments.isZero());
+      const APInvRecord& i = inv.buf.rec();
+      ready.push_back({id, pay::selectedAmount(i) != 0,
+                       pay::rowOpenAmount(i) == 0 && i.PendingPayments.isZero() && pay::openRetention(i) != 0});
     }
     // invoices already selected are switched to EFT only when the user says so
     const bool switching =
-        std::any_of(ready.begin(), ready.end(), [](const auto& r) { return r.second; }) &&
+        std::any_of(ready.begin(), ready.end(), [](const Row& r) { return r.already; }) &&
         prompts_.ask("It has been determined that one or more invoices from EFT |vendors have already been selected for payment. Would "
                      "you |like to switch these to Payment by EFT?",
                      "Switch Payment Selection Status?", "&Yes|&No", 1) == 1;
-    std::vector<uint32_t> ids;
-    for (const auto& [id, already] : ready)
-      if (!already || switching) ids.push_back(id);
+    std::vector<uint32_t> ids, retention, all;
+    for (const Row& row : ready)
+      if (!row.already || switching) {
+        (row.retention ? retention : ids).push_back(row.id);
+        all.push_back(row.id);
+      }
     for (uint32_t each : vendors) showNotes(each);   // once for each vendor
     pay::SelectAllReport r;
-    if (!ids.empty()) {
+    if (!all.empty()) {
       pay::PayValues v = pay::PayMOD();
       v.kind = pay::Eft;
       v.handCheckNumber.clear();
       v.handCheckDate = 0;
       v.handCheckAccount.clear();
       win.busy(true);
-      const auto before = amountsBefore(ids);
-      r = pay::selectAll(prompts_, ids, v);
+      const auto before = amountsBefore(all);
+      if (!ids.empty()) r = pay::selectAll(prompts_, ids, v);
+      for (uint32_t id : retention)
+        if (retentionByEft(id, v, r)) ++r.selected;
       logChanged(before);
       win.busy(false);
       refresh(current());
@@ -723,12 +734,36 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     else
       ui::message(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
                   "Invoices Selected", ui::Icon::Tick);
-    for (const auto& [text, title] : r.messages()) prompts_.tell(text, title);
+    showReport(r);
     if (!preNote.empty()) {
       std::string t = "Invoices from the following vendors were not selected because their|pre-notification has not been sent:||";
       for (const auto& v : preNote) t += v + ".|";
       prompts_.tell(t.substr(0, 500) + "|Please use the EFT button for these invoices.", "Invoices Were Skipped");
     }
+  }
+
+  // An invoice on which only retention is open: its retention by EFT. A held invoice, and one of a
+  // vendor whose insurance keeps it out of Select All, are passed over as Select All passes them.
+  bool retentionByEft(uint32_t id, const pay::PayValues& v, pay::SelectAllReport& r) {
+    const APInvRecord inv = storedInvoice(id);
+    if (inv.HoldPayment) {
+      ++r.held;
+      return false;
+    }
+    Local<APVendorRecord> vendor("APVendor");
+    vendor.buf.VendorID = inv.VendorID;
+    const std::string skip =
+        vendor.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? pay::insuranceSkip(vendor.buf.rec(), rt::today()) : "";
+    if (skip.empty()) return pay::selectRetention(prompts_, id, v).done;
+    if (std::none_of(r.skippedVendors.begin(), r.skippedVendors.end(), [&](const auto& s) { return s.first == inv.VendorID; }))
+      r.skippedVendors.emplace_back(inv.VendorID, skip.substr(0, 100));
+    return false;
+  }
+  // The reports of a selection of many invoices; invoices skipped for insurance as a warning.
+  static void showReport(const pay::SelectAllReport& r) {
+    for (const auto& [text, title] : r.messages())
+      ui::message(text, title,
+                  text.rfind("Invoices from the following vendors were not", 0) == 0 ? ui::Icon::Exclamation : ui::Icon::Information);
   }
 
   void partial() {
@@ -814,9 +849,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.busy(false);
     list_->tagAll(false);
     refresh(current());
-    for (const auto& [text, title] : r.messages())
-      ui::message(text, title, title == "Invoices Were Skipped" && text.find("non-compliant") != std::string::npos ? ui::Icon::Exclamation
-                                                                                                                  : ui::Icon::Information);
+    showReport(r);
   }
 
   void deselectAll() {

@@ -39,6 +39,11 @@ class Windows : public PayCompany {
     t.erase(0, t.find_first_not_of(' '));
     return t;
   }
+  bool said(const std::string& titleAndText) const {
+    for (const auto& s : drv.shown())
+      if (s.find(titleAndText) != std::string::npos) return true;
+    return false;
+  }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())
       if (s.find("|" + title + "|") != std::string::npos) return true;
@@ -568,6 +573,7 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
   const uint32_t byHand = posted({}, {{10000}});
   const uint32_t open = posted({}, {{20000}});
   const uint32_t noEft = posted({.vendor = 2}, {{30000}});
+  const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
   eftAccount(1, true);
   pay::PayValues hand;
   hand.kind = pay::HandCheck;
@@ -580,10 +586,13 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
     drv.answer("&All");   // "Select Highlighted or All?"
     drv.answer("&No");    // "Switch Payment Selection Status?"
     drv.answer(1);        // "Important Vendor Note"
-    drv.answer(1);        // "One Invoice Selected"
+    drv.answer(1);        // "Invoices Selected"
     s.press("?EFT");
     EXPECT_TRUE(showed("Switch Payment Selection Status?"));
-    EXPECT_TRUE(showed("One Invoice Selected"));
+    EXPECT_TRUE(said("|Invoices Selected|2 invoices"));
+    ASSERT_EQ(pending(retention).size(), 1u) << "only retention is open: the retention is paid";
+    EXPECT_EQ(raw(pending(retention)[0].RetentionPaid.value()), 10000);
+    EXPECT_EQ(pending(retention)[0].HandCheck, pay::Eft);
     ASSERT_EQ(pending(byHand).size(), 1u);
     EXPECT_EQ(pending(byHand)[0].HandCheck, pay::HandCheck) << "kept: the switch was declined";
     ASSERT_EQ(pending(open).size(), 1u);
@@ -595,7 +604,8 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
     drv.answer(1);        // "Important Vendor Note"
     drv.answer(1);        // "Invoices Selected"
     s.press("?EFT");
-    EXPECT_TRUE(showed("Invoices Selected"));
+    EXPECT_TRUE(said("|Invoices Selected|3 invoices"));
+    ASSERT_EQ(pending(retention).size(), 1u) << "the retention is paid once";
     ASSERT_EQ(pending(byHand).size(), 1u);
     EXPECT_EQ(pending(byHand)[0].HandCheck, pay::Eft);
     EXPECT_EQ(pending(byHand)[0].CheckNo.str(), "");
