@@ -182,6 +182,23 @@ int message(const std::string& text, const std::string& untitled, Icon icon, con
   return showBox(text, title, icon, caps, defaultButton, int(caps.size()));
 }
 
+void pictureMessage(const std::string& text, const std::string& untitled, const std::string& picture) {
+  const std::string title = titled(untitled);
+  if (Driver* d = Driver::current()) {
+    Driver::Answer a;
+    if (d->take("message", a, title + "|" + text) && (a.number > 1 || (!a.text.empty() && !sameCaption(a.text, "&OK"))))
+      d->fail("message \"" + text + "\" has only an OK button");
+    return;
+  }
+  ensureApp();
+  QMessageBox box;
+  box.setWindowTitle(qs(title));
+  box.setText(lines(text));
+  if (const QPixmap p = systemPicture(picture, QSize(32, 32)); !p.isNull()) box.setIconPixmap(p);
+  box.setDefaultButton(box.addButton(qs("&OK"), QMessageBox::AcceptRole));
+  box.exec();
+}
+
 // The runtime's error handler shows its messages through our message box.
 static int presentMessage(const rt::Message& m) {
   Icon icon = Icon::None;

@@ -19,6 +19,8 @@ int message(const std::string& text, const std::string& title = "", Icon icon = 
 // buttons as a text list "&Yes|&No": answers the position of the button pressed, from 1.
 int message(const std::string& text, const std::string& title, Icon icon, const std::string& buttons,
             int defaultButton = 1);
+// A message with an OK button and one of the system's pictures ("~bell.ico") as its icon.
+void pictureMessage(const std::string& text, const std::string& title, const std::string& picture);
 
 // Reports an error that stopped an action as a message ("Unexpected Error"); the window it
 // happened in stays open.  The barrier of the window layer's event dispatch calls it.

@@ -19,7 +19,7 @@ const std::vector<WindowFurniture>& Table() {
        .helpTopic = "html/AP_Print_Post_Checks.htm#ap_reprint_checks_screen", .enterNavigation = true},
       {.procedure = "APPaySelect", .helpTopic = "html/AP_Select_Invoices.htm", .remembersEntries = true,
        .rememberedEntries = {"?StringSearchField"}, .savesPosition = true, .placedAtStart = true,
-       .fullHeight = true, .maxWidth = -1, .resizer = true, .enterNavigation = true},
+       .fullHeight = true, .maxWidth = -1, .resizer = true, .enterNavigation = true, .navExcluded = {"?Close"}},
       {.procedure = "AttachCheckPDFs"},
       {.procedure = "BrowseAPAgingLimits", .helpTopic = "html/AP_Posted_Invoice_Analysis.htm",
        .remembersEntries = true, .rememberedEntries = {"?LOC:Locator"}, .savesPosition = true,

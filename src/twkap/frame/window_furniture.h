@@ -32,6 +32,7 @@ struct WindowFurniture {
   bool editMenu = false;                // Copy/Cut/Paste menu on the right mouse button
   bool dateEntries = false;             // date entries with a calendar button and shortcut keys
   bool fontOverride = true;             // the user's font is applied
+  std::vector<std::string_view> navExcluded = {"?OK"};  // controls the Enter-key navigation passes over
 };
 
 // The furniture of a procedure (names compared without regard to case), null when unknown.

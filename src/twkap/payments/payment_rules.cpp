@@ -223,27 +223,45 @@ std::vector<std::string> paymentVendorNotes(uint32_t vendorId) {
   return out;
 }
 
-void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after) {
-  if (GLO.LogUserActivity != 2 || before == after) return;
+namespace {
+// The activity-log text of a changed selection; empty when nothing is to be logged.
+std::string selectionChangeText(const APInvRecord& inv, const std::string& vendorName, long long before, long long after) {
   const std::string no = rt::clip(inv.InvoiceNo.str());
   const std::string what = (no.empty() ? std::string() : " #" + no) + " from vendor (" + std::to_string(inv.VendorID) + ") " +
                            rt::clip(vendorName);
   auto amount = [](long long c) { return trimmed(rt::format(M(c), "@n$-18.2")); };
-  std::string text;
-  if (before == 0 && after > 0) text = "Selected invoice" + what + " for payment of " + amount(after);
-  else if (before > 0 && after == 0) text = "Deselected invoice" + what + " for payment of " + amount(before);
-  else if (before > 0 && after > 0) text = "Changed pay amount for invoice" + what + " from " + amount(before) + " to " + amount(after);
-  else return;
+  if (before == 0 && after > 0) return "Selected invoice" + what + " for payment of " + amount(after);
+  if (before > 0 && after == 0) return "Deselected invoice" + what + " for payment of " + amount(before);
+  if (before > 0 && after > 0) return "Changed pay amount for invoice" + what + " from " + amount(before) + " to " + amount(after);
+  return {};
+}
+}  // namespace
+
+void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after) {
+  logSelectionChanges({{inv, vendorName, before, after}});
+}
+
+void logSelectionChanges(const std::vector<SelectionChange>& changes) {
+  if (GLO.LogUserActivity != 2) return;
   Local<UserLogRecord> l("UserLog");
   WorkUnit unit({l.acc});
-  l.buf.clear();
-  if (!unit.ok() || l.acc.TryPrimeAutoInc() != db::Level::Benign) return;
-  l.buf.UserID = UserID.str();
-  l.buf.Date = rt::today();
-  l.buf.Time = rt::clock();
-  l.buf.Area = "AP Select Invoices for Payment";
-  l.buf.Description = text.substr(0, 100);
-  if (l.acc.TryInsert() == db::Level::Benign) unit.commit();
+  if (!unit.ok()) return;
+  bool wrote = false;
+  for (const SelectionChange& c : changes) {
+    if (c.before == c.after) continue;
+    const std::string text = selectionChangeText(c.inv, c.vendorName, c.before, c.after);
+    if (text.empty()) continue;
+    l.buf.clear();
+    if (l.acc.TryPrimeAutoInc() != db::Level::Benign) return;
+    l.buf.UserID = UserID.str();
+    l.buf.Date = rt::today();
+    l.buf.Time = rt::clock();
+    l.buf.Area = "AP Select Invoices for Payment";
+    l.buf.Description = text.substr(0, 100);
+    if (l.acc.TryInsert() != db::Level::Benign) return;
+    wrote = true;
+  }
+  if (wrote) unit.commit();
 }
 
 bool invoiceWithoutAmounts(const APInvRecord& i) {
@@ -512,13 +530,13 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   }
   if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
   inv.RetentionToBePosted = M(retention);
-  const std::string check = pay.kind == Card ? std::string("Card") : pay.handCheckNumber;
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
   APVendorRecord vendor;
   uint32_t coPayee = 0;
-  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && pay.kind == CheckRun)
+  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
     coPayee = askCoPayee(prompts, vendor,
                          "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
                          nullptr, false);
@@ -1022,7 +1040,7 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId) {
     return false;
   if (inv.buf.HoldPayment == 1) {
     const std::string reason = rt::clip(inv.buf.HoldReason.str());
-    prompts.tell(!reason.empty()
+    prompts.warn(!reason.empty()
                      ? "This invoice is currently held for the following reason:||" + reason +
                            "||The invoice cannot be selected for payment at this time.|In order to release the hold on this invoice, "
                            "click the|'Partial Payments / Other Options' button."

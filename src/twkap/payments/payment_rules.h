@@ -36,6 +36,8 @@ class Prompts {
   // A question with buttons given as "&Yes|&No"; answers the position of the button pressed (1 on).
   virtual int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton = 1) = 0;
   virtual void tell(const std::string& text, const std::string& title) = 0;
+  // A warning with an OK button; the window sounds the warning beep first when the suite asks for beeps.
+  virtual void warn(const std::string& text, const std::string& title) { tell(text, title); }
   // The co-payee of a check to `vendorId` (0 none); the window shows the co-payee lookup.
   virtual uint32_t coPayee(uint32_t /*vendorId*/, uint32_t suggested) { return suggested; }
 };
@@ -53,6 +55,13 @@ std::vector<std::pair<std::string, std::string>> unsignedContractLines(const API
 // An activity-log row for a changed selection ("Selected invoice ...", "Deselected invoice ...",
 // "Changed pay amount ..."), when the suite logs user activity; amounts in cents.
 void logSelectionChange(const APInvRecord& inv, const std::string& vendorName, long long before, long long after);
+// The rows of many changed selections, in one transaction.
+struct SelectionChange {
+  APInvRecord inv;
+  std::string vendorName;
+  long long before = 0, after = 0;
+};
+void logSelectionChanges(const std::vector<SelectionChange>& changes);
 // Marks an invoice on which nothing is owed or selected as paid.
 bool markInvoicePaid(uint32_t invoiceId, std::string* why);
 // Nothing at all stands on the invoice: no amount, discount, retention, payment or pending payment.

@@ -51,6 +51,10 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       {"co-payee", {}, {{40000}, {10000}}, pay::CheckRun, false, false, 3, 50000, 0, 0, {{"", 50000}}},
       {"hand check", {}, {{12345}}, pay::HandCheck, false, false, 0, 12345, 0, 0, {{"", 12345}}},
       {"card", {}, {{12345}}, pay::Card, false, false, 0, 12345, 0, 0, {{"", 12345}}},
+      {"check with EFT pre-notification, co-payee", {}, {{12345}}, pay::EftPreNote, false, false, 3, 12345, 0, 0, {{"", 12345}}},
+      {"retention only, check with EFT pre-notification, co-payee",
+       {.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}}, pay::EftPreNote, false, true, 3, 0, 0,
+       10000, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +86,10 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       ret += raw(p.RetentionPaid.value());
       if (!c.retentionOnly) byJob[p.JobID.str()] += raw(p.AmountPaid.value());
       EXPECT_EQ(p.CoPayee, c.coPayee);
-      EXPECT_EQ(p.HandCheck, c.kind);
+      EXPECT_EQ(p.HandCheck, c.kind == pay::EftPreNote ? uint8_t(pay::CheckRun) : c.kind);
+      if (c.kind == pay::EftPreNote) {
+        EXPECT_EQ(p.CheckNo.str(), "PreNote");
+      }
       if (c.kind == pay::Card) {
         EXPECT_EQ(p.CheckNo.str(), "Card");
       }
@@ -92,6 +99,9 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
     }
     if (c.kind == pay::HandCheck) {
       EXPECT_EQ(inv.PendingHandCheck.str(), "123456789012");
+    }
+    if (c.kind == pay::EftPreNote) {
+      EXPECT_EQ(inv.PendingHandCheck.str(), "PreNote");
     }
     EXPECT_EQ(paid, c.pending);
     EXPECT_EQ(disc, c.discount);

@@ -290,7 +290,8 @@ void WindowFurnitureKit::Open() {
   help_.Init(HelpName.str(), 123);
   if (furniture_) help_.SetTopic(furniture_->helpTopic);
   if (furniture_ && furniture_->enterNavigation) {
-    if (ui::Control* ok = w.find("?OK")) nav_.AddExcludedControl(number(ok));
+    for (std::string_view name : furniture_->navExcluded)
+      if (ui::Control* c = w.find(std::string(name))) nav_.AddExcludedControl(number(c));
     std::vector<NavControl> navs;
     for (const auto& c : controls) navs.push_back({number(c.get()), NavKindOf(*c), false});
     nav_.Init(navs, false);

@@ -9,12 +9,14 @@
 #include <optional>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/furniture.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/payments/pay_limits.h"
@@ -76,6 +78,10 @@ class WindowPrompts : public pay::Prompts, public PostingPrompts {
   }
   void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
   void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
+  void warn(const std::string& text, const std::string& title) override {
+    WarningBeep();
+    ui::message(text, title, ui::Icon::Exclamation);
+  }
   uint32_t coPayee(uint32_t vendorId, uint32_t suggested) override {
     // "Assign Co-Payee", proposing the vendor's own co-payee; the vendor being paid in APV
     const std::string saved = ReportFilter.str().substr(0, 255);
@@ -91,10 +97,23 @@ class WindowPrompts : public pay::Prompts, public PostingPrompts {
   }
 };
 
+// The selection state of a row: 0 nothing selected, 1 part of the invoice, 2 all of it, 7 several
+// partial payments. A retention selection is in full only when it pays all the retention held and
+// the open amount is selected in full as well.
+int selectionFlag(const APInvRecord& inv) {
+  const long long pending = cents(inv.PendingPayments.value()), toPost = cents(inv.DiscountToBePosted.value());
+  const long long unselected = pay::openToPay(inv) - toPost;
+  int flag = pending || toPost ? (unselected == pending ? 2 : 1) : 0;
+  if (!inv.RetentionToBePosted.isZero())
+    flag = pay::openRetention(inv) != cents(inv.RetentionToBePosted.value()) || unselected != pending ? 1 : 2;
+  return flag && inv.PartialPayment >= 2 ? 7 : flag;
+}
+
 // The icons of the list: 1 not selected, 2 part, 3 full, 5 hand check, 6 card, 7 EFT, 8 several payments.
 int payIcon(const APInvRecord& inv) {
-  if (inv.PendingPayments.isZero() && inv.RetentionToBePosted.isZero() && inv.DiscountToBePosted.isZero()) return 1;
-  if (inv.PartialPayment >= 2) return 8;
+  const int flag = selectionFlag(inv);
+  if (flag == 0) return 1;
+  if (flag == 7) return 8;
   Local<APInvPmtRecord> p("APInvPmt");
   p.buf.InvoiceID = inv.InvoiceID;
   p.buf.Posted = 0;
@@ -103,7 +122,7 @@ int payIcon(const APInvRecord& inv) {
     if (p.buf.HandCheck == 2) return 6;
     if (p.buf.HandCheck == 3) return 7;
   }
-  return cents(inv.PendingPayments.value()) == pay::openToPay(inv) - cents(inv.DiscountToBePosted.value()) ? 3 : 2;
+  return flag + 1;
 }
 
 class PaySelect : public ModuleWindow<ui::WindowManager> {
@@ -318,6 +337,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
     while (p.acc.TryNext() == db::Level::Benign && hand < 2)
       if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+    if (hand) WarningBeep();
     if (hand == 1)
       ui::message("You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this payment "
                   "is posted.  This can be|accomplished through the 'Print Checks / Post Hand Payments' option|in the Accounts Payable "
@@ -417,7 +437,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   bool selectedNow(uint32_t id) {
     Local<APInvRecord> inv("APInv");
     inv.buf.InvoiceID = id;
-    return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && pay::selectedAmount(inv.buf.rec()) != 0;
+    return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && selectionFlag(inv.buf.rec()) != 0;
   }
   void report(const pay::Selected& s) {
     if (!s.done && !s.mismatch && !s.problem.empty()) ui::message(s.problem, "Payment Selection", ui::Icon::Exclamation);
@@ -437,8 +457,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
   void showNotes(uint32_t vendor) {
     for (const auto& t : pay::paymentVendorNotes(vendor))
-      ui::message("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
-                  ui::Icon::Information);
+      ui::pictureMessage("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
+                         "~bell.ico");
   }
   void unsignedContractWarnings(const APInvRecord& inv) {
     for (const auto& [job, code] : pay::unsignedContractLines(inv))
@@ -446,10 +466,30 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                   "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
                   "Unsigned Contract Warning", ui::Icon::Information);
   }
+  // The selected amounts of invoices before an action on many of them, when the suite logs user activity.
+  static std::vector<std::pair<uint32_t, long long>> amountsBefore(const std::vector<uint32_t>& ids) {
+    std::vector<std::pair<uint32_t, long long>> out;
+    if (GLO.LogUserActivity == 2)
+      for (uint32_t id : ids) out.emplace_back(id, pay::selectedAmount(storedInvoice(id)));
+    return out;
+  }
+  // The activity-log rows of the invoices whose selected amount the action changed, in list order.
+  static void logChanged(const std::vector<std::pair<uint32_t, long long>>& before) {
+    std::vector<pay::SelectionChange> changes;
+    std::unordered_map<uint32_t, std::string> names;
+    for (const auto& [id, was] : before) {
+      const APInvRecord now = storedInvoice(id);
+      if (pay::selectedAmount(now) == was) continue;
+      auto name = names.find(now.VendorID);
+      if (name == names.end()) name = names.emplace(now.VendorID, vendorName(now.VendorID).substr(0, 30)).first;
+      changes.push_back({now, name->second, was, pay::selectedAmount(now)});
+    }
+    pay::logSelectionChanges(changes);
+  }
   // After an action on one invoice: its activity-log row, the row again, the focus.
   void changed(uint32_t id, long long before) {
     const APInvRecord after = storedInvoice(id);
-    pay::logSelectionChange(after, vendorName(after.VendorID), before, pay::selectedAmount(after));
+    pay::logSelectionChange(after, vendorName(after.VendorID).substr(0, 30), before, pay::selectedAmount(after));
     refresh(id);
     focusAfter();
   }
@@ -516,12 +556,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     if (!id) return;
     showNotes(API.VendorID);
     const long long before = pay::selectedAmount(storedInvoice(id));
-    if (API.HoldPayment == 1) {
-      ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
-                  "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
-                  "Invoice Held!");
-      return;
-    }
+    if (API.HoldPayment == 1) return heldInvoice();
     // A new hand payment starts blank; a change of one starts from what the invoice holds.
     auto& mod = pay::PayMOD();
     auto hand = [&mod](uint8_t kind, std::string number, int32_t date, std::string account) {
@@ -532,9 +567,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     };
     hand(pay::HandCheck, "", 0, "");
     if (!API.PendingPayments.isZero()) {
+      // a check-run payment marked for a pre-notification is no hand check
       const std::string was = rt::clip(API.PendingHandCheck.str());
+      const bool byHand = !was.empty() && was != "Card" && was != "PreNote";
       bool yes;
-      if (!was.empty() && was != "Card")
+      if (byHand)
         yes = prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
                                ".|Do you wish to change the payment selection?",
                            "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
@@ -548,7 +585,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         win["?List"].focus();
         return;
       }
-      if (!was.empty())
+      if (byHand || was == "Card")
         hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
     }
     DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
@@ -566,6 +603,14 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     else
       report(pay::selectInvoice(prompts_, id, v));
     changed(id, before);
+  }
+
+  // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
+  void heldInvoice() {
+    ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
+                "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
+                "Invoice Held!");
+    win["?List"].focus();
   }
 
   void eft() {
@@ -589,8 +634,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                     "Missing EFT Setup");
       return;
     }
-    if (!API.PendingPayments.isZero()) {
-      const std::string was = rt::clip(API.PendingHandCheck.str());
+    uint8_t kind = pay::Eft;
+    if (account == pay::EftAccount::PreNotePending) {
+      PreNoteChoice() = 0;
+      VendorPreNotification();
+      if (PreNoteChoice() == 0) return;
+      if (PreNoteChoice() == 1) kind = pay::EftPreNote;
+      else if (!pay::turnOffPreNote(vendor)) return;
+    }
+    const APInvRecord inv = storedInvoice(id);
+    if (inv.HoldPayment == 1) return heldInvoice();
+    if (!inv.PendingPayments.isZero()) {
+      const std::string was = rt::clip(inv.PendingHandCheck.str());
       if (was == "Card" || (!was.empty() && was != "PreNote")) {
         prompts_.tell(was == "Card" ? "This invoice has already been selected for |payment by credit card. If you wish to select|it for "
                                       "payment by EFT, please deselect it first."
@@ -602,23 +657,14 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       if (prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice for payment by "
                        "Electronic|Funds Transfer?",
                        "Select for Payment by EFT?", "&Yes|&No", 1) != 1)
-        return;
+        return void(win["?List"].focus());
     }
-    if (!pay::selectGates(prompts_, id)) return;   // insurance, dispute and hold hold for EFT too
-    uint8_t kind = pay::Eft;
-    if (account == pay::EftAccount::PreNotePending) {
-      PreNoteChoice() = 0;
-      VendorPreNotification();
-      if (PreNoteChoice() == 0) return;
-      if (PreNoteChoice() == 1) kind = pay::EftPreNote;
-      else if (!pay::turnOffPreNote(vendor)) return;
-    }
+    if (!pay::selectGates(prompts_, id)) return;   // insurance and a disputed amount are asked about for EFT too
     pay::PayValues v = pay::PayMOD();
     v.kind = kind;
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    const APInvRecord inv = storedInvoice(id);
     if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
       report(pay::selectRetention(prompts_, id, v));
     else
@@ -629,7 +675,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
   // pre-notification has not been sent are left for the "E&FT" button.
   void eftAll() {
-    std::vector<uint32_t> ids;
+    struct Row {
+      uint32_t id;
+      bool already, retention;   // selected already; nothing but retention open
+    };
+    std::vector<Row> ready;
+    std::vector<uint32_t> vendors;   // in the order first met
     std::vector<std::string> preNote;
     std::unordered_map<uint32_t, pay::EftAccount> eft;
     for (uint32_t id : listed()) {
@@ -639,33 +690,80 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       auto it = eft.find(inv.buf.VendorID);
       if (it == eft.end()) {
         it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
+        vendors.push_back(inv.buf.VendorID);
         if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
       }
-      if (it->second == pay::EftAccount::Ready) ids.push_back(id);
+      if (it->second != pay::EftAccount::Ready) continue;
+      const APInvRecord& i = inv.buf.rec();
+      ready.push_back({id, pay::selectedAmount(i) != 0,
+                       pay::rowOpenAmount(i) == 0 && i.PendingPayments.isZero() && pay::openRetention(i) != 0});
     }
+    // invoices already selected are switched to EFT only when the user says so
+    const bool switching =
+        std::any_of(ready.begin(), ready.end(), [](const Row& r) { return r.already; }) &&
+        prompts_.ask("It has been determined that one or more invoices from EFT |vendors have already been selected for payment. Would "
+                     "you |like to switch these to Payment by EFT?",
+                     "Switch Payment Selection Status?", "&Yes|&No", 1) == 1;
+    std::vector<uint32_t> ids, retention, all;
+    for (const Row& row : ready)
+      if (!row.already || switching) {
+        (row.retention ? retention : ids).push_back(row.id);
+        all.push_back(row.id);
+      }
+    for (uint32_t each : vendors) showNotes(each);   // once for each vendor
     pay::SelectAllReport r;
-    if (!ids.empty()) {
+    if (!all.empty()) {
       pay::PayValues v = pay::PayMOD();
       v.kind = pay::Eft;
       v.handCheckNumber.clear();
       v.handCheckDate = 0;
       v.handCheckAccount.clear();
       win.busy(true);
-      r = pay::selectAll(prompts_, ids, v);
+      const auto before = amountsBefore(all);
+      if (!ids.empty()) r = pay::selectAll(prompts_, ids, v);
+      for (uint32_t id : retention)
+        if (retentionByEft(id, v, r)) ++r.selected;
+      logChanged(before);
       win.busy(false);
       refresh(current());
     }
+    focusAfter();
     if (r.selected == 0) prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
-    else if (r.selected == 1) prompts_.tell("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected");
+    else if (r.selected == 1)
+      ui::message("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected", ui::Icon::Tick);
     else
-      prompts_.tell(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
-                    "Invoices Selected");
-    for (const auto& [text, title] : r.messages()) prompts_.tell(text, title);
+      ui::message(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
+                  "Invoices Selected", ui::Icon::Tick);
+    showReport(r);
     if (!preNote.empty()) {
       std::string t = "Invoices from the following vendors were not selected because their|pre-notification has not been sent:||";
       for (const auto& v : preNote) t += v + ".|";
       prompts_.tell(t.substr(0, 500) + "|Please use the EFT button for these invoices.", "Invoices Were Skipped");
     }
+  }
+
+  // An invoice on which only retention is open: its retention by EFT. A held invoice, and one of a
+  // vendor whose insurance keeps it out of Select All, are passed over as Select All passes them.
+  bool retentionByEft(uint32_t id, const pay::PayValues& v, pay::SelectAllReport& r) {
+    const APInvRecord inv = storedInvoice(id);
+    if (inv.HoldPayment) {
+      ++r.held;
+      return false;
+    }
+    Local<APVendorRecord> vendor("APVendor");
+    vendor.buf.VendorID = inv.VendorID;
+    const std::string skip =
+        vendor.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? pay::insuranceSkip(vendor.buf.rec(), rt::today()) : "";
+    if (skip.empty()) return pay::selectRetention(prompts_, id, v).done;
+    if (std::none_of(r.skippedVendors.begin(), r.skippedVendors.end(), [&](const auto& s) { return s.first == inv.VendorID; }))
+      r.skippedVendors.emplace_back(inv.VendorID, skip.substr(0, 100));
+    return false;
+  }
+  // The reports of a selection of many invoices; invoices skipped for insurance as a warning.
+  static void showReport(const pay::SelectAllReport& r) {
+    for (const auto& [text, title] : r.messages())
+      ui::message(text, title,
+                  text.rfind("Invoices from the following vendors were not", 0) == 0 ? ui::Icon::Exclamation : ui::Icon::Information);
   }
 
   void partial() {
@@ -710,20 +808,20 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    // one vendor, several invoices: they may all have been paid by one hand check or card
-    bool oneVendor = ids.size() >= 2;
-    uint32_t vendor = 0;
-    Local<APInvRecord> inv("APInv");
-    for (uint32_t id : ids) {
-      inv.buf.InvoiceID = id;
-      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
-      if (vendor && inv.buf.VendorID != vendor) {
-        oneVendor = false;
-        break;
+    // the vendors of the invoices, in the order first met
+    std::vector<uint32_t> vendors;
+    {
+      std::unordered_set<uint32_t> met;
+      Local<APInvRecord> inv("APInv");
+      for (uint32_t id : ids) {
+        inv.buf.InvoiceID = id;
+        if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && met.insert(inv.buf.VendorID).second)
+          vendors.push_back(inv.buf.VendorID);
       }
-      vendor = inv.buf.VendorID;
     }
-    if (oneVendor) {
+    // one vendor, several invoices: they may all have been paid by one hand check or card
+    const uint32_t vendor = vendors.size() == 1 ? vendors.front() : 0;
+    if (vendor && ids.size() >= 2) {
       const int a = prompts_.ask("Indicate whether you would like to select these invoices for payment, or|mark them as having been paid "
                                  "by a handwritten check or credit card.",
                                  "Select for Payment or Handcheck", "&Select|&Handcheck/Card|&Cancel", 1);
@@ -743,20 +841,23 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
         pay::PayMOD().kind = pay::CheckRun;
       }
     }
+    for (uint32_t each : vendors) showNotes(each);   // once for each vendor
     win.busy(true);
+    const auto before = amountsBefore(ids);
     const pay::SelectAllReport r = pay::selectAll(prompts_, ids, v);
+    logChanged(before);
     win.busy(false);
     list_->tagAll(false);
     refresh(current());
-    for (const auto& [text, title] : r.messages())
-      ui::message(text, title, title == "Invoices Were Skipped" && text.find("non-compliant") != std::string::npos ? ui::Icon::Exclamation
-                                                                                                                  : ui::Icon::Information);
+    showReport(r);
   }
 
   void deselectAll() {
     const std::vector<uint32_t> ids = listed();
     win.busy(true);
+    const auto before = amountsBefore(ids);
     const bool ok = pay::deselectAll(ids);
+    logChanged(before);
     win.busy(false);
     if (!ok) ui::message("The invoices could not be cleared; they may be in use by another user.", "Payment Selection");
     list_->tagAll(false);

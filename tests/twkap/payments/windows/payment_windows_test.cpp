@@ -41,6 +41,11 @@ class Windows : public PayCompany {
     t.erase(0, t.find_first_not_of(' '));
     return t;
   }
+  bool said(const std::string& titleAndText) const {
+    for (const auto& s : drv.shown())
+      if (s.find(titleAndText) != std::string::npos) return true;
+    return false;
+  }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())
       if (s.find("|" + title + "|") != std::string::npos) return true;
@@ -52,7 +57,28 @@ class Windows : public PayCompany {
       if (rows[r][size_t(refColumn - 1)] == std::to_string(invoiceId)) return int(r) + 1;
     return 0;
   }
+  // An important note of the vendor, shown when its invoices are selected (remind type 2 or 3).
+  void vendorNote(uint32_t vendor, uint8_t remindType, const std::string& heading, const std::string& note = "") {
+    NotesRecord n;
+    n.RecordID = ++notes_;
+    n.VendorID = vendor;
+    n.Heading = heading;
+    n.Note = note;
+    n.RemindType = remindType;
+    put("Notes", n);
+  }
+  // The vendor's EFT bank record; `preNoteSent` false: a pre-notification is still to be sent.
+  void eftAccount(uint32_t vendor, bool preNoteSent) {
+    PRDDepRecord d;
+    d.RecordID = vendor;
+    d.VendorID = int32_t(vendor);
+    d.Routing = "011000015";
+    d.Account = "12345";
+    d.Amount = cents(preNoteSent ? 100 : 0);
+    put("PRDDep", d);
+  }
   ui::Driver drv;
+  uint32_t notes_ = 0;
 };
 
 constexpr int kRef = 3;   // the "Rec" column of the selection list
@@ -435,13 +461,7 @@ TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
 TEST_F(Windows, NotesCoPayeesMarkPaidAndTheRowMenu) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t empty = posted({.vendor = 2}, {});   // nothing at all on it
-  NotesRecord n;
-  n.RecordID = 1;
-  n.VendorID = 1;
-  n.Heading = "Pay on Fridays";
-  n.Note = "Only by check";
-  n.RemindType = 2;
-  put("Notes", n);
+  vendorNote(1, 2, "Pay on Fridays", "Only by check");
   vendor(1, [](APVendorRecord& v) {
     v.CoPayeeRequired = 1;
     v.CoPayeeVendorID = 1;   // the vendor itself: the dialog says it cannot be
@@ -549,6 +569,135 @@ TEST_F(Windows, EftWaitsForThePreNotificationChoice) {
     s.close();
   });
   APPaySelect();
+}
+
+TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
+  const uint32_t byHand = posted({}, {{10000}});
+  const uint32_t open = posted({}, {{20000}});
+  const uint32_t noEft = posted({.vendor = 2}, {{30000}});
+  const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
+  eftAccount(1, true);
+  pay::PayValues hand;
+  hand.kind = pay::HandCheck;
+  hand.handCheckNumber = "1001";
+  hand.handCheckDate = kToday;
+  hand.handCheckAccount = "1000";
+  ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
+  vendorNote(2, 2, "Call first");   // shown although the vendor is not paid by EFT
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answer("&All");   // "Select Highlighted or All?"
+    drv.answer("&No");    // "Switch Payment Selection Status?"
+    drv.answer(1);        // "Important Vendor Note"
+    drv.answer(1);        // "Invoices Selected"
+    s.press("?EFT");
+    EXPECT_TRUE(showed("Switch Payment Selection Status?"));
+    EXPECT_TRUE(said("|Invoices Selected|2 invoices"));
+    ASSERT_EQ(pending(retention).size(), 1u) << "only retention is open: the retention is paid";
+    EXPECT_EQ(raw(pending(retention)[0].RetentionPaid.value()), 10000);
+    EXPECT_EQ(pending(retention)[0].HandCheck, pay::Eft);
+    ASSERT_EQ(pending(byHand).size(), 1u);
+    EXPECT_EQ(pending(byHand)[0].HandCheck, pay::HandCheck) << "kept: the switch was declined";
+    ASSERT_EQ(pending(open).size(), 1u);
+    EXPECT_EQ(pending(open)[0].HandCheck, pay::Eft);
+    EXPECT_TRUE(pending(noEft).empty());
+
+    drv.answer("&All");
+    drv.answer("&Yes");   // switch them
+    drv.answer(1);        // "Important Vendor Note"
+    drv.answer(1);        // "Invoices Selected"
+    s.press("?EFT");
+    EXPECT_TRUE(said("|Invoices Selected|3 invoices"));
+    ASSERT_EQ(pending(retention).size(), 1u) << "the retention is paid once";
+    ASSERT_EQ(pending(byHand).size(), 1u);
+    EXPECT_EQ(pending(byHand)[0].HandCheck, pay::Eft);
+    EXPECT_EQ(pending(byHand)[0].CheckNo.str(), "");
+    EXPECT_TRUE(pending(noEft).empty());
+    s.close();
+  });
+  APPaySelect();
+}
+
+TEST_F(Windows, HeldInvoicesAndPreNotePaymentsByHandOrEft) {
+  const uint32_t held = posted({.hold = 1}, {{10000}});
+  const uint32_t preNote = posted({}, {{20000}});
+  eftAccount(1, false);
+  pay::PayValues check;
+  check.kind = pay::EftPreNote;
+  ASSERT_TRUE(pay::selectInvoice(script, preNote, check).done);
+  GLO.AudibleBeeps = 1;
+  int beepsAtClose = 0;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    // EFT asks for the pre-notification first, then refuses the held invoice
+    s.select("?List", rowOf(s, "?List", held, kRef));
+    drv.answer("&Highlighted");
+    drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press("?PreNote"); });
+    drv.answer(1);   // "Invoice Held!"
+    s.press("?EFT");
+    EXPECT_TRUE(showed("Invoice Held!"));
+    EXPECT_TRUE(pending(held).empty());
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "the pre-notification was not asked";
+
+    // "&Select" on it: the hold is a warning, with a beep
+    const int beeps = drv.beeps;
+    s.select("?List", rowOf(s, "?List", held, kRef));
+    drv.answer(1);
+    s.press("?Select");
+    EXPECT_GT(drv.beeps, beeps);
+    EXPECT_TRUE(pending(held).empty());
+
+    // a check-run payment marked "PreNote" is no hand check: asked as any selected invoice, blank hand values
+    s.select("?List", rowOf(s, "?List", preNote, kRef));
+    drv.answer("&Yes");   // "Select for Payment by Handcheck?"
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(trim(h.text("?HandCheckNumber")), "");
+      h.type("?HandCheckNumber", "3001");
+      h.type("?HandCheckAccount", "1000");
+      h.press("?OK");
+    });
+    s.press("?HandCheck");
+    EXPECT_TRUE(showed("Select for Payment by Handcheck?"));
+    EXPECT_FALSE(showed("Change Payment Selection Information?"));
+    ASSERT_EQ(pending(preNote).size(), 1u);
+    EXPECT_EQ(pending(preNote)[0].HandCheck, pay::HandCheck);
+    EXPECT_EQ(pending(preNote)[0].CheckNo.str(), "3001");
+    drv.answer(1);   // "HandCheck Reminder"
+    beepsAtClose = drv.beeps;
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_GT(drv.beeps, beepsAtClose) << "the reminder beeps";
+  EXPECT_TRUE(showed("HandCheck Reminder"));
+  GLO.AudibleBeeps = 0;
+  ui::setAudibleBeeps(false);
+}
+
+TEST_F(Windows, SelectAllShowsEachVendorsNoteOnceAndLogsEveryChange) {
+  const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({.vendor = 2}, {{30000}})};
+  vendorNote(1, 3, "Pay on Fridays", "Only by check");
+  GLO.LogUserActivity = 2;
+  auto logged = [&](const std::string& begins) {
+    int n = 0;
+    for (const auto& l : all<UserLogRecord>("UserLog")) n += l.Description.str().rfind(begins, 0) == 0;
+    return n;
+  };
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answer(1);   // "Important Vendor Note", once for vendor 1's two invoices
+    s.press("?SelectAll");
+    for (uint32_t id : ids) EXPECT_EQ(pending(id).size(), 1u) << id;
+    EXPECT_EQ(logged("Selected invoice #P-"), 3);
+    EXPECT_EQ(logged("Selected invoice #P-" + std::to_string(ids[2]) + " from vendor (2) "), 1);
+    drv.answer(1);           // the note again
+    s.press("?SelectAll");   // nothing changes: nothing more is logged
+    EXPECT_EQ(int(all<UserLogRecord>("UserLog").size()), 3);
+    s.press("?DeselectAll");
+    EXPECT_EQ(logged("Deselected invoice #P-"), 3);
+    s.close();
+  });
+  APPaySelect();
+  GLO.LogUserActivity = 0;
+  int notes = 0;
+  for (const auto& m : drv.shown()) notes += m.find("|Important Vendor Note|") != std::string::npos;
+  EXPECT_EQ(notes, 2) << "once for each Select All";
 }
 
 TEST_F(Windows, TheVendorFormsInvoiceIsSelectedAtOpening) {
