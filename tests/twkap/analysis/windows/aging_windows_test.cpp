@@ -1,0 +1,166 @@
+// The aging dispatcher and the standard aging report, run as the user runs them: the ready-to-pay
+// listing from the payment selection window, and saved formats handed to the dispatcher.
+#include <cstdlib>
+
+#include "../fixture.h"
+#include "command.h"
+#include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/payments/pay_limits.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace analysis_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class AgingWindows : public AgingCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    AgingCompany::SetUp();
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 2;
+    GlobalReportLimit = 0;
+    GlobalRequest = GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    an::Aging() = {};
+  }
+  void TearDown() override {
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    AgingCompany::TearDown();
+  }
+  // The preview's "Generate PDF File" to `pdf`, not viewed.
+  void expectPdf(const std::string& pdf) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  }
+  bool showed(const std::string& text) const {
+    for (const auto& s : drv.shown())
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static void expectAll(const std::string& text, std::initializer_list<const char*> want) {
+    for (const char* w : want) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(AgingWindows, ExportedByNameOnNoMenu) {
+  int found = 0;
+  for (const auto& p : exportedProcedures())
+    if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard") {
+      ++found;
+      EXPECT_TRUE(p.group.empty()) << p.name;
+    }
+  EXPECT_EQ(found, 2);
+}
+
+TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
+  const uint32_t a = posted({.vendor = 1, .approved = 10000, .pending = 4000, .number = "RDY-100"});
+  posted({.vendor = 1, .approved = 2500, .due = -45, .pending = 2500, .number = "RDY-200"});
+  posted({.vendor = 2, .approved = 7700, .pending = 7000, .discount = 700, .discountExpires = 3, .number = "RDY-300"});
+  posted({.vendor = 3, .approved = 5000, .number = "OPEN-400"});   // open, not selected: not listed
+  const std::string pdf = (dir_ / "ready.pdf").string();
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    expectPdf(pdf);
+    s.press("?PrintReady");
+    s.close();
+  });
+  twkap::APPaySelect();
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"Quarry Road Builders", "Payables Standard Aging Report", "(1) Vendor 1", "(2) Vendor 2", "RDY-100",
+                   "RDY-200", "RDY-300", "Selected (Pay: 40.00)", "Selected (Pay: 70.00)", "(-45 days)",
+                   "AGING ANALYSIS", "Grand Totals this Report:", "Format: Temporary Ready To Pay Listing",
+                   "Pay status: Ready", "Vendor 1 Totals:", "Page:"});
+  EXPECT_EQ(text.find("OPEN-400"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(3) Vendor 3"), std::string::npos);
+  // vendor 1's line totals: 100.00 + 25.00, with 65.00 of it selected; the report selects 135.00
+  expectAll(text, {"125.00", "65.00", "135.00"});
+  EXPECT_EQ(GLO.PrintPreview, 1);
+  (void)a;
+}
+
+TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
+  posted({.approved = 10000, .due = 3});
+  APLimitsRecord f = format();
+  f.ReportFormat = "De";
+  f.VendorsWithNoInvoices = 1;   // "Include Cash Projection"
+  f.LimitID = save(f);
+  APLimitsRecord other = format();
+  other.ReportTitle = "Another";
+  save(other);
+
+  // a format not built yet says so; the projection is built from the chosen format
+  drv.answer(1);
+  drv.onOpen("Creating Cash Projections", [](ui::Screen&) {});
+  drv.answer(1);
+  APL = f;
+  ReportFilter = "";
+  PRINTAPAGINGSERVER();
+  EXPECT_TRUE(showed("The detail aging format is not available yet.")) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(showed("The cash projection report is not available yet."));
+  ASSERT_EQ(an::ProjectionQueue().size(), 82u);
+  EXPECT_EQ(an::ProjectionQueue()[6].byDue, 10000);
+  EXPECT_EQ(an::ProjectionQueue().back().byDueRunning, 10000);
+  EXPECT_EQ(ReportFilter.str(), std::to_string(f.LimitID));
+  EXPECT_EQ(APL.LimitID, f.LimitID);
+  EXPECT_EQ(rt::clip(PDFFileName.str()), dir_.string() + "/Aging Report.pdf");
+
+  // a blank code without the projection prints nothing and asks nothing
+  const size_t before = drv.shown().size();
+  APLimitsRecord blank = format();
+  blank.ReportFormat = "";
+  blank.LimitID = save(blank);
+  APL = blank;
+  PRINTAPAGINGSERVER();
+  EXPECT_EQ(drv.shown().size(), before);
+}
+
+TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
+  PREmpRecord e;
+  e.EmployeeID = 42;
+  e.Name = "Dana Foreman";
+  e.ProjectManager = 1;
+  put("PREmp", e);
+  JCManagerRecord m;
+  m.RecordID = 1;
+  m.JobID = "J1";
+  m.EmployeeID = 42;
+  put("JCManager", m);
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> acc(b);
+    b.UserID = "ANN";
+    ASSERT_EQ(acc.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.EmployeeID = 42;
+    b.Options = "0000000000001";   // switch 12 "0": limited to his jobs; switch 13 "1": with the notice
+    ASSERT_EQ(acc.Update(), db::Level::Benign);
+  }
+  posted({.job = "J1", .number = "MINE-1"});
+  posted({.job = "J2", .number = "THEIRS-2"});
+  posted({.number = "NOJOB-3"});
+  APLimitsRecord f = format();
+  f.RetentionInApprovedAmount = 1;   // "Include Aging by Vendor"
+  f.LimitID = save(f);
+  const std::string pdf = (dir_ / "manager.pdf").string();
+  drv.answer(1);   // the job cost notice
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  EXPECT_TRUE(showed("Job Manager"));
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"MINE-1", "NOJOB-3", "Jobs managed by Dana Foreman only", "Vendor Totals:", "Open Invoices:",
+                   "Paid Invoices:", "Total Paid:"});
+  EXPECT_EQ(text.find("THEIRS-2"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace analysis_test
