@@ -29,7 +29,8 @@ void DISPLAYFORCEMANAGERMESSAGE() {
               ui::Icon::Information);
 }
 
-// "Creating Cash Projections": the thermometer of the projection's scan of the posted invoices.
+// "Creating Cash Projections": the thermometer of the projection's scan of the posted invoices; the
+// projection prints while it is open.
 class ProjectionProgress : public ModuleWindow<ui::WindowManager> {
  public:
   explicit ProjectionProgress(const APLimitsRecord& format)
@@ -47,6 +48,8 @@ class ProjectionProgress : public ModuleWindow<ui::WindowManager> {
         win["?Thermometer"].progress(std::min(100, percent));
         win["?PctText"].display();
       });
+      // the window stays up while the projection prints
+      PrintCashReq();
       close();
       return ui::Level::Benign;
     }
@@ -102,7 +105,6 @@ void PRINTAPAGINGSERVER() {
   if (APL.VendorsWithNoInvoices != 1) return;
   ProjectionProgress window(APL.rec());
   window.Run();
-  notAvailable("cash projection report");
 }
 
 TWKAP_EXPORT("", 0, "Aging Report", PRINTAPAGINGSERVER);

@@ -8,5 +8,8 @@ namespace twkap {
 void PRINTAPAGINGSERVER();
 // "Payables Standard Aging Report" of the format whose id is in ReportFilter; GlobalResponse.
 void PrintAPAgingStandard();
+// "Payables Projection": the last cash projection built on this thread, under the format whose id
+// is in ReportFilter; GlobalResponse.
+void PrintCashReq();
 
 }  // namespace twkap

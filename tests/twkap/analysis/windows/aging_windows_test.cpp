@@ -56,11 +56,11 @@ class AgingWindows : public AgingCompany {
 TEST_F(AgingWindows, ExportedByNameOnNoMenu) {
   int found = 0;
   for (const auto& p : exportedProcedures())
-    if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard") {
+    if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard" || p.name == "PrintCashReq") {
       ++found;
       EXPECT_TRUE(p.group.empty()) << p.name;
     }
-  EXPECT_EQ(found, 2);
+  EXPECT_EQ(found, 3);
 }
 
 TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
@@ -98,15 +98,18 @@ TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
   other.ReportTitle = "Another";
   save(other);
 
-  // a format not built yet says so; the projection is built from the chosen format
+  // a format not built yet says so; the projection is built from the chosen format and printed
+  const std::string pdf = (dir_ / "projection.pdf").string();
   drv.answer(1);
   drv.onOpen("Creating Cash Projections", [](ui::Screen&) {});
-  drv.answer(1);
+  expectPdf(pdf);
   APL = f;
   ReportFilter = "";
   PRINTAPAGINGSERVER();
   EXPECT_TRUE(showed("The detail aging format is not available yet.")) << ::testing::PrintToString(drv.shown());
-  EXPECT_TRUE(showed("The cash projection report is not available yet."));
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"Payables Projection", "Quarry Road Builders", "Days Until", "By Due Date", "On Discount Date",
+                   "Float Period", "OVER 90", "OVERDUE", "6/18/26", "5 WEEKS", "51 WEEKS", "FUTURE", "100.00"});
   ASSERT_EQ(an::ProjectionQueue().size(), 82u);
   EXPECT_EQ(an::ProjectionQueue()[6].byDue, 10000);
   EXPECT_EQ(an::ProjectionQueue().back().byDueRunning, 10000);
