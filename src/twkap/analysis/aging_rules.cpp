@@ -9,6 +9,7 @@
 #include "twkap/shared/pr_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
+#include "twkap/shared/user_field_tests.h"
 
 namespace twkap::analysis {
 
@@ -100,8 +101,8 @@ PickedLists readPicked(uint32_t limitId) {
     if (type == "VendorID") p.vendors.insert(l.buf.NumericValue);
     else if (type == "JobID") p.jobs.insert(up(l.buf.StringValue.str()));
     else if (type == "APAccounts") p.accounts.insert(up(l.buf.StringValue.str()));
-    else if (type == "APVendorUD") p.hasVendorUD = true;
-    else if (type == "JCHeaderUD") p.hasJobUD = true;
+    else if (type == "APVendorUD") p.vendorTests.push_back(rt::clip(l.buf.StringValue.str()));
+    else if (type == "JCHeaderUD") p.jobTests.push_back(rt::clip(l.buf.StringValue.str()));
   }
   return p;
 }
@@ -216,6 +217,8 @@ std::vector<std::string> agingLimitLines(const APLimitsRecord& f, const PickedLi
   if (f.PayStatusAsOf) out.push_back("Voided invoices omitted");
   if (f.RetentionInAging) out.push_back("Retention included in aging");
   if (f.SelectedCostCodes) out.push_back("Discounts subtracted from gross");
+  for (const auto& t : p.vendorTests) out.push_back("Vendor user field " + t);
+  for (const auto& t : p.jobTests) out.push_back("Job user field " + t);
   return out;
 }
 
@@ -276,6 +279,14 @@ AgingInvoice rowOf(const APInvRecord& i, const APVendorRecord& v) {
   return r;
 }
 
+// User-defined field n (1 to 15) of a vendor or job.
+template <class R>
+std::string udField(const R& r, int n) {
+  const decltype(r.UD1)* fields[] = {&r.UD1, &r.UD2,  &r.UD3,  &r.UD4,  &r.UD5,  &r.UD6,  &r.UD7, &r.UD8,
+                                     &r.UD9, &r.UD10, &r.UD11, &r.UD12, &r.UD13, &r.UD14, &r.UD15};
+  return fields[n - 1]->str();
+}
+
 bool paidDateLimit(const APLimitsRecord& f) { return f.SelectedDates && up(f.DateLimitType.str()) == "P"; }
 
 }  // namespace
@@ -302,6 +313,12 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
       ven.buf.VendorID = id;
     }
     return vendors.emplace(id, ven.buf.rec()).first->second;
+  };
+  auto jobPasses = [&](const std::string& jobId) {
+    job.buf.clear();
+    job.buf.JobID = jobId;
+    if (jobId.empty() || job.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job.buf.clear();
+    return passesUserFieldTests(picked.jobTests, [&](int n) { return udField(job.buf, n); });
   };
   auto managed = [&](const std::string& jobId) {
     if (!c.jobManager || jobId.empty()) return true;
@@ -369,8 +386,8 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
         }
       }
       if (byPaidDate && !paidInRange) continue;
-      if (c.jobTest && !c.jobTest(r.jobId)) continue;
-      if (c.vendorTest && !c.vendorTest(v)) continue;
+      if (c.jobTests && !jobPasses(r.jobId)) continue;
+      if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) continue;
       s.rows.push_back(std::move(r));
     }
   }

@@ -25,8 +25,6 @@ inline constexpr const char* kAgingFamily = "Posted Invoice Analysis";
 
 struct AgingModule {
   uint32_t jobManager = 0;      // an employee: job invoices only of the jobs he manages (0 = all)
-  bool vendorUDTests = false;   // the format's user-defined vendor tests apply
-  bool jobUDTests = false;      // the format's user-defined job tests apply
 };
 AgingModule& Aging();
 
@@ -48,7 +46,7 @@ bool applyAndSaveDuePreset(APLimitsRecord& f, int32_t today, std::string* error)
 struct PickedLists {
   std::set<uint32_t> vendors;
   std::set<std::string> jobs, accounts;
-  bool hasVendorUD = false, hasJobUD = false;
+  std::vector<std::string> vendorTests, jobTests;   // user-defined field tests, "n=text"
 };
 PickedLists readPicked(uint32_t limitId);
 
@@ -105,9 +103,8 @@ struct AgingSelection {
 struct SelectionContext {
   int32_t today = 0;
   uint32_t jobManager = 0;
-  // The format's user-defined tests of a vendor or job; none kept here: every record passes.
-  std::function<bool(const APVendorRecord&)> vendorTest;
-  std::function<bool(const std::string& jobId)> jobTest;
+  // The format's user-defined field tests of the invoice's vendor and of its job apply.
+  bool vendorTests = false, jobTests = false;
 };
 
 // Chooses, reads and orders the format's invoices.

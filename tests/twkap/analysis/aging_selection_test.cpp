@@ -244,6 +244,42 @@ TEST_F(Selection, ManagedJobsAndPickedLists) {
   EXPECT_EQ(select(f).rows.size(), 3u);
 }
 
+TEST_F(Selection, UserDefinedFieldTestsOfVendorsAndJobs) {
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 2;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.UD3 = "Union shop";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  JCHeaderRecord j;
+  j.JobID = "J1";
+  j.UD1 = "North";
+  put("JCHeader", j);
+  posted({.vendor = 1, .job = "J1"});
+  const uint32_t union2 = posted({.vendor = 2, .job = "J1"});
+  const uint32_t union2j2 = posted({.vendor = 2, .job = "J2"});
+  APLimitsRecord f = format();
+  f.LimitID = save(f);
+  pick(f.LimitID, "APVendorUD", 0, "3=union*");
+  an::SelectionContext c;
+  c.today = kToday;
+  c.vendorTests = true;
+  auto ids = [&] {
+    std::vector<uint32_t> out;
+    for (const auto& r : an::selectAging(f, c).rows) out.push_back(r.invoiceId);
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{union2, union2j2}));
+  pick(f.LimitID, "JCHeaderUD", 0, "1=NORTH");
+  c.jobTests = true;
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{union2}));   // J2 is not on file: a cleared job fails
+  const auto lines = an::agingLimitLines(f, an::readPicked(f.LimitID));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Vendor user field 3=union*"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Job user field 1=NORTH"), lines.end());
+}
+
 TEST_F(Selection, SeparateReportsByJobCountEachVendorOncePerSection) {
   JCHeaderRecord j;
   j.JobID = "J1";

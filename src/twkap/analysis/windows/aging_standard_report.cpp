@@ -2,6 +2,7 @@
 // vendor, with their payments and payment state, and the aging analysis of each vendor, job and
 // the report.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "report/report.h"
@@ -10,6 +11,7 @@
 #include "rt/text.h"
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/frame/report_strings.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
@@ -262,7 +264,14 @@ class StandardAgingReport : public StandardReportHost {
   void OpenReport() override {}
   void PrintRecord() override {
     if (target_ == 0 || buf_.LimitID != target_) return;
+    found_ = true;
     produce(buf_.rec());
+  }
+  // Nothing printed because the format is gone: said so, not blamed on the limits.
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    const bool missing = !found_ && text == NothingToPrintReason(PrimaryRecordCount());
+    StandardReportHost::Notify(title, missing ? "The report format " + std::to_string(target_) + " is no longer on file." : text,
+                               button);
   }
   void EndReport() override {
     if (report_) report_->end();
@@ -325,6 +334,8 @@ class StandardAgingReport : public StandardReportHost {
     an::SelectionContext c;
     c.today = today;
     c.jobManager = m.jobManager;
+    c.vendorTests = !picked.vendorTests.empty();
+    c.jobTests = !picked.jobTests.empty();
     an::AgingSelection s = an::selectAging(f, c);
     if (an::repairDiscountTaken(s, f, &error) < 0) ui::message(error, "", ui::Icon::Exclamation);
     const an::StandardReport rep = an::buildStandard(f, s, today);
@@ -375,7 +386,10 @@ class StandardAgingReport : public StandardReportHost {
         if (f.SelectedInvoices) insurance(v.vendorId);
         for (const an::StandardLine& line : v.lines) {
           invoiceLine(line);
-          Progress(int(++done * 100 / std::max<size_t>(1, total)), "");
+          const int pct = int(++done * 100 / std::max<size_t>(1, total));
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "%3d", pct);
+          Progress(pct, buf + DisplayStrings().ProgWinPctText);
         }
         vendorEnd(v, paid, agingByVendor);
         if (f.Overpayments) report_->pageBreak();
@@ -548,7 +562,7 @@ class StandardAgingReport : public StandardReportHost {
   db::Access<APLimitsRecord> file_{buf_};
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> limits_, lines_;
-  bool landscape_ = false, bars_ = false;
+  bool landscape_ = false, bars_ = false, found_ = false;
   uint32_t barFill_ = 0;
   int counter_ = 0;
 };

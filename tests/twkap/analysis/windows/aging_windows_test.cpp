@@ -127,6 +127,15 @@ TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
   EXPECT_EQ(drv.shown().size(), before);
 }
 
+TEST_F(AgingWindows, AFormatNoLongerOnFileIsNamed) {
+  posted({});
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  ReportFilter = "4242";
+  PrintAPAgingStandard();
+  EXPECT_TRUE(showed("The report format 4242 is no longer on file.")) << ::testing::PrintToString(drv.shown());
+}
+
 TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
   PREmpRecord e;
   e.EmployeeID = 42;
