@@ -11,6 +11,7 @@
 #include "rt/text.h"
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/analysis/windows/saved_format_report.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
@@ -29,7 +30,6 @@ using report::Align;
 
 constexpr int kWidth = 7500;
 constexpr int kLine = 150;
-constexpr long kFormatBytes = 1319;   // one APLimits record
 
 report::Font narrow(double size = 7, bool bold = false) { return {"Arial Narrow", size, bold}; }
 
@@ -242,43 +242,22 @@ void hideJobColumns(report::Layout& l) {
   l.header.control("?Head:Retainage").hidden = true;
 }
 
-class StandardAgingReport : public StandardReportHost {
+class StandardAgingReport : public an::SavedFormatReport {
  public:
-  StandardAgingReport() : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))) {}
   std::string ProcedureName() const override { return "PrintAPAgingStandard"; }
-  std::string PrimaryFileName() const override { return "APLimits"; }
-  long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
-  bool MeasuresBySize() const override { return true; }
+  // Nothing printed is told against the posted invoices the limits left out.
   long PrimaryRecordCount() override {
     db::Buffer<APInvRecord> b("APInv");
     db::Access<APInvRecord> a(b);
     return std::max(0L, a.Records());
   }
-  bool OpenView() override { return file_.SetFile() == db::Level::Benign; }
-  ReadResult NextRecord(long& size) override {
-    size = kFormatBytes;
-    if (file_.TryNext() == db::Level::Benign) return ReadResult::Record;
-    return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
-  }
   bool Landscape() const override { return landscape_; }
-  void OpenReport() override {}
-  void PrintRecord() override {
-    if (target_ == 0 || buf_.LimitID != target_) return;
-    found_ = true;
-    produce(buf_.rec());
-  }
   // Nothing printed because the format is gone: said so, not blamed on the limits.
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
     const bool missing = !found_ && text == NothingToPrintReason(PrimaryRecordCount());
     StandardReportHost::Notify(title, missing ? "The report format " + std::to_string(target_) + " is no longer on file." : text,
                                button);
   }
-  void EndReport() override {
-    if (report_) report_->end();
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  void Close() override { file_.Close(); }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
     const std::string folder = rt::clip(DataPath.str());
     return (folder.empty() ? std::string() : folder + "/") + "Aging Report.pdf";
@@ -293,7 +272,8 @@ class StandardAgingReport : public StandardReportHost {
   }
 
  private:
-  void produce(APLimitsRecord f) {
+  void Produce(const APLimitsRecord& chosen) override {
+    APLimitsRecord f = chosen;
     const int32_t today = rt::today();
     an::AgingModule& m = an::Aging();
     std::string error;
@@ -557,12 +537,8 @@ class StandardAgingReport : public StandardReportHost {
     if (kind == 1) lines_.insert(lines_.end(), 3, "");
   }
 
-  uint32_t target_;
-  db::Buffer<APLimitsRecord> buf_{"APLimits"};
-  db::Access<APLimitsRecord> file_{buf_};
-  std::unique_ptr<report::Report> report_;
   std::vector<std::string> limits_, lines_;
-  bool landscape_ = false, bars_ = false, found_ = false;
+  bool landscape_ = false, bars_ = false;
   uint32_t barFill_ = 0;
   int counter_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "rt/text.h"
 #include "twkap/analysis/projection_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/analysis/windows/saved_format_report.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
@@ -23,7 +24,6 @@ using report::Align;
 
 constexpr const char* kTitle = "Payables Projection";
 constexpr int kLine = 167;
-constexpr long kFormatBytes = 1319;   // one APLimits record
 
 report::Font narrow(double size = 8, bool bold = false) { return {"Arial Narrow", size, bold}; }
 
@@ -92,23 +92,16 @@ report::Layout projectionLayout() {
   return l;
 }
 
-class CashProjectionReport : public StandardReportHost {
+class CashProjectionReport : public an::SavedFormatReport {
  public:
-  CashProjectionReport() : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))) {}
   std::string ProcedureName() const override { return "PrintCashReq"; }
-  std::string PrimaryFileName() const override { return "APLimits"; }
-  long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
-  bool MeasuresBySize() const override { return true; }
-  long PrimaryRecordCount() override { return std::max(0L, file_.Records()); }
-  bool OpenView() override { return file_.SetFile() == db::Level::Benign; }
-  ReadResult NextRecord(long& size) override {
-    size = kFormatBytes;
-    if (file_.TryNext() == db::Level::Benign) return ReadResult::Record;
-    return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
-  }
-  void OpenReport() override {}
-  void PrintRecord() override {
-    if (target_ == 0 || buf_.LimitID != target_) return;
+  // The PDF goes where the dispatcher said (the data folder's "Aging Report.pdf").
+  std::string DefaultPdfName() const override { return rt::clip(PDFFileName.str()); }
+  // The projection has no export: its preview offers e-mail and PDF only.
+  bool OffersExport() const override { return false; }
+
+ private:
+  void Produce(const APLimitsRecord& format) override {
     const std::vector<an::ProjectionRow>& rows = an::ProjectionQueue();
     if (rows.empty()) return;
     report::Layout layout = projectionLayout();
@@ -121,8 +114,8 @@ class CashProjectionReport : public StandardReportHost {
                      {"?RunDate", "?RunTime", "?PageLabel", "?PageNo", "?FooterMessage", "?LIMIT1", "?LIMIT2", "?LIMIT3"}},
                     &font);
     report_ = std::make_unique<report::Report>(std::move(layout));
-    const bool bars = buf_.ColorBars && buf_.BarColor > 0;
-    const uint32_t fill = ReportRgb(buf_.BarColor);
+    const bool bars = format.ColorBars && format.BarColor > 0;
+    const uint32_t fill = ReportRgb(format.BarColor);
     int counter = 0;
     auto money = [](an::Cents c) { return rt::Decimal::fromScaled(c, 2).toString(); };
     auto& d = report_->band("detail");
@@ -142,22 +135,6 @@ class CashProjectionReport : public StandardReportHost {
       report_->print("detail");
     }
   }
-  void EndReport() override {
-    if (report_) report_->end();
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  void Close() override { file_.Close(); }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  // The PDF goes where the dispatcher said (the data folder's "Aging Report.pdf").
-  std::string DefaultPdfName() const override { return rt::clip(PDFFileName.str()); }
-  // The projection has no export: its preview offers e-mail and PDF only.
-  bool OffersExport() const override { return false; }
-
- private:
-  uint32_t target_;
-  db::Buffer<APLimitsRecord> buf_{"APLimits"};
-  db::Access<APLimitsRecord> file_{buf_};
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace
