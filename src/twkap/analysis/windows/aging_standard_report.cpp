@@ -29,9 +29,9 @@ using an::Cents;
 using report::Align;
 
 constexpr int kWidth = 7500;
-constexpr int kLine = 150;
+constexpr int kLine = 160;
 
-report::Font narrow(double size = 7, bool bold = false) { return {"Arial Narrow", size, bold}; }
+report::Font narrow(double size = 8, bool bold = false) { return {"Arial Narrow", size, bold}; }
 
 std::string money(Cents c) { return rt::Decimal::fromScaled(c, 2).toString(); }
 std::string exported(Cents c) {
@@ -43,7 +43,7 @@ std::string exportedDate(int32_t d) { return d ? rt::clip(rt::format((long long)
 
 report::Control text(const std::string& name, int x, int w, const std::string& value = "", bool bold = false,
                      Align a = Align::Left) {
-  return report::textControl(name, value, x, 0, w, kLine, narrow(7, bold), a);
+  return report::textControl(name, value, x, 0, w, kLine, narrow(8, bold), a);
 }
 report::Control amount(const std::string& name, int x, int w = 620, const char* picture = "@n-19.2") {
   return report::fieldControl(name, picture, x, 0, w, kLine, narrow(), Align::Right);
@@ -76,13 +76,13 @@ void agingBlock(report::Layout& l, const std::string& name, bool paid) {
   const int rows = paid ? 6 : 5;
   auto& b = l.addDetail(name, rows * kLine + 160);
   b.add(report::lineControl("?Rule1", 0, 70, 2000, 0));
-  b.add(report::textControl("?Heading", "A G I N G    A N A L Y S I S", 2050, 0, 1900, kLine, narrow(7, true), Align::Center));
+  b.add(report::textControl("?Heading", "A G I N G    A N A L Y S I S", 2050, 0, 1900, kLine, narrow(8, true), Align::Center));
   b.add(report::lineControl("?Rule2", 4000, 70, 1300, 0));
-  b.add(report::textControl("?RowLabel", "", 0, kLine, 1100, kLine, narrow(7, true)));
+  b.add(report::textControl("?RowLabel", "", 0, kLine, 1100, kLine, narrow(8, true)));
   const char* captions[] = {"Current", "1 to 30 days", "to 60 days", "to 90 days", "over 90"};
   for (int i = 0; i < 5; ++i) {
     b.add(report::textControl("?Caption" + std::to_string(i), captions[i], 1100 + i * 840, kLine, 800, kLine,
-                              narrow(7, true), Align::Right));
+                              narrow(8, true), Align::Right));
     b.add(report::fieldControl("?Open" + std::to_string(i), "@n-19.2", 1100 + i * 840, 2 * kLine, 800, kLine, narrow(),
                                Align::Right));
     if (paid)
@@ -134,8 +134,8 @@ report::Layout standardLayout(const std::vector<std::string>& limits) {
                         {"?Head:PayInfo", "", "Payment Information", 5810, 1250, Align::Left},
                         {"?Head:Ref", "", "Ref", 7070, 430, Align::Right}};
   for (const auto& hd : heads) {
-    if (*hd.top) h.add(report::textControl(std::string(hd.name) + ":1", hd.top, hd.x, 760, hd.w, 140, narrow(7, true), hd.a));
-    h.add(report::textControl(hd.name, hd.bottom, hd.x, 890, hd.w, 140, narrow(7, true), hd.a));
+    if (*hd.top) h.add(report::textControl(std::string(hd.name) + ":1", hd.top, hd.x, 760, hd.w, 140, narrow(8, true), hd.a));
+    h.add(report::textControl(hd.name, hd.bottom, hd.x, 890, hd.w, 140, narrow(8, true), hd.a));
   }
   h.add(report::lineControl("?Line:Heading", 0, 1045, kWidth, 0));
 
@@ -152,7 +152,7 @@ report::Layout standardLayout(const std::vector<std::string>& limits) {
                       {"?Ins:Coverage", "", "Coverage Amount", 4600, 800, Align::Right},
                       {"?Ins:Surcharge", "", "Surcharge if Expired", 5450, 700, Align::Right},
                       {"?Ins:Compliance", "", "Compliance Status", 6200, 1300, Align::Left}};
-  for (const auto& hd : ins) ih.add(report::textControl(hd.name, hd.bottom, hd.x, 0, hd.w, kLine, narrow(7, true), hd.a));
+  for (const auto& hd : ins) ih.add(report::textControl(hd.name, hd.bottom, hd.x, 0, hd.w, kLine, narrow(8, true), hd.a));
   ih.add(report::lineControl("?Line:Insurance", 300, 170, kWidth - 300, 0));
   auto& id = l.addDetail("INSURANCEDETAIL", kLine);
   id.add(text("?IQTYPE", 300, 1150));
@@ -185,12 +185,12 @@ report::Layout standardLayout(const std::vector<std::string>& limits) {
   auto& bare = l.addDetail("VENDORTOTALSBARE", 220);
   addBar(bare);
   bare.add(report::lineControl("?Line:VendorTotals", 2200, 15, 1740, 0));
-  bare.add(report::textControl("?VendorTotalText", "", 0, 40, 2150, kLine, narrow(7, true)));
+  bare.add(report::textControl("?VendorTotalText", "", 0, 40, 2150, kLine, narrow(8, true)));
   for (auto [name, x, w] : {std::tuple{"?VendorAmountTotal", 2200, 620}, {"?VendorRetentionTotal", 2830, 560},
                             {"?VendorDiscountTotal", 3400, 540}})
-    bare.add(report::fieldControl(name, "@n-19.2", x, 40, w, kLine, narrow(7, true), Align::Right));
-  bare.add(report::textControl("?GrossLabel", "Total Gross:", 4460, 40, 600, kLine, narrow(7, true)));
-  bare.add(report::fieldControl("?VendorGrossTotal", "@n-19.2", 5000, 40, 800, kLine, narrow(7, true), Align::Right));
+    bare.add(report::fieldControl(name, "@n-19.2", x, 40, w, kLine, narrow(8, true), Align::Right));
+  bare.add(report::textControl("?GrossLabel", "Total Gross:", 4460, 40, 600, kLine, narrow(8, true)));
+  bare.add(report::fieldControl("?VendorGrossTotal", "@n-19.2", 5000, 40, 800, kLine, narrow(8, true), Align::Right));
 
   agingBlock(l, "VENDORTOTALS", true);
   agingBlock(l, "VENDORTOTALSNOPAID", false);
@@ -201,8 +201,8 @@ report::Layout standardLayout(const std::vector<std::string>& limits) {
   for (const char* name : {"VENDORSELECTED", "TSFPTOTAL"}) {
     auto& s = l.addDetail(name, 170);
     addBar(s);
-    s.add(report::textControl("?SelectedLabel", "Selected:", 5500, 10, 800, kLine, narrow(7, true)));
-    s.add(report::fieldControl("?Selected", "@n-19.2", 6300, 10, 1200, kLine, narrow(7, true), Align::Right));
+    s.add(report::textControl("?SelectedLabel", "Selected:", 5500, 10, 800, kLine, narrow(8, true)));
+    s.add(report::fieldControl("?Selected", "@n-19.2", 6300, 10, 1200, kLine, narrow(8, true), Align::Right));
   }
   auto& space = l.addDetail("SPACE", 100);
   addBar(space);
