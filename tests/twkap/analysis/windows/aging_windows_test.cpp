@@ -1,6 +1,8 @@
 // The aging dispatcher and the standard aging report, run as the user runs them: the ready-to-pay
 // listing from the payment selection window, and saved formats handed to the dispatcher.
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "../fixture.h"
 #include "command.h"
@@ -125,6 +127,69 @@ TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
   APL = blank;
   PRINTAPAGINGSERVER();
   EXPECT_EQ(drv.shown().size(), before);
+}
+
+TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
+  JCHeaderRecord j;
+  j.JobID = "J1";
+  j.JobName = "Harbor Street";
+  put("JCHeader", j);
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 1;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.LiabFile = 1;
+    b.LiabCarrier = "Cove Mutual";
+    b.LiabPolicy = "GL-778";
+    b.LiabCoverage = cents(100000000);
+    b.LiabCompliance = "C";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  ExpireRecord e;
+  e.RecordID = 1;
+  e.VendorID = 1;
+  e.Certificate = 1;
+  e.Document = "Umbrella";
+  e.Carrier = "North Shore";
+  e.Compliance = "W";
+  put("Expire", e);
+  const uint32_t paidInFull = posted({.approved = 30000, .status = "P", .job = "J1", .number = "LONG-INVOICE-NUMBER-0001"});
+  paid(paidInFull, 20000, "501", 20);
+  paid(paidInFull, 10000, "502", 10);
+  posted({.approved = 4400, .due = -75, .retention = 400, .number = "NJ-1"});
+  APLimitsRecord f = format();
+  f.ReportTitle = "By job";
+  f.SeparateByJob = 1;
+  f.SelectedInvoices = 1;      // "Include Insurance Information"
+  f.ColorBars = 1;
+  f.BarColor = 0xDDFFDD;
+  f.Orientation = "L";
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string pdf = (dir_ / "jobs.pdf").string();
+  expectPdf(pdf);
+  PrintAPAgingStandard();
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"Non-Job Entries", "Harbor Street", "Non-Job Totals:", "Job: J1 Totals:", "LONG-INVOICE-NUMBER-0001",
+                   "Ck#501", "Ck#502", "General Liability", "Cove Mutual", "GL-778", "1,000,000.00", "Compliant",
+                   "Umbrella", "Compliant with waiver(s) applied", "Paid Invoices:", "(-2 months)", "40.00",
+                   "Format: By job"});
+  EXPECT_EQ(ReportFilter.str(), std::to_string(f.LimitID));
+
+  // the same report exported: tab-separated lines with the report's parameters at the end
+  const std::string txt = (dir_ / "jobs.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(txt);
+  PrintAPAgingStandard();
+  std::ifstream in(txt);
+  std::stringstream all;
+  all << in.rdbuf();
+  expectAll(all.str(), {"Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n",
+                        "Invoice Number\tJob ID\tDate\tPeriod\tAmount\tRetainage\tAmount\tExpires\tDue/Paid\tType\tPayment Information\tRef",
+                        "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
+                        "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
 }
 
 TEST_F(AgingWindows, AFormatNoLongerOnFileIsNamed) {
