@@ -192,6 +192,26 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
                         "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
 }
 
+TEST_F(AgingWindows, NewPageForEachVendor) {
+  posted({.vendor = 1});
+  posted({.vendor = 2});
+  APLimitsRecord f = format();
+  f.Overpayments = 1;   // "New Page for Each Vendor"
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string pdf = (dir_ / "pages.pdf").string();
+  expectPdf(pdf);
+  PrintAPAgingStandard();
+  const std::string text = twk_test::pdfText(pdf);
+  // a page per vendor, then the report's totals on their own
+  size_t pages = 0;
+  for (size_t at = text.find("Payables Standard Aging Report"); at != std::string::npos;
+       at = text.find("Payables Standard Aging Report", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, 3u) << text;
+  EXPECT_LT(text.find("(1) Vendor 1"), text.find("\f"));
+}
+
 TEST_F(AgingWindows, AFormatNoLongerOnFileIsNamed) {
   posted({});
   drv.onOpen("Generating Report", [](ui::Screen&) {});
