@@ -300,7 +300,6 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
   Local<APDetailRecord> det("APDetail");
   Local<JCManagerRecord> mgr("JCManager");
   Local<JCHeaderRecord> job("JCHeader");
-  s.invoicesOnFile = std::max(0L, inv.acc.Records());
 
   std::map<uint32_t, APVendorRecord> vendors;
   auto vendorOf = [&](uint32_t id) -> const APVendorRecord& {
@@ -386,6 +385,7 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
         }
       }
       if (byPaidDate && !paidInRange) continue;
+      if (!byPaidDate) r.discountTaken = r.apipDiscount;
       if (c.jobTests && !jobPasses(r.jobId)) continue;
       if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) continue;
       s.rows.push_back(std::move(r));
@@ -428,31 +428,6 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
     return a.invoiceId < b.invoiceId;
   });
   return s;
-}
-
-int repairDiscountTaken(AgingSelection& s, const APLimitsRecord& f, std::string* error) {
-  if (paidDateLimit(f)) return 0;
-  std::vector<AgingInvoice*> wrong;
-  for (auto& r : s.rows)
-    if (r.apipDiscount != r.discountTaken) wrong.push_back(&r);
-  if (wrong.empty()) return 0;
-  Local<APInvRecord> inv("APInv");
-  WorkUnit unit({inv.acc});
-  auto fail = [&] {
-    if (error) *error = errorTail(" Saving APInv");
-    return -1;
-  };
-  if (!unit.ok()) return fail();
-  for (AgingInvoice* r : wrong) {
-    inv.buf.clear();
-    inv.buf.InvoiceID = r->invoiceId;
-    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return fail();
-    inv.buf.DiscountTaken = rt::Decimal::fromScaled(r->apipDiscount, 2);
-    if (inv.acc.TryUpdate() != db::Level::Benign) return fail();
-  }
-  if (!unit.commit()) return fail();
-  for (AgingInvoice* r : wrong) r->discountTaken = r->apipDiscount;
-  return int(wrong.size());
 }
 
 // ---- amounts and aging -----------------------------------------------------------------------------

@@ -94,7 +94,6 @@ struct AgingSelection {
   };
   std::map<std::string, JobName> jobNames;          // the jobs met (separate reports by job)
   std::set<std::pair<uint32_t, std::string>> invoiceJobs;   // (invoice, job of one of its lines)
-  long invoicesOnFile = 0;                          // the APInv records, for the nothing-printed reason
 
   bool multipleJobs(uint32_t invoiceId) const;
   std::vector<const CheckPayment*> checksOf(uint32_t invoiceId) const;
@@ -107,13 +106,10 @@ struct SelectionContext {
   bool vendorTests = false, jobTests = false;
 };
 
-// Chooses, reads and orders the format's invoices.
+// Chooses, reads and orders the format's invoices.  An invoice's discount taken is the sum of its
+// posted payments' discounts (unless the run is limited by paid date, whose sums are partial); the
+// stored invoice is not written.
 AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c);
-
-// The stored discount taken of each chosen invoice made equal to the sum of its posted payments'
-// discounts, in one transaction.  Not done in a run limited by paid date, whose sums are partial.
-// Answers the invoices repaired; -1 with the message when the writes failed (nothing kept).
-int repairDiscountTaken(AgingSelection& s, const APLimitsRecord& f, std::string* error);
 
 // ---- amounts and aging -----------------------------------------------------------------------------
 

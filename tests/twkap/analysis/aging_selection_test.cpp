@@ -325,27 +325,29 @@ TEST_F(Selection, SeparateReportsByJobCountEachVendorOncePerSection) {
   EXPECT_EQ(rep.totals.open[an::Days60], 3300);
 }
 
-TEST_F(Selection, DiscountTakenRepairAndThePresetWrite) {
+TEST_F(Selection, DiscountTakenComesFromThePaymentsAndThePresetIsWritten) {
   const uint32_t a = posted({.status = "P", .discount = 200});
   paid(a, 9800, "701", 2, 200);
   APLimitsRecord f = format();
-  an::AgingSelection s = select(f);
-  std::string error;
-  EXPECT_EQ(an::repairDiscountTaken(s, f, &error), 1) << error;
+  const an::AgingSelection s = select(f);
+  ASSERT_EQ(s.rows.size(), 1u);
+  EXPECT_EQ(s.rows[0].discountTaken, 200);
   for (const auto& i : all<APInvRecord>("APInv"))
     if (i.InvoiceID == a) {
-      EXPECT_EQ(raw(i.DiscountTaken.value()), 200);
+      EXPECT_EQ(raw(i.DiscountTaken.value()), 0);   // the report writes no invoice
     }
-  EXPECT_EQ(an::repairDiscountTaken(s, f, &error), 0);   // now equal
 
-  // A run limited by paid date sums part of the payments: the stored discount is left alone.
+  // A run limited by paid date sums part of the payments: the invoice's own figure stays.
   f.SelectedDates = 1;
   f.DateLimitType = "P";
-  f.DateFrom = kToday;
-  f.DateTo = kToday;
-  an::AgingSelection partial = select(f);
-  EXPECT_TRUE(partial.rows.empty());
-  EXPECT_EQ(an::repairDiscountTaken(partial, f, &error), 0);
+  f.DateFrom = kToday - 2;
+  f.DateTo = kToday - 2;
+  const an::AgingSelection partial = select(f);
+  ASSERT_EQ(partial.rows.size(), 1u);
+  EXPECT_EQ(partial.rows[0].discountTaken, 0);
+  f.DateFrom = f.DateTo = kToday;
+  EXPECT_TRUE(select(f).rows.empty());   // no payment that day
+  std::string error;
 
   // The due preset is written back to the stored format.
   APLimitsRecord d = format();

@@ -316,8 +316,7 @@ class StandardAgingReport : public an::SavedFormatReport {
     c.jobManager = m.jobManager;
     c.vendorTests = !picked.vendorTests.empty();
     c.jobTests = !picked.jobTests.empty();
-    an::AgingSelection s = an::selectAging(f, c);
-    if (an::repairDiscountTaken(s, f, &error) < 0) ui::message(error, "", ui::Icon::Exclamation);
+    const an::AgingSelection s = an::selectAging(f, c);
     const an::StandardReport rep = an::buildStandard(f, s, today);
     print(f, rep);
   }
