@@ -183,6 +183,7 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   // The module gives its procedures menu by menu in its own order: menus appear as first met.
   std::map<std::string, QMenu*> groups;
   for (const auto& p : twkap::exportedProcedures()) {
+    if (p.group.empty()) continue;   // called by other procedures by name, not from a menu
     QMenu*& menu = groups[p.group];
     if (!menu) menu = menuBar()->addMenu(QString::fromStdString(p.group));
     QAction* a = menu->addAction(QString::fromStdString(p.caption));

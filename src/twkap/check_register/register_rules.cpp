@@ -8,6 +8,7 @@
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/user_field_tests.h"
 
 namespace twkap::check_register {
 
@@ -289,22 +290,9 @@ bool UserTestsInForce(uint32_t limitId) { return !rowsOf(limitId, "APVendorUD").
 bool PassesUserTests(const APVendorRecord& v, uint32_t limitId) {
   const rt::String<40>* fields[] = {&v.UD1, &v.UD2,  &v.UD3,  &v.UD4,  &v.UD5,  &v.UD6,  &v.UD7, &v.UD8,
                                     &v.UD9, &v.UD10, &v.UD11, &v.UD12, &v.UD13, &v.UD14, &v.UD15};
-  for (const auto& row : rowsOf(limitId, "APVendorUD")) {
-    const std::string t = clipped(row.StringValue.str());
-    const size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    const int n = std::atoi(t.substr(0, eq).c_str());
-    if (n < 1 || n > 15) continue;
-    std::string want = rt::upper(t.substr(eq + 1));
-    const std::string have = rt::upper(clipped(fields[n - 1]->str()));
-    if (!want.empty() && want.back() == '*') {
-      want.pop_back();
-      if (have.compare(0, want.size(), want) != 0) return false;
-    } else if (have != want) {
-      return false;
-    }
-  }
-  return true;
+  std::vector<std::string> tests;
+  for (const auto& row : rowsOf(limitId, "APVendorUD")) tests.push_back(row.StringValue.str());
+  return passesUserFieldTests(tests, [&](int n) { return fields[n - 1]->str(); });
 }
 
 // ---- saved formats ------------------------------------------------------------------------------

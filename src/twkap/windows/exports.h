@@ -7,7 +7,7 @@
 namespace twkap {
 
 struct ExportedProcedure {
-  std::string group;    // menu the host lists it under, e.g. "&Vendors"
+  std::string group;    // menu the host lists it under, e.g. "&Vendors"; empty: on no menu, run by name
   int position = 0;     // its place in that menu, smallest first
   std::string caption;  // menu text, e.g. "&Vendors"
   std::string name;     // the procedure's name, e.g. "BrowseAPVendor"

@@ -87,8 +87,8 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   o.title = ProcedureName();
   o.zoom = zoom;
   o.copies = Copies();
-  o.buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"},
-               {"Export This Report", "export.ico"}};
+  o.buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"}};
+  if (OffersExport()) o.buttons.push_back({"Export This Report", "export.ico"});
   const report::PreviewResult r = report::preview(pages, o);
   auto pressed = [&](size_t i) { return i < r.pressed.size() && r.pressed[i]; };
   emailMe = emailMe || pressed(0);

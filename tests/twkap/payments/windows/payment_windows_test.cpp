@@ -494,11 +494,15 @@ TEST_F(Windows, NotesCoPayeesMarkPaidAndTheRowMenu) {
 TEST_F(Windows, TheReadyToPayFormatIsMadeOnceAndTheCheckRunIsNamed) {
   posted({}, {{10000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
-    drv.answer(1);   // no posted invoice analysis in this build of the test: said so
+    // nothing is ready to pay: the listing prints nothing and says so
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
     s.press("?PrintReady");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(1);
     s.press("?PrintReady");
     drv.answerMenu(2);   // right-click: "Print Report Directly to Default Printer"
+    drv.onOpen("Printing Report", [](ui::Screen&) {});
     drv.answer(1);
     s.click("?PrintReady", 5, 5, ui::MouseRight);
     EXPECT_EQ(GLO.PrintPreview, 1);   // the next plain click previews again

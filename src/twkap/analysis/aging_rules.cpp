@@ -1,0 +1,701 @@
+#include "twkap/analysis/aging_rules.h"
+
+#include <algorithm>
+
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/shared/jc_files.h"
+#include "twkap/shared/misc_files.h"
+#include "twkap/shared/pr_files.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/sys_files.h"
+#include "twkap/shared/user_field_tests.h"
+
+namespace twkap::analysis {
+
+namespace {
+
+template <class D>
+Cents cents(const D& d) {
+  return (Cents)d.value().scaledTo(2);
+}
+std::string up(const std::string& s) { return rt::upper(rt::clip(s)); }
+std::string date01(int32_t d) { return d ? rt::clip(rt::format((long long)d, "@d01")) : std::string(); }
+std::string trimmed(std::string t) {
+  t.erase(0, t.find_first_not_of(' '));
+  return rt::clip(t);
+}
+bool between(const std::string& v, const std::string& from, const std::string& to) {
+  return v >= up(from) && v <= up(to);
+}
+
+}  // namespace
+
+AgingModule& Aging() {
+  static thread_local AgingModule m;
+  return m;
+}
+
+uint32_t managedJobsEmployee(const std::string& userId, bool* forceMessage) {
+  if (forceMessage) *forceMessage = false;
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = userId;
+  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign) return 0;
+  const std::string options = u.buf.Options.str();
+  auto sw = [&](size_t n) { return options.size() >= n ? options[n - 1] : ' '; };
+  if (u.buf.EmployeeID == 0 || sw(12) != '0') return 0;
+  PRE.clear();
+  PRE.EmployeeID = u.buf.EmployeeID;
+  if (Access_PREmp.TryFetch(PREmpRecord::KeyEmployeeID) != db::Level::Benign) {
+    PRE.clear();
+    return 0;
+  }
+  if (!PRE.ProjectManager && !PRE.Superintendent) return 0;
+  if (forceMessage) *forceMessage = sw(13) == '1';
+  return u.buf.EmployeeID;
+}
+
+// ---- the saved format ----------------------------------------------------------------------------
+
+bool applyDuePreset(APLimitsRecord& f, int32_t today) {
+  if (rt::upper(rt::clip(f.DateLimitType.str())) != "D") return false;
+  const std::string preset = rt::clip(f.LabelFormat.str());
+  int32_t from = f.DateFrom, to = f.DateTo;
+  if (preset == "1-30") from = today - 30, to = today - 1;
+  else if (preset == "31-60") from = today - 60, to = today - 31;
+  else if (preset == "61-90") from = today - 90, to = today - 61;
+  else if (preset == "91-120") from = today - 120, to = today - 91;
+  else if (preset == "121+") from = 0, to = today - 121;
+  if (from == f.DateFrom && to == f.DateTo) return false;
+  f.DateFrom = from;
+  f.DateTo = to;
+  return true;
+}
+
+bool applyAndSaveDuePreset(APLimitsRecord& f, int32_t today, std::string* error) {
+  if (!applyDuePreset(f, today)) return true;
+  Local<APLimitsRecord> l("APLimits");
+  l.buf.LimitID = f.LimitID;
+  WorkUnit unit({l.acc});
+  if (!unit.ok() || l.acc.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) {
+    if (error) *error = errorTail(" Saving APLimits");
+    return false;
+  }
+  l.buf.DateFrom = f.DateFrom;
+  l.buf.DateTo = f.DateTo;
+  if (l.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+    if (error) *error = errorTail(" Saving APLimits");
+    return false;
+  }
+  return true;
+}
+
+PickedLists readPicked(uint32_t limitId) {
+  PickedLists p;
+  Local<LimListRecord> l("LimList");
+  l.buf.LimitFile = "APLimits";
+  l.buf.LimitID = limitId;
+  if (l.acc.SetRange(LimListRecord::KeyLimit, 2) != db::Level::Benign) return p;
+  while (l.acc.TryNext() == db::Level::Benign) {
+    const std::string type = rt::clip(l.buf.LimitType.str());
+    if (type == "VendorID") p.vendors.insert(l.buf.NumericValue);
+    else if (type == "JobID") p.jobs.insert(up(l.buf.StringValue.str()));
+    else if (type == "APAccounts") p.accounts.insert(up(l.buf.StringValue.str()));
+    else if (type == "APVendorUD") p.vendorTests.push_back(rt::clip(l.buf.StringValue.str()));
+    else if (type == "JCHeaderUD") p.jobTests.push_back(rt::clip(l.buf.StringValue.str()));
+  }
+  return p;
+}
+
+bool invoiceChosen(const APLimitsRecord& f, const PickedLists& p, const APInvRecord& inv,
+                   const APVendorRecord& vendor, int32_t today) {
+  if (!inv.Posted) return false;
+  // vendors
+  if (f.SelectedVendors == 1 && (inv.VendorID < f.VendorFrom || inv.VendorID > f.VendorTo)) return false;
+  if (f.SelectedVendors == 2 && !p.vendors.count(inv.VendorID)) return false;
+  // jobs
+  const std::string job = up(inv.JobID.str());
+  const std::string jobKind = up(f.JobNonJob.str());
+  if (jobKind == "N") {
+    if (!job.empty()) return false;
+  } else {
+    if (jobKind == "J" && job.empty()) return false;
+    if (f.SelectedJobs == 1 && !between(job, f.JobFrom.str(), f.JobTo.str())) return false;
+    if (f.SelectedJobs == 2 && !p.jobs.count(job)) return false;
+  }
+  // fiscal periods
+  if (f.SelectedFP == 1) {
+    const long long fp = inv.FPPosted;
+    if (fp < (long long)f.FPFrom.value().scaledTo(0) || fp > (long long)f.FPTo.value().scaledTo(0)) return false;
+  }
+  // pay status
+  const std::string status = up(inv.PayStatusFlag.str());
+  const bool open = status == "O" || status == "U";
+  const bool selected = cents(inv.PendingPayments) != 0 || cents(inv.RetentionToBePosted) != 0;
+  bool statusOk = false;
+  if (open) {
+    if (f.PayStatusOpen && f.PayStatusReady) statusOk = true;
+    else if (f.PayStatusOpen) statusOk = !selected;
+    else if (f.PayStatusReady) statusOk = selected;
+  } else if (status == "P") {
+    statusOk = f.PayStatusPaid != 0;
+  }
+  if (!statusOk) return false;
+  // invoice type, held, check numbers
+  const std::string type = up(f.InvoiceType.str());
+  if ((type == "T" || type == "S") && up(inv.Type.str()) != type) return false;
+  if (f.PayStatusUnposted && !inv.HoldPayment) return false;
+  if (f.SelectedRef) {
+    const std::string check = rt::clip(inv.CheckNo.str());
+    if (check < rt::clip(f.NameFrom.str()) || check > rt::clip(f.NameTo.str())) return false;
+  }
+  // dates
+  if (f.SelectedDates) {
+    const std::string kind = up(f.DateLimitType.str());
+    if (kind == "I" && (inv.InvoiceDate < f.DateFrom || inv.InvoiceDate > f.DateTo)) return false;
+    if (kind == "D") {
+      const std::string preset = rt::clip(f.LabelFormat.str());
+      const int32_t due = inv.DueDate;
+      int d = -1;
+      if (preset == "1-30") d = 0;
+      else if (preset == "31-60") d = 30;
+      else if (preset == "61-90") d = 60;
+      else if (preset == "91-120") d = 90;
+      if (preset == "User" && (due < f.DateFrom || due > f.DateTo)) return false;
+      if (d >= 0 && (due < today - 30 - d || due >= today - d)) return false;
+      if (preset == "121+" && due >= today - 120) return false;
+    }
+  }
+  // AP accounts: both ends of a range included
+  const std::string account = up(inv.APAccount.str());
+  if (f.DuplicateNumber == 1 && !between(account, f.LienCPFilename.str(), f.LienUPFilename.str())) return false;
+  if (f.DuplicateNumber == 2 && !p.accounts.count(account)) return false;
+  // vendor type, voided
+  const std::string vendorType = up(f.PrintOrder.str());
+  if ((vendorType == "V" || vendorType == "S") && up(vendor.Type.str()) != vendorType) return false;
+  if (f.PayStatusAsOf && (inv.Voided || inv.VoidInvoiceID)) return false;
+  return true;
+}
+
+std::vector<std::string> agingLimitLines(const APLimitsRecord& f, const PickedLists& p) {
+  std::vector<std::string> out;
+  auto dateText = [](int32_t d) { return d ? date01(d) : std::string("(none)"); };
+  auto picked = [](const char* what, size_t n) { return std::string(what) + ": " + std::to_string(n) + " picked"; };
+  if (!rt::clip(f.ReportTitle.str()).empty()) out.push_back("Format: " + rt::clip(f.ReportTitle.str()));
+  if (f.SelectedVendors == 1)
+    out.push_back("Vendors from " + std::to_string(f.VendorFrom) + " to " + std::to_string(f.VendorTo));
+  if (f.SelectedVendors == 2) out.push_back(picked("Vendors", p.vendors.size()));
+  std::string status;
+  for (auto [on, name] : {std::pair{f.PayStatusOpen, "Open"}, {f.PayStatusReady, "Ready"}, {f.PayStatusPaid, "Fully Paid"}})
+    if (on) status += (status.empty() ? "" : ", ") + std::string(name);
+  out.push_back("Pay status: " + (status.empty() ? std::string("(none)") : status));
+  const std::string jobKind = up(f.JobNonJob.str());
+  if (jobKind == "N") out.push_back("Non-job invoices only");
+  else {
+    if (jobKind == "J") out.push_back("Job invoices only");
+    if (f.SelectedJobs == 1) out.push_back("Jobs from " + rt::clip(f.JobFrom.str()) + " to " + rt::clip(f.JobTo.str()));
+    if (f.SelectedJobs == 2) out.push_back(picked("Jobs", p.jobs.size()));
+  }
+  if (f.SelectedFP == 1)
+    out.push_back("Fiscal periods from " + f.FPFrom.value().toString() + " to " + f.FPTo.value().toString());
+  if (f.SelectedDates) {
+    const std::string kind = up(f.DateLimitType.str());
+    const char* what = kind == "D" ? "Due dates" : kind == "P" ? "Paid dates" : "Invoice dates";
+    out.push_back(std::string(what) + " from " + dateText(f.DateFrom) + " to " + dateText(f.DateTo));
+  }
+  if (f.DuplicateNumber == 1)
+    out.push_back("AP accounts from " + rt::clip(f.LienCPFilename.str()) + " to " + rt::clip(f.LienUPFilename.str()));
+  if (f.DuplicateNumber == 2) out.push_back(picked("AP accounts", p.accounts.size()));
+  if (f.SelectedRef) out.push_back("Check numbers from " + rt::clip(f.NameFrom.str()) + " to " + rt::clip(f.NameTo.str()));
+  const std::string type = up(f.InvoiceType.str());
+  if (type == "T") out.push_back("Trade invoices only");
+  if (type == "S") out.push_back("Subcontract invoices only");
+  const std::string vendorType = up(f.PrintOrder.str());
+  if (vendorType == "V") out.push_back("Vendors only, no subcontractors");
+  if (vendorType == "S") out.push_back("Subcontractors only");
+  if (f.PayStatusUnposted) out.push_back("Held invoices only");
+  if (f.PayStatusAsOf) out.push_back("Voided invoices omitted");
+  if (f.RetentionInAging) out.push_back("Retention included in aging");
+  if (f.SelectedCostCodes) out.push_back("Discounts subtracted from gross");
+  for (const auto& t : p.vendorTests) out.push_back("Vendor user field " + t);
+  for (const auto& t : p.jobTests) out.push_back("Job user field " + t);
+  return out;
+}
+
+// ---- the selection ---------------------------------------------------------------------------------
+
+bool AgingSelection::multipleJobs(uint32_t invoiceId) const {
+  auto it = invoiceJobs.lower_bound({invoiceId, std::string()});
+  int n = 0;
+  for (; it != invoiceJobs.end() && it->first == invoiceId; ++it) ++n;
+  return n >= 2;
+}
+
+std::vector<const CheckPayment*> AgingSelection::checksOf(uint32_t invoiceId) const {
+  std::vector<const CheckPayment*> out;
+  auto it = std::lower_bound(checks.begin(), checks.end(), invoiceId,
+                             [](const CheckPayment& c, uint32_t id) { return c.invoiceId < id; });
+  for (; it != checks.end() && it->invoiceId == invoiceId; ++it) out.push_back(&*it);
+  return out;
+}
+
+namespace {
+
+AgingInvoice rowOf(const APInvRecord& i, const APVendorRecord& v) {
+  AgingInvoice r;
+  r.invoiceId = i.InvoiceID;
+  r.vendorId = i.VendorID;
+  r.vendorName = "(" + std::to_string(i.VendorID) + ") " + rt::clip(v.VendorName.str());
+  r.phone = rt::clip(v.Phone.str()).substr(0, 14);
+  r.sortName = up(v.VendorName.str());
+  r.contact = rt::clip(v.Contact.str()).substr(0, 30);
+  r.phoneContact = (r.phone + "  " + r.contact).substr(0, 50);
+  r.batchNo = rt::clip(i.BatchNo.str());
+  r.invoiceNo = rt::clip(i.InvoiceNo.str());
+  r.jobId = rt::clip(i.JobID.str());
+  r.type = up(i.Type.str());
+  r.payStatus = up(i.PayStatusFlag.str());
+  r.checkNo = rt::clip(i.CheckNo.str());
+  r.holdReason = rt::clip(i.HoldReason.str());
+  r.disputedReason = rt::clip(i.DisuptedReason.str());
+  r.invoiceDate = i.InvoiceDate;
+  r.paidDate = i.PaidDate;
+  r.dueDate = i.DueDate;
+  r.discountExpires = i.DiscountExpires;
+  r.fpPosted = i.FPPosted;
+  r.approved = cents(i.ApprovedAmount);
+  r.notApproved = cents(i.NotApproved);
+  r.pendingPayments = cents(i.PendingPayments);
+  r.discountToBePosted = cents(i.DiscountToBePosted);
+  r.payments = cents(i.Payments);
+  r.retention = cents(i.Retention);
+  r.discount = cents(i.Discount);
+  r.discountTaken = cents(i.DiscountTaken);
+  r.retentionBillingsApplied = cents(i.RetentionBillingsApplied);
+  r.retentionToBePosted = cents(i.RetentionToBePosted);
+  r.hold = i.HoldPayment != 0;
+  r.prepaid = i.PrePaid != 0;
+  r.voided = i.VoidInvoiceID;
+  return r;
+}
+
+// User-defined field n (1 to 15) of a vendor or job.
+template <class R>
+std::string udField(const R& r, int n) {
+  const decltype(r.UD1)* fields[] = {&r.UD1, &r.UD2,  &r.UD3,  &r.UD4,  &r.UD5,  &r.UD6,  &r.UD7, &r.UD8,
+                                     &r.UD9, &r.UD10, &r.UD11, &r.UD12, &r.UD13, &r.UD14, &r.UD15};
+  return fields[n - 1]->str();
+}
+
+bool paidDateLimit(const APLimitsRecord& f) { return f.SelectedDates && up(f.DateLimitType.str()) == "P"; }
+
+}  // namespace
+
+AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
+  AgingSelection s;
+  const PickedLists picked = readPicked(f.LimitID);
+  Local<APInvRecord> inv("APInv");
+  Local<APVendorRecord> ven("APVendor");
+  Local<APInvPmtRecord> pmt("APInvPmt");
+  Local<APDetailRecord> det("APDetail");
+  Local<JCManagerRecord> mgr("JCManager");
+  Local<JCHeaderRecord> job("JCHeader");
+
+  std::map<uint32_t, APVendorRecord> vendors;
+  auto vendorOf = [&](uint32_t id) -> const APVendorRecord& {
+    auto it = vendors.find(id);
+    if (it != vendors.end()) return it->second;
+    ven.buf.clear();
+    ven.buf.VendorID = id;
+    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      ven.buf.clear();
+      ven.buf.VendorID = id;
+    }
+    return vendors.emplace(id, ven.buf.rec()).first->second;
+  };
+  auto jobPasses = [&](const std::string& jobId) {
+    job.buf.clear();
+    job.buf.JobID = jobId;
+    if (jobId.empty() || job.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job.buf.clear();
+    return passesUserFieldTests(picked.jobTests, [&](int n) { return udField(job.buf, n); });
+  };
+  auto managed = [&](const std::string& jobId) {
+    if (!c.jobManager || jobId.empty()) return true;
+    mgr.buf.clear();
+    mgr.buf.JobID = jobId;
+    mgr.buf.EmployeeID = c.jobManager;
+    return mgr.acc.TryFetch(JCManagerRecord::KeyJobEmployee) == db::Level::Benign;
+  };
+
+  // The invoices are read by pay status: only the statuses the format can choose.
+  std::vector<std::string> statuses;
+  if (f.PayStatusOpen || f.PayStatusReady) statuses = {"O", "U"};
+  if (f.PayStatusPaid) statuses.push_back("P");
+  const bool byPaidDate = paidDateLimit(f);
+  std::map<std::pair<uint32_t, std::string>, size_t> checkRow;
+  for (const std::string& status : statuses) {
+    inv.buf.clear();
+    inv.buf.PayStatusFlag = status;
+    if (inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1) != db::Level::Benign) continue;
+    while (inv.acc.TryNext() == db::Level::Benign) {
+      const APInvRecord& i = inv.buf;
+      if (f.SelectedVendors == 2 && !picked.vendors.count(i.VendorID)) continue;
+      const APVendorRecord& v = vendorOf(i.VendorID);
+      if (!invoiceChosen(f, picked, i, v, c.today)) continue;
+      const std::string jobId = rt::clip(i.JobID.str());
+      if (!managed(jobId)) continue;
+      AgingInvoice r = rowOf(i, v);
+      if (f.SeparateByJob && !s.jobNames.count(jobId)) {
+        AgingSelection::JobName n;
+        if (!jobId.empty()) {
+          job.buf.clear();
+          job.buf.JobID = jobId;
+          n.found = job.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+          if (n.found) n.name = rt::clip(job.buf.JobName.str());
+        }
+        s.jobNames.emplace(jobId, n);
+      }
+      // its posted payments
+      bool paidInRange = false;
+      pmt.buf.clear();
+      pmt.buf.InvoiceID = r.invoiceId;
+      if (pmt.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1) == db::Level::Benign) {
+        while (pmt.acc.TryNext() == db::Level::Benign) {
+          const APInvPmtRecord& p = pmt.buf;
+          if (p.Posted != 1) continue;   // a payment selected but not yet posted
+          if (byPaidDate && (p.PaidDate < f.DateFrom || p.PaidDate > f.DateTo)) continue;
+          paidInRange = true;
+          r.apipAmount += cents(p.AmountPaid);
+          r.apipRetention += cents(p.RetentionPaid);
+          r.apipDiscount += cents(p.DiscountTaken);
+          const std::string checkNo = rt::clip(p.CheckNo.str());
+          auto [it, fresh] = checkRow.emplace(std::pair{r.invoiceId, checkNo}, s.checks.size());
+          if (fresh) {
+            CheckPayment cp;
+            cp.invoiceId = r.invoiceId;
+            cp.checkNo = checkNo;
+            cp.date = p.PaidDate;
+            cp.fp = p.FPPosted;
+            s.checks.push_back(cp);
+          }
+          CheckPayment& cp = s.checks[it->second];
+          cp.retention += cents(p.RetentionPaid);
+          cp.discount += cents(p.DiscountTaken);
+          cp.amount += cents(p.AmountPaid) + (f.SelectedCostCodes ? 0 : cents(p.DiscountTaken));
+        }
+      }
+      if (byPaidDate && !paidInRange) continue;
+      if (!byPaidDate) r.discountTaken = r.apipDiscount;
+      if (c.jobTests && !jobPasses(r.jobId)) continue;
+      if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) continue;
+      s.rows.push_back(std::move(r));
+    }
+  }
+  // the payments of dropped invoices go with them
+  std::set<uint32_t> kept;
+  for (const auto& r : s.rows) kept.insert(r.invoiceId);
+  std::erase_if(s.checks, [&](const CheckPayment& cp) { return !kept.count(cp.invoiceId); });
+  if (f.SeparateByJob)
+    std::erase_if(s.jobNames, [&](const auto& j) {
+      return std::none_of(s.rows.begin(), s.rows.end(), [&](const AgingInvoice& r) { return r.jobId == j.first; });
+    });
+
+  // the jobs of the invoices' lines
+  for (const auto& r : s.rows) {
+    det.buf.clear();
+    det.buf.InvoiceID = r.invoiceId;
+    if (det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) != db::Level::Benign) continue;
+    while (det.acc.TryNext() == db::Level::Benign) {
+      const std::string j = rt::clip(det.buf.JobID.str());
+      if (!j.empty()) s.invoiceJobs.insert({r.invoiceId, j});
+    }
+  }
+
+  // order
+  std::stable_sort(s.checks.begin(), s.checks.end(), [](const CheckPayment& a, const CheckPayment& b) {
+    return a.invoiceId != b.invoiceId ? a.invoiceId < b.invoiceId : a.date < b.date;
+  });
+  const bool byJob = f.SeparateByJob != 0;
+  const bool numeric = up(f.CostCodeTo.str()) == "N";
+  const std::string order = up(f.InvoicePrintOrder.str());
+  std::stable_sort(s.rows.begin(), s.rows.end(), [&](const AgingInvoice& a, const AgingInvoice& b) {
+    if (byJob && a.jobId != b.jobId) return a.jobId < b.jobId;
+    if (!numeric && a.sortName != b.sortName) return a.sortName < b.sortName;
+    if (a.vendorId != b.vendorId) return a.vendorId < b.vendorId;
+    if (order == "N" && a.invoiceNo != b.invoiceNo) return a.invoiceNo < b.invoiceNo;
+    if (order == "E" && a.invoiceDate != b.invoiceDate) return a.invoiceDate < b.invoiceDate;
+    if (order == "D" && a.invoiceDate != b.invoiceDate) return a.invoiceDate > b.invoiceDate;
+    return a.invoiceId < b.invoiceId;
+  });
+  return s;
+}
+
+// ---- amounts and aging -----------------------------------------------------------------------------
+
+AgingColumn agingColumn(int32_t due, int32_t today) {
+  if (due >= today) return Current;
+  if (due >= today - 30) return Days30;
+  if (due >= today - 60) return Days60;
+  if (due >= today - 90) return Days90;
+  return Over90;
+}
+
+InvoiceAmounts amountsOf(const AgingInvoice& r, const APLimitsRecord& f, int32_t today) {
+  InvoiceAmounts a;
+  const Cents A = r.approved, R = r.retention, RB = r.retentionBillingsApplied, P = r.apipAmount,
+              D = r.apipDiscount;
+  a.gross = A - P - D - RB;
+  a.retentionOpen = R - RB;
+  a.aged = f.RetentionInAging ? A - P - D - RB : A - P - D - R;
+  const bool expired = r.discountExpires < today;   // no expiry date counts as expired
+  a.availableDiscount = (a.gross == 0 && r.pendingPayments == 0) || expired ? r.discountToBePosted : r.discount - D;
+  a.paid = r.payments + r.discountTaken + (f.RetentionInAging ? RB : 0);
+  return a;
+}
+
+void AgingGroup::add(const AgingGroup& o) {
+  grossDue += o.grossDue;
+  totalPaid += o.totalPaid;
+  totalDiscount += o.totalDiscount;
+  totalRetainage += o.totalRetainage;
+  netDue += o.netDue;
+  for (int i = 0; i < 5; ++i) open[i] += o.open[i], paid[i] += o.paid[i];
+}
+
+void AgingGroup::add(const AgingInvoice& r, const APLimitsRecord& f, int32_t today) {
+  const InvoiceAmounts a = amountsOf(r, f, today);
+  open[agingColumn(r.dueDate, today)] += a.aged;
+  grossDue += a.gross;
+  totalRetainage += a.retentionOpen;
+  totalPaid += r.apipAmount + r.apipRetention + r.apipDiscount;
+  totalDiscount += a.availableDiscount;
+  netDue += a.gross - a.retentionOpen - (f.SelectedCostCodes ? a.availableDiscount : 0);
+  paid[Current] += a.paid;
+}
+
+// ---- the standard aging report ---------------------------------------------------------------------
+
+std::string StandardVendor::totalText() const { return rt::clip(name) + " Totals:"; }
+
+bool StandardReport::empty() const {
+  for (const auto& s : sections)
+    if (!s.vendors.empty()) return false;
+  return true;
+}
+
+std::string checkText(const std::string& checkNo) {
+  const std::string c = rt::clip(checkNo);
+  const bool numeric = !c.empty() && std::all_of(c.begin(), c.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  return numeric || c.find(':') != std::string::npos ? "Ck#" + c : c;
+}
+
+std::string paidText(int32_t date, const std::string& checkNo) { return date01(date) + " " + checkText(checkNo); }
+
+std::string ageText(int32_t from, int32_t to) {
+  const int32_t days = to - from;
+  auto unit = [](long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  if (days < 60) return unit(days, "day", "days");
+  if (days < 730) return unit(days / 30, "month", "months");
+  return unit(days / 365, "year", "years");
+}
+
+std::string daysText(const AgingInvoice& r, int32_t today) {
+  if (r.payStatus == "P" || r.dueDate <= 0) return "";
+  const std::string t = r.dueDate < today ? "(-" + ageText(r.dueDate, today) + ")" : "(" + ageText(today, r.dueDate) + ")";
+  return t.substr(0, 20);
+}
+
+namespace {
+
+// The payment information of an invoice before its lines: void, hold, open or paid.
+std::string firstPayInfo(const AgingInvoice& r, bool retentionOnly, std::string* voidLine) {
+  if (r.voided) {
+    const std::string id = trimmed(rt::format((long long)r.voided, "@n_13"));
+    if (!r.voidReason.empty()) *voidLine = "Reason: " + r.voidReason;
+    return (r.voided < r.invoiceId ? "Voids Ref #" : "Voided by Ref #") + id;
+  }
+  std::string info;
+  if (r.payStatus == "O" || r.payStatus == "U") {
+    info = retentionOnly ? paidText(r.paidDate, r.checkNo) : "Open (Pay:_________)";
+    if (r.hold) info = "HOLD - " + r.holdReason;
+  } else if (r.payStatus == "P") {
+    info = paidText(r.paidDate, r.checkNo);
+  }
+  return info;
+}
+
+std::string typeText(const std::string& t) {
+  if (t == "R") return "Ret Pmt";
+  if (t == "S") return "Sub";
+  if (t == "T") return "Trade";
+  return "";
+}
+
+void invoiceLines(const APLimitsRecord& f, const AgingSelection& s, const AgingInvoice& r, int32_t today,
+                  StandardVendor& v) {
+  const Cents A = r.approved, R = r.retention, RB = r.retentionBillingsApplied, D = r.apipDiscount;
+  const bool retentionOnly = A - r.payments == R && R - RB != 0;
+  std::string voidLine;
+  const std::string first = firstPayInfo(r, retentionOnly, &voidLine);
+  const std::string days = daysText(r, today);
+  StandardLine base;
+  base.invoiceId = r.invoiceId;
+  base.invoiceNo = r.invoiceNo;
+  base.job = s.multipleJobs(r.invoiceId) ? "Multiple" : r.jobId;
+  base.invoiceDate = r.invoiceDate;
+  base.fp = r.fpPosted;
+  base.type = typeText(r.type);
+  base.disputedReason = r.disputedReason;
+  base.voidReason = voidLine;
+  base.twoLines = (r.invoiceNo.size() > 15 && !r.jobId.empty()) || r.invoiceNo.size() > 26;
+  auto add = [&](StandardLine l) {
+    v.amountTotal += l.amount;
+    v.retentionTotal += l.retainage;
+    v.discountTotal += l.discount;
+    v.lines.push_back(std::move(l));
+  };
+  if (f.PayStatusPaid) {
+    for (const CheckPayment* c : s.checksOf(r.invoiceId)) {
+      StandardLine l = base;
+      l.amount = c->amount;
+      l.discount = c->discount;
+      l.retainage = c->retention;
+      l.expiry = c->discount != 0 ? "Taken" : "";
+      l.duePaid = "Paid";
+      l.payInfo = r.voided ? first : paidText(c->date, c->checkNo);
+      add(std::move(l));
+    }
+  }
+  const bool settled = r.apipAmount + D + RB == A && A != 0;
+  if (settled) return;
+  StandardLine l = base;
+  l.amount = A - R - r.apipAmount - D;
+  l.discount = r.discount - D;
+  l.retainage = R - RB;
+  l.payInfo = first;
+  const bool selected = r.pendingPayments != 0 || (r.retentionToBePosted != 0 && r.payStatus != "U");
+  if (selected) {
+    if (f.SelectedCostCodes) l.amount -= r.discountToBePosted;
+    l.discount = r.discountToBePosted - D;
+    const std::string pay = trimmed(rt::format(rt::Decimal::fromScaled(r.pendingPayments + r.retentionToBePosted, 2), "@n-15_.2"));
+    if (!r.voided) l.payInfo = "Selected (Pay: " + pay + ")";
+    if (l.discount != 0) l.expiry = date01(r.discountExpires);
+    l.duePaid = date01(r.dueDate);
+  } else if (retentionOnly || r.prepaid) {
+    if (!r.voided) l.payInfo = date01(r.paidDate) + " Ck#" + r.checkNo;
+    if (l.discount != 0) l.expiry = "Taken";
+    l.duePaid = "Paid";
+  } else {
+    if (f.SelectedCostCodes) l.amount -= r.discount;
+    if (!r.voided) l.payInfo = r.hold ? "HOLD - " + r.holdReason : "Open (Pay:_________)";
+    if (l.discount != 0) {
+      if (r.discountExpires && r.discountExpires < today) l.expiredMark = "X";
+      l.expiry = date01(r.discountExpires);
+    }
+    l.duePaid = date01(r.dueDate);
+  }
+  if (l.amount != 0 || l.retainage == 0) l.duePaid = rt::clip(l.duePaid + " " + days);
+  else l.duePaid = "Only retainage remaining";
+  add(std::move(l));
+}
+
+}  // namespace
+
+StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today) {
+  StandardReport out;
+  auto build = [&](StandardSection& sec, const std::function<bool(const AgingInvoice&)>& in) {
+    StandardVendor* v = nullptr;
+    for (const AgingInvoice& r : s.rows) {
+      if (!in(r)) continue;
+      if (!v || v->vendorId != r.vendorId) {
+        sec.vendors.push_back({});
+        v = &sec.vendors.back();
+        v->vendorId = r.vendorId;
+        v->name = r.vendorName;
+        v->phoneContact = r.phoneContact;
+      }
+      v->group.add(r, f, today);
+      invoiceLines(f, s, r, today, *v);
+      v->selected += r.pendingPayments + (r.payStatus != "U" ? r.retentionToBePosted : 0);
+    }
+    for (const auto& vend : sec.vendors) {
+      sec.totals.add(vend.group);
+      out.totals.add(vend.group);
+      out.selected += vend.selected;
+    }
+  };
+  if (!f.SeparateByJob) {
+    StandardSection sec;
+    build(sec, [](const AgingInvoice&) { return true; });
+    out.sections.push_back(std::move(sec));
+    return out;
+  }
+  for (const auto& [jobId, name] : s.jobNames) {
+    StandardSection sec;
+    sec.byJob = true;
+    sec.jobId = jobId;
+    if (jobId.empty()) sec.title = "Non-Job Entries";
+    else if (name.found) sec.title = "Job: " + jobId + "  " + name.name;
+    else sec.title = "Job: " + jobId + "   Not Found";
+    sec.totalsTitle = jobId.empty() ? "Non-Job Totals:" : ("Job: " + jobId + " Totals:").substr(0, 30);
+    const std::string id = jobId;
+    build(sec, [&id](const AgingInvoice& r) { return r.jobId == id; });
+    if (!sec.vendors.empty()) out.sections.push_back(std::move(sec));
+  }
+  return out;
+}
+
+// ---- insurance block of a vendor -------------------------------------------------------------------
+
+std::string complianceText(const std::string& code) {
+  const std::string c = up(code);
+  if (c == "C") return "Compliant";
+  if (c == "M") return "Compliant with minor deficiencies";
+  if (c == "W") return "Compliant with waiver(s) applied";
+  if (c == "N") return "Non compliant";
+  return "";
+}
+
+std::vector<InsuranceLine> insuranceOf(const APVendorRecord& v) {
+  std::vector<InsuranceLine> out;
+  auto add = [&](bool on, const char* type, const auto& carrier, const auto& policy, int32_t expires,
+                 const auto& coverage, const auto& surcharge, const auto& compliance) {
+    if (!on) return;
+    InsuranceLine l;
+    l.type = type;
+    l.carrier = rt::clip(carrier.str());
+    l.policy = rt::clip(policy.str());
+    l.expires = expires;
+    l.coverage = cents(coverage);
+    l.surcharge = cents(surcharge);
+    l.compliance = complianceText(compliance.str());
+    out.push_back(std::move(l));
+  };
+  add(v.LiabFile, "General Liability", v.LiabCarrier, v.LiabPolicy, v.LiabExpire, v.LiabCoverage, v.LiabSurcharge,
+      v.LiabCompliance);
+  add(v.AutoFile, "Auto", v.AutoCarrier, v.AutoPolicy, v.AutoExpire, v.AutoCoverage, v.AutoSurcharge, v.AutoCompliance);
+  add(v.ExLiabFile, "Excess Liability", v.ExLiabCarrier, v.ExLiabPolicy, v.ExLiabExpire, v.ExLiabCoverage,
+      v.ExLiabSurcharge, v.ExLiabCompliance);
+  add(v.WCompFile, "Workers Compensation", v.WCompCarrier, v.WCompPolicy, v.WCompExpire, v.WCompCoverage,
+      v.WCompSurcharge, v.WCompCompliance);
+  Local<ExpireRecord> e("Expire");
+  e.buf.VendorID = v.VendorID;
+  if (e.acc.SetRange(ExpireRecord::KeyVendorID, 1) == db::Level::Benign)
+    while (e.acc.TryNext() == db::Level::Benign) {
+      if (!e.buf.Certificate) continue;
+      InsuranceLine l;
+      l.type = rt::clip(e.buf.Document.str());
+      l.carrier = rt::clip(e.buf.Carrier.str());
+      l.policy = rt::clip(e.buf.PolicyNumber.str());
+      l.expires = e.buf.ExpireDate;
+      l.coverage = cents(e.buf.Coverage);
+      l.surcharge = cents(e.buf.Surcharge);
+      l.compliance = complianceText(e.buf.Compliance.str());
+      out.push_back(std::move(l));
+    }
+  return out;
+}
+
+}  // namespace twkap::analysis

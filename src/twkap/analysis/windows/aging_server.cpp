@@ -1,0 +1,113 @@
+// The aging dispatcher: runs the report format a saved aging format names, then builds and prints
+// its cash projection when the format asks for one.
+#include <cstdlib>
+#include <string>
+
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/analysis/aging_rules.h"
+#include "twkap/analysis/projection_rules.h"
+#include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/frame/report_run.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/windows/exports.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+namespace an = analysis;
+
+// The job cost module's notice to a job manager whose reports are limited to his jobs.
+void DISPLAYFORCEMANAGERMESSAGE() {
+  ui::message("This report includes only the invoices of the jobs you manage and of no job.", "Job Manager",
+              ui::Icon::Information);
+}
+
+// "Creating Cash Projections": the thermometer of the projection's scan of the posted invoices; the
+// projection prints while it is open.
+class ProjectionProgress : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ProjectionProgress(const APLimitsRecord& format)
+      : ModuleWindow("Creating Cash Projections", ""), format_(format) {
+    win.progress("?Thermometer", 0, 100);
+    win.string("?PctText", ui::use(pct_));
+    win.button("?Cancel", "Cancel");
+    pct_ = "0% Complete";
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::OpenWindow) {
+      ModuleWindow::TakeEvent();
+      an::ProjectionQueue() = an::buildProjection(format_, rt::today(), [this](int percent) {
+        pct_ = std::to_string(percent) + "% Complete";
+        win["?Thermometer"].progress(std::min(100, percent));
+        win["?PctText"].display();
+      });
+      // the window stays up while the projection prints
+      PrintCashReq();
+      close();
+      return ui::Level::Benign;
+    }
+    // the scan runs to its end: Cancel and the close box do nothing while it runs
+    if (event() == ui::Event::Accepted) return ui::Level::Benign;
+    return ModuleWindow::TakeEvent();
+  }
+
+ private:
+  APLimitsRecord format_;
+  std::string pct_;
+};
+
+void notAvailable(const std::string& what) {
+  ui::message("The " + what + " is not available yet.", "Posted Invoice Analysis", ui::Icon::Information);
+}
+
+}  // namespace
+
+void PRINTAPAGINGSERVER() {
+  // 1. the output globals
+  const std::string folder = rt::clip(DataPath.str());
+  PDFFileName = (folder.empty() ? std::string() : folder + "/") + "Aging Report.pdf";
+  EmailMe = 0;
+  PdfMe = 0;
+  OutputSwitches().PdfMe = false;
+  an::AgingModule& m = an::Aging();
+  m.jobManager = 0;
+
+  // 2. the managed-jobs employee
+  bool force = false;
+  m.jobManager = an::managedJobsEmployee(UserID.str(), &force);
+  if (m.jobManager && force) DISPLAYFORCEMANAGERMESSAGE();
+
+  // 3. the report format the saved format names
+  const std::string code = rt::clip(APL.ReportFormat.str());
+  const uint32_t limitId = APL.LimitID;
+  ReportFilter = std::to_string(limitId);
+  if (code == "St") PrintAPAgingStandard();
+  else if (code == "Su") notAvailable("summary aging format");
+  else if (code == "De") notAvailable("detail aging format");
+  else if (code == "Ag") notAvailable("aged open format");
+  else if (code == "To") notAvailable("aging totals format");
+  else if (code == "Co") notAvailable("co-payee report");
+
+  // 4. the chosen format again: the report may have left another one in the buffer
+  ReportFilter = std::to_string(limitId);
+  APL.clear();
+  APL.LimitID = uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10));
+  if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return;
+
+  // 5. to 10. the cash projection
+  if (APL.VendorsWithNoInvoices != 1) return;
+  ProjectionProgress window(APL.rec());
+  window.Run();
+}
+
+TWKAP_EXPORT("", 0, "Aging Report", PRINTAPAGINGSERVER);
+TWKAP_EXPORT("", 0, "Standard Aging Report", PrintAPAgingStandard);
+
+}  // namespace twkap

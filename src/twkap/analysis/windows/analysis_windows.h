@@ -1,0 +1,15 @@
+// The posted invoice analysis: the aging dispatcher and its report formats.
+#pragma once
+
+namespace twkap {
+
+// Prints the saved aging format left in the APLimits buffer (its id in ReportFilter): the report
+// format it names, then its cash projection when it asks for one.
+void PRINTAPAGINGSERVER();
+// "Payables Standard Aging Report" of the format whose id is in ReportFilter; GlobalResponse.
+void PrintAPAgingStandard();
+// "Payables Projection": the last cash projection built on this thread, under the format whose id
+// is in ReportFilter; GlobalResponse.
+void PrintCashReq();
+
+}  // namespace twkap

@@ -1,0 +1,61 @@
+// The report host of a report run from one saved format of APLimits: the report frame reads every
+// saved format (the thermometer going by the bytes read) and the report is produced in the step
+// that meets the format whose id is in ReportFilter.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/report.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace twkap::analysis {
+
+class SavedFormatReport : public StandardReportHost {
+ public:
+  static constexpr long kFormatBytes = 1319;   // one APLimits record
+
+  SavedFormatReport() : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))) {}
+  std::string PrimaryFileName() const override { return "APLimits"; }
+  long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
+  bool MeasuresBySize() const override { return true; }
+  long PrimaryRecordCount() override { return std::max(0L, file_.Records()); }
+  bool OpenView() override { return file_.SetFile() == db::Level::Benign; }
+  ReadResult NextRecord(long& size) override {
+    size = kFormatBytes;
+    if (file_.TryNext() == db::Level::Benign) return ReadResult::Record;
+    return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
+  }
+  void OpenReport() override {}
+  void PrintRecord() override {
+    if (target_ == 0 || buf_.LimitID != target_) return;
+    found_ = true;
+    Produce(buf_.rec());
+  }
+  void EndReport() override {
+    if (report_) report_->end();
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  void Close() override { file_.Close(); }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+
+ protected:
+  // Produces the whole report from the chosen format.
+  virtual void Produce(const APLimitsRecord& format) = 0;
+
+  uint32_t target_;
+  bool found_ = false;   // the chosen format was read
+  std::unique_ptr<report::Report> report_;
+
+ private:
+  db::Buffer<APLimitsRecord> buf_{"APLimits"};
+  db::Access<APLimitsRecord> file_{buf_};
+};
+
+}  // namespace twkap::analysis

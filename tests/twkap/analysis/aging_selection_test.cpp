@@ -1,0 +1,379 @@
+// Which posted invoices an aging format chooses, their amounts and aging, and the standard report's
+// lines and totals.
+#include <numeric>
+
+#include "rt/picture.h"
+
+#include "fixture.h"
+
+namespace analysis_test {
+namespace {
+
+// ---- the format's tests of one invoice, as a table ------------------------------------------------
+
+struct ChoiceCase {
+  const char* what;
+  std::function<void(APLimitsRecord&)> format;
+  std::function<void(APInvRecord&, APVendorRecord&)> invoice;
+  bool chosen;
+};
+
+TEST(AgingChoice, TheFormatsTestsOfOneInvoice) {
+  static const int32_t T = rt::date(6, 15, 2026);
+  auto onlyOpen = [](APLimitsRecord& f) { f.PayStatusReady = f.PayStatusPaid = 0; };
+  auto onlyReady = [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusPaid = 0; };
+  auto selected = [](APInvRecord& i, APVendorRecord&) { i.PendingPayments = cents(5000); };
+  auto retentionToPost = [](APInvRecord& i, APVendorRecord&) { i.RetentionToBePosted = cents(500); };
+  auto none = [](APInvRecord&, APVendorRecord&) {};
+  const std::vector<ChoiceCase> cases = {
+      {"open invoice, every status", [](APLimitsRecord&) {}, none, true},
+      {"not posted", [](APLimitsRecord&) {}, [](APInvRecord& i, APVendorRecord&) { i.Posted = 0; }, false},
+      {"Open alone: an open invoice", onlyOpen, none, true},
+      {"Open alone: a selected invoice is ready, not open", onlyOpen, selected, false},
+      {"Open alone: retention to be posted is ready", onlyOpen, retentionToPost, false},
+      {"Ready alone: a selected invoice", onlyReady, selected, true},
+      {"Ready alone: an unposted-status selected invoice", onlyReady,
+       [](APInvRecord& i, APVendorRecord&) { i.PayStatusFlag = "U"; i.PendingPayments = cents(1); }, true},
+      {"Ready alone: an open invoice", onlyReady, none, false},
+      {"Ready alone: a paid invoice", onlyReady, [](APInvRecord& i, APVendorRecord&) { i.PayStatusFlag = "P"; }, false},
+      {"Fully Paid alone: a paid invoice", [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusReady = 0; },
+       [](APInvRecord& i, APVendorRecord&) { i.PayStatusFlag = "P"; }, true},
+      {"Fully Paid alone: an open invoice", [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusReady = 0; }, none, false},
+      {"no status at all chooses nothing", [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusReady = f.PayStatusPaid = 0; },
+       none, false},
+      {"vendor range includes both ends", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 2; f.VendorTo = 3; },
+       [](APInvRecord& i, APVendorRecord&) { i.VendorID = 3; }, true},
+      {"vendor below the range", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 2; f.VendorTo = 3; }, none, false},
+      {"non-job only ignores a job range", [](APLimitsRecord& f) { f.JobNonJob = "N"; f.SelectedJobs = 1; f.JobFrom = "J1"; f.JobTo = "J9"; },
+       none, true},
+      {"non-job only refuses a job invoice", [](APLimitsRecord& f) { f.JobNonJob = "N"; },
+       [](APInvRecord& i, APVendorRecord&) { i.JobID = "J1"; }, false},
+      {"job only refuses a non-job invoice", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, none, false},
+      {"a job range compares without case", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "a100"; f.JobTo = "a200"; },
+       [](APInvRecord& i, APVendorRecord&) { i.JobID = "A150"; }, true},
+      {"fiscal periods", [](APLimitsRecord& f) { f.SelectedFP = 1; f.FPFrom = 2; f.FPTo = 4; }, none, false},
+      {"trade only refuses a subcontract", [](APLimitsRecord& f) { f.InvoiceType = "T"; },
+       [](APInvRecord& i, APVendorRecord&) { i.Type = "S"; }, false},
+      {"both types take a retention payment", [](APLimitsRecord& f) { f.InvoiceType = "B"; },
+       [](APInvRecord& i, APVendorRecord&) { i.Type = "R"; }, true},
+      {"held only refuses an invoice not held", [](APLimitsRecord& f) { f.PayStatusUnposted = 1; }, none, false},
+      {"check numbers", [](APLimitsRecord& f) { f.SelectedRef = 1; f.NameFrom = "100"; f.NameTo = "200"; },
+       [](APInvRecord& i, APVendorRecord&) { i.CheckNo = "150"; }, true},
+      {"invoice dates", [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "I"; f.DateFrom = T - 10; f.DateTo = T; },
+       [](APInvRecord& i, APVendorRecord&) { i.InvoiceDate = T - 11; }, false},
+      {"due preset 31-60 takes 31 days overdue",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "31-60"; },
+       [](APInvRecord& i, APVendorRecord&) { i.DueDate = T - 31; }, true},
+      {"due preset 31-60 refuses 30 days overdue",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "31-60"; },
+       [](APInvRecord& i, APVendorRecord&) { i.DueDate = T - 30; }, false},
+      {"due preset 121+", [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "121+"; },
+       [](APInvRecord& i, APVendorRecord&) { i.DueDate = T - 121; }, true},
+      {"paid dates are tested by the payments, not here",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "P"; f.DateFrom = T; f.DateTo = T; }, none, true},
+      {"an AP account range includes its To account",
+       [](APLimitsRecord& f) { f.DuplicateNumber = 1; f.LienCPFilename = "2000"; f.LienUPFilename = "2100"; },
+       [](APInvRecord& i, APVendorRecord&) { i.APAccount = "2100"; }, true},
+      {"vendors only refuses a subcontractor", [](APLimitsRecord& f) { f.PrintOrder = "V"; },
+       [](APInvRecord&, APVendorRecord& v) { v.Type = "S"; }, false},
+      {"omit voided", [](APLimitsRecord& f) { f.PayStatusAsOf = 1; },
+       [](APInvRecord& i, APVendorRecord&) { i.Voided = 1; i.VoidInvoiceID = 9; }, false},
+      {"an injected quote is only a value", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "' or 1=1"; f.JobTo = "' or 1=1"; },
+       [](APInvRecord& i, APVendorRecord&) { i.JobID = "J1"; }, false},
+  };
+  for (const auto& c : cases) {
+    APLimitsRecord f = AgingCompany::format();
+    c.format(f);
+    APInvRecord i;
+    i.InvoiceID = 1;
+    i.VendorID = 1;
+    i.PayStatusFlag = "O";
+    i.Posted = 1;
+    i.Type = "T";
+    i.FPPosted = 1;
+    i.DueDate = T;
+    i.InvoiceDate = T;
+    APVendorRecord v;
+    v.VendorID = 1;
+    v.Type = "V";
+    c.invoice(i, v);
+    an::PickedLists p;
+    EXPECT_EQ(an::invoiceChosen(f, p, i, v, T), c.chosen) << c.what;
+  }
+}
+
+TEST(AgingChoice, DuePresetsSetTheRangeFromToday) {
+  const int32_t T = rt::date(6, 15, 2026);
+  struct Case { const char* preset; int32_t from, to; bool changed; };
+  const Case cases[] = {{"1-30", T - 30, T - 1, true},   {"31-60", T - 60, T - 31, true}, {"61-90", T - 90, T - 61, true},
+                        {"91-120", T - 120, T - 91, true}, {"121+", 0, T - 121, true},   {"User", 11, 22, false}};
+  for (const auto& c : cases) {
+    APLimitsRecord f = AgingCompany::format();
+    f.DateLimitType = "D";
+    f.LabelFormat = c.preset;
+    f.DateFrom = 11;
+    f.DateTo = 22;
+    EXPECT_EQ(an::applyDuePreset(f, T), c.changed) << c.preset;
+    EXPECT_EQ(f.DateFrom, c.from) << c.preset;
+    EXPECT_EQ(f.DateTo, c.to) << c.preset;
+  }
+}
+
+TEST(AgingAmounts, AgingColumnsByDueDate) {
+  const int32_t T = 1000;
+  struct Case { int32_t due; an::AgingColumn col; };
+  const Case cases[] = {{T, an::Current},     {T + 5, an::Current}, {T - 1, an::Days30}, {T - 30, an::Days30},
+                        {T - 31, an::Days60}, {T - 60, an::Days60}, {T - 61, an::Days90}, {T - 90, an::Days90},
+                        {T - 91, an::Over90}, {0, an::Over90}};
+  for (const auto& c : cases) EXPECT_EQ(an::agingColumn(c.due, T), c.col) << c.due;
+}
+
+// ---- the selection from the files -----------------------------------------------------------------
+
+class Selection : public AgingCompany {};
+
+TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
+  const uint32_t open = posted({.due = -10});
+  const uint32_t ready = posted({.vendor = 2, .pending = 4000});
+  const uint32_t paidInFull = posted({.status = "P"});
+  paid(paidInFull, 6000, "501", 20);
+  paid(paidInFull, 4000, "502", 10);
+  const uint32_t partly = posted({.paid = 3000});
+  paid(partly, 3000, "503", 5, 100);
+  paid(partly, 999, "504", 0, 0, 0, 0);   // selected, not yet posted: not a payment yet
+  const uint32_t original = posted({.status = "P", .voidRef = 0});
+  const uint32_t reversal = posted({.approved = -10000, .status = "P", .voidRef = original});
+  {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = original;
+    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.Voided = 1;
+    b.VoidInvoiceID = reversal;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  posted({.posted = 0});   // not posted: never reported
+
+  const an::AgingSelection s = select(format());
+  std::vector<uint32_t> ids;
+  for (const auto& r : s.rows) ids.push_back(r.invoiceId);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready}));
+  const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
+  EXPECT_EQ(p.apipAmount, 3000);
+  EXPECT_EQ(p.apipDiscount, 100);
+  const auto checks = s.checksOf(paidInFull);
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0]->checkNo, "501");   // by check date
+  EXPECT_EQ(checks[0]->amount, 6000);
+
+  // Ready alone: the selected invoice only.
+  APLimitsRecord f = format();
+  f.PayStatusOpen = f.PayStatusPaid = 0;
+  const an::AgingSelection r = select(f);
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0].invoiceId, ready);
+
+  // The standard report's lines: the pair's references, the paid invoice's two checks and no open
+  // line, the partly paid invoice's payment line and open remainder.
+  const an::StandardReport rep = an::buildStandard(format(), s, kToday);
+  std::map<uint32_t, std::vector<an::StandardLine>> lines;
+  for (const auto& sec : rep.sections)
+    for (const auto& v : sec.vendors)
+      for (const auto& l : v.lines) lines[l.invoiceId].push_back(l);
+  ASSERT_EQ(lines[paidInFull].size(), 2u);
+  EXPECT_EQ(lines[paidInFull][0].payInfo, rt::clip(rt::format((long long)kToday - 20, "@d01")) + " Ck#501");
+  EXPECT_EQ(lines[paidInFull][1].duePaid, "Paid");
+  ASSERT_EQ(lines[partly].size(), 2u);
+  EXPECT_EQ(lines[partly][1].amount, 10000 - 3000 - 100);
+  EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
+  EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
+  EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
+  EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 40.00)");
+  EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (-10 days)");
+}
+
+TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
+  const uint32_t ret = posted({.approved = 10000, .retention = 1000, .paid = 9000});
+  paid(ret, 9000, "601", 3);
+  const uint32_t held = posted({.vendor = 2, .hold = 1});
+  const an::AgingSelection s = select(format());
+  const an::StandardReport rep = an::buildStandard(format(), s, kToday);
+  ASSERT_EQ(rep.sections.size(), 1u);
+  ASSERT_EQ(rep.sections[0].vendors.size(), 2u);
+  const auto& retLine = rep.sections[0].vendors[0].lines.back();
+  EXPECT_EQ(retLine.invoiceId, ret);
+  EXPECT_EQ(retLine.amount, 0);
+  EXPECT_EQ(retLine.retainage, 1000);
+  EXPECT_EQ(retLine.duePaid, "Only retainage remaining");
+  EXPECT_EQ(rep.sections[0].vendors[1].lines.back().payInfo, "HOLD - Lien waiver");
+  (void)held;
+
+  // Without retention in aging the remaining retention ages nowhere but shows in the retainage.
+  const auto& g = rep.sections[0].vendors[0].group;
+  EXPECT_EQ(std::accumulate(std::begin(g.open), std::end(g.open), 0LL), 0);
+  EXPECT_EQ(g.totalRetainage, 1000);
+  APLimitsRecord withRetention = format();
+  withRetention.RetentionInAging = 1;
+  const an::StandardReport rep2 = an::buildStandard(withRetention, s, kToday);
+  EXPECT_EQ(rep2.sections[0].vendors[0].group.open[an::Current], 1000);
+}
+
+TEST_F(Selection, ManagedJobsAndPickedLists) {
+  JCManagerRecord m;
+  m.RecordID = 1;
+  m.JobID = "J1";
+  m.EmployeeID = 77;
+  put("JCManager", m);
+  const uint32_t managed = posted({.job = "J1"});
+  posted({.job = "J2"});
+  const uint32_t noJob = posted({});
+  std::vector<uint32_t> ids;
+  for (const auto& r : select(format(), 77).rows) ids.push_back(r.invoiceId);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{managed, noJob}));
+
+  APLimitsRecord f = format();
+  f.SelectedJobs = 2;
+  f.LimitID = save(f);
+  pick(f.LimitID, "JobID", 0, "j2");
+  ASSERT_EQ(select(f).rows.size(), 1u);
+  EXPECT_EQ(select(f).rows[0].jobId, "J2");
+  f.SelectedJobs = 0;
+  f.SelectedVendors = 2;
+  EXPECT_TRUE(select(f).rows.empty());   // a list with no vendor picked chooses none
+  pick(f.LimitID, "VendorID", 1);
+  EXPECT_EQ(select(f).rows.size(), 3u);
+}
+
+TEST_F(Selection, UserDefinedFieldTestsOfVendorsAndJobs) {
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 2;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.UD3 = "Union shop";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  JCHeaderRecord j;
+  j.JobID = "J1";
+  j.UD1 = "North";
+  put("JCHeader", j);
+  posted({.vendor = 1, .job = "J1"});
+  const uint32_t union2 = posted({.vendor = 2, .job = "J1"});
+  const uint32_t union2j2 = posted({.vendor = 2, .job = "J2"});
+  APLimitsRecord f = format();
+  f.LimitID = save(f);
+  pick(f.LimitID, "APVendorUD", 0, "3=union*");
+  an::SelectionContext c;
+  c.today = kToday;
+  c.vendorTests = true;
+  auto ids = [&] {
+    std::vector<uint32_t> out;
+    for (const auto& r : an::selectAging(f, c).rows) out.push_back(r.invoiceId);
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{union2, union2j2}));
+  pick(f.LimitID, "JCHeaderUD", 0, "1=NORTH");
+  c.jobTests = true;
+  EXPECT_EQ(ids(), (std::vector<uint32_t>{union2}));   // J2 is not on file: a cleared job fails
+  const auto lines = an::agingLimitLines(f, an::readPicked(f.LimitID));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Vendor user field 3=union*"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Job user field 1=NORTH"), lines.end());
+}
+
+TEST_F(Selection, SeparateReportsByJobCountEachVendorOncePerSection) {
+  JCHeaderRecord j;
+  j.JobID = "J1";
+  j.JobName = "Harbor Street";
+  put("JCHeader", j);
+  posted({.approved = 10000, .job = "J1"});
+  posted({.approved = 2500, .job = "J1", .discount = 100, .discountExpires = 5});
+  posted({.approved = 7000, .job = "J9"});
+  posted({.approved = 3300, .due = -45});
+  posted({.vendor = 2, .approved = 1234, .status = "P"});
+  APLimitsRecord f = format();
+  f.SeparateByJob = 1;
+  const an::AgingSelection s = select(f);
+  const an::StandardReport rep = an::buildStandard(f, s, kToday);
+  std::vector<std::string> titles;
+  for (const auto& sec : rep.sections) titles.push_back(sec.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Non-Job Entries", "Job: J1  Harbor Street", "Job: J9   Not Found"}));
+  EXPECT_EQ(rep.sections[1].totalsTitle, "Job: J1 Totals:");
+
+  // Every total sums its parts to the cent: a vendor's line totals its lines, a section its
+  // vendors, the report its sections; the gross due is what the invoices still owe.
+  an::AgingGroup sum;
+  long long gross = 0;
+  for (const auto& sec : rep.sections) {
+    an::AgingGroup secSum;
+    for (const auto& v : sec.vendors) {
+      long long amount = 0, retainage = 0, discount = 0;
+      for (const auto& l : v.lines) amount += l.amount, retainage += l.retainage, discount += l.discount;
+      EXPECT_EQ(v.amountTotal, amount);
+      EXPECT_EQ(v.retentionTotal, retainage);
+      EXPECT_EQ(v.discountTotal, discount);
+      secSum.add(v.group);
+    }
+    EXPECT_EQ(sec.totals, secSum) << sec.title;
+    sum.add(secSum);
+  }
+  EXPECT_EQ(rep.totals, sum);
+  for (const auto& r : s.rows) gross += r.approved - r.apipAmount - r.apipDiscount - r.retentionBillingsApplied;
+  EXPECT_EQ(rep.totals.grossDue, gross);
+  long long aged = 0;
+  for (long long c : rep.totals.open) aged += c;
+  EXPECT_EQ(aged, gross);   // no retention: everything owed is aged once
+  EXPECT_EQ(rep.totals.open[an::Days60], 3300);
+}
+
+TEST_F(Selection, DiscountTakenComesFromThePaymentsAndThePresetIsWritten) {
+  const uint32_t a = posted({.status = "P", .discount = 200});
+  paid(a, 9800, "701", 2, 200);
+  APLimitsRecord f = format();
+  const an::AgingSelection s = select(f);
+  ASSERT_EQ(s.rows.size(), 1u);
+  EXPECT_EQ(s.rows[0].discountTaken, 200);
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceID == a) {
+      EXPECT_EQ(raw(i.DiscountTaken.value()), 0);   // the report writes no invoice
+    }
+
+  // A run limited by paid date sums part of the payments: the invoice's own figure stays.
+  f.SelectedDates = 1;
+  f.DateLimitType = "P";
+  f.DateFrom = kToday - 2;
+  f.DateTo = kToday - 2;
+  const an::AgingSelection partial = select(f);
+  ASSERT_EQ(partial.rows.size(), 1u);
+  EXPECT_EQ(partial.rows[0].discountTaken, 0);
+  f.DateFrom = f.DateTo = kToday;
+  EXPECT_TRUE(select(f).rows.empty());   // no payment that day
+  std::string error;
+
+  // The due preset is written back to the stored format.
+  APLimitsRecord d = format();
+  d.DateLimitType = "D";
+  d.LabelFormat = "1-30";
+  d.LimitID = save(d);
+  ASSERT_TRUE(an::applyAndSaveDuePreset(d, kToday, &error)) << error;
+  for (const auto& l : all<APLimitsRecord>("APLimits"))
+    if (l.LimitID == d.LimitID) {
+      EXPECT_EQ(l.DateFrom, kToday - 30);
+      EXPECT_EQ(l.DateTo, kToday - 1);
+    }
+}
+
+TEST_F(Selection, TheFooterDescribesTheFormat) {
+  APLimitsRecord f = format();
+  f.ReportTitle = "Temporary Ready To Pay Listing";
+  f.PayStatusOpen = f.PayStatusPaid = 0;
+  f.SelectedVendors = 1;
+  f.VendorFrom = 1;
+  f.VendorTo = 5;
+  const auto lines = an::agingLimitLines(f, {});
+  EXPECT_EQ(lines[0], "Format: Temporary Ready To Pay Listing");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Vendors from 1 to 5"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Pay status: Ready"), lines.end());
+}
+
+}  // namespace
+}  // namespace analysis_test
