@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "rt/datetime.h"
+#include "rt/errors.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
@@ -37,6 +38,20 @@ using vendor_ui::greenBar;
 using vendor_ui::shown;
 
 rt::Decimal M(long long c) { return rt::Decimal::fromScaled(c, 2); }
+
+// A form that only changes or shows its record refuses an insert or a delete with the error
+// handler's own message for the request.
+void refuseRequest(int request) {
+  if (request == ui::InsertRecord) rt::errors().Throw(rt::Msg::InsertDisabled);
+  else if (request == ui::DeleteRecord) rt::errors().Throw(rt::Msg::DeleteDisabled);
+}
+
+// The discount's colour by its expiry (colours as blue, green, red bytes): green while it holds,
+// blue for the ten days after it expired, red after that.
+int32_t discountColor(int32_t expires, int32_t today) {
+  constexpr int32_t green = 0x008000, blue = 0xFF0000, red = 0x0000FF;
+  return expires >= today ? green : expires >= today - 10 ? blue : red;
+}
 
 // ---- Distributing Payment Detail ---------------------------------------------------------------
 
@@ -589,7 +604,8 @@ class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
 
 class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
  public:
-  SelectItemsForm() : ModuleWindow("Select Items for Payment", "UpdateAPPaySelect") {
+  explicit SelectItemsForm(bool view)
+      : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
     inv_ = API.rec();
     readVendor();
     win.row();
@@ -602,7 +618,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.string("?APV:Fax", shown([this] { return rt::clip(vendor_.Fax.str()); }));
     win.string("?APV:Contact", shown([this] { return rt::clip(vendor_.Contact.str()); }));
     win.end();
-    win.group("?RemitGroup", "Remit To");
+    win.group("?RemitGroup", "Remit To:");
     win.string("?LOC:RemitName", shown([this] { return remit_[0]; }));
     win.string("?LOC:RemitAd1", shown([this] { return remit_[1]; }));
     win.string("?LOC:RemitAd2", shown([this] { return remit_[2]; }));
@@ -618,7 +634,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.string("?API:Retention", shown([this] { return "Retained: " + money(cents(inv_.Retention.value())); }));
     win.string("?API:BackCharged", shown([this] { return "BackCharged: " + money(cents(inv_.BackCharged.value())); }));
     win.string("?API:Discount", shown([this] { return "Discount: " + money(cents(inv_.Discount.value())) + "  expires " + date(inv_.DiscountExpires); }));
-    win.string("?AmountRemaining", shown([this] { return "Remaining: " + money(pay::openToPay(inv_)); }));
+    win.string("?AmountRemaining", shown([this] { return "Amount Remaining: " + money(amountRemaining()); }));
     win.string("?RetentionRemaining", shown([this] { return "Ret. Remaining: " + money(pay::openRetention(inv_)); }));
     win.end();
     win.end();
@@ -635,7 +651,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.group("?PendingGroup", "Pending Payments");
     win.list("?PendingList");
     win.row();
-    win.button("?Insert", "&Insert");
+    win.button("?Insert", "&Add");
     win.button("?Change", "&Change");
     win.button("?Delete", "&Delete");
     win.string("?API:PendingPayments", shown([this] { return "To be Paid: " + money(cents(inv_.PendingPayments.value())); }));
@@ -681,12 +697,16 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Change", [this] { pending(ui::ChangeRecord); });
     onAccepted("?Delete", [this] { pending(ui::DeleteRecord); });
     onKey("?PendingList", ui::MouseLeft2, [this] { pending(ui::ChangeRecord); });
+    onKey("", ui::InsertKey, [this] { pending(ui::InsertRecord); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { pending(ui::InsertRecord); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Cancel", [this] { cancel(); });
   }
 
   ui::Level Init() override {
     win["?PendingList"].alert(ui::MouseLeft2);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     hold_ = inv_.HoldPayment;
     reason_ = rt::clip(inv_.HoldReason.str());
     stub_ = inv_.LineItemCheckStub;
@@ -710,19 +730,28 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     if (!inv_.Discount.value().isZero()) {
       const int32_t today = rt::today();
       const int32_t exp = inv_.DiscountExpires;
-      win["?API:Discount"].color(exp >= today ? 0x008000 : exp >= today - 10 ? 0x0000FF : 0xFF0000);
+      win["?API:Discount"].color(discountColor(exp, today));
     }
     buildRemit();
     showHold();
+    // the next selection is paid as this invoice's pending payment is: by hand check or by the run
+    pay::PayMOD().kind = rt::clip(inv_.PendingHandCheck.str()).empty() ? pay::CheckRun : pay::HandCheck;
+    if (view_)
+      for (const char* eq : {"?ChangeRemit", "?Insert", "?Change", "?Delete", "?API:HoldPayment", "?API:HoldReason",
+                             "?API:LineItemCheckStub"})
+        win[eq].disable();
     lineList_->resetFromStart();
     refreshPending();
-    if (pay::unsignedContracts(inv_) > 0)
+    // one warning for each job-cost line whose subcontract has no signed contract
+    for (int n = pay::unsignedContracts(inv_); n > 0; --n)
       ui::message("The signed contract form for this subcontract|has not been received from the subcontractor", "Unsigned Contract Warning",
                   ui::Icon::Information);
     return l;
   }
 
  private:
+  // "Amount Remaining:": what is approved less what was paid.
+  long long amountRemaining() const { return cents(inv_.ApprovedAmount.value()) - cents(inv_.Payments.value()); }
   static std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
     const std::string c = rt::clip(city);
     return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);
@@ -760,6 +789,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void changeRemit() {
+    if (view_) return;
     API = inv_;
     DecimalVariable = 1;
     ChangeRemitToLocation();
@@ -776,6 +806,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void pending(int request) {
+    if (view_) return;
     APInvPmtRecord p;
     if (request != ui::InsertRecord) {
       if (!payList_->fetchSelected()) return;
@@ -795,6 +826,10 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     inv_.LineItemCheckStub = stub_;
   }
   void ok() {
+    if (view_) {
+      close(ui::RequestCompleted);
+      return;
+    }
     takeFields();
     std::string message, title;
     APInvRecord inv = inv_;
@@ -806,6 +841,10 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     close(ui::RequestCompleted);
   }
   void cancel() {
+    if (view_) {
+      close(ui::RequestCancelled);
+      return;
+    }
     const std::vector<APInvPmtRecord> now = pay::pendingPayments(inv_.InvoiceID);
     APInvRecord inv = inv_;
     pay::sumPending(inv, now);
@@ -816,6 +855,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     close(ui::RequestCancelled);
   }
 
+  bool view_;
   APInvRecord inv_;
   APVendorRecord vendor_;
   JCCostRecord jcc_;
@@ -852,10 +892,11 @@ void UpdateAPPaySelect() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
   if (request != ui::ChangeRecord && request != ui::ViewRecord) {
+    refuseRequest(request);
     ui::GlobalResponse = ui::RequestCancelled;
     return;
   }
-  SelectItemsForm f;
+  SelectItemsForm f(request == ui::ViewRecord);
   ui::GlobalResponse = f.Run();
 }
 
@@ -869,9 +910,8 @@ void UpdateAPInvPmt() {
 void UpdatePaymentDistribution() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
-  if (request == ui::InsertRecord || request == ui::DeleteRecord) {
-    ui::message(request == ui::InsertRecord ? "Records cannot be added here." : "Records cannot be deleted here.", "Update Records...",
-                ui::Icon::Exclamation);
+  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
+    refuseRequest(request);
     ui::GlobalResponse = ui::RequestCancelled;
     return;
   }

@@ -1,0 +1,196 @@
+// The forms of one invoice's payment ("Selecting an Invoice for Payment", its pending payment and
+// line share forms, the co-payee dialog) and the limits form, driven as a user drives them.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "rt/datetime.h"
+#include "suite/kits.h"
+#include "suite/textcase.h"
+#include "twkap/frame/module.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/globals.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/services.h"
+
+namespace payments_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class Forms : public PayCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PayCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    pay::PayMOD() = {};
+    suite::HelpObject::SetOpener([this](const std::string& url) { return help.push_back(url), true; });
+    suite::HelpObject::SetNotice([this](const std::string& text, const std::string&) { help.push_back(text); });
+  }
+  void TearDown() override {
+    suite::HelpObject::SetOpener({});
+    suite::HelpObject::SetNotice({});
+    Module().autoEntry.SetStatus(false);
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PayCompany::TearDown();
+  }
+  static std::string trim(std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  // How many messages were shown with this title (and, when given, holding this text).
+  int shownCount(const std::string& title, const std::string& text = {}) const {
+    int n = 0;
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos && s.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  bool helpNamed(const std::string& topic) const {
+    for (const auto& h : help)
+      if (h.find(topic) != std::string::npos) return true;
+    return false;
+  }
+  // "Selecting an Invoice for Payment" (or "View Record") on the stored invoice.
+  void selectItems(uint32_t invoice, int request, const std::function<void(ui::Screen&)>& drive) {
+    API = stored(invoice);
+    ui::GlobalRequest = request;
+    drv.onOpen(request == ui::ViewRecord ? "View Record" : "Selecting an Invoice for Payment", drive);
+    UpdateAPPaySelect();
+  }
+  ui::Driver drv;
+  std::vector<std::string> help;
+};
+
+TEST_F(Forms, InsertAndDeleteRequestsAreRefusedWithTheErrorHandlersMessages) {
+  const uint32_t a = posted({}, {{6000}});
+  struct Case {
+    int request;
+    void (*procedure)();
+    const char* text;
+  };
+  const Case cases[] = {
+      {ui::InsertRecord, UpdateAPPaySelect, "inserts are not allowed"},
+      {ui::DeleteRecord, UpdateAPPaySelect, "deletions are not allowed"},
+      {ui::InsertRecord, UpdatePaymentDistribution, "inserts are not allowed"},
+      {ui::DeleteRecord, UpdatePaymentDistribution, "deletions are not allowed"},
+  };
+  for (const Case& c : cases) {
+    API = stored(a);
+    shown.clear();
+    ui::GlobalRequest = c.request;
+    c.procedure();   // no window opens
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+    ASSERT_EQ(shown.size(), 1u) << c.text;
+    EXPECT_EQ(shown[0].title, "Invalid Request");
+    EXPECT_NE(shown[0].text.find(c.text), std::string::npos) << shown[0].text;
+  }
+  EXPECT_TRUE(pending(a).empty());
+}
+
+TEST_F(Forms, SelectItemsShowsTheInvoiceAndAddsPaymentsByButtonAndKeys) {
+  const uint32_t a = posted({.discount = 300, .discountExpires = kToday - 5, .retention = 2000, .paid = 1000}, {{6000}, {4000}});
+  pay::PayMOD().kind = pay::Card;
+  help.clear();
+  HelpName = "twk";
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    // approved 100.00 less 10.00 paid, whatever the retention
+    EXPECT_EQ(f.text("?AmountRemaining").substr(0, 17), "Amount Remaining:");
+    EXPECT_EQ(trim(f.text("?AmountRemaining").substr(17)), "90.00");
+    EXPECT_EQ(f.text("?RemitGroup"), "Remit To:");
+    EXPECT_EQ(f.text("?LOC:RemitName"), "Same");
+    EXPECT_EQ(f.text("?Insert"), "&Add");
+    EXPECT_EQ(f.control("?API:Discount").fontColor(), 0xFF0000) << "blue: expired five days ago";
+    f.key("?API:HoldPayment", ui::F1Key);
+    EXPECT_TRUE(helpNamed("ap_partial_payments_and_more_options_button_screen"));
+    // the Insert key, Alt+I and "&Add" each open a new pending payment
+    int opened = 0;
+    auto add = [&](ui::Screen& p) {
+      ++opened;
+      p.check("?PayInFull", false);
+      p.type("?APIP:AmountPaid", "10.00");
+      p.press("?Distribute");
+      p.press("?OK");
+    };
+    drv.onOpen("Update Pending Payments", add);
+    f.key("", ui::InsertKey);
+    drv.onOpen("Update Pending Payments", add);
+    f.key("", ui::AltKey | ui::letterKey('I'));
+    drv.onOpen("Update Pending Payments", add);
+    f.press("?Insert");
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(f.rows("?PendingList").size(), 3u);
+    EXPECT_EQ(trim(f.text("?API:PendingPayments")).substr(0, 11), "To be Paid:");
+    f.press("?OK");
+  });
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(pay::PayMOD().kind, pay::CheckRun) << "no pending hand check: the next selection goes to the check run";
+  EXPECT_EQ(pending(a).size(), 3u);
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 3000);
+  EXPECT_EQ(stored(a).PartialPayment, 3);
+}
+
+TEST_F(Forms, TheDiscountIsColouredByItsExpiry) {
+  struct Case {
+    int32_t expires;
+    int32_t colour;   // packed with red in the low byte
+  };
+  const Case cases[] = {{kToday, 0x008000}, {kToday - 10, 0xFF0000}, {kToday - 11, 0x0000FF}};
+  for (const Case& c : cases) {
+    const uint32_t a = posted({.discount = 100, .discountExpires = c.expires}, {{5000}});
+    selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+      EXPECT_EQ(f.control("?API:Discount").fontColor(), c.colour) << c.expires - kToday;
+      f.press("?Cancel");
+    });
+  }
+}
+
+TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
+  const uint32_t a = posted({}, {{5000}});
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    f.check("?API:HoldPayment", true);
+    drv.answerMenu(3);   // ALL CAPS
+    f.key("?API:HoldReason", ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(f.control("?API:HoldReason").isUpper());
+    f.type("?API:HoldReason", "lien waiver");
+    f.press("?OK");
+  });
+  EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR");
+  EXPECT_EQ(stored(a).HoldReason.str(), "LIEN WAIVER");
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    EXPECT_TRUE(f.control("?API:HoldReason").isUpper()) << "the stored case applies at opening";
+    EXPECT_EQ(f.control("?API:HoldReason").suggestions(), std::vector<std::string>{"LIEN WAIVER"});
+    f.press("?Cancel");
+  });
+}
+
+TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNothing) {
+  const uint32_t a = posted({}, {{5000}});
+  auto lines = pay::paymentLines(a, 0);
+  pay::spreadInFull(lines, 5000, true);
+  APInvPmtRecord p;
+  p.InvoiceID = a;
+  p.AmountPaid = cents(5000);
+  p.HandCheck = 1;
+  p.CheckNo = "771";
+  p.PaidDate = kToday;
+  p.CheckingAccount = "1000";
+  ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
+    for (const char* eq : {"?Insert", "?Change", "?Delete", "?ChangeRemit", "?API:HoldPayment"}) EXPECT_TRUE(f.disabled(eq)) << eq;
+    f.key("", ui::InsertKey);   // nothing opens
+    f.doubleClick("?PendingList", 1);
+    f.press("?OK");
+  });
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(pay::PayMOD().kind, pay::HandCheck);
+  EXPECT_EQ(pending(a).size(), 1u);
+}
+
+}  // namespace
+}  // namespace payments_test
