@@ -10,6 +10,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_ui.h"
@@ -81,10 +82,12 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
       if (const uint32_t v = pickVendor(coPayee_)) coPayee_ = v;
       win.displayAll();
     });
+    onKey("?APD:CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
   }
   ui::Level Init() override {
+    win["?APD:CoPayee"].alert(ui::F2Key);
     const ui::Level l = ModuleWindow::Init();
     if (view_)
       for (const char* eq : {"?APD:PendingPayments", "?APD:CoPayee", "?CallLookup"}) win[eq].disable();
@@ -170,6 +173,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.prompt("?DatePrompt", "Check Date");
     win.entry("?APIP:PaidDate", "", ui::use(date_, "@d2b"));
+    win.button("?CallCalendar", "...").width(16);
     win.end();
     win.row();
     win.prompt("?AccountPrompt", "Checking Account");
@@ -221,6 +225,15 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
     onAccepted("?APIP:CheckingAccount", [this] { accountAccepted(); });
     onAccepted("?CallLookupAccount", [this] { accountLookup(); });
+    onAccepted("?CallCalendar", [this] {
+      if (view()) return;
+      win["?APIP:PaidDate"].update();
+      if (const int32_t d = ui::calendar(date_ ? date_ : rt::today(), "Select a Date")) date_ = d;
+      win.displayAll();
+    });
+    // F2 in an entry with a lookup button presses the button
+    onKey("?APIP:CheckingAccount", ui::F2Key, [this] { press("?CallLookupAccount"); });
+    onKey("?APIP:CoPayee", ui::F2Key, [this] { press("?CallLookupCoPayee"); });
     onAccepted("?CoPayeeFlag", [this] {
       win["?CoPayeeGroup"].disable(!coPayeeFlag_);
       win.displayAll();
@@ -240,6 +253,9 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     win["?LineList"].alert(ui::MouseLeft2);
+    win["?APIP:CheckingAccount"].alert(ui::F2Key);
+    win["?APIP:CoPayee"].alert(ui::F2Key);
+    furniture().SetCalendarButton("?APIP:PaidDate", "?CallCalendar");
     const int32_t today = rt::today();
     const long long available = pay::availableDiscount(inv_);
     const bool expired = inv_.DiscountExpires < today;
@@ -359,8 +375,28 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     if (trade_) spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
   }
   void distribute() {
+    if (view()) return;
     win["?APIP:AmountPaid"].update();
+    if (cents(amount_) == 0) {
+      // nothing to pay: every line's share and co-payee cleared
+      spread([&] {
+        pay::spreadProportional(lines_, 0);
+        for (auto& l : lines_) l.coPayee = 0;
+      });
+      return;
+    }
+    askKeepLineCoPayees();
     spread([&] { pay::spreadProportional(lines_, cents(amount_)); });
+  }
+  // Lines with a co-payee of their own other than the payment's: override them or keep them.
+  void askKeepLineCoPayees() {
+    bool differs = false;
+    for (const auto& l : lines_) differs |= l.coPayee != 0 && l.coPayee != coPayee_;
+    if (differs)
+      keepLineCoPayees_ =
+          ui::message("You have previously selected other co-payees for some of the line items on this invoice.  Do you wish to "
+                      "override these with the selected co-payee or keep the existing co-payees?",
+                      "Override Co-Payees?", ui::Icon::Question, "&Override|&Keep", 1) == 2;
   }
   void payItem() {
     if (view() || !trade_ || payInFull_) return;
@@ -405,6 +441,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   void typeChanged() { applyType(true); }
   bool accountAccepted() {
     win["?APIP:CheckingAccount"].update();
+    account_ = invoices::EDITACCOUNTNUM(account_);   // in the chart's own way of writing it
+    win["?APIP:CheckingAccount"].display();
     if (account_.empty() || !accountName(account_).empty()) return true;
     const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
     if (a.empty()) {
@@ -416,6 +454,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     return true;
   }
   void accountLookup() {
+    if (view()) return;
+    win["?APIP:CheckingAccount"].update();
     const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
     if (!a.empty()) account_ = a;
     win.displayAll();
@@ -423,15 +463,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   bool coPayeeAccepted() {
     win["?APIP:CoPayee"].update();
     keepLineCoPayees_ = false;
-    if (trade_ && !payInFull_) {
-      bool differs = false;
-      for (const auto& l : lines_) differs |= l.share != 0 && l.coPayee != 0 && l.coPayee != coPayee_;
-      if (differs)
-        keepLineCoPayees_ =
-            ui::message("You have previously selected other co-payees for some of the line items on this invoice.  Do you wish to "
-                        "override these with the selected co-payee or keep the existing co-payees?",
-                        "Override Co-Payees?", ui::Icon::Question, "&Override|&Keep", 1) == 2;
-    }
+    if (trade_ && !payInFull_) askKeepLineCoPayees();
     if (coPayee_ && vendorName(coPayee_).empty()) {
       const uint32_t v = pickVendor(coPayee_);
       if (!v) {
@@ -459,7 +491,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     }
     if (trade_ && !payInFull_ && cents(amount_) != pay::sharesTotal(lines_)) {
       ui::message("You have not fully reconciled your partial payment amount to the invoice line items.|    Amount Selected for "
-                  "Payment: $" + plain(cents(amount_)) + "|    Amount Reconciled to Line Items: $" + plain(pay::sharesTotal(lines_)) +
+                  "Payment: $" + pay::messageAmount(cents(amount_)) + "|    Amount Reconciled to Line Items: $" +
+                      pay::messageAmount(pay::sharesTotal(lines_)) +
                       "|Please remedy the situation.",
                   "Partial Payment Not Fully Reconciled!", ui::Icon::Exclamation);
       win["?APIP:AmountPaid"].focus();
@@ -509,14 +542,6 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     Local<APVendorRecord> v("APVendor");
     v.buf.VendorID = inv_.VendorID;
     return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign && v.buf.CoPayeeRequired == 1;
-  }
-  static std::string plain(long long c) {
-    std::string t = rt::clip(money(c, "@n-15.2"));
-    t.erase(0, t.find_first_not_of(' '));
-    std::string out;
-    for (char ch : t)
-      if (ch != ',') out += ch;
-    return out;
   }
 
   int request_;

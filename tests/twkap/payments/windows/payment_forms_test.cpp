@@ -4,6 +4,8 @@
 
 #include "fixture.h"
 #include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/settings.h"
 #include "suite/kits.h"
 #include "suite/textcase.h"
 #include "twkap/frame/module.h"
@@ -152,6 +154,7 @@ TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
   const uint32_t a = posted({}, {{5000}});
   Module().autoEntry.InitGlobals();
   Module().autoEntry.SetStatus(true);
+  const std::string storedCase = suite::GETCASE("000API:HoldReason");
   selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
     f.check("?API:HoldPayment", true);
     drv.answerMenu(3);   // ALL CAPS
@@ -167,6 +170,7 @@ TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
     EXPECT_EQ(f.control("?API:HoldReason").suggestions(), std::vector<std::string>{"LIEN WAIVER"});
     f.press("?Cancel");
   });
+  rt::settings().Update("TextCase", "API:HoldReason", storedCase);
 }
 
 TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNothing) {
@@ -190,6 +194,84 @@ TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNoth
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   EXPECT_EQ(pay::PayMOD().kind, pay::HandCheck);
   EXPECT_EQ(pending(a).size(), 1u);
+}
+
+TEST_F(Forms, PendingPaymentDateAccountAndCoPayeeLookupsByButtonAndF2) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  GLMasterRecord g;
+  g.Account = "1010-100";
+  g.Description = "Payroll checking";
+  put("GLMaster", g);
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 2);   // "Paid by Handwritten Check"
+    p.type("?APIP:CheckNo", "5120");
+    drv.answerDate(kToday - 3);
+    p.press("?CallCalendar");
+    EXPECT_EQ(trim(p.text("?APIP:PaidDate")), trim(rt::format(kToday - 3, "@d2b")));
+    drv.answerDate(kToday - 4);
+    p.key("?APIP:PaidDate", ui::F2Key);   // F2 presses the calendar button
+    EXPECT_EQ(trim(p.text("?APIP:PaidDate")), trim(rt::format(kToday - 4, "@d2b")));
+    p.type("?APIP:CheckingAccount", "1010100");   // written as the chart writes it
+    EXPECT_EQ(p.text("?APIP:CheckingAccount"), "1010-100");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.close(); });
+    p.key("?APIP:CheckingAccount", ui::F2Key);
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+    p.check("?CoPayeeFlag", true);
+    p.key("?APIP:CoPayee", ui::F2Key);
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(pending(a)[0].PaidDate, kToday - 4);
+  EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1010-100");
+}
+
+TEST_F(Forms, DistributingAsksAboutTheLinesOwnCoPayeesAndAZeroAmountClearsThem) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.check("?PayInFull", false);
+    p.type("?APIP:AmountPaid", "50.00");
+    p.press("?Distribute");   // 30.00 and 20.00, no co-payee anywhere: no question
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "30.00");
+    p.select("?LineList", 2);
+    drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+      d.type("?APD:CoPayee", "2");
+      d.press("?OK");
+    });
+    p.press("?PayItem");
+    drv.answer(2);   // "&Keep"
+    p.press("?Distribute");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "20.00");
+    p.type("?APIP:AmountPaid", "0.00");
+    p.press("?Distribute");   // nothing to pay: shares cleared
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "0.00");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "0.00");
+    p.type("?APIP:AmountPaid", "50.00");
+    p.press("?Distribute");   // the line's co-payee went with its share: no question now
+    p.select("?LineList", 1);
+    drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+      d.type("?APD:PendingPayments", "10.50");
+      d.press("?OK");
+    });
+    p.press("?PayItem");
+    drv.answer(1);
+    p.press("?OK");   // 50 to pay, 30.50 on the lines
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  EXPECT_EQ(shownCount("Override Co-Payees?"), 1);
+  EXPECT_EQ(shownCount("Partial Payment Not Fully Reconciled!",
+                       "Amount Selected for Payment: $50|    Amount Reconciled to Line Items: $30.5|"),
+            1);
+  EXPECT_TRUE(pending(a).empty());
 }
 
 }  // namespace
