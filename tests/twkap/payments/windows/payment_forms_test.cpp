@@ -9,6 +9,7 @@
 #include "suite/kits.h"
 #include "suite/textcase.h"
 #include "twkap/frame/module.h"
+#include "twkap/payments/pay_limits.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/globals.h"
 #include "ui/browse.h"
@@ -272,6 +273,43 @@ TEST_F(Forms, DistributingAsksAboutTheLinesOwnCoPayeesAndAZeroAmountClearsThem) 
                        "Amount Selected for Payment: $50|    Amount Reconciled to Line Items: $30.5|"),
             1);
   EXPECT_TRUE(pending(a).empty());
+}
+
+TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRanges) {
+  for (auto [id, name] : {std::pair{"100", "Harbor Bridge"}, {"200", "Mill Street Lofts"}, {"300", "Millbrook School"}}) {
+    JCHeaderRecord j;
+    j.JobID = id;
+    j.JobName = name;
+    put("JCHeader", j);
+  }
+  ui::GlobalRequest = 0;
+  drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+    l.choose("?APL:SelectedVendors", 2);   // Range
+    l.type("?APL:VendorFrom", "2");
+    l.post(ui::Event::Selected, "?APL:VendorTo");   // entering an empty "To" takes the "From"
+    EXPECT_EQ(trim(l.text("?APL:VendorTo")), "2");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) { v.close(); });
+    l.key("?APL:VendorFrom", ui::F2Key);
+    drv.answerDate(kToday - 30);
+    l.press("?CalendarDateFrom");
+    drv.answerDate(kToday + 7);
+    l.key("?APL:RefTo", ui::F2Key);   // F2 in a date presses its calendar button
+    l.choose("?APL:SelectedJobs", 2);   // Range
+    l.type("?APL:JobFrom", "harbor");   // one job holds it: taken without a question
+    EXPECT_EQ(trim(l.text("?APL:JobFrom")), "100");
+    drv.answerMenu(2);   // two jobs hold "mill": the second is chosen
+    l.type("?APL:JobTo", "MILL");
+    EXPECT_EQ(trim(l.text("?APL:JobTo")), "300");
+    l.press("?OK");
+  });
+  UpdateAPPaymentLimits();
+  const auto limits = twkap::payments::readPayLimits();
+  EXPECT_EQ(limits.rec.VendorFrom, 2u);
+  EXPECT_EQ(limits.rec.VendorTo, 2u);
+  EXPECT_EQ(limits.rec.DateFrom, kToday - 30);
+  EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
+  EXPECT_EQ(limits.rec.JobFrom.str(), "100");
+  EXPECT_EQ(limits.rec.JobTo.str(), "300");
 }
 
 }  // namespace
