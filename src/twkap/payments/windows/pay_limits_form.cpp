@@ -341,6 +341,7 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
       ui::message(error, "", ui::Icon::Exclamation);
       return;
     }
+    furniture().RememberSaved();   // the history key brings back what was saved here
     close(ui::RequestCompleted);
   }
 

@@ -117,6 +117,7 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
     if (!coPayeeAccepted()) return;
     CurrentLineShare().share = cents(share_);
     CurrentLineShare().coPayee = coPayee_;
+    furniture().RememberSaved();   // the history key brings these values back in the next line
     close(ui::RequestCompleted);
   }
   bool view_;
@@ -863,6 +864,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     API = inv;
+    furniture().RememberSaved();   // the history key brings back the hold reason saved here
     close(ui::RequestCompleted);
   }
   void cancel() {

@@ -310,6 +310,15 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
   EXPECT_EQ(limits.rec.JobFrom.str(), "100");
   EXPECT_EQ(limits.rec.JobTo.str(), "300");
+  // the history key gives an entry what the last save held
+  drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+    const std::string saved = l.text("?APL:DateFrom");
+    l.type("?APL:DateFrom", "");
+    l.key("?APL:DateFrom", ui::HistoryKey);
+    EXPECT_EQ(l.text("?APL:DateFrom"), saved);
+    l.press("?Cancel");
+  });
+  UpdateAPPaymentLimits();
 }
 
 }  // namespace
