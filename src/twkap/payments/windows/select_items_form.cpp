@@ -287,6 +287,12 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?RetentionRow"].hide(pay::openRetention(inv_) == 0 && cents(retention_) == 0);
     win["?SeparateNote"].hide(GENERIC != 0);
     coPayeeFlag_ = coPayee_ > 0 ? 1 : 0;
+    if (coPayee_ > 0) {
+      Local<APVendorRecord> v("APVendor");
+      v.buf.VendorID = coPayee_;
+      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
+        ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
+    }
     const ui::Level l = ModuleWindow::Init();
     applyType(false);
     enableAmounts();

@@ -321,5 +321,28 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   UpdateAPPaymentLimits();
 }
 
+TEST_F(Forms, APendingPaymentWhoseCoPayeeIsGoneSaysSoAsItOpens) {
+  const uint32_t a = posted({}, {{5000}});
+  auto lines = pay::paymentLines(a, 0);
+  pay::spreadInFull(lines, 5000, true);
+  APInvPmtRecord p;
+  p.InvoiceID = a;
+  p.AmountPaid = cents(5000);
+  p.CoPayee = 99;
+  ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ViewRecord;
+  drv.answer(1);
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    EXPECT_EQ(trim(f.text("?PendingCoPayeeName")), "");
+    f.press("?OK");
+  });
+  UpdateAPInvPmt();
+  bool said = false;
+  for (const auto& m : drv.shown()) said |= m.find(" Reading APVendor Record") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
 }  // namespace
 }  // namespace payments_test
