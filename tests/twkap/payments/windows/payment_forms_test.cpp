@@ -344,5 +344,42 @@ TEST_F(Forms, APendingPaymentWhoseCoPayeeIsGoneSaysSoAsItOpens) {
   EXPECT_TRUE(said);
 }
 
+TEST_F(Forms, TheRemitToBlockClosesUpItsBlankLines) {
+  struct Case {
+    const char *ad1, *ad2, *city, *state, *zip;
+    std::vector<std::string> shown;   // the three address lines
+  };
+  const Case cases[] = {
+      {"PO Box 1", "Suite 2", "Springfield", "IL", "62701", {"PO Box 1", "Suite 2", "Springfield, IL  62701"}},
+      {"PO Box 1", "Suite 2", "", "", "62701", {"PO Box 1", "Suite 2", "62701"}},
+      {"PO Box 1", "", "", "", "62701", {"PO Box 1", "62701", ""}},
+      {"", "", "", "IL", "62701", {"IL  62701", "", ""}},
+  };
+  uint32_t id = 500;
+  for (const Case& c : cases) {
+    ARShipToRecord r;
+    r.RecordID = ++id;
+    r.Name = "Acme Remittance";
+    r.Address1 = c.ad1;
+    r.Address2 = c.ad2;
+    r.City = c.city;
+    r.State = c.state;
+    r.Zip = c.zip;
+    put("ARShipTo", r);
+    const uint32_t a = posted({}, {{5000}});
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> acc(b);
+    b.InvoiceID = a;
+    ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.RemitTo = id;
+    ASSERT_EQ(acc.Update(), db::Level::Benign);
+    selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?LOC:RemitName"), "Acme Remittance");
+      EXPECT_EQ((std::vector<std::string>{f.text("?LOC:RemitAd1"), f.text("?LOC:RemitAd2"), f.text("?LOC:RemitAd3")}), c.shown);
+      f.press("?OK");
+    });
+  }
+}
+
 }  // namespace
 }  // namespace payments_test
