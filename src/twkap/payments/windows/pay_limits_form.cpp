@@ -311,14 +311,17 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     if (!picked.empty()) job = picked;
     win.displayAll();
   }
-  // The picked-list editor of this record, as the suite calls it; ReportFilter comes back as it was.
+  // The picked-list editor of this record, as the suite calls it; ReportFilter and DecimalVariable
+  // come back as they were.
   void editList(const std::string& type) {
     const std::string filter = ReportFilter.str().substr(0, 255);
+    const rt::Decimal number = DecimalVariable.value();
     JobField = "APLimits";
     ReportFilter = type;
     DecimalVariable = rt::Decimal(int64_t(rec_.LimitID));
     UpdateLimList();
     ReportFilter = filter;
+    DecimalVariable = number;
   }
   void ok() {
     if (view_) {

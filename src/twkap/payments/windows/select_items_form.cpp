@@ -1,4 +1,4 @@
-// "Select Items for Payment" over one posted invoice with its pending payments; "Update Pending
+// "Selecting an Invoice for Payment" over one posted invoice with its pending payments; "Update Pending
 // Payments" for one of them, spread over the invoice's lines; "Distributing Payment Detail" for
 // one line's share. The pending payment form holds its line shares until its OK, which writes the
 // payment, its shares and the invoice's pending totals in one transaction; viewing, deleting or
@@ -632,7 +632,7 @@ class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
   uint32_t primary_ = 0;
 };
 
-// ---- Select Items for Payment ---------------------------------------------------------------------
+// ---- Selecting an Invoice for Payment -----------------------------------------------------------
 
 class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
  public:
