@@ -283,7 +283,13 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
     put("JCHeader", j);
   }
   ui::GlobalRequest = 0;
+  ReportFilter = "the caller's filter";
   drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+    l.choose("?APL:SelectedVendors", 3);   // List
+    drv.onOpen("Edit Vendor List", [&](ui::Screen& e) { e.press("?Close"); });
+    l.press("?EditVendorList");
+    EXPECT_EQ(ReportFilter.str(), "the caller's filter");
+    EXPECT_EQ(JobField.str(), "APLimits");
     l.choose("?APL:SelectedVendors", 2);   // Range
     l.type("?APL:VendorFrom", "2");
     l.post(ui::Event::Selected, "?APL:VendorTo");   // entering an empty "To" takes the "From"
