@@ -294,7 +294,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
         ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
     }
     const ui::Level l = ModuleWindow::Init();
-    applyType(false);
+    // a hand or card payment opens as if its kind had just been chosen: its account and date filled in
+    applyType(type_ == "1" || type_ == "2");
     enableAmounts();
     win["?CoPayeeGroup"].disable(!coPayeeFlag_);
     if (view()) {

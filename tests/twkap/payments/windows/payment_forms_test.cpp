@@ -387,5 +387,38 @@ TEST_F(Forms, TheRemitToBlockClosesUpItsBlankLines) {
   }
 }
 
+TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
+  const uint32_t a = posted({}, {{5000}});
+  auto lines = pay::paymentLines(a, 0);
+  pay::spreadInFull(lines, 5000, true);
+  APInvPmtRecord p;
+  p.InvoiceID = a;
+  p.AmountPaid = cents(5000);
+  p.CheckNo = "881";   // kind, account and date left empty
+  ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> acc(b);
+    acc.SetFile();
+    ASSERT_EQ(acc.TryNext(), db::Level::Benign);
+    b.DefaultCheckingAccount = "1010";
+    ASSERT_EQ(acc.Update(), db::Level::Benign);
+  }
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.disabled("?APIP:CheckNo"));
+    EXPECT_EQ(f.text("?APIP:CheckingAccount"), "1010");
+    f.press("?OK");
+    if (f.manager().isOpen()) f.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(pending(a)[0].HandCheck, 1);
+  EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1010");
+  EXPECT_EQ(pending(a)[0].PaidDate, kToday);
+}
+
 }  // namespace
 }  // namespace payments_test
