@@ -420,5 +420,30 @@ TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
   EXPECT_EQ(pending(a)[0].PaidDate, kToday);
 }
 
+// Each form opens no larger than a 1366x768 screen.
+TEST_F(Forms, TheFormsFitALaptopScreen) {
+  constexpr int kScreenW = 1366, kScreenH = 768;
+  const uint32_t a = posted({.discount = 300, .discountExpires = kToday - 5, .retention = 2000}, {{6000}, {4000}});
+  const std::vector<std::pair<const char*, std::function<void()>>> forms = {
+      {"UpdateAPPaySelect", [&] { API = stored(a); ui::GlobalRequest = ui::ChangeRecord; UpdateAPPaySelect(); }},
+      {"UpdateAPInvPmt", [&] { API = stored(a); APIP.clear(); APIP.InvoiceID = a; ui::GlobalRequest = ui::InsertRecord; UpdateAPInvPmt(); }},
+      {"UpdatePaymentDistribution", [&] { ui::GlobalRequest = ui::ChangeRecord; UpdatePaymentDistribution(); }},
+      {"GetCoPayee", [&] { GetCoPayee(); }},
+      {"UpdateAPPaymentLimits", [&] { ui::GlobalRequest = 0; UpdateAPPaymentLimits(); }},
+  };
+  for (const auto& [name, open] : forms) {
+    bool seen = false;
+    drv.onNext([&](ui::Screen& s) {
+      seen = true;
+      ui::Window& w = s.manager().win;
+      EXPECT_LE(w.duX(w.size().w), kScreenW) << name;
+      EXPECT_LE(w.duY(w.size().h), kScreenH) << name;
+      s.close();
+    });
+    open();
+    EXPECT_TRUE(seen) << name;
+  }
+}
+
 }  // namespace
 }  // namespace payments_test
