@@ -57,6 +57,16 @@ class Forms : public PayCompany {
       if (h.find(topic) != std::string::npos) return true;
     return false;
   }
+  // A pending payment of the whole amount on a one-line invoice, as `fill` makes it.
+  void savePayment(uint32_t invoice, long long amount, const std::function<void(APInvPmtRecord&)>& fill) {
+    auto lines = pay::paymentLines(invoice, 0);
+    pay::spreadInFull(lines, amount, true);
+    APInvPmtRecord p;
+    p.InvoiceID = invoice;
+    p.AmountPaid = cents(amount);
+    fill(p);
+    ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  }
   // "Selecting an Invoice for Payment" (or "View Record") on the stored invoice.
   void selectItems(uint32_t invoice, int request, const std::function<void(ui::Screen&)>& drive) {
     API = stored(invoice);
@@ -176,16 +186,12 @@ TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
 
 TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNothing) {
   const uint32_t a = posted({}, {{5000}});
-  auto lines = pay::paymentLines(a, 0);
-  pay::spreadInFull(lines, 5000, true);
-  APInvPmtRecord p;
-  p.InvoiceID = a;
-  p.AmountPaid = cents(5000);
-  p.HandCheck = 1;
-  p.CheckNo = "771";
-  p.PaidDate = kToday;
-  p.CheckingAccount = "1000";
-  ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  savePayment(a, 5000, [](APInvPmtRecord& p) {
+    p.HandCheck = 1;
+    p.CheckNo = "771";
+    p.PaidDate = kToday;
+    p.CheckingAccount = "1000";
+  });
   selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
     for (const char* eq : {"?Insert", "?Change", "?Delete", "?ChangeRemit", "?API:HoldPayment"}) EXPECT_TRUE(f.disabled(eq)) << eq;
     f.key("", ui::InsertKey);   // nothing opens
@@ -329,13 +335,7 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
 
 TEST_F(Forms, APendingPaymentWhoseCoPayeeIsGoneSaysSoAsItOpens) {
   const uint32_t a = posted({}, {{5000}});
-  auto lines = pay::paymentLines(a, 0);
-  pay::spreadInFull(lines, 5000, true);
-  APInvPmtRecord p;
-  p.InvoiceID = a;
-  p.AmountPaid = cents(5000);
-  p.CoPayee = 99;
-  ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  savePayment(a, 5000, [](APInvPmtRecord& p) { p.CoPayee = 99; });
   API = stored(a);
   APIP = pending(a)[0];
   ui::GlobalRequest = ui::ViewRecord;
@@ -389,13 +389,9 @@ TEST_F(Forms, TheRemitToBlockClosesUpItsBlankLines) {
 
 TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
   const uint32_t a = posted({}, {{5000}});
-  auto lines = pay::paymentLines(a, 0);
-  pay::spreadInFull(lines, 5000, true);
-  APInvPmtRecord p;
-  p.InvoiceID = a;
-  p.AmountPaid = cents(5000);
-  p.CheckNo = "881";   // kind, account and date left empty
-  ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  savePayment(a, 5000, [](APInvPmtRecord& p) {
+    p.CheckNo = "881";   // kind, account and date left empty
+  });
   {
     db::Buffer<SystemsRecord> b("Systems");
     db::Access<SystemsRecord> acc(b);
