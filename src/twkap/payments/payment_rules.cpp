@@ -29,6 +29,19 @@ std::string trimmed(std::string s) {
 }
 std::string amountText(long long cents) { return trimmed(plain(cents)); }
 
+}  // namespace
+
+std::string messageAmount(long long cents) {
+  std::string t = amountText(cents);
+  if (t.find('.') != std::string::npos) {
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+  }
+  return t;
+}
+
+namespace {
+
 
 template <class R>
 uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
@@ -717,9 +730,9 @@ std::string overpayment(const APInvRecord& inv, bool cancelling) {
   if (!over) return {};
   if (cancelling)
     return "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments.";
-  return "You are attempting to save pending payments of $" + amountText(C(inv.PendingPayments)) +
-         ". This |figure is higher than the remaining invoice amount of $" + amountText(remaining) +
-         ".||Please reduce the amount of your pending payments to be no more than |$" + amountText(remaining) + ".";
+  return "You are attempting to save pending payments of $" + messageAmount(C(inv.PendingPayments)) +
+         ". This |figure is higher than the remaining invoice amount of $" + messageAmount(remaining) +
+         ".||Please reduce the amount of your pending payments to be no more than |$" + messageAmount(remaining) + ".";
 }
 
 namespace {

@@ -150,6 +150,9 @@ bool deletePendingPayment(uint32_t recordId, std::string* error);
 // The pending fields of an invoice as its pending payments add up (the last payment in key order
 // gives the check number, date, account and co-payee); PartialPayment is their count.
 void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments);
+// An amount as the pending payment forms write it into a message: a plain number without thousands
+// separators or trailing zeros ("450", "24.5", "-250").
+std::string messageAmount(long long cents);
 // "Pending Payment Total Too High!": the text when the pending fields pay more than remains, else "".
 std::string overpayment(const APInvRecord& inv, bool cancelling = false);
 // OK of "Select Items for Payment": the pending fields rebuilt from the file and tested; only then

@@ -155,7 +155,7 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {{97000, 3000, 0, InFull}}, {60000, 40000}},
       {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
-       {{25000}, {10000}, {10000, 0, 0, Typed, "remaining invoice amount of $400.00"}}, {35000}},
+       {{25000}, {10000}, {10000, 0, 0, Typed, "pending payments of $450. This |figure is higher than the remaining invoice amount of $400."}}, {35000}},
       {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {{9000, 0, 1000}}, {}},
       {"retention beyond the one held", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}},
        {{0, 0, 1001, Typed, "higher"}}, {}},

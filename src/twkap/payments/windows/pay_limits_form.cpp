@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
@@ -39,25 +40,6 @@ std::string pickJob(const std::string& current) {
   BROWSEJCHEADER();
   return ui::GlobalResponse == ui::RequestCompleted ? rt::clip(JCH.JobID.str()) : std::string();
 }
-// A job typed in part: the job whose id it is; else the one job whose name holds it; else the pick
-// list of the jobs whose names hold it; else the job list. "" when nothing was chosen.
-std::string findJob(const std::string& typed) {
-  if (jobKnown(typed)) return typed;
-  std::vector<std::pair<std::string, std::string>> hits;
-  Local<JCHeaderRecord> j("JCHeader");
-  std::string want = rt::clip(typed);
-  for (auto& c : want) c = char(std::toupper(static_cast<unsigned char>(c)));
-  j.acc.SetFile();
-  while (j.acc.TryNext() == db::Level::Benign) {
-    std::string name = rt::clip(j.buf.JobName.str());
-    std::string up = name;
-    for (auto& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (!want.empty() && up.find(want) != std::string::npos) hits.emplace_back(rt::clip(j.buf.JobID.str()), name);
-  }
-  if (hits.size() == 1) return hits[0].first;
-  return pickJob(typed);
-}
-
 // ---- the picked list ----------------------------------------------------------------------------
 
 class PickedListForm : public ModuleWindow<ui::WindowManager> {
@@ -160,15 +142,21 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     win.group("?DatesGroup", "Dates");
     win.row("", "Invoice Dates");
     win.entry("?APL:DateFrom", "From", ui::use(l.DateFrom, "@d2b")).width(48);
+    win.button("?CalendarDateFrom", "...").width(16);
     win.entry("?APL:DateTo", "To", ui::use(l.DateTo, "@d2b")).width(48);
+    win.button("?CalendarDateTo", "...").width(16);
     win.end();
     win.row("", "Due Dates");
     win.entry("?APL:DueDate", "From", ui::use(l.DueDate, "@d2b")).width(48);
+    win.button("?CalendarDueDate", "...").width(16);
     win.entry("?APL:DiscountDate", "To", ui::use(l.DiscountDate, "@d2b")).width(48);
+    win.button("?CalendarDiscountDate", "...").width(16);
     win.end();
     win.row("", "Discount Dates");
     win.entry("?APL:RefFrom", "From", ui::use(refFrom_, "@d2b")).width(48);
+    win.button("?CalendarRefFrom", "...").width(16);
     win.entry("?APL:RefTo", "To", ui::use(refTo_, "@d2b")).width(48);
+    win.button("?CalendarRefTo", "...").width(16);
     win.end();
     win.end();
     win.group("?JobNonJobGroup", "Job or Overhead");
@@ -219,9 +207,25 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?EditJobList", [this] { editList("JobID"); });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
+    for (const auto& [date, value] : dates()) {
+      const std::string entry = date;
+      onAccepted("?Calendar" + entry.substr(5), [this, entry, value] {
+        if (view_) return;
+        win[entry].update();
+        if (const int32_t d = ui::calendar(*value ? *value : rt::today(), "Select a Date")) *value = d;
+        win.displayAll();
+      });
+    }
+    // F2 in a vendor or job entry presses its lookup button
+    for (const char* eq : {"VendorFrom", "VendorTo", "JobFrom", "JobTo"}) {
+      const std::string name = eq;
+      onKey("?APL:" + name, ui::F2Key, [this, name] { press("?Lookup" + name); });
+    }
   }
 
   ui::Level Init() override {
+    for (const char* eq : {"VendorFrom", "VendorTo", "JobFrom", "JobTo"}) win[std::string("?APL:") + eq].alert(ui::F2Key);
+    for (const auto& d : dates()) furniture().SetCalendarButton(d.first, "?Calendar" + d.first.substr(5));
     std::string error;
     if (!pay::ensurePayLimits(rec_, &created_, &error)) ui::message(error, "", ui::Icon::Exclamation);
     vendors_ = std::to_string(rec_.SelectedVendors);
@@ -240,7 +244,24 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     return l;
   }
 
+  // Entering an empty "To" takes the "From": a one-vendor or one-job range.
+  ui::Level TakeSelected() override {
+    if (!view_ && field("?APL:VendorTo") && rec_.VendorTo == 0) {
+      rec_.VendorTo = rec_.VendorFrom;
+      win["?APL:VendorTo"].display();
+    } else if (!view_ && field("?APL:JobTo") && rt::clip(rec_.JobTo.str()).empty()) {
+      rec_.JobTo = rec_.JobFrom.str();
+      win["?APL:JobTo"].display();
+    }
+    return ModuleWindow::TakeSelected();
+  }
+
  private:
+  // The six date entries and the values they edit.
+  std::vector<std::pair<std::string, int32_t*>> dates() {
+    return {{"?APL:DateFrom", &rec_.DateFrom},   {"?APL:DateTo", &rec_.DateTo}, {"?APL:DueDate", &rec_.DueDate},
+            {"?APL:DiscountDate", &rec_.DiscountDate}, {"?APL:RefFrom", &refFrom_}, {"?APL:RefTo", &refTo_}};
+  }
   void enableVendors() {
     const bool range = vendors_ == "1", list = vendors_ == "2";
     for (const char* eq : {"?APL:VendorFrom", "?APL:VendorTo", "?LookupVendorFrom", "?LookupVendorTo"}) win[eq].disable(!range);
@@ -273,7 +294,9 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
   bool jobAccepted(const char* eq, rt::String<10>& job) {
     win[eq].update();
     if (!rt::clip(job.str()).empty()) {
-      const std::string found = findJob(job.str());
+      // part of a job's name: the one job that holds it, or a choice among those that do
+      const std::string named = invoices::chooseJob(job.str(), false);
+      const std::string found = named.empty() ? std::string() : jobKnown(named) ? named : pickJob(named);
       if (found.empty()) {
         win[eq].focus();
         return false;
@@ -288,9 +311,17 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     if (!picked.empty()) job = picked;
     win.displayAll();
   }
+  // The picked-list editor of this record, as the suite calls it; ReportFilter and DecimalVariable
+  // come back as they were.
   void editList(const std::string& type) {
-    PickedListForm f(rec_.LimitID, type);
-    f.Run();
+    const std::string filter = ReportFilter.str().substr(0, 255);
+    const rt::Decimal number = DecimalVariable.value();
+    JobField = "APLimits";
+    ReportFilter = type;
+    DecimalVariable = rt::Decimal(int64_t(rec_.LimitID));
+    UpdateLimList();
+    ReportFilter = filter;
+    DecimalVariable = number;
   }
   void ok() {
     if (view_) {
@@ -313,6 +344,7 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
       ui::message(error, "", ui::Icon::Exclamation);
       return;
     }
+    furniture().RememberSaved();   // the history key brings back what was saved here
     close(ui::RequestCompleted);
   }
 

@@ -9,7 +9,7 @@
 namespace twkap {
 
 void APPaySelect();             // "Invoice Payment Selection"; DecimalVariable = invoice id + 0.12 highlights one invoice
-void UpdateAPPaySelect();       // "Select Items for Payment": the invoice in the API buffer (change or view)
+void UpdateAPPaySelect();       // "Selecting an Invoice for Payment": the invoice in the API buffer (change or view)
 void UpdateAPInvPmt();          // "Update Pending Payments": the payment in APIP of the invoice in API (GlobalRequest)
 void UpdatePaymentDistribution();   // "Distributing Payment Detail": CurrentLineShare() (change or view)
 void UpdateAPPaymentLimits();   // "Payment Selection Limits": the one "Payment Selection" format

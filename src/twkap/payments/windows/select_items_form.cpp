@@ -1,4 +1,4 @@
-// "Select Items for Payment" over one posted invoice with its pending payments; "Update Pending
+// "Selecting an Invoice for Payment" over one posted invoice with its pending payments; "Update Pending
 // Payments" for one of them, spread over the invoice's lines; "Distributing Payment Detail" for
 // one line's share. The pending payment form holds its line shares until its OK, which writes the
 // payment, its shares and the invoice's pending totals in one transaction; viewing, deleting or
@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "rt/datetime.h"
+#include "rt/errors.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_ui.h"
@@ -38,6 +40,20 @@ using vendor_ui::shown;
 
 rt::Decimal M(long long c) { return rt::Decimal::fromScaled(c, 2); }
 
+// A form that only changes or shows its record refuses an insert or a delete with the error
+// handler's own message for the request.
+void refuseRequest(int request) {
+  if (request == ui::InsertRecord) rt::errors().Throw(rt::Msg::InsertDisabled);
+  else if (request == ui::DeleteRecord) rt::errors().Throw(rt::Msg::DeleteDisabled);
+}
+
+// The discount's colour by its expiry (colours as blue, green, red bytes): green while it holds,
+// blue for the ten days after it expired, red after that.
+int32_t discountColor(int32_t expires, int32_t today) {
+  constexpr int32_t green = 0x008000, blue = 0xFF0000, red = 0x0000FF;
+  return expires >= today ? green : expires >= today - 10 ? blue : red;
+}
+
 // ---- Distributing Payment Detail ---------------------------------------------------------------
 
 class DistributionForm : public ModuleWindow<ui::WindowManager> {
@@ -66,10 +82,12 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
       if (const uint32_t v = pickVendor(coPayee_)) coPayee_ = v;
       win.displayAll();
     });
+    onKey("?APD:CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
     onAccepted("?OK", [this] { ok(); });
     cancelButton("?Cancel", ui::RequestCancelled);
   }
   ui::Level Init() override {
+    win["?APD:CoPayee"].alert(ui::F2Key);
     const ui::Level l = ModuleWindow::Init();
     if (view_)
       for (const char* eq : {"?APD:PendingPayments", "?APD:CoPayee", "?CallLookup"}) win[eq].disable();
@@ -99,6 +117,7 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
     if (!coPayeeAccepted()) return;
     CurrentLineShare().share = cents(share_);
     CurrentLineShare().coPayee = coPayee_;
+    furniture().RememberSaved();   // the history key brings these values back in the next line
     close(ui::RequestCompleted);
   }
   bool view_;
@@ -155,6 +174,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.prompt("?DatePrompt", "Check Date");
     win.entry("?APIP:PaidDate", "", ui::use(date_, "@d2b"));
+    win.button("?CallCalendar", "...").width(16);
     win.end();
     win.row();
     win.prompt("?AccountPrompt", "Checking Account");
@@ -206,6 +226,15 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
     onAccepted("?APIP:CheckingAccount", [this] { accountAccepted(); });
     onAccepted("?CallLookupAccount", [this] { accountLookup(); });
+    onAccepted("?CallCalendar", [this] {
+      if (view()) return;
+      win["?APIP:PaidDate"].update();
+      if (const int32_t d = ui::calendar(date_ ? date_ : rt::today(), "Select a Date")) date_ = d;
+      win.displayAll();
+    });
+    // F2 in an entry with a lookup button presses the button
+    onKey("?APIP:CheckingAccount", ui::F2Key, [this] { press("?CallLookupAccount"); });
+    onKey("?APIP:CoPayee", ui::F2Key, [this] { press("?CallLookupCoPayee"); });
     onAccepted("?CoPayeeFlag", [this] {
       win["?CoPayeeGroup"].disable(!coPayeeFlag_);
       win.displayAll();
@@ -225,6 +254,9 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     win["?LineList"].alert(ui::MouseLeft2);
+    win["?APIP:CheckingAccount"].alert(ui::F2Key);
+    win["?APIP:CoPayee"].alert(ui::F2Key);
+    furniture().SetCalendarButton("?APIP:PaidDate", "?CallCalendar");
     const int32_t today = rt::today();
     const long long available = pay::availableDiscount(inv_);
     const bool expired = inv_.DiscountExpires < today;
@@ -255,8 +287,15 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?RetentionRow"].hide(pay::openRetention(inv_) == 0 && cents(retention_) == 0);
     win["?SeparateNote"].hide(GENERIC != 0);
     coPayeeFlag_ = coPayee_ > 0 ? 1 : 0;
+    if (coPayee_ > 0) {
+      Local<APVendorRecord> v("APVendor");
+      v.buf.VendorID = coPayee_;
+      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
+        ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
+    }
     const ui::Level l = ModuleWindow::Init();
-    applyType(false);
+    // a hand or card payment opens as if its kind had just been chosen: its account and date filled in
+    applyType(type_ == "1" || type_ == "2");
     enableAmounts();
     win["?CoPayeeGroup"].disable(!coPayeeFlag_);
     if (view()) {
@@ -344,8 +383,28 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     if (trade_) spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
   }
   void distribute() {
+    if (view()) return;
     win["?APIP:AmountPaid"].update();
+    if (cents(amount_) == 0) {
+      // nothing to pay: every line's share and co-payee cleared
+      spread([&] {
+        pay::spreadProportional(lines_, 0);
+        for (auto& l : lines_) l.coPayee = 0;
+      });
+      return;
+    }
+    askKeepLineCoPayees();
     spread([&] { pay::spreadProportional(lines_, cents(amount_)); });
+  }
+  // Lines with a co-payee of their own other than the payment's: override them or keep them.
+  void askKeepLineCoPayees() {
+    bool differs = false;
+    for (const auto& l : lines_) differs |= l.coPayee != 0 && l.coPayee != coPayee_;
+    if (differs)
+      keepLineCoPayees_ =
+          ui::message("You have previously selected other co-payees for some of the line items on this invoice.  Do you wish to "
+                      "override these with the selected co-payee or keep the existing co-payees?",
+                      "Override Co-Payees?", ui::Icon::Question, "&Override|&Keep", 1) == 2;
   }
   void payItem() {
     if (view() || !trade_ || payInFull_) return;
@@ -390,6 +449,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   void typeChanged() { applyType(true); }
   bool accountAccepted() {
     win["?APIP:CheckingAccount"].update();
+    account_ = invoices::EDITACCOUNTNUM(account_);   // in the chart's own way of writing it
+    win["?APIP:CheckingAccount"].display();
     if (account_.empty() || !accountName(account_).empty()) return true;
     const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
     if (a.empty()) {
@@ -401,6 +462,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     return true;
   }
   void accountLookup() {
+    if (view()) return;
+    win["?APIP:CheckingAccount"].update();
     const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
     if (!a.empty()) account_ = a;
     win.displayAll();
@@ -408,15 +471,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   bool coPayeeAccepted() {
     win["?APIP:CoPayee"].update();
     keepLineCoPayees_ = false;
-    if (trade_ && !payInFull_) {
-      bool differs = false;
-      for (const auto& l : lines_) differs |= l.share != 0 && l.coPayee != 0 && l.coPayee != coPayee_;
-      if (differs)
-        keepLineCoPayees_ =
-            ui::message("You have previously selected other co-payees for some of the line items on this invoice.  Do you wish to "
-                        "override these with the selected co-payee or keep the existing co-payees?",
-                        "Override Co-Payees?", ui::Icon::Question, "&Override|&Keep", 1) == 2;
-    }
+    if (trade_ && !payInFull_) askKeepLineCoPayees();
     if (coPayee_ && vendorName(coPayee_).empty()) {
       const uint32_t v = pickVendor(coPayee_);
       if (!v) {
@@ -444,7 +499,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     }
     if (trade_ && !payInFull_ && cents(amount_) != pay::sharesTotal(lines_)) {
       ui::message("You have not fully reconciled your partial payment amount to the invoice line items.|    Amount Selected for "
-                  "Payment: $" + plain(cents(amount_)) + "|    Amount Reconciled to Line Items: $" + plain(pay::sharesTotal(lines_)) +
+                  "Payment: $" + pay::messageAmount(cents(amount_)) + "|    Amount Reconciled to Line Items: $" +
+                      pay::messageAmount(pay::sharesTotal(lines_)) +
                       "|Please remedy the situation.",
                   "Partial Payment Not Fully Reconciled!", ui::Icon::Exclamation);
       win["?APIP:AmountPaid"].focus();
@@ -494,14 +550,6 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     Local<APVendorRecord> v("APVendor");
     v.buf.VendorID = inv_.VendorID;
     return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign && v.buf.CoPayeeRequired == 1;
-  }
-  static std::string plain(long long c) {
-    std::string t = rt::clip(money(c, "@n-15.2"));
-    t.erase(0, t.find_first_not_of(' '));
-    std::string out;
-    for (char ch : t)
-      if (ch != ',') out += ch;
-    return out;
   }
 
   int request_;
@@ -585,11 +633,12 @@ class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
   uint32_t primary_ = 0;
 };
 
-// ---- Select Items for Payment ---------------------------------------------------------------------
+// ---- Selecting an Invoice for Payment -----------------------------------------------------------
 
 class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
  public:
-  SelectItemsForm() : ModuleWindow("Select Items for Payment", "UpdateAPPaySelect") {
+  explicit SelectItemsForm(bool view)
+      : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
     inv_ = API.rec();
     readVendor();
     win.row();
@@ -602,7 +651,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.string("?APV:Fax", shown([this] { return rt::clip(vendor_.Fax.str()); }));
     win.string("?APV:Contact", shown([this] { return rt::clip(vendor_.Contact.str()); }));
     win.end();
-    win.group("?RemitGroup", "Remit To");
+    win.group("?RemitGroup", "Remit To:");
     win.string("?LOC:RemitName", shown([this] { return remit_[0]; }));
     win.string("?LOC:RemitAd1", shown([this] { return remit_[1]; }));
     win.string("?LOC:RemitAd2", shown([this] { return remit_[2]; }));
@@ -618,7 +667,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.string("?API:Retention", shown([this] { return "Retained: " + money(cents(inv_.Retention.value())); }));
     win.string("?API:BackCharged", shown([this] { return "BackCharged: " + money(cents(inv_.BackCharged.value())); }));
     win.string("?API:Discount", shown([this] { return "Discount: " + money(cents(inv_.Discount.value())) + "  expires " + date(inv_.DiscountExpires); }));
-    win.string("?AmountRemaining", shown([this] { return "Remaining: " + money(pay::openToPay(inv_)); }));
+    win.string("?AmountRemaining", shown([this] { return "Amount Remaining: " + money(amountRemaining()); }));
     win.string("?RetentionRemaining", shown([this] { return "Ret. Remaining: " + money(pay::openRetention(inv_)); }));
     win.end();
     win.end();
@@ -635,7 +684,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.group("?PendingGroup", "Pending Payments");
     win.list("?PendingList");
     win.row();
-    win.button("?Insert", "&Insert");
+    win.button("?Insert", "&Add");
     win.button("?Change", "&Change");
     win.button("?Delete", "&Delete");
     win.string("?API:PendingPayments", shown([this] { return "To be Paid: " + money(cents(inv_.PendingPayments.value())); }));
@@ -681,12 +730,16 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Change", [this] { pending(ui::ChangeRecord); });
     onAccepted("?Delete", [this] { pending(ui::DeleteRecord); });
     onKey("?PendingList", ui::MouseLeft2, [this] { pending(ui::ChangeRecord); });
+    onKey("", ui::InsertKey, [this] { pending(ui::InsertRecord); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { pending(ui::InsertRecord); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Cancel", [this] { cancel(); });
   }
 
   ui::Level Init() override {
     win["?PendingList"].alert(ui::MouseLeft2);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     hold_ = inv_.HoldPayment;
     reason_ = rt::clip(inv_.HoldReason.str());
     stub_ = inv_.LineItemCheckStub;
@@ -710,19 +763,28 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     if (!inv_.Discount.value().isZero()) {
       const int32_t today = rt::today();
       const int32_t exp = inv_.DiscountExpires;
-      win["?API:Discount"].color(exp >= today ? 0x008000 : exp >= today - 10 ? 0x0000FF : 0xFF0000);
+      win["?API:Discount"].color(discountColor(exp, today));
     }
     buildRemit();
     showHold();
+    // the next selection is paid as this invoice's pending payment is: by hand check or by the run
+    pay::PayMOD().kind = rt::clip(inv_.PendingHandCheck.str()).empty() ? pay::CheckRun : pay::HandCheck;
+    if (view_)
+      for (const char* eq : {"?ChangeRemit", "?Insert", "?Change", "?Delete", "?API:HoldPayment", "?API:HoldReason",
+                             "?API:LineItemCheckStub"})
+        win[eq].disable();
     lineList_->resetFromStart();
     refreshPending();
-    if (pay::unsignedContracts(inv_) > 0)
+    // one warning for each job-cost line whose subcontract has no signed contract
+    for (int n = pay::unsignedContracts(inv_); n > 0; --n)
       ui::message("The signed contract form for this subcontract|has not been received from the subcontractor", "Unsigned Contract Warning",
                   ui::Icon::Information);
     return l;
   }
 
  private:
+  // "Amount Remaining:": what is approved less what was paid.
+  long long amountRemaining() const { return cents(inv_.ApprovedAmount.value()) - cents(inv_.Payments.value()); }
   static std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
     const std::string c = rt::clip(city);
     return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);
@@ -760,6 +822,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void changeRemit() {
+    if (view_) return;
     API = inv_;
     DecimalVariable = 1;
     ChangeRemitToLocation();
@@ -776,6 +839,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void pending(int request) {
+    if (view_) return;
     APInvPmtRecord p;
     if (request != ui::InsertRecord) {
       if (!payList_->fetchSelected()) return;
@@ -795,6 +859,10 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     inv_.LineItemCheckStub = stub_;
   }
   void ok() {
+    if (view_) {
+      close(ui::RequestCompleted);
+      return;
+    }
     takeFields();
     std::string message, title;
     APInvRecord inv = inv_;
@@ -803,9 +871,14 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     API = inv;
+    furniture().RememberSaved();   // the history key brings back the hold reason saved here
     close(ui::RequestCompleted);
   }
   void cancel() {
+    if (view_) {
+      close(ui::RequestCancelled);
+      return;
+    }
     const std::vector<APInvPmtRecord> now = pay::pendingPayments(inv_.InvoiceID);
     APInvRecord inv = inv_;
     pay::sumPending(inv, now);
@@ -816,6 +889,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     close(ui::RequestCancelled);
   }
 
+  bool view_;
   APInvRecord inv_;
   APVendorRecord vendor_;
   JCCostRecord jcc_;
@@ -852,10 +926,11 @@ void UpdateAPPaySelect() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
   if (request != ui::ChangeRecord && request != ui::ViewRecord) {
+    refuseRequest(request);
     ui::GlobalResponse = ui::RequestCancelled;
     return;
   }
-  SelectItemsForm f;
+  SelectItemsForm f(request == ui::ViewRecord);
   ui::GlobalResponse = f.Run();
 }
 
@@ -869,9 +944,8 @@ void UpdateAPInvPmt() {
 void UpdatePaymentDistribution() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
-  if (request == ui::InsertRecord || request == ui::DeleteRecord) {
-    ui::message(request == ui::InsertRecord ? "Records cannot be added here." : "Records cannot be deleted here.", "Update Records...",
-                ui::Icon::Exclamation);
+  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
+    refuseRequest(request);
     ui::GlobalResponse = ui::RequestCancelled;
     return;
   }

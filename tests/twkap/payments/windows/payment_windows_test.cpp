@@ -257,7 +257,7 @@ TEST_F(Windows, PartialPaymentsThroughSelectItemsAndTheirLineShares) {
   const uint32_t a = posted({}, {{6000}, {4000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.select("?List", 1);
-    drv.onOpen("Select Items for Payment", [&](ui::Screen& f) {
+    drv.onOpen("Selecting an Invoice for Payment", [&](ui::Screen& f) {
       drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
         EXPECT_EQ(p.text("?APIP:AmountPaid"), "100.00");   // a new payment opens paid in full
         p.check("?PayInFull", false);

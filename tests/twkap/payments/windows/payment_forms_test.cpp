@@ -1,0 +1,445 @@
+// The forms of one invoice's payment ("Selecting an Invoice for Payment", its pending payment and
+// line share forms, the co-payee dialog) and the limits form, driven as a user drives them.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/settings.h"
+#include "suite/kits.h"
+#include "suite/textcase.h"
+#include "twkap/frame/module.h"
+#include "twkap/payments/pay_limits.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/globals.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/services.h"
+
+namespace payments_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class Forms : public PayCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PayCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    pay::PayMOD() = {};
+    suite::HelpObject::SetOpener([this](const std::string& url) { return help.push_back(url), true; });
+    suite::HelpObject::SetNotice([this](const std::string& text, const std::string&) { help.push_back(text); });
+  }
+  void TearDown() override {
+    suite::HelpObject::SetOpener({});
+    suite::HelpObject::SetNotice({});
+    Module().autoEntry.SetStatus(false);
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PayCompany::TearDown();
+  }
+  static std::string trim(std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  // How many messages were shown with this title (and, when given, holding this text).
+  int shownCount(const std::string& title, const std::string& text = {}) const {
+    int n = 0;
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos && s.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  bool helpNamed(const std::string& topic) const {
+    for (const auto& h : help)
+      if (h.find(topic) != std::string::npos) return true;
+    return false;
+  }
+  // A pending payment of the whole amount on a one-line invoice, as `fill` makes it.
+  void savePayment(uint32_t invoice, long long amount, const std::function<void(APInvPmtRecord&)>& fill) {
+    auto lines = pay::paymentLines(invoice, 0);
+    pay::spreadInFull(lines, amount, true);
+    APInvPmtRecord p;
+    p.InvoiceID = invoice;
+    p.AmountPaid = cents(amount);
+    fill(p);
+    ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
+  }
+  // "Selecting an Invoice for Payment" (or "View Record") on the stored invoice.
+  void selectItems(uint32_t invoice, int request, const std::function<void(ui::Screen&)>& drive) {
+    API = stored(invoice);
+    ui::GlobalRequest = request;
+    drv.onOpen(request == ui::ViewRecord ? "View Record" : "Selecting an Invoice for Payment", drive);
+    UpdateAPPaySelect();
+  }
+  ui::Driver drv;
+  std::vector<std::string> help;
+};
+
+TEST_F(Forms, InsertAndDeleteRequestsAreRefusedWithTheErrorHandlersMessages) {
+  const uint32_t a = posted({}, {{6000}});
+  struct Case {
+    int request;
+    void (*procedure)();
+    const char* text;
+  };
+  const Case cases[] = {
+      {ui::InsertRecord, UpdateAPPaySelect, "inserts are not allowed"},
+      {ui::DeleteRecord, UpdateAPPaySelect, "deletions are not allowed"},
+      {ui::InsertRecord, UpdatePaymentDistribution, "inserts are not allowed"},
+      {ui::DeleteRecord, UpdatePaymentDistribution, "deletions are not allowed"},
+  };
+  for (const Case& c : cases) {
+    API = stored(a);
+    shown.clear();
+    ui::GlobalRequest = c.request;
+    c.procedure();   // no window opens
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+    ASSERT_EQ(shown.size(), 1u) << c.text;
+    EXPECT_EQ(shown[0].title, "Invalid Request");
+    EXPECT_NE(shown[0].text.find(c.text), std::string::npos) << shown[0].text;
+  }
+  EXPECT_TRUE(pending(a).empty());
+}
+
+TEST_F(Forms, SelectItemsShowsTheInvoiceAndAddsPaymentsByButtonAndKeys) {
+  const uint32_t a = posted({.discount = 300, .discountExpires = kToday - 5, .retention = 2000, .paid = 1000}, {{6000}, {4000}});
+  pay::PayMOD().kind = pay::Card;
+  help.clear();
+  HelpName = "twk";
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    // approved 100.00 less 10.00 paid, whatever the retention
+    EXPECT_EQ(f.text("?AmountRemaining").substr(0, 17), "Amount Remaining:");
+    EXPECT_EQ(trim(f.text("?AmountRemaining").substr(17)), "90.00");
+    EXPECT_EQ(f.text("?RemitGroup"), "Remit To:");
+    EXPECT_EQ(f.text("?LOC:RemitName"), "Same");
+    EXPECT_EQ(f.text("?Insert"), "&Add");
+    EXPECT_EQ(f.control("?API:Discount").fontColor(), 0xFF0000) << "blue: expired five days ago";
+    f.key("?API:HoldPayment", ui::F1Key);
+    EXPECT_TRUE(helpNamed("ap_partial_payments_and_more_options_button_screen"));
+    // the Insert key, Alt+I and "&Add" each open a new pending payment
+    int opened = 0;
+    auto add = [&](ui::Screen& p) {
+      ++opened;
+      p.check("?PayInFull", false);
+      p.type("?APIP:AmountPaid", "10.00");
+      p.press("?Distribute");
+      p.press("?OK");
+    };
+    drv.onOpen("Update Pending Payments", add);
+    f.key("", ui::InsertKey);
+    drv.onOpen("Update Pending Payments", add);
+    f.key("", ui::AltKey | ui::letterKey('I'));
+    drv.onOpen("Update Pending Payments", add);
+    f.press("?Insert");
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(f.rows("?PendingList").size(), 3u);
+    EXPECT_EQ(trim(f.text("?API:PendingPayments")).substr(0, 11), "To be Paid:");
+    f.press("?OK");
+  });
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(pay::PayMOD().kind, pay::CheckRun) << "no pending hand check: the next selection goes to the check run";
+  EXPECT_EQ(pending(a).size(), 3u);
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 3000);
+  EXPECT_EQ(stored(a).PartialPayment, 3);
+}
+
+TEST_F(Forms, TheDiscountIsColouredByItsExpiry) {
+  struct Case {
+    int32_t expires;
+    int32_t colour;   // packed with red in the low byte
+  };
+  const Case cases[] = {{kToday, 0x008000}, {kToday - 10, 0xFF0000}, {kToday - 11, 0x0000FF}};
+  for (const Case& c : cases) {
+    const uint32_t a = posted({.discount = 100, .discountExpires = c.expires}, {{5000}});
+    selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+      EXPECT_EQ(f.control("?API:Discount").fontColor(), c.colour) << c.expires - kToday;
+      f.press("?Cancel");
+    });
+  }
+}
+
+TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
+  const uint32_t a = posted({}, {{5000}});
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  const std::string storedCase = suite::GETCASE("000API:HoldReason");
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    f.check("?API:HoldPayment", true);
+    drv.answerMenu(3);   // ALL CAPS
+    f.key("?API:HoldReason", ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(f.control("?API:HoldReason").isUpper());
+    f.type("?API:HoldReason", "lien waiver");
+    f.press("?OK");
+  });
+  EXPECT_EQ(suite::GETCASE("000API:HoldReason"), "UPR");
+  EXPECT_EQ(stored(a).HoldReason.str(), "LIEN WAIVER");
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    EXPECT_TRUE(f.control("?API:HoldReason").isUpper()) << "the stored case applies at opening";
+    EXPECT_EQ(f.control("?API:HoldReason").suggestions(), std::vector<std::string>{"LIEN WAIVER"});
+    f.press("?Cancel");
+  });
+  rt::settings().Update("TextCase", "API:HoldReason", storedCase);
+}
+
+TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNothing) {
+  const uint32_t a = posted({}, {{5000}});
+  savePayment(a, 5000, [](APInvPmtRecord& p) {
+    p.HandCheck = 1;
+    p.CheckNo = "771";
+    p.PaidDate = kToday;
+    p.CheckingAccount = "1000";
+  });
+  selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
+    for (const char* eq : {"?Insert", "?Change", "?Delete", "?ChangeRemit", "?API:HoldPayment"}) EXPECT_TRUE(f.disabled(eq)) << eq;
+    f.key("", ui::InsertKey);   // nothing opens
+    f.doubleClick("?PendingList", 1);
+    f.press("?OK");
+  });
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(pay::PayMOD().kind, pay::HandCheck);
+  EXPECT_EQ(pending(a).size(), 1u);
+}
+
+TEST_F(Forms, PendingPaymentDateAccountAndCoPayeeLookupsByButtonAndF2) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  GLMasterRecord g;
+  g.Account = "1010-100";
+  g.Description = "Payroll checking";
+  put("GLMaster", g);
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 2);   // "Paid by Handwritten Check"
+    p.type("?APIP:CheckNo", "5120");
+    drv.answerDate(kToday - 3);
+    p.press("?CallCalendar");
+    EXPECT_EQ(trim(p.text("?APIP:PaidDate")), trim(rt::format(kToday - 3, "@d2b")));
+    drv.answerDate(kToday - 4);
+    p.key("?APIP:PaidDate", ui::F2Key);   // F2 presses the calendar button
+    EXPECT_EQ(trim(p.text("?APIP:PaidDate")), trim(rt::format(kToday - 4, "@d2b")));
+    p.type("?APIP:CheckingAccount", "1010100");   // written as the chart writes it
+    EXPECT_EQ(p.text("?APIP:CheckingAccount"), "1010-100");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.close(); });
+    p.key("?APIP:CheckingAccount", ui::F2Key);
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) { l.close(); });
+    p.check("?CoPayeeFlag", true);
+    p.key("?APIP:CoPayee", ui::F2Key);
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(pending(a)[0].PaidDate, kToday - 4);
+  EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1010-100");
+}
+
+TEST_F(Forms, DistributingAsksAboutTheLinesOwnCoPayeesAndAZeroAmountClearsThem) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.check("?PayInFull", false);
+    p.type("?APIP:AmountPaid", "50.00");
+    p.press("?Distribute");   // 30.00 and 20.00, no co-payee anywhere: no question
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "30.00");
+    p.select("?LineList", 2);
+    drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+      d.type("?APD:CoPayee", "2");
+      d.press("?OK");
+    });
+    p.press("?PayItem");
+    drv.answer(2);   // "&Keep"
+    p.press("?Distribute");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "20.00");
+    p.type("?APIP:AmountPaid", "0.00");
+    p.press("?Distribute");   // nothing to pay: shares cleared
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "0.00");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "0.00");
+    p.type("?APIP:AmountPaid", "50.00");
+    p.press("?Distribute");   // the line's co-payee went with its share: no question now
+    p.select("?LineList", 1);
+    drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+      d.type("?APD:PendingPayments", "10.50");
+      d.press("?OK");
+    });
+    p.press("?PayItem");
+    drv.answer(1);
+    p.press("?OK");   // 50 to pay, 30.50 on the lines
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  EXPECT_EQ(shownCount("Override Co-Payees?"), 1);
+  EXPECT_EQ(shownCount("Partial Payment Not Fully Reconciled!",
+                       "Amount Selected for Payment: $50|    Amount Reconciled to Line Items: $30.5|"),
+            1);
+  EXPECT_TRUE(pending(a).empty());
+}
+
+TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRanges) {
+  for (auto [id, name] : {std::pair{"100", "Harbor Bridge"}, {"200", "Mill Street Lofts"}, {"300", "Millbrook School"}}) {
+    JCHeaderRecord j;
+    j.JobID = id;
+    j.JobName = name;
+    put("JCHeader", j);
+  }
+  ui::GlobalRequest = 0;
+  ReportFilter = "the caller's filter";
+  drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+    l.choose("?APL:SelectedVendors", 3);   // List
+    drv.onOpen("Edit Vendor List", [&](ui::Screen& e) { e.press("?Close"); });
+    l.press("?EditVendorList");
+    EXPECT_EQ(ReportFilter.str(), "the caller's filter");
+    EXPECT_EQ(JobField.str(), "APLimits");
+    l.choose("?APL:SelectedVendors", 2);   // Range
+    l.type("?APL:VendorFrom", "2");
+    l.post(ui::Event::Selected, "?APL:VendorTo");   // entering an empty "To" takes the "From"
+    EXPECT_EQ(trim(l.text("?APL:VendorTo")), "2");
+    drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) { v.close(); });
+    l.key("?APL:VendorFrom", ui::F2Key);
+    drv.answerDate(kToday - 30);
+    l.press("?CalendarDateFrom");
+    drv.answerDate(kToday + 7);
+    l.key("?APL:RefTo", ui::F2Key);   // F2 in a date presses its calendar button
+    l.choose("?APL:SelectedJobs", 2);   // Range
+    l.type("?APL:JobFrom", "harbor");   // one job holds it: taken without a question
+    EXPECT_EQ(trim(l.text("?APL:JobFrom")), "100");
+    drv.answerMenu(2);   // two jobs hold "mill": the second is chosen
+    l.type("?APL:JobTo", "MILL");
+    EXPECT_EQ(trim(l.text("?APL:JobTo")), "300");
+    l.press("?OK");
+  });
+  UpdateAPPaymentLimits();
+  const auto limits = twkap::payments::readPayLimits();
+  EXPECT_EQ(limits.rec.VendorFrom, 2u);
+  EXPECT_EQ(limits.rec.VendorTo, 2u);
+  EXPECT_EQ(limits.rec.DateFrom, kToday - 30);
+  EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
+  EXPECT_EQ(limits.rec.JobFrom.str(), "100");
+  EXPECT_EQ(limits.rec.JobTo.str(), "300");
+  // the history key gives an entry what the last save held
+  drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
+    const std::string saved = l.text("?APL:DateFrom");
+    l.type("?APL:DateFrom", "");
+    l.key("?APL:DateFrom", ui::HistoryKey);
+    EXPECT_EQ(l.text("?APL:DateFrom"), saved);
+    l.press("?Cancel");
+  });
+  UpdateAPPaymentLimits();
+}
+
+TEST_F(Forms, APendingPaymentWhoseCoPayeeIsGoneSaysSoAsItOpens) {
+  const uint32_t a = posted({}, {{5000}});
+  savePayment(a, 5000, [](APInvPmtRecord& p) { p.CoPayee = 99; });
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ViewRecord;
+  drv.answer(1);
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    EXPECT_EQ(trim(f.text("?PendingCoPayeeName")), "");
+    f.press("?OK");
+  });
+  UpdateAPInvPmt();
+  bool said = false;
+  for (const auto& m : drv.shown()) said |= m.find(" Reading APVendor Record") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+TEST_F(Forms, TheRemitToBlockClosesUpItsBlankLines) {
+  struct Case {
+    const char *ad1, *ad2, *city, *state, *zip;
+    std::vector<std::string> shown;   // the three address lines
+  };
+  const Case cases[] = {
+      {"PO Box 1", "Suite 2", "Springfield", "IL", "62701", {"PO Box 1", "Suite 2", "Springfield, IL  62701"}},
+      {"PO Box 1", "Suite 2", "", "", "62701", {"PO Box 1", "Suite 2", "62701"}},
+      {"PO Box 1", "", "", "", "62701", {"PO Box 1", "62701", ""}},
+      {"", "", "", "IL", "62701", {"IL  62701", "", ""}},
+  };
+  uint32_t id = 500;
+  for (const Case& c : cases) {
+    ARShipToRecord r;
+    r.RecordID = ++id;
+    r.Name = "Acme Remittance";
+    r.Address1 = c.ad1;
+    r.Address2 = c.ad2;
+    r.City = c.city;
+    r.State = c.state;
+    r.Zip = c.zip;
+    put("ARShipTo", r);
+    const uint32_t a = posted({}, {{5000}});
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> acc(b);
+    b.InvoiceID = a;
+    ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.RemitTo = id;
+    ASSERT_EQ(acc.Update(), db::Level::Benign);
+    selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?LOC:RemitName"), "Acme Remittance");
+      EXPECT_EQ((std::vector<std::string>{f.text("?LOC:RemitAd1"), f.text("?LOC:RemitAd2"), f.text("?LOC:RemitAd3")}), c.shown);
+      f.press("?OK");
+    });
+  }
+}
+
+TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
+  const uint32_t a = posted({}, {{5000}});
+  savePayment(a, 5000, [](APInvPmtRecord& p) {
+    p.CheckNo = "881";   // kind, account and date left empty
+  });
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> acc(b);
+    acc.SetFile();
+    ASSERT_EQ(acc.TryNext(), db::Level::Benign);
+    b.DefaultCheckingAccount = "1010";
+    ASSERT_EQ(acc.Update(), db::Level::Benign);
+  }
+  API = stored(a);
+  APIP = pending(a)[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.disabled("?APIP:CheckNo"));
+    EXPECT_EQ(f.text("?APIP:CheckingAccount"), "1010");
+    f.press("?OK");
+    if (f.manager().isOpen()) f.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(pending(a)[0].HandCheck, 1);
+  EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1010");
+  EXPECT_EQ(pending(a)[0].PaidDate, kToday);
+}
+
+// Each form opens no larger than a 1366x768 screen.
+TEST_F(Forms, TheFormsFitALaptopScreen) {
+  constexpr int kScreenW = 1366, kScreenH = 768;
+  const uint32_t a = posted({.discount = 300, .discountExpires = kToday - 5, .retention = 2000}, {{6000}, {4000}});
+  const std::vector<std::pair<const char*, std::function<void()>>> forms = {
+      {"UpdateAPPaySelect", [&] { API = stored(a); ui::GlobalRequest = ui::ChangeRecord; UpdateAPPaySelect(); }},
+      {"UpdateAPInvPmt", [&] { API = stored(a); APIP.clear(); APIP.InvoiceID = a; ui::GlobalRequest = ui::InsertRecord; UpdateAPInvPmt(); }},
+      {"UpdatePaymentDistribution", [&] { ui::GlobalRequest = ui::ChangeRecord; UpdatePaymentDistribution(); }},
+      {"GetCoPayee", [&] { GetCoPayee(); }},
+      {"UpdateAPPaymentLimits", [&] { ui::GlobalRequest = 0; UpdateAPPaymentLimits(); }},
+  };
+  for (const auto& [name, open] : forms) {
+    bool seen = false;
+    drv.onNext([&](ui::Screen& s) {
+      seen = true;
+      ui::Window& w = s.manager().win;
+      EXPECT_LE(w.duX(w.size().w), kScreenW) << name;
+      EXPECT_LE(w.duY(w.size().h), kScreenH) << name;
+      s.close();
+    });
+    open();
+    EXPECT_TRUE(seen) << name;
+  }
+}
+
+}  // namespace
+}  // namespace payments_test
