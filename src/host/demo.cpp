@@ -218,6 +218,23 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
       API.Description = "Materials and services";
       check(Access_APInv.Insert(), "invoice");
       batch.tick();
+      if (API.Type.str() == "T") {
+        // a trade invoice carries its distribution: one office-supplies line for the whole amount,
+        // so that payment selection can share a payment out over its lines
+        APD.clear();
+        APD.DetailID = API.InvoiceID;
+        APD.InvoiceID = API.InvoiceID;
+        APD.DetailType = "G/L Account";
+        APD.ControlAccount = "6100";
+        APD.AccountDisplay = "6100 Office Supplies";
+        APD.Amount = API.ApprovedAmount.value();
+        APD.TotalAmount = API.ApprovedAmount.value();
+        APD.Quantity = rt::Decimal(1);
+        if (paid) APD.Payments = API.ApprovedAmount.value();
+        APD.Description = "Materials and services";
+        check(Access_APDetail.Insert(), "invoice line");
+        batch.tick();
+      }
       if (!paid) APV.CurrentBalance = APV.CurrentBalance.value() + API.ApprovedAmount.value();
     }
     if (!APV.CurrentBalance.isZero()) {
