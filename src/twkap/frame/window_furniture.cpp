@@ -105,6 +105,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "GetCoPayee"},
       {.procedure = "GetHandcheckInfo", .remembersEntries = true,
        .rememberedEntries = {"?HandCheckAccount", "?HandCheckNumber"}, .caseKeys = {"APIB:CheckNo"},
+       .caseEntries = {"?HandCheckNumber"},
        .emptyCase = C::Entry, .enterNavigation = true, .dateEntries = true},
       {.procedure = "HoldPayment", .remembersEntries = true, .rememberedEntries = {"?HoldReason"},
        .caseKeys = {"API:HoldReason"}, .emptyCase = C::Entry, .storedCasesAtOpen = false},

@@ -18,6 +18,7 @@ struct WindowFurniture {
   bool commitOnOk = false;              // the form's OK button commits the remembered entries
   std::vector<std::string_view> rememberedEntries = {};  // in registration order
   std::vector<std::string_view> caseKeys = {};           // text-case keys
+  std::vector<std::string_view> caseEntries = {};        // the entry of each key when its name differs
   CaseRule emptyCase = CaseRule::None;  // the case of a text-case key with no stored case
   bool storedCasesAtOpen = true;        // false: the window sets its entries' case itself at open
   HistoryKey historyKey = HistoryKey::None;

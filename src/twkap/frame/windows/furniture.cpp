@@ -38,6 +38,12 @@ ui::Control* CaseEntry(ui::Window& w, const std::string& key) {
   return nullptr;
 }
 
+// The entry of the furniture's i-th text-case key: the one named for it, else found by the key.
+ui::Control* CaseEntry(ui::Window& w, const WindowFurniture& f, size_t i) {
+  if (i < f.caseEntries.size() && !f.caseEntries[i].empty()) return w.find(std::string(f.caseEntries[i]));
+  return CaseEntry(w, std::string(f.caseKeys[i]));
+}
+
 NavControlKind NavKindOf(const ui::Control& c) {
   switch (c.kind()) {
     case ui::Kind::Entry: return NavControlKind::Entry;
@@ -245,8 +251,9 @@ void WindowFurnitureKit::Open() {
   }
   // Stored text cases, and the Ctrl+click menu on case-aware entries.
   if (furniture_) {
-    for (auto key : furniture_->caseKeys) {
-      ui::Control* c = CaseEntry(w, std::string(key));
+    for (size_t i = 0; i < furniture_->caseKeys.size(); ++i) {
+      const std::string_view key = furniture_->caseKeys[i];
+      ui::Control* c = CaseEntry(w, *furniture_, i);
       if (!c) continue;
       const TextCase tc = EffectiveCase(suite::GETCASE("000" + std::string(key)),
                                         furniture_->emptyCase, c->isUpper(), c->isCapitalised());
@@ -541,9 +548,9 @@ bool WindowFurnitureKit::TakeEvent() {
     return History(*on);
   if ((key == ui::SpaceKey || key == ui::MouseLeft) && TagKey(key)) return true;
   if (key == (ui::CtrlKey | ui::MouseLeft) && furniture_) {
-    for (auto k : furniture_->caseKeys) {
-      ui::Control* c = CaseEntry(w, std::string(k));
-      if (c && win_.field(c->equate())) return CaseMenu(*c, std::string(k));
+    for (size_t i = 0; i < furniture_->caseKeys.size(); ++i) {
+      ui::Control* c = CaseEntry(w, *furniture_, i);
+      if (c && win_.field(c->equate())) return CaseMenu(*c, std::string(furniture_->caseKeys[i]));
     }
   }
   if (furniture_ && furniture_->enterNavigation && nav_.INITED) {

@@ -1099,6 +1099,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.prompt("?DatePrompt", "Check Date");
     win.entry("?HandCheckDate", "", ui::use(date_, "@d2b"));
+    win.button("?CalendarHandCheckDate", "...").width(16);
     win.end();
     win.row();
     win.prompt("?AccountPrompt", "Checking Account");
@@ -1119,6 +1120,11 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
       win.displayAll();
     });
     onKey("?HandCheckAccount", ui::F2Key, [this] { press("?CallLookup"); });
+    onAccepted("?CalendarHandCheckDate", [this] {
+      win["?HandCheckDate"].update();
+      if (const int32_t d = ui::calendar(date_ ? date_ : rt::today(), "Select a Date")) date_ = d;
+      win.displayAll();
+    });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Cancel", [this] {
       HandCancelled() = 1;
@@ -1129,6 +1135,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
   ui::Level Init() override {
     HandCancelled() = 0;
     win["?HandCheckAccount"].alert(ui::F2Key);
+    furniture().SetCalendarButton("?HandCheckDate", "?CalendarHandCheckDate");
     checking_ = pay::defaultCheckingAccount();
     // the card account the caller offers (the vendor's), else the chart's first card account
     card_ = rt::clip(DefaultCardAccount());

@@ -7,7 +7,9 @@
 #include <map>
 
 #include "fixture.h"
+#include "rt/datetime.h"
 #include "rt/settings.h"
+#include "suite/textcase.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
@@ -223,13 +225,22 @@ TEST_F(Windows, HandCheckAndCardPayments) {
 
     // another invoice's hand payment starts blank, and cancelled records nothing
     s.select("?List", rowOf(s, "?List", b, kRef));
+    const std::string storedCase = suite::GETCASE("000APIB:CheckNo");
     drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
       EXPECT_EQ(trim(h.text("?HandCheckNumber")), "");
       h.type("?HandCheckDate", "06/01/2026");
+      drv.answerDate(rt::validDate(6, 3, 2026));   // the calendar beside the date
+      h.press("?CalendarHandCheckDate");
+      EXPECT_EQ(trim(h.text("?HandCheckDate")), "6/03/2026");
+      drv.answerMenu(3);   // the check number's text case: ALL CAPS
+      h.key("?HandCheckNumber", ui::CtrlKey | ui::MouseLeft);
+      EXPECT_TRUE(h.control("?HandCheckNumber").isUpper());
       h.press("?Cancel");
     });
     s.press("?HandCheck");
     EXPECT_TRUE(pending(b).empty());
+    EXPECT_EQ(suite::GETCASE("000APIB:CheckNo"), "UPR");
+    rt::settings().Update("TextCase", "APIB:CheckNo", storedCase);
 
     drv.answer(1);   // change the hand check selection: yes
     s.select("?List", rowOf(s, "?List", a, kRef));
