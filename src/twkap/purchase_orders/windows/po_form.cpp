@@ -84,6 +84,61 @@ struct FormLine {
   rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
 };
 
+// ---- dates with their calendar buttons -------------------------------------------------------------
+
+// A date of the PO or of a line: its entry, prompt and calendar button, and the company's setting
+// that shows it (0: always shown).
+template <class R>
+struct DateSpin {
+  const char* entry;
+  const char* prompt;
+  const char* button;
+  int32_t R::*field;
+  uint8_t SystemsRecord::*shownBy;
+};
+const std::vector<DateSpin<POMasterRecord>>& poDates() {
+  static const std::vector<DateSpin<POMasterRecord>> d = {
+      {"?POM:IssueDate", "Issue Date", "?IssueCalendar", &POMasterRecord::IssueDate, nullptr},
+      {"?POM:DeliverAfterDate", "Accept Date", "?AcceptCalendar", &POMasterRecord::DeliverAfterDate, &SystemsRecord::POShowAcceptDate},
+      {"?POM:DeliveryDate", "Delivery Date", "?DeliveryCalendar", &POMasterRecord::DeliveryDate, &SystemsRecord::POShowDeliveryDate},
+      {"?POM:DeadlineDate", "Deadline Date", "?DeadlineCalendar", &POMasterRecord::DeadlineDate, &SystemsRecord::POShowDeadlineDate}};
+  return d;
+}
+const std::vector<DateSpin<PODetailRecord>>& lineDates() {
+  static const std::vector<DateSpin<PODetailRecord>> d = {
+      {"?POD:DeliverAfterDate", "Accept Date", "?AcceptCalendar", &PODetailRecord::DeliverAfterDate, &SystemsRecord::POShowAcceptDate},
+      {"?POD:DeliveryDate", "Delivery Date", "?DeliveryCalendar", &PODetailRecord::DeliveryDate, &SystemsRecord::POShowDeliveryDate},
+      {"?POD:DeadlineDate", "Deadline Date", "?DeadlineCalendar", &PODetailRecord::DeadlineDate, &SystemsRecord::POShowDeadlineDate}};
+  return d;
+}
+// Lays the dates out, each beside its calendar button ("Select a Date"); F2 in a date presses its
+// button, the window's other date keys come with its furniture.
+template <class W, class R>
+void dateSpins(W& w, R& rec, const std::vector<DateSpin<R>>& dates) {
+  for (const auto& d : dates) {
+    w.win.row(std::string(d.entry) + "Row", "");
+    w.win.entry(d.entry, d.prompt, ui::use(rec.*d.field, "@d1b"));
+    w.win.button(d.button, "", "Select a Date").icon("calendar.ico");
+    w.win.end();
+    w.furniture().SetCalendarButton(d.entry, d.button);
+    w.onAccepted(d.button, [&w, &rec, d] {
+      w.win[d.entry].update();
+      const int32_t at = rec.*d.field;
+      if (const int chosen = ui::calendar(at ? at : rt::today(), "Select a Date")) rec.*d.field = chosen;
+      w.win[d.entry].display();
+      w.select(d.entry);
+    });
+  }
+}
+// Hides the dates the company does not use (and every date when `all`).
+template <class W, class R>
+void hideDates(W& w, const std::vector<DateSpin<R>>& dates, const SystemsRecord& sys, bool all = false) {
+  for (const auto& d : dates) {
+    const bool hidden = all || (d.shownBy && sys.*d.shownBy == 0);
+    for (const std::string& eq : {std::string(d.entry) + "Row", std::string(d.entry), std::string(d.button)}) w.win[eq].hide(hidden);
+  }
+}
+
 // ---- over budget -------------------------------------------------------------------------------
 
 class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
@@ -255,9 +310,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
     win.end();
     win.row();
-    win.entry("?POD:DeliverAfterDate", "Accept Date", ui::use(rec_.DeliverAfterDate, "@d1b"));
-    win.entry("?POD:DeliveryDate", "Delivery Date", ui::use(rec_.DeliveryDate, "@d1b"));
-    win.entry("?POD:DeadlineDate", "Deadline Date", ui::use(rec_.DeadlineDate, "@d1b"));
+    dateSpins(*this, rec_, lineDates());
     win.end();
     win.group("?PriorityGroup", "Priority Vendors for this Item ID");
     win.list("?PriorityList");
@@ -375,9 +428,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?POD:Account"].hide(type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
     for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
-    win["?POD:DeliverAfterDate"].hide(text || !sys_.POShowAcceptDate);
-    win["?POD:DeliveryDate"].hide(text || !sys_.POShowDeliveryDate);
-    win["?POD:DeadlineDate"].hide(text || !sys_.POShowDeadlineDate);
+    hideDates(*this, lineDates(), sys_, text);
     describe();
     for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
     // in Canada mode a line is subject to GST, PST or both
@@ -978,10 +1029,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.group("?MiscGroup", "Miscellaneous");
     win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
-    win.entry("?POM:IssueDate", "Issue Date", ui::use(h_.IssueDate, "@d1b"));
-    win.entry("?POM:DeliverAfterDate", "Accept Date", ui::use(h_.DeliverAfterDate, "@d1b"));
-    win.entry("?POM:DeliveryDate", "Delivery Date", ui::use(h_.DeliveryDate, "@d1b"));
-    win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
+    dateSpins(*this, h_, poDates());
     win.row();
     win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
     win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
@@ -1282,7 +1330,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level Init() override {
     untagAllNotes();
-    win.alert(ui::InsertKey);
+    for (int k : {int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
     prime();
     const ui::Level l = ModuleWindow::Init();
@@ -1297,10 +1345,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?LOC:PST"].hide(!canada_);
     // the dates the company does not use are hidden
     {
-      const SystemsRecord sys = readCompanySettings();
-      win["?POM:DeliverAfterDate"].hide(sys.POShowAcceptDate == 0);
-      win["?POM:DeliveryDate"].hide(sys.POShowDeliveryDate == 0);
-      win["?POM:DeadlineDate"].hide(sys.POShowDeadlineDate == 0);
+      hideDates(*this, poDates(), readCompanySettings());
     }
     // a user without the right to change PO numbers keeps a stored PO's number
     if (req_ != ui::InsertRecord && !changePONumbersRight()) win["?POM:PONumber"].disable();
@@ -1328,8 +1373,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
       return ui::Level::Notify;
     }
-    // Insert adds on the tab showing: a line, attachments or a note
-    if (event() == ui::Event::AlertKey && keyCode() == ui::InsertKey) {
+    // Insert or Alt+I adds on the tab showing: a line, attachments or a note
+    if (event() == ui::Event::AlertKey && (keyCode() == ui::InsertKey || keyCode() == (ui::AltKey | 'I'))) {
       static const char* const add[] = {"?Insert", "", "?Attach", "?AddNote"};
       const int tab = win["?Sheet"].choice();
       if (tab >= 1 && tab <= 4 && *add[tab - 1]) press(add[tab - 1]);
