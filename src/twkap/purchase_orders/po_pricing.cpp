@@ -485,6 +485,15 @@ LineRefusal checkPOLine(const PODetailRecord& l) {
   return {};
 }
 
+std::string plainLineText(std::string text) {
+  static const std::pair<long, const char*> marks[] = {{0x93, "\""}, {0x94, "\""}, {0x95, "*"}, {0x96, "-"}, {0x97, "-"}};
+  for (const auto& [code, plain] : marks) {
+    const std::string mark = rt::chr(code);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) text.replace(at, mark.size(), plain);
+  }
+  return text;
+}
+
 uint8_t lineReconciliation(const PODetailRecord& l) {
   const rt::Decimal invoiced(l.QtyInvoiced), ordered(l.QtyOrdered);
   if (invoiced.isZero() || invoiced.sign() < 0) return 0;
@@ -552,6 +561,15 @@ bool equipmentOnFile(const std::string& equipment) {
   e.buf.clear();
   e.buf.EquipmentID = equipment;
   return !clip(equipment).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID));
+}
+
+bool costCategoryOnFile(const std::string& equipment, const std::string& category) {
+  Local<EQCostRecord> c("EQCost");
+  c.acc.Open();
+  c.buf.clear();
+  c.buf.EquipmentID = equipment;
+  c.buf.CostCategory = category;
+  return !clip(category).empty() && ok(c.acc.TryFetch(c.buf.KeyCostCategory));
 }
 
 ChangeOrderOf changeOrderOf(uint32_t detailId) {

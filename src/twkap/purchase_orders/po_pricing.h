@@ -125,6 +125,8 @@ bool accountOnFile(const std::string& account);
 std::string locationDescription(const std::string& location);
 std::string binDescription(const std::string& bin);
 bool equipmentOnFile(const std::string& equipment);
+// Whether the cost category is one of the equipment's (`EQCost`).
+bool costCategoryOnFile(const std::string& equipment, const std::string& category);
 // A change-order detail's change order: its number and description ("" when not on file).
 struct ChangeOrderOf {
   bool found = false;
@@ -138,6 +140,9 @@ struct LineRefusal {
   std::string field, text, title;
 };
 LineRefusal checkPOLine(const PODetailRecord& line);
+// The text of a text line as it is stored: curly double quotes become plain ones, bullets "*" and
+// en and em dashes "-".
+std::string plainLineText(std::string text);
 // 0 nothing invoiced, 1 part of the ordered quantity invoiced, 2 all of it.
 uint8_t lineReconciliation(const PODetailRecord& line);
 

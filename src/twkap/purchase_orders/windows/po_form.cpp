@@ -60,6 +60,15 @@ double defaultTaxRate() {
   a.SetFile();
   return a.TryNext() == db::Level::Benign ? b.DefaultTaxRate : 0;
 }
+// The GST prompt: the company's tax abbreviation, two blanks and its rate ("GST  5%").
+std::string gstPrompt() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  if (a.TryNext() != db::Level::Benign) return "GST";
+  return rt::clip(b.VATAbbreviation.str()) + "  " + rt::Decimal::fromDouble(b.GSTRate, 4).normalized().toPlainString() + "%";
+}
 double gstRate() {
   db::Buffer<SystemsRecord> b("Systems");
   db::Access<SystemsRecord> a(b);
@@ -282,17 +291,22 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupItem", "", "Choose the item").icon("Lookup.ico");
     win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
-    win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
+    win.entry("?POD:VendorCatalogID", "Vendor Catalog", text(rec_.VendorCatalogID));
     win.text("?POD:Text", "Text", text(rec_.Text));
     win.row();
     win.entry("?POD:JobID", "Job ID", text(rec_.JobID));
+    win.button("?LookupJob", "", "Choose the job").icon("Lookup.ico");
     win.entry("?POD:Account", "Account", text(rec_.Account));
+    win.button("?LookupAccount", "", "Choose the account").icon("Lookup.ico");
     win.entry("?POD:EquipmentID", "Equipment ID", text(rec_.EquipmentID));
+    win.button("?LookupEquipment", "", "Choose the equipment").icon("Lookup.ico");
     win.string("?Distribution1", shown([this] { return dist_.first; }));
     win.end();
     win.row();
     win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
+    win.button("?LookupCostCode", "", "Choose the cost code").icon("Lookup.ico");
     win.entry("?POD:CostCategory", "Cost Category", text(rec_.CostCategory));
+    win.button("?LookupCostCategory", "", "Choose the cost category").icon("Lookup.ico");
     win.string("?Distribution2", shown([this] { return dist_.second; }));
     win.end();
     win.row();
@@ -301,10 +315,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.string("?ChangeOrderDescription", shown([this] { return changeOrderText_; }));
     win.end();
     win.row();
-    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4")).width(60);
-    win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName)).width(45);
+    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-19.4")).width(60);
+    win.dropCombo("?POD:UnitName", "Unit Name", text(rec_.UnitName)).width(45);
     win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5")).width(60);
-    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2")).width(60);
+    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-13.2")).width(60);
     win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
     win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
     win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
@@ -371,12 +385,20 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
     onTypedIn(*this, "?POD:Account", [this] { accountTaken(); });
     onTypedIn(*this, "?POD:EquipmentID", [this] { equipmentTaken(); });
-    onAccepted("?POD:CostCategory", [this] {
-      if (!acceptingAll()) {
-        win["?POD:CostCategory"].update();
-        describe();
-      }
-    });
+    onTypedIn(*this, "?POD:CostCategory", [this] { costCategoryTaken(); });
+    onAccepted("?LookupJob", [this] { lookupJob(); });
+    onAccepted("?LookupAccount", [this] { lookupAccount(); });
+    onAccepted("?LookupEquipment", [this] { lookupEquipment(); });
+    onAccepted("?LookupCostCode", [this] { lookupCostCode(); });
+    onAccepted("?LookupCostCategory", [this] { lookupCostCategory(); });
+    // F2 in a distribution entry opens its list
+    for (auto [field, button] : {std::pair{"?POD:JobID", "?LookupJob"}, std::pair{"?POD:Account", "?LookupAccount"},
+                                 std::pair{"?POD:EquipmentID", "?LookupEquipment"}, std::pair{"?POD:CostCode", "?LookupCostCode"},
+                                 std::pair{"?POD:CostCategory", "?LookupCostCategory"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
     onAccepted("?Quantity", [this] {
       if (acceptingAll()) return;
       win["?Quantity"].update();
@@ -423,10 +445,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     // every item line may name an item; a text line keeps the item it had
     win["?POD:ItemID"].hide(text);
     win["?LookupItem"].hide(text);
-    for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(type_ != "Job");
+    for (const char* eq : {"?POD:JobID", "?LookupJob", "?POD:CostCode", "?LookupCostCode"}) win[eq].hide(type_ != "Job");
     for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"}) win[eq].hide(type_ != "Job" || !sys_.POChangeOrders);
-    win["?POD:Account"].hide(type_ != "G/L Account");
-    for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(type_ != "Equipment");
+    for (const char* eq : {"?POD:Account", "?LookupAccount"}) win[eq].hide(type_ != "G/L Account");
+    for (const char* eq : {"?POD:EquipmentID", "?LookupEquipment", "?POD:CostCategory", "?LookupCostCategory"}) win[eq].hide(type_ != "Equipment");
     for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
     hideDates(*this, lineDates(), sys_, text);
     describe();
@@ -506,6 +528,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
   void accountTaken() {
     win["?POD:Account"].update();
+    rec_.Account = invoices::EDITACCOUNTNUM(rec_.Account.str());
+    win["?POD:Account"].display();
     const std::string a = clip(rec_.Account.str());
     if (a.empty() || onFileOrChosen("?POD:Account", po::accountOnFile(a), BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = a; },
                                     [&] { rec_.Account = GLM.Account.str(); }))
@@ -517,6 +541,53 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (e.empty() || onFileOrChosen("?POD:EquipmentID", po::equipmentOnFile(e), BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = e; },
                                     [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
       describe();
+  }
+  // A cost category must be one of the equipment's; one that is not opens the equipment's list.
+  void costCategoryTaken() {
+    win["?POD:CostCategory"].update();
+    EquipField = rec_.EquipmentID.str();
+    const std::string c = clip(rec_.CostCategory.str());
+    if (c.empty() || onFileOrChosen("?POD:CostCategory", po::costCategoryOnFile(rec_.EquipmentID.str(), c), BROWSEEQCOST,
+                                    [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = c; },
+                                    [&] { rec_.CostCategory = EQC.CostCategory.str(); }))
+      describe();
+  }
+
+  // The lookup buttons of the distribution: the list opens at the line's value; a choice is taken
+  // (a cancelled list keeps the value).
+  bool lookupFrom(void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
+    if (req_ == ui::ViewRecord || viewOnly_) return false;
+    win.updateAll();
+    at();
+    if (!chooseFrom(list)) return false;
+    take();
+    return true;
+  }
+  void lookupJob() {
+    // the job chosen goes through the checks of a typed job
+    if (lookupFrom(BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = rec_.JobID.str(); }, [&] { rec_.JobID = JCH.JobID.str(); })) {
+      win["?POD:JobID"].display();
+      jobTaken();
+    }
+  }
+  void lookupAccount() {
+    if (lookupFrom(BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = rec_.Account.str(); }, [&] { rec_.Account = GLM.Account.str(); })) describe();
+  }
+  void lookupEquipment() {
+    if (lookupFrom(BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = rec_.EquipmentID.str(); }, [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
+      describe();
+  }
+  void lookupCostCategory() {
+    EquipField = rec_.EquipmentID.str();
+    if (lookupFrom(BROWSEEQCOST, [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = rec_.CostCategory.str(); },
+                   [&] { rec_.CostCategory = EQC.CostCategory.str(); }))
+      describe();
+  }
+  void lookupCostCode() {
+    JobField = rec_.JobID.str();
+    if (!lookupFrom(BROWSEJCCOST, [&] { JCC.clear(), JCC.EntryMask = rec_.CostCode.str(); }, [&] { rec_.CostCode = JCC.EntryMask.str(); })) return;
+    win["?POD:CostCode"].display();
+    costCodeChecks(true);
   }
 
   void amount() {
@@ -673,8 +744,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
     win["?POD:CostCode"].display();
     if (clip(rec_.CostCode.str()).empty()) return;
-    auto c = po::costCodeState(job, rec_.CostCode.str());
-    if (!c.found) {
+    if (!po::costCodeState(job, rec_.CostCode.str()).found) {
       JobField = job;
       JCC.clear();
       JCC.EntryMask = rec_.CostCode.str();
@@ -685,8 +755,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       }
       rec_.CostCode = JCC.EntryMask.str();
       win["?POD:CostCode"].display();
-      c = po::costCodeState(job, rec_.CostCode.str());
     }
+    costCodeChecks(false);
+  }
+  // A cost code taken: refused when inactive; the budget line's subcontractor reminded of, or the
+  // PO's vendor offered as its subcontractor (`fromList`: chosen from the list of cost codes).
+  void costCodeChecks(bool fromList) {
+    const std::string job = clip(rec_.JobID.str());
+    const auto c = po::costCodeState(job, rec_.CostCode.str());
+    if (!c.found) return;
     if (c.inactive) {
       ui::message("Cost Code " + c.entryMask + " - " + c.description + "|has been marked inactive.", "Cannot Select Inactive Cost Code", ui::Icon::Hand);
       rec_.CostCode = std::string();
@@ -698,7 +775,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (c.vendor && c.vendor != vendor_) {
       invoices::vendorPreferenceReminder(prompts, job, c.entryMask, vendor_);
     } else if (c.costType == "S" && !c.vendor && vendor_ &&
-               ui::message("A subcontractor has not yet been assigned to Cost Code|" + c.entryMask + " on this job. Would you like to assign|Vendor " +
+               ui::message(std::string(fromList ? "A subcontractor has not yet been assigned to Cost |Code " : "A subcontractor has not yet been assigned to Cost Code|") +
+                               c.entryMask + " on this job. Would you like to assign|Vendor " +
                                std::to_string(vendor_) + " (" + vendorName(vendor_) + ")?",
                            "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
       po::assignSubcontractor(job, c.entryMask, vendor_);
@@ -758,7 +836,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       t.POID = rec_.POID;
       t.SequenceNo = rec_.SequenceNo;
       t.TextFlag = 1;
-      t.Text = rec_.Text.str();
+      t.Text = po::plainLineText(rec_.Text.str());
       t.ItemID = rec_.ItemID.str();
       t.ChangeOrder = rec_.ChangeOrder.str();
       t.ChangeOrderDetailID = rec_.ChangeOrderDetailID;
@@ -1088,17 +1166,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.end();
-    win.group("?TotalGroup", "Totaling");
+    win.group(canada_ ? "?TotalGroupCanada" : "?TotalGroup", "Totaling");
     win.row("", "Subtotal");
     win.string("?POM:PreTaxAmount", shown([this] { return money(h_.PreTaxAmount.value(), "@n-14.2"); }));
     win.end();
     if (canada_) {
-      win.row("", "GST");
-      win.string("?POM:DiscountAmount", shown([this] { return money(h_.DiscountAmount.value(), "@n-14.2b"); }));
+      win.row("", gstPrompt());
+      win.entry("?POM:DiscountAmount", "", decimal(h_.DiscountAmount, "@n-14.2b"));
       win.end();
       win.row("", "PST");
       win.dropList("?POM:CheckNo", "", text(h_.CheckNo)).items({"None", "AB", "BC", "MB", "NB", "NL", "NT", "NS", "NU", "ON", "PE", "QC", "SK", "YT"});
-      win.string("?POM:OtherCharges", shown([this] { return money(h_.OtherCharges.value(), "@n-14.2b"); }));
+      win.entry("?POM:OtherCharges", "", decimal(h_.OtherCharges, "@n-14.2b"));
       win.end();
     } else {
       win.row("", "Tax");
@@ -1270,7 +1348,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?OK", [this] { save(); });
-    onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?Print", [] {
+      notAvailableYet("Printing purchase orders");
+      GLO.PrintPreview = 1;
+    });
+    // the right button on Print offers the preview or the printer
+    win["?Print"].alert(ui::MouseRight);
+    onKey("?Print", ui::MouseRight, [this] {
+      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      if (item == 2) GLO.PrintPreview = 0;
+      if (item == 1 || item == 2) press("?Print");
+    });
     onAccepted("?Import", [] { notAvailableYet("Importing purchase order lines"); });
     onAccepted("?LookupVendor", [this] { lookupVendor(); });
     onAccepted("?EnteredVendor", [this] { vendorTyped(); });
@@ -1308,6 +1396,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       onAccepted("?POM:CheckNo", [this] {
         win["?POM:CheckNo"].update();
         totals();
+      });
+      // a typed GST amount counts in the total until the next refresh puts the rate's amount back
+      onAccepted("?POM:DiscountAmount", [this] {
+        if (acceptingAll()) return;
+        win["?POM:DiscountAmount"].update();
+        h_.POAmount = rt::Decimal(h_.PreTaxAmount) + rt::Decimal(h_.DiscountAmount) + rt::Decimal(h_.OtherCharges);
+        win.displayAll();
       });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
@@ -1648,15 +1743,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (j.closed) {
       ui::beep();
       ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active) {
-      ui::beep();
-      if (ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job", "Assign to Inactive Job?",
-                      ui::Icon::Question, "&Yes|&No", 1) == 1) {
-        showNotes(po::importantJobNotes(job), "Important Job Note");
-        return;
-      }
+    } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+                                                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
-      // the job's purchase tax rate becomes the PO's; its important notes are shown
+      // the job (an inactive one once confirmed) brings its purchase tax rate and important notes
       if (!j.apTaxRate.isZero() && !canada_) {
         h_.Taxable = 1;
         taxRate_ = j.apTaxRate;
