@@ -84,6 +84,18 @@ TEST(LineShown, TextLinesAndItemLines) {
   }
 }
 
+TEST(PlainLineText, TypographicMarksBecomePlain) {
+  const struct {
+    std::string typed, stored;
+  } cases[] = {
+      {"\u201CFragile\u201D", "\"Fragile\""},
+      {"\u2022 bolts \u2013 nuts \u2014 washers", "* bolts - nuts - washers"},
+      {"plain 'text' stays", "plain 'text' stays"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(po::plainLineText(c.typed), c.stored) << c.typed;
+}
+
 TEST_F(Entry, ImportantNotesOfJobsAndItems) {
   uint32_t id = 0;
   auto note = [&id](const char* file, const char* entity, const char* job, uint8_t remind, const char* heading, const std::string& text) {

@@ -11,6 +11,8 @@
 #include "command.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
 
 using namespace po_test;
 
@@ -481,6 +483,8 @@ TEST_F(Entry, CanadaModeTaxesByGSTAndPSTBoxes) {
     EXPECT_EQ(f.text("?POM:DiscountAmount"), "15.00");
     EXPECT_EQ(f.text("?POM:OtherCharges"), "16.00");
     EXPECT_NE(f.text("?POM:POAmount").find("331.00"), std::string::npos) << f.text("?POM:POAmount");
+    f.type("?POM:DiscountAmount", "20");   // a typed GST counts until the rate's amount comes back
+    EXPECT_NE(f.text("?POM:POAmount").find("336.00"), std::string::npos) << f.text("?POM:POAmount");
     f.press("?OK");
   });
   const auto heads = all<POMasterRecord>("POMaster");
@@ -817,6 +821,107 @@ TEST_F(Entry, ARepeatedInsertStartsWithTheLastVendor) {
     f.press("?Cancel");
   });
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The row of a list whose first cell begins with `text` (from 1; 0 when none).
+int rowOf(ui::Screen& s, const std::string& list, const std::string& text) {
+  const auto rows = s.rows(list);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].empty() && rows[i][0].rfind(text, 0) == 0) return int(i + 1);
+  return 0;
+}
+
+TEST_F(Entry, TheLineFormsListsOpenFromTheirButtonsAndF2AndCategoriesBelongToTheEquipment) {
+  EQHeaderRecord e;
+  e.EquipmentID = "EQ1";
+  e.Description = "Loader";
+  put("EQHeader", e);
+  EQCostRecord c;
+  c.EquipmentID = "EQ1";
+  c.CostCategory = "FUEL";
+  c.RecordID = "EQ1|FUEL";
+  put("EQCost", c);
+  EQCodeRecord k;
+  k.CategoryID = "FUEL";
+  k.Description = "Fuel";
+  put("EQCode", k);
+  JCCostRecord s;
+  s.JobID = "1001";
+  s.EntryMask = "030300S";
+  s.CostCode = "030300S";
+  s.CostType = "S";
+  s.CurrentBudget = dec("1000");
+  s.Description = "Subcontract";
+  s.RecordID = "1001|030300S";
+  put("JCCost", s);
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Equipment");
+      EXPECT_FALSE(l.hidden("?LookupEquipment"));
+      EXPECT_TRUE(l.hidden("?LookupJob"));
+      l.type("?POD:EquipmentID", "EQ1");
+      EXPECT_EQ(l.text("?Distribution1"), "Loader");
+      // a category the equipment does not have opens the equipment's categories
+      drv.onOpen("Select a Cost Category", [&](ui::Screen& list) {
+        ASSERT_EQ(list.rows("?Browse:1").size(), 1u);
+        list.select("?Browse:1", 1).press("?Select");
+      });
+      l.type("?POD:CostCategory", "OIL");
+      EXPECT_EQ(l.text("?POD:CostCategory"), "FUEL");
+      EXPECT_EQ(l.text("?Distribution2"), "Fuel");
+      drv.onOpen("Select a Cost Category", [&](ui::Screen& list) { list.close(); });
+      l.key("?POD:CostCategory", ui::F2Key);   // F2 opens the list; cancelled, the category stays
+      EXPECT_EQ(l.text("?POD:CostCategory"), "FUEL");
+      l.choose("?Type", "Job");
+      drv.onOpen("Select a Job", [&](ui::Screen& list) { list.select("?Browse:1", rowOf(list, "?Browse:1", "1002")).press("?Select"); });
+      l.key("?POD:JobID", ui::F2Key);
+      EXPECT_EQ(l.text("?POD:JobID"), "1002");
+      EXPECT_EQ(l.text("?Distribution1"), "Job 1002");
+      drv.onOpen("Select a Job", [&](ui::Screen& list) { list.select("?Browse:1", rowOf(list, "?Browse:1", "1001")).press("?Select"); });
+      l.press("?LookupJob");
+      EXPECT_EQ(l.text("?POD:JobID"), "1001");
+      // the cost code chosen from its list: the PO's vendor offered as its subcontractor
+      drv.onOpen("Select a Cost Code", [&](ui::Screen& list) {
+        list.select("?Browse:1", rowOf(list, "?Browse:1", "030300S")).press("?Select");
+      });
+      drv.answer("&No");
+      l.press("?LookupCostCode");
+      EXPECT_EQ(l.text("?POD:CostCode"), "030300S");
+      bool asked = false;
+      for (const auto& m : drv.shown())
+        asked = asked || m.rfind("message|Assign Subcontractor to Cost Code?|A subcontractor has not yet been assigned to Cost |Code 030300S", 0) == 0;
+      EXPECT_TRUE(asked) << "the list's wording of the question";
+      l.press("?Cancel");
+    });
+    f.key("", ui::AltKey | 'I');   // Alt+I adds a line on the lines tab
+    f.press("?Cancel");
+  });
+  EXPECT_TRUE(all<PODetailRecord>("PODetail").empty());
+}
+
+TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
+  const int day = rt::today() + 10;
+  insertPO([&](ui::Screen& f) {
+    drv.answerDate(day);
+    f.press("?IssueCalendar");
+    EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(day)));
+    drv.answerDate(day + 1);
+    f.key("?POM:IssueDate", ui::F2Key);   // F2 in the date presses its calendar button
+    EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(day + 1)));
+    EXPECT_TRUE(f.hidden("?AcceptCalendar")) << "a date the company does not use has no button";
+    drv.answerMenu(2).answer(1);   // "Print Report Directly to Default Printer"
+    f.key("?Print", ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1) << "the printer choice lasts one print";
+    bool offered = false;
+    for (const auto& m : drv.shown()) offered = offered || m.rfind("popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel", 0) == 0;
+    EXPECT_TRUE(offered);
+    f.press("?Cancel");
+  });
 }
 
 }  // namespace
