@@ -1074,8 +1074,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
     win.dropList("?LocalVendorName", "", ui::use(vendorPick_)).width(150);
-    win.row();
+    win.row("?PhoneRow", "Phone");
     win.string("?APV:Phone", shown([this] { return phone_; }));
+    win.end();
+    win.row("?FaxRow", "Fax");
     win.string("?APV:Fax", shown([this] { return fax_; }));
     win.end();
     win.row();
@@ -1147,18 +1149,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.button("?Attach", "&Add");
-    win.button("?ChangeAttachment", "C&hange");
-    win.button("?DeleteAttachment", "Delete Attachment");
-    win.button("?OpenAttachment", "&Open");
+    win.button("?ChangeAttachment", "&Change");
+    win.button("?DeleteAttachment", "&Delete");
+    win.button("?OpenAttachment", "Open");
     win.end();
     win.end();
     win.tab("?NotesTab", "Notes");
     win.list("?Notes");
     win.row();
     win.button("?SendTo", "", "Send List Contents to ...").icon("sendto.ico");
-    win.button("?AddNote", "Add &Note");
-    win.button("?ChangeNote", "Change Note");
-    win.button("?DeleteNote", "Delete Note");
+    win.button("?AddNote", "&Add");
+    win.button("?ChangeNote", "&Change");
+    win.button("?DeleteNote", "&Delete");
     win.button("?TagNote", "&Tag");
     win.button("?UntagAll", "&Untag all");
     win.button("?TagAll", "Tag &all");
@@ -1231,9 +1233,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     note_ = std::make_unique<ui::Browse>(*this, win["?Notes"], noteSrc_);
     note_->onPage(greenBar);
-    note_->column("", "", shown([this] { return noteTagged(noteCur_.RecordID) ? std::string("*") : std::string(); }), 10);
+    // the tag mark with its icon: "~checkon.ico" tagged, "~checkoff.ico" not
+    note_->column("", "", shown([this] { return noteTagged(noteCur_.RecordID) ? std::string("*") : std::string(); }), 12).iconOnly = true;
+    note_->icons({"~checkoff.ico", "~checkon.ico"});
+    note_->onRow([this](ui::Row& row) { row.cells[0].icon = TagIcon(noteTagged(noteCur_.RecordID)); });
     note_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(noteCur_.Date)); }), 45);
-    note_->column("", "User", shown([this] { return noteCur_.UserID.str(); }), 25);
     note_->column("", "Heading", shown([this] { return noteCur_.Heading.str(); }), 80);
     note_->column("", "Note", shown([this] { return noteCur_.Note.str(); }), 200);
 
@@ -1287,6 +1291,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onKey("?Notes", ui::MouseLeft2, [this] { press("?ChangeNote"); });
     onAccepted("?TagNote", [this] { tagNote(); });
     onKey("?Notes", ui::SpaceKey, [this] { tagNote(); });
+    // a click in the tag column tags or untags the note clicked
+    win["?Notes"].alert(ui::MouseLeft);
+    onKey("?Notes", ui::MouseLeft, [this] {
+      if (note_->mouseRow() > 0 && note_->mouseColumn() == 1) tagNote();
+    });
     onAccepted("?PrintNotes", [this] {
       // the PO's tagged notes, or all of them; the filters are left as they were
       if (!h_.POID) return;

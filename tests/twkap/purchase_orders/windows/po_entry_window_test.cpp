@@ -429,6 +429,10 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
     f.select("?Notes", 1).key("?Notes", ui::SpaceKey);
     EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
     EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    const auto& shownRows = f.browse("?Notes").rows();
+    EXPECT_EQ(shownRows[0].cells[0].icon, 2) << "a tagged note shows ~checkon.ico";
+    EXPECT_EQ(shownRows[1].cells[0].icon, 1) << "an untagged one ~checkoff.ico";
+    EXPECT_NE(shownRows[0].cells[0].bg, shownRows[1].cells[0].bg) << "the stripes stay";
     f.press("?TagNote");   // the same note again: untagged
     EXPECT_EQ(f.cell("?Notes", 1, 1), "");
     f.press("?TagAll");
