@@ -1457,6 +1457,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win["?OK"].disable();
       for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom", "?LookupVendor", "?LocalVendorName"})
         win[b].disable();
+      // a PO only to be looked at shows its lines in the line form, without its OK
+      if (req_ == ui::ChangeRecord) win["?Change"].enable();
     }
     vendorList();
     win["?POM:PreparedBy"].items(po::purchasingAgents());
@@ -1945,7 +1947,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void editLine(int req) {
-    if (viewOnly_) return;
+    if (viewOnly_ && (req_ == ui::ViewRecord || req != ui::ChangeRecord)) return;
     FormLine* at = req == ui::InsertRecord ? nullptr : highlighted();
     if (req != ui::InsertRecord && !at) return;
     do {
@@ -1962,8 +1964,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
         if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
       uint32_t newVendor = 0;
-      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor);
-      if (f.Run() != ui::RequestCompleted) break;
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor, viewOnly_);
+      if (f.Run() != ui::RequestCompleted || viewOnly_) break;
       int64_t key;
       if (at) {
         at->rec = rec;

@@ -929,3 +929,26 @@ TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, APOOnlyToBeLookedAtShowsItsLinesWithoutOK) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
+  po_ui::MOD().ViewOnly = 1;
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_TRUE(f.disabled("?OK"));
+    EXPECT_TRUE(f.disabled("?Insert"));
+    EXPECT_TRUE(f.disabled("?Delete"));
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      EXPECT_TRUE(l.disabled("?OK")) << "the line can be looked at, not changed";
+      EXPECT_EQ(l.text("?POD:JobID"), "1001");
+      l.press("?Cancel");
+    });
+    f.select("?Lines", 1).press("?Change");
+    f.press("?Cancel");
+  });
+  po_ui::MOD().ViewOnly = 0;
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
