@@ -1182,7 +1182,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win.end();
     } else {
       win.row("", "Tax");
-      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3b"));
+      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3~%~b"));
       win.entry("?POM:TaxAmount", "", decimal(h_.TaxAmount, "@n-14.2b"));
       win.end();
       win.row("", "Shipping");

@@ -162,7 +162,7 @@ TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
     drv.answer(1).answer(1);
     f.type("?POM:DefaultJob", "1003");
     EXPECT_EQ(count("Important Job Note"), 2) << "remind types 4 and 9 only";
-    EXPECT_EQ(f.text("?TaxRate"), "6.500");
+    EXPECT_EQ(f.text("?TaxRate"), "6.500%");
     EXPECT_EQ(f.control("?POM:Taxable").binding().get(), "1");
     f.type("?POM:DefaultJob", "harbor");   // part of a job's name
     EXPECT_EQ(f.text("?POM:DefaultJob"), "2001");
