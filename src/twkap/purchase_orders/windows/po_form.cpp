@@ -1493,6 +1493,12 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
     return l;
   }
+  // The purchasing agents' list is the drop list the suite's list editor works on.
+  ui::Level TakeSelected() override {
+    if (field("?POM:PreparedBy")) ReportFilter = std::string(po::kPurchasingAgentList);
+    else if (field("?LookupVendor")) ReportFilter = "";
+    return ModuleWindow::TakeSelected();
+  }
 
   const POMasterRecord& saved() const { return h_; }
 
