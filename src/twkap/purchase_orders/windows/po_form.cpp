@@ -870,6 +870,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     }
     line_ = rec_;
     newVendor_ = chosenVendor_;
+    furniture().RememberSaved();   // the history key's copy of the line last taken
     response = ui::RequestCompleted;
     close();
   }
@@ -2045,6 +2046,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     db::Buffer<POMasterRecord> before("POMaster");
     before = opened_;
     if (isNew || !before.sameAs(h_)) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
+    furniture().RememberSaved();   // the history key's copy of the PO last saved
     POM = h_;
     POM.POID = h_.POID;
     loadPO(h_.POID);

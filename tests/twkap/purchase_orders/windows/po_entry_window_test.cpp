@@ -952,3 +952,36 @@ TEST_F(Entry, APOOnlyToBeLookedAtShowsItsLinesWithoutOK) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, TheHistoryKeyPutsBackWhatThePOAndTheLineLastSavedHeld) {
+  const int history = ui::CtrlKey | ui::QuoteKey;
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    f.type("?POM:FOB", "Destination");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "G/L Account");
+      l.type("?POD:Account", "5000");
+      l.type("?POD:Description", "Lumber");
+      l.type("?UnitPrice", "12");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.key("?POD:Description", history);
+      EXPECT_EQ(l.text("?POD:Description"), "Lumber") << "the line last taken";
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?OK");
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:FOB"), "");
+    f.key("?POM:FOB", history);
+    EXPECT_EQ(f.text("?POM:FOB"), "Destination") << "the PO last saved";
+    f.press("?Cancel");
+  });
+}
+
+}  // namespace
