@@ -169,6 +169,7 @@ class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
     fig("?CostToDate", "Cost to Date:", t_.costToDate, "@n-14.2");
     fig("?Committed", "Committed Costs:", t_.committed, "@n-17.2");
     fig("?ThisPO", "This PO:", t_.line, "@n-13.2");
+    win.line("?TotalRule");
     fig("?Total", "Total:", t_.total, "@n-15.2");
     win.string("?Text2", shown([] {
       return std::string("Select Cancel to make changes to the line item.  Select Continue to ignore this warning and save the line item.");
@@ -1190,6 +1191,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win.entry("?POM:FreightAmount", "", decimal(h_.FreightAmount, "@n-14.2b"));
       win.end();
     }
+    win.line("?TotalLine");
     win.row("", "Total");
     win.string("?POM:POAmount", shown([this] { return money(h_.POAmount.value(), "@n-14.2"); }));
     win.end();
