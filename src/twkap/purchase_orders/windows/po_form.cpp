@@ -338,6 +338,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.button("?OK", "&OK");
     win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
     win.end();
 
     prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
