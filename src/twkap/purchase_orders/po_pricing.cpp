@@ -262,11 +262,15 @@ std::vector<ShipTo> customerShipTos(uint32_t customer) {
 
 std::vector<std::string> purchasingAgents() { return dropListValues(kPurchasingAgentList); }
 
-void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
+bool isPurchasingAgent(const std::string& name) {
   const std::string want = rt::foldKey(clip(name));
-  if (want.empty()) return;
   for (const auto& a : purchasingAgents())
-    if (rt::foldKey(a) == want) return;
+    if (rt::foldKey(a) == want) return true;
+  return false;
+}
+
+void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
+  if (clip(name).empty() || isPurchasingAgent(name)) return;
   addDropListValue(kPurchasingAgentList, clip(name), userId, today);
 }
 

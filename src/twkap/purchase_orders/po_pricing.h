@@ -155,6 +155,7 @@ bool warnDuplicatePONumbers();
 inline constexpr const char* kPurchasingAgentList = "POM Purchasing Agent";
 std::vector<std::string> purchasingAgents();
 void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today);
+bool isPurchasingAgent(const std::string& name);   // on the list, whatever the case
 // The user's name as a new PO's purchasing agent ("First Last", 20 characters); "" without a user
 // record.
 std::string purchasingAgentOf(const std::string& userId);

@@ -1347,6 +1347,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (t == "Other") press("?ShipToButton");
     });
     onAccepted("?ShipToButton", [this] { editShipping(); });
+    onAccepted("?POM:PreparedBy", [this] { agentTyped(); });
     for (const char* type : {"Job", "Vendor", "Customer"}) {
       const std::string t = type;
       onAccepted("?POM:ShipTo" + t, [this, t] {
@@ -1731,6 +1732,19 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (!NoteDialog(heading, text)) return;
     po::addPONote(h_.POID, heading, text);
     loadTabs();
+  }
+
+  // A purchasing agent typed that is not on the list joins it when the user says so.
+  void agentTyped() {
+    if (acceptingAll() || viewOnly_) return;
+    win["?POM:PreparedBy"].update();
+    const std::string agent = clip(h_.PreparedBy.str());
+    if (agent.empty() || po::isPurchasingAgent(agent)) return;
+    if (ui::message("\"" + agent + "\" is not in the Purchasing Agent list.|Would you like to add it?", "Purch. Agent", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    po::ensurePurchasingAgent(agent, UserID.str(), rt::today());
+    win["?POM:PreparedBy"].items(po::purchasingAgents());
+    win["?POM:PreparedBy"].display();
   }
 
   void moreVendorInfo() {

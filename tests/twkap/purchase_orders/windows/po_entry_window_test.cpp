@@ -276,9 +276,16 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
   insertPO([&](ui::Screen& f) {
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
     EXPECT_EQ(f.control("?POM:PreparedBy").items(), std::vector<std::string>{"Dana Smith"});
+    drv.answer("&No");
+    f.type("?POM:PreparedBy", "Lee Park");   // not on the list: offered, declined
+    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 1u);
+    drv.answer("&Yes");
+    f.type("?POM:PreparedBy", "Kim Ortiz");
+    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 2u) << "the new agent joins the list";
+    f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing asked
     f.press("?Cancel");
   });
-  EXPECT_EQ(all<DropListRecord>("DropList").size(), 1u) << "the agent is on the list once";
+  EXPECT_EQ(all<DropListRecord>("DropList").size(), 2u) << "the user once, and the agent added";
 }
 
 TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorityVendor) {
