@@ -275,6 +275,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
     newVendor_ = 0;
+    win.icon("Po.ico");
     sys_ = readCompanySettings();
     canada_ = canadaMode();
     invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
@@ -930,6 +931,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 class PriorityWindow : public ModuleWindow<ui::WindowManager> {
  public:
   PriorityWindow() : ModuleWindow("Higher Priority Vendors", "BrowsePriorityQ"), rows_(PriorityQ()) {
+    win.icon("in.ico");
     win.list("?List");
     win.buttons();
     win.button("?Close", "Close");
@@ -1070,6 +1072,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   // `older`: the older form "UpdatePOMasterSaved", the same form without the Project entry.
   POForm(int req, bool older) : ModuleWindow("Update the POMaster File", older ? "UpdatePOMasterSaved" : "UpdatePOMaster"), req_(req), older_(older) {
     canada_ = canadaMode();
+    win.icon("Po.ico");
     win.row();
     win.group("?VendorGroup", "Vendor Information");
     win.row();
