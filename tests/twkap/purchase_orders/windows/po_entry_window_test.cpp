@@ -992,3 +992,24 @@ TEST_F(Entry, TheHistoryKeyPutsBackWhatThePOAndTheLineLastSavedHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, CtrlClickChoosesTheTextCaseOfTheTerms) {
+  insertPO([&](ui::Screen& f) {
+    drv.answerMenu(3);   // "ALL CAPS"
+    f.key("?POM:Terms", ui::CtrlKey | ui::MouseLeft);
+    f.type("?POM:Terms", "net 30");
+    EXPECT_EQ(f.text("?POM:Terms"), "NET 30");
+    f.press("?Cancel");
+  });
+  insertPO([&](ui::Screen& f) {   // the case is kept for the next PO
+    f.type("?POM:Terms", "due now");
+    EXPECT_EQ(f.text("?POM:Terms"), "DUE NOW");
+    drv.answerMenu(1);   // "small text"
+    f.key("?POM:Terms", ui::CtrlKey | ui::MouseLeft);
+    f.press("?Cancel");
+  });
+}
+
+}  // namespace
