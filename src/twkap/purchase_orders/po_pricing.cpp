@@ -207,6 +207,7 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
     if (c.buf.CustomerID && ok(c.acc.TryFetch(c.buf.KeyCustomerID))) {
       take(c.buf);
       s.name = clip(c.buf.CustomerName.str());
+      s.contact = clip(c.buf.Contact.str());
     }
   } else if (type == "Company") {
     Local<SystemsRecord> y("Systems");

@@ -175,6 +175,7 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
   c.CustomerID = 5;
   c.CustomerName = "Harbor Homes";
   c.City = "Reno";
+  c.Contact = "Ann Lee";
   put("ARCust", c);
   uint32_t n = 0;
   for (const char* site : {"Lot 12", "Lot 40"}) {
@@ -195,6 +196,11 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     EXPECT_TRUE(showed("No Customer Selected"));
     f.type("?POM:ShipToCustomer", "5");
     EXPECT_EQ(f.text("?POM:ShipToName"), "Harbor Homes");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?POM:ShipToContact"), "Ann Lee") << "the customer's contact";
+      w.press("?OK");
+    });
+    f.press("?ShipToButton");
     drv.onOpen("Ship To Addresses", [&](ui::Screen& l) {
       ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
       l.select("?Browse:1", 2).press("?Select");
