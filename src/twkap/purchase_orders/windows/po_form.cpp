@@ -1581,6 +1581,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     preview();
     const bool stored = h_.POID != 0 && !viewOnly_;
     for (const char* b : {"?Attach", "?ChangeAttachment", "?DeleteAttachment", "?AddNote", "?ChangeNote", "?DeleteNote"}) win[b].disable(!stored);
+    win["?SendTo"].disable(notes_.empty());   // sending needs a note to send
   }
 
   void vendorPhones() {

@@ -432,6 +432,7 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
   changePO(id, [&](ui::Screen& f) {
     f.choose("?Sheet", 4);
+    EXPECT_FALSE(f.disabled("?SendTo")) << "the PO has a note to send";
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Gate");
       n.type("?Note", "North gate");
@@ -931,6 +932,7 @@ TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
     f.key("?POM:IssueDate", ui::F2Key);   // F2 in the date presses its calendar button
     EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(day + 1)));
     EXPECT_TRUE(f.hidden("?AcceptCalendar")) << "a date the company does not use has no button";
+    EXPECT_TRUE(f.disabled("?SendTo")) << "no notes to send";
     drv.answerMenu(2).answer(1);   // "Print Report Directly to Default Printer"
     f.key("?Print", ui::MouseRight);
     EXPECT_EQ(GLO.PrintPreview, 1) << "the printer choice lasts one print";
