@@ -215,10 +215,11 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
     y.acc.SetFile();
     if (ok(y.acc.TryNext())) {
       s.found = true;
-      s.name = clip(y.buf.CompanyName.str());
-      s.address1 = clip(y.buf.Address1.str());
-      s.address2 = clip(y.buf.Address2.str());
-      s.city = clip(y.buf.City.str());
+      // the company's lines as the PO takes them: 40 characters, the city 20
+      s.name = rt::cutChars(clip(y.buf.CompanyName.str()), 40);
+      s.address1 = rt::cutChars(clip(y.buf.Address1.str()), 40);
+      s.address2 = rt::cutChars(clip(y.buf.Address2.str()), 40);
+      s.city = rt::cutChars(clip(y.buf.City.str()), 20);
       s.state = clip(y.buf.State.str());
       s.zip = clip(y.buf.Zip.str());
     }

@@ -203,6 +203,27 @@ TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
   po::ensurePurchasingAgent(agent, "ADM", 80000);
   po::ensurePurchasingAgent("DANA WHITFIELD-MONTG", "ADM", 80000);
   EXPECT_EQ(po::purchasingAgents(), std::vector<std::string>{agent}) << "added once, case ignored";
+  EXPECT_TRUE(po::isPurchasingAgent("dana whitfield-montg"));
+  EXPECT_FALSE(po::isPurchasingAgent("Lee Park"));
+}
+
+TEST_F(Entry, TheCompanyShipToTakesFortyCharactersAndATwentyCharacterCity) {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  ASSERT_EQ(a.TryNext(), db::Level::Benign);
+  b.CompanyName = std::string(45, 'N');
+  b.Address1 = "12 Quarry Road";
+  b.City = std::string(25, 'C');
+  b.State = "NV";
+  a.Update();
+  const auto s = po::shipToOf("Company", "");
+  ASSERT_TRUE(s.found);
+  EXPECT_EQ(s.name, std::string(40, 'N'));
+  EXPECT_EQ(s.address1, "12 Quarry Road");
+  EXPECT_EQ(s.city, std::string(20, 'C'));
+  EXPECT_EQ(s.state, "NV");
 }
 
 }  // namespace

@@ -1678,10 +1678,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const int at = w.choose();
     if (at < 0) return;
     const po::ShipTo& a = w.rows()[std::size_t(at)];
-    h_.ShipToName = a.name;
-    h_.ShipToAddress1 = a.address1;
-    h_.ShipToAddress2 = a.address2;
-    h_.ShipToCity = a.city;
+    h_.ShipToName = rt::cutChars(a.name, 40);
+    h_.ShipToAddress1 = rt::cutChars(a.address1, 40);
+    h_.ShipToAddress2 = rt::cutChars(a.address2, 40);
+    h_.ShipToCity = rt::cutChars(a.city, 25);
     h_.ShipToState = a.state;
     h_.ShipToZip = a.zip;
     win.displayAll();
