@@ -652,7 +652,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
       const auto notes = po::importantItemNotes(item);
-      if (!notes.empty()) ui::beep();
+      if (!notes.empty()) WarningBeep();
       showNotes(notes, "Important Item Note");
       rec_.Description = p.description;
       rec_.UnitName = p.unit;
@@ -724,9 +724,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const auto j = po::jobState(job);
     if (!j.found) return;
     if (j.closed) {
-      ui::beep();
+      WarningBeep();
       ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+    } else if (!j.active && (WarningBeep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
                                                      "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
       proposeCostCode();
@@ -866,7 +866,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       priceFile();
       const auto t = po::budgetTest(rec_, stored_);
       if (t.over) {
-        ui::beep();
+        WarningBeep();
         OverBudgetWindow w(t);
         if (w.Run() != ui::RequestCompleted) return;
       }
@@ -1334,7 +1334,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win["?POM:PONumber"].update();
       const std::string n = clip(h_.PONumber.str());
       if (!po::warnDuplicatePONumbers() || !po::poWithNumber(n, h_.POID)) return;
-      ui::beep();
+      WarningBeep();
       if (ui::message("Purchase Order Number " + n + " has already been entered.||Re-enter the Purchase Order number?", "Duplicate PO Number Warning",
                       ui::Icon::Exclamation, "&Yes|&No", 1) == 1) {
         h_.PONumber = std::string();
@@ -1780,9 +1780,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const auto j = po::jobState(job);
     if (!j.found) return;
     if (j.closed) {
-      ui::beep();
+      WarningBeep();
       ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+    } else if (!j.active && (WarningBeep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
                                                      "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
       // the job (an inactive one once confirmed) brings its purchase tax rate and important notes
