@@ -293,7 +293,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupItem", "", "Choose the item").icon("Lookup.ico");
     win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
-    win.entry("?POD:VendorCatalogID", "Vendor Catalog", text(rec_.VendorCatalogID));
+    win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
     win.text("?POD:Text", "Text", text(rec_.Text));
     win.row();
     win.entry("?POD:JobID", "Job ID", text(rec_.JobID));
