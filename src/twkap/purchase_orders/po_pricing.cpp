@@ -207,6 +207,7 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
     if (c.buf.CustomerID && ok(c.acc.TryFetch(c.buf.KeyCustomerID))) {
       take(c.buf);
       s.name = clip(c.buf.CustomerName.str());
+      s.contact = clip(c.buf.Contact.str());
     }
   } else if (type == "Company") {
     Local<SystemsRecord> y("Systems");
@@ -214,10 +215,11 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
     y.acc.SetFile();
     if (ok(y.acc.TryNext())) {
       s.found = true;
-      s.name = clip(y.buf.CompanyName.str());
-      s.address1 = clip(y.buf.Address1.str());
-      s.address2 = clip(y.buf.Address2.str());
-      s.city = clip(y.buf.City.str());
+      // the company's lines as the PO takes them: 40 characters, the city 20
+      s.name = rt::cutChars(clip(y.buf.CompanyName.str()), 40);
+      s.address1 = rt::cutChars(clip(y.buf.Address1.str()), 40);
+      s.address2 = rt::cutChars(clip(y.buf.Address2.str()), 40);
+      s.city = rt::cutChars(clip(y.buf.City.str()), 20);
       s.state = clip(y.buf.State.str());
       s.zip = clip(y.buf.Zip.str());
     }
@@ -262,11 +264,15 @@ std::vector<ShipTo> customerShipTos(uint32_t customer) {
 
 std::vector<std::string> purchasingAgents() { return dropListValues(kPurchasingAgentList); }
 
-void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
+bool isPurchasingAgent(const std::string& name) {
   const std::string want = rt::foldKey(clip(name));
-  if (want.empty()) return;
   for (const auto& a : purchasingAgents())
-    if (rt::foldKey(a) == want) return;
+    if (rt::foldKey(a) == want) return true;
+  return false;
+}
+
+void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
+  if (clip(name).empty() || isPurchasingAgent(name)) return;
   addDropListValue(kPurchasingAgentList, clip(name), userId, today);
 }
 
@@ -485,6 +491,15 @@ LineRefusal checkPOLine(const PODetailRecord& l) {
   return {};
 }
 
+std::string plainLineText(std::string text) {
+  static const std::pair<long, const char*> marks[] = {{0x93, "\""}, {0x94, "\""}, {0x95, "*"}, {0x96, "-"}, {0x97, "-"}};
+  for (const auto& [code, plain] : marks) {
+    const std::string mark = rt::chr(code);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) text.replace(at, mark.size(), plain);
+  }
+  return text;
+}
+
 uint8_t lineReconciliation(const PODetailRecord& l) {
   const rt::Decimal invoiced(l.QtyInvoiced), ordered(l.QtyOrdered);
   if (invoiced.isZero() || invoiced.sign() < 0) return 0;
@@ -552,6 +567,15 @@ bool equipmentOnFile(const std::string& equipment) {
   e.buf.clear();
   e.buf.EquipmentID = equipment;
   return !clip(equipment).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID));
+}
+
+bool costCategoryOnFile(const std::string& equipment, const std::string& category) {
+  Local<EQCostRecord> c("EQCost");
+  c.acc.Open();
+  c.buf.clear();
+  c.buf.EquipmentID = equipment;
+  c.buf.CostCategory = category;
+  return !clip(category).empty() && ok(c.acc.TryFetch(c.buf.KeyCostCategory));
 }
 
 ChangeOrderOf changeOrderOf(uint32_t detailId) {

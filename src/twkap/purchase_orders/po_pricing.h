@@ -125,6 +125,8 @@ bool accountOnFile(const std::string& account);
 std::string locationDescription(const std::string& location);
 std::string binDescription(const std::string& bin);
 bool equipmentOnFile(const std::string& equipment);
+// Whether the cost category is one of the equipment's (`EQCost`).
+bool costCategoryOnFile(const std::string& equipment, const std::string& category);
 // A change-order detail's change order: its number and description ("" when not on file).
 struct ChangeOrderOf {
   bool found = false;
@@ -138,6 +140,9 @@ struct LineRefusal {
   std::string field, text, title;
 };
 LineRefusal checkPOLine(const PODetailRecord& line);
+// The text of a text line as it is stored: curly double quotes become plain ones, bullets "*" and
+// en and em dashes "-".
+std::string plainLineText(std::string text);
 // 0 nothing invoiced, 1 part of the ordered quantity invoiced, 2 all of it.
 uint8_t lineReconciliation(const PODetailRecord& line);
 
@@ -150,6 +155,7 @@ bool warnDuplicatePONumbers();
 inline constexpr const char* kPurchasingAgentList = "POM Purchasing Agent";
 std::vector<std::string> purchasingAgents();
 void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today);
+bool isPurchasingAgent(const std::string& name);   // on the list, whatever the case
 // The user's name as a new PO's purchasing agent ("First Last", 20 characters); "" without a user
 // record.
 std::string purchasingAgentOf(const std::string& userId);

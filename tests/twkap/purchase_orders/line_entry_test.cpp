@@ -84,6 +84,18 @@ TEST(LineShown, TextLinesAndItemLines) {
   }
 }
 
+TEST(PlainLineText, TypographicMarksBecomePlain) {
+  const struct {
+    std::string typed, stored;
+  } cases[] = {
+      {"\u201CFragile\u201D", "\"Fragile\""},
+      {"\u2022 bolts \u2013 nuts \u2014 washers", "* bolts - nuts - washers"},
+      {"plain 'text' stays", "plain 'text' stays"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(po::plainLineText(c.typed), c.stored) << c.typed;
+}
+
 TEST_F(Entry, ImportantNotesOfJobsAndItems) {
   uint32_t id = 0;
   auto note = [&id](const char* file, const char* entity, const char* job, uint8_t remind, const char* heading, const std::string& text) {
@@ -191,6 +203,27 @@ TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
   po::ensurePurchasingAgent(agent, "ADM", 80000);
   po::ensurePurchasingAgent("DANA WHITFIELD-MONTG", "ADM", 80000);
   EXPECT_EQ(po::purchasingAgents(), std::vector<std::string>{agent}) << "added once, case ignored";
+  EXPECT_TRUE(po::isPurchasingAgent("dana whitfield-montg"));
+  EXPECT_FALSE(po::isPurchasingAgent("Lee Park"));
+}
+
+TEST_F(Entry, TheCompanyShipToTakesFortyCharactersAndATwentyCharacterCity) {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  ASSERT_EQ(a.TryNext(), db::Level::Benign);
+  b.CompanyName = std::string(45, 'N');
+  b.Address1 = "12 Quarry Road";
+  b.City = std::string(25, 'C');
+  b.State = "NV";
+  a.Update();
+  const auto s = po::shipToOf("Company", "");
+  ASSERT_TRUE(s.found);
+  EXPECT_EQ(s.name, std::string(40, 'N'));
+  EXPECT_EQ(s.address1, "12 Quarry Road");
+  EXPECT_EQ(s.city, std::string(20, 'C'));
+  EXPECT_EQ(s.state, "NV");
 }
 
 }  // namespace

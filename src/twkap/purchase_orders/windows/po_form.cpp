@@ -62,6 +62,15 @@ double defaultTaxRate() {
   a.SetFile();
   return a.TryNext() == db::Level::Benign ? b.DefaultTaxRate : 0;
 }
+// The GST prompt: the company's tax abbreviation, two blanks and its rate ("GST  5%").
+std::string gstPrompt() {
+  db::Buffer<SystemsRecord> b("Systems");
+  db::Access<SystemsRecord> a(b);
+  a.Open();
+  a.SetFile();
+  if (a.TryNext() != db::Level::Benign) return "GST";
+  return rt::clip(b.VATAbbreviation.str()) + "  " + rt::Decimal::fromDouble(b.GSTRate, 4).normalized().toPlainString() + "%";
+}
 double gstRate() {
   db::Buffer<SystemsRecord> b("Systems");
   db::Access<SystemsRecord> a(b);
@@ -86,6 +95,61 @@ struct FormLine {
   rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
 };
 
+// ---- dates with their calendar buttons -------------------------------------------------------------
+
+// A date of the PO or of a line: its entry, prompt and calendar button, and the company's setting
+// that shows it (0: always shown).
+template <class R>
+struct DateSpin {
+  const char* entry;
+  const char* prompt;
+  const char* button;
+  int32_t R::*field;
+  uint8_t SystemsRecord::*shownBy;
+};
+const std::vector<DateSpin<POMasterRecord>>& poDates() {
+  static const std::vector<DateSpin<POMasterRecord>> d = {
+      {"?POM:IssueDate", "Issue Date", "?IssueCalendar", &POMasterRecord::IssueDate, nullptr},
+      {"?POM:DeliverAfterDate", "Accept Date", "?AcceptCalendar", &POMasterRecord::DeliverAfterDate, &SystemsRecord::POShowAcceptDate},
+      {"?POM:DeliveryDate", "Delivery Date", "?DeliveryCalendar", &POMasterRecord::DeliveryDate, &SystemsRecord::POShowDeliveryDate},
+      {"?POM:DeadlineDate", "Deadline Date", "?DeadlineCalendar", &POMasterRecord::DeadlineDate, &SystemsRecord::POShowDeadlineDate}};
+  return d;
+}
+const std::vector<DateSpin<PODetailRecord>>& lineDates() {
+  static const std::vector<DateSpin<PODetailRecord>> d = {
+      {"?POD:DeliverAfterDate", "Accept Date", "?AcceptCalendar", &PODetailRecord::DeliverAfterDate, &SystemsRecord::POShowAcceptDate},
+      {"?POD:DeliveryDate", "Delivery Date", "?DeliveryCalendar", &PODetailRecord::DeliveryDate, &SystemsRecord::POShowDeliveryDate},
+      {"?POD:DeadlineDate", "Deadline Date", "?DeadlineCalendar", &PODetailRecord::DeadlineDate, &SystemsRecord::POShowDeadlineDate}};
+  return d;
+}
+// Lays the dates out, each beside its calendar button ("Select a Date"); F2 in a date presses its
+// button, the window's other date keys come with its furniture.
+template <class W, class R>
+void dateSpins(W& w, R& rec, const std::vector<DateSpin<R>>& dates) {
+  for (const auto& d : dates) {
+    w.win.row(std::string(d.entry) + "Row", "");
+    w.win.entry(d.entry, d.prompt, ui::use(rec.*d.field, "@d1b"));
+    w.win.button(d.button, "", "Select a Date").icon("calendar.ico");
+    w.win.end();
+    w.furniture().SetCalendarButton(d.entry, d.button);
+    w.onAccepted(d.button, [&w, &rec, d] {
+      w.win[d.entry].update();
+      const int32_t at = rec.*d.field;
+      if (const int chosen = ui::calendar(at ? at : rt::today(), "Select a Date")) rec.*d.field = chosen;
+      w.win[d.entry].display();
+      w.select(d.entry);
+    });
+  }
+}
+// Hides the dates the company does not use (and every date when `all`).
+template <class W, class R>
+void hideDates(W& w, const std::vector<DateSpin<R>>& dates, const SystemsRecord& sys, bool all = false) {
+  for (const auto& d : dates) {
+    const bool hidden = all || (d.shownBy && sys.*d.shownBy == 0);
+    for (const std::string& eq : {std::string(d.entry) + "Row", std::string(d.entry), std::string(d.button)}) w.win[eq].hide(hidden);
+  }
+}
+
 // ---- over budget -------------------------------------------------------------------------------
 
 class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
@@ -107,6 +171,7 @@ class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
     fig("?CostToDate", "Cost to Date:", t_.costToDate, "@n-14.2");
     fig("?Committed", "Committed Costs:", t_.committed, "@n-17.2");
     fig("?ThisPO", "This PO:", t_.line, "@n-13.2");
+    win.line("?TotalRule");
     fig("?Total", "Total:", t_.total, "@n-15.2");
     win.string("?Text2", shown([] {
       return std::string("Select Cancel to make changes to the line item.  Select Continue to ignore this warning and save the line item.");
@@ -212,6 +277,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
     newVendor_ = 0;
+    win.icon("Po.ico");
     sys_ = readCompanySettings();
     canada_ = canadaMode();
     invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
@@ -220,29 +286,49 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (type_.empty()) type_ = GENERIC ? "G/L Account" : "Job";
     qty_ = rec_.QtyOrdered;
     price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
-    win.check("?POD:TextFlag", "&Text Line Item", ui::use(text_));
-    win.dropList("?Type", "Detail Type", ui::use(type_))
-        .items(GENERIC ? std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}
-                       : std::vector<std::string>{"Job", "G/L Account", "Equipment", "Inventory"});
+    win.group("?LineGroup", "Line Item Information");
     win.row();
     win.entry("?POD:ItemID", "Item ID", text(rec_.ItemID));
     win.button("?LookupItem", "", "Choose the item").icon("Lookup.ico");
     win.end();
     win.entry("?POD:Description", "Description", text(rec_.Description));
-    win.entry("?POD:VendorCatalogID", "Vendor Catalog #", text(rec_.VendorCatalogID));
+    win.entry("?POD:VendorCatalogID", "Vendor Catalog", text(rec_.VendorCatalogID));
+    win.row();
+    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-19.4")).width(60);
+    win.dropCombo("?POD:UnitName", "Unit Name", text(rec_.UnitName)).width(45);
+    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5")).width(60);
+    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-13.2")).width(60);
+    win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
+    win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
+    win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
+    win.end();
+    win.row();
+    dateSpins(*this, rec_, lineDates());
+    win.end();
+    win.end();
+    win.check("?POD:TextFlag", "&Text Line Item", ui::use(text_));
     win.row();
     win.text("?POD:Text", "Text", text(rec_.Text));
     win.button("?LookupText", "", "Choose a stock text").icon("Lookup.ico");
     win.end();
+    win.group("?DistributionGroup", "Distribution");
+    win.dropList("?Type", "Detail Type", ui::use(type_))
+        .items(GENERIC ? std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}
+                       : std::vector<std::string>{"Job", "G/L Account", "Equipment", "Inventory"});
     win.row();
     win.entry("?POD:JobID", "Job ID", text(rec_.JobID));
+    win.button("?LookupJob", "", "Choose the job").icon("Lookup.ico");
     win.entry("?POD:Account", "Account", text(rec_.Account));
+    win.button("?LookupAccount", "", "Choose the account").icon("Lookup.ico");
     win.entry("?POD:EquipmentID", "Equipment ID", text(rec_.EquipmentID));
+    win.button("?LookupEquipment", "", "Choose the equipment").icon("Lookup.ico");
     win.string("?Distribution1", shown([this] { return dist_.first; }));
     win.end();
     win.row();
     win.entry("?POD:CostCode", "Cost Code", text(rec_.CostCode));
+    win.button("?LookupCostCode", "", "Choose the cost code").icon("Lookup.ico");
     win.entry("?POD:CostCategory", "Cost Category", text(rec_.CostCategory));
+    win.button("?LookupCostCategory", "", "Choose the cost category").icon("Lookup.ico");
     win.string("?Distribution2", shown([this] { return dist_.second; }));
     win.end();
     win.row();
@@ -250,19 +336,6 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupChangeOrder", "", "Choose the change order").icon("Lookup.ico");
     win.string("?ChangeOrderDescription", shown([this] { return changeOrderText_; }));
     win.end();
-    win.row();
-    win.entry("?Quantity", "Quantity", ui::use(qty_, "@n-15.4")).width(60);
-    win.dropCombo("?POD:UnitName", "Unit", text(rec_.UnitName)).width(45);
-    win.entry("?UnitPrice", "Unit Price", ui::use(price_, "@n-15.5")).width(60);
-    win.entry("?POD:TotalAmount", "Amount", decimal(rec_.TotalAmount, "@n-14.2")).width(60);
-    win.check("?POD:Taxable", "Taxable", ui::use(rec_.Taxable, "@n1"));
-    win.check("?LOC:GST", "Subject to GST", ui::use(gst_));
-    win.check("?LOC:PST", "Subject to PST", ui::use(pst_));
-    win.end();
-    win.row();
-    win.entry("?POD:DeliverAfterDate", "Accept Date", ui::use(rec_.DeliverAfterDate, "@d1b"));
-    win.entry("?POD:DeliveryDate", "Delivery Date", ui::use(rec_.DeliveryDate, "@d1b"));
-    win.entry("?POD:DeadlineDate", "Deadline Date", ui::use(rec_.DeadlineDate, "@d1b"));
     win.end();
     win.group("?PriorityGroup", "Priority Vendors for this Item ID");
     win.list("?PriorityList");
@@ -275,6 +348,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.button("?OK", "&OK");
     win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
     win.end();
 
     prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
@@ -323,12 +397,20 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
     onTypedIn(*this, "?POD:Account", [this] { accountTaken(); });
     onTypedIn(*this, "?POD:EquipmentID", [this] { equipmentTaken(); });
-    onAccepted("?POD:CostCategory", [this] {
-      if (!acceptingAll()) {
-        win["?POD:CostCategory"].update();
-        describe();
-      }
-    });
+    onTypedIn(*this, "?POD:CostCategory", [this] { costCategoryTaken(); });
+    onAccepted("?LookupJob", [this] { lookupJob(); });
+    onAccepted("?LookupAccount", [this] { lookupAccount(); });
+    onAccepted("?LookupEquipment", [this] { lookupEquipment(); });
+    onAccepted("?LookupCostCode", [this] { lookupCostCode(); });
+    onAccepted("?LookupCostCategory", [this] { lookupCostCategory(); });
+    // F2 in a distribution entry opens its list
+    for (auto [field, button] : {std::pair{"?POD:JobID", "?LookupJob"}, std::pair{"?POD:Account", "?LookupAccount"},
+                                 std::pair{"?POD:EquipmentID", "?LookupEquipment"}, std::pair{"?POD:CostCode", "?LookupCostCode"},
+                                 std::pair{"?POD:CostCategory", "?LookupCostCategory"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
     onAccepted("?Quantity", [this] {
       if (acceptingAll()) return;
       win["?Quantity"].update();
@@ -373,21 +455,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?Type"].update();
     const bool text = text_;
     win["?Type"].hide(text);
+    for (const char* eq : {"?LineGroup", "?DistributionGroup"}) win[eq].hide(text);
     win["?POD:Text"].hide(!text);
     win["?LookupText"].hide(!text);
     for (const char* eq : {"?POD:Description", "?POD:VendorCatalogID"}) win[eq].hide(text);
     // every item line may name an item; a text line keeps the item it had
     win["?POD:ItemID"].hide(text);
     win["?LookupItem"].hide(text);
-    for (const char* eq : {"?POD:JobID", "?POD:CostCode"}) win[eq].hide(text || type_ != "Job");
+    for (const char* eq : {"?POD:JobID", "?LookupJob", "?POD:CostCode", "?LookupCostCode"}) win[eq].hide(text || type_ != "Job");
     for (const char* eq : {"?POD:ChangeOrder", "?LookupChangeOrder", "?ChangeOrderDescription"})
       win[eq].hide(text || type_ != "Job" || !sys_.POChangeOrders);
-    win["?POD:Account"].hide(text || type_ != "G/L Account");
-    for (const char* eq : {"?POD:EquipmentID", "?POD:CostCategory"}) win[eq].hide(text || type_ != "Equipment");
+    for (const char* eq : {"?POD:Account", "?LookupAccount"}) win[eq].hide(text || type_ != "G/L Account");
+    for (const char* eq : {"?POD:EquipmentID", "?LookupEquipment", "?POD:CostCategory", "?LookupCostCategory"})
+      win[eq].hide(text || type_ != "Equipment");
     for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
-    win["?POD:DeliverAfterDate"].hide(text || !sys_.POShowAcceptDate);
-    win["?POD:DeliveryDate"].hide(text || !sys_.POShowDeliveryDate);
-    win["?POD:DeadlineDate"].hide(text || !sys_.POShowDeadlineDate);
+    hideDates(*this, lineDates(), sys_, text);
     describe();
     for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
     // in Canada mode a line is subject to GST, PST or both
@@ -479,6 +561,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
   void accountTaken() {
     win["?POD:Account"].update();
+    rec_.Account = invoices::EDITACCOUNTNUM(rec_.Account.str());
+    win["?POD:Account"].display();
     const std::string a = clip(rec_.Account.str());
     if (a.empty() || onFileOrChosen("?POD:Account", po::accountOnFile(a), BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = a; },
                                     [&] { rec_.Account = GLM.Account.str(); }))
@@ -490,6 +574,53 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (e.empty() || onFileOrChosen("?POD:EquipmentID", po::equipmentOnFile(e), BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = e; },
                                     [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
       describe();
+  }
+  // A cost category must be one of the equipment's; one that is not opens the equipment's list.
+  void costCategoryTaken() {
+    win["?POD:CostCategory"].update();
+    EquipField = rec_.EquipmentID.str();
+    const std::string c = clip(rec_.CostCategory.str());
+    if (c.empty() || onFileOrChosen("?POD:CostCategory", po::costCategoryOnFile(rec_.EquipmentID.str(), c), BROWSEEQCOST,
+                                    [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = c; },
+                                    [&] { rec_.CostCategory = EQC.CostCategory.str(); }))
+      describe();
+  }
+
+  // The lookup buttons of the distribution: the list opens at the line's value; a choice is taken
+  // (a cancelled list keeps the value).
+  bool lookupFrom(void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
+    if (req_ == ui::ViewRecord || viewOnly_) return false;
+    win.updateAll();
+    at();
+    if (!chooseFrom(list)) return false;
+    take();
+    return true;
+  }
+  void lookupJob() {
+    // the job chosen goes through the checks of a typed job
+    if (lookupFrom(BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = rec_.JobID.str(); }, [&] { rec_.JobID = JCH.JobID.str(); })) {
+      win["?POD:JobID"].display();
+      jobTaken();
+    }
+  }
+  void lookupAccount() {
+    if (lookupFrom(BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = rec_.Account.str(); }, [&] { rec_.Account = GLM.Account.str(); })) describe();
+  }
+  void lookupEquipment() {
+    if (lookupFrom(BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = rec_.EquipmentID.str(); }, [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
+      describe();
+  }
+  void lookupCostCategory() {
+    EquipField = rec_.EquipmentID.str();
+    if (lookupFrom(BROWSEEQCOST, [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = rec_.CostCategory.str(); },
+                   [&] { rec_.CostCategory = EQC.CostCategory.str(); }))
+      describe();
+  }
+  void lookupCostCode() {
+    JobField = rec_.JobID.str();
+    if (!lookupFrom(BROWSEJCCOST, [&] { JCC.clear(), JCC.EntryMask = rec_.CostCode.str(); }, [&] { rec_.CostCode = JCC.EntryMask.str(); })) return;
+    win["?POD:CostCode"].display();
+    costCodeChecks(true);
   }
 
   void amount() {
@@ -551,7 +682,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
       const auto notes = po::importantItemNotes(item);
-      if (!notes.empty()) ui::beep();
+      if (!notes.empty()) WarningBeep();
       showNotes(notes, "Important Item Note");
       rec_.Description = p.description;
       rec_.UnitName = p.unit;
@@ -623,9 +754,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const auto j = po::jobState(job);
     if (!j.found) return;
     if (j.closed) {
-      ui::beep();
+      WarningBeep();
       ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active && (ui::beep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+    } else if (!j.active && (WarningBeep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
                                                      "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
       proposeCostCode();
@@ -646,8 +777,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
     win["?POD:CostCode"].display();
     if (clip(rec_.CostCode.str()).empty()) return;
-    auto c = po::costCodeState(job, rec_.CostCode.str());
-    if (!c.found) {
+    if (!po::costCodeState(job, rec_.CostCode.str()).found) {
       JobField = job;
       JCC.clear();
       JCC.EntryMask = rec_.CostCode.str();
@@ -658,8 +788,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       }
       rec_.CostCode = JCC.EntryMask.str();
       win["?POD:CostCode"].display();
-      c = po::costCodeState(job, rec_.CostCode.str());
     }
+    costCodeChecks(false);
+  }
+  // A cost code taken: refused when inactive; the budget line's subcontractor reminded of, or the
+  // PO's vendor offered as its subcontractor (`fromList`: chosen from the list of cost codes).
+  void costCodeChecks(bool fromList) {
+    const std::string job = clip(rec_.JobID.str());
+    const auto c = po::costCodeState(job, rec_.CostCode.str());
+    if (!c.found) return;
     if (c.inactive) {
       ui::message("Cost Code " + c.entryMask + " - " + c.description + "|has been marked inactive.", "Cannot Select Inactive Cost Code", ui::Icon::Hand);
       rec_.CostCode = std::string();
@@ -671,7 +808,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (c.vendor && c.vendor != vendor_) {
       invoices::vendorPreferenceReminder(prompts, job, c.entryMask, vendor_);
     } else if (c.costType == "S" && !c.vendor && vendor_ &&
-               ui::message("A subcontractor has not yet been assigned to Cost Code|" + c.entryMask + " on this job. Would you like to assign|Vendor " +
+               ui::message(std::string(fromList ? "A subcontractor has not yet been assigned to Cost |Code " : "A subcontractor has not yet been assigned to Cost Code|") +
+                               c.entryMask + " on this job. Would you like to assign|Vendor " +
                                std::to_string(vendor_) + " (" + vendorName(vendor_) + ")?",
                            "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
       po::assignSubcontractor(job, c.entryMask, vendor_);
@@ -731,7 +869,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       t.POID = rec_.POID;
       t.SequenceNo = rec_.SequenceNo;
       t.TextFlag = 1;
-      t.Text = rec_.Text.str();
+      t.Text = po::plainLineText(rec_.Text.str());
       t.ItemID = rec_.ItemID.str();
       t.ChangeOrder = rec_.ChangeOrder.str();
       t.ChangeOrderDetailID = rec_.ChangeOrderDetailID;
@@ -758,13 +896,14 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       priceFile();
       const auto t = po::budgetTest(rec_, stored_);
       if (t.over) {
-        ui::beep();
+        WarningBeep();
         OverBudgetWindow w(t);
         if (w.Run() != ui::RequestCompleted) return;
       }
     }
     line_ = rec_;
     newVendor_ = chosenVendor_;
+    furniture().RememberSaved();   // the history key's copy of the line last taken
     response = ui::RequestCompleted;
     close();
   }
@@ -822,6 +961,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 class PriorityWindow : public ModuleWindow<ui::WindowManager> {
  public:
   PriorityWindow() : ModuleWindow("Higher Priority Vendors", "BrowsePriorityQ"), rows_(PriorityQ()) {
+    win.icon("in.ico");
     win.list("?List");
     win.buttons();
     win.button("?Close", "Close");
@@ -962,6 +1102,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   // `older`: the older form "UpdatePOMasterSaved", the same form without the Project entry.
   POForm(int req, bool older) : ModuleWindow("Update the POMaster File", older ? "UpdatePOMasterSaved" : "UpdatePOMaster"), req_(req), older_(older) {
     canada_ = canadaMode();
+    win.icon("Po.ico");
     win.row();
     win.group("?VendorGroup", "Vendor Information");
     win.row();
@@ -969,8 +1110,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupVendor", "", "Choose the vendor").icon("Lookup.ico");
     win.end();
     win.dropList("?LocalVendorName", "", ui::use(vendorPick_)).width(150);
-    win.row();
+    win.row("?PhoneRow", "Phone");
     win.string("?APV:Phone", shown([this] { return phone_; }));
+    win.end();
+    win.row("?FaxRow", "Fax");
     win.string("?APV:Fax", shown([this] { return fax_; }));
     win.end();
     win.row();
@@ -1002,10 +1145,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.group("?MiscGroup", "Miscellaneous");
     win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
-    win.entry("?POM:IssueDate", "Issue Date", ui::use(h_.IssueDate, "@d1b"));
-    win.entry("?POM:DeliverAfterDate", "Accept Date", ui::use(h_.DeliverAfterDate, "@d1b"));
-    win.entry("?POM:DeliveryDate", "Delivery Date", ui::use(h_.DeliveryDate, "@d1b"));
-    win.entry("?POM:DeadlineDate", "Deadline Date", ui::use(h_.DeadlineDate, "@d1b"));
+    dateSpins(*this, h_, poDates());
     win.row();
     win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
     win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
@@ -1045,18 +1185,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.button("?Attach", "&Add");
-    win.button("?ChangeAttachment", "C&hange");
-    win.button("?DeleteAttachment", "Delete Attachment");
-    win.button("?OpenAttachment", "&Open");
+    win.button("?ChangeAttachment", "&Change");
+    win.button("?DeleteAttachment", "&Delete");
+    win.button("?OpenAttachment", "Open");
     win.end();
     win.end();
     win.tab("?NotesTab", "Notes");
     win.list("?Notes");
     win.row();
     win.button("?SendTo", "", "Send List Contents to ...").icon("sendto.ico");
-    win.button("?AddNote", "Add &Note");
-    win.button("?ChangeNote", "Change Note");
-    win.button("?DeleteNote", "Delete Note");
+    win.button("?AddNote", "&Add");
+    win.button("?ChangeNote", "&Change");
+    win.button("?DeleteNote", "&Delete");
     win.button("?TagNote", "&Tag");
     win.button("?UntagAll", "&Untag all");
     win.button("?TagAll", "Tag &all");
@@ -1064,27 +1204,28 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.end();
-    win.group("?TotalGroup", "Totaling");
+    win.group(canada_ ? "?TotalGroupCanada" : "?TotalGroup", "Totaling");
     win.row("", "Subtotal");
     win.string("?POM:PreTaxAmount", shown([this] { return money(h_.PreTaxAmount.value(), "@n-14.2"); }));
     win.end();
     if (canada_) {
-      win.row("", "GST");
-      win.string("?POM:DiscountAmount", shown([this] { return money(h_.DiscountAmount.value(), "@n-14.2b"); }));
+      win.row("", gstPrompt());
+      win.entry("?POM:DiscountAmount", "", decimal(h_.DiscountAmount, "@n-14.2b"));
       win.end();
       win.row("", "PST");
       win.dropList("?POM:CheckNo", "", text(h_.CheckNo)).items({"None", "AB", "BC", "MB", "NB", "NL", "NT", "NS", "NU", "ON", "PE", "QC", "SK", "YT"});
-      win.string("?POM:OtherCharges", shown([this] { return money(h_.OtherCharges.value(), "@n-14.2b"); }));
+      win.entry("?POM:OtherCharges", "", decimal(h_.OtherCharges, "@n-14.2b"));
       win.end();
     } else {
       win.row("", "Tax");
-      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3b"));
+      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3~%~b"));
       win.entry("?POM:TaxAmount", "", decimal(h_.TaxAmount, "@n-14.2b"));
       win.end();
       win.row("", "Shipping");
       win.entry("?POM:FreightAmount", "", decimal(h_.FreightAmount, "@n-14.2b"));
       win.end();
     }
+    win.line("?TotalLine");
     win.row("", "Total");
     win.string("?POM:POAmount", shown([this] { return money(h_.POAmount.value(), "@n-14.2"); }));
     win.end();
@@ -1129,9 +1270,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     note_ = std::make_unique<ui::Browse>(*this, win["?Notes"], noteSrc_);
     note_->onPage(greenBar);
-    note_->column("", "", shown([this] { return noteTagged(noteCur_.RecordID) ? std::string("*") : std::string(); }), 10);
+    // the tag mark with its icon: "~checkon.ico" tagged, "~checkoff.ico" not
+    note_->column("", "", shown([this] { return noteTagged(noteCur_.RecordID) ? std::string("*") : std::string(); }), 12).iconOnly = true;
+    note_->icons({"~checkoff.ico", "~checkon.ico"});
+    note_->onRow([this](ui::Row& row) { row.cells[0].icon = TagIcon(noteTagged(noteCur_.RecordID)); });
     note_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(noteCur_.Date)); }), 45);
-    note_->column("", "User", shown([this] { return noteCur_.UserID.str(); }), 25);
     note_->column("", "Heading", shown([this] { return noteCur_.Heading.str(); }), 80);
     note_->column("", "Note", shown([this] { return noteCur_.Note.str(); }), 200);
 
@@ -1185,6 +1328,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onKey("?Notes", ui::MouseLeft2, [this] { press("?ChangeNote"); });
     onAccepted("?TagNote", [this] { tagNote(); });
     onKey("?Notes", ui::SpaceKey, [this] { tagNote(); });
+    // a click in the tag column tags or untags the note clicked
+    win["?Notes"].alert(ui::MouseLeft);
+    onKey("?Notes", ui::MouseLeft, [this] {
+      if (note_->mouseRow() > 0 && note_->mouseColumn() == 1) tagNote();
+    });
     onAccepted("?PrintNotes", [this] {
       // the PO's tagged notes, or all of them; the filters are left as they were
       if (!h_.POID) return;
@@ -1216,7 +1364,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win["?POM:PONumber"].update();
       const std::string n = clip(h_.PONumber.str());
       if (!po::warnDuplicatePONumbers() || !po::poWithNumber(n, h_.POID)) return;
-      ui::beep();
+      WarningBeep();
       if (ui::message("Purchase Order Number " + n + " has already been entered.||Re-enter the Purchase Order number?", "Duplicate PO Number Warning",
                       ui::Icon::Exclamation, "&Yes|&No", 1) == 1) {
         h_.PONumber = std::string();
@@ -1232,6 +1380,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (t == "Other") press("?ShipToButton");
     });
     onAccepted("?ShipToButton", [this] { editShipping(); });
+    onAccepted("?POM:PreparedBy", [this] { agentTyped(); });
     for (const char* type : {"Job", "Vendor", "Customer"}) {
       const std::string t = type;
       onAccepted("?POM:ShipTo" + t, [this, t] {
@@ -1246,7 +1395,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?OK", [this] { save(); });
-    onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?Print", [] {
+      notAvailableYet("Printing purchase orders");
+      GLO.PrintPreview = 1;
+    });
+    // the right button on Print offers the preview or the printer
+    win["?Print"].alert(ui::MouseRight);
+    onKey("?Print", ui::MouseRight, [this] {
+      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      if (item == 2) GLO.PrintPreview = 0;
+      if (item == 1 || item == 2) press("?Print");
+    });
     onAccepted("?Import", [] { notAvailableYet("Importing purchase order lines"); });
     onAccepted("?LookupVendor", [this] { lookupVendor(); });
     onAccepted("?EnteredVendor", [this] { vendorTyped(); });
@@ -1285,6 +1444,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
         win["?POM:CheckNo"].update();
         totals();
       });
+      // a typed GST amount counts in the total until the next refresh puts the rate's amount back
+      onAccepted("?POM:DiscountAmount", [this] {
+        if (acceptingAll()) return;
+        win["?POM:DiscountAmount"].update();
+        h_.POAmount = rt::Decimal(h_.PreTaxAmount) + rt::Decimal(h_.DiscountAmount) + rt::Decimal(h_.OtherCharges);
+        win.displayAll();
+      });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
     // Tab in the lines list changes the highlighted line, or adds one to an empty list
@@ -1306,7 +1472,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level Init() override {
     untagAllNotes();
-    win.alert(ui::InsertKey);
+    for (int k : {int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
     prime();
     const ui::Level l = ModuleWindow::Init();
@@ -1321,10 +1487,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?LOC:PST"].hide(!canada_);
     // the dates the company does not use are hidden
     {
-      const SystemsRecord sys = readCompanySettings();
-      win["?POM:DeliverAfterDate"].hide(sys.POShowAcceptDate == 0);
-      win["?POM:DeliveryDate"].hide(sys.POShowDeliveryDate == 0);
-      win["?POM:DeadlineDate"].hide(sys.POShowDeadlineDate == 0);
+      hideDates(*this, poDates(), readCompanySettings());
     }
     // a user without the right to change PO numbers keeps a stored PO's number
     if (req_ != ui::InsertRecord && !changePONumbersRight()) win["?POM:PONumber"].disable();
@@ -1332,6 +1495,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win["?OK"].disable();
       for (const char* b : {"?Insert", "?Change", "?Delete", "?MoveUp", "?MoveDown", "?MoveTop", "?MoveBottom", "?LookupVendor", "?LocalVendorName"})
         win[b].disable();
+      // a PO only to be looked at shows its lines in the line form, without its OK
+      if (req_ == ui::ChangeRecord) win["?Change"].enable();
     }
     vendorList();
     win["?POM:PreparedBy"].items(po::purchasingAgents());
@@ -1352,8 +1517,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty()) attach(droppedFiles());
       return ui::Level::Notify;
     }
-    // Insert adds on the tab showing: a line, attachments or a note
-    if (event() == ui::Event::AlertKey && keyCode() == ui::InsertKey) {
+    // Insert or Alt+I adds on the tab showing: a line, attachments or a note
+    if (event() == ui::Event::AlertKey && (keyCode() == ui::InsertKey || keyCode() == (ui::AltKey | 'I'))) {
       static const char* const add[] = {"?Insert", "", "?Attach", "?AddNote"};
       const int tab = win["?Sheet"].choice();
       if (tab >= 1 && tab <= 4 && *add[tab - 1]) press(add[tab - 1]);
@@ -1365,6 +1530,12 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::TakeNewSelection();
     if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
     return l;
+  }
+  // The purchasing agents' list is the drop list the suite's list editor works on.
+  ui::Level TakeSelected() override {
+    if (field("?POM:PreparedBy")) ReportFilter = std::string(po::kPurchasingAgentList);
+    else if (field("?LookupVendor")) ReportFilter = "";
+    return ModuleWindow::TakeSelected();
   }
 
   const POMasterRecord& saved() const { return h_; }
@@ -1440,6 +1611,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     preview();
     const bool stored = h_.POID != 0 && !viewOnly_;
     for (const char* b : {"?Attach", "?ChangeAttachment", "?DeleteAttachment", "?AddNote", "?ChangeNote", "?DeleteNote"}) win[b].disable(!stored);
+    win["?SendTo"].disable(notes_.empty());   // sending needs a note to send
   }
 
   void vendorPhones() {
@@ -1536,10 +1708,10 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const int at = w.choose();
     if (at < 0) return;
     const po::ShipTo& a = w.rows()[std::size_t(at)];
-    h_.ShipToName = a.name;
-    h_.ShipToAddress1 = a.address1;
-    h_.ShipToAddress2 = a.address2;
-    h_.ShipToCity = a.city;
+    h_.ShipToName = rt::cutChars(a.name, 40);
+    h_.ShipToAddress1 = rt::cutChars(a.address1, 40);
+    h_.ShipToAddress2 = rt::cutChars(a.address2, 40);
+    h_.ShipToCity = rt::cutChars(a.city, 25);
     h_.ShipToState = a.state;
     h_.ShipToZip = a.zip;
     win.displayAll();
@@ -1596,6 +1768,19 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     loadTabs();
   }
 
+  // A purchasing agent typed that is not on the list joins it when the user says so.
+  void agentTyped() {
+    if (acceptingAll() || viewOnly_) return;
+    win["?POM:PreparedBy"].update();
+    const std::string agent = clip(h_.PreparedBy.str());
+    if (agent.empty() || po::isPurchasingAgent(agent)) return;
+    if (ui::message("\"" + agent + "\" is not in the Purchasing Agent list.|Would you like to add it?", "Purch. Agent", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    po::ensurePurchasingAgent(agent, UserID.str(), rt::today());
+    win["?POM:PreparedBy"].items(po::purchasingAgents());
+    win["?POM:PreparedBy"].display();
+  }
+
   void moreVendorInfo() {
     const std::string t = po::vendorDetailsText(h_.VendorID);
     if (!t.empty()) ui::message(t, "Additional Subcontractor Info", ui::Icon::None);
@@ -1625,17 +1810,12 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const auto j = po::jobState(job);
     if (!j.found) return;
     if (j.closed) {
-      ui::beep();
+      WarningBeep();
       ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active) {
-      ui::beep();
-      if (ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job", "Assign to Inactive Job?",
-                      ui::Icon::Question, "&Yes|&No", 1) == 1) {
-        showNotes(po::importantJobNotes(job), "Important Job Note");
-        return;
-      }
+    } else if (!j.active && (WarningBeep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+                                                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
     } else {
-      // the job's purchase tax rate becomes the PO's; its important notes are shown
+      // the job (an inactive one once confirmed) brings its purchase tax rate and important notes
       if (!j.apTaxRate.isZero() && !canada_) {
         h_.Taxable = 1;
         taxRate_ = j.apTaxRate;
@@ -1825,7 +2005,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void editLine(int req) {
-    if (viewOnly_) return;
+    if (viewOnly_ && (req_ == ui::ViewRecord || req != ui::ChangeRecord)) return;
     FormLine* at = req == ui::InsertRecord ? nullptr : highlighted();
     if (req != ui::InsertRecord && !at) return;
     do {
@@ -1842,8 +2022,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
         if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
       uint32_t newVendor = 0;
-      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor);
-      if (f.Run() != ui::RequestCompleted) break;
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor, viewOnly_);
+      if (f.Run() != ui::RequestCompleted || viewOnly_) break;
       int64_t key;
       if (at) {
         at->rec = rec;
@@ -1917,6 +2097,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     db::Buffer<POMasterRecord> before("POMaster");
     before = opened_;
     if (isNew || !before.sameAs(h_)) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
+    furniture().RememberSaved();   // the history key's copy of the PO last saved
     POM = h_;
     POM.POID = h_.POID;
     loadPO(h_.POID);

@@ -11,6 +11,8 @@
 #include "command.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
 
 using namespace po_test;
 
@@ -160,7 +162,7 @@ TEST_F(Entry, TheDefaultJobBringsItsTaxRateAndImportantNotes) {
     drv.answer(1).answer(1);
     f.type("?POM:DefaultJob", "1003");
     EXPECT_EQ(count("Important Job Note"), 2) << "remind types 4 and 9 only";
-    EXPECT_EQ(f.text("?TaxRate"), "6.500");
+    EXPECT_EQ(f.text("?TaxRate"), "6.500%");
     EXPECT_EQ(f.control("?POM:Taxable").binding().get(), "1");
     f.type("?POM:DefaultJob", "harbor");   // part of a job's name
     EXPECT_EQ(f.text("?POM:DefaultJob"), "2001");
@@ -173,6 +175,7 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
   c.CustomerID = 5;
   c.CustomerName = "Harbor Homes";
   c.City = "Reno";
+  c.Contact = "Ann Lee";
   put("ARCust", c);
   uint32_t n = 0;
   for (const char* site : {"Lot 12", "Lot 40"}) {
@@ -193,6 +196,11 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     EXPECT_TRUE(showed("No Customer Selected"));
     f.type("?POM:ShipToCustomer", "5");
     EXPECT_EQ(f.text("?POM:ShipToName"), "Harbor Homes");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?POM:ShipToContact"), "Ann Lee") << "the customer's contact";
+      w.press("?OK");
+    });
+    f.press("?ShipToButton");
     drv.onOpen("Ship To Addresses", [&](ui::Screen& l) {
       ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
       l.select("?Browse:1", 2).press("?Select");
@@ -274,9 +282,16 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
   insertPO([&](ui::Screen& f) {
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
     EXPECT_EQ(f.control("?POM:PreparedBy").items(), std::vector<std::string>{"Dana Smith"});
+    drv.answer("&No");
+    f.type("?POM:PreparedBy", "Lee Park");   // not on the list: offered, declined
+    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 1u);
+    drv.answer("&Yes");
+    f.type("?POM:PreparedBy", "Kim Ortiz");
+    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 2u) << "the new agent joins the list";
+    f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing asked
     f.press("?Cancel");
   });
-  EXPECT_EQ(all<DropListRecord>("DropList").size(), 1u) << "the agent is on the list once";
+  EXPECT_EQ(all<DropListRecord>("DropList").size(), 2u) << "the user once, and the agent added";
 }
 
 TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorityVendor) {
@@ -417,6 +432,7 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
   changePO(id, [&](ui::Screen& f) {
     f.choose("?Sheet", 4);
+    EXPECT_FALSE(f.disabled("?SendTo")) << "the PO has a note to send";
     drv.onOpen("Purchase Order Note", [&](ui::Screen& n) {
       n.type("?Heading", "Gate");
       n.type("?Note", "North gate");
@@ -427,6 +443,10 @@ TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
     f.select("?Notes", 1).key("?Notes", ui::SpaceKey);
     EXPECT_EQ(f.cell("?Notes", 1, 1), "*");
     EXPECT_EQ(f.cell("?Notes", 2, 1), "");
+    const auto& shownRows = f.browse("?Notes").rows();
+    EXPECT_EQ(shownRows[0].cells[0].icon, 2) << "a tagged note shows ~checkon.ico";
+    EXPECT_EQ(shownRows[1].cells[0].icon, 1) << "an untagged one ~checkoff.ico";
+    EXPECT_NE(shownRows[0].cells[0].bg, shownRows[1].cells[0].bg) << "the stripes stay";
     f.press("?TagNote");   // the same note again: untagged
     EXPECT_EQ(f.cell("?Notes", 1, 1), "");
     f.press("?TagAll");
@@ -481,6 +501,8 @@ TEST_F(Entry, CanadaModeTaxesByGSTAndPSTBoxes) {
     EXPECT_EQ(f.text("?POM:DiscountAmount"), "15.00");
     EXPECT_EQ(f.text("?POM:OtherCharges"), "16.00");
     EXPECT_NE(f.text("?POM:POAmount").find("331.00"), std::string::npos) << f.text("?POM:POAmount");
+    f.type("?POM:DiscountAmount", "20");   // a typed GST counts until the rate's amount comes back
+    EXPECT_NE(f.text("?POM:POAmount").find("336.00"), std::string::npos) << f.text("?POM:POAmount");
     f.press("?OK");
   });
   const auto heads = all<POMasterRecord>("POMaster");
@@ -817,6 +839,185 @@ TEST_F(Entry, ARepeatedInsertStartsWithTheLastVendor) {
     f.press("?Cancel");
   });
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The row of a list whose first cell begins with `text` (from 1; 0 when none).
+int rowOf(ui::Screen& s, const std::string& list, const std::string& text) {
+  const auto rows = s.rows(list);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].empty() && rows[i][0].rfind(text, 0) == 0) return int(i + 1);
+  return 0;
+}
+
+TEST_F(Entry, TheLineFormsListsOpenFromTheirButtonsAndF2AndCategoriesBelongToTheEquipment) {
+  EQHeaderRecord e;
+  e.EquipmentID = "EQ1";
+  e.Description = "Loader";
+  put("EQHeader", e);
+  EQCostRecord c;
+  c.EquipmentID = "EQ1";
+  c.CostCategory = "FUEL";
+  c.RecordID = "EQ1|FUEL";
+  put("EQCost", c);
+  EQCodeRecord k;
+  k.CategoryID = "FUEL";
+  k.Description = "Fuel";
+  put("EQCode", k);
+  JCCostRecord s;
+  s.JobID = "1001";
+  s.EntryMask = "030300S";
+  s.CostCode = "030300S";
+  s.CostType = "S";
+  s.CurrentBudget = dec("1000");
+  s.Description = "Subcontract";
+  s.RecordID = "1001|030300S";
+  put("JCCost", s);
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Equipment");
+      EXPECT_FALSE(l.hidden("?LookupEquipment"));
+      EXPECT_TRUE(l.hidden("?LookupJob"));
+      l.type("?POD:EquipmentID", "EQ1");
+      EXPECT_EQ(l.text("?Distribution1"), "Loader");
+      // a category the equipment does not have opens the equipment's categories
+      drv.onOpen("Select a Cost Category", [&](ui::Screen& list) {
+        ASSERT_EQ(list.rows("?Browse:1").size(), 1u);
+        list.select("?Browse:1", 1).press("?Select");
+      });
+      l.type("?POD:CostCategory", "OIL");
+      EXPECT_EQ(l.text("?POD:CostCategory"), "FUEL");
+      EXPECT_EQ(l.text("?Distribution2"), "Fuel");
+      drv.onOpen("Select a Cost Category", [&](ui::Screen& list) { list.close(); });
+      l.key("?POD:CostCategory", ui::F2Key);   // F2 opens the list; cancelled, the category stays
+      EXPECT_EQ(l.text("?POD:CostCategory"), "FUEL");
+      l.choose("?Type", "Job");
+      drv.onOpen("Select a Job", [&](ui::Screen& list) { list.select("?Browse:1", rowOf(list, "?Browse:1", "1002")).press("?Select"); });
+      l.key("?POD:JobID", ui::F2Key);
+      EXPECT_EQ(l.text("?POD:JobID"), "1002");
+      EXPECT_EQ(l.text("?Distribution1"), "Job 1002");
+      drv.onOpen("Select a Job", [&](ui::Screen& list) { list.select("?Browse:1", rowOf(list, "?Browse:1", "1001")).press("?Select"); });
+      l.press("?LookupJob");
+      EXPECT_EQ(l.text("?POD:JobID"), "1001");
+      // the cost code chosen from its list: the PO's vendor offered as its subcontractor
+      drv.onOpen("Select a Cost Code", [&](ui::Screen& list) {
+        list.select("?Browse:1", rowOf(list, "?Browse:1", "030300S")).press("?Select");
+      });
+      drv.answer("&No");
+      l.press("?LookupCostCode");
+      EXPECT_EQ(l.text("?POD:CostCode"), "030300S");
+      bool asked = false;
+      for (const auto& m : drv.shown())
+        asked = asked || m.rfind("message|Assign Subcontractor to Cost Code?|A subcontractor has not yet been assigned to Cost |Code 030300S", 0) == 0;
+      EXPECT_TRUE(asked) << "the list's wording of the question";
+      l.press("?Cancel");
+    });
+    f.key("", ui::AltKey | 'I');   // Alt+I adds a line on the lines tab
+    f.press("?Cancel");
+  });
+  EXPECT_TRUE(all<PODetailRecord>("PODetail").empty());
+}
+
+TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
+  const int day = rt::today() + 10;
+  insertPO([&](ui::Screen& f) {
+    drv.answerDate(day);
+    f.press("?IssueCalendar");
+    EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(day)));
+    drv.answerDate(day + 1);
+    f.key("?POM:IssueDate", ui::F2Key);   // F2 in the date presses its calendar button
+    EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(day + 1)));
+    EXPECT_TRUE(f.hidden("?AcceptCalendar")) << "a date the company does not use has no button";
+    EXPECT_TRUE(f.disabled("?SendTo")) << "no notes to send";
+    drv.answerMenu(2).answer(1);   // "Print Report Directly to Default Printer"
+    f.key("?Print", ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1) << "the printer choice lasts one print";
+    bool offered = false;
+    for (const auto& m : drv.shown()) offered = offered || m.rfind("popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel", 0) == 0;
+    EXPECT_TRUE(offered);
+    f.press("?Cancel");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, APOOnlyToBeLookedAtShowsItsLinesWithoutOK) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
+  po_ui::MOD().ViewOnly = 1;
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_TRUE(f.disabled("?OK"));
+    EXPECT_TRUE(f.disabled("?Insert"));
+    EXPECT_TRUE(f.disabled("?Delete"));
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      EXPECT_TRUE(l.disabled("?OK")) << "the line can be looked at, not changed";
+      EXPECT_EQ(l.text("?POD:JobID"), "1001");
+      l.press("?Cancel");
+    });
+    f.select("?Lines", 1).press("?Change");
+    f.press("?Cancel");
+  });
+  po_ui::MOD().ViewOnly = 0;
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, TheHistoryKeyPutsBackWhatThePOAndTheLineLastSavedHeld) {
+  const int history = ui::CtrlKey | ui::QuoteKey;
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    f.type("?POM:FOB", "Destination");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "G/L Account");
+      l.type("?POD:Account", "5000");
+      l.type("?POD:Description", "Lumber");
+      l.type("?UnitPrice", "12");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.key("?POD:Description", history);
+      EXPECT_EQ(l.text("?POD:Description"), "Lumber") << "the line last taken";
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?OK");
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:FOB"), "");
+    f.key("?POM:FOB", history);
+    EXPECT_EQ(f.text("?POM:FOB"), "Destination") << "the PO last saved";
+    f.press("?Cancel");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Entry, CtrlClickChoosesTheTextCaseOfTheTerms) {
+  insertPO([&](ui::Screen& f) {
+    drv.answerMenu(3);   // "ALL CAPS"
+    f.key("?POM:Terms", ui::CtrlKey | ui::MouseLeft);
+    f.type("?POM:Terms", "net 30");
+    EXPECT_EQ(f.text("?POM:Terms"), "NET 30");
+    f.press("?Cancel");
+  });
+  insertPO([&](ui::Screen& f) {   // the case is kept for the next PO
+    f.type("?POM:Terms", "due now");
+    EXPECT_EQ(f.text("?POM:Terms"), "DUE NOW");
+    drv.answerMenu(1);   // "small text"
+    f.key("?POM:Terms", ui::CtrlKey | ui::MouseLeft);
+    f.press("?Cancel");
+  });
 }
 
 }  // namespace
