@@ -674,9 +674,27 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
       f.inpu.buf.SerialID = serialIDs.empty() ? 0 : serialIDs[i];
       f.inpu.buf.UnitName = item.UnitName.str();
       f.inpu.buf.UnitPrice = l.UnitPrice;
+      // what the units received cost at the line's price
+      const rt::Decimal units = serialIDs.empty() ? quantity : rt::Decimal(1);
+      f.inpu.buf.Cost = (rt::Decimal::fromDouble(l.UnitPrice, 6) * units).rounded(4);
       if (!ok(f.inpu.acc.TryInsert())) return f.failed(" Inserting INPurch");
     }
     deriveReconciliation(head, lines);
+    return true;
+  });
+}
+
+rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal) {
+  return subtotal + rt::Decimal(head.POAmount) - rt::Decimal(head.PreTaxAmount);
+}
+
+bool savePackingSlipTotals(uint32_t poid) {
+  return rework(poid, [](Files&, POMasterRecord& head, std::vector<PODetailRecord>& lines) {
+    rt::Decimal subtotal;
+    for (const auto& l : lines)
+      if (!l.TextFlag) subtotal += rt::Decimal(l.TotalAmount);
+    head.POAmount = packingSlipTotal(head, subtotal);
+    head.PreTaxAmount = subtotal;
     return true;
   });
 }

@@ -83,6 +83,11 @@ bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed);
 bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
                  const std::vector<std::string>& serials);
 
+// The packing-slip form's totals: the subtotal is the sum of the lines' totals, and the PO's taxes,
+// freight and other charges stay as the PO form set them.  Saving writes the header with them.
+rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal);
+bool savePackingSlipTotals(uint32_t poid);
+
 // The company-wide rebuild of committed costs, change-order committed costs, quantities on order and
 // the POs' reconciled totals from the lines.  `progress` gets whole percents.
 struct RebuildResult {

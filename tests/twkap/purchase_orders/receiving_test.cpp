@@ -88,4 +88,35 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
   EXPECT_EQ(stored().onOrder["PIPE"], dec("1"));
 }
 
+TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
+  const uint32_t id = newPO({itemLine("BOLT", "4", "48", 30), itemLine("PIPE", "2", "2", 40)});
+  const auto lines = po::linesOf(id);
+  ASSERT_TRUE(po::receiveLine(lines[0].DetailID, dec("1.5"), "", "", {}));
+  ASSERT_TRUE(po::receiveLine(lines[1].DetailID, dec("2"), "", "", {"P1", "P2"}));
+  const auto receipts = all<INPurchRecord>("INPurch");
+  ASSERT_EQ(receipts.size(), 3u);
+  EXPECT_EQ(Decimal(receipts[0].Quantity), dec("18"));
+  EXPECT_EQ(Decimal(receipts[0].Cost), dec("45")) << "1.5 boxes at 30";
+  for (int i : {1, 2}) EXPECT_EQ(Decimal(receipts[std::size_t(i)].Cost), dec("40")) << "one serial-numbered unit";
+}
+
+// The packing slip's OK stores the subtotal of the lines and keeps the PO's taxes and freight.
+TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
+    r.PreTaxAmount = dec("50");   // a stale subtotal
+    r.TaxAmount = dec("4.80");
+    r.FreightAmount = dec("7");
+    r.POAmount = dec("61.80");
+  });
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(id, h));
+  EXPECT_EQ(po::packingSlipTotal(h, dec("60")), dec("71.80"));
+  ASSERT_TRUE(po::savePackingSlipTotals(id));
+  ASSERT_TRUE(po::readPO(id, h));
+  EXPECT_EQ(Decimal(h.PreTaxAmount), dec("60"));
+  EXPECT_EQ(Decimal(h.POAmount), dec("71.80"));
+  EXPECT_EQ(stored(), expected());
+}
+
 }  // namespace
