@@ -454,6 +454,14 @@ bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed) {
   });
 }
 
+void dropUnnumberedHeader() {
+  Local<POMasterRecord> h("POMaster");
+  h.acc.Open();
+  h.buf.clear();
+  h.buf.POID = 0;
+  if (ok(h.acc.TryFetch(h.buf.KeyPOID))) h.acc.TryDelete();
+}
+
 bool beingReconciled(uint32_t poid) {
   if (!poid) return false;
   for (const char* file : {"APInvB", "APInv"}) {

@@ -57,6 +57,10 @@ bool autoNumbering();
 // lines, notes and the header go together or not at all.  False after a message.
 bool deletePO(uint32_t poid);
 
+// A PO header stored with id 0 (left by an interrupted entry or an import) is removed before a new
+// PO is added; it has no lines of its own.
+void dropUnnumberedHeader();
+
 // True while an invoice not yet posted (in a batch, or entered and not posted) reconciles the PO:
 // such a PO may be viewed but neither changed nor deleted.
 bool beingReconciled(uint32_t poid);
