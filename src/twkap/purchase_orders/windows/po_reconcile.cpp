@@ -369,8 +369,12 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
       if (!t.empty()) ui::message(t, "Additional Vendor Info", ui::Icon::None);
     });
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+    onKey("?Lines", ui::MouseRight, [this] {
+      if (ui::popup("SendTo") == 1) press("?SendTo");
+    });
   }
   ui::Level Init() override {
+    win["?Lines"].alert(ui::MouseRight);
     win.title(std::string(request == ui::ViewRecord ? "View Record" : request == ui::InsertRecord ? "Adding a Purchase Order" : "Reconciling a Purchase Order"));
     const ui::Level l = ModuleWindow::Init();
     // the dates the company does not use, and the job without job cost, are left out
@@ -461,6 +465,7 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     brw_->column("", "Remaining", shown([&r] { return money(rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled), "@n-21.2b"); }), 88,
                  ui::Align::Right);
     brw_->locator(&win["?POLocator"]);
+    brw_->headerSort();
     brw_->filter([this] { return buf_.RecTF == 0; });
     brw_->onPage(greenBar);
     cancelButton("?Close", mode == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);

@@ -442,7 +442,12 @@ TEST_F(Windows, APackingSlipReceivesStock) {
 // no insert or delete request.
 TEST_F(Windows, APackingSlipOpenedToLookOnly) {
   const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  newPO({itemLine("BOLT", "1", "12", 30)});
   drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "1000");
+    s.header("?Browse:1", 3);
+    s.header("?Browse:1", 3);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "1001") << "the PO numbers sorted by their header, downwards";
     s.select("?Browse:1", 1);
     s.press("?Reconcile");
     s.press("?Close");
