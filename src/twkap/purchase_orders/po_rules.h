@@ -83,7 +83,9 @@ bool unreconcile(uint32_t poid);
 bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed);
 
 // Receiving `quantity` (ordered units) of a line into a location and bin, with one serial number per
-// unit of a serial-numbered item.  Over-receipt counts what was invoiced.  False after a message.
+// unit of a serial-numbered item.  Over-receipt counts what was invoiced.  A negative quantity (a
+// packing slip lowered) takes stock back out of the line's latest receipts and their bins; serial-
+// numbered units are not taken back.  False after a message.
 bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
                  const std::vector<std::string>& serials);
 

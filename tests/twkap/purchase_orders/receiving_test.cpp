@@ -119,4 +119,35 @@ TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
   EXPECT_EQ(stored(), expected());
 }
 
+// A packing slip lowered takes the stock back out of the line's latest receipts and their bins.
+TEST_F(Receiving, ALoweredPackingSlipTakesStockBackFromItsBins) {
+  const uint32_t id = newPO({itemLine("BOLT", "4", "48", 30), itemLine("PIPE", "2", "2", 40)});
+  const auto lines = po::linesOf(id);
+  const uint32_t bolts = lines[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(bolts, dec("2"), "YARD", "B1", {}));
+  ASSERT_TRUE(po::receiveLine(bolts, dec("1"), "YARD", "B2", {}));
+  struct Step {
+    const char* change;
+    bool taken;
+    const char *onHand, *b1, *b2;
+    std::size_t receipts;
+  };
+  for (const Step& c : {Step{"-0.5", true, "30", "24", "6", 2}, Step{"-1", true, "18", "18", "0", 1}, Step{"-2", false, "18", "18", "0", 1},
+                        Step{"-1.5", true, "0", "0", "0", 0}}) {
+    EXPECT_EQ(po::receiveLine(bolts, dec(c.change), "", "", {}), c.taken) << c.change;
+    EXPECT_EQ(onHand("BOLT"), dec(c.onHand)) << c.change;
+    EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec(c.b1)) << c.change;
+    EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec(c.b2)) << c.change;
+    EXPECT_EQ(all<INPurchRecord>("INPurch").size(), c.receipts) << c.change;
+    EXPECT_EQ(stored(), expected()) << c.change;
+  }
+  EXPECT_EQ(shown.back(), "Invalid Quantity") << "no more taken back than was received";
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("48"));
+
+  ASSERT_TRUE(po::receiveLine(lines[1].DetailID, dec("1"), "", "", {"P1"}));
+  EXPECT_FALSE(po::receiveLine(lines[1].DetailID, dec("-1"), "", "", {}));
+  EXPECT_EQ(shown.back(), "Serial Numbers") << "serial-numbered units stay received";
+  EXPECT_EQ(onHand("PIPE"), dec("1"));
+}
+
 }  // namespace

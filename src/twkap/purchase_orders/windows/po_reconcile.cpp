@@ -76,6 +76,8 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
  public:
   ReceiveWindow(const PODetailRecord& line, int req) : ModuleWindow("Reconciling Purchase Order Detail", "ReconcilePODetail1"), line_(line) {
     request = req;
+    // what this packing slip has brought so far; OK takes in the change from it
+    atOpen_ = qty_ = rt::Decimal(line.QtyThisPackSlip);
     inventory_ = clip(line.DetailType.str()) == "Inventory";
     const INMasterRecord item = itemOf(clip(line.ItemID.str()));
     serial_ = inventory_ && item.Serialized;
@@ -117,7 +119,7 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?DeleteSerial", "&Delete");
     win.end();
     win.end();
-    shownRow("?POD:QtyRcvdNotInvoiced", "Received Prior Pack Slips", [this] { return money(line_.QtyRcvdNotInvoiced.value(), "@n-15.2"); });
+    shownRow("?POD:QtyRcvdNotInvoiced", "Received Prior Pack Slips", [this] { return money(rt::Decimal(line_.QtyRcvdNotInvoiced) - atOpen_, "@n-15.2"); });
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
@@ -183,7 +185,7 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
   void showSerialControls() {
     win["?SerialGroup"].hide(!serial_);
     if (!serial_) return;
-    const bool several = qty_ > rt::Decimal(1);
+    const bool several = qty_ - atOpen_ > rt::Decimal(1);
     for (const char* eq : {"?SerialList", "?SerialButtons"}) win[eq].hide(!several);
     if (!several && !serials_.empty()) {
       if (serialNo_.empty()) serialNo_ = serials_.front();
@@ -236,18 +238,19 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
   void ok() {
     if (request == ui::ViewRecord) return;
     win.updateAll();
-    if (qty_.isZero()) {   // nothing arrived on this line
-      response = ui::RequestCompleted;
-      close();
+    if (qty_.sign() < 0) {
+      ui::message("The quantity received cannot be less than zero.", "Invalid Quantity", ui::Icon::Exclamation);
+      select("?POD:QtyThisPackSlip");
       return;
     }
+    const rt::Decimal change = qty_ - atOpen_;
     std::vector<std::string> serials = serials_;
-    if (serial_ && !(qty_ > rt::Decimal(1))) {
+    if (serial_ && !(change > rt::Decimal(1))) {
       serials.clear();
       if (!rt::clip(serialNo_).empty()) serials.push_back(rt::upper(rt::clip(serialNo_)));
     }
-    if (qty_.sign() < 0 || !po::receiveLine(line_.DetailID, qty_, clip(location_), clip(bin_), serials)) {
-      select(serial_ && !serials.empty() && serials.size() == 1 && qty_ == rt::Decimal(1) ? "?LOC:SerialNo" : "?POD:QtyThisPackSlip");
+    if (!po::receiveLine(line_.DetailID, change, clip(location_), clip(bin_), serials)) {
+      select(serial_ && change == rt::Decimal(1) && serials.empty() ? "?LOC:SerialNo" : "?POD:QtyThisPackSlip");
       return;
     }
     response = ui::RequestCompleted;
@@ -291,7 +294,7 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> serialList_;
   bool inventory_ = false, serial_ = false;
   std::string location_, bin_;
-  rt::Decimal qty_;
+  rt::Decimal qty_, atOpen_;
 };
 
 // ---- one PO against its packing slip ----------------------------------------------------------
@@ -415,6 +418,7 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     const rt::Decimal before = cur_.rec.QtyRcvdNotInvoiced;
     if (request == ui::ViewRecord) return;
     POD = cur_.rec;
+    POD.QtyThisPackSlip = cur_.thisSlip;
     GlobalRequest = ui::ChangeRecord;
     ReconcilePODetail1();
     if (GlobalResponse != ui::RequestCompleted) return;

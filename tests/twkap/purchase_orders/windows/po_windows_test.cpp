@@ -438,6 +438,34 @@ TEST_F(Windows, APackingSlipReceivesStock) {
   EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
 }
 
+// The line reopened while the packing slip is open shows what this slip brought, and lowering it
+// takes the difference back out.
+TEST_F(Windows, APackingSlipLineIsCorrectedWhileTheSlipIsOpen) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      d.type("?POD:QtyThisPackSlip", "2");
+      d.press("?OK");
+    });
+    r.select("?Lines", 1).press("?Change");
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?POD:QtyThisPackSlip"), "2.0000");
+      EXPECT_NE(d.text("?POD:QtyRcvdNotInvoiced").find(" 0.00"), std::string::npos) << "nothing from earlier packing slips";
+      d.type("?POD:QtyThisPackSlip", "1.5");
+      d.press("?OK");
+    });
+    r.select("?Lines", 1).press("?Change");
+    EXPECT_NE(r.cell("?Lines", 1, 6).find("1.50"), std::string::npos) << "this packing slip";
+    r.press("?OK");
+  });
+  POM.POID = id;
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOReconcile();
+  EXPECT_EQ(onHand("BOLT"), dec("18"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("6"));
+  EXPECT_EQ(stored(), expected());
+}
+
 // Opened to look only, the lists and forms of the packing slip change nothing; the line form takes
 // no insert or delete request.
 TEST_F(Windows, APackingSlipOpenedToLookOnly) {
