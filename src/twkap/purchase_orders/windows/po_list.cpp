@@ -10,6 +10,8 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -214,7 +216,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       reload(current());
     });
     onAccepted("?SendTo", [this] { sendListContents(*brw_, "Purchase Orders", false); });
-    onAccepted("?ResetList", [this] { brw_->resetFromStart(); });
+    onAccepted("?ResetList", [this] { invoices::applyListFormat(*brw_, designed_); });
     onAccepted("?Training", [this] {
       playTraining("POEnt");
       select("?Close");   // the focus moves on, as a Tab would
@@ -295,6 +297,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
       brw_->setOrderText(s.appliedOrder + ",+POM:IssueDate");
   }
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) {
+      keepsLayout_ = PreserveWindowLocations && !pick_;
+      // the columns as designed, then the user's own widths of this list
+      designed_ = invoices::listFormat(*brw_);
+      const std::string saved = keepsLayout_ ? invoices::savedListFormat(procedure()) : std::string();
+      if (!saved.empty() && saved != designed_) invoices::applyListFormat(*brw_, saved);
+    }
     if (event() == ui::Event::OpenWindow) reload(0);
     if (event() == ui::Event::Timer && sortable_) {
       win.timer(0);
@@ -303,6 +312,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level Kill() override {
+    if (keepsLayout_ && isOpen()) invoices::saveListFormat(procedure(), invoices::listFormat(*brw_));
     rt::putIni(setupIni(), "Kelvro Tarnwick", "MOD:Reinsert", po_ui::MOD().Reinsert ? "1" : "0");
     tags_.clear();
     return ModuleWindow::Kill();
@@ -571,7 +581,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     reload(id);
   }
 
-  bool sortable_ = false, totalsReady_ = false;
+  bool sortable_ = false, totalsReady_ = false, keepsLayout_ = false;
+  std::string designed_;   // the column widths as designed, for "Reset column widths"
   bool pick_ = false;
   rt::Decimal totalAmount_, totalRemaining_;
   std::string locator_;

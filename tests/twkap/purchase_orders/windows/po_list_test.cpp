@@ -134,4 +134,28 @@ TEST_F(Lists, TheSortableListBreaksItsMessagesAndNamesUnknownVendors) {
   EXPECT_EQ(stored(), expected());
 }
 
+// With window positions kept, the list opens with the user's column widths, "Reset column widths"
+// gives back the designed ones, and the widths at closing are kept for the user.
+TEST_F(Lists, TheUsersColumnWidthsAreKept) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  PreserveWindowLocations = 1;
+  LBFmtRecord f;
+  f.UserID = UserID.str();
+  f.ListBox = "BrowsePOMaster";
+  f.Format = "10,10,10,99,27,125,41,54,52,88";
+  put("LBFmt", f);
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?Browse:1").columnWidth(4), 99) << "the user's width";
+    EXPECT_FALSE(s.hidden("?ResetList"));
+    s.press("?ResetList");
+    EXPECT_EQ(s.browse("?Browse:1").columnWidth(4), 80) << "the designed width";
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  PreserveWindowLocations = 0;
+  const auto kept = all<LBFmtRecord>("LBFmt");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(kept[0].Format.str().find(",80,27,"), std::string::npos) << kept[0].Format.str();
+}
+
 }  // namespace
