@@ -665,6 +665,7 @@ void RecalcCommitted() {
 
 TWKAP_EXPORT("&Purchase Orders", 10, "&Purchase Orders", BrowsePOMaster);
 TWKAP_EXPORT("&Purchase Orders", 15, "Purchase Orders (&Sortable)", BrowsePOMasterNew);
+TWKAP_EXPORT("&Purchase Orders", 18, "Purchase Order &Lookup", PickPOMaster);
 TWKAP_EXPORT("&Purchase Orders", 20, "POs Awaiting &Reconciliation", BrowsePOReconcile);
 TWKAP_EXPORT("&Purchase Orders", 30, "Recalculate &Committed Costs", RecalcCommitted);
 

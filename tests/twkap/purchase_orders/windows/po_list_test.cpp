@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -156,6 +157,52 @@ TEST_F(Lists, TheUsersColumnWidthsAreKept) {
   const auto kept = all<LBFmtRecord>("LBFmt");
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_NE(kept[0].Format.str().find(",80,27,"), std::string::npos) << kept[0].Format.str();
+}
+
+// The PO lookup of the printing range: on the host's menu for maintenance, its own guards on a
+// change, nothing at all with the view request, and the chosen PO left in the buffer.
+TEST_F(Lists, TheLookupGuardsItsChangesAndAnswersTheChosenPO) {
+  bool onMenu = false;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Purchase Orders" && p.name == "PickPOMaster") onMenu = true;
+  EXPECT_TRUE(onMenu);
+  const uint32_t closed = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::markFullyReconciled(closed));
+  const uint32_t open = newPO({jobLine("1002", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?Select"));
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << "fully reconciled POs only on request";
+    s.check("?ShowFullyReconciled", true);
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.select("?Browse:1", 1);
+    drv.answer(1);
+    s.press("?Change");
+    EXPECT_TRUE(showed("Cannot Edit Reconciled Purchase Order"));
+    s.press("?Close");
+  });
+  PickPOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.press("?Delete");   // asks nothing and deletes nothing
+    s.press("?Change");
+    s.press("?Close");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  PickPOMaster();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 2u);
+
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?Select"));
+    s.select("?Browse:1", 1);
+    s.press("?Select");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  PickPOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(POM.POID, open);
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace
