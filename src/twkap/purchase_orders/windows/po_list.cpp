@@ -318,6 +318,12 @@ class POList : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::Kill();
   }
 
+  // The locator's entry passes the focus on to the list, where typing locates.
+  ui::Level TakeSelected() override {
+    if (field("?POLocator")) select("?Browse:1");
+    return ModuleWindow::TakeSelected();
+  }
+
   uint32_t chosen() const { return chosen_; }
 
  private:

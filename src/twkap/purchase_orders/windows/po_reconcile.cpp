@@ -497,6 +497,11 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     if (event() == ui::Event::OpenWindow) brw_->resetFromStart();
     return ModuleWindow::TakeWindowEvent();
   }
+  // The locator's entry passes the focus on to the list, where typing locates.
+  ui::Level TakeSelected() override {
+    if (field("?POLocator")) select("?Browse:1");
+    return ModuleWindow::TakeSelected();
+  }
 
  private:
   std::string locator_;

@@ -471,11 +471,18 @@ TEST_F(Windows, APackingSlipLineIsCorrectedWhileTheSlipIsOpen) {
 TEST_F(Windows, APackingSlipOpenedToLookOnly) {
   const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
   newPO({itemLine("BOLT", "1", "12", 30)});
+  POMasterRecord named = header();
+  named.PONumber = "PO-ABC";
+  std::vector<PODetailRecord> lines{itemLine("BOLT", "1", "12", 30)};
+  ASSERT_TRUE(po::savePO(named, lines, true, 0).ok);
   drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    s.keys("?Browse:1", "po");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 3), "PO-ABC") << "located whatever the case";
+    EXPECT_EQ(s.text("?POLocator"), "po");
     EXPECT_EQ(s.cell("?Browse:1", 1, 3), "1000");
     s.header("?Browse:1", 3);
     s.header("?Browse:1", 3);
-    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "1001") << "the PO numbers sorted by their header, downwards";
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "PO-ABC") << "the PO numbers sorted by their header, downwards";
     s.select("?Browse:1", 1);
     s.press("?Reconcile");
     s.press("?Close");
