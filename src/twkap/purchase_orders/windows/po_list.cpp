@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "db/view.h"
 #include "rt/datetime.h"
@@ -95,14 +96,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
     // the status icons, each beside what it stands for
     win.row("?LegendRow");
     win.prompt("?LegendCaption", "Reconciliation|Status Icons:");
-    win.image("?LegendPartialSlipIcon", "~partialg.ico");
-    win.prompt("?LegendPartialSlip", "Partial with Packing Slip");
-    win.image("?LegendFullSlipIcon", "~Fullg.ico");
-    win.prompt("?LegendFullSlip", "Full with Packing Slip");
-    win.image("?LegendPartialInvoiceIcon", "~Partial.ico");
-    win.prompt("?LegendPartialInvoice", "Partial with Invoice");
-    win.image("?LegendFullInvoiceIcon", "~Full.ico");
-    win.prompt("?LegendFullInvoice", "Full with Invoice");
+    for (const auto& [eq, icon, meaning] : {std::tuple{"?LegendPartialSlip", "~partialg.ico", "Partial with Packing Slip"},
+                                            std::tuple{"?LegendFullSlip", "~Fullg.ico", "Full with Packing Slip"},
+                                            std::tuple{"?LegendPartialInvoice", "~Partial.ico", "Partial with Invoice"},
+                                            std::tuple{"?LegendFullInvoice", "~Full.ico", "Full with Invoice"}}) {
+      win.image(std::string(eq) + "Icon", icon);
+      win.prompt(eq, meaning);
+    }
     win.end();
     win.row();
     win.button("?Tag", "&Tag");

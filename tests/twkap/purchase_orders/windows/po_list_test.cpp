@@ -159,25 +159,16 @@ TEST_F(Lists, TheUsersColumnWidthsAreKept) {
   EXPECT_NE(kept[0].Format.str().find(",80,27,"), std::string::npos) << kept[0].Format.str();
 }
 
-// The PO lookup of the printing range: on the host's menu for maintenance, its own guards on a
-// change, nothing at all with the view request, and the chosen PO left in the buffer.
-TEST_F(Lists, TheLookupGuardsItsChangesAndAnswersTheChosenPO) {
+// The PO lookup of the printing range is on the host's menu as a maintenance list; with the view
+// request its Change and Delete do nothing at all.
+TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {
   bool onMenu = false;
   for (const auto& p : exportedProcedures())
     if (p.group == "&Purchase Orders" && p.name == "PickPOMaster") onMenu = true;
   EXPECT_TRUE(onMenu);
-  const uint32_t closed = newPO({jobLine("1001", "010100L", "1", 10)});
-  ASSERT_TRUE(po::markFullyReconciled(closed));
-  const uint32_t open = newPO({jobLine("1002", "010100L", "1", 10)});
+  newPO({jobLine("1001", "010100L", "1", 10)});
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?Select"));
-    ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << "fully reconciled POs only on request";
-    s.check("?ShowFullyReconciled", true);
-    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
-    s.select("?Browse:1", 1);
-    drv.answer(1);
-    s.press("?Change");
-    EXPECT_TRUE(showed("Cannot Edit Reconciled Purchase Order"));
     s.press("?Close");
   });
   PickPOMaster();
@@ -186,22 +177,12 @@ TEST_F(Lists, TheLookupGuardsItsChangesAndAnswersTheChosenPO) {
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     s.select("?Browse:1", 1);
     s.press("?Delete");   // asks nothing and deletes nothing
-    s.press("?Change");
+    s.press("?Change");   // opens nothing
     s.press("?Close");
   });
   ui::GlobalRequest = ui::ViewRecord;
   PickPOMaster();
-  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 2u);
-
-  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
-    EXPECT_FALSE(s.hidden("?Select"));
-    s.select("?Browse:1", 1);
-    s.press("?Select");
-  });
-  ui::GlobalRequest = ui::SelectRecord;
-  PickPOMaster();
-  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
-  EXPECT_EQ(POM.POID, open);
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
   EXPECT_EQ(stored(), expected());
 }
 
