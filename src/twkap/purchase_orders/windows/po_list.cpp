@@ -202,7 +202,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     });
     // a click on a row's tag cell tags it
     onKey("?Browse:1", ui::MouseLeft, [this] {
-      if (brw_->mouseColumn() == 1 && brw_->mouseRow() > 0) toggleTag();
+      if (!pick_ && brw_->mouseColumn() == 1 && brw_->mouseRow() > 0) toggleTag();
     });
     onAccepted("?PrintBlank", [] { notAvailableYet("Printing a blank purchase order"); });
     onAccepted("?Import", [] { notAvailableYet("Importing purchase orders"); });
@@ -358,6 +358,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win["?SendTo"].disable(brw_->rows().empty() && !sortable_);
   }
   uint32_t current() { return brw_->fetchSelected() ? buf_.POID : 0; }
+  // A message as this list words it: the sortable list breaks its messages into lines.
+  std::string lines(const std::string& oneLine, const std::string& broken) const { return sortable_ ? broken : oneLine; }
   bool viewMode() const { return request == ui::ViewRecord; }
 
   void choose() {
@@ -409,23 +411,21 @@ class POList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     po_ui::MOD().ViewOnly = 0;
-    // the sortable list breaks its messages into lines
-    auto text = [this](const char* oneLine, const char* broken) { return std::string(sortable_ ? broken : oneLine); };
     if (po::beingReconciled(id)) {
       ui::beep();
-      ui::message(text("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order can be viewed, but it cannot be edited until the A/P Invoice is either posted or deleted.",
+      ui::message(lines("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order can be viewed, but it cannot be edited until the A/P Invoice is either posted or deleted.",
                        "This Purchase Order is currently being reconciled by an |unposted A/P Invoice.  The Purchase Order can be viewed, |but it cannot be edited until the A/P Invoice is either |posted or deleted."),
                   "Purchase Order Being Reconciled", ui::Icon::Information);
       po_ui::MOD().ViewOnly = 1;
     } else if (POM.Reconciled == 2) {
       ui::beep();
-      const int a = ui::message(text("This purchase order has been fully reconciled.  Are you sure you wish to edit the purchase order at this time?",
+      const int a = ui::message(lines("This purchase order has been fully reconciled.  Are you sure you wish to edit the purchase order at this time?",
                                      "This purchase order has been fully reconciled.  |Are you sure you wish to edit the purchase order |at this time?"),
                                 "Purchase Order Partially Reconciled", ui::Icon::Question, "&View Only|&Edit|&Cancel", 1);
       if (a == 3) return;
       if (a == 1) po_ui::MOD().ViewOnly = 1;
     } else if (POM.Reconciled == 1) {
-      if (ui::message(text("This purchase order has been partially reconciled.  Are you sure you wish to edit the purchase order at this time?",
+      if (ui::message(lines("This purchase order has been partially reconciled.  Are you sure you wish to edit the purchase order at this time?",
                            "This purchase order has been partially reconciled.  |Are you sure you wish to edit the purchase order |at this time?"),
                       "Purchase Order Partially Reconciled", ui::Icon::Question, "&Yes|&No", 1) != 1)
         return;
@@ -467,16 +467,14 @@ class POList : public ModuleWindow<ui::WindowManager> {
       if (a == 3) return;
       tagged = a == 2;
     }
-    // the sortable list breaks its messages into lines
-    auto text = [this](const std::string& oneLine, const std::string& broken) { return sortable_ ? broken : oneLine; };
     if (!tagged) {
       if (!id) return;
-      if (ui::message(text("Are you sure you want to delete the highlighted Purchase Order?", "Are you sure you want to delete the highlighted |Purchase Order?"),
+      if (ui::message(lines("Are you sure you want to delete the highlighted Purchase Order?", "Are you sure you want to delete the highlighted |Purchase Order?"),
                       "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
         return;
       if (po::beingReconciled(id)) {
         ui::beep();
-        ui::message(text("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+        ui::message(lines("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
                          "This Purchase Order is currently being reconciled |by an unposted A/P Invoice.  The Purchase Order |cannot be deleted until the A/P Invoice is either |posted or deleted."),
                     "Purchase Order Being Reconciled", ui::Icon::Exclamation);
         return;
@@ -492,7 +490,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       if (!po::readPO(t, h)) continue;
       if (po::beingReconciled(t)) {   // named and kept; the others go
         const std::string number = "Purchase Order #" + rt::clip(h.PONumber.str());
-        ui::message(text(number + " is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+        ui::message(lines(number + " is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
                          number + " is currently being reconciled |by an unposted A/P Invoice.  The Purchase Order |cannot be deleted until the A/P Invoice is either |posted or deleted."),
                     "Purchase Order Cannot Be Deleted", ui::Icon::Information);
         continue;
