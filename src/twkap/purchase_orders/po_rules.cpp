@@ -751,7 +751,9 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
 }
 
 rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal) {
-  return subtotal + rt::Decimal(head.POAmount) - rt::Decimal(head.PreTaxAmount);
+  // as the PO's totals are made: the tax and freight, or in Canada GST and PST
+  if (readCompanySettings().CanadaMode) return subtotal + rt::Decimal(head.DiscountAmount) + rt::Decimal(head.OtherCharges);
+  return subtotal + rt::Decimal(head.TaxAmount) + rt::Decimal(head.FreightAmount);
 }
 
 bool savePackingSlipTotals(uint32_t poid) {

@@ -89,8 +89,9 @@ bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed);
 bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
                  const std::vector<std::string>& serials);
 
-// The packing-slip form's totals: the subtotal is the sum of the lines' totals, and the PO's taxes,
-// freight and other charges stay as the PO form set them.  Saving writes the header with them.
+// The packing-slip form's totals: the subtotal is the sum of the lines' totals, and the total adds
+// the PO's tax and freight (in Canada its GST and PST) as the PO form set them.  Saving writes the
+// header with them.
 rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal);
 bool savePackingSlipTotals(uint32_t poid);
 

@@ -100,22 +100,26 @@ TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
   for (int i : {1, 2}) EXPECT_EQ(Decimal(receipts[std::size_t(i)].Cost), dec("40")) << "one serial-numbered unit";
 }
 
-// The packing slip's OK stores the subtotal of the lines and keeps the PO's taxes and freight.
+// The packing slip's OK stores the subtotal of the lines and keeps the PO's taxes and freight (in
+// Canada its GST and PST).
 TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
   const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
   change<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
     r.PreTaxAmount = dec("50");   // a stale subtotal
     r.TaxAmount = dec("4.80");
     r.FreightAmount = dec("7");
-    r.POAmount = dec("61.80");
+    r.DiscountAmount = dec("3");   // GST
+    r.OtherCharges = dec("4.20");  // PST
   });
-  POMasterRecord h;
-  ASSERT_TRUE(po::readPO(id, h));
-  EXPECT_EQ(po::packingSlipTotal(h, dec("60")), dec("71.80"));
-  ASSERT_TRUE(po::savePackingSlipTotals(id));
-  ASSERT_TRUE(po::readPO(id, h));
-  EXPECT_EQ(Decimal(h.PreTaxAmount), dec("60"));
-  EXPECT_EQ(Decimal(h.POAmount), dec("71.80"));
+  for (auto [canada, total] : {std::pair{0, "71.80"}, std::pair{1, "67.20"}}) {
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [c = canada](SystemsRecord& r) { r.CanadaMode = uint8_t(c); });
+    ASSERT_TRUE(po::savePackingSlipTotals(id));
+    POMasterRecord h;
+    ASSERT_TRUE(po::readPO(id, h));
+    EXPECT_EQ(Decimal(h.PreTaxAmount), dec("60"));
+    EXPECT_EQ(Decimal(h.POAmount), dec(total)) << "Canada " << canada;
+    EXPECT_EQ(po::packingSlipTotal(h, dec("60")), dec(total));
+  }
   EXPECT_EQ(stored(), expected());
 }
 

@@ -1,5 +1,6 @@
 // Packing slips: the POs awaiting reconciliation, one PO's lines against its packing slip, and a
 // line received into inventory.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -164,10 +165,14 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     for (const char* eq : {"?LocationRow", "?BinRow"}) win[eq].hide(!inventory_);
     win["?DistributionRow"].hide(inventory_);
-    showSerialControls();
+    win["?SerialGroup"].hide(!serial_);   // the serial list's room is settled with the window
     if (request == ui::ViewRecord)
       for (const char* eq : {"?OK", "?AddSerial", "?ChangeSerial", "?DeleteSerial", "?LookupLocation", "?LookupBin"}) win[eq].disable();
     return l;
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) showSerialControls();
+    return ModuleWindow::TakeWindowEvent();
   }
 
  private:
@@ -355,6 +360,7 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     brw_->column("", "Prior Pack Slip", shown([&r] { return money(rt::Decimal(r.rec.QtyRcvdNotInvoiced) - r.thisSlip, "@n-15.2"); }), 55,
                  ui::Align::Right);
     brw_->column("", "This Pack Slip", shown([&r] { return money(r.thisSlip, "@n-15.2"); }), 56, ui::Align::Right);
+    brw_->group("Received", 4, 6);
     brw_->onPage(greenBar);
     // the close box leaves the header as it was; OK stores its totals
     onAccepted("?OK", [this] {
@@ -380,6 +386,8 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     win["?Lines"].alert(ui::MouseRight);
     win.title(std::string(request == ui::ViewRecord ? "View Record" : request == ui::InsertRecord ? "Adding a Purchase Order" : "Reconciling a Purchase Order"));
     const ui::Level l = ModuleWindow::Init();
+    // room for every column of the lines
+    win.limits(475, ui::Designed, win.maximumSize().w, win.maximumSize().h);
     // the dates the company does not use, and the job without job cost, are left out
     const SystemsRecord sys = readCompanySettings();
     win["?POM:DeliverAfterDateRow"].hide(sys.POShowAcceptDate == 0);
@@ -469,7 +477,6 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     brw_->column("", "Remaining", shown([&r] { return money(rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled), "@n-21.2b"); }), 88,
                  ui::Align::Right);
     brw_->locator(&win["?POLocator"]);
-    brw_->headerSort();
     brw_->filter([this] { return buf_.RecTF == 0; });
     brw_->onPage(greenBar);
     cancelButton("?Close", mode == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
