@@ -100,12 +100,12 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row("?LocationRow");
     win.entry("?POD:LocationID", "Location", ui::use(location_, "@s10")).upper();
-    win.button("?LookupLocation", "", "Select a Location").icon("Lookup.ico");
+    win.button("?LookupLocation", "", "Find a Location").icon("Lookup.ico");
     win.string("?LocDescription", shown([this] { return po::locationDescription(location_); }));
     win.end();
     win.row("?BinRow");
     win.entry("?POD:BinID", "Area", ui::use(bin_, "@s10")).upper();
-    win.button("?LookupBin", "", "Select an Area").icon("Lookup.ico");
+    win.button("?LookupBin", "", "Find an Area").icon("Lookup.ico");
     win.string("?BinDescription", shown([this] { return po::binDescription(bin_); }));
     win.end();
     shownRow("?POD:QtyOrdered", "Original Order Quantity", [this] { return money(line_.QtyOrdered.value(), "@n-15.2"); });
