@@ -38,6 +38,11 @@ const Mapped kIcons[] = {
     {"voider", {"edit-undo"}},
     {"redlist", {"dialog-warning", "emblem-important"}},
     {"full", {"emblem-default", "emblem-favorite"}},
+    // the reconciliation states of purchase orders: partly invoiced, and received on packing
+    // slips in part or in full
+    {"partial", {"emblem-important", "dialog-information"}},
+    {"fullg", {"package-x-generic", "package"}},
+    {"partialg", {"network-receive", "go-down"}},
     {"bell", {"alarm", "appointment-soon", "emblem-important"}},
     {"eml", {"mail-message-new"}},
     {"export", {"document-save-as", "document-save"}},

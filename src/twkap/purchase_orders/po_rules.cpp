@@ -454,6 +454,14 @@ bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed) {
   });
 }
 
+void dropUnnumberedHeader() {
+  Local<POMasterRecord> h("POMaster");
+  h.acc.Open();
+  h.buf.clear();
+  h.buf.POID = 0;
+  if (ok(h.acc.TryFetch(h.buf.KeyPOID))) h.acc.TryDelete();
+}
+
 bool beingReconciled(uint32_t poid) {
   if (!poid) return false;
   for (const char* file : {"APInvB", "APInv"}) {
@@ -551,8 +559,53 @@ bool deletePO(uint32_t poid) {
   return true;
 }
 
+namespace {
+// Stock of a line taken back out (a packing slip's quantity lowered): from its receipts, the latest
+// first, and from the bins they were put into; the item's on-hand and received quantities follow.
+bool takeBack(Files& f, const PODetailRecord& l, const rt::Decimal& stock) {
+  f.inpu.buf.clear();
+  f.inpu.buf.PODetailID = l.DetailID;
+  f.inpu.acc.SetRange(f.inpu.buf.KeyPODetailID, 1);
+  std::vector<std::pair<db::Position, INPurchRecord>> receipts;
+  while (ok(f.inpu.acc.TryNext()))
+    if (f.inpu.buf.SerialID == 0) receipts.push_back({f.inpu.acc.position(), f.inpu.buf});
+  rt::Decimal left = stock;
+  for (auto it = receipts.rbegin(); it != receipts.rend() && left.sign() > 0; ++it) {
+    const rt::Decimal had = it->second.Quantity;
+    const rt::Decimal take = had < left ? had : left;
+    left -= take;
+    f.ini.buf.clear();
+    f.ini.buf.ItemID = it->second.ItemID.str();
+    f.ini.buf.LocationID = it->second.LocationID.str();
+    f.ini.buf.BinID = it->second.BinID.str();
+    if (ok(f.ini.acc.TryFetch(f.ini.buf.KeyItemLocBin))) {
+      f.ini.buf.QtyOnHand -= take;
+      if (!ok(f.ini.acc.TryUpdate())) return f.failed(" Saving INItem");
+    }
+    if (!ok(f.inpu.acc.Reget(it->first))) return f.failed(" Saving INPurch");
+    if (take == had) {
+      if (!ok(f.inpu.acc.TryDelete())) return f.failed(" Deleting INPurch");
+      continue;
+    }
+    const rt::Decimal cost = f.inpu.buf.Cost;
+    f.inpu.buf.Quantity = had - take;
+    f.inpu.buf.Cost = (cost * (had - take) / had).rounded(4);
+    if (!ok(f.inpu.acc.TryUpdate())) return f.failed(" Saving INPurch");
+  }
+  f.inm.buf.clear();
+  f.inm.buf.ItemID = l.ItemID.str();
+  if (ok(f.inm.acc.TryFetch(f.inm.buf.KeyItemID))) {
+    f.inm.buf.QtyOnHand -= stock;
+    f.inm.buf.QtyReceived -= stock;
+    if (!ok(f.inm.acc.TryUpdate())) return f.failed(" Saving INMaster");
+  }
+  return true;
+}
+}  // namespace
+
 bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
                  const std::vector<std::string>& serials) {
+  if (quantity.isZero()) return true;
   Local<PODetailRecord> probe("PODetail");
   probe.acc.Open();
   probe.buf.clear();
@@ -562,9 +615,13 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
     return false;
   }
   const PODetailRecord line = probe.buf;
-  if (quantity.sign() <= 0) return false;
+  const bool back = quantity.sign() < 0;   // a packing slip lowered: stock taken back
+  if (back && rt::Decimal(line.QtyRcvdNotInvoiced) + quantity < rt::Decimal()) {
+    notify("The quantity received cannot be less than zero.", "Invalid Quantity", rt::Icon::Exclamation);
+    return false;
+  }
   const rt::Decimal total = quantity + rt::Decimal(line.QtyRcvdNotInvoiced) + rt::Decimal(line.QtyInvoiced);
-  if (total > rt::Decimal(line.QtyOrdered)) {
+  if (!back && total > rt::Decimal(line.QtyOrdered)) {
     notify("The total reconciled quantity is more than the ordered quantity.", "PO Over Reconciled", rt::Icon::Exclamation);
     return false;
   }
@@ -578,6 +635,10 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
     if (ok(inm.acc.TryFetch(inm.buf.KeyItemID))) item = inm.buf;
   }
   const bool serialized = inventory && item.Serialized != 0;
+  if (serialized && back) {
+    notify("Serial-numbered units already received cannot be taken back on the packing slip.", "Serial Numbers", rt::Icon::Exclamation);
+    return false;
+  }
   if (serialized) {
     const std::string n = quantity.toPlainString();
     if (quantity.scale() > 0 && !(quantity.truncated(0) == quantity)) {
@@ -601,8 +662,13 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
     if (it == lines.end()) return false;
     PODetailRecord& l = *it;
     l.QtyRcvdNotInvoiced = rt::Decimal(l.QtyRcvdNotInvoiced) + quantity;
-    l.ReceiptDate = rt::today();
+    if (!back) l.ReceiptDate = rt::today();
     if (!inventory) {
+      deriveReconciliation(head, lines);
+      return true;
+    }
+    if (back) {
+      if (!takeBack(f, l, (stockingRatio(l) * -quantity).rounded(4))) return false;
       deriveReconciliation(head, lines);
       return true;
     }
@@ -674,9 +740,29 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
       f.inpu.buf.SerialID = serialIDs.empty() ? 0 : serialIDs[i];
       f.inpu.buf.UnitName = item.UnitName.str();
       f.inpu.buf.UnitPrice = l.UnitPrice;
+      // what the units received cost at the line's price
+      const rt::Decimal units = serialIDs.empty() ? quantity : rt::Decimal(1);
+      f.inpu.buf.Cost = (rt::Decimal::fromDouble(l.UnitPrice, 6) * units).rounded(4);
       if (!ok(f.inpu.acc.TryInsert())) return f.failed(" Inserting INPurch");
     }
     deriveReconciliation(head, lines);
+    return true;
+  });
+}
+
+rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal) {
+  // as the PO's totals are made: the tax and freight, or in Canada GST and PST
+  if (readCompanySettings().CanadaMode) return subtotal + rt::Decimal(head.DiscountAmount) + rt::Decimal(head.OtherCharges);
+  return subtotal + rt::Decimal(head.TaxAmount) + rt::Decimal(head.FreightAmount);
+}
+
+bool savePackingSlipTotals(uint32_t poid) {
+  return rework(poid, [](Files&, POMasterRecord& head, std::vector<PODetailRecord>& lines) {
+    rt::Decimal subtotal;
+    for (const auto& l : lines)
+      if (!l.TextFlag) subtotal += rt::Decimal(l.TotalAmount);
+    head.POAmount = packingSlipTotal(head, subtotal);
+    head.PreTaxAmount = subtotal;
     return true;
   });
 }

@@ -57,6 +57,10 @@ bool autoNumbering();
 // lines, notes and the header go together or not at all.  False after a message.
 bool deletePO(uint32_t poid);
 
+// A PO header stored with id 0 (left by an interrupted entry or an import) is removed before a new
+// PO is added; it has no lines of its own.
+void dropUnnumberedHeader();
+
 // True while an invoice not yet posted (in a batch, or entered and not posted) reconciles the PO:
 // such a PO may be viewed but neither changed nor deleted.
 bool beingReconciled(uint32_t poid);
@@ -79,9 +83,17 @@ bool unreconcile(uint32_t poid);
 bool changeLines(uint32_t poid, const std::vector<PODetailRecord>& changed);
 
 // Receiving `quantity` (ordered units) of a line into a location and bin, with one serial number per
-// unit of a serial-numbered item.  Over-receipt counts what was invoiced.  False after a message.
+// unit of a serial-numbered item.  Over-receipt counts what was invoiced.  A negative quantity (a
+// packing slip lowered) takes stock back out of the line's latest receipts and their bins; serial-
+// numbered units are not taken back.  False after a message.
 bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::string& location, const std::string& bin,
                  const std::vector<std::string>& serials);
+
+// The packing-slip form's totals: the subtotal is the sum of the lines' totals, and the total adds
+// the PO's tax and freight (in Canada its GST and PST) as the PO form set them.  Saving writes the
+// header with them.
+rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal);
+bool savePackingSlipTotals(uint32_t poid);
 
 // The company-wide rebuild of committed costs, change-order committed costs, quantities on order and
 // the POs' reconciled totals from the lines.  `progress` gets whole percents.

@@ -60,7 +60,9 @@ const std::vector<Sequence> kSequences = {
                        CommittedCost::itemLine("BOLT", "5", "60", 10)});
        }},
       {"part invoiced", [](CommittedCost&, uint32_t& id) { invoice(id, 0, "4"); }},
-      {"received part", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::receiveLine(po::linesOf(id)[2].DetailID, dec("2"), "", "", {})); }},
+      {"received part", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::receiveLine(po::linesOf(id)[2].DetailID, dec("3"), "", "", {})); }},
+      {"packing slip lowered", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::receiveLine(po::linesOf(id)[2].DetailID, dec("-1"), "", "", {})); }},
+      {"packing slip totals saved", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::savePackingSlipTotals(id)); }},
       {"item invoiced", [](CommittedCost&, uint32_t& id) { invoice(id, 2, "2"); }},
       {"marked fully reconciled", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::markFullyReconciled(id)); }},
       {"reopened", [](CommittedCost&, uint32_t& id) {

@@ -88,4 +88,70 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
   EXPECT_EQ(stored().onOrder["PIPE"], dec("1"));
 }
 
+TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
+  const uint32_t id = newPO({itemLine("BOLT", "4", "48", 30), itemLine("PIPE", "2", "2", 40)});
+  const auto lines = po::linesOf(id);
+  ASSERT_TRUE(po::receiveLine(lines[0].DetailID, dec("1.5"), "", "", {}));
+  ASSERT_TRUE(po::receiveLine(lines[1].DetailID, dec("2"), "", "", {"P1", "P2"}));
+  const auto receipts = all<INPurchRecord>("INPurch");
+  ASSERT_EQ(receipts.size(), 3u);
+  EXPECT_EQ(Decimal(receipts[0].Quantity), dec("18"));
+  EXPECT_EQ(Decimal(receipts[0].Cost), dec("45")) << "1.5 boxes at 30";
+  for (int i : {1, 2}) EXPECT_EQ(Decimal(receipts[std::size_t(i)].Cost), dec("40")) << "one serial-numbered unit";
+}
+
+// The packing slip's OK stores the subtotal of the lines and keeps the PO's taxes and freight (in
+// Canada its GST and PST).
+TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
+    r.PreTaxAmount = dec("50");   // a stale subtotal
+    r.TaxAmount = dec("4.80");
+    r.FreightAmount = dec("7");
+    r.DiscountAmount = dec("3");   // GST
+    r.OtherCharges = dec("4.20");  // PST
+  });
+  for (auto [canada, total] : {std::pair{0, "71.80"}, std::pair{1, "67.20"}}) {
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [c = canada](SystemsRecord& r) { r.CanadaMode = uint8_t(c); });
+    ASSERT_TRUE(po::savePackingSlipTotals(id));
+    POMasterRecord h;
+    ASSERT_TRUE(po::readPO(id, h));
+    EXPECT_EQ(Decimal(h.PreTaxAmount), dec("60"));
+    EXPECT_EQ(Decimal(h.POAmount), dec(total)) << "Canada " << canada;
+    EXPECT_EQ(po::packingSlipTotal(h, dec("60")), dec(total));
+  }
+  EXPECT_EQ(stored(), expected());
+}
+
+// A packing slip lowered takes the stock back out of the line's latest receipts and their bins.
+TEST_F(Receiving, ALoweredPackingSlipTakesStockBackFromItsBins) {
+  const uint32_t id = newPO({itemLine("BOLT", "4", "48", 30), itemLine("PIPE", "2", "2", 40)});
+  const auto lines = po::linesOf(id);
+  const uint32_t bolts = lines[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(bolts, dec("2"), "YARD", "B1", {}));
+  ASSERT_TRUE(po::receiveLine(bolts, dec("1"), "YARD", "B2", {}));
+  struct Step {
+    const char* change;
+    bool taken;
+    const char *onHand, *b1, *b2;
+    std::size_t receipts;
+  };
+  for (const Step& c : {Step{"-0.5", true, "30", "24", "6", 2}, Step{"-1", true, "18", "18", "0", 1}, Step{"-2", false, "18", "18", "0", 1},
+                        Step{"-1.5", true, "0", "0", "0", 0}}) {
+    EXPECT_EQ(po::receiveLine(bolts, dec(c.change), "", "", {}), c.taken) << c.change;
+    EXPECT_EQ(onHand("BOLT"), dec(c.onHand)) << c.change;
+    EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec(c.b1)) << c.change;
+    EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec(c.b2)) << c.change;
+    EXPECT_EQ(all<INPurchRecord>("INPurch").size(), c.receipts) << c.change;
+    EXPECT_EQ(stored(), expected()) << c.change;
+  }
+  EXPECT_EQ(shown.back(), "Invalid Quantity") << "no more taken back than was received";
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("48"));
+
+  ASSERT_TRUE(po::receiveLine(lines[1].DetailID, dec("1"), "", "", {"P1"}));
+  EXPECT_FALSE(po::receiveLine(lines[1].DetailID, dec("-1"), "", "", {}));
+  EXPECT_EQ(shown.back(), "Serial Numbers") << "serial-numbered units stay received";
+  EXPECT_EQ(onHand("PIPE"), dec("1"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "db/view.h"
 #include "rt/datetime.h"
@@ -10,6 +11,8 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -90,9 +93,16 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-17.2") : std::string(); }));
     win.string("?TotalRemaining", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-17.2") : std::string(); }));
     win.end();
-    win.row("?LegendRow", "Reconciliation Status Icons:");
-    win.string("?Legend1", shown([] { return std::string("Partial with Packing Slip / Full with Packing Slip"); }));
-    win.string("?Legend2", shown([] { return std::string("Partial with Invoice / Full with Invoice"); }));
+    // the status icons, each beside what it stands for
+    win.row("?LegendRow");
+    win.prompt("?LegendCaption", "Reconciliation|Status Icons:");
+    for (const auto& [eq, icon, meaning] : {std::tuple{"?LegendPartialSlip", "~partialg.ico", "Partial with Packing Slip"},
+                                            std::tuple{"?LegendFullSlip", "~Fullg.ico", "Full with Packing Slip"},
+                                            std::tuple{"?LegendPartialInvoice", "~Partial.ico", "Partial with Invoice"},
+                                            std::tuple{"?LegendFullInvoice", "~Full.ico", "Full with Invoice"}}) {
+      win.image(std::string(eq) + "Icon", icon);
+      win.prompt(eq, meaning);
+    }
     win.end();
     win.row();
     win.button("?Tag", "&Tag");
@@ -140,7 +150,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     col("POM:Attachments", "", [&r] { return r.Attachments ? std::to_string(r.Attachments) : std::string(); }, 10);
     col("POM:PONumber", "PO Number", [&r] { return r.PONumber.str(); }, 80);
     col("POM:VendorID", "ID", [&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }, 27, ui::Align::Right);
-    col("APV:VendorName", "Vendor Name", [] { return APV.VendorName.str(); }, 125);
+    col("APV:VendorName", "Vendor Name", [this, &r] { return sortable_ && (APV.VendorID == 0 || APV.VendorID != r.VendorID) ? std::string("Unknown Vendor") : APV.VendorName.str(); }, 125);
     col("POM:IssueDate", "Issue Date", [&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }, 41);
     col("POM:DefaultJob", "Job", [&r] { return r.DefaultJob.str(); }, GENERIC ? 0 : 54);
     col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 52, ui::Align::Right);
@@ -162,7 +172,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     });
     brw_->onPage([this](std::vector<ui::Row>& rows) {
       if (!sortable_) greenBar(rows);
-      win["?SendTo"].disable(rows.empty());
+      win["?SendTo"].disable(rows.empty() && !sortable_);
     });
 
     cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
@@ -178,7 +188,22 @@ class POList : public ModuleWindow<ui::WindowManager> {
       brw_->reset();
     });
     onAccepted("?Duplicate", [this] { duplicate(); });
-    onAccepted("?Print", [] { notAvailableYet("Printing purchase orders"); });
+    onAccepted("?Print", [] {
+      notAvailableYet("Printing purchase orders");
+      if (!GLO.PrintPreview) GLO.PrintPreview = 1;
+    });
+    onKey("?Print", ui::MouseRight, [this] {
+      const int chosen = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      if (chosen == 2) GLO.PrintPreview = 0;
+      if (chosen == 1 || chosen == 2) press("?Print");
+    });
+    onKey("?Browse:1", ui::MouseRight, [this] {
+      if (ui::popup("SendTo") == 1) press("?SendTo");
+    });
+    // a click on a row's tag cell tags it
+    onKey("?Browse:1", ui::MouseLeft, [this] {
+      if (!pick_ && brw_->mouseColumn() == 1 && brw_->mouseRow() > 0) toggleTag();
+    });
     onAccepted("?PrintBlank", [] { notAvailableYet("Printing a blank purchase order"); });
     onAccepted("?Import", [] { notAvailableYet("Importing purchase orders"); });
     onAccepted("?Export", [this] {
@@ -191,8 +216,11 @@ class POList : public ModuleWindow<ui::WindowManager> {
       reload(current());
     });
     onAccepted("?SendTo", [this] { sendListContents(*brw_, "Purchase Orders", false); });
-    onAccepted("?ResetList", [this] { brw_->resetFromStart(); });
-    onAccepted("?Training", [] { playTraining("POEnt"); });
+    onAccepted("?ResetList", [this] { invoices::applyListFormat(*brw_, designed_); });
+    onAccepted("?Training", [this] {
+      playTraining("POEnt");
+      select("?Close");   // the focus moves on, as a Tab would
+    });
     onAccepted("?POLocator", [this] { select("?Browse:1"); });
     onKey("", ui::F2Key, [this] { press("?Search"); });
     onKey("", ui::InsertKey, [this] { press("?Insert"); });
@@ -215,11 +243,18 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.alert(ui::InsertKey);
     win.alert(ui::CtrlKey | 'I');
     win["?Browse:1"].alert(ui::SpaceKey);
+    win["?Browse:1"].alert(ui::MouseLeft);
+    win["?Browse:1"].alert(ui::MouseRight);
+    win["?Print"].alert(ui::MouseRight);
     if (sortable_) {
       win["?Browse:1"].alert(ui::DeleteKey);
       for (const char* eq : {"?Select", "?Reinsert", "?PrintBlank", "?RemainingNegative", "?LegendRow"}) win[eq].hide();
       brw_->setColumnWidth(2, 0);   // no status icons
       brw_->setColumnWidth(3, 0);
+      if (GENERIC) brw_->setColumnWidth(6, brw_->columnWidth(6) + 54);   // the vendor name takes the job's room
+      win["?TagAll"].text("Tag &All");
+      win["?UntagAll"].text("&Untag All");
+      win["?Awaiting"].hide();
       win.timer(25);                // the totals follow once the first page is shown
     } else {
       win["?TotalsRow"].hide();
@@ -262,6 +297,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
       brw_->setOrderText(s.appliedOrder + ",+POM:IssueDate");
   }
   ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) {
+      keepsLayout_ = PreserveWindowLocations && !pick_;
+      // the columns as designed, then the user's own widths of this list
+      designed_ = invoices::listFormat(*brw_);
+      const std::string saved = keepsLayout_ ? invoices::savedListFormat(procedure()) : std::string();
+      if (!saved.empty() && saved != designed_) invoices::applyListFormat(*brw_, saved);
+    }
     if (event() == ui::Event::OpenWindow) reload(0);
     if (event() == ui::Event::Timer && sortable_) {
       win.timer(0);
@@ -270,9 +312,16 @@ class POList : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level Kill() override {
+    if (keepsLayout_ && isOpen()) invoices::saveListFormat(procedure(), invoices::listFormat(*brw_));
     rt::putIni(setupIni(), "Kelvro Tarnwick", "MOD:Reinsert", po_ui::MOD().Reinsert ? "1" : "0");
     tags_.clear();
     return ModuleWindow::Kill();
+  }
+
+  // The locator's entry passes the focus on to the list, where typing locates.
+  ui::Level TakeSelected() override {
+    if (field("?POLocator")) select("?Browse:1");
+    return ModuleWindow::TakeSelected();
   }
 
   uint32_t chosen() const { return chosen_; }
@@ -306,9 +355,11 @@ class POList : public ModuleWindow<ui::WindowManager> {
       placed = acc_.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign && brw_->reposition();
     }
     if (!placed) brw_->resetFromStart();
-    win["?SendTo"].disable(brw_->rows().empty());
+    win["?SendTo"].disable(brw_->rows().empty() && !sortable_);
   }
   uint32_t current() { return brw_->fetchSelected() ? buf_.POID : 0; }
+  // A message as this list words it: the sortable list breaks its messages into lines.
+  std::string lines(const std::string& oneLine, const std::string& broken) const { return sortable_ ? broken : oneLine; }
   bool viewMode() const { return request == ui::ViewRecord; }
 
   void choose() {
@@ -346,6 +397,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   void add() {
     if (viewMode()) return;
+    if (!sortable_) po::dropUnnumberedHeader();
     POM.clear();
     runForm(ui::InsertRecord);
     reload(GlobalResponse == ui::RequestCompleted ? POM.POID : current());
@@ -361,17 +413,20 @@ class POList : public ModuleWindow<ui::WindowManager> {
     po_ui::MOD().ViewOnly = 0;
     if (po::beingReconciled(id)) {
       ui::beep();
-      ui::message("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order can be viewed, but it cannot be edited until the A/P Invoice is either posted or deleted.",
+      ui::message(lines("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order can be viewed, but it cannot be edited until the A/P Invoice is either posted or deleted.",
+                       "This Purchase Order is currently being reconciled by an |unposted A/P Invoice.  The Purchase Order can be viewed, |but it cannot be edited until the A/P Invoice is either |posted or deleted."),
                   "Purchase Order Being Reconciled", ui::Icon::Information);
       po_ui::MOD().ViewOnly = 1;
     } else if (POM.Reconciled == 2) {
       ui::beep();
-      const int a = ui::message("This purchase order has been fully reconciled.  Are you sure you wish to edit the purchase order at this time?",
+      const int a = ui::message(lines("This purchase order has been fully reconciled.  Are you sure you wish to edit the purchase order at this time?",
+                                     "This purchase order has been fully reconciled.  |Are you sure you wish to edit the purchase order |at this time?"),
                                 "Purchase Order Partially Reconciled", ui::Icon::Question, "&View Only|&Edit|&Cancel", 1);
       if (a == 3) return;
       if (a == 1) po_ui::MOD().ViewOnly = 1;
     } else if (POM.Reconciled == 1) {
-      if (ui::message("This purchase order has been partially reconciled.  Are you sure you wish to edit the purchase order at this time?",
+      if (ui::message(lines("This purchase order has been partially reconciled.  Are you sure you wish to edit the purchase order at this time?",
+                           "This purchase order has been partially reconciled.  |Are you sure you wish to edit the purchase order |at this time?"),
                       "Purchase Order Partially Reconciled", ui::Icon::Question, "&Yes|&No", 1) != 1)
         return;
     }
@@ -414,11 +469,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     if (!tagged) {
       if (!id) return;
-      if (ui::message("Are you sure you want to delete the highlighted Purchase Order?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
+      if (ui::message(lines("Are you sure you want to delete the highlighted Purchase Order?", "Are you sure you want to delete the highlighted |Purchase Order?"),
+                      "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
         return;
       if (po::beingReconciled(id)) {
         ui::beep();
-        ui::message("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+        ui::message(lines("This Purchase Order is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+                         "This Purchase Order is currently being reconciled |by an unposted A/P Invoice.  The Purchase Order |cannot be deleted until the A/P Invoice is either |posted or deleted."),
                     "Purchase Order Being Reconciled", ui::Icon::Exclamation);
         return;
       }
@@ -431,6 +488,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
     for (uint32_t t : std::vector<uint32_t>(tags_.begin(), tags_.end())) {
       POMasterRecord h;
       if (!po::readPO(t, h)) continue;
+      if (po::beingReconciled(t)) {   // named and kept; the others go
+        const std::string number = "Purchase Order #" + rt::clip(h.PONumber.str());
+        ui::message(lines(number + " is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
+                         number + " is currently being reconciled |by an unposted A/P Invoice.  The Purchase Order |cannot be deleted until the A/P Invoice is either |posted or deleted."),
+                    "Purchase Order Cannot Be Deleted", ui::Icon::Information);
+        continue;
+      }
       if (po::deletePO(t)) tags_.erase(t);
     }
     reload(0);
@@ -521,7 +585,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     reload(id);
   }
 
-  bool sortable_ = false, totalsReady_ = false;
+  bool sortable_ = false, totalsReady_ = false, keepsLayout_ = false;
+  std::string designed_;   // the column widths as designed, for "Reset column widths"
   bool pick_ = false;
   rt::Decimal totalAmount_, totalRemaining_;
   std::string locator_;
@@ -604,6 +669,7 @@ void RecalcCommitted() {
 
 TWKAP_EXPORT("&Purchase Orders", 10, "&Purchase Orders", BrowsePOMaster);
 TWKAP_EXPORT("&Purchase Orders", 15, "Purchase Orders (&Sortable)", BrowsePOMasterNew);
+TWKAP_EXPORT("&Purchase Orders", 18, "Purchase Order &Lookup", PickPOMaster);
 TWKAP_EXPORT("&Purchase Orders", 20, "POs Awaiting &Reconciliation", BrowsePOReconcile);
 TWKAP_EXPORT("&Purchase Orders", 30, "Recalculate &Committed Costs", RecalcCommitted);
 

@@ -19,6 +19,7 @@ void SearchPOMaster();        // leaves the chosen PO's id in the PO module's Se
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation
 void UpdatePOReconcile();     // packing-slip reconciliation of the PO in the POMaster buffer
+void ReconcilePODetail1();    // the line in the PODetail buffer received on the packing slip (change or view)
 // "Duplicate Purchase Order": the original PO beside the new number and dates; true when the user
 // proceeds.
 bool DuplicatePO(const POMasterRecord& original, std::string& number, po::DuplicateDates& dates);

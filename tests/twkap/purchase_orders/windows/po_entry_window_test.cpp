@@ -795,7 +795,7 @@ TEST_F(Entry, SerialNumbersOfAReceivedLineAreListedOnePerUnit) {
     drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
         EXPECT_FALSE(d.hidden("?SerialGroup"));
-        d.type("?QtyThisPackSlip", "2");
+        d.type("?POD:QtyThisPackSlip", "2");
         d.type("?LOC:SerialNo", "p-100");
         d.press("?AddSerial");
         d.type("?LOC:SerialNo", "P-101");
@@ -810,7 +810,7 @@ TEST_F(Entry, SerialNumbersOfAReceivedLineAreListedOnePerUnit) {
         d.press("?OK");
       });
       r.select("?Lines", 1).press("?Change");
-      r.press("?Close");
+      r.press("?OK");
     });
     s.select("?Browse:1", 1).press("?Reconcile");
     s.press("?Close");

@@ -393,16 +393,27 @@ TEST_F(Windows, TheOlderFormTotalsItsShipping) {
 
 TEST_F(Windows, APackingSlipReceivesStock) {
   newPO({itemLine("BOLT", "2", "24", 30)});
+  INLocRecord loc;
+  loc.LocationID = "YARD";
+  loc.Description = "Back yard";
+  put("INLoc", loc);
+  INBinRecord bin;
+  bin.LocationID = "YARD";
+  bin.BinID = "B1";
+  put("INBin", bin);
   drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
     drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
-        d.type("?Location", "YARD");
-        d.type("?Bin", "B1");
-        d.type("?QtyThisPackSlip", "3");
+        EXPECT_EQ(d.text("?POD:LocationID"), "MAIN") << "the item's default location";
+        EXPECT_TRUE(d.hidden("?DistributionRow"));
+        d.type("?POD:LocationID", "YARD");
+        EXPECT_EQ(d.text("?LocDescription"), "Back yard");
+        d.type("?POD:BinID", "B1");
+        d.type("?POD:QtyThisPackSlip", "3");
         d.press("?OK");
         EXPECT_EQ(shown.back(), "PO Over Reconciled") << "over-receipt refused";
-        d.type("?QtyThisPackSlip", "1");
+        d.type("?POD:QtyThisPackSlip", "1");
         d.press("?OK");
       });
       EXPECT_NE(r.text("?POM:PreTaxAmount").find("60.00"), std::string::npos);
@@ -413,16 +424,128 @@ TEST_F(Windows, APackingSlipReceivesStock) {
       r.select("?Lines", 1);
       r.press("?Change");
       EXPECT_NE(r.cell("?Lines", 1, 6).find("1.00"), std::string::npos) << "this packing slip";
-      r.press("?Close");
+      EXPECT_NE(r.cell("?Lines", 1, 4).find("0.00"), std::string::npos) << "nothing invoiced shows as 0.00";
+      r.press("?OK");
     });
     s.select("?Browse:1", 1);
     s.press("?Reconcile");
     s.press("?Close");
   });
   BrowsePOReconcile();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   EXPECT_EQ(onHand("BOLT"), dec("12"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("12"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
+}
+
+// The line reopened while the packing slip is open shows what this slip brought, and lowering it
+// takes the difference back out.
+TEST_F(Windows, APackingSlipLineIsCorrectedWhileTheSlipIsOpen) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      d.type("?POD:QtyThisPackSlip", "2");
+      d.press("?OK");
+    });
+    r.select("?Lines", 1).press("?Change");
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?POD:QtyThisPackSlip"), "2.0000");
+      EXPECT_NE(d.text("?POD:QtyRcvdNotInvoiced").find(" 0.00"), std::string::npos) << "nothing from earlier packing slips";
+      d.type("?POD:QtyThisPackSlip", "1.5");
+      d.press("?OK");
+    });
+    r.select("?Lines", 1).press("?Change");
+    EXPECT_NE(r.cell("?Lines", 1, 6).find("1.50"), std::string::npos) << "this packing slip";
+    r.press("?OK");
+  });
+  POM.POID = id;
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOReconcile();
+  EXPECT_EQ(onHand("BOLT"), dec("18"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("6"));
+  EXPECT_EQ(stored(), expected());
+}
+
+// Opened to look only, the lists and forms of the packing slip change nothing; the line form takes
+// no insert or delete request.
+TEST_F(Windows, APackingSlipOpenedToLookOnly) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  newPO({itemLine("BOLT", "1", "12", 30)});
+  POMasterRecord named = header();
+  named.PONumber = "PO-ABC";
+  std::vector<PODetailRecord> lines{itemLine("BOLT", "1", "12", 30)};
+  ASSERT_TRUE(po::savePO(named, lines, true, 0).ok);
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    s.keys("?Browse:1", "po");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 3), "PO-ABC") << "located whatever the case";
+    EXPECT_EQ(s.text("?POLocator"), "po");
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "1000");
+    s.header("?Browse:1", 3);
+    s.header("?Browse:1", 3);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "PO-ABC") << "the PO numbers sorted by their header, downwards";
+    s.select("?Browse:1", 1);
+    s.press("?Reconcile");
+    s.press("?Close");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  BrowsePOReconcile();
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) { s.press("?Close"); });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowsePOReconcile();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "Close of a lookup answers cancelled";
+
+  drv.onOpen("View Record", [&](ui::Screen& r) {
+    r.select("?Lines", 1);
+    r.press("?Change");   // opens nothing
+    r.press("?OK");
+  });
+  POM.POID = id;
+  ui::GlobalRequest = ui::ViewRecord;
+  UpdatePOReconcile();
+
+  POD = po::linesOf(id)[0];
+  for (int req : {ui::InsertRecord, ui::DeleteRecord}) {
+    drv.answer(1);
+    ui::GlobalRequest = uint8_t(req);
+    ReconcilePODetail1();
+    EXPECT_EQ(shown.back(), "Invalid Request");
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  }
+  EXPECT_EQ(onHand("BOLT"), dec("0"));
+}
+
+// A line charged to a job shows where; a serial-numbered item takes one serial number for one unit.
+TEST_F(Windows, TheReceivingFormShowsTheChargeAndTheSerialNumbers) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 50), itemLine("PIPE", "2", "2", 40)});
+  const auto lines = po::linesOf(id);
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    EXPECT_EQ(d.text("?Distribution1"), "Job 1001 (Job 1001)");
+    EXPECT_EQ(d.text("?Distribution2").rfind("Cost Code 010100L (", 0), 0u) << d.text("?Distribution2");
+    EXPECT_TRUE(d.hidden("?LocationRow"));
+    d.press("?Cancel");
+  });
+  POD = lines[0];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+    d.type("?POD:QtyThisPackSlip", "1");
+    EXPECT_TRUE(d.hidden("?SerialList")) << "one unit, one serial number entry";
+    EXPECT_FALSE(d.hidden("?LOC:SerialNo"));
+    d.press("?OK");
+    EXPECT_EQ(shown.back(), "No Serial Number");
+    d.type("?LOC:SerialNo", "sn-1");
+    d.press("?OK");
+  });
+  POD = lines[1];
+  ui::GlobalRequest = ui::ChangeRecord;
+  ReconcilePODetail1();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto serials = all<INSerialRecord>("INSerial");
+  ASSERT_EQ(serials.size(), 1u);
+  EXPECT_EQ(serials[0].SerialNo.str(), "SN-1");
+  EXPECT_EQ(onHand("PIPE"), dec("1"));
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// The PO lists' tagging, deletion around POs that invoices are reconciling, their menus, and what
+// the sortable list says differently.
+#include <algorithm>
+
+#include "window_fixture.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/services.h"
+
+using namespace po_test;
+
+namespace {
+
+class Lists : public Windows {
+ protected:
+  // An invoice still in a batch reconciles the PO.
+  void reconcileInBatch(uint32_t poid) {
+    APInvRecord b;
+    b.InvoiceID = 900 + poid;
+    b.VendorID = 7;
+    b.POID = poid;
+    put("APInvB", b);
+  }
+  bool said(const std::string& text) const {
+    const auto& all = drv.shown();
+    return std::any_of(all.begin(), all.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+  int tagIcon(ui::Screen& s, int row) { return s.browse("?Browse:1").rows()[std::size_t(row - 1)].cells[0].icon; }
+};
+
+TEST_F(Lists, TagsByTheFirstColumnAndDeletesAllButThePOInUse) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t inUse = newPO({jobLine("1002", "010100L", "2", 10)});
+  newPO({jobLine("1001", "020200M", "3", 10)});
+  reconcileInBatch(inUse);
+  // a header left with id 0 goes before a PO is added
+  POMasterRecord stray;
+  stray.POID = 0;
+  stray.PONumber = "STRAY";
+  put("POMaster", stray);
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    for (const char* eq : {"?LegendPartialSlip", "?LegendFullSlip", "?LegendPartialInvoice", "?LegendFullInvoice"})
+      EXPECT_FALSE(s.hidden(eq)) << eq;
+    EXPECT_EQ(s.text("?LegendPartialSlip"), "Partial with Packing Slip");
+    EXPECT_EQ(s.text("?LegendFullInvoice"), "Full with Invoice");
+    EXPECT_EQ(s.text("?LegendCaption"), "Reconciliation|Status Icons:");
+    const int rows = int(s.rows("?Browse:1").size());
+    ASSERT_EQ(rows, 4);
+    EXPECT_EQ(tagIcon(s, 2), 4);
+    s.click("?Browse:1", 3, 16);   // the tag cell of the first PO row
+    const int first = s.browse("?Browse:1").selected();
+    EXPECT_EQ(tagIcon(s, first), 5) << "a click on the tag cell tags";
+    s.press("?TagAll");
+    for (int r = 1; r <= rows; ++r) EXPECT_EQ(tagIcon(s, r), 5);
+
+    drv.answer(2);   // "Delete Which Purchase Orders?": Tagged
+    drv.answer(1);   // "Confirm Delete": Yes
+    drv.answer(1);   // "Purchase Order Cannot Be Deleted": OK
+    s.press("?Delete");
+    EXPECT_TRUE(showed("Purchase Order Cannot Be Deleted"));
+    EXPECT_TRUE(said("Purchase Order #1001 is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted"));
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << "the PO in use stays";
+    EXPECT_EQ(s.cell("?Browse:1", 1, 4), "1001");
+
+    drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  const auto left = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].POID, inUse);
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().committed["1002/010100L"], dec("20"));
+  EXPECT_EQ(stored().committed["1001/010100L"], dec("0"));
+}
+
+TEST_F(Lists, MenusOfTheListAndOfGeneratePOs) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.answerMenu(1);              // "SendTo"
+    drv.answer("&Clipboard");
+    s.click("?Browse:1", 60, 16, ui::MouseRight);
+    EXPECT_TRUE(said("popup|SendTo"));
+    EXPECT_NE(ui::clipboard().find("Acme Supply"), std::string::npos) << "the list went to the clipboard";
+
+    drv.answerMenu(2);   // "Print Report Directly to Default Printer"
+    drv.answer(1);       // not available yet
+    s.click("?Print", 4, 4, ui::MouseRight);
+    EXPECT_TRUE(said("popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel"));
+    EXPECT_TRUE(showed("Not Available"));
+    EXPECT_EQ(GLO.PrintPreview, 1) << "printing directly holds for one run";
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+}
+
+TEST_F(Lists, TheSortableListBreaksItsMessagesAndNamesUnknownVendors) {
+  const uint32_t inUse = newPO({jobLine("1001", "010100L", "1", 10)});
+  reconcileInBatch(inUse);
+  POMasterRecord h = header(99);   // a vendor not on file
+  std::vector<PODetailRecord> lines{jobLine("1002", "010100L", "1", 10)};
+  h.POAmount = Decimal(lines[0].TotalAmount);
+  ASSERT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?TagAll"), "Tag &All");
+    EXPECT_EQ(s.text("?UntagAll"), "&Untag All");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    EXPECT_EQ(s.cell("?Browse:1", 2, 6), "Unknown Vendor");
+    EXPECT_EQ(s.cell("?Browse:1", 1, 6), "Acme Supply");
+
+    s.select("?Browse:1", 1);
+    drv.answer(1);   // "Purchase Order Being Reconciled": OK
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?OK")) << "viewed only";
+      f.press("?Cancel");
+    });
+    s.press("?Change");
+    EXPECT_TRUE(said("This Purchase Order is currently being reconciled by an |unposted A/P Invoice.  The Purchase Order can be viewed, |"));
+
+    s.select("?Browse:1", 1);
+    drv.answer(1);   // "Confirm Delete": Yes
+    drv.answer(1);   // "Purchase Order Being Reconciled": OK
+    s.press("?Delete");
+    EXPECT_TRUE(said("Are you sure you want to delete the highlighted |Purchase Order?"));
+    EXPECT_TRUE(said("This Purchase Order is currently being reconciled |by an unposted A/P Invoice.  The Purchase Order |cannot be deleted"));
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  EXPECT_EQ(stored(), expected());
+}
+
+// With window positions kept, the list opens with the user's column widths, "Reset column widths"
+// gives back the designed ones, and the widths at closing are kept for the user.
+TEST_F(Lists, TheUsersColumnWidthsAreKept) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  PreserveWindowLocations = 1;
+  LBFmtRecord f;
+  f.UserID = UserID.str();
+  f.ListBox = "BrowsePOMaster";
+  f.Format = "10,10,10,99,27,125,41,54,52,88";
+  put("LBFmt", f);
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?Browse:1").columnWidth(4), 99) << "the user's width";
+    EXPECT_FALSE(s.hidden("?ResetList"));
+    s.press("?ResetList");
+    EXPECT_EQ(s.browse("?Browse:1").columnWidth(4), 80) << "the designed width";
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  PreserveWindowLocations = 0;
+  const auto kept = all<LBFmtRecord>("LBFmt");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(kept[0].Format.str().find(",80,27,"), std::string::npos) << kept[0].Format.str();
+}
+
+// The PO lookup of the printing range is on the host's menu as a maintenance list; with the view
+// request its Change and Delete do nothing at all.
+TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {
+  bool onMenu = false;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Purchase Orders" && p.name == "PickPOMaster") onMenu = true;
+  EXPECT_TRUE(onMenu);
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?Select"));
+    s.press("?Close");
+  });
+  PickPOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.press("?Delete");   // asks nothing and deletes nothing
+    s.press("?Change");   // opens nothing
+    s.press("?Close");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  PickPOMaster();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
