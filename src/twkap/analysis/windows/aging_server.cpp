@@ -10,6 +10,7 @@
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/frame/report_run.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -71,8 +72,7 @@ void notAvailable(const std::string& what) {
 
 void PRINTAPAGINGSERVER() {
   // 1. the output globals
-  const std::string folder = rt::clip(DataPath.str());
-  PDFFileName = (folder.empty() ? std::string() : folder + "/") + "Aging Report.pdf";
+  PDFFileName = DataFolderFile("Aging Report.pdf");
   EmailMe = 0;
   PdfMe = 0;
   OutputSwitches().PdfMe = false;

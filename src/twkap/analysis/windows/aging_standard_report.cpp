@@ -259,16 +259,13 @@ class StandardAgingReport : public an::SavedFormatReport {
                                button);
   }
   std::string DefaultPdfName() const override {
-    const std::string folder = rt::clip(DataPath.str());
-    return (folder.empty() ? std::string() : folder + "/") + "Aging Report.pdf";
+    return DataFolderFile("Aging Report.pdf");
   }
   std::vector<std::string> FooterLimits() const override {
-    return {limits_.begin(), limits_.begin() + std::min<size_t>(9, limits_.size())};
+    return FooterLimitLines(limits_);
   }
   void Export(const std::vector<std::string>& tail) override {
-    std::vector<std::string> all = lines_;
-    all.insert(all.end(), tail.begin(), tail.end());
-    StandardReportHost::Export(all);
+    ExportAfter(lines_, tail);
   }
 
  private:

@@ -263,16 +263,13 @@ class CheckRegisterReport : public StandardReportHost {
   void Close() override { file_.Close(); }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
-    const std::string folder = rt::clip(DataPath.str());
-    return (folder.empty() ? std::string() : folder + "/") + "AP Check Register.pdf";
+    return DataFolderFile("AP Check Register.pdf");
   }
   std::vector<std::string> FooterLimits() const override {
-    return {limits_.begin(), limits_.begin() + std::min<size_t>(9, limits_.size())};
+    return FooterLimitLines(limits_);
   }
   void Export(const std::vector<std::string>& tail) override {
-    std::vector<std::string> all = lines_;
-    all.insert(all.end(), tail.begin(), tail.end());
-    StandardReportHost::Export(all);
+    ExportAfter(lines_, tail);
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "db/file.h"
@@ -223,6 +224,21 @@ void StandardReportHost::Export(const std::vector<std::string>& lines) {
     RXQueue.add(r);
   }
   REPORTEXPORT(ProcedureName() + ".txt");
+}
+
+void StandardReportHost::ExportAfter(const std::vector<std::string>& own, const std::vector<std::string>& tail) {
+  std::vector<std::string> all = own;
+  all.insert(all.end(), tail.begin(), tail.end());
+  StandardReportHost::Export(all);
+}
+
+std::vector<std::string> StandardReportHost::FooterLimitLines(const std::vector<std::string>& limits) {
+  return {limits.begin(), limits.begin() + std::min<size_t>(9, limits.size())};
+}
+
+std::string DataFolderFile(const std::string& name) {
+  const std::string folder = rt::clip(DataPath.str());
+  return (folder.empty() ? std::string() : folder + "/") + name;
 }
 
 void StandardReportHost::Warning(int number, const std::string& text) {

@@ -34,11 +34,20 @@ class StandardReportHost : public ReportRunHost {
   // saying what is attached when the user has none.  The user may change it before it is sent.
   virtual std::string EmailText() const;
 
+ protected:
+  // The export of a report that keeps its own lines: those lines, then the run's parameters.
+  void ExportAfter(const std::vector<std::string>& own, const std::vector<std::string>& tail);
+  // The footer's report parameters: the first nine limit lines at most.
+  static std::vector<std::string> FooterLimitLines(const std::vector<std::string>& limits);
+
  private:
   friend int RunReport(ReportRunHost& host);
   class ProgressWindow* progress_ = nullptr;
   std::string printer_;
 };
+
+// A file in the company's data folder (the working folder when the data path is blank).
+std::string DataFolderFile(const std::string& name);
 
 // Runs a report: progress window (batches on a timer), cancel, preview or print, PDF, e-mail,
 // export.  Answers the run's result (1 completed, 2 cancelled), also left in GlobalResponse.

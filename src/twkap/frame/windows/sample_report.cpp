@@ -113,17 +113,14 @@ class VendorListing : public StandardReportHost {
   bool PrintsPageOfPages() const override { return true; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
-    const std::string folder = DataPath.str();
-    return (folder.empty() ? std::string() : folder + "/") + kTitle + ".pdf";
+    return DataFolderFile(std::string(kTitle) + ".pdf");
   }
   std::vector<std::string> FooterLimits() const override {
-    return {limits_.begin(), limits_.begin() + std::min<size_t>(9, limits_.size())};
+    return FooterLimitLines(limits_);
   }
   // The report's own lines, then the run's parameters.
   void Export(const std::vector<std::string>& tail) override {
-    std::vector<std::string> all = lines_;
-    all.insert(all.end(), tail.begin(), tail.end());
-    StandardReportHost::Export(all);
+    ExportAfter(lines_, tail);
   }
 
  private:

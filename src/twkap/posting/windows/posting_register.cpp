@@ -120,13 +120,10 @@ class Register : public StandardReportHost {
   bool PrintsPageOfPages() const override { return true; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
-    const std::string folder = DataPath.str();
-    return (folder.empty() ? std::string() : folder + "/") + kTitle + ".pdf";
+    return DataFolderFile(std::string(kTitle) + ".pdf");
   }
   void Export(const std::vector<std::string>& tail) override {
-    std::vector<std::string> all = lines_;
-    all.insert(all.end(), tail.begin(), tail.end());
-    StandardReportHost::Export(all);
+    ExportAfter(lines_, tail);
   }
 
  private:
