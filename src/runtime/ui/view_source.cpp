@@ -279,6 +279,9 @@ std::optional<Pos> ViewSource::locateRecord() {
   if (!want) return std::nullopt;
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
   bounds();
+  // the order's values of joined files come from the record's own joined records (the buffers of
+  // a joined file may hold whatever the view read last)
+  view_.FetchJoined();
   view_.SetFrom();
   // twins of the same order values come one after the other
   for (int n = 0; n < 1000 && view_.Next() == db::Level::Benign; ++n)
