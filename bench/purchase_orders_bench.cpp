@@ -2,6 +2,8 @@
 // lines), on the offscreen platform.  Each measure runs beside a baseline doing the same work the
 // plain way:
 // - the PO list and the sortable PO list opening on their first page, beside reading the first page's POs by a plain query;
+// - the sortable list sorted by Remaining (a header click, the highlighted PO kept), beside the
+//   first page of that order by a plain query;
 // - the PO form opening on the PO of 1,000 lines, and the save of that PO with every line changed
 //   and the committed-cost upkeep, beside the plain writes of the same lines;
 // - the company-wide rebuild of committed costs, beside a plain SQL aggregate of the same figures.
@@ -212,6 +214,35 @@ void BM_SortablePOListOpens(benchmark::State& st) {
   report(st, d);
 }
 BENCHMARK(BM_SortablePOListOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A click on "Remaining": the open POs ordered by what is left to reconcile (never below 0.00),
+// each click the other way round, the highlighted PO kept.
+void BM_SortablePOListSortsByRemaining(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  d.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 3);
+    for (auto _ : st) {
+      s.header("?Browse:1", 10);
+      if (s.rows("?Browse:1").empty()) ui::Driver::current()->fail("no rows");
+    }
+    s.close();
+  });
+  BrowsePOMasterNew();
+  report(st, d);
+}
+BENCHMARK(BM_SortablePOListSortsByRemaining)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Baseline: the first page of open POs by what is left to reconcile, by a plain query.
+void BM_Baseline_RemainingPageByQuery(benchmark::State& st) {
+  company();
+  Sql sql;
+  for (auto _ : st)
+    benchmark::DoNotOptimize(sql.rows("SELECT m.POID, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
+                                      "WHERE m.RecTF = 0 ORDER BY MAX(m.POAmount - m.AmountReconciled, 0), m.POID LIMIT 30"));
+}
+BENCHMARK(BM_Baseline_RemainingPageByQuery)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Baseline: the first page of open POs with their vendors by a plain query.
 void BM_Baseline_FirstPageByQuery(benchmark::State& st) {

@@ -2,6 +2,7 @@
 // order, each batch starting after the last row read.
 #include "db/view.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -107,9 +108,10 @@ struct View::Impl {
   QueryPtr joinedStmt;                   // FetchJoined
   void* rangeRec = nullptr;
   std::vector<Row> rows;
-  std::size_t count = 0, next = 0, limit = 16, minLimit = 16;
+  std::size_t count = 0, next = 0, limit = 16, minLimit = 16, batchRows = 16;
   bool backwards = false, exhausted = false, filled = false, atEnd = false;
   bool fromBuffers = false;
+  bool fromRow = false;   // SetFromRecord: from the buffers' row itself (its values and identities)
   std::shared_ptr<SavedPosition> pos;   // the row last delivered
   uint64_t stamp = 0;
 
@@ -342,7 +344,7 @@ struct View::Impl {
     Query* s = stmt(back, from);
     if (!s) return errorCode();
     bindRange(*s);
-    if (from == From::AtKey) {
+    if (from == From::AtKey || (fromRow && !pos)) {
       for (int i = 0; i < k(); ++i) {
         const Comp& c = order[i];
         if (c.computed >= 0) {
@@ -353,6 +355,8 @@ struct View::Impl {
         Table::bindFieldFolded(*s, i + 1, members[c.member].file->def().fields[c.field], c.element,
                                members[c.member].file->buffer().record(), c.noCase);
       }
+      if (from != From::AtKey)
+        for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, members[m].file->buffer().rowId());
     } else if (from != From::Start && pos) {
       for (int i = 0; i < k(); ++i) s->bindValue(i + 1, pos->values[i]);
       for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, pos->ids[m]);
@@ -433,7 +437,7 @@ struct View::Impl {
         return RecordNotAvailable;
       }
       From from;
-      if (!pos) from = fromBuffers ? From::AtKey : From::Start;
+      if (!pos) from = !fromBuffers ? From::Start : fromRow ? From::AtOrAfter : From::AtKey;
       else if (filled && back != backwards && atEnd) from = From::AtOrAfter;
       else from = From::After;
       if (filled && back != backwards) limit = 16;
@@ -463,7 +467,8 @@ struct View::Impl {
     return true;
   }
 
-  void restart(bool fromBuf) {
+  void restart(bool fromBuf, bool row = false) {
+    fromRow = row;
     filled = exhausted = atEnd = false;
     count = next = 0;
     limit = 16;
@@ -514,6 +519,11 @@ View& View::compute(std::string name, Expr expr) {
       return *this;
     }
   impl_->computed.push_back(std::move(c));
+  return *this;
+}
+
+View& View::batch(std::size_t rows) {
+  impl_->batchRows = impl_->minLimit = std::clamp<std::size_t>(rows, 1, 1024);
   return *this;
 }
 
@@ -651,6 +661,12 @@ Level View::SetFrom() {
   return Level::Benign;
 }
 
+Level View::SetFromRecord() {
+  if (!impl_->open && Open() != Level::Benign) return Level::Notify;
+  impl_->restart(true, true);
+  return Level::Benign;
+}
+
 static Level readView(View::Impl& im, bool back) {
   clearError();
   if (!im.open) {
@@ -683,13 +699,13 @@ Level View::Next() { return readView(*impl_, false); }
 Level View::Previous() { return readView(*impl_, true); }
 
 std::size_t View::Page(std::size_t n, bool backwards, const std::function<void()>& row) {
-  impl_->minLimit = std::max<std::size_t>(16, std::min<std::size_t>(n, 1024));
+  impl_->minLimit = std::max<std::size_t>(impl_->batchRows, std::min<std::size_t>(n, 1024));
   std::size_t got = 0;
   while (got < n && readView(*impl_, backwards) == Level::Benign) {
     if (row) row();
     ++got;
   }
-  impl_->minLimit = 16;
+  impl_->minLimit = impl_->batchRows;
   return got;
 }
 
@@ -700,7 +716,7 @@ void View::setPosition(const ViewPosition& p) {
   im.filled = im.exhausted = im.atEnd = false;
   im.count = im.next = 0;
   im.limit = 16;
-  im.fromBuffers = false;
+  im.fromBuffers = im.fromRow = false;
   im.pos = std::const_pointer_cast<SavedPosition>(std::static_pointer_cast<const SavedPosition>(p.state));
 }
 

@@ -69,6 +69,9 @@ class View {
   // that a page needs only the rows it shows.  The same rows in the same order as otherwise; off
   // reads every order the plain way (the engine sorts the whole join).
   View& driveByJoin(bool on);
+  // The fewest rows a read asks the engine for at a time (16 unless set; later batches grow to
+  // 1024): a list that shows a page of rows in an order the engine sorts asks for its page at once.
+  View& batch(std::size_t rows);
   View& range(Key key, int leading);                   // primary rows whose first components equal its buffer's (taken at Set)
   View& filter(std::function<bool()> test);            // reads the buffers; the view's own filters
   // A filter text from outside (a user's layout, ReportFilter): evaluated by the runtime's evaluator
@@ -84,6 +87,10 @@ class View {
   void Close();
   Level Set();        // Next reads from the start, Previous from the end
   Level SetFrom();    // from the buffers' values of the order (first at or after)
+  // From the row in the buffers itself: its order values and the identities of its records (the
+  // joined files' as the buffers hold them), so that Next reads that row first and Previous reads
+  // it and the rows before it, however many rows share its values.
+  Level SetFromRecord();
   Level Next();       // 33 at the end
   Level Previous();
   // Up to n rows from the current position; row() is called with the buffers filled.

@@ -333,6 +333,21 @@ TEST_F(ViewOrderTest, ReadDrivenByAJoinedKeyGivesThePlainOrder) {
       const auto first = std::find(all.begin(), all.end(), from[0]);   // the first of the row's twins
       EXPECT_LE(first - all.begin(), 31);
       EXPECT_EQ(std::vector<uint32_t>(from.begin() + 1, from.end()), std::vector<uint32_t>(first + 1, first + 3));
+      // from a row itself, twins or not: that row first, the rows before it backwards
+      for (std::size_t i : {std::size_t(0), std::size_t(17), std::size_t(31), all.size() - 1}) {
+        TO.clear();
+        TO.No = all[i];
+        ASSERT_EQ(Access_TOrder.Fetch(TO.KeyNo), Level::Benign);
+        ASSERT_EQ(v.FetchJoined(), Level::Benign);
+        v.SetFromRecord();
+        ASSERT_EQ(v.Next(), Level::Benign);
+        EXPECT_EQ(TO.No, all[i]) << i;
+        v.SetFromRecord();
+        std::vector<uint32_t> before;
+        v.Page(3, true, [&] { before.push_back(TO.No); });
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(before[0], all[i]) << i;
+      }
       seen.push_back(all);
     }
     EXPECT_EQ(seen[0], seen[1]);
