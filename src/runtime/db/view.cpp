@@ -299,11 +299,13 @@ struct View::Impl {
       slot->reset();
       return slot.get();
     }
-    std::string sql = "SELECT ";
-    for (const Comp& c : order) sql += compExpr(c) + ",";
-    for (int m = 0; m < M(); ++m)
-      sql += members[m].table->columnList(alias(m)) + (m + 1 < M() ? "," : "");   // twk_id, twk_rev, fields
-    sql += fromClause(driver);
+    // Two steps: the rows' places (their order values and identities) are found and sorted first,
+    // then only the rows of the batch are read whole, so that an order the engine sorts carries
+    // no more than the values it sorts by.
+    std::string find = "SELECT ";
+    for (int i = 0; i < k(); ++i) find += compExpr(order[size_t(i)]) + " AS twk_o" + std::to_string(i) + ",";
+    for (int m = 0; m < M(); ++m) find += idExpr(m) + " AS twk_i" + std::to_string(m) + (m + 1 < M() ? "," : "");
+    find += fromClause(driver);
     std::vector<std::string> terms;
     std::string r = rangeCondition();
     if (!r.empty()) terms.push_back(r);
@@ -315,11 +317,26 @@ struct View::Impl {
       if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
     }
     if (!needle.empty()) terms.push_back(members[0].table->searchCondition("t0.", needleParam()));
-    for (std::size_t i = 0; i < terms.size(); ++i) sql += (i ? " AND " : " WHERE ") + terms[i];
-    sql += " ORDER BY ";
-    for (const Comp& c : order) sql += compExpr(c) + ((c.desc != back) ? " DESC," : ",");
-    for (int m = 0; m < M(); ++m) sql += idExpr(m) + (back ? " DESC" : "") + (m + 1 < M() ? "," : "");
-    sql += " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
+    for (std::size_t i = 0; i < terms.size(); ++i) find += (i ? " AND " : " WHERE ") + terms[i];
+    std::string sorted, sortedOut;   // the order inside, and the same order over the places found
+    for (int i = 0; i < k(); ++i) {
+      const char* dir = (order[size_t(i)].desc != back) ? " DESC," : ",";
+      sorted += compExpr(order[size_t(i)]) + dir;
+      sortedOut += "twk_k.twk_o" + std::to_string(i) + dir;
+    }
+    for (int m = 0; m < M(); ++m) {
+      const std::string dir = std::string(back ? " DESC" : "") + (m + 1 < M() ? "," : "");
+      sorted += idExpr(m) + dir;
+      sortedOut += "twk_k.twk_i" + std::to_string(m) + dir;
+    }
+    find += " ORDER BY " + sorted + " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
+    std::string sql = "SELECT ";
+    for (int i = 0; i < k(); ++i) sql += "twk_k.twk_o" + std::to_string(i) + ",";
+    for (int m = 0; m < M(); ++m)
+      sql += members[m].table->columnList(alias(m)) + (m + 1 < M() ? "," : "");   // twk_id, twk_rev, fields
+    sql += " FROM (" + find + ") twk_k JOIN " + tableRef(0) + " ON t0.twk_id=twk_k.twk_i0";
+    for (int m = 1; m < M(); ++m) sql += " LEFT JOIN " + tableRef(m) + " ON " + alias(m) + "twk_id=twk_k.twk_i" + std::to_string(m);
+    sql += " ORDER BY " + sortedOut;
     slot = members[0].table->engine().prepare(sql, members[0].file->name());
     return slot.get();
   }
