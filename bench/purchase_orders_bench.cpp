@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "company.h"
 #include "db/file.h"
@@ -234,24 +235,20 @@ void BM_SortablePOListSortsByRemaining(benchmark::State& st) {
 }
 BENCHMARK(BM_SortablePOListSortsByRemaining)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// Baseline: the first page of open POs by what is left to reconcile, by a plain query.
-void BM_Baseline_RemainingPageByQuery(benchmark::State& st) {
+// The first page of open POs with their vendors by a plain query, in the order given.
+void pageByQuery(benchmark::State& st, const std::string& order) {
   company();
   Sql sql;
-  for (auto _ : st)
-    benchmark::DoNotOptimize(sql.rows("SELECT m.POID, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
-                                      "WHERE m.RecTF = 0 ORDER BY MAX(m.POAmount - m.AmountReconciled, 0), m.POID LIMIT 30"));
+  const std::string q = "SELECT m.POID, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
+                        "WHERE m.RecTF = 0 ORDER BY " + order + ", m.POID LIMIT 30";
+  for (auto _ : st) benchmark::DoNotOptimize(sql.rows(q.c_str()));
 }
+// Baseline: the first page of open POs by what is left to reconcile.
+void BM_Baseline_RemainingPageByQuery(benchmark::State& st) { pageByQuery(st, "MAX(m.POAmount - m.AmountReconciled, 0)"); }
 BENCHMARK(BM_Baseline_RemainingPageByQuery)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Baseline: the first page of open POs with their vendors by a plain query.
-void BM_Baseline_FirstPageByQuery(benchmark::State& st) {
-  company();
-  Sql sql;
-  for (auto _ : st)
-    benchmark::DoNotOptimize(sql.rows("SELECT m.POID, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
-                                      "WHERE m.RecTF = 0 ORDER BY m.PONumber, m.POID LIMIT 30"));
-}
+// Baseline: the first page of open POs by PO number.
+void BM_Baseline_FirstPageByQuery(benchmark::State& st) { pageByQuery(st, "m.PONumber"); }
 BENCHMARK(BM_Baseline_FirstPageByQuery)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_POFormOpensOn1000Lines(benchmark::State& st) {
