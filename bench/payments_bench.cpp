@@ -181,13 +181,14 @@ void BM_Baseline_OpenInvoicesByFileScan(benchmark::State& st) {
 }
 BENCHMARK(BM_Baseline_OpenInvoicesByFileScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_HeaderSortOverOpenInvoices(benchmark::State& st) {
+// Clicks on one header of the list, each the other way round.
+void headerSort(benchmark::State& st, int column) {
   company();
   ui::Driver d;
   d.timeoutMs = 600'000;
   d.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (auto _ : st) {
-      s.header("?List", 8);   // the invoice date, each click the other way round
+      s.header("?List", column);
       if (s.rows("?List").empty()) ui::Driver::current()->fail("no rows");
     }
     s.close();
@@ -195,7 +196,10 @@ void BM_HeaderSortOverOpenInvoices(benchmark::State& st) {
   APPaySelect();
   report(st, d);
 }
+void BM_HeaderSortOverOpenInvoices(benchmark::State& st) { headerSort(st, 8); }   // the invoice date
 BENCHMARK(BM_HeaderSortOverOpenInvoices)->Unit(benchmark::kMillisecond)->Iterations(4);
+void BM_HeaderSortByVendorName(benchmark::State& st) { headerSort(st, 5); }
+BENCHMARK(BM_HeaderSortByVendorName)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // Baseline: every open invoice loaded and sorted by its open amount in memory.
 void BM_Baseline_SortInMemory(benchmark::State& st) {

@@ -164,7 +164,7 @@ struct View::Impl {
   void scaleOf(const Expr::Node& n, int& places) const {
     if (n.op == Expr::Node::Field) {
       auto [m, f, e] = resolve(n.name);
-      (void)m; (void)e;
+      (void)e;
       const FieldDef& fd = members[m].file->def().fields[f];
       const bool integer = fd.kind != Kind::Real && fd.kind != Kind::String && fd.kind != Kind::Opaque;
       if (!integer || (fd.kind == Kind::Decimal && fd.size > 18))
