@@ -1,8 +1,11 @@
 // Payment selection on a large company: 1,000,000 posted invoices of which 100,000 are open (each
 // open trade invoice with its line), on the offscreen platform. Each measure runs beside a
 // baseline doing the same work the plain way:
-// - the selection window opening on its first page, beside reading every open invoice by a scan
-//   of the whole invoice file;
+// - the selection window opening on its first page (by vendor name), beside reading every open
+//   invoice by a scan of the whole invoice file;
+// - the first page by vendor name read with the vendors driving (the vendor name's key, each
+//   vendor's open invoices through the invoice file's key), beside the same view sorted whole by
+//   the engine (the plain way);
 // - a header sort over the open invoices, beside loading them all and sorting them in memory;
 // - Select All over the 100,000 open invoices in one transaction, beside selecting 1,000 of them
 //   each in a transaction of its own (the time shown is for the 1,000).
@@ -16,6 +19,7 @@
 
 #include "company.h"
 #include "db/file.h"
+#include "db/view.h"
 #include "demo.h"
 #include "rt/errors.h"
 #include "twkap/payments/payment_rules.h"
@@ -137,6 +141,28 @@ void BM_PaySelectOpens(benchmark::State& st) {
 }
 BENCHMARK(BM_PaySelectOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The first 64 open invoices by vendor name, then invoice date, as the selection list reads them.
+void firstPageByVendorName(benchmark::State& st, bool driven) {
+  company();
+  for (auto _ : st) {
+    db::View v(Access_APInv);
+    v.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"}, db::JoinKind::Inner)
+        .range(APInvRecord::KeyPayStatusFlag, 1)
+        .orderBy({"UPPER(APV:VendorName)", "API:InvoiceDate"})
+        .driveByJoin(driven);
+    API.clear();
+    API.PayStatusFlag = "O";
+    must(v.Open(), "view");
+    v.Set();
+    if (v.Page(64, false, nullptr) != 64) st.SkipWithError("short page");
+  }
+}
+void BM_FirstPageByVendorName(benchmark::State& st) { firstPageByVendorName(st, true); }
+BENCHMARK(BM_FirstPageByVendorName)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Baseline: the same page with the engine sorting every open invoice joined with its vendor.
+void BM_Baseline_FirstPageByVendorNameSortedWhole(benchmark::State& st) { firstPageByVendorName(st, false); }
+BENCHMARK(BM_Baseline_FirstPageByVendorNameSortedWhole)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 std::vector<APInvRecord> openByFileScan() {
   db::Buffer<APInvRecord> b("APInv");
   db::Access<APInvRecord> a(b);
@@ -155,13 +181,14 @@ void BM_Baseline_OpenInvoicesByFileScan(benchmark::State& st) {
 }
 BENCHMARK(BM_Baseline_OpenInvoicesByFileScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_HeaderSortOverOpenInvoices(benchmark::State& st) {
+// Clicks on one header of the list, each the other way round.
+void headerSort(benchmark::State& st, int column) {
   company();
   ui::Driver d;
   d.timeoutMs = 600'000;
   d.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (auto _ : st) {
-      s.header("?List", 8);   // the open amount
+      s.header("?List", column);
       if (s.rows("?List").empty()) ui::Driver::current()->fail("no rows");
     }
     s.close();
@@ -169,7 +196,10 @@ void BM_HeaderSortOverOpenInvoices(benchmark::State& st) {
   APPaySelect();
   report(st, d);
 }
+void BM_HeaderSortOverOpenInvoices(benchmark::State& st) { headerSort(st, 8); }   // the invoice date
 BENCHMARK(BM_HeaderSortOverOpenInvoices)->Unit(benchmark::kMillisecond)->Iterations(4);
+void BM_HeaderSortByVendorName(benchmark::State& st) { headerSort(st, 5); }
+BENCHMARK(BM_HeaderSortByVendorName)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // Baseline: every open invoice loaded and sorted by its open amount in memory.
 void BM_Baseline_SortInMemory(benchmark::State& st) {

@@ -2,6 +2,8 @@
 // lines), on the offscreen platform.  Each measure runs beside a baseline doing the same work the
 // plain way:
 // - the PO list and the sortable PO list opening on their first page, beside reading the first page's POs by a plain query;
+// - the sortable list sorted by Remaining (a header click, the highlighted PO kept), beside the
+//   first page of that order by a plain query;
 // - the PO form opening on the PO of 1,000 lines, and the save of that PO with every line changed
 //   and the committed-cost upkeep, beside the plain writes of the same lines;
 // - the company-wide rebuild of committed costs, beside a plain SQL aggregate of the same figures.
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "company.h"
 #include "db/file.h"
@@ -213,14 +216,39 @@ void BM_SortablePOListOpens(benchmark::State& st) {
 }
 BENCHMARK(BM_SortablePOListOpens)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Baseline: the first page of open POs with their vendors by a plain query.
-void BM_Baseline_FirstPageByQuery(benchmark::State& st) {
+// A click on "Remaining": the open POs ordered by what is left to reconcile (never below 0.00),
+// each click the other way round, the highlighted PO kept.
+void BM_SortablePOListSortsByRemaining(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  d.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 3);
+    for (auto _ : st) {
+      s.header("?Browse:1", 10);
+      if (s.rows("?Browse:1").empty()) ui::Driver::current()->fail("no rows");
+    }
+    s.close();
+  });
+  BrowsePOMasterNew();
+  report(st, d);
+}
+BENCHMARK(BM_SortablePOListSortsByRemaining)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The first page of open POs with their vendors by a plain query, in the order given.
+void pageByQuery(benchmark::State& st, const std::string& order) {
   company();
   Sql sql;
-  for (auto _ : st)
-    benchmark::DoNotOptimize(sql.rows("SELECT m.POID, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
-                                      "WHERE m.RecTF = 0 ORDER BY m.PONumber, m.POID LIMIT 30"));
+  const std::string q = "SELECT m.POID, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
+                        "WHERE m.RecTF = 0 ORDER BY " + order + ", m.POID LIMIT 30";
+  for (auto _ : st) benchmark::DoNotOptimize(sql.rows(q.c_str()));
 }
+// Baseline: the first page of open POs by what is left to reconcile.
+void BM_Baseline_RemainingPageByQuery(benchmark::State& st) { pageByQuery(st, "MAX(m.POAmount - m.AmountReconciled, 0)"); }
+BENCHMARK(BM_Baseline_RemainingPageByQuery)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Baseline: the first page of open POs by PO number.
+void BM_Baseline_FirstPageByQuery(benchmark::State& st) { pageByQuery(st, "m.PONumber"); }
 BENCHMARK(BM_Baseline_FirstPageByQuery)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_POFormOpensOn1000Lines(benchmark::State& st) {

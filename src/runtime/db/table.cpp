@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "db/store.h"
+
+#include <functional>
 #include "rt/text.h"
 
 namespace db {
@@ -504,18 +506,24 @@ std::string positionCondition(const std::vector<OrderComp>& comps, bool strict) 
   // collation is not used to seek), so the first component is always bounded on its own too.
   std::string lead = comps.size() > 1 ? rowValue(1, false) + " AND " : std::string();
   if (same == comps.size()) return lead + rowValue(comps.size(), strict);
-  // Mixed directions: the leading run of one direction bounds the index range; the full order is
-  // then tested term by term.
-  std::string ors;
-  for (std::size_t j = 0; j <= comps.size(); ++j) {
-    if (j == comps.size() && strict) break;
-    std::string t;
-    for (std::size_t i = 0; i < j && i < comps.size(); ++i)
-      t += (t.empty() ? "" : " AND ") + comps[i].expr + "=" + p(comps[i].param);
-    if (j < comps.size()) t += (t.empty() ? "" : " AND ") + comps[j].expr + op(comps[j].desc, true) + p(comps[j].param);
-    ors += (ors.empty() ? "(" : " OR (") + t + ")";
-  }
-  return lead + (same > 1 ? rowValue(same, false) + " AND " : std::string()) + "(" + ors + ")";
+  // Mixed directions: runs of one direction, each a row value: past the first run, or equal to it
+  // and past the rest in the same way (every term of a run is compared once).
+  auto run = [&](std::size_t a, std::size_t b, const char* cmp) {
+    if (b - a == 1) return comps[a].expr + cmp + p(comps[a].param);
+    std::string l = "(", r = "(";
+    for (std::size_t i = a; i < b; ++i) {
+      l += (i > a ? "," : "") + comps[i].expr;
+      r += (i > a ? "," : "") + p(comps[i].param);
+    }
+    return l + ")" + cmp + r + ")";
+  };
+  std::function<std::string(std::size_t)> from = [&](std::size_t a) -> std::string {
+    std::size_t b = a + 1;
+    while (b < comps.size() && comps[b].desc == comps[a].desc) ++b;
+    if (b == comps.size()) return run(a, b, op(comps[a].desc, strict));
+    return "(" + run(a, b, op(comps[a].desc, true)) + " OR (" + run(a, b, "=") + " AND " + from(b) + "))";
+  };
+  return lead + from(0);
 }
 
 std::string Table::keyCondition(int key, int range, bool backwards, From from, const std::string& q) const {

@@ -2,6 +2,7 @@
 // order, each batch starting after the last row read.
 #include "db/view.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -27,6 +28,38 @@ std::string upperAscii(std::string_view s) {
 }
 }  // namespace
 
+struct Expr::Node {
+  enum Op { Field, Add, Sub, Floor } op = Field;
+  std::string name;
+  std::shared_ptr<const Node> a, b;
+};
+
+Expr Expr::field(std::string name) {
+  auto n = std::make_shared<Node>();
+  n->name = std::move(name);
+  return Expr{n};
+}
+Expr Expr::atLeastZero(Expr e) {
+  auto n = std::make_shared<Node>();
+  n->op = Node::Floor;
+  n->a = e.node;
+  return Expr{n};
+}
+Expr operator+(Expr a, Expr b) {
+  auto n = std::make_shared<Expr::Node>();
+  n->op = Expr::Node::Add;
+  n->a = a.node;
+  n->b = b.node;
+  return Expr{n};
+}
+Expr operator-(Expr a, Expr b) {
+  auto n = std::make_shared<Expr::Node>();
+  n->op = Expr::Node::Sub;
+  n->a = a.node;
+  n->b = b.node;
+  return Expr{n};
+}
+
 struct View::Impl {
   struct Member {
     explicit Member(AccessBase* f) : file(f) {}
@@ -40,6 +73,14 @@ struct View::Impl {
   struct Comp {
     int member, field, element;
     bool desc, noCase;
+    int computed = -1;   // index into computed (member and field unused)
+  };
+  // A computed field: its expression, and at Open its SQL and its scale (decimal places).
+  struct Computed {
+    std::string name;
+    Expr expr;
+    std::string sql;
+    int places = 0;
   };
   struct Row {
     std::vector<void*> recs;
@@ -50,6 +91,9 @@ struct View::Impl {
   std::vector<Member> members;
   std::vector<Comp> order;
   std::vector<std::string> orderNames;
+  std::vector<Computed> computed;
+  bool drive = true;
+  int driver = 0;     // the member whose key drives the read (0: the primary, the plain way)
   int orderKey = -1;
   int rangeKey = -1, rangeLeading = 0;
   std::function<bool()> test;
@@ -64,9 +108,10 @@ struct View::Impl {
   QueryPtr joinedStmt;                   // FetchJoined
   void* rangeRec = nullptr;
   std::vector<Row> rows;
-  std::size_t count = 0, next = 0, limit = 16, minLimit = 16;
+  std::size_t count = 0, next = 0, limit = 16, minLimit = 16, batchRows = 16;
   bool backwards = false, exhausted = false, filled = false, atEnd = false;
   bool fromBuffers = false;
+  bool fromRow = false;   // SetFromRecord: from the buffers' row itself (its values and identities)
   std::shared_ptr<SavedPosition> pos;   // the row last delivered
   uint64_t stamp = 0;
 
@@ -108,35 +153,133 @@ struct View::Impl {
     throw std::invalid_argument("view: no field " + std::string(name));
   }
 
+  int computedIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < computed.size(); ++i)
+      if (upperAscii(computed[i].name) == upperAscii(name)) return int(i);
+    return -1;
+  }
+
+  // The SQL of a computed field's expression, every number at `places` decimal places; the names
+  // are the dictionary's, resolved here.  Only integers and decimals stored as integers qualify.
+  void scaleOf(const Expr::Node& n, int& places) const {
+    if (n.op == Expr::Node::Field) {
+      auto [m, f, e] = resolve(n.name);
+      (void)e;
+      const FieldDef& fd = members[m].file->def().fields[f];
+      const bool integer = fd.kind != Kind::Real && fd.kind != Kind::String && fd.kind != Kind::Opaque;
+      if (!integer || (fd.kind == Kind::Decimal && fd.size > 18))
+        throw std::invalid_argument("view: " + n.name + " cannot be computed with");
+      if (fd.kind == Kind::Decimal) places = std::max(places, fd.places);
+      return;
+    }
+    if (n.a) scaleOf(*n.a, places);
+    if (n.b) scaleOf(*n.b, places);
+  }
+  static int64_t tenTo(int n) {
+    int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+  }
+  std::string exprSql(const Expr::Node& n, int places) const {
+    switch (n.op) {
+      case Expr::Node::Field: {
+        auto [m, f, e] = resolve(n.name);
+        const FieldDef& fd = members[m].file->def().fields[f];
+        std::string col = alias(m) + Table::column(fd, e);
+        if (m > 0) col = "COALESCE(" + col + ",0)";   // an outer join's missing record counts 0
+        const int scale = places - (fd.kind == Kind::Decimal ? fd.places : 0);
+        return scale ? "(" + col + "*" + std::to_string(tenTo(scale)) + ")" : col;
+      }
+      case Expr::Node::Add: return "(" + exprSql(*n.a, places) + "+" + exprSql(*n.b, places) + ")";
+      case Expr::Node::Sub: return "(" + exprSql(*n.a, places) + "-" + exprSql(*n.b, places) + ")";
+      case Expr::Node::Floor: {
+        const std::string x = exprSql(*n.a, places);
+        return "(CASE WHEN " + x + ">0 THEN " + x + " ELSE 0 END)";
+      }
+    }
+    return "0";
+  }
+  // Its value for the records in the buffers (a position taken from them).
+  int64_t exprValue(const Expr::Node& n, int places) const {
+    switch (n.op) {
+      case Expr::Node::Field: {
+        auto [m, f, e] = resolve(n.name);
+        const FieldDef& fd = members[m].file->def().fields[f];
+        const void* rec = members[m].file->buffer().record();
+        int64_t v = fd.kind == Kind::Decimal ? int64_t(fd.getDec(static_cast<const char*>(rec) + fd.offset + e * fd.stride))
+                                             : Table::getInt(fd, e, rec);
+        return v * tenTo(places - (fd.kind == Kind::Decimal ? fd.places : 0));
+      }
+      case Expr::Node::Add: return exprValue(*n.a, places) + exprValue(*n.b, places);
+      case Expr::Node::Sub: return exprValue(*n.a, places) - exprValue(*n.b, places);
+      case Expr::Node::Floor: return std::max<int64_t>(0, exprValue(*n.a, places));
+    }
+    return 0;
+  }
+
   std::string alias(int m) const { return "t" + std::to_string(m) + "."; }
   // A case-blind component orders by the folded key (the field's folded column when a case-blind key
   // has one), exactly as the case-blind keys and the runtime's queues order.
   std::string compExpr(const Comp& c) const {
+    if (c.computed >= 0) return computed[size_t(c.computed)].sql;
     const FieldDef& f = members[c.member].file->def().fields[c.field];
     if (c.noCase && f.kind == Kind::String) return members[c.member].table->foldExpr(c.field, c.element, alias(c.member));
     return alias(c.member) + Table::column(f, c.element);
   }
   std::string idExpr(int m) const { return m == 0 ? "t0.twk_id" : "COALESCE(" + alias(m) + "twk_id,0)"; }
 
-  std::string fromClause() const {
-    const FileDef& p = members[0].file->def();
-    std::string s = " FROM \"" + p.table + "\" t0";
+  // How member m (from 1) joins the members before it.
+  std::string onCondition(int m) const {
+    const Member& j = members[m];
+    const FileDef& d = j.file->def();
+    const KeyDef& jk = d.keys[j.key];
+    std::string s;
+    for (std::size_t i = 0; i < j.links.size(); ++i) {
+      auto [lm, lf, le] = j.links[i];
+      bool folded = jk.noCase() && d.fields[jk.parts[i].field].kind == Kind::String;
+      s += (i ? " AND " : "") + j.table->keyColumn(j.key, int(i), alias(m)) + "=" +
+           (folded ? members[lm].table->foldExpr(lf, le, alias(lm))
+                   : alias(lm) + Table::column(members[lm].file->def().fields[lf], le));
+    }
+    std::string opt = j.table->optionalCondition(j.key, alias(m));
+    if (!opt.empty()) s += " AND " + opt;
+    return s;
+  }
+  std::string tableRef(int m) const {
+    return "\"" + members[m].file->def().table + "\" " + alias(m).substr(0, alias(m).size() - 1);
+  }
+
+  // drive: the member that leads the read (0 the primary).  A driving joined file comes first and
+  // the primary joins it; SQLite takes the order of a CROSS JOIN as written, the server's planner
+  // finds it from the order and the limit.
+  std::string fromClause(int drive = 0) const {
+    std::string s = " FROM " + tableRef(drive);
+    if (drive) s += std::string(members[0].table->engine().isServer() ? " JOIN " : " CROSS JOIN ") + tableRef(0) + " ON " + onCondition(drive);
     for (int m = 1; m < M(); ++m) {
-      const Member& j = members[m];
-      const FileDef& d = j.file->def();
-      s += std::string(j.kind == JoinKind::Inner ? " JOIN \"" : " LEFT JOIN \"") + d.table + "\" " + alias(m).substr(0, alias(m).size() - 1) + " ON ";
-      const KeyDef& jk = d.keys[j.key];
-      for (std::size_t i = 0; i < j.links.size(); ++i) {
-        auto [lm, lf, le] = j.links[i];
-        bool folded = jk.noCase() && d.fields[jk.parts[i].field].kind == Kind::String;
-        s += (i ? " AND " : "") + j.table->keyColumn(j.key, int(i), alias(m)) + "=" +
-             (folded ? members[lm].table->foldExpr(lf, le, alias(lm))
-                     : alias(lm) + Table::column(members[lm].file->def().fields[lf], le));
-      }
-      std::string opt = j.table->optionalCondition(j.key, alias(m));
-      if (!opt.empty()) s += " AND " + opt;
+      if (m == drive) continue;
+      s += std::string(members[m].kind == JoinKind::Inner ? " JOIN " : " LEFT JOIN ") + tableRef(m) + " ON " + onCondition(m);
     }
     return s;
+  }
+
+  // The member whose key can drive an order: the first component is a field of an inner-joined
+  // file linked to the primary alone, and one of that file's keys (every row in it) begins with it.
+  int drivingMember() const {
+    if (!drive || order.empty() || order[0].computed >= 0 || order[0].member == 0) return 0;
+    const Comp& c = order[0];
+    const Member& j = members[c.member];
+    if (j.kind != JoinKind::Inner) return 0;
+    for (auto [lm, lf, le] : j.links)
+      if (lm != 0) return 0;
+    const FileDef& d = j.file->def();
+    const bool text = d.fields[c.field].kind == Kind::String;
+    for (const KeyDef& key : d.keys) {
+      const KeyPart& p = key.parts.front();
+      if (key.optional() || p.field != c.field || p.element != c.element || p.descending) continue;
+      if (text && key.noCase() != c.noCase) continue;
+      return c.member;
+    }
+    return 0;
   }
 
   std::string rangeCondition() const {
@@ -156,11 +299,13 @@ struct View::Impl {
       slot->reset();
       return slot.get();
     }
-    std::string sql = "SELECT ";
-    for (const Comp& c : order) sql += compExpr(c) + ",";
-    for (int m = 0; m < M(); ++m)
-      sql += members[m].table->columnList(alias(m)) + (m + 1 < M() ? "," : "");   // twk_id, twk_rev, fields
-    sql += fromClause();
+    // Two steps: the rows' places (their order values and identities) are found and sorted first,
+    // then only the rows of the batch are read whole, so that an order the engine sorts carries
+    // no more than the values it sorts by.
+    std::string find = "SELECT ";
+    for (int i = 0; i < k(); ++i) find += compExpr(order[size_t(i)]) + " AS twk_o" + std::to_string(i) + ",";
+    for (int m = 0; m < M(); ++m) find += idExpr(m) + " AS twk_i" + std::to_string(m) + (m + 1 < M() ? "," : "");
+    find += fromClause(driver);
     std::vector<std::string> terms;
     std::string r = rangeCondition();
     if (!r.empty()) terms.push_back(r);
@@ -172,11 +317,26 @@ struct View::Impl {
       if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
     }
     if (!needle.empty()) terms.push_back(members[0].table->searchCondition("t0.", needleParam()));
-    for (std::size_t i = 0; i < terms.size(); ++i) sql += (i ? " AND " : " WHERE ") + terms[i];
-    sql += " ORDER BY ";
-    for (const Comp& c : order) sql += compExpr(c) + ((c.desc != back) ? " DESC," : ",");
-    for (int m = 0; m < M(); ++m) sql += idExpr(m) + (back ? " DESC" : "") + (m + 1 < M() ? "," : "");
-    sql += " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
+    for (std::size_t i = 0; i < terms.size(); ++i) find += (i ? " AND " : " WHERE ") + terms[i];
+    std::string sorted, sortedOut;   // the order inside, and the same order over the places found
+    for (int i = 0; i < k(); ++i) {
+      const char* dir = (order[size_t(i)].desc != back) ? " DESC," : ",";
+      sorted += compExpr(order[size_t(i)]) + dir;
+      sortedOut += "twk_k.twk_o" + std::to_string(i) + dir;
+    }
+    for (int m = 0; m < M(); ++m) {
+      const std::string dir = std::string(back ? " DESC" : "") + (m + 1 < M() ? "," : "");
+      sorted += idExpr(m) + dir;
+      sortedOut += "twk_k.twk_i" + std::to_string(m) + dir;
+    }
+    find += " ORDER BY " + sorted + " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
+    std::string sql = "SELECT ";
+    for (int i = 0; i < k(); ++i) sql += "twk_k.twk_o" + std::to_string(i) + ",";
+    for (int m = 0; m < M(); ++m)
+      sql += members[m].table->columnList(alias(m)) + (m + 1 < M() ? "," : "");   // twk_id, twk_rev, fields
+    sql += " FROM (" + find + ") twk_k JOIN " + tableRef(0) + " ON t0.twk_id=twk_k.twk_i0";
+    for (int m = 1; m < M(); ++m) sql += " LEFT JOIN " + tableRef(m) + " ON " + alias(m) + "twk_id=twk_k.twk_i" + std::to_string(m);
+    sql += " ORDER BY " + sortedOut;
     slot = members[0].table->engine().prepare(sql, members[0].file->name());
     return slot.get();
   }
@@ -201,12 +361,19 @@ struct View::Impl {
     Query* s = stmt(back, from);
     if (!s) return errorCode();
     bindRange(*s);
-    if (from == From::AtKey) {
+    if (from == From::AtKey || (fromRow && !pos)) {
       for (int i = 0; i < k(); ++i) {
         const Comp& c = order[i];
+        if (c.computed >= 0) {
+          const Computed& x = computed[size_t(c.computed)];
+          s->bindInt(i + 1, exprValue(*x.expr.node, x.places));
+          continue;
+        }
         Table::bindFieldFolded(*s, i + 1, members[c.member].file->def().fields[c.field], c.element,
                                members[c.member].file->buffer().record(), c.noCase);
       }
+      if (from != From::AtKey)
+        for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, members[m].file->buffer().rowId());
     } else if (from != From::Start && pos) {
       for (int i = 0; i < k(); ++i) s->bindValue(i + 1, pos->values[i]);
       for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, pos->ids[m]);
@@ -287,7 +454,7 @@ struct View::Impl {
         return RecordNotAvailable;
       }
       From from;
-      if (!pos) from = fromBuffers ? From::AtKey : From::Start;
+      if (!pos) from = !fromBuffers ? From::Start : fromRow ? From::AtOrAfter : From::AtKey;
       else if (filled && back != backwards && atEnd) from = From::AtOrAfter;
       else from = From::After;
       if (filled && back != backwards) limit = 16;
@@ -317,7 +484,8 @@ struct View::Impl {
     return true;
   }
 
-  void restart(bool fromBuf) {
+  void restart(bool fromBuf, bool row = false) {
+    fromRow = row;
     filled = exhausted = atEnd = false;
     count = next = 0;
     limit = 16;
@@ -354,6 +522,30 @@ View& View::order(Key key) {
 View& View::orderBy(std::vector<std::string> fields) {
   impl_->orderKey = -1;
   impl_->orderNames = std::move(fields);
+  return *this;
+}
+
+View& View::compute(std::string name, Expr expr) {
+  if (!expr.node) throw std::invalid_argument("view: an empty computed field");
+  Impl::Computed c;
+  c.name = std::move(name);
+  c.expr = std::move(expr);
+  for (Impl::Computed& x : impl_->computed)
+    if (upperAscii(x.name) == upperAscii(c.name)) {
+      x = std::move(c);
+      return *this;
+    }
+  impl_->computed.push_back(std::move(c));
+  return *this;
+}
+
+View& View::batch(std::size_t rows) {
+  impl_->batchRows = impl_->minLimit = std::clamp<std::size_t>(rows, 1, 1024);
+  return *this;
+}
+
+View& View::driveByJoin(bool on) {
+  impl_->drive = on;
   return *this;
 }
 
@@ -450,10 +642,20 @@ Level View::Open() {
         n = n.substr(6, n.size() - 7);
         noCase = true;
       }
+      if (int x = im.computedIndex(n); x >= 0) {
+        im.order.push_back({0, 0, 0, desc, false, x});
+        continue;
+      }
       auto [m, f, e] = im.resolve(n);
       im.order.push_back({m, f, e, desc, noCase});
     }
   }
+  for (Impl::Computed& c : im.computed) {
+    c.places = 0;
+    im.scaleOf(*c.expr.node, c.places);
+    c.sql = im.exprSql(*c.expr.node, c.places);
+  }
+  im.driver = im.drivingMember();
   im.open = true;
   im.restart(false);
   return Level::Benign;
@@ -473,6 +675,12 @@ Level View::Set() {
 Level View::SetFrom() {
   if (!impl_->open && Open() != Level::Benign) return Level::Notify;
   impl_->restart(true);
+  return Level::Benign;
+}
+
+Level View::SetFromRecord() {
+  if (!impl_->open && Open() != Level::Benign) return Level::Notify;
+  impl_->restart(true, true);
   return Level::Benign;
 }
 
@@ -508,13 +716,13 @@ Level View::Next() { return readView(*impl_, false); }
 Level View::Previous() { return readView(*impl_, true); }
 
 std::size_t View::Page(std::size_t n, bool backwards, const std::function<void()>& row) {
-  impl_->minLimit = std::max<std::size_t>(16, std::min<std::size_t>(n, 1024));
+  impl_->minLimit = std::max<std::size_t>(impl_->batchRows, std::min<std::size_t>(n, 1024));
   std::size_t got = 0;
   while (got < n && readView(*impl_, backwards) == Level::Benign) {
     if (row) row();
     ++got;
   }
-  impl_->minLimit = 16;
+  impl_->minLimit = impl_->batchRows;
   return got;
 }
 
@@ -525,7 +733,7 @@ void View::setPosition(const ViewPosition& p) {
   im.filled = im.exhausted = im.atEnd = false;
   im.count = im.next = 0;
   im.limit = 16;
-  im.fromBuffers = false;
+  im.fromBuffers = im.fromRow = false;
   im.pos = std::const_pointer_cast<SavedPosition>(std::static_pointer_cast<const SavedPosition>(p.state));
 }
 

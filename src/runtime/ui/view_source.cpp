@@ -119,6 +119,13 @@ bool ViewSource::keyValue(double& v, std::string* text) const {
 }
 
 void ViewSource::bounds() {
+  // an order led by a joined file's field or a computed one has no value here to rank rows by
+  if (!boundsKnown_ && !orderField()) {
+    estimate();   // counted now: counting starts a ranged view afresh
+    boundsKnown_ = true;
+    bounded_ = false;
+    return;
+  }
   if (!boundsKnown_ && estimate() > 1) {
     // the first and the last row's values; the buffer and the view's place are put back after
     const db::FileDef& def = primary_.def();
@@ -238,7 +245,7 @@ void ViewSource::read(const Pos* from, bool forward, bool inclusive, const std::
       view_.Set();
     } else {
       const double est = keyRank();
-      view_.SetFrom();
+      view_.SetFromRecord();
       if (!forward) {
         // the view reads backwards from the first row at or after the values: step over them
         while (view_.Next() == db::Level::Benign && primary_.position().rowId != from->id) {
@@ -279,7 +286,10 @@ std::optional<Pos> ViewSource::locateRecord() {
   if (!want) return std::nullopt;
   if (!opened_) opened_ = view_.Open() == db::Level::Benign;
   bounds();
-  view_.SetFrom();
+  // the order's values of joined files come from the record's own joined records (the buffers of
+  // a joined file may hold whatever the view read last)
+  view_.FetchJoined();
+  view_.SetFromRecord();
   // twins of the same order values come one after the other
   for (int n = 0; n < 1000 && view_.Next() == db::Level::Benign; ++n)
     if (primary_.position().rowId == want) return remember(keyRank());

@@ -15,7 +15,8 @@ namespace ui {
 class ViewSource : public RowSource {
  public:
   // primary: the file manager of the view's primary file (its buffer holds the rows read)
-  ViewSource(db::View& view, db::AccessBase& primary) : view_(view), primary_(primary) {}
+  // The view is read a list's page at a time (64 rows a batch at least).
+  ViewSource(db::View& view, db::AccessBase& primary) : view_(view), primary_(primary) { view_.batch(64); }
 
   // An order: "UPPER(APV:VendorName)", "-API:InvoiceDate" ...; the first is used at opening.
   ViewSource& order(std::vector<std::string> fields);

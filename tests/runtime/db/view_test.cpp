@@ -209,3 +209,197 @@ TEST_F(SearchTextTest, TableMadeBeforeTheSearchTextGetsItForEveryRow) {
   EXPECT_EQ(found("SALEM"), std::vector<uint32_t>{2});
   EXPECT_EQ(found("GLASS SPRING"), std::vector<uint32_t>{1});
 }
+
+// Orders of a place (TPlace, whose name key drives reads by name): open or paid, a date, an amount
+// and what of it is done.
+struct OrderRec {
+  uint32_t No = 0;
+  uint32_t PlaceNo = 0;
+  rt::String<1> Status;
+  int32_t Date = 0;
+  rt::Dec<11, 2> Amount;
+  rt::Dec<11, 2> Done;
+  uint16_t Count = 0;
+  rt::String<10> Memo;
+  static inline const db::Key KeyNo{"KeyNo"};
+  static inline const db::Key KeyStatusPlace{"KeyStatusPlace"};
+};
+db::Buffer<OrderRec> TO{"TOrder"};
+db::Access<OrderRec> Access_TOrder{TO};
+
+class ViewOrderTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    declarePlaces();
+    static const bool done = [] {
+      db::dictionary().add(db::FileDecl<OrderRec>("TOrder", "TO")
+                               .field("No", &OrderRec::No)
+                               .field("PlaceNo", &OrderRec::PlaceNo)
+                               .field("Status", &OrderRec::Status)
+                               .date("Date", &OrderRec::Date)
+                               .field("Amount", &OrderRec::Amount)
+                               .field("Done", &OrderRec::Done)
+                               .field("Count", &OrderRec::Count)
+                               .field("Memo", &OrderRec::Memo)
+                               .key("KeyNo", {"No"}, db::Unique | db::Primary)
+                               .key("KeyStatusPlace", {"Status", "PlaceNo"}, db::Dup));
+      return true;
+    }();
+    (void)done;
+  }
+  void TearDown() override {
+    Access_TOrder.Close();
+    Access_TPlace.Close();
+    DbTest::TearDown();
+  }
+  void place(uint32_t no, const char* name) {
+    TP.clear();
+    TP.No = no;
+    TP.Name = name;
+    ASSERT_EQ(Access_TPlace.Insert(), Level::Benign) << db::errorText();
+  }
+  void order(uint32_t no, uint32_t placeNo, const char* status, int32_t date, long long amount, long long done = 0) {
+    TO.clear();
+    TO.No = no;
+    TO.PlaceNo = placeNo;
+    TO.Status = status;
+    TO.Date = date;
+    TO.Amount = rt::Decimal::fromScaled(amount, 2);
+    TO.Done = rt::Decimal::fromScaled(done, 2);
+    TO.Count = uint16_t(no % 3);
+    ASSERT_EQ(Access_TOrder.Insert(), Level::Benign) << db::errorText();
+  }
+  // Every row's order number, read in pages of `page` (forward from the start, or backward from
+  // the end), each page started afresh from the position of the last row read.
+  static std::vector<uint32_t> paged(db::View& v, std::size_t page, bool backwards) {
+    std::vector<uint32_t> out;
+    v.Set();
+    db::ViewPosition at;
+    for (;;) {
+      if (at.valid()) v.setPosition(at);
+      std::size_t got = v.Page(page, backwards, [&] { out.push_back(TO.No); });
+      if (got < page) break;
+      at = v.position();
+    }
+    return out;
+  }
+};
+
+// An order led by the place's name (a key of the joined file) is read with the places driving; it
+// gives the same rows in the same order as the engine's sort of the whole join, across pages and
+// places of equal names (case aside), in both directions and from a row's own values.
+TEST_F(ViewOrderTest, ReadDrivenByAJoinedKeyGivesThePlainOrder) {
+  place(1, "acme");
+  place(2, "ACME");
+  place(3, "Bolt");
+  place(4, "");
+  place(5, "Zeta");
+  place(6, "Acme Two");
+  place(7, "Unused");
+  uint32_t no = 0;
+  for (int i = 0; i < 90; ++i) {
+    const uint32_t p = uint32_t(i % 7 + 1) == 7 ? 99 : uint32_t(i % 7 + 1);   // 99: no such place
+    order(++no, p, i % 5 == 0 ? "P" : "O", 100 + (i * 7) % 4, 1000 + i);
+  }
+  const std::vector<std::vector<std::string>> orders = {
+      {"UPPER(TP:Name)", "TO:Date"}, {"-UPPER(TP:Name)", "TO:Date"}, {"UPPER(TP:Name)", "-TO:Date", "TO:Count"}, {"TP:No", "TO:Date"}};
+  for (const auto& fields : orders) {
+    SCOPED_TRACE(fields.front());
+    std::vector<std::vector<uint32_t>> seen;
+    for (bool drive : {false, true}) {
+      db::View v(Access_TOrder);
+      v.join(Access_TPlace, TP.KeyNo, {"TO:PlaceNo"}, db::JoinKind::Inner).range(TO.KeyStatusPlace, 1).orderBy(fields).driveByJoin(drive);
+      ASSERT_EQ(v.Open(), Level::Benign);
+      TO.clear();
+      TO.Status = "O";
+      std::vector<uint32_t> all = paged(v, 1000, false);
+      EXPECT_EQ(all.size(), 62u);   // the open orders of existing places
+      EXPECT_EQ(paged(v, 7, false), all);
+      std::vector<uint32_t> back = paged(v, 5, true);
+      std::reverse(back.begin(), back.end());
+      EXPECT_EQ(back, all);
+      // from the values of a row in the middle: that row first
+      TO.clear();
+      TO.No = all[31];
+      ASSERT_EQ(Access_TOrder.Fetch(TO.KeyNo), Level::Benign);
+      TP.clear();
+      TP.No = TO.PlaceNo;
+      ASSERT_EQ(Access_TPlace.Fetch(TP.KeyNo), Level::Benign);
+      v.SetFrom();
+      std::vector<uint32_t> from;
+      v.Page(3, false, [&] { from.push_back(TO.No); });
+      ASSERT_EQ(from.size(), 3u);
+      const auto first = std::find(all.begin(), all.end(), from[0]);   // the first of the row's twins
+      EXPECT_LE(first - all.begin(), 31);
+      EXPECT_EQ(std::vector<uint32_t>(from.begin() + 1, from.end()), std::vector<uint32_t>(first + 1, first + 3));
+      // from a row itself, twins or not: that row first, the rows before it backwards
+      for (std::size_t i : {std::size_t(0), std::size_t(17), std::size_t(31), all.size() - 1}) {
+        TO.clear();
+        TO.No = all[i];
+        ASSERT_EQ(Access_TOrder.Fetch(TO.KeyNo), Level::Benign);
+        ASSERT_EQ(v.FetchJoined(), Level::Benign);
+        v.SetFromRecord();
+        ASSERT_EQ(v.Next(), Level::Benign);
+        EXPECT_EQ(TO.No, all[i]) << i;
+        v.SetFromRecord();
+        std::vector<uint32_t> before;
+        v.Page(3, true, [&] { before.push_back(TO.No); });
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(before[0], all[i]) << i;
+      }
+      seen.push_back(all);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+  }
+}
+
+// A computed order (amount less what is done, never below zero): by its value, ties by the rows'
+// identities, in pages across the ties, both directions, and from a row's own values.
+TEST_F(ViewOrderTest, ComputedOrderPagesOverTiesAndTheFloor) {
+  place(1, "Acme");
+  struct Case { long long amount, done; };
+  const std::vector<Case> cases = {{500, 100}, {300, 300}, {200, 500}, {400, 0}, {400, 0}, {100, 0},
+                                   {900, 500}, {0, 0},     {250, 50},  {50, 60},  {400, 0}, {1000, 600}};
+  for (uint32_t i = 0; i < cases.size(); ++i) order(i + 1, 1, "O", 100, cases[i].amount, cases[i].done);
+  auto left = [&](uint32_t no) { return std::max(0LL, cases[no - 1].amount - cases[no - 1].done); };
+  for (bool desc : {false, true}) {
+    SCOPED_TRACE(desc ? "descending" : "ascending");
+    db::View v(Access_TOrder);
+    v.compute("TO:Left", db::Expr::atLeastZero(db::Expr::field("TO:Amount") - db::Expr::field("TO:Done")));
+    v.orderBy({desc ? "-TO:Left" : "TO:Left"});
+    ASSERT_EQ(v.Open(), Level::Benign);
+    std::vector<uint32_t> want(cases.size());
+    for (uint32_t i = 0; i < want.size(); ++i) want[i] = i + 1;
+    std::stable_sort(want.begin(), want.end(), [&](uint32_t a, uint32_t b) { return desc ? left(a) > left(b) : left(a) < left(b); });
+    for (std::size_t page : {1u, 2u, 5u, 100u}) EXPECT_EQ(paged(v, page, false), want) << page;
+    std::vector<uint32_t> back = paged(v, 3, true);
+    // backwards the ties come last identity first: the same rows, the same values in reverse
+    std::reverse(back.begin(), back.end());
+    ASSERT_EQ(back.size(), want.size());
+    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(left(back[i]), left(want[i])) << i;
+    // from a row's values: the first row with its value (400.00 four times: 1, 4, 5, 11)
+    TO.clear();
+    TO.No = 5;
+    ASSERT_EQ(Access_TOrder.Fetch(TO.KeyNo), Level::Benign);
+    v.SetFrom();
+    ASSERT_EQ(v.Next(), Level::Benign);
+    EXPECT_EQ(TO.No, 1u);
+  }
+}
+
+TEST_F(ViewOrderTest, ComputedFieldsTakeOnlyNumbersTheDictionaryNames) {
+  db::View v(Access_TOrder);
+  v.compute("TO:Bad", db::Expr::field("TO:Memo")).orderBy({"TO:Bad"});
+  EXPECT_THROW(v.Open(), std::invalid_argument);
+  v.compute("TO:Bad", db::Expr::field("TO:Amount); DROP TABLE TOrder; --")).orderBy({"TO:Bad"});
+  EXPECT_THROW(v.Open(), std::invalid_argument);
+  // a count and an amount together: the count at the amount's places
+  place(1, "Acme");
+  order(1, 1, "O", 100, 150);   // 1.50 + count 1 = 2.50
+  order(2, 1, "O", 100, 100);   // 1.00 + count 2 = 3.00
+  order(3, 1, "O", 100, 400);   // 4.00 + count 0 = 4.00
+  v.compute("TO:Bad", db::Expr::field("TO:Amount") + db::Expr::field("TO:Count")).orderBy({"-TO:Bad"});
+  ASSERT_EQ(v.Open(), Level::Benign);
+  EXPECT_EQ(paged(v, 2, false), (std::vector<uint32_t>{3, 2, 1}));
+}

@@ -1,5 +1,6 @@
 #include "twkap/frame/windows/browse_sort_header.h"
 
+#include "rt/text.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 
@@ -44,6 +45,18 @@ bool BrowseSortHeader::TakeEvents(ui::WindowManager& window) {
     if (order.empty() || !browse_.setOrderText(order)) browse_.setOrder(browse_.order());
   }
   return true;
+}
+
+void BrowseSortHeader::sortKeys(const std::string& field, std::vector<std::string> keys) {
+  keys_[rt::upper(field)] = std::move(keys);
+}
+
+std::string BrowseSortHeader::SortFieldExpression(std::string_view picture, std::string_view field, char sign) {
+  auto it = keys_.find(rt::upper(std::string(field)));
+  if (it == keys_.end() || it->second.empty()) return ListSortHeader::SortFieldExpression(picture, field, sign);
+  std::string order = std::string(1, sign) + it->second.front();
+  for (size_t i = 1; i < it->second.size(); ++i) order += "," + it->second[i];
+  return order;
 }
 
 void BrowseSortHeader::SetHeaderText(int column, const std::string& text) {

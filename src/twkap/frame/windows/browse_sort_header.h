@@ -1,5 +1,6 @@
 // Header sorting of a window's browse list: the sort header rules on the window layer's list.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class BrowseSortHeader : public ListSortHeader {
   // Every event of the window, before its own handling: true when it was a header click on the
   // list (handled here).
   bool TakeEvents(ui::WindowManager& window);
+  // The keys a column's field sorts by instead of the field alone: the first takes the direction of
+  // the click, the others keep their own ("+API:InvoiceDate": ascending either way).
+  void sortKeys(const std::string& field, std::vector<std::string> keys);
+  std::string SortFieldExpression(std::string_view picture, std::string_view field, char sign) override;
   // A blank order returns the list to its own current order.
   void ApplySortOrder(const std::string& order) override;
   // The sort marks ("Name[+]", "Name[-2]") shown in the list's headers.
@@ -30,6 +35,7 @@ class BrowseSortHeader : public ListSortHeader {
  private:
   ui::Browse& browse_;
   std::vector<std::string> viewFields_;
+  std::map<std::string, std::vector<std::string>> keys_;   // by upper-case field
   bool refused_ = false;  // the list refused the last order handed to it
 };
 

@@ -189,14 +189,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "Help");
     win.end();
 
-    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"});
-    view_.order(APInvRecord::KeyPayStatusFlag).range(APInvRecord::KeyPayStatusFlag, 1);
+    // Every posted invoice has its vendor: an inner join, so that an order by the vendor's name is
+    // read vendor by vendor through the name's key, a page at a time.
+    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"}, db::JoinKind::Inner);
+    view_.range(APInvRecord::KeyPayStatusFlag, 1);
     view_.filter([this] { return keep(API.rec()); });
     src_.prime([] {
       API.clear();
       API.PayStatusFlag = "O";
     });
-    src_.order({"API:PayStatusFlag", "API:VendorID", "API:InvoiceID"});
+    // The list's own order, as it is read: by vendor id, then invoice date (a Shift+click on a
+    // header comes back to it).
+    src_.order({"API:VendorID", "API:InvoiceDate"});
     list_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
     auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
                    ui::Align align = ui::Align::Left) -> ui::Column& {
@@ -215,11 +219,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     col("API:InvoiceDate", "Invoice", [] { return date(API.InvoiceDate); }, 45);                        // 8
     col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
     col("API:DiscountExpires", "Discount", [] { return date(API.DiscountExpires); }, 45);               // 10
-    col("API:JobID", "Job", [] { return API.JobID.str(); }, 35);                                        // 11
-    col("API:ApprovedAmount", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
-    col("API:Retention", "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
-    col("API:Discount", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
-    col("API:PendingPayments", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    // no job cost: the job and retention columns have no headers, and the job sorts nothing
+    col(GENERIC ? "" : "API:JobID", GENERIC ? "" : "Job", [] { return API.JobID.str(); }, 35);          // 11
+    // the amounts sort nothing: their headers have no field
+    col("", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    col("", GENERIC ? "" : "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
+    col("", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
+    col("", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
     list_->group("Vendor", 4, 6);
     list_->group("Dates", 8, 10);
     list_->icons({"~Checkoff.ico", "~Partial.ico", "~Full.ico", "~eft.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico",
@@ -321,9 +327,15 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                                      : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
     win["?ResetColumns"].hide(!PreserveWindowLocations);
     win["?PartialLegend"].hide();
-    if (GENERIC) {   // no job cost: the job and retention columns have no headers
-      list_->setHeaderText(11, "");
-      list_->setHeaderText(13, "");
+    if (l == ui::Level::Benign) {
+      // One column at a time, by the stored text; the vendor's id and name then by invoice date.
+      BrowseSortHeader& h = *sortHeader(*list_);
+      h.MULTIPLECOLUMNS = false;
+      h.NOCASE = false;
+      h.sortKeys("API:VendorID", {"API:VendorID", "+API:InvoiceDate"});
+      h.sortKeys("APV:VendorName", {"UPPER(APV:VendorName)", "+API:InvoiceDate"});
+      sortColumn_ = kNameColumn;
+      h.SetSortState("APV:VendorName");   // opens by vendor name: "Name[+]"
     }
     showSearchField();
     return l;
@@ -354,6 +366,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeEvent() override {
+    // A click on any header makes its column the sort column; the list's sort header orders the
+    // sortable ones and leaves the others as they are.
+    if (event() == ui::Event::HeaderPressed && field("?List") && ((keyCode() >> 16) & 0xFF) != ui::MouseLeft2)
+      sortColumn_ = keyCode() & 0xFFFF;
     if (event() == ui::Event::NewSelection && field("?List")) {
       const uint32_t id = current();
       if (id != anchorNow_) {
@@ -403,6 +419,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     API.InvoiceID = id;
     if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) list_->reposition();
   }
+  bool sortable(int column) const {
+    const auto& cols = list_->columns();
+    return column >= 1 && column <= int(cols.size()) && !cols[size_t(column - 1)].field.empty();
+  }
   static std::filesystem::path setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
   bool eftReady(uint32_t vendor) {
     auto it = eftReady_.find(vendor);
@@ -430,6 +450,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win["?PartialLegend"].hide(totals_.partlyPaid == 0);
     totalsPending_ = false;
     src_.reset();
+    // The marked order stays; after a click on a column that sorts nothing the list keeps the
+    // order in which it is read.
+    if (!sortable(sortColumn_)) src_.setOrder(1);
     list_->resetFromStart();
     if (keepId) highlight(keepId);
     win.displayAll();
@@ -1076,6 +1099,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   pay::Totals totals_;
   uint8_t force_ = 0, colorCoding_ = 0;
   uint32_t wanted_ = 0;
+  static constexpr int kNameColumn = 5;
+  int sortColumn_ = kNameColumn;   // the header clicked last
   bool totalsPending_ = false;
 };
 

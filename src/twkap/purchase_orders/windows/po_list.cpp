@@ -132,6 +132,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.end();
 
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
+    // What is left to reconcile, never below 0.00: the sortable list orders by it.
+    view_.compute("POM:Remaining", db::Expr::atLeastZero(db::Expr::field("POM:POAmount") - db::Expr::field("POM:AmountReconciled")));
     src_.order({"POM:PONumber", "POM:POID"});
     if (pick_) src_.order({"POM:VendorID", "POM:PONumber", "POM:POID"});
     src_.locator([this](const std::string& text) {
@@ -154,7 +156,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     col("POM:IssueDate", "Issue Date", [&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }, 41);
     col("POM:DefaultJob", "Job", [&r] { return r.DefaultJob.str(); }, GENERIC ? 0 : 54);
     col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 52, ui::Align::Right);
-    col("", "Remaining", [this, &r] {
+    col(sortable_ ? "POM:Remaining" : "", "Remaining", [this, &r] {
       rt::Decimal open = rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled);
       if ((sortable_ || !negative_) && open.sign() < 0) open = rt::Decimal();
       return money(open, "@n-21.2");
@@ -278,23 +280,13 @@ class POList : public ModuleWindow<ui::WindowManager> {
       BrowseSortHeader& s = *sortHeader(*brw_);
       s.MULTIPLECOLUMNS = false;
       s.NOCASE = false;
+      // The rows of one vendor, by id or by name, follow each other by issue date, oldest first,
+      // in both directions of the sort.
+      s.sortKeys("POM:VendorID", {"POM:VendorID", "+POM:IssueDate"});
+      s.sortKeys("APV:VendorName", {"APV:VendorName", "+POM:IssueDate"});
       s.SetSortState("POM:PONumber");
     }
     return l;
-  }
-  ui::Level TakeEvent() override {
-    const bool headerClick = sortable_ && event() == ui::Event::HeaderPressed && field("?Browse:1");
-    const ui::Level l = ModuleWindow::TakeEvent();
-    if (headerClick) thenByIssueDate();
-    return l;
-  }
-  // The rows of one vendor, by id or by name, follow each other by issue date, oldest first, in
-  // both directions of the sort.
-  void thenByIssueDate() {
-    const BrowseSortHeader& s = *sortHeader(*brw_);
-    const std::string column = s.ColumnFieldName(std::abs(s.GetSortColumn()));
-    if ((column == "POM:VENDORID" || column == "APV:VENDORNAME") && !s.appliedOrder.empty())
-      brw_->setOrderText(s.appliedOrder + ",+POM:IssueDate");
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) {

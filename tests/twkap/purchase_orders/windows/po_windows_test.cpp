@@ -210,6 +210,47 @@ TEST_F(Windows, TheSortableListSortsByOneHeaderAtATime) {
   BrowsePOMasterNew();
 }
 
+// Remaining (amount less what is reconciled, never below 0.00) sorts in the file, a page at a time:
+// over-reconciled POs count 0.00, ties stay in the order the POs were made.
+TEST_F(Windows, TheSortableListSortsByRemaining) {
+  struct { long long amount, reconciled; } pos[] = {{5000, 0}, {3000, 4000}, {2000, 0}, {1000, 1000}, {5000, 0}};
+  for (auto p : pos) {
+    POMasterRecord h = header(7);
+    std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "1", 10)};
+    h.POAmount = Decimal(lines[0].TotalAmount);
+    ASSERT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    b.PONumber = h.PONumber;
+    ASSERT_EQ(a.Fetch(POMasterRecord::KeyPONumber), db::Level::Benign);
+    b.POAmount = Decimal::fromScaled(p.amount, 2);
+    b.AmountReconciled = Decimal::fromScaled(p.reconciled, 2);
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    const ui::Browse& b = s.browse("?Browse:1");
+    auto column = [&](int c) {
+      std::vector<std::string> n;
+      for (size_t r = 1; r <= s.rows("?Browse:1").size(); ++r) {
+        std::string t = s.cell("?Browse:1", int(r), c);
+        n.push_back(t.erase(0, t.find_first_not_of(' ')));
+      }
+      return n;
+    };
+    using V = std::vector<std::string>;
+    s.header("?Browse:1", 10);
+    EXPECT_EQ(b.headerText(10), "Remaining[+]");
+    EXPECT_EQ(b.headerText(4), "PO Number");
+    EXPECT_EQ(column(4), (V{"1001", "1003", "1002", "1000", "1004"}));
+    EXPECT_EQ(column(10), (V{"0.00", "0.00", "20.00", "50.00", "50.00"}));
+    s.header("?Browse:1", 10);
+    EXPECT_EQ(b.headerText(10), "Remaining[-]");
+    EXPECT_EQ(column(4), (V{"1000", "1004", "1002", "1001", "1003"}));
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+}
+
 TEST_F(Windows, SearchFindsByNumberOrVendorName) {
   newPO({jobLine("1001", "010100L", "1", 10)});
   const uint32_t second = newPO({jobLine("1001", "010100L", "1", 10)});
