@@ -147,20 +147,32 @@ class POList : public ModuleWindow<ui::WindowManager> {
                    ui::Align align = ui::Align::Left) -> ui::Column& {
       return brw_->column(field, header, shown(std::move(get)), width, align);
     };
-    col("", "", [this, &r] { return std::string(tags_.count(r.POID) ? "*" : ""); }, 10).iconOnly = true;
-    col("", "", [] { return std::string(); }, 10).iconOnly = true;
-    col("POM:Attachments", "", [&r] { return r.Attachments ? std::to_string(r.Attachments) : std::string(); }, 10);
-    col("POM:PONumber", "PO Number", [&r] { return r.PONumber.str(); }, 80);
-    col("POM:VendorID", "ID", [&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }, 27, ui::Align::Right);
-    col("APV:VendorName", "Vendor Name", [this, &r] { return sortable_ && (APV.VendorID == 0 || APV.VendorID != r.VendorID) ? std::string("Unknown Vendor") : APV.VendorName.str(); }, 125);
-    col("POM:IssueDate", "Issue Date", [&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }, 41);
-    col("POM:DefaultJob", "Job", [&r] { return r.DefaultJob.str(); }, GENERIC ? 0 : 54);
-    col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 52, ui::Align::Right);
-    col(sortable_ ? "POM:Remaining" : "", "Remaining", [this, &r] {
-      rt::Decimal open = rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled);
-      if ((sortable_ || !negative_) && open.sign() < 0) open = rt::Decimal();
-      return money(open, "@n-21.2");
-    }, 88, ui::Align::Right);
+    if (pick_) {
+      // the smaller list: the vendor first, then number, date, job and amount
+      col("POM:VendorID", "", [&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }, 19, ui::Align::Right);
+      col("APV:VendorName", "", [&r] { return rt::clip(APV.VendorName.str()).substr(0, 35); }, 140);
+      col("POM:PONumber", "PO Number", [&r] { return rt::clip(r.PONumber.str()).substr(0, 12); }, 57);
+      col("POM:IssueDate", "Issue Date", [&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }, 41,
+          ui::Align::Right);
+      col("POM:DefaultJob", GENERIC ? "" : "Job", [&r] { return r.DefaultJob.str(); }, 39);
+      col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 56, ui::Align::Right);
+      brw_->group("Vendor", 1, 2);
+    } else {
+      col("", "", [this, &r] { return std::string(tags_.count(r.POID) ? "*" : ""); }, 10).iconOnly = true;
+      col("", "", [] { return std::string(); }, 10).iconOnly = true;
+      col("POM:Attachments", "", [&r] { return r.Attachments ? std::to_string(r.Attachments) : std::string(); }, 10);
+      col("POM:PONumber", "PO Number", [&r] { return r.PONumber.str(); }, 80);
+      col("POM:VendorID", "ID", [&r] { return r.VendorID ? std::to_string(r.VendorID) : std::string(); }, 27, ui::Align::Right);
+      col("APV:VendorName", "Vendor Name", [this, &r] { return sortable_ && (APV.VendorID == 0 || APV.VendorID != r.VendorID) ? std::string("Unknown Vendor") : APV.VendorName.str(); }, 125);
+      col("POM:IssueDate", "Issue Date", [&r] { return rt::Picture("@d1b").format(static_cast<long long>(r.IssueDate)); }, 41);
+      col("POM:DefaultJob", "Job", [&r] { return r.DefaultJob.str(); }, GENERIC ? 0 : 54);
+      col("POM:POAmount", "Amount", [&r] { return money(r.POAmount.value(), "@n-14.2"); }, 52, ui::Align::Right);
+      col(sortable_ ? "POM:Remaining" : "", "Remaining", [this, &r] {
+        rt::Decimal open = rt::Decimal(r.POAmount) - rt::Decimal(r.AmountReconciled);
+        if ((sortable_ || !negative_) && open.sign() < 0) open = rt::Decimal();
+        return money(open, "@n-21.2");
+      }, 88, ui::Align::Right);
+    }
     brw_->icons({"~Full.ico", "~Fullg.ico", "~Partial.ico", "~checkoff.ico", "~checkon.ico", "~partialg.ico"});
     brw_->locator(&win["?POLocator"]);
     if (pick_) brw_->ordersByTab(win["?OrderTabs"]);
@@ -168,8 +180,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     brw_->filter([this] { return showFull_ || buf_.RecTF == 0; });
     brw_->resetOn(win["?ShowFullyReconciled"]).resetOn(win["?RemainingNegative"]);
     brw_->onRow([this](ui::Row& row) {
-      row.cells[0].icon = tags_.count(buf_.POID) ? 5 : 4;
-      if (!sortable_) row.cells[1].icon = kStatusIcon[statusOf(buf_)];
+      if (!pick_) row.cells[0].icon = tags_.count(buf_.POID) ? 5 : 4;
+      if (!sortable_ && !pick_) row.cells[1].icon = kStatusIcon[statusOf(buf_)];
       if (buf_.Reconciled == 2) row.colors(kGrey, ui::NoColor, kSilver, ui::NoColor);
     });
     brw_->onPage([this](std::vector<ui::Row>& rows) {
@@ -267,7 +279,6 @@ class POList : public ModuleWindow<ui::WindowManager> {
       for (const char* eq : {"?Search", "?RemainingNegative", "?TotalsRow", "?LegendRow", "?Tag", "?TagAll", "?UntagAll", "?Reinsert", "?SendTo",
                              "?ResetList", "?Duplicate", "?Print", "?PrintBlank", "?Import", "?Export", "?Reconcile", "?Awaiting", "?Training"})
         win[eq].hide();
-      for (int c : {1, 2, 3, 10}) brw_->setColumnWidth(c, 0);
       win["?Change"].tip("Change Highlighted PO");
     }
     if (request != ui::SelectRecord) win["?Select"].hide();

@@ -169,6 +169,15 @@ TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {
   newPO({jobLine("1001", "010100L", "1", 10)});
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?Select"));
+    // the vendor's id and name first, under one "Vendor" heading, then number, date, job, amount
+    const ui::Browse& b = s.browse("?Browse:1");
+    const std::vector<std::string> headers = {"", "", "PO Number", "Issue Date", "Job", "Amount"};
+    ASSERT_EQ(b.columns().size(), headers.size());
+    for (size_t c = 0; c < headers.size(); ++c) EXPECT_EQ(b.headerText(int(c + 1)), headers[c]) << c;
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    const POMasterRecord po = all<POMasterRecord>("POMaster").at(0);
+    EXPECT_EQ(s.rows("?Browse:1")[0][0], std::to_string(po.VendorID));
+    EXPECT_EQ(s.rows("?Browse:1")[0][2], rt::clip(po.PONumber.str()));
     s.press("?Close");
   });
   PickPOMaster();
