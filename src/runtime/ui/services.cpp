@@ -83,6 +83,19 @@ static QPixmap iconPixmap(Icon icon) {
   }
 }
 
+// While a window shows the wait cursor, a question asked meanwhile shows the normal arrow.
+struct ArrowWhileAsking {
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  ArrowWhileAsking() {
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowWhileAsking() {
+    if (busy) QApplication::restoreOverrideCursor();
+  }
+  ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+  ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+};
+
 // Shows a box with the given captions; answers the position of the one pressed, from 1.
 static int showBox(const std::string& text, const std::string& title, Icon icon, const std::vector<std::string>& caps,
                    int defaultPos, int escapePos) {
@@ -95,6 +108,7 @@ static int showBox(const std::string& text, const std::string& title, Icon icon,
   for (auto& c : caps) bs.push_back(box.addButton(qs(c), QMessageBox::AcceptRole));
   if (defaultPos >= 1 && defaultPos <= int(bs.size())) box.setDefaultButton(static_cast<QPushButton*>(bs[size_t(defaultPos - 1)]));
   if (escapePos >= 1 && escapePos <= int(bs.size())) box.setEscapeButton(bs[size_t(escapePos - 1)]);
+  const ArrowWhileAsking arrow;
   box.exec();
   for (size_t i = 0; i < bs.size(); ++i)
     if (box.clickedButton() == bs[i]) return int(i) + 1;
@@ -196,6 +210,7 @@ void pictureMessage(const std::string& text, const std::string& untitled, const 
   box.setText(lines(text));
   if (const QPixmap p = systemPicture(picture, QSize(32, 32)); !p.isNull()) box.setIconPixmap(p);
   box.setDefaultButton(box.addButton(qs("&OK"), QMessageBox::AcceptRole));
+  const ArrowWhileAsking arrow;
   box.exec();
 }
 
@@ -297,6 +312,7 @@ int popup(const std::string& menu) {
   QMenu m;
   int n = 0;
   build(&m, parseMenu(menu, i), n);
+  const ArrowWhileAsking arrow;
   QAction* a = m.exec(QCursor::pos());
   return a ? a->data().toInt() : 0;
 }

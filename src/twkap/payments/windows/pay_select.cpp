@@ -248,8 +248,16 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     list_->onPage(greenBar);
 
     cancelButton("?Close", ui::RequestCompleted);
-    onAccepted("?Select", [this] { selectOne(pay::CheckRun); });
-    onAccepted("?Deselect", [this] { deselectOne(); });
+    onAccepted("?Select", [this] {
+      win.busy(true);
+      selectOne(pay::CheckRun);
+      win.busy(false);
+    });
+    onAccepted("?Deselect", [this] {
+      win.busy(true);
+      deselectOne();
+      win.busy(false);
+    });
     onAccepted("?HandCheck", [this] { handCheck(); });
     onAccepted("?EFT", [this] { eft(); });
     onAccepted("?Partial", [this] { partial(); });
@@ -279,7 +287,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?ViewDetail", [this] { viewDetail(); });
     onAccepted("?SendTo", [this] { sendListContents(*list_, "Invoice Payment Selection", false); });
     onAccepted("?ResetColumns", [this] { applyFormat(designed_); });
-    onAccepted("?Training", [] { playTraining("APPaySel"); });
+    onAccepted("?Training", [this] {
+      playTraining("APPaySel");
+      select("?Close");   // the focus moves on, as a Tab would
+    });
     onAccepted("?SearchType", [this] { showSearchField(); });
     onAccepted("?StringSearchField", [this] { searchText(); });
     onAccepted("?AmountSearchField", [this] { searchAmount(); });
