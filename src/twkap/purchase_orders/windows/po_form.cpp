@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -245,9 +246,9 @@ bool chooseFrom(void (*list)()) {
   return chosen;
 }
 
-// The important notes of a job or an item, one message each.
+// The important notes of a job or an item, one message each, under the bell picture.
 void showNotes(const std::vector<std::string>& notes, const char* title) {
-  for (const auto& n : notes) ui::message(n, title, ui::Icon::Information);
+  for (const auto& n : notes) ui::pictureMessage(n, title, "~bell.ico");
 }
 
 // The module-wide list of the vendors that rank before the PO's vendor for the item of the line
@@ -2241,74 +2242,112 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
 
 // ---- search ------------------------------------------------------------------------------------
 
+// One PO the search offers: its number, its vendor's name and its id.
 struct SearchHit {
   uint32_t id = 0;
-  std::string number, vendor, job;
-  rt::Decimal amount;
+  std::string number, vendor;
 };
+
+// The POs the calling list offers (every PO, or those not fully reconciled), in PO number order
+// with their vendors' names; a PO whose vendor is not on file has a blank name.
+std::vector<SearchHit> offeredPOs(bool all) {
+  std::unordered_map<uint32_t, std::string> names;
+  db::Buffer<APVendorRecord> vb("APVendor");
+  db::Access<APVendorRecord> va(vb);
+  va.Open();
+  va.SetFile();
+  while (va.TryNext() == db::Level::Benign) names[vb.VendorID] = clip(vb.VendorName.str());
+  std::vector<SearchHit> out;
+  db::Buffer<POMasterRecord> b("POMaster");
+  db::Access<POMasterRecord> a(b);
+  a.Open();
+  a.Set(POMasterRecord::KeyPONumber);
+  while (a.TryNext() == db::Level::Benign) {
+    if (!all && b.RecTF) continue;
+    const auto n = names.find(b.VendorID);
+    out.push_back({b.POID, clip(b.PONumber.str()), n == names.end() ? std::string() : n->second});
+  }
+  return out;
+}
+
+// The POs whose number or vendor name holds the text, without regard to case (leading blanks of
+// the text count, trailing ones do not); a blank text keeps every PO.
+std::vector<SearchHit> matchingPOs(const std::vector<SearchHit>& offered, const std::string& text) {
+  const std::string want = rt::upper(rt::clip(text));
+  if (want.empty()) return offered;
+  std::vector<SearchHit> out;
+  for (const auto& h : offered)
+    if (rt::upper(h.number).find(want) != std::string::npos || rt::upper(h.vendor).find(want) != std::string::npos)
+      out.push_back(h);
+  return out;
+}
 
 class SearchWindow : public ModuleWindow<ui::WindowManager> {
  public:
   SearchWindow() : ModuleWindow("Search the Purchase Order File", "SearchPOMaster") {
     win.row();
     win.entry("?SearchText", "Search for", ui::use(find_, "@s20"));
-    win.button("?Go", "&Go");
+    win.button("?Go", "Go");
     win.end();
     win.list("?List1");
     win.buttons();
-    win.button("?OK", "&OK");
+    win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    src_.field("FQNUMBER", [](const SearchHit& h) { return h.number; }).order("FQNUMBER").identity([](const SearchHit& h) { return int64_t(h.id); });
+    src_.field("FQNUMBER", [](const SearchHit& h) { return h.number; }).identity([](const SearchHit& h) { return int64_t(h.id); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
     brw_->column("", "PO Number", shown([this] { return cur_.number; }), 46);
     brw_->column("", "Vendor Name", shown([this] { return cur_.vendor; }), 240);
+    brw_->onPage(greenBar);
     cancelButton("?Cancel", ui::RequestCancelled);
-    onAccepted("?Go", [this] { run(); });
-    onAccepted("?SearchText", [this] { run(); });
+    onAccepted("?Go", [this] { go(); });
+    onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
-      if (!brw_->fetchSelected()) return;
-      po_ui::MOD().SearchPOID = cur_.id;
+      if (chosen_) return;   // the focus entering OK and its press are one choice
+      chosen_ = true;
+      // nothing highlighted (no PO found): no PO is handed back
+      po_ui::MOD().SearchPOID = brw_->fetchSelected() ? cur_.id : 0;
       response = ui::RequestCompleted;
       close();
     });
-    onKey("?List1", ui::MouseLeft2, [this] { press("?OK"); });
+  }
+  ui::Level Init() override {
+    offered_ = offeredPOs(po_ui::MOD().SearchAll != 0);
+    hits_ = offered_;
+    const ui::Level l = ModuleWindow::Init();
+    win["?List1"].alert(ui::MouseLeft2);   // a double-click on a PO is OK
+    return l;
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && field("?List1") && keyCode() == ui::MouseLeft2) {
+      post(ui::Event::Accepted, "?OK");
+      return ui::Level::Benign;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+  // OK getting the focus (Tab from the list) is OK pressed.
+  ui::Level TakeSelected() override {
+    if (field("?OK")) post(ui::Event::Accepted, "?OK");
+    return ModuleWindow::TakeSelected();
   }
 
  private:
-  // The POs offered (every PO, or the open ones) whose number or vendor name holds the text.
-  void run() {
+  // The offered POs that hold the text; the list takes the focus on its first row.
+  void go() {
     win["?SearchText"].update();
-    hits_.clear();
-    const std::string want = rt::foldKey(rt::clip(find_));
-    if (!want.empty()) {
-      std::map<uint32_t, std::string> names;
-      db::Buffer<APVendorRecord> vb("APVendor");
-      db::Access<APVendorRecord> va(vb);
-      va.Open();
-      va.SetFile();
-      while (va.TryNext() == db::Level::Benign) names[vb.VendorID] = clip(vb.VendorName.str());
-      auto has = [&](const std::string& s) { return rt::foldKey(s).find(want) != std::string::npos; };
-      db::Buffer<POMasterRecord> b("POMaster");
-      db::Access<POMasterRecord> a(b);
-      a.Open();
-      a.SetFile();
-      while (a.TryNext() == db::Level::Benign) {
-        if (!po_ui::MOD().SearchAll && b.RecTF) continue;
-        const auto n = names.find(b.VendorID);
-        const std::string vendor = n == names.end() ? std::string() : n->second;
-        if (has(b.PONumber.str()) || has(vendor)) hits_.push_back({b.POID, clip(b.PONumber.str()), vendor, {}, {}});
-      }
-    }
+    hits_ = matchingPOs(offered_, find_);
     src_.reset();
     brw_->resetFromStart();
+    select("?List1");
+    if (!hits_.empty()) brw_->selectRow(1);
   }
 
   std::string find_;
-  std::vector<SearchHit> hits_;
+  std::vector<SearchHit> offered_, hits_;
   SearchHit cur_;
   ui::VectorSource<SearchHit> src_{hits_, cur_};
   std::unique_ptr<ui::Browse> brw_;
+  bool chosen_ = false;
 };
 
 }  // namespace
