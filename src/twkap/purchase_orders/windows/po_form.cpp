@@ -123,23 +123,28 @@ const std::vector<DateSpin<PODetailRecord>>& lineDates() {
       {"?POD:DeadlineDate", "Deadline Date", "?DeadlineCalendar", &PODetailRecord::DeadlineDate, &SystemsRecord::POShowDeadlineDate}};
   return d;
 }
-// Lays the dates out, each beside its calendar button ("Select a Date"); F2 in a date presses its
-// button, the window's other date keys come with its furniture.
+// The calendar button ("Select a Date") of a date entry: it takes what was typed, shows the
+// calendar at that date (today when blank) and a date picked there becomes the entry's.  F2 in the
+// date presses it; the window's other date keys come with its furniture.
+template <class W>
+void calendarButton(W& w, const char* entry, const char* button, int32_t& date) {
+  w.win.button(button, "", "Select a Date").icon("calendar.ico");
+  w.furniture().SetCalendarButton(entry, button);
+  w.onAccepted(button, [&w, entry, &date] {
+    w.win[entry].update();
+    if (const int chosen = ui::calendar(date ? date : rt::today(), "Select a Date")) date = chosen;
+    w.win[entry].display();
+    w.select(entry);
+  });
+}
+// Lays the dates out, each beside its calendar button.
 template <class W, class R>
 void dateSpins(W& w, R& rec, const std::vector<DateSpin<R>>& dates) {
   for (const auto& d : dates) {
     w.win.row(std::string(d.entry) + "Row", "");
     w.win.entry(d.entry, d.prompt, ui::use(rec.*d.field, "@d1b"));
-    w.win.button(d.button, "", "Select a Date").icon("calendar.ico");
+    calendarButton(w, d.entry, d.button, rec.*d.field);
     w.win.end();
-    w.furniture().SetCalendarButton(d.entry, d.button);
-    w.onAccepted(d.button, [&w, &rec, d] {
-      w.win[d.entry].update();
-      const int32_t at = rec.*d.field;
-      if (const int chosen = ui::calendar(at ? at : rt::today(), "Select a Date")) rec.*d.field = chosen;
-      w.win[d.entry].display();
-      w.select(d.entry);
-    });
   }
 }
 // Hides the dates the company does not use (and every date when `all`).
@@ -2197,18 +2202,25 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
     win.prompt("?OriginalHeading", "Original Purchase Order");
     win.prompt("?NewHeading", "New Purchase Order");
     win.end();
-    auto row = [&](const char* eq, const char* prompt, const std::string& original, ui::Use u) {
-      win.row(std::string(eq) + "Row", prompt);
-      win.string(std::string(eq) + "Original", shown([original] { return original; }));
-      win.entry(eq, "", std::move(u));
+    // a row: its prompt and what the original PO holds
+    auto original = [&](const std::string& row, const char* prompt, const std::string& shownText) {
+      win.row(row + "Row", prompt);
+      win.string(row + "Original", shown([shownText] { return shownText; }));
+    };
+    original("?PONumber", "PO Number", clip(o_.PONumber.str()));
+    win.entry("?MOD:PONumber", "", ui::use(number_, "@s15"));
+    win.end();
+    // each new date with its calendar button
+    auto date = [&](const char* row, const char* prompt, int32_t was, const char* entry, const char* button, int32_t& now) {
+      original(row, prompt, rt::Picture("@d1b").format(static_cast<long long>(was)));
+      win.entry(entry, "", ui::use(now, "@d1b"));
+      calendarButton(*this, entry, button, now);
       win.end();
     };
-    auto date = [](int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); };
-    row("?PONumber", "PO Number", clip(o_.PONumber.str()), ui::use(number_, "@s15"));
-    row("?IssueDate", "Issue Date", date(o_.IssueDate), ui::use(d_.issue, "@d1b"));
-    row("?AcceptDate", "Accept Date", date(o_.DeliverAfterDate), ui::use(d_.deliverAfter, "@d1b"));
-    row("?DeliveryDate", "Delivery Date", date(o_.DeliveryDate), ui::use(d_.delivery, "@d1b"));
-    row("?DeadlineDate", "Deadline Date", date(o_.DeadlineDate), ui::use(d_.deadline, "@d1b"));
+    date("?IssueDate", "Issue Date", o_.IssueDate, "?MOD:IssueDate", "?IssueCalendar", d_.issue);
+    date("?AcceptDate", "Accept Date", o_.DeliverAfterDate, "?MOD:DeliverAfterDate", "?AcceptCalendar", d_.deliverAfter);
+    date("?DeliveryDate", "Delivery Date", o_.DeliveryDate, "?MOD:DeliveryDate", "?DeliveryCalendar", d_.delivery);
+    date("?DeadlineDate", "Deadline Date", o_.DeadlineDate, "?MOD:DeadlineDate", "?DeadlineCalendar", d_.deadline);
     win.buttons();
     win.button("?Proceed", "&Proceed");
     win.button("?Cancel", "&Cancel");
@@ -2216,8 +2228,11 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
     cancelButton("?Cancel");
     onAccepted("?Proceed", [this] {
       win.updateAll();
+      // The copy is found by its number (the open POs are listed and searched by it) and no two
+      // POs share one: a blank number is refused.
       if (rt::clip(number_).empty()) {
-        select("?PONumber");
+        ui::message("Please provide a PO Number.", "No PO Number Provided", ui::Icon::Information);
+        select("?MOD:PONumber");
         return;
       }
       response = ui::RequestCompleted;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/datetime.h"
+#include "ui/keys.h"
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -105,6 +107,86 @@ TEST_F(Search, CancelAndDoubleClick) {
   EXPECT_EQ(po_ui::MOD().SearchPOID, 0u) << "Cancel leaves the caller's 0";
   search(false, [&](ui::Screen& f) { f.doubleClick("?List1", 2); });
   EXPECT_EQ(po_ui::MOD().SearchPOID, 3u);
+}
+
+class Duplicate : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    original_.POID = 1;
+    original_.VendorID = 7;
+    original_.PONumber = "PO-7";
+    original_.IssueDate = rt::date(3, 1, 2026);
+    original_.DeliveryDate = rt::date(3, 15, 2026);
+  }
+  void companyShowsDates(uint8_t accept, uint8_t delivery, uint8_t deadline) {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.POShowAcceptDate = accept;
+    b.POShowDeliveryDate = delivery;
+    b.POShowDeadlineDate = deadline;
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
+  bool run(std::function<void(ui::Screen&)> fn) {
+    drv.onOpen("Duplicate Purchase Order", std::move(fn));
+    return DuplicatePO(original_, number_, dates_);
+  }
+  POMasterRecord original_;
+  std::string number_ = "Copy of PO-7";
+  po::DuplicateDates dates_{rt::date(4, 1, 2026), 0, rt::date(4, 15, 2026), 0};
+};
+
+TEST_F(Duplicate, NewDatesTakeTheCalendarAndTheDateKeys) {
+  companyShowsDates(1, 1, 0);
+  const int32_t april1 = rt::date(4, 1, 2026), may2 = rt::date(5, 2, 2026);
+  EXPECT_TRUE(run([&](ui::Screen& d) {
+    EXPECT_EQ(d.text("?PONumberOriginal"), "PO-7");
+    EXPECT_EQ(d.text("?MOD:PONumber"), "Copy of PO-7");
+    EXPECT_FALSE(d.hidden("?AcceptDateRow"));
+    EXPECT_TRUE(d.hidden("?DeadlineDateRow")) << "a date the company does not use";
+    for (const char* b : {"?IssueCalendar", "?AcceptCalendar", "?DeliveryCalendar", "?DeadlineCalendar"})
+      EXPECT_EQ(d.control(b).tip(), "Select a Date") << b;
+    // each row's calendar button and F2 in its new date: a date picked replaces it, no pick leaves it
+    drv.answerDate(may2);
+    d.press("?AcceptCalendar");
+    EXPECT_EQ(dates_.deliverAfter, may2);
+    drv.answerDate(0);
+    d.press("?AcceptCalendar");
+    EXPECT_EQ(dates_.deliverAfter, may2);
+    d.control("?MOD:DeliveryDate").focus();
+    drv.answerDate(may2 + 1);
+    d.key("?MOD:DeliveryDate", ui::F2Key);
+    EXPECT_EQ(dates_.delivery, may2 + 1);
+    // the date keys: a week on, a month back
+    d.control("?MOD:IssueDate").focus();
+    d.key("?MOD:IssueDate", ui::QuoteKey);
+    EXPECT_EQ(dates_.issue, april1 + 7);
+    d.key("?MOD:IssueDate", ui::LBracketKey);
+    EXPECT_EQ(dates_.issue, rt::date(3, 8, 2026));
+    int calendars = 0;
+    for (const auto& s : drv.shown()) calendars += s.rfind("calendar|Select a Date", 0) == 0;
+    EXPECT_EQ(calendars, 3);
+    d.press("?Proceed");
+  }));
+  EXPECT_EQ(dates_.deadline, 0) << "a hidden row goes back as it came";
+}
+
+TEST_F(Duplicate, ABlankNumberIsRefusedAndCancelConfirmsNothing) {
+  EXPECT_TRUE(run([&](ui::Screen& d) {
+    d.type("?MOD:PONumber", "");
+    drv.answer(1);
+    d.press("?Proceed");
+    EXPECT_TRUE(showed("No PO Number Provided"));
+    EXPECT_EQ(d.title(), "Duplicate Purchase Order") << "the dialog stays open";
+    d.type("?MOD:PONumber", "PO-8");
+    d.press("?Proceed");
+  }));
+  EXPECT_EQ(number_, "PO-8");
+  EXPECT_FALSE(run([&](ui::Screen& d) { d.press("?Cancel"); }));
+  EXPECT_FALSE(run([&](ui::Screen& d) { d.close(); }));
 }
 
 }  // namespace
