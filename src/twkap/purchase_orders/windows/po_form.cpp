@@ -25,6 +25,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/stock_texts/stock_text_rules.h"
 #include "twkap/stock_texts/windows/stock_texts.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -1387,6 +1388,12 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?ShipToButton", [this] { editShipping(); });
     onAccepted("?POM:PreparedBy", [this] { agentTyped(); });
+    win["?POM:PreparedBy"].alert(ui::F2Key);
+    onKey("?POM:PreparedBy", ui::F2Key, [this] {
+      if (viewOnly_ || !agentEditor(ui::SelectRecord)) return;
+      h_.PreparedBy = clip(DPL.StringVal.str());
+      win["?POM:PreparedBy"].display();
+    });
     for (const char* type : {"Job", "Vendor", "Customer"}) {
       const std::string t = type;
       onAccepted("?POM:ShipTo" + t, [this, t] {
@@ -1774,17 +1781,28 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     loadTabs();
   }
 
-  // A purchasing agent typed that is not on the list joins it when the user says so.
+  // A purchasing agent typed that is not on the list is offered to the list's editor for adding.
   void agentTyped() {
     if (acceptingAll() || viewOnly_) return;
     win["?POM:PreparedBy"].update();
     const std::string agent = clip(h_.PreparedBy.str());
     if (agent.empty() || po::isPurchasingAgent(agent)) return;
-    if (ui::message("\"" + agent + "\" is not in the Purchasing Agent list.|Would you like to add it?", "Purch. Agent", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    po::ensurePurchasingAgent(agent, UserID.str(), rt::today());
+    DPL.clear();
+    DPL.StringVal = agent;
+    if (agentEditor(ui::InsertRecord)) h_.PreparedBy = clip(DPL.StringVal.str());
+  }
+  // The purchasing agents' list in the drop-list editor (F2 in the agent: a value chosen there
+  // becomes the PO's agent); the combo offers the list as it is afterwards.
+  bool agentEditor(int request) {
+    if (req_ == ui::ViewRecord) return false;
+    ReportFilter = std::string(po::kPurchasingAgentList);
+    GlobalRequest = uint8_t(request);
+    UPDATEDROPLIST();
+    const bool chosen = GlobalResponse == ui::RequestCompleted;
+    GlobalRequest = GlobalResponse = 0;
     win["?POM:PreparedBy"].items(po::purchasingAgents());
     win["?POM:PreparedBy"].display();
+    return chosen;
   }
 
   void moreVendorInfo() {
@@ -2400,6 +2418,17 @@ void BrowsePriorityQ() {
 }
 
 TWKAP_EXPORT("&Purchase Orders", 95, "&Higher Priority Vendors", BrowsePriorityQ);
+
+// The purchasing agents offered on POs, in the drop-list editor.
+void PurchasingAgents() {
+  const std::string before = ReportFilter.str();
+  ReportFilter = std::string(po::kPurchasingAgentList);
+  GlobalRequest = 0;
+  UPDATEDROPLIST();
+  ReportFilter = before;
+}
+
+TWKAP_EXPORT("&Purchase Orders", 92, "Purchasing &Agents", PurchasingAgents);
 
 bool DuplicatePO(const POMasterRecord& original, std::string& number, po::DuplicateDates& dates) {
   DuplicateWindow w(original, number, dates);

@@ -8,7 +8,10 @@
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/drop_lists.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/shared/globals.h"
+#include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 
@@ -187,6 +190,63 @@ TEST_F(Duplicate, ABlankNumberIsRefusedAndCancelConfirmsNothing) {
   EXPECT_EQ(number_, "PO-8");
   EXPECT_FALSE(run([&](ui::Screen& d) { d.press("?Cancel"); }));
   EXPECT_FALSE(run([&](ui::Screen& d) { d.close(); }));
+}
+
+class Agents : public Windows {
+ protected:
+  static std::vector<std::string> values(ui::Screen& l) {
+    std::vector<std::string> out;
+    for (const auto& r : l.rows("?Browse:1")) out.push_back(r[0]);
+    return out;
+  }
+  // Adds or changes a value through the value form.
+  void form(ui::Screen& l, const char* button, const char* title, const std::string& value, bool refused = false) {
+    drv.onOpen(title, [&, value, refused](ui::Screen& d) {
+      d.type("?DPL:StringVal", value);
+      d.press("?OK");
+      if (!refused) return;
+      EXPECT_EQ(d.title(), title) << "a refused value keeps the form open";
+      d.press("?Cancel");
+    });
+    l.press(button);
+  }
+};
+
+TEST_F(Agents, TheListIsKeptFromTheMenuInItsEditor) {
+  bool onMenu = false;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Purchase Orders" && p.name == "PurchasingAgents") onMenu = true;
+  ASSERT_TRUE(onMenu) << "the purchasing agents are on the host's menu";
+  using V = std::vector<std::string>;
+  ASSERT_TRUE(addDropListValue("APV Classification", "Electrical", "ADM", 1));   // another list
+  drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
+    EXPECT_TRUE(l.hidden("?Select")) << "kept, not looked up";
+    EXPECT_TRUE(values(l).empty());
+    EXPECT_TRUE(l.disabled("?Change") && l.disabled("?Delete"));
+    form(l, "?Insert", "Adding a Drop List Value", "Lee Park");
+    form(l, "?Insert", "Adding a Drop List Value", "dana smith");
+    EXPECT_EQ(values(l), (V{"dana smith", "Lee Park"})) << "in value order, case ignored";
+    // refusals: a value already there (case ignored) and a blank one
+    form(l, "?Insert", "Adding a Drop List Value", "LEE PARK", true);
+    form(l, "?Insert", "Adding a Drop List Value", "", true);
+    EXPECT_EQ(shown, (V{"Drop List", "Drop List"}));
+    l.select("?Browse:1", 1);
+    form(l, "?Change", "Changing a Drop List Value", "Dana Smith");
+    EXPECT_EQ(values(l), (V{"Dana Smith", "Lee Park"}));
+    EXPECT_EQ(l.browse("?Browse:1").selected(), 1) << "on the value changed";
+    l.select("?Browse:1", 2);
+    drv.answer("&No");
+    l.press("?Delete");
+    EXPECT_EQ(values(l).size(), 2u) << "No keeps it";
+    drv.answer("&Yes");
+    l.press("?Delete");
+    EXPECT_EQ(values(l), V{"Dana Smith"});
+    l.press("?Close");
+  });
+  PurchasingAgents();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(dropListValues("POM Purchasing Agent"), std::vector<std::string>{"Dana Smith"});
+  EXPECT_EQ(dropListValues("APV Classification"), std::vector<std::string>{"Electrical"}) << "other lists untouched";
 }
 
 }  // namespace

@@ -282,13 +282,30 @@ TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
   insertPO([&](ui::Screen& f) {
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
     EXPECT_EQ(f.control("?POM:PreparedBy").items(), std::vector<std::string>{"Dana Smith"});
-    drv.answer("&No");
-    f.type("?POM:PreparedBy", "Lee Park");   // not on the list: offered, declined
-    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 1u);
-    drv.answer("&Yes");
+    // an agent not on the list is offered to the list's editor for adding
+    drv.onOpen("Adding a Drop List Value", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?DPL:StringVal"), "Lee Park");
+      EXPECT_EQ(d.text("?ListName"), "POM Purchasing Agent");
+      d.press("?Cancel");
+    });
+    f.type("?POM:PreparedBy", "Lee Park");
+    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 1u) << "declined: the list stays";
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Lee Park");
+    drv.onOpen("Adding a Drop List Value", [&](ui::Screen& d) { d.press("?OK"); });
     f.type("?POM:PreparedBy", "Kim Ortiz");
-    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 2u) << "the new agent joins the list";
-    f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing asked
+    EXPECT_EQ(f.control("?POM:PreparedBy").items(), (std::vector<std::string>{"Dana Smith", "Kim Ortiz"}))
+        << "the new agent joins the list";
+    f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing offered
+    // F2 in the agent opens the list's editor; the agent chosen there becomes the PO's
+    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
+      EXPECT_FALSE(l.hidden("?Select"));
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 2);
+      l.press("?Select");
+    });
+    f.control("?POM:PreparedBy").focus();
+    f.key("?POM:PreparedBy", ui::F2Key);
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
     f.press("?Cancel");
   });
   EXPECT_EQ(all<DropListRecord>("DropList").size(), 2u) << "the user once, and the agent added";
