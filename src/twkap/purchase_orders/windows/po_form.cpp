@@ -252,9 +252,13 @@ bool chooseFrom(void (*list)()) {
   return chosen;
 }
 
-// The important notes of a job or an item, one message each, under the bell picture.
-void showNotes(const std::vector<std::string>& notes, const char* title) {
-  for (const auto& n : notes) ui::pictureMessage(n, title, "~bell.ico");
+// The important notes of a job or an item, one message each, under the bell picture; item notes
+// each come after the warning beep.
+void showNotes(const std::vector<std::string>& notes, const char* title, bool beepEach = false) {
+  for (const auto& n : notes) {
+    if (beepEach) WarningBeep();
+    ui::pictureMessage(n, title, "~bell.ico");
+  }
 }
 
 // The module-wide list of the vendors that rank before the PO's vendor for the item of the line
@@ -688,9 +692,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string item = clip(rec_.ItemID.str());
     const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
-      const auto notes = po::importantItemNotes(item);
-      if (!notes.empty()) WarningBeep();
-      showNotes(notes, "Important Item Note");
+      showNotes(po::importantItemNotes(item), "Important Item Note", true);
       rec_.Description = p.description;
       rec_.UnitName = p.unit;
       price_ = p.price.rounded(5);
