@@ -2324,7 +2324,7 @@ class SearchWindow : public ModuleWindow<ui::WindowManager> {
     win.entry("?SearchText", "Search for", ui::use(find_, "@s20"));
     win.button("?Go", "Go");
     win.end();
-    win.list("?List1");
+    win.list("?List1").width(300);
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
