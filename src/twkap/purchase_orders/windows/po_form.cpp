@@ -11,6 +11,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/search_dialog.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/invoices/line_rules.h"
@@ -2317,9 +2318,9 @@ std::vector<SearchHit> matchingPOs(const std::vector<SearchHit>& offered, const 
   return out;
 }
 
-class SearchWindow : public ModuleWindow<ui::WindowManager> {
+class SearchWindow : public SearchDialog {
  public:
-  SearchWindow() : ModuleWindow("Search the Purchase Order File", "SearchPOMaster") {
+  SearchWindow() : SearchDialog("Search the Purchase Order File", "SearchPOMaster") {
     win.row();
     win.entry("?SearchText", "Search for", ui::use(find_, "@s20"));
     win.button("?Go", "Go");
@@ -2338,8 +2339,7 @@ class SearchWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Go", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
-      if (chosen_) return;   // the focus entering OK and its press are one choice
-      chosen_ = true;
+      if (!firstChoice()) return;
       // nothing highlighted (no PO found): no PO is handed back
       po_ui::MOD().SearchPOID = brw_->fetchSelected() ? cur_.id : 0;
       response = ui::RequestCompleted;
@@ -2349,21 +2349,7 @@ class SearchWindow : public ModuleWindow<ui::WindowManager> {
   ui::Level Init() override {
     offered_ = offeredPOs(po_ui::MOD().SearchAll != 0);
     hits_ = offered_;
-    const ui::Level l = ModuleWindow::Init();
-    win["?List1"].alert(ui::MouseLeft2);   // a double-click on a PO is OK
-    return l;
-  }
-  ui::Level TakeEvent() override {
-    if (event() == ui::Event::AlertKey && field("?List1") && keyCode() == ui::MouseLeft2) {
-      post(ui::Event::Accepted, "?OK");
-      return ui::Level::Benign;
-    }
-    return ModuleWindow::TakeEvent();
-  }
-  // OK getting the focus (Tab from the list) is OK pressed.
-  ui::Level TakeSelected() override {
-    if (field("?OK")) post(ui::Event::Accepted, "?OK");
-    return ModuleWindow::TakeSelected();
+    return SearchDialog::Init();
   }
 
  private:
@@ -2382,7 +2368,6 @@ class SearchWindow : public ModuleWindow<ui::WindowManager> {
   SearchHit cur_;
   ui::VectorSource<SearchHit> src_{hits_, cur_};
   std::unique_ptr<ui::Browse> brw_;
-  bool chosen_ = false;
 };
 
 }  // namespace
