@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/pst_rates.h"
@@ -276,6 +279,34 @@ TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
   });
   ui::GlobalRequest = ui::ViewRecord;
   UpdatePOMaster();
+}
+
+TEST_F(Entry, AFailedInsertOfTheUserAsAgentIsReportedAndThePOStillPrimed) {
+  // the store refuses every new drop-list row (a trigger made through the store's own library)
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && close);
+  {
+    // the table is made on first use
+    db::Buffer<DropListRecord> b("DropList");
+    db::Access<DropListRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+  }
+  sqlite3* h = nullptr;
+  ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(exec(h, "CREATE TRIGGER refuse BEFORE INSERT ON DropList BEGIN SELECT RAISE(ABORT, 'refused'); END", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  close(h);
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith") << "primed all the same";
+    f.press("?Cancel");
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].size() > 19 && shown[0].substr(shown[0].size() - 19) == " Inserting DropList") << shown[0];
+  EXPECT_TRUE(all<DropListRecord>("DropList").empty());
 }
 
 TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
