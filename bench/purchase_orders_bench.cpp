@@ -251,6 +251,33 @@ BENCHMARK(BM_Baseline_RemainingPageByQuery)->Unit(benchmark::kMillisecond)->Repe
 void BM_Baseline_FirstPageByQuery(benchmark::State& st) { pageByQuery(st, "m.PONumber"); }
 BENCHMARK(BM_Baseline_FirstPageByQuery)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The PO search opens with every PO of the company loaded (number and vendor name), as a user
+// searching the whole file meets it; beside it the same rows by a plain query.
+void BM_POSearchOpensOnEveryPO(benchmark::State& st) {
+  company();
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  for (auto _ : st) {
+    po_ui::MOD().SearchAll = 1;
+    d.onOpen("Search the Purchase Order File", [](ui::Screen& s) {
+      if (s.rows("?List1").empty()) ui::Driver::current()->fail("no rows");
+      s.close();
+    });
+    SearchPOMaster();
+  }
+  report(st, d);
+}
+BENCHMARK(BM_POSearchOpensOnEveryPO)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Baseline_EveryPOWithVendorByQuery(benchmark::State& st) {
+  company();
+  Sql sql;
+  for (auto _ : st)
+    benchmark::DoNotOptimize(sql.rows("SELECT m.POID, m.PONumber, v.VendorName FROM POMaster m LEFT JOIN APVendor v ON v.VendorID = m.VendorID "
+                                      "ORDER BY m.PONumber, m.POID"));
+}
+BENCHMARK(BM_Baseline_EveryPOWithVendorByQuery)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_POFormOpensOn1000Lines(benchmark::State& st) {
   company();
   ui::Driver d;

@@ -273,7 +273,7 @@ bool isPurchasingAgent(const std::string& name) {
 
 void ensurePurchasingAgent(const std::string& name, const std::string& userId, int32_t today) {
   if (clip(name).empty() || isPurchasingAgent(name)) return;
-  addDropListValue(kPurchasingAgentList, clip(name), userId, today);
+  addDropListValue(kPurchasingAgentList, clip(name), userId, today, " Inserting DropList");
 }
 
 std::string purchasingAgentOf(const std::string& userId) {

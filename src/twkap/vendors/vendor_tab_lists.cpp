@@ -131,7 +131,8 @@ bool addClassification(std::string_view value, std::string_view userId, int32_t 
   return addDropListValue(kClassificationList, value, userId, today);
 }
 
-bool addDropListValue(std::string_view list, std::string_view value, std::string_view userId, int32_t today) {
+bool addDropListValue(std::string_view list, std::string_view value, std::string_view userId, int32_t today,
+                      const char* insertTail) {
   Local<DropListRecord> d("DropList");
   if (d.acc.PrimeRecord() != db::Level::Benign) {
     notify(errorTail(" Autoincrementing DropList"));
@@ -143,7 +144,7 @@ bool addDropListValue(std::string_view list, std::string_view value, std::string
   d.buf.Date = today;
   if (d.acc.TryInsert() != db::Level::Benign) {
     d.acc.CancelAutoInc();
-    notify(errorTail(" Adding DropList"));
+    notify(errorTail(insertTail));
     return false;
   }
   return true;

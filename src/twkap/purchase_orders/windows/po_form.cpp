@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/search_dialog.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/invoices/line_rules.h"
@@ -24,6 +26,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/stock_texts/stock_text_rules.h"
 #include "twkap/stock_texts/windows/stock_texts.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -122,23 +125,28 @@ const std::vector<DateSpin<PODetailRecord>>& lineDates() {
       {"?POD:DeadlineDate", "Deadline Date", "?DeadlineCalendar", &PODetailRecord::DeadlineDate, &SystemsRecord::POShowDeadlineDate}};
   return d;
 }
-// Lays the dates out, each beside its calendar button ("Select a Date"); F2 in a date presses its
-// button, the window's other date keys come with its furniture.
+// The calendar button ("Select a Date") of a date entry: it takes what was typed, shows the
+// calendar at that date (today when blank) and a date picked there becomes the entry's.  F2 in the
+// date presses it; the window's other date keys come with its furniture.
+template <class W>
+void calendarButton(W& w, const char* entry, const char* button, int32_t& date) {
+  w.win.button(button, "", "Select a Date").icon("calendar.ico");
+  w.furniture().SetCalendarButton(entry, button);
+  w.onAccepted(button, [&w, entry, &date] {
+    w.win[entry].update();
+    if (const int chosen = ui::calendar(date ? date : rt::today(), "Select a Date")) date = chosen;
+    w.win[entry].display();
+    w.select(entry);
+  });
+}
+// Lays the dates out, each beside its calendar button.
 template <class W, class R>
 void dateSpins(W& w, R& rec, const std::vector<DateSpin<R>>& dates) {
   for (const auto& d : dates) {
     w.win.row(std::string(d.entry) + "Row", "");
     w.win.entry(d.entry, d.prompt, ui::use(rec.*d.field, "@d1b"));
-    w.win.button(d.button, "", "Select a Date").icon("calendar.ico");
+    calendarButton(w, d.entry, d.button, rec.*d.field);
     w.win.end();
-    w.furniture().SetCalendarButton(d.entry, d.button);
-    w.onAccepted(d.button, [&w, &rec, d] {
-      w.win[d.entry].update();
-      const int32_t at = rec.*d.field;
-      if (const int chosen = ui::calendar(at ? at : rt::today(), "Select a Date")) rec.*d.field = chosen;
-      w.win[d.entry].display();
-      w.select(d.entry);
-    });
   }
 }
 // Hides the dates the company does not use (and every date when `all`).
@@ -245,9 +253,13 @@ bool chooseFrom(void (*list)()) {
   return chosen;
 }
 
-// The important notes of a job or an item, one message each.
-void showNotes(const std::vector<std::string>& notes, const char* title) {
-  for (const auto& n : notes) ui::message(n, title, ui::Icon::Information);
+// The important notes of a job or an item, one message each, under the bell picture; item notes
+// each come after the warning beep.
+void showNotes(const std::vector<std::string>& notes, const char* title, bool beepEach = false) {
+  for (const auto& n : notes) {
+    if (beepEach) WarningBeep();
+    ui::pictureMessage(n, title, "~bell.ico");
+  }
 }
 
 // The module-wide list of the vendors that rank before the PO's vendor for the item of the line
@@ -681,9 +693,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string item = clip(rec_.ItemID.str());
     const auto p = po::itemPricing(item, vendor_);
     if (p.item) {
-      const auto notes = po::importantItemNotes(item);
-      if (!notes.empty()) WarningBeep();
-      showNotes(notes, "Important Item Note");
+      showNotes(po::importantItemNotes(item), "Important Item Note", true);
       rec_.Description = p.description;
       rec_.UnitName = p.unit;
       price_ = p.price.rounded(5);
@@ -1381,6 +1391,12 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?ShipToButton", [this] { editShipping(); });
     onAccepted("?POM:PreparedBy", [this] { agentTyped(); });
+    win["?POM:PreparedBy"].alert(ui::F2Key);
+    onKey("?POM:PreparedBy", ui::F2Key, [this] {
+      if (viewOnly_ || !agentEditor(ui::SelectRecord)) return;
+      h_.PreparedBy = clip(DPL.StringVal.str());
+      win["?POM:PreparedBy"].display();
+    });
     for (const char* type : {"Job", "Vendor", "Customer"}) {
       const std::string t = type;
       onAccepted("?POM:ShipTo" + t, [this, t] {
@@ -1768,17 +1784,28 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     loadTabs();
   }
 
-  // A purchasing agent typed that is not on the list joins it when the user says so.
+  // A purchasing agent typed that is not on the list is offered to the list's editor for adding.
   void agentTyped() {
     if (acceptingAll() || viewOnly_) return;
     win["?POM:PreparedBy"].update();
     const std::string agent = clip(h_.PreparedBy.str());
     if (agent.empty() || po::isPurchasingAgent(agent)) return;
-    if (ui::message("\"" + agent + "\" is not in the Purchasing Agent list.|Would you like to add it?", "Purch. Agent", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    po::ensurePurchasingAgent(agent, UserID.str(), rt::today());
+    DPL.clear();
+    DPL.StringVal = agent;
+    if (agentEditor(ui::InsertRecord)) h_.PreparedBy = clip(DPL.StringVal.str());
+  }
+  // The purchasing agents' list in the drop-list editor (F2 in the agent: a value chosen there
+  // becomes the PO's agent); the combo offers the list as it is afterwards.
+  bool agentEditor(int request) {
+    if (req_ == ui::ViewRecord) return false;
+    ReportFilter = std::string(po::kPurchasingAgentList);
+    GlobalRequest = uint8_t(request);
+    UPDATEDROPLIST();
+    const bool chosen = GlobalResponse == ui::RequestCompleted;
+    GlobalRequest = GlobalResponse = 0;
     win["?POM:PreparedBy"].items(po::purchasingAgents());
     win["?POM:PreparedBy"].display();
+    return chosen;
   }
 
   void moreVendorInfo() {
@@ -2196,18 +2223,25 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
     win.prompt("?OriginalHeading", "Original Purchase Order");
     win.prompt("?NewHeading", "New Purchase Order");
     win.end();
-    auto row = [&](const char* eq, const char* prompt, const std::string& original, ui::Use u) {
-      win.row(std::string(eq) + "Row", prompt);
-      win.string(std::string(eq) + "Original", shown([original] { return original; }));
-      win.entry(eq, "", std::move(u));
+    // a row: its prompt and what the original PO holds
+    auto original = [&](const std::string& row, const char* prompt, const std::string& shownText) {
+      win.row(row + "Row", prompt);
+      win.string(row + "Original", shown([shownText] { return shownText; }));
+    };
+    original("?PONumber", "PO Number", clip(o_.PONumber.str()));
+    win.entry("?MOD:PONumber", "", ui::use(number_, "@s15"));
+    win.end();
+    // each new date with its calendar button
+    auto date = [&](const char* row, const char* prompt, int32_t was, const char* entry, const char* button, int32_t& now) {
+      original(row, prompt, rt::Picture("@d1b").format(static_cast<long long>(was)));
+      win.entry(entry, "", ui::use(now, "@d1b"));
+      calendarButton(*this, entry, button, now);
       win.end();
     };
-    auto date = [](int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); };
-    row("?PONumber", "PO Number", clip(o_.PONumber.str()), ui::use(number_, "@s15"));
-    row("?IssueDate", "Issue Date", date(o_.IssueDate), ui::use(d_.issue, "@d1b"));
-    row("?AcceptDate", "Accept Date", date(o_.DeliverAfterDate), ui::use(d_.deliverAfter, "@d1b"));
-    row("?DeliveryDate", "Delivery Date", date(o_.DeliveryDate), ui::use(d_.delivery, "@d1b"));
-    row("?DeadlineDate", "Deadline Date", date(o_.DeadlineDate), ui::use(d_.deadline, "@d1b"));
+    date("?IssueDate", "Issue Date", o_.IssueDate, "?MOD:IssueDate", "?IssueCalendar", d_.issue);
+    date("?AcceptDate", "Accept Date", o_.DeliverAfterDate, "?MOD:DeliverAfterDate", "?AcceptCalendar", d_.deliverAfter);
+    date("?DeliveryDate", "Delivery Date", o_.DeliveryDate, "?MOD:DeliveryDate", "?DeliveryCalendar", d_.delivery);
+    date("?DeadlineDate", "Deadline Date", o_.DeadlineDate, "?MOD:DeadlineDate", "?DeadlineCalendar", d_.deadline);
     win.buttons();
     win.button("?Proceed", "&Proceed");
     win.button("?Cancel", "&Cancel");
@@ -2215,8 +2249,11 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
     cancelButton("?Cancel");
     onAccepted("?Proceed", [this] {
       win.updateAll();
+      // The copy is found by its number (the open POs are listed and searched by it) and no two
+      // POs share one: a blank number is refused.
       if (rt::clip(number_).empty()) {
-        select("?PONumber");
+        ui::message("Please provide a PO Number.", "No PO Number Provided", ui::Icon::Information);
+        select("?MOD:PONumber");
         return;
       }
       response = ui::RequestCompleted;
@@ -2241,71 +2278,93 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
 
 // ---- search ------------------------------------------------------------------------------------
 
+// One PO the search offers: its number, its vendor's name and its id.
 struct SearchHit {
   uint32_t id = 0;
-  std::string number, vendor, job;
-  rt::Decimal amount;
+  std::string number, vendor;
 };
 
-class SearchWindow : public ModuleWindow<ui::WindowManager> {
+// The POs the calling list offers (every PO, or those not fully reconciled), in PO number order
+// with their vendors' names; a PO whose vendor is not on file has a blank name.
+std::vector<SearchHit> offeredPOs(bool all) {
+  std::unordered_map<uint32_t, std::string> names;
+  db::Buffer<APVendorRecord> vb("APVendor");
+  db::Access<APVendorRecord> va(vb);
+  va.Open();
+  va.SetFile();
+  while (va.TryNext() == db::Level::Benign) names[vb.VendorID] = clip(vb.VendorName.str());
+  std::vector<SearchHit> out;
+  db::Buffer<POMasterRecord> b("POMaster");
+  db::Access<POMasterRecord> a(b);
+  a.Open();
+  a.Set(POMasterRecord::KeyPONumber);
+  while (a.TryNext() == db::Level::Benign) {
+    if (!all && b.RecTF) continue;
+    const auto n = names.find(b.VendorID);
+    out.push_back({b.POID, clip(b.PONumber.str()), n == names.end() ? std::string() : n->second});
+  }
+  return out;
+}
+
+// The POs whose number or vendor name holds the text, without regard to case (leading blanks of
+// the text count, trailing ones do not); a blank text keeps every PO.
+std::vector<SearchHit> matchingPOs(const std::vector<SearchHit>& offered, const std::string& text) {
+  const std::string want = rt::upper(rt::clip(text));
+  if (want.empty()) return offered;
+  std::vector<SearchHit> out;
+  for (const auto& h : offered)
+    if (rt::upper(h.number).find(want) != std::string::npos || rt::upper(h.vendor).find(want) != std::string::npos)
+      out.push_back(h);
+  return out;
+}
+
+class SearchWindow : public SearchDialog {
  public:
-  SearchWindow() : ModuleWindow("Search the Purchase Order File", "SearchPOMaster") {
+  SearchWindow() : SearchDialog("Search the Purchase Order File", "SearchPOMaster") {
     win.row();
     win.entry("?SearchText", "Search for", ui::use(find_, "@s20"));
-    win.button("?Go", "&Go");
+    win.button("?Go", "Go");
     win.end();
-    win.list("?List1");
+    win.list("?List1").width(300);
     win.buttons();
-    win.button("?OK", "&OK");
+    win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.end();
-    src_.field("FQNUMBER", [](const SearchHit& h) { return h.number; }).order("FQNUMBER").identity([](const SearchHit& h) { return int64_t(h.id); });
+    src_.field("FQNUMBER", [](const SearchHit& h) { return h.number; }).identity([](const SearchHit& h) { return int64_t(h.id); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?List1"], src_);
     brw_->column("", "PO Number", shown([this] { return cur_.number; }), 46);
     brw_->column("", "Vendor Name", shown([this] { return cur_.vendor; }), 240);
+    brw_->onPage(greenBar);
     cancelButton("?Cancel", ui::RequestCancelled);
-    onAccepted("?Go", [this] { run(); });
-    onAccepted("?SearchText", [this] { run(); });
+    onAccepted("?Go", [this] { go(); });
+    onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
-      if (!brw_->fetchSelected()) return;
-      po_ui::MOD().SearchPOID = cur_.id;
+      if (!firstChoice()) return;
+      // nothing highlighted (no PO found): no PO is handed back
+      po_ui::MOD().SearchPOID = brw_->fetchSelected() ? cur_.id : 0;
       response = ui::RequestCompleted;
       close();
     });
-    onKey("?List1", ui::MouseLeft2, [this] { press("?OK"); });
+  }
+  ui::Level Init() override {
+    offered_ = offeredPOs(po_ui::MOD().SearchAll != 0);
+    hits_ = offered_;
+    return SearchDialog::Init();
   }
 
  private:
-  // The POs offered (every PO, or the open ones) whose number or vendor name holds the text.
-  void run() {
+  // The offered POs that hold the text; the list takes the focus on its first row.
+  void go() {
     win["?SearchText"].update();
-    hits_.clear();
-    const std::string want = rt::foldKey(rt::clip(find_));
-    if (!want.empty()) {
-      std::map<uint32_t, std::string> names;
-      db::Buffer<APVendorRecord> vb("APVendor");
-      db::Access<APVendorRecord> va(vb);
-      va.Open();
-      va.SetFile();
-      while (va.TryNext() == db::Level::Benign) names[vb.VendorID] = clip(vb.VendorName.str());
-      auto has = [&](const std::string& s) { return rt::foldKey(s).find(want) != std::string::npos; };
-      db::Buffer<POMasterRecord> b("POMaster");
-      db::Access<POMasterRecord> a(b);
-      a.Open();
-      a.SetFile();
-      while (a.TryNext() == db::Level::Benign) {
-        if (!po_ui::MOD().SearchAll && b.RecTF) continue;
-        const auto n = names.find(b.VendorID);
-        const std::string vendor = n == names.end() ? std::string() : n->second;
-        if (has(b.PONumber.str()) || has(vendor)) hits_.push_back({b.POID, clip(b.PONumber.str()), vendor, {}, {}});
-      }
-    }
+    hits_ = matchingPOs(offered_, find_);
     src_.reset();
     brw_->resetFromStart();
+    select("?List1");
+    if (!hits_.empty()) brw_->selectRow(1);
   }
 
   std::string find_;
-  std::vector<SearchHit> hits_;
+  std::vector<SearchHit> offered_, hits_;
   SearchHit cur_;
   ui::VectorSource<SearchHit> src_{hits_, cur_};
   std::unique_ptr<ui::Browse> brw_;
@@ -2346,6 +2405,17 @@ void BrowsePriorityQ() {
 }
 
 TWKAP_EXPORT("&Purchase Orders", 95, "&Higher Priority Vendors", BrowsePriorityQ);
+
+// The purchasing agents offered on POs, in the drop-list editor.
+void PurchasingAgents() {
+  const std::string before = ReportFilter.str();
+  ReportFilter = std::string(po::kPurchasingAgentList);
+  GlobalRequest = 0;
+  UPDATEDROPLIST();
+  ReportFilter = before;
+}
+
+TWKAP_EXPORT("&Purchase Orders", 92, "Purchasing &Agents", PurchasingAgents);
 
 bool DuplicatePO(const POMasterRecord& original, std::string& number, po::DuplicateDates& dates) {
   DuplicateWindow w(original, number, dates);

@@ -15,6 +15,7 @@ void UpdatePOMasterSaved();   // the older PO form, the same requests
 void BrowsePOMasterNew();     // the sortable PO list
 void PickPOMaster();          // the PO lookup of PO printing's range
 void BrowsePriorityQ();       // "Higher Priority Vendors" of the line last priced
+void PurchasingAgents();      // the purchasing agents offered on POs, in the drop-list editor
 void SearchPOMaster();        // leaves the chosen PO's id in the PO module's SearchPOID
 void RecalcCommitted();
 void BrowsePOReconcile();     // POs awaiting reconciliation

@@ -1,5 +1,6 @@
 // The vendor list (also the suite's vendor lookup), the vendor pick list and the vendor search.
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/search_dialog.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -365,9 +366,9 @@ class VendorPickList : public ModuleWindow<ui::WindowManager> {
 
 // The search's rows: the vendor file read a page at a time in name order (so the window opens and
 // answers at once however large the file), with a text only the vendors whose line holds it.
-class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
+class VendorSearchWindow : public SearchDialog {
  public:
-  VendorSearchWindow() : ModuleWindow("Search the Vendor File", "SearchAPVendor") {
+  VendorSearchWindow() : SearchDialog("Search the Vendor File", "SearchAPVendor") {
     win.row();
     win.entry("?SearchText", "Search Text", ui::use(text_, "@s20"));
     win.button("?Search", "Go");
@@ -389,8 +390,7 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Search", [this] { go(); });
     onAccepted("?SearchText", [this] { go(); });
     onAccepted("?OK", [this] {
-      if (chosen_) return;  // the focus entering OK and its press are one choice
-      chosen_ = true;
+      if (!firstChoice()) return;
       // nothing highlighted (an empty result): no vendor is handed back
       VendorMOD().SearchVendorID = brw_->fetchSelected() ? v_.buf.VendorID : 0;
       response = ui::RequestCompleted;
@@ -401,21 +401,7 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
   ui::Level Init() override {
     filter_.showActive = VendorMOD().SearchShowActive != 0;
     filter_.showInactive = VendorMOD().SearchShowInactive != 0;
-    const ui::Level l = ModuleWindow::Init();
-    win["?List1"].alert(ui::MouseLeft2);  // a double-click on a result is OK
-    return l;
-  }
-  ui::Level TakeEvent() override {
-    if (event() == ui::Event::AlertKey && field("?List1") && keyCode() == ui::MouseLeft2) {
-      post(ui::Event::Accepted, "?OK");
-      return ui::Level::Benign;
-    }
-    return ModuleWindow::TakeEvent();
-  }
-  // OK getting the focus (Tab from the list) is OK pressed.
-  ui::Level TakeSelected() override {
-    if (field("?OK")) post(ui::Event::Accepted, "?OK");
-    return ModuleWindow::TakeSelected();
+    return SearchDialog::Init();
   }
 
  private:
@@ -430,7 +416,6 @@ class VendorSearchWindow : public ModuleWindow<ui::WindowManager> {
   }
   VendorView v_{"APVendor", "APV"};
   VendorSearchFilter filter_;
-  bool chosen_ = false;
   std::unique_ptr<ui::Browse> brw_;
   std::string text_;
 };

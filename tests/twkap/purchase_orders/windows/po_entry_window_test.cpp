@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/pst_rates.h"
@@ -278,17 +281,62 @@ TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
   UpdatePOMaster();
 }
 
+TEST_F(Entry, AFailedInsertOfTheUserAsAgentIsReportedAndThePOStillPrimed) {
+  // the store refuses every new drop-list row (a trigger made through the store's own library)
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && close);
+  {
+    // the table is made on first use
+    db::Buffer<DropListRecord> b("DropList");
+    db::Access<DropListRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+  }
+  sqlite3* h = nullptr;
+  ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(exec(h, "CREATE TRIGGER refuse BEFORE INSERT ON DropList BEGIN SELECT RAISE(ABORT, 'refused'); END", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  close(h);
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith") << "primed all the same";
+    f.press("?Cancel");
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].size() > 19 && shown[0].substr(shown[0].size() - 19) == " Inserting DropList") << shown[0];
+  EXPECT_TRUE(all<DropListRecord>("DropList").empty());
+}
+
 TEST_F(Entry, ANewPOTakesTheUserAsPurchasingAgent) {
   insertPO([&](ui::Screen& f) {
     EXPECT_EQ(f.text("?POM:PreparedBy"), "Dana Smith");
     EXPECT_EQ(f.control("?POM:PreparedBy").items(), std::vector<std::string>{"Dana Smith"});
-    drv.answer("&No");
-    f.type("?POM:PreparedBy", "Lee Park");   // not on the list: offered, declined
-    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 1u);
-    drv.answer("&Yes");
+    // an agent not on the list is offered to the list's editor for adding
+    drv.onOpen("Adding a Drop List Value", [&](ui::Screen& d) {
+      EXPECT_EQ(d.text("?DPL:StringVal"), "Lee Park");
+      EXPECT_EQ(d.text("?ListName"), "POM Purchasing Agent");
+      d.press("?Cancel");
+    });
+    f.type("?POM:PreparedBy", "Lee Park");
+    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 1u) << "declined: the list stays";
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Lee Park");
+    drv.onOpen("Adding a Drop List Value", [&](ui::Screen& d) { d.press("?OK"); });
     f.type("?POM:PreparedBy", "Kim Ortiz");
-    EXPECT_EQ(f.control("?POM:PreparedBy").items().size(), 2u) << "the new agent joins the list";
-    f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing asked
+    EXPECT_EQ(f.control("?POM:PreparedBy").items(), (std::vector<std::string>{"Dana Smith", "Kim Ortiz"}))
+        << "the new agent joins the list";
+    f.type("?POM:PreparedBy", "dana smith");   // on the list whatever the case: nothing offered
+    // F2 in the agent opens the list's editor; the agent chosen there becomes the PO's
+    drv.onOpen("Drop List: POM Purchasing Agent", [&](ui::Screen& l) {
+      EXPECT_FALSE(l.hidden("?Select"));
+      ASSERT_EQ(l.rows("?Browse:1").size(), 2u);
+      l.select("?Browse:1", 2);
+      l.press("?Select");
+    });
+    f.control("?POM:PreparedBy").focus();
+    f.key("?POM:PreparedBy", ui::F2Key);
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Kim Ortiz");
     f.press("?Cancel");
   });
   EXPECT_EQ(all<DropListRecord>("DropList").size(), 2u) << "the user once, and the agent added";

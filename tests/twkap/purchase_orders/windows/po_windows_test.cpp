@@ -115,7 +115,7 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
     EXPECT_EQ(stored().committed["1001/010100L"], dec("100"));
 
     drv.onOpen("Duplicate Purchase Order", [&](ui::Screen& d) {
-      EXPECT_EQ(d.text("?PONumber"), "1001");
+      EXPECT_EQ(d.text("?MOD:PONumber"), "1001");
       EXPECT_EQ(d.text("?PONumberOriginal"), "1000");
       EXPECT_EQ(d.text("?VendorLine"), "(7) Acme Supply");
       EXPECT_TRUE(d.hidden("?DeliveryDateRow")) << "a date the company does not use";
