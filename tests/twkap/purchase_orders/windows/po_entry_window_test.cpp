@@ -282,6 +282,7 @@ TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
 }
 
 TEST_F(Entry, AFailedInsertOfTheUserAsAgentIsReportedAndThePOStillPrimed) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "the refusal is made with a trigger in the company file";
   // the store refuses every new drop-list row (a trigger made through the store's own library)
   const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
   const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
