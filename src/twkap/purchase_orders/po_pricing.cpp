@@ -188,6 +188,7 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
     if (ok(j.acc.TryFetch(j.buf.KeyJobID))) {
       take(j.buf);
       s.name = clip(j.buf.JobName.str());
+      s.contact = clip(j.buf.CustomerContact.str()).substr(0, 20);
     }
   } else if (type == "Vendor") {
     Local<APVendorRecord> v("APVendor");

@@ -226,6 +226,24 @@ TEST_F(Entry, TheCompanyShipToTakesFortyCharactersAndATwentyCharacterCity) {
   EXPECT_EQ(s.state, "NV");
 }
 
+TEST_F(Entry, AShipToJobBringsItsAddressAndCustomerContact) {
+  JCHeaderRecord j;
+  j.JobID = "2040";
+  j.JobName = "Canal Street Lofts";
+  j.Address = "40 Canal Street";
+  j.City = "Reno";
+  j.State = "NV";
+  j.Zip = "89501";
+  j.CustomerContact = "Morgan Ellis-Whitaker";
+  put("JCHeader", j);
+  const auto s = po::shipToOf("Job", "2040");
+  ASSERT_TRUE(s.found);
+  EXPECT_EQ(s.name, "Canal Street Lofts");
+  EXPECT_EQ(s.address1, "40 Canal Street");
+  EXPECT_EQ(s.contact, "Morgan Ellis-Whitake") << "the contact takes twenty characters";
+  EXPECT_FALSE(po::shipToOf("Job", "9999").found);
+}
+
 }  // namespace
 
 namespace {
