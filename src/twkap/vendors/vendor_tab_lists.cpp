@@ -127,10 +127,6 @@ bool isClassification(std::string_view value) {
   return false;
 }
 
-bool addClassification(std::string_view value, std::string_view userId, int32_t today) {
-  return addDropListValue(kClassificationList, value, userId, today);
-}
-
 bool addDropListValue(std::string_view list, std::string_view value, std::string_view userId, int32_t today,
                       const char* insertTail) {
   Local<DropListRecord> d("DropList");

@@ -38,8 +38,6 @@ inline constexpr std::string_view kClassificationList = "APV Classification";
 std::vector<std::string> classifications();
 // The value is on the list (case ignored, trailing blanks ignored).
 bool isClassification(std::string_view value);
-// Adds a value to the list for the user; false (with its message) when it could not be written.
-bool addClassification(std::string_view value, std::string_view userId, int32_t today);
 // The same for any drop list of the suite's DropList file, by its list name.  A failed insert is
 // reported as the file error followed by insertTail.
 std::vector<std::string> dropListValues(std::string_view list);

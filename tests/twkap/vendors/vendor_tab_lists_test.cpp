@@ -50,8 +50,8 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
 
 TEST_F(VendorTabListStore, ClassificationListIsKeptPerUser) {
   EXPECT_TRUE(classifications().empty());
-  ASSERT_TRUE(addClassification("Plumbing  ", "ABC", 80000));
-  ASSERT_TRUE(addClassification("electrical", "ABC", 80000));
+  ASSERT_TRUE(addDropListValue(kClassificationList, "Plumbing  ", "ABC", 80000));
+  ASSERT_TRUE(addDropListValue(kClassificationList, "electrical", "ABC", 80000));
   DropListRecord other;
   other.RecordID = 500;
   other.FieldName = "Job Category";

@@ -846,11 +846,17 @@ TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
 TEST_F(VendorFormWindow, ClassificationListTakesNewValuesWhenConfirmed) {
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
-    d.answer("&Yes");
+    // a value not on the list opens the drop-list editor's add form with it
+    d.onOpen("Adding a Drop List Value", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?DPL:StringVal"), "Electrical");
+      f.press("?OK");
+    });
     s.type("?APV:Category", "Electrical");
     EXPECT_EQ(s.control("?APV:Category").items(), (std::vector<std::string>{"Electrical"}));
-    s.type("?APV:Category", "ELECTRICAL");  // on the list already, whatever the case: no question
-    d.answer("&No");
+    const size_t opened = d.opened().size();
+    s.type("?APV:Category", "ELECTRICAL");  // on the list already, whatever the case: no editor
+    EXPECT_EQ(d.opened().size(), opened);
+    d.onOpen("Adding a Drop List Value", [&](ui::Screen& f) { f.press("?Cancel"); });
     s.type("?APV:Category", "Plumbing");
     s.press("?OK");
   });

@@ -4,6 +4,7 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "suite/kits.h"
+#include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -266,18 +267,22 @@ class MiscellaneousPart : public VendorFormPart {
     Reset(true);
   }
 
-  // A classification typed that is not on the list is added to it when the user says so.
+  // A classification typed that is not on the list is offered to the list's editor for adding.
   void classificationAccepted() {
     if (acceptingAll() || viewOnly()) return;
     const std::string value = rt::clip(APV.Category.str());
     if (value.empty() || isClassification(value)) return;
-    if (ui::message("\"" + value + "\" is not in the Classification list.|Would you like to add it?", "Classification",
-                    ui::Icon::Question, "&Yes|&No") != 1)
-      return;
-    if (addClassification(value, UserID.str(), rt::today())) {
-      win["?APV:Category"].items(classifications());
-      win["?APV:Category"].display();
-    }
+    const std::string before = ReportFilter.str();
+    ReportFilter = std::string(kClassificationList);
+    DPL.clear();
+    DPL.StringVal = value;
+    GlobalRequest = ui::InsertRecord;
+    UPDATEDROPLIST();
+    if (GlobalResponse == ui::RequestCompleted) APV.Category = rt::clip(DPL.StringVal.str());
+    GlobalRequest = GlobalResponse = 0;
+    ReportFilter = before;
+    win["?APV:Category"].items(classifications());
+    win["?APV:Category"].display();
   }
 
   void eft() {
