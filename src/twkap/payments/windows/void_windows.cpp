@@ -679,7 +679,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     });
     // the list's pop-up menu offers the send list while the list has rows
     onKey("?Browse:1", ui::MouseRight, [this] {
-      if (!list_->rows().empty() && ui::popup("SendTo") == 1) press("?SENDTO");
+      if (!list_->rows().empty() && ui::popup("-|SendTo") == 1) press("?SENDTO");
     });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "AP Invoices Available for Auto-Voiding", false); });
     onAccepted("?Void", [this] { voidTagged(); });

@@ -1,9 +1,11 @@
-// The check void form when the vendor number changes to one that is not on file.
+// The check void form when the vendor number changes to one that is not on file, and the pop-up
+// menu of the invoice voiding list.
 #include <cstdlib>
 
 #include "../fixture.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 
 namespace payments_test {
 namespace {
@@ -53,6 +55,20 @@ TEST_F(VoidWalk, AnUnknownVendorLeavesNoCheckOfTheVendorBefore) {
   });
   BrowseAPVoid();
   EXPECT_TRUE(all<APVoidRecord>("APVoid").empty());
+}
+
+// The list's pop-up menu offers the send list after a separator, while the list has rows.
+TEST_F(VoidWalk, TheInvoiceVoidingMenuSendsTheListAfterASeparator) {
+  const uint32_t id = posted({.vendor = 2}, {{12300}});
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    drv.answerMenu(1).answer("&Clipboard");
+    s.key("?Browse:1", ui::MouseRight);
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), "popup|-|SendTo"), drv.shown().end());
+    EXPECT_NE(ui::clipboard().find("P-" + std::to_string(id)), std::string::npos);
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
 }
 
 }  // namespace
