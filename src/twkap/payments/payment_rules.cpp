@@ -1364,7 +1364,8 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   if (v.method != "R" && v.method != "V" && v.method != "B") return refuse("Please choose how the check is to be voided.");
   const auto checks = voidableChecks(v.vendorId);
   auto found = std::find_if(checks.begin(), checks.end(), [&](const CheckVoid& c) {
-    return c.checkNumber == v.checkNumber && (v.account.empty() || c.account == v.account) && (!v.paymentId || c.paymentId == v.paymentId);
+    return c.checkNumber == v.checkNumber && (v.account.empty() || c.account == v.account) && (!v.paymentId || c.paymentId == v.paymentId) &&
+           (!v.checkDate || c.checkDate == v.checkDate);
   });
   if (found == checks.end()) return refuse("Check " + v.checkNumber + " has no posted payment to void.");
   const CheckDetail detail = checkDetail(*found);
@@ -1374,11 +1375,14 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
                   ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.");
   if (detail.partly && v.method != "R")
     return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
+  const int32_t checkDate = v.checkDate ? v.checkDate : found->checkDate;
   Local<APVoidRecord> q("APVoid");
   q.buf.Posted = 0;
   q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  // a check number used again on another date is another check
   while (q.acc.TryNext() == db::Level::Benign)
-    if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.VendorID == v.vendorId && q.buf.PaymentID == v.paymentId)
+    if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.CheckDate == checkDate && q.buf.VendorID == v.vendorId &&
+        q.buf.PaymentID == v.paymentId)
       return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
   WorkUnit unit({q.acc});
   if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
@@ -1387,7 +1391,7 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   q.buf.RecordID = id;
   q.buf.VendorID = found->vendorId;
   q.buf.CheckNumber = found->checkNumber;
-  q.buf.CheckDate = v.checkDate ? v.checkDate : found->checkDate;
+  q.buf.CheckDate = checkDate;
   q.buf.NetAmount = M(detail.net);
   q.buf.VoidMethod = v.method;
   q.buf.CheckingAccount = found->account.substr(0, 10);
@@ -1437,7 +1441,8 @@ namespace {
 PostingResult run(PostingPrompts& prompts, PostOperation op) {
   PostingProtocol protocol(op, prompts);
   if ((op == PostOperation::InvoiceVoid && !protocol.checkRight()) || !protocol.begin()) return {};
-  protocol.backup();
+  // check voiding runs no backup of its own: its list has a button that runs one on demand
+  if (op == PostOperation::InvoiceVoid) protocol.backup();
   const bool posted = protocol.handOff();
   protocol.end();
   PostingResult r = lastPosting();

@@ -689,10 +689,17 @@ bool Posting::postCheckVoids() {
     while (payFile_.TryNext() == db::Level::Benign) {
       if (pay_.Posted != 1) continue;
       if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
-      if (cents(pay_.AmountPaid) < 0)
+      if (cents(pay_.AmountPaid) < 0) {
         reversals.push_back(holdRow(pay_));
-      else if (vd.rec.CheckNumber != "Card")
-        pays.push_back(holdRow(pay_));
+        continue;
+      }
+      if (vd.rec.CheckNumber == "Card") continue;
+      // the same number written to another vendor is another check
+      inv_.clear();
+      inv_.InvoiceID = pay_.InvoiceID;
+      if (vd.rec.VendorID && invFile_.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && inv_.VendorID != vd.rec.VendorID)
+        continue;
+      pays.push_back(holdRow(pay_));
     }
     // A payment that a reversing payment of the same check already undid is not voided twice.
     std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {

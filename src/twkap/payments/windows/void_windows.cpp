@@ -66,7 +66,10 @@ uint16_t firstBatch() {
 
 class Messages : public PostingPrompts {
  public:
-  void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
+  // another user's posting is told as information; a refused right or a failure as a warning
+  void message(const std::string& text, const std::string& title) override {
+    ui::message(text, title, title == "Please Wait ..." ? ui::Icon::Information : ui::Icon::Exclamation);
+  }
   void beep() override { ui::beep(); }
 };
 
@@ -316,6 +319,7 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
  private:
   void vendorAccepted() {
     win["?APVD:VendorID"].update();
+    fillChecks();   // the number typed has its own lists: none for a vendor not on file
     if (vendor_ && vendorName(vendor_).empty()) {
       const uint32_t v = pickVendor(vendor_);
       if (!v) {
@@ -323,8 +327,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
         return;
       }
       vendor_ = v;
+      fillChecks();
     }
-    fillChecks();
   }
   void fillChecks() {
     rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
@@ -675,7 +679,7 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     });
     // the list's pop-up menu offers the send list while the list has rows
     onKey("?Browse:1", ui::MouseRight, [this] {
-      if (!list_->rows().empty() && ui::popup("SendTo") == 1) press("?SENDTO");
+      if (!list_->rows().empty() && ui::popup("-|SendTo") == 1) press("?SENDTO");
     });
     onAccepted("?SENDTO", [this] { sendListContents(*list_, "AP Invoices Available for Auto-Voiding", false); });
     onAccepted("?Void", [this] { voidTagged(); });
