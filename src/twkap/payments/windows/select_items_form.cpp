@@ -235,6 +235,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     // F2 in an entry with a lookup button presses the button
     onKey("?APIP:CheckingAccount", ui::F2Key, [this] { press("?CallLookupAccount"); });
     onKey("?APIP:CoPayee", ui::F2Key, [this] { press("?CallLookupCoPayee"); });
+    for (const char* eq : kTypeControls) onKey(eq, kHistory, [this] { recallType(); });
     onAccepted("?CoPayeeFlag", [this] {
       win["?CoPayeeGroup"].disable(!coPayeeFlag_);
       win.displayAll();
@@ -256,6 +257,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?LineList"].alert(ui::MouseLeft2);
     win["?APIP:CheckingAccount"].alert(ui::F2Key);
     win["?APIP:CoPayee"].alert(ui::F2Key);
+    for (const char* eq : kTypeControls) win[eq].alert(kHistory);
     furniture().SetCalendarButton("?APIP:PaidDate", "?CallCalendar");
     const int32_t today = rt::today();
     const long long available = pay::availableDiscount(inv_);
@@ -358,7 +360,6 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?AmountPrompt"].disable(payInFull_ != 0);
     win["?LineGroup"].disable(!trade_ || payInFull_ != 0);
     if (trade_ && !payInFull_) win["?Distribute"].disable(lines_.size() == 1);
-    win["?LineGroup"].hide(!trade_);
     enableDiscount();
   }
   void enableDiscount() {
@@ -447,6 +448,20 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void typeChanged() { applyType(true); }
+  // The history key on the payment type: the type of the payment last saved here, as if chosen.
+  void recallType() {
+    if (view() || LastSavedType().empty()) return;
+    type_ = LastSavedType();
+    win["?APIP:HandCheck"].display();
+    typeChanged();
+  }
+  static std::string& LastSavedType() {
+    static std::string type;
+    return type;
+  }
+  static constexpr int kHistory = ui::CtrlKey | ui::letterKey('H');
+  static constexpr const char* kTypeControls[] = {"?APIP:HandCheck", "?APIP:HandCheck:0", "?APIP:HandCheck:1",
+                                                  "?APIP:HandCheck:2", "?APIP:HandCheck:3"};
   bool accountAccepted() {
     win["?APIP:CheckingAccount"].update();
     account_ = invoices::EDITACCOUNTNUM(account_);   // in the chart's own way of writing it
@@ -543,6 +558,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     p_ = p;
+    LastSavedType() = type_;
     furniture().RememberSaved();   // Ctrl+H in an entry brings back its value of this payment
     close(ui::RequestCompleted);
   }

@@ -416,6 +416,138 @@ TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
   EXPECT_EQ(pending(a)[0].PaidDate, kToday);
 }
 
+// What "Update Pending Payments" enables, shows and ticks as it opens, by the payment and its invoice.
+TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
+  struct Case {
+    const char* what;
+    Spec inv;
+    std::vector<Line> lines;
+    long long saved;    // 0: a new payment; else a saved payment of this amount
+    uint32_t coPayee;   // of the saved payment
+    bool inFull, amountOn, linesOn, distributeOn, expiredShown, discountOn, retentionShown, coPayeeOn;
+  };
+  const Case cases[] = {
+      {"new, two lines", {}, {{6000}, {4000}}, 0, 0, true, false, false, false, false, true, false, false},
+      {"part of one line", {}, {{5000}}, 2000, 0, false, true, true, false, false, true, false, false},
+      {"part of two lines", {}, {{6000}, {4000}}, 5000, 0, false, true, true, true, false, true, false, false},
+      {"subcontract", {.type = "S"}, {{5000}}, 0, 0, true, false, false, false, false, true, false, false},
+      {"discount expired", {.discount = 300, .discountExpires = kToday - 5}, {{5000}}, 0, 0, true, false, false, false, true, false,
+       false, false},
+      {"retention held", {.retention = 2000}, {{5000}}, 0, 0, true, false, false, false, false, true, true, false},
+      {"with a co-payee", {}, {{5000}}, 5000, 2, true, false, false, false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const uint32_t a = posted(c.inv, c.lines);
+    if (c.saved) {
+      auto lines = pay::paymentLines(a, 0);
+      pay::spreadProportional(lines, c.saved);
+      APInvPmtRecord p;
+      p.InvoiceID = a;
+      p.AmountPaid = cents(c.saved);
+      p.CoPayee = c.coPayee;
+      ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr)) << c.what;
+    }
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    if (c.saved) APIP = pending(a)[0];
+    ui::GlobalRequest = c.saved ? ui::ChangeRecord : ui::InsertRecord;
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
+      EXPECT_EQ(f.control("?PayInFull").value() == "1", c.inFull) << c.what;
+      EXPECT_EQ(!f.disabled("?APIP:AmountPaid"), c.amountOn) << c.what;
+      EXPECT_FALSE(f.hidden("?LineGroup")) << c.what << ": the line group is shown, greyed when it does not apply";
+      EXPECT_EQ(!f.disabled("?LineList"), c.linesOn) << c.what;
+      EXPECT_EQ(!f.disabled("?Distribute"), c.distributeOn) << c.what;
+      EXPECT_EQ(!f.hidden("?TakeExpiredDiscount"), c.expiredShown) << c.what;
+      if (c.expiredShown) {
+        EXPECT_EQ(f.text("?TakeExpiredDiscount"), "Take Expired Discount (3.00)");
+        EXPECT_EQ(f.control("?TakeExpiredDiscount").value(), "0") << "shown unticked";
+      }
+      EXPECT_EQ(!f.disabled("?APIP:DiscountTaken"), c.discountOn) << c.what;
+      EXPECT_EQ(!f.hidden("?RetentionRow"), c.retentionShown) << c.what;
+      EXPECT_EQ(!f.disabled("?APIP:CoPayee"), c.coPayeeOn) << c.what;
+      EXPECT_EQ(f.control("?CoPayeeFlag").value() == "1", c.coPayeeOn) << c.what;
+      EXPECT_TRUE(f.disabled("?APIP:CheckNo")) << c.what << ": no special payment type";
+      EXPECT_FALSE(f.hidden("?SeparateNote")) << c.what;
+      f.press("?Cancel");
+    });
+    UpdateAPInvPmt();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << c.what;
+  }
+}
+
+// Ctrl+H on the payment type brings back the type of the payment saved last, as if it were chosen;
+// in view it changes nothing.
+TEST_F(Forms, TheHistoryKeyOnThePaymentTypeBringsBackTheLastSavedType) {
+  const int historyKey = ui::CtrlKey | ui::letterKey('H');
+  GLMasterRecord g;
+  g.Account = "1010-100";
+  g.Description = "Payroll checking";
+  put("GLMaster", g);
+  const uint32_t a = posted({}, {{5000}}), b = posted({}, {{4000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 2);   // "Paid by Handwritten Check"
+    p.type("?APIP:CheckNo", "5120");
+    p.type("?APIP:CheckingAccount", "1010-100");
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(a).size(), 1u);
+  ASSERT_EQ(pending(a)[0].HandCheck, 1);
+
+  API = stored(b);
+  APIP.clear();
+  APIP.InvoiceID = b;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    EXPECT_EQ(p.control("?APIP:HandCheck").choice(), 1);
+    p.key("?APIP:HandCheck:1", historyKey);
+    EXPECT_EQ(p.control("?APIP:HandCheck").choice(), 2) << "a handwritten check again";
+    EXPECT_FALSE(p.disabled("?APIP:CheckNo"));
+    EXPECT_FALSE(trim(p.text("?APIP:PaidDate")).empty()) << "the date of a hand check taken as it is chosen";
+    p.key("?APIP:CheckNo", historyKey);
+    EXPECT_EQ(trim(p.text("?APIP:CheckNo")), "5120");
+    p.type("?APIP:CheckingAccount", "1010-100");
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(b).size(), 1u);
+  EXPECT_EQ(pending(b)[0].HandCheck, 1);
+  EXPECT_EQ(pending(b)[0].CheckNo.str(), "5120");
+
+  API = stored(b);
+  APIP = pending(b)[0];
+  APIP.CheckNo = "";
+  APIP.HandCheck = 3;
+  ui::GlobalRequest = ui::ViewRecord;
+  drv.onOpen("View Record", [&](ui::Screen& p) {
+    p.key("?APIP:HandCheck:3", historyKey);
+    EXPECT_EQ(p.control("?APIP:HandCheck").choice(), 4) << "view changes nothing";
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+}
+
+// "Assign Co-Payee" moves on with Enter like every form, its "OK" included in the round.
+TEST_F(Forms, EnterMovesOnInTheCoPayeeDialog) {
+  CoPayee() = 0;
+  SelectedVendorName().clear();
+  APV.VendorID = 1;
+  drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
+    d.control("?CoPayee").focus();
+    EXPECT_TRUE(d.control("?CoPayee").alerted(ui::EnterKey));
+    d.key("?CoPayee", ui::EnterKey);
+    EXPECT_NE(d.manager().win.focused(), &d.control("?CoPayee"));
+    d.press("?OK");
+  });
+  GetCoPayee();
+  EXPECT_EQ(CoPayee(), 0u);
+}
+
 // Each form opens no larger than a 1366x768 screen.
 TEST_F(Forms, TheFormsFitALaptopScreen) {
   constexpr int kScreenW = 1366, kScreenH = 768;
