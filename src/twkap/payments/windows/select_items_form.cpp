@@ -3,6 +3,7 @@
 // one line's share. The pending payment form holds its line shares until its OK, which writes the
 // payment, its shares and the invoice's pending totals in one transaction; viewing, deleting or
 // cancelling writes nothing of the shares.
+#include <algorithm>
 #include <memory>
 
 #include "rt/datetime.h"
@@ -381,7 +382,12 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   }
   void amountChanged() {
     win["?APIP:AmountPaid"].update();
-    if (trade_) spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
+    if (!trade_) return;
+    // an amount no single line matches is spread over all of them, as "Distribute" spreads it (a zero
+    // amount puts nothing on any line, so their co-payees are not in question)
+    const auto matches = [this](const pay::LineShare& l) { return l.unpaid == cents(amount_); };
+    if (lines_.size() > 1 && cents(amount_) != 0 && std::none_of(lines_.begin(), lines_.end(), matches)) askKeepLineCoPayees();
+    spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
   }
   void distribute() {
     if (view()) return;

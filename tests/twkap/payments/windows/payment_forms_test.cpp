@@ -281,6 +281,39 @@ TEST_F(Forms, DistributingAsksAboutTheLinesOwnCoPayeesAndAZeroAmountClearsThem) 
   EXPECT_TRUE(pending(a).empty());
 }
 
+// An amount that no single line matches is spread over every line as "Distribute" spreads it,
+// with the question about the lines' own co-payees; an amount one line matches goes to that line.
+TEST_F(Forms, AnAmountNoLineMatchesAsksAboutTheLinesOwnCoPayees) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.check("?PayInFull", false);
+    p.type("?APIP:AmountPaid", "50.00");
+    p.press("?Distribute");
+    p.select("?LineList", 2);
+    drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+      d.type("?APD:CoPayee", "2");
+      d.press("?OK");
+    });
+    p.press("?PayItem");
+    p.type("?APIP:AmountPaid", "60.00");   // the first line's own amount: no question
+    EXPECT_EQ(shownCount("Override Co-Payees?"), 0);
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "60.00");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "0.00");
+    drv.answer(2);   // "&Keep"
+    p.type("?APIP:AmountPaid", "80.00");   // no line's own amount: 48.00 and 32.00
+    EXPECT_EQ(shownCount("Override Co-Payees?"), 1);
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "48.00");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "32.00");
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  EXPECT_TRUE(pending(a).empty());
+}
+
 TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRanges) {
   for (auto [id, name] : {std::pair{"100", "Harbor Bridge"}, {"200", "Mill Street Lofts"}, {"300", "Millbrook School"}}) {
     JCHeaderRecord j;
