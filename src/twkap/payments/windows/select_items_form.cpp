@@ -333,6 +333,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   }
 
   uint8_t oneCheck() const { return oneCheck_; }
+  const APInvPmtRecord& payment() const { return p_; }
 
  private:
   bool view() const { return request_ == ui::ViewRecord || request_ == ui::DeleteRecord; }
@@ -961,6 +962,11 @@ void UpdateAPInvPmt() {
   ui::GlobalRequest = 0;
   PendingPaymentForm f(request, API.rec(), APIP.rec());
   ui::GlobalResponse = f.Run();
+  // a completed save hands back the payment as saved and the separate-check choice in the buffers
+  if (ui::GlobalResponse == ui::RequestCompleted && request != ui::DeleteRecord && request != ui::ViewRecord) {
+    APIP = f.payment();
+    API.OneCheck = f.oneCheck();
+  }
 }
 
 void UpdatePaymentDistribution() {

@@ -565,6 +565,27 @@ TEST_F(Forms, TheHistoryKeyOnThePaymentTypeBringsBackTheLastSavedType) {
   UpdateAPInvPmt();
 }
 
+// Called on its own, the pending payment form hands back the saved payment and the separate-check
+// choice in the buffers; a cancelled one leaves the invoice's buffer as it was.
+TEST_F(Forms, APendingPaymentSavedOnItsOwnComesBackInTheBuffers) {
+  const uint32_t a = posted({}, {{5000}});
+  for (const bool save : {false, true}) {
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    ui::GlobalRequest = ui::InsertRecord;
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+      p.check("?API:OneCheck", true);
+      p.press(save ? "?OK" : "?Cancel");
+    });
+    UpdateAPInvPmt();
+    EXPECT_EQ(API.OneCheck, save ? 1 : 0);
+  }
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(APIP.RecordID, pending(a)[0].RecordID);
+  EXPECT_EQ(raw(APIP.AmountPaid.value()), 5000);
+}
+
 // "Assign Co-Payee" moves on with Enter like every form, its "OK" included in the round.
 TEST_F(Forms, EnterMovesOnInTheCoPayeeDialog) {
   CoPayee() = 0;
