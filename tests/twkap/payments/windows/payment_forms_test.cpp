@@ -602,6 +602,36 @@ TEST_F(Forms, EnterMovesOnInTheCoPayeeDialog) {
   EXPECT_EQ(CoPayee(), 0u);
 }
 
+// "Assign Co-Payee": the vendor being paid refused and answered No, an unknown id whose lookup is
+// closed, and the frame's close box that ends the dialog without its test.
+TEST_F(Forms, TheCoPayeeDialogRefusesThePrimaryVendorAndKeepsAnUnknownIdOpen) {
+  CoPayee() = 0;
+  SelectedVendorName().clear();
+  APV.VendorID = 1;
+  drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
+    drv.onOpen("Select a Vendor", [&](ui::Screen& l) { l.close(); });
+    d.type("?CoPayee", "77");   // not on file: the lookup opens, closed without a choice
+    EXPECT_TRUE(d.manager().isOpen());
+    EXPECT_EQ(trim(d.text("?CoPayee")), "77");
+    d.type("?CoPayee", "1");
+    EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
+    drv.answer(2);   // "Invalid Co-Payee": No
+    d.press("?OK");
+  });
+  GetCoPayee();
+  EXPECT_EQ(shownCount("Invalid Co-Payee"), 1);
+  EXPECT_EQ(CoPayee(), 0u);
+  EXPECT_EQ(SelectedVendorName(), "Vendor 1");
+
+  drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
+    d.type("?CoPayee", "1");
+    d.close();   // no question
+  });
+  GetCoPayee();
+  EXPECT_EQ(shownCount("Invalid Co-Payee"), 1);
+  EXPECT_EQ(CoPayee(), 1u);
+}
+
 // Each form opens no larger than a 1366x768 screen.
 TEST_F(Forms, TheFormsFitALaptopScreen) {
   constexpr int kScreenW = 1366, kScreenH = 768;
