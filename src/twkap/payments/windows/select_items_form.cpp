@@ -743,7 +743,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
                      ui::Align::Right);
     payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
                      ui::Align::Right);
-    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee); }), 90);
+    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee).substr(0, 35); }), 90);
     payList_->group("Co Payee", 4, 5);
     payList_->onPage(greenBar);
 

@@ -632,6 +632,18 @@ TEST_F(Forms, TheCoPayeeDialogRefusesThePrimaryVendorAndKeepsAnUnknownIdOpen) {
   EXPECT_EQ(CoPayee(), 1u);
 }
 
+// The pending list names each payment's co-payee in the 35 characters its name column holds.
+TEST_F(Forms, ThePendingListNamesTheCoPayee) {
+  vendor(2, [](APVendorRecord& v) { v.VendorName = "Northern Consolidated Steel Erectors of the Valley"; });
+  const uint32_t a = posted({}, {{5000}});
+  savePayment(a, 5000, [](APInvPmtRecord& p) { p.CoPayee = 2; });
+  selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
+    EXPECT_EQ(trim(f.cell("?PendingList", 1, 4)), "2");
+    EXPECT_EQ(trim(f.cell("?PendingList", 1, 5)), "Northern Consolidated Steel Erector");
+    f.press("?OK");
+  });
+}
+
 // Each form opens no larger than a 1366x768 screen.
 TEST_F(Forms, TheFormsFitALaptopScreen) {
   constexpr int kScreenW = 1366, kScreenH = 768;
