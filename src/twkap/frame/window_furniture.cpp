@@ -103,7 +103,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "FixAPDetail"},
       {.procedure = "GetBatchNumber", .hasNavigator = false},
       {.procedure = "GetBatchNumber2", .remembersEntries = true, .rememberedEntries = {"?GLTransDesc"}},
-      {.procedure = "GetCoPayee"},
+      {.procedure = "GetCoPayee", .enterNavigation = true, .navExcluded = {}},
       {.procedure = "GetHandcheckInfo", .remembersEntries = true,
        .rememberedEntries = {"?HandCheckAccount", "?HandCheckNumber"}, .caseKeys = {"APIB:CheckNo"},
        .caseEntries = {"?HandCheckNumber"},

@@ -3,6 +3,7 @@
 // one line's share. The pending payment form holds its line shares until its OK, which writes the
 // payment, its shares and the invoice's pending totals in one transaction; viewing, deleting or
 // cancelling writes nothing of the shares.
+#include <algorithm>
 #include <memory>
 
 #include "rt/datetime.h"
@@ -235,6 +236,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     // F2 in an entry with a lookup button presses the button
     onKey("?APIP:CheckingAccount", ui::F2Key, [this] { press("?CallLookupAccount"); });
     onKey("?APIP:CoPayee", ui::F2Key, [this] { press("?CallLookupCoPayee"); });
+    for (const char* eq : kTypeControls) onKey(eq, kHistory, [this] { recallType(); });
     onAccepted("?CoPayeeFlag", [this] {
       win["?CoPayeeGroup"].disable(!coPayeeFlag_);
       win.displayAll();
@@ -256,6 +258,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?LineList"].alert(ui::MouseLeft2);
     win["?APIP:CheckingAccount"].alert(ui::F2Key);
     win["?APIP:CoPayee"].alert(ui::F2Key);
+    for (const char* eq : kTypeControls) win[eq].alert(kHistory);
     furniture().SetCalendarButton("?APIP:PaidDate", "?CallCalendar");
     const int32_t today = rt::today();
     const long long available = pay::availableDiscount(inv_);
@@ -330,6 +333,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   }
 
   uint8_t oneCheck() const { return oneCheck_; }
+  const APInvPmtRecord& payment() const { return p_; }
 
  private:
   bool view() const { return request_ == ui::ViewRecord || request_ == ui::DeleteRecord; }
@@ -358,7 +362,6 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?AmountPrompt"].disable(payInFull_ != 0);
     win["?LineGroup"].disable(!trade_ || payInFull_ != 0);
     if (trade_ && !payInFull_) win["?Distribute"].disable(lines_.size() == 1);
-    win["?LineGroup"].hide(!trade_);
     enableDiscount();
   }
   void enableDiscount() {
@@ -380,7 +383,12 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   }
   void amountChanged() {
     win["?APIP:AmountPaid"].update();
-    if (trade_) spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
+    if (!trade_) return;
+    // an amount no single line matches is spread over all of them, as "Distribute" spreads it (a zero
+    // amount puts nothing on any line, so their co-payees are not in question)
+    const auto matches = [this](const pay::LineShare& l) { return l.unpaid == cents(amount_); };
+    if (lines_.size() > 1 && cents(amount_) != 0 && std::none_of(lines_.begin(), lines_.end(), matches)) askKeepLineCoPayees();
+    spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
   }
   void distribute() {
     if (view()) return;
@@ -447,6 +455,20 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void typeChanged() { applyType(true); }
+  // The history key on the payment type: the type of the payment last saved here, as if chosen.
+  void recallType() {
+    if (view() || LastSavedType().empty()) return;
+    type_ = LastSavedType();
+    win["?APIP:HandCheck"].display();
+    typeChanged();
+  }
+  static std::string& LastSavedType() {
+    static std::string type;
+    return type;
+  }
+  static constexpr int kHistory = ui::CtrlKey | ui::letterKey('H');
+  static constexpr const char* kTypeControls[] = {"?APIP:HandCheck", "?APIP:HandCheck:0", "?APIP:HandCheck:1",
+                                                  "?APIP:HandCheck:2", "?APIP:HandCheck:3"};
   bool accountAccepted() {
     win["?APIP:CheckingAccount"].update();
     account_ = invoices::EDITACCOUNTNUM(account_);   // in the chart's own way of writing it
@@ -543,6 +565,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     p_ = p;
+    LastSavedType() = type_;
     furniture().RememberSaved();   // Ctrl+H in an entry brings back its value of this payment
     close(ui::RequestCompleted);
   }
@@ -720,7 +743,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
                      ui::Align::Right);
     payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
                      ui::Align::Right);
-    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee); }), 90);
+    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee).substr(0, 35); }), 90);
     payList_->group("Co Payee", 4, 5);
     payList_->onPage(greenBar);
 
@@ -939,6 +962,11 @@ void UpdateAPInvPmt() {
   ui::GlobalRequest = 0;
   PendingPaymentForm f(request, API.rec(), APIP.rec());
   ui::GlobalResponse = f.Run();
+  // a completed save hands back the payment as saved and the separate-check choice in the buffers
+  if (ui::GlobalResponse == ui::RequestCompleted && request != ui::DeleteRecord && request != ui::ViewRecord) {
+    APIP = f.payment();
+    API.OneCheck = f.oneCheck();
+  }
 }
 
 void UpdatePaymentDistribution() {

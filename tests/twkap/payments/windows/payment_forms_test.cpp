@@ -281,6 +281,39 @@ TEST_F(Forms, DistributingAsksAboutTheLinesOwnCoPayeesAndAZeroAmountClearsThem) 
   EXPECT_TRUE(pending(a).empty());
 }
 
+// An amount that no single line matches is spread over every line as "Distribute" spreads it,
+// with the question about the lines' own co-payees; an amount one line matches goes to that line.
+TEST_F(Forms, AnAmountNoLineMatchesAsksAboutTheLinesOwnCoPayees) {
+  const uint32_t a = posted({}, {{6000}, {4000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.check("?PayInFull", false);
+    p.type("?APIP:AmountPaid", "50.00");
+    p.press("?Distribute");
+    p.select("?LineList", 2);
+    drv.onOpen("Distributing Payment Detail", [&](ui::Screen& d) {
+      d.type("?APD:CoPayee", "2");
+      d.press("?OK");
+    });
+    p.press("?PayItem");
+    p.type("?APIP:AmountPaid", "60.00");   // the first line's own amount: no question
+    EXPECT_EQ(shownCount("Override Co-Payees?"), 0);
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "60.00");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "0.00");
+    drv.answer(2);   // "&Keep"
+    p.type("?APIP:AmountPaid", "80.00");   // no line's own amount: 48.00 and 32.00
+    EXPECT_EQ(shownCount("Override Co-Payees?"), 1);
+    EXPECT_EQ(trim(p.cell("?LineList", 1, 4)), "48.00");
+    EXPECT_EQ(trim(p.cell("?LineList", 2, 4)), "32.00");
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
+  EXPECT_TRUE(pending(a).empty());
+}
+
 TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRanges) {
   for (auto [id, name] : {std::pair{"100", "Harbor Bridge"}, {"200", "Mill Street Lofts"}, {"300", "Millbrook School"}}) {
     JCHeaderRecord j;
@@ -414,6 +447,201 @@ TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
   EXPECT_EQ(pending(a)[0].HandCheck, 1);
   EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1010");
   EXPECT_EQ(pending(a)[0].PaidDate, kToday);
+}
+
+// What "Update Pending Payments" enables, shows and ticks as it opens, by the payment and its invoice.
+TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
+  struct Case {
+    const char* what;
+    Spec inv;
+    std::vector<Line> lines;
+    long long saved;    // 0: a new payment; else a saved payment of this amount
+    uint32_t coPayee;   // of the saved payment
+    bool inFull, amountOn, linesOn, distributeOn, expiredShown, discountOn, retentionShown, coPayeeOn;
+  };
+  const Case cases[] = {
+      {"new, two lines", {}, {{6000}, {4000}}, 0, 0, true, false, false, false, false, true, false, false},
+      {"part of one line", {}, {{5000}}, 2000, 0, false, true, true, false, false, true, false, false},
+      {"part of two lines", {}, {{6000}, {4000}}, 5000, 0, false, true, true, true, false, true, false, false},
+      {"subcontract", {.type = "S"}, {{5000}}, 0, 0, true, false, false, false, false, true, false, false},
+      {"discount expired", {.discount = 300, .discountExpires = kToday - 5}, {{5000}}, 0, 0, true, false, false, false, true, false,
+       false, false},
+      {"retention held", {.retention = 2000}, {{5000}}, 0, 0, true, false, false, false, false, true, true, false},
+      {"with a co-payee", {}, {{5000}}, 5000, 2, true, false, false, false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const uint32_t a = posted(c.inv, c.lines);
+    if (c.saved) {
+      auto lines = pay::paymentLines(a, 0);
+      pay::spreadProportional(lines, c.saved);
+      APInvPmtRecord p;
+      p.InvoiceID = a;
+      p.AmountPaid = cents(c.saved);
+      p.CoPayee = c.coPayee;
+      ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr)) << c.what;
+    }
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    if (c.saved) APIP = pending(a)[0];
+    ui::GlobalRequest = c.saved ? ui::ChangeRecord : ui::InsertRecord;
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
+      EXPECT_EQ(f.control("?PayInFull").value() == "1", c.inFull) << c.what;
+      EXPECT_EQ(!f.disabled("?APIP:AmountPaid"), c.amountOn) << c.what;
+      EXPECT_FALSE(f.hidden("?LineGroup")) << c.what << ": the line group is shown, greyed when it does not apply";
+      EXPECT_EQ(!f.disabled("?LineList"), c.linesOn) << c.what;
+      EXPECT_EQ(!f.disabled("?Distribute"), c.distributeOn) << c.what;
+      EXPECT_EQ(!f.hidden("?TakeExpiredDiscount"), c.expiredShown) << c.what;
+      if (c.expiredShown) {
+        EXPECT_EQ(f.text("?TakeExpiredDiscount"), "Take Expired Discount (3.00)");
+        EXPECT_EQ(f.control("?TakeExpiredDiscount").value(), "0") << "shown unticked";
+      }
+      EXPECT_EQ(!f.disabled("?APIP:DiscountTaken"), c.discountOn) << c.what;
+      EXPECT_EQ(!f.hidden("?RetentionRow"), c.retentionShown) << c.what;
+      EXPECT_EQ(!f.disabled("?APIP:CoPayee"), c.coPayeeOn) << c.what;
+      EXPECT_EQ(f.control("?CoPayeeFlag").value() == "1", c.coPayeeOn) << c.what;
+      EXPECT_TRUE(f.disabled("?APIP:CheckNo")) << c.what << ": no special payment type";
+      EXPECT_FALSE(f.hidden("?SeparateNote")) << c.what;
+      f.press("?Cancel");
+    });
+    UpdateAPInvPmt();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << c.what;
+  }
+}
+
+// Ctrl+H on the payment type brings back the type of the payment saved last, as if it were chosen;
+// in view it changes nothing.
+TEST_F(Forms, TheHistoryKeyOnThePaymentTypeBringsBackTheLastSavedType) {
+  const int historyKey = ui::CtrlKey | ui::letterKey('H');
+  GLMasterRecord g;
+  g.Account = "1010-100";
+  g.Description = "Payroll checking";
+  put("GLMaster", g);
+  const uint32_t a = posted({}, {{5000}}), b = posted({}, {{4000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    p.choose("?APIP:HandCheck", 2);   // "Paid by Handwritten Check"
+    p.type("?APIP:CheckNo", "5120");
+    p.type("?APIP:CheckingAccount", "1010-100");
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(a).size(), 1u);
+  ASSERT_EQ(pending(a)[0].HandCheck, 1);
+
+  API = stored(b);
+  APIP.clear();
+  APIP.InvoiceID = b;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    EXPECT_EQ(p.control("?APIP:HandCheck").choice(), 1);
+    p.key("?APIP:HandCheck:1", historyKey);
+    EXPECT_EQ(p.control("?APIP:HandCheck").choice(), 2) << "a handwritten check again";
+    EXPECT_FALSE(p.disabled("?APIP:CheckNo"));
+    EXPECT_FALSE(trim(p.text("?APIP:PaidDate")).empty()) << "the date of a hand check taken as it is chosen";
+    p.key("?APIP:CheckNo", historyKey);
+    EXPECT_EQ(trim(p.text("?APIP:CheckNo")), "5120");
+    p.type("?APIP:CheckingAccount", "1010-100");
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  ASSERT_EQ(pending(b).size(), 1u);
+  EXPECT_EQ(pending(b)[0].HandCheck, 1);
+  EXPECT_EQ(pending(b)[0].CheckNo.str(), "5120");
+
+  API = stored(b);
+  APIP = pending(b)[0];
+  APIP.CheckNo = "";
+  APIP.HandCheck = 3;
+  ui::GlobalRequest = ui::ViewRecord;
+  drv.onOpen("View Record", [&](ui::Screen& p) {
+    p.key("?APIP:HandCheck:3", historyKey);
+    EXPECT_EQ(p.control("?APIP:HandCheck").choice(), 4) << "view changes nothing";
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+}
+
+// Called on its own, the pending payment form hands back the saved payment and the separate-check
+// choice in the buffers; a cancelled one leaves the invoice's buffer as it was.
+TEST_F(Forms, APendingPaymentSavedOnItsOwnComesBackInTheBuffers) {
+  const uint32_t a = posted({}, {{5000}});
+  for (const bool save : {false, true}) {
+    API = stored(a);
+    APIP.clear();
+    APIP.InvoiceID = a;
+    ui::GlobalRequest = ui::InsertRecord;
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+      p.check("?API:OneCheck", true);
+      p.press(save ? "?OK" : "?Cancel");
+    });
+    UpdateAPInvPmt();
+    EXPECT_EQ(API.OneCheck, save ? 1 : 0);
+  }
+  ASSERT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(APIP.RecordID, pending(a)[0].RecordID);
+  EXPECT_EQ(raw(APIP.AmountPaid.value()), 5000);
+}
+
+// "Assign Co-Payee" moves on with Enter like every form, its "OK" included in the round.
+TEST_F(Forms, EnterMovesOnInTheCoPayeeDialog) {
+  CoPayee() = 0;
+  SelectedVendorName().clear();
+  APV.VendorID = 1;
+  drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
+    d.control("?CoPayee").focus();
+    EXPECT_TRUE(d.control("?CoPayee").alerted(ui::EnterKey));
+    d.key("?CoPayee", ui::EnterKey);
+    EXPECT_NE(d.manager().win.focused(), &d.control("?CoPayee"));
+    d.press("?OK");
+  });
+  GetCoPayee();
+  EXPECT_EQ(CoPayee(), 0u);
+}
+
+// "Assign Co-Payee": the vendor being paid refused and answered No, an unknown id whose lookup is
+// closed, and the frame's close box that ends the dialog without its test.
+TEST_F(Forms, TheCoPayeeDialogRefusesThePrimaryVendorAndKeepsAnUnknownIdOpen) {
+  CoPayee() = 0;
+  SelectedVendorName().clear();
+  APV.VendorID = 1;
+  drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
+    drv.onOpen("Select a Vendor", [&](ui::Screen& l) { l.close(); });
+    d.type("?CoPayee", "77");   // not on file: the lookup opens, closed without a choice
+    EXPECT_TRUE(d.manager().isOpen());
+    EXPECT_EQ(trim(d.text("?CoPayee")), "77");
+    d.type("?CoPayee", "1");
+    EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
+    drv.answer(2);   // "Invalid Co-Payee": No
+    d.press("?OK");
+  });
+  GetCoPayee();
+  EXPECT_EQ(shownCount("Invalid Co-Payee"), 1);
+  EXPECT_EQ(CoPayee(), 0u);
+  EXPECT_EQ(SelectedVendorName(), "Vendor 1");
+
+  drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
+    d.type("?CoPayee", "1");
+    d.close();   // no question
+  });
+  GetCoPayee();
+  EXPECT_EQ(shownCount("Invalid Co-Payee"), 1);
+  EXPECT_EQ(CoPayee(), 1u);
+}
+
+// The pending list names each payment's co-payee in the 35 characters its name column holds.
+TEST_F(Forms, ThePendingListNamesTheCoPayee) {
+  vendor(2, [](APVendorRecord& v) { v.VendorName = "Northern Consolidated Steel Erectors of the Valley"; });
+  const uint32_t a = posted({}, {{5000}});
+  savePayment(a, 5000, [](APInvPmtRecord& p) { p.CoPayee = 2; });
+  selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
+    EXPECT_EQ(trim(f.cell("?PendingList", 1, 4)), "2");
+    EXPECT_EQ(trim(f.cell("?PendingList", 1, 5)), "Northern Consolidated Steel Erector");
+    f.press("?OK");
+  });
 }
 
 // Each form opens no larger than a 1366x768 screen.
