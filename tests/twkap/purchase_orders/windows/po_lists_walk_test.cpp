@@ -1,0 +1,155 @@
+// The PO lists' tags and keys: the sortable list's tag pictures and the tags it keeps or drops,
+// its send-to picture and its answer to a caller that asked for a choice; the lookup that tags
+// nothing and has no search.
+#include <algorithm>
+
+#include "window_fixture.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/keys.h"
+
+using namespace po_test;
+
+namespace {
+
+class ListWalk : public Windows {
+ protected:
+  static int tagIcon(ui::Screen& s, int row) { return s.browse("?Browse:1").rows()[std::size_t(row - 1)].cells[0].icon; }
+  static std::vector<int> tagIcons(ui::Screen& s) {
+    std::vector<int> out;
+    for (const auto& r : s.browse("?Browse:1").rows()) out.push_back(r.cells[0].icon);
+    return out;
+  }
+  int times(const std::string& title) const {
+    const auto& all = drv.shown();
+    return int(std::count_if(all.begin(), all.end(), [&](const std::string& s) { return s.find("|" + title + "|") != std::string::npos; }));
+  }
+  static uint8_t reconciled(uint32_t id) {
+    POMasterRecord h;
+    EXPECT_TRUE(po::readPO(id, h));
+    return h.Reconciled;
+  }
+};
+
+// The sortable list: a row built from the file shows no tag picture until the user tags or untags
+// it; tagged rows stay tagged through Reconcile/Unreconcile and are dropped when the rows are built
+// again for the check box.
+TEST_F(ListWalk, TheSortableListsTagsLiveInItsRows) {
+  const uint32_t a = newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t b = newPO({jobLine("1002", "010100L", "2", 10)});
+  newPO({jobLine("1001", "020200M", "3", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    EXPECT_EQ(tagIcons(s), (std::vector<int>{0, 0, 0})) << "rows from the file carry no tag picture";
+    // Space tags and moves down; the next Space tags that row too
+    s.select("?Browse:1", 1);
+    s.key("?Browse:1", ui::SpaceKey);
+    s.key("?Browse:1", ui::SpaceKey);
+    EXPECT_EQ(tagIcons(s), (std::vector<int>{5, 5, 0}));
+    s.select("?Browse:1", 2);
+    s.press("?Tag");   // untagged by the user: the empty box
+    EXPECT_EQ(tagIcons(s), (std::vector<int>{5, 4, 0}));
+    s.press("?Tag");
+    s.press("?UntagAll");
+    EXPECT_EQ(tagIcons(s), (std::vector<int>{4, 4, 0})) << "Untag All leaves the empty box on the rows it untagged";
+    s.select("?Browse:1", 1);
+    s.press("?Tag");
+    s.select("?Browse:1", 2);
+    s.press("?Tag");
+
+    drv.answer(2);   // "Highlighted or Tagged": Tagged
+    drv.answer(1);   // "Reconcile Tagged Purchase Orders?": Yes
+    s.press("?Reconcile");
+    EXPECT_TRUE(showed("Reconcile Tagged Purchase Orders?"));
+    EXPECT_EQ(reconciled(a), 2);
+    EXPECT_EQ(reconciled(b), 2);
+
+    s.press("?ShowFullyReconciled");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    EXPECT_EQ(tagIcons(s), (std::vector<int>{0, 0, 0})) << "the rows built again are untagged";
+
+    // nothing tagged now: the highlighted PO alone is reopened, without the Highlighted|Tagged question
+    s.select("?Browse:1", 1);
+    drv.answer(1);   // "Un-Reconcile Purchase Order?": Yes
+    s.press("?Reconcile");
+    EXPECT_EQ(times("Highlighted or Tagged"), 1) << "asked for the tagged reconciliation only";
+    EXPECT_EQ(reconciled(a), 0);
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  EXPECT_EQ(stored(), expected());
+}
+
+// After a tagged Reconcile/Unreconcile, declined here, the sortable list's rows stay tagged while the
+// plain list empties its tags.
+TEST_F(ListWalk, AfterATaggedReconciliationTheSortableListKeepsItsTagsThePlainListDoesNot) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  newPO({jobLine("1002", "010100L", "2", 10)});
+  struct Case {
+    void (*run)();
+    std::vector<int> after;
+  };
+  for (const Case& c : {Case{BrowsePOMasterNew, {5, 5}}, Case{BrowsePOMaster, {4, 4}}}) {
+    drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+      s.check("?ShowFullyReconciled", true);
+      ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+      s.press("?TagAll");
+      drv.answer(2);   // "Highlighted or Tagged": Tagged
+      drv.answer(2);   // "Reconcile Tagged Purchase Orders?" (or "Un-Reconcile ..."): No
+      s.press("?Reconcile");
+      EXPECT_EQ(tagIcons(s), c.after);
+      s.press("?Close");
+    });
+    c.run();
+  }
+  EXPECT_EQ(stored(), expected());
+}
+
+// The sortable list's send-to button is a picture, enabled on an empty list; asked for a choice it
+// answers Close as cancelled, as the plain list does, and in maintenance as completed.
+TEST_F(ListWalk, TheSortableListsSendToAndItsAnswerOnClose) {
+  struct Case {
+    int request, response;
+  };
+  for (const Case& c : {Case{ui::SelectRecord, ui::RequestCancelled}, Case{0, ui::RequestCompleted}}) {
+    drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+      EXPECT_TRUE(s.rows("?Browse:1").empty());
+      EXPECT_EQ(s.text("?SendTo"), "");
+      EXPECT_EQ(s.control("?SendTo").tip(), "Send List Contents To...");
+      EXPECT_FALSE(s.disabled("?SendTo"));
+      EXPECT_TRUE(s.hidden("?Select"));
+      s.press("?Close");
+    });
+    ui::GlobalRequest = uint8_t(c.request);
+    BrowsePOMasterNew();
+    EXPECT_EQ(ui::GlobalResponse, c.response) << c.request;
+  }
+}
+
+// The lookup tags nothing: Space on a row and then Delete asks only about the highlighted PO; F2
+// opens no search there.
+TEST_F(ListWalk, TheLookupTagsNothingAndHasNoSearch) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  newPO({jobLine("1002", "010100L", "2", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.select("?Browse:1", 1);
+    s.key("?Browse:1", ui::SpaceKey);
+    s.key("", ui::F2Key);   // no "Search the Purchase Order File" opens
+    s.select("?Browse:1", 1);
+    drv.answer(1);   // "Confirm Delete": Yes
+    s.press("?Delete");
+    EXPECT_FALSE(showed("Delete Which Purchase Orders?"));
+    EXPECT_TRUE(showed("Confirm Delete"));
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  PickPOMaster();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
