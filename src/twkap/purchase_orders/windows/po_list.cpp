@@ -258,6 +258,12 @@ class POList : public ModuleWindow<ui::WindowManager> {
       else brw_->scroll(1);
     });
     if (sortable_) onKey("?Browse:1", ui::DeleteKey, [this] { press("?Delete"); });
+    // a double-click or Enter on a row chooses it when the list was opened for a choice, else changes it
+    for (int key : {int(ui::MouseLeft2), int(ui::EnterKey)})
+      onKey("?Browse:1", key, [this, key] {
+        if (key == ui::MouseLeft2 && !pick_ && brw_->mouseColumn() == 1) return;   // the tag cell tags
+        press(request == ui::SelectRecord ? "?Select" : "?Change");
+      });
   }
 
   ui::Level Init() override {
@@ -268,6 +274,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.alert(ui::InsertKey);
     win.alert(ui::CtrlKey | 'I');
     if (!pick_) win["?Browse:1"].alert(ui::SpaceKey);
+    win["?Browse:1"].alert(ui::MouseLeft2).alert(ui::EnterKey);
     win["?Browse:1"].alert(ui::MouseLeft);
     win["?Browse:1"].alert(ui::MouseRight);
     win["?Print"].alert(ui::MouseRight);

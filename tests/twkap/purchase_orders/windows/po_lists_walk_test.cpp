@@ -153,3 +153,58 @@ TEST_F(ListWalk, TheLookupTagsNothingAndHasNoSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double-click or Enter on a row: the PO form in the PO lists, the PO chosen when the list was
+// opened for a choice, the packing slip in the list of POs awaiting reconciliation.
+TEST_F(ListWalk, ADoubleClickOrEnterOnARowOpensIt) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  struct Case {
+    const char* name;
+    void (*run)();
+    int request;
+    const char* opens;   // the window the row opens, or null when the list closes with the choice
+  };
+  const Case cases[] = {
+      {"BrowsePOMaster", BrowsePOMaster, 0, "Changing a Purchase Order"},
+      {"BrowsePOMasterNew", BrowsePOMasterNew, 0, "Changing a Purchase Order"},
+      {"PickPOMaster", PickPOMaster, 0, "Changing a Purchase Order"},
+      {"BrowsePOMaster", BrowsePOMaster, ui::SelectRecord, nullptr},
+      {"PickPOMaster", PickPOMaster, ui::SelectRecord, nullptr},
+      {"BrowsePOReconcile", BrowsePOReconcile, 0, "Reconciling a Purchase Order"},
+  };
+  for (const Case& c : cases) {
+    for (bool enter : {false, true}) {
+      const std::string what = std::string(c.name) + (enter ? " Enter" : " double-click");
+      int opened = 0;
+      const char* title = std::string(c.name) == "BrowsePOReconcile" ? "Reconcile Purchase Orders with Packing Slip" : "Purchase Orders";
+      drv.onOpen(title, [&](ui::Screen& s) {
+        ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << what;
+        if (c.opens)
+          drv.onOpen(c.opens, [&](ui::Screen& f) {
+            ++opened;
+            f.close();
+          });
+        if (enter) {
+          s.select("?Browse:1", 1);
+          s.key("?Browse:1", ui::EnterKey);
+        } else {
+          s.doubleClick("?Browse:1", 1);
+        }
+        if (c.opens) s.press("?Close");
+      });
+      ui::GlobalRequest = uint8_t(c.request);
+      c.run();
+      if (c.opens) {
+        EXPECT_EQ(opened, 1) << what;
+      } else {
+        EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << what;
+        EXPECT_EQ(POM.POID, all<POMasterRecord>("POMaster").at(0).POID) << what;
+      }
+    }
+  }
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
