@@ -245,6 +245,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       select("?Close");   // the focus moves on, as a Tab would
     });
     onAccepted("?POLocator", [this] { select("?Browse:1"); });
+    if (pick_) onNewSelection("?OrderTabs", [this] { select("?Browse:1"); });   // another order: the focus on the list
     onKey("", ui::F2Key, [this] {
       if (!pick_) press("?Search");
     });
@@ -274,7 +275,6 @@ class POList : public ModuleWindow<ui::WindowManager> {
     win.alert(ui::InsertKey);
     win.alert(ui::CtrlKey | 'I');
     if (!pick_) win["?Browse:1"].alert(ui::SpaceKey);
-    win["?Browse:1"].alert(ui::MouseLeft2).alert(ui::EnterKey);
     win["?Browse:1"].alert(ui::MouseLeft);
     win["?Browse:1"].alert(ui::MouseRight);
     win["?Print"].alert(ui::MouseRight);

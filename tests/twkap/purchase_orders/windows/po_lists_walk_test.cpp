@@ -208,3 +208,20 @@ TEST_F(ListWalk, ADoubleClickOrEnterOnARowOpensIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Choosing another order in the lookup hands the focus to the list.
+TEST_F(ListWalk, TheLookupsTabsHandTheFocusToTheList) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.manager().select("?Close");
+    s.choose("?OrderTabs", 2);
+    ASSERT_NE(s.manager().win.focused(), nullptr);
+    EXPECT_EQ(s.manager().win.focused()->equate(), "?Browse:1");
+    s.press("?Close");
+  });
+  PickPOMaster();
+}
+
+}  // namespace
