@@ -134,7 +134,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
     // What is left to reconcile, never below 0.00: the sortable list orders by it.
     view_.compute("POM:Remaining", db::Expr::atLeastZero(db::Expr::field("POM:POAmount") - db::Expr::field("POM:AmountReconciled")));
-    src_.order({"POM:PONumber", "POM:POID"});
+    src_.order({pick_ ? "UPPER(POM:PONumber)" : "POM:PONumber", "POM:POID"});   // the lookup's numbers without regard to case
     if (pick_) src_.order({"POM:VendorID", "POM:PONumber", "POM:POID"});
     src_.locator([this](const std::string& text) {
       buf_.clear();

@@ -460,7 +460,8 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "Help");
     win.end();
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
-    src_.order({"POM:PONumber", "POM:POID"});
+    // by PO number without regard to case, as the locator finds it
+    src_.order({"UPPER(POM:PONumber)", "POM:POID"});
     src_.locator([this](const std::string& t) {
       buf_.clear();
       buf_.PONumber = t;

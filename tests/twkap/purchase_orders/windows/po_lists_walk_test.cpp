@@ -225,3 +225,38 @@ TEST_F(ListWalk, TheLookupsTabsHandTheFocusToTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing on the list of POs awaiting reconciliation, and on the lookup by PO number, finds the PO
+// number beginning with the text, upper or lower case alike.
+TEST_F(ListWalk, TheAwaitingListAndTheLookupLocateWithoutRegardToCase) {
+  for (const char* number : {"AB-100", "kx-200", "ZZ-300"}) {
+    POMasterRecord h = header();
+    h.PONumber = number;
+    std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "1", 10)};
+    h.POAmount = Decimal(lines[0].TotalAmount);
+    ASSERT_TRUE(po::savePO(h, lines, true, 0).ok);
+  }
+  struct Case {
+    void (*run)();
+    const char* title;
+    int numberColumn;
+  };
+  for (const Case& c : {Case{BrowsePOReconcile, "Reconcile Purchase Orders with Packing Slip", 3}, Case{PickPOMaster, "Purchase Orders", 3}}) {
+    drv.onOpen(c.title, [&](ui::Screen& s) {
+      ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+      EXPECT_EQ(s.cell("?Browse:1", 2, c.numberColumn), "kx-200") << "in order without regard to case";
+      for (const char* typed : {"KX", "zz"}) {
+        s.select("?Browse:1", 1);
+        s.keys("?Browse:1", typed);
+        const int at = s.browse("?Browse:1").selected();
+        EXPECT_EQ(rt::upper(s.cell("?Browse:1", at, c.numberColumn)).substr(0, 2), rt::upper(typed)) << c.title << " " << typed;
+      }
+      s.press("?Close");
+    });
+    c.run();
+  }
+}
+
+}  // namespace
