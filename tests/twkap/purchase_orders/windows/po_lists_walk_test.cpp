@@ -260,3 +260,36 @@ TEST_F(ListWalk, TheAwaitingListAndTheLookupLocateWithoutRegardToCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The activity log of a deleted PO names its vendor, or "Unknown Vendor" for one not on file.
+TEST_F(ListWalk, TheDeletionLogNamesAnUnknownVendor) {
+  newPO({jobLine("1001", "010100L", "1", 10)});
+  POMasterRecord h = header(99);   // no vendor 99 on file
+  h.PONumber = "X-1";
+  std::vector<PODetailRecord> lines{jobLine("1002", "010100L", "1", 10)};
+  h.POAmount = Decimal(lines[0].TotalAmount);
+  ASSERT_TRUE(po::savePO(h, lines, true, 0).ok);
+  const std::string first = rt::clip(all<POMasterRecord>("POMaster").at(0).PONumber.str());
+  GLO.LogUserActivity = 2;
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?TagAll");
+    drv.answer(1);   // "Confirm Delete": Yes
+    s.press("?Delete");
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> logged;
+  for (const auto& r : all<UserLogRecord>("UserLog"))
+    if (rt::clip(r.Area.str()) == "PO Enter Purchase Orders") logged.push_back(rt::clip(r.Description.str()));
+  std::sort(logged.begin(), logged.end());
+  EXPECT_EQ(logged, (std::vector<std::string>{"Deleted Purchase Order #" + first + " for Vendor (7) Acme Supply",
+                                              "Deleted Purchase Order #X-1 for Vendor (99) Unknown Vendor"}));
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
