@@ -90,8 +90,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     win.list("?Browse:1");
     win.row("?TotalsRow", "Totals:");
-    win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-17.2") : std::string(); }));
-    win.string("?TotalRemaining", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-17.2") : std::string(); }));
+    win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-15.2") : std::string(); }));
+    win.string("?TotalOpenAmount", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-15.2") : std::string(); }));
     win.end();
     // the status icons, each beside what it stands for
     win.row("?LegendRow");
@@ -364,7 +364,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     totalsReady_ = true;
     win["?TotalAmount"].display();
-    win["?TotalRemaining"].display();
+    win["?TotalOpenAmount"].display();
   }
 
   void reload(uint32_t at) {

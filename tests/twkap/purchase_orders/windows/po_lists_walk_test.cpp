@@ -293,3 +293,35 @@ TEST_F(ListWalk, TheDeletionLogNamesAnUnknownVendor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sortable list's totals under the list: 0.00 on an empty file; an over-reconciled PO adds its
+// amount and nothing to the open total.
+TEST_F(ListWalk, TheSortableListsTotals) {
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.post(ui::Event::Timer);
+    EXPECT_EQ(rt::clip(rt::left(s.text("?TotalAmount"))), "0.00");
+    EXPECT_EQ(rt::clip(rt::left(s.text("?TotalOpenAmount"))), "0.00");
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  const uint32_t over = newPO({jobLine("1001", "010100L", "10", 10)});   // 100.00
+  newPO({jobLine("1002", "010100L", "2", 10)});                          // 20.00
+  db::Buffer<POMasterRecord> b("POMaster");
+  db::Access<POMasterRecord> a(b);
+  a.Open();
+  b.POID = over;
+  ASSERT_EQ(a.TryFetch(POMasterRecord::KeyPOID), db::Level::Benign);
+  b.AmountReconciled = dec("130");
+  a.Update();
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.post(ui::Event::Timer);
+    EXPECT_EQ(rt::clip(rt::left(s.text("?TotalAmount"))), "120.00");
+    EXPECT_EQ(rt::clip(rt::left(s.text("?TotalOpenAmount"))), "20.00");
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+}
+
+}  // namespace
