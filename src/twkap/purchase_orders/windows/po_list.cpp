@@ -185,6 +185,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       tags_.clear();
       untagged_.clear();
       brw_->reset();
+      if (totalsReady_) totals();   // and the totals of the rows listed now
     });
     brw_->onRow([this](ui::Row& row) {
       // the sortable list shows no tag picture on a row the user has not tagged or untagged yet

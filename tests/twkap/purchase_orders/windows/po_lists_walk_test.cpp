@@ -322,6 +322,17 @@ TEST_F(ListWalk, TheSortableListsTotals) {
     s.press("?Close");
   });
   BrowsePOMasterNew();
+  // a fully reconciled PO counts only while the list shows it
+  ASSERT_TRUE(po::markFullyReconciled(over));
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.post(ui::Event::Timer);
+    EXPECT_EQ(rt::clip(rt::left(s.text("?TotalAmount"))), "20.00");
+    s.press("?ShowFullyReconciled");
+    EXPECT_EQ(rt::clip(rt::left(s.text("?TotalAmount"))), "120.00");
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace
