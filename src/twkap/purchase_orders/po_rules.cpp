@@ -551,7 +551,7 @@ bool deletePO(uint32_t poid) {
   for (auto& [p, file] : imageRows)
     if (!ok(images.acc.Reget(p)) || !ok(images.acc.TryDelete())) return f.finish(f.failed(" Deleting Images"));
   if (!f.finish(f.apply(moves))) return false;
-  logPOActivity("Deleted Purchase Order", gone);
+  logPOActivity("Deleted Purchase Order", gone, "Unknown Vendor");   // as the PO lists name it
   // The stored files go once the records are gone for good.
   std::vector<std::string> stored;
   for (auto& row : imageRows) stored.push_back(row.second);
@@ -965,14 +965,14 @@ bool changePONote(uint32_t recordId, const std::string& heading, const std::stri
   return true;
 }
 
-void logPOActivity(const std::string& what, const POMasterRecord& head) {
+void logPOActivity(const std::string& what, const POMasterRecord& head, const std::string& missingVendor) {
   std::string text = what;
   if (!clip(head.PONumber.str()).empty()) text += " #" + clip(head.PONumber.str());
   Local<APVendorRecord> v("APVendor");
   v.acc.Open();
   v.buf.clear();
   v.buf.VendorID = head.VendorID;
-  const std::string name = ok(v.acc.TryFetch(v.buf.KeyVendorID)) ? clip(v.buf.VendorName.str()) : std::string();
+  const std::string name = ok(v.acc.TryFetch(v.buf.KeyVendorID)) ? clip(v.buf.VendorName.str()) : missingVendor;
   text += " for Vendor (" + std::to_string(head.VendorID) + ") " + name;
   logUserActivity(GLO.LogUserActivity, UserID.str(), "PO Enter Purchase Orders", rt::cutChars(text, 100));
 }

@@ -118,8 +118,9 @@ bool deletePONote(uint32_t recordId);
 bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text);
 
 // The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
-// Order", with the PO's number and vendor, when the company logs user activity.
-void logPOActivity(const std::string& what, const POMasterRecord& head);
+// Order", with the PO's number and vendor, when the company logs user activity; `missingVendor` names
+// a vendor that is not on file.
+void logPOActivity(const std::string& what, const POMasterRecord& head, const std::string& missingVendor = "");
 
 // The PST percent of a province from the company's one rate table (shared with invoice entry);
 // 0 for "None" or an unknown code.

@@ -90,8 +90,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     win.list("?Browse:1");
     win.row("?TotalsRow", "Totals:");
-    win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-17.2") : std::string(); }));
-    win.string("?TotalRemaining", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-17.2") : std::string(); }));
+    win.string("?TotalAmount", shown([this] { return totalsReady_ ? money(totalAmount_, "@n-15.2") : std::string(); }));
+    win.string("?TotalOpenAmount", shown([this] { return totalsReady_ ? money(totalRemaining_, "@n-15.2") : std::string(); }));
     win.end();
     // the status icons, each beside what it stands for
     win.row("?LegendRow");
@@ -134,7 +134,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
     // What is left to reconcile, never below 0.00: the sortable list orders by it.
     view_.compute("POM:Remaining", db::Expr::atLeastZero(db::Expr::field("POM:POAmount") - db::Expr::field("POM:AmountReconciled")));
-    src_.order({"POM:PONumber", "POM:POID"});
+    src_.order({pick_ ? "UPPER(POM:PONumber)" : "POM:PONumber", "POM:POID"});   // the lookup's numbers without regard to case
     if (pick_) src_.order({"POM:VendorID", "POM:PONumber", "POM:POID"});
     src_.locator([this](const std::string& text) {
       buf_.clear();
@@ -179,8 +179,17 @@ class POList : public ModuleWindow<ui::WindowManager> {
     brw_->headerSort();
     brw_->filter([this] { return showFull_ || buf_.RecTF == 0; });
     brw_->resetOn(win["?ShowFullyReconciled"]).resetOn(win["?RemainingNegative"]);
+    // the sortable list builds its rows afresh, untagged, when the check box changes
+    onAccepted("?ShowFullyReconciled", [this] {
+      if (!sortable_) return;
+      tags_.clear();
+      untagged_.clear();
+      brw_->reset();
+      if (totalsReady_) totals();   // and the totals of the rows listed now
+    });
     brw_->onRow([this](ui::Row& row) {
-      if (!pick_) row.cells[0].icon = tags_.count(buf_.POID) ? 5 : 4;
+      // the sortable list shows no tag picture on a row the user has not tagged or untagged yet
+      if (!pick_) row.cells[0].icon = tags_.count(buf_.POID) ? 5 : !sortable_ || untagged_.count(buf_.POID) ? 4 : 0;
       if (!sortable_ && !pick_) row.cells[1].icon = kStatusIcon[statusOf(buf_)];
       if (buf_.Reconciled == 2) row.colors(kGrey, ui::NoColor, kSilver, ui::NoColor);
     });
@@ -189,7 +198,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       win["?SendTo"].disable(rows.empty() && !sortable_);
     });
 
-    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    cancelButton("?Close", mode == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
     onAccepted("?Select", [this] { choose(); });
     onAccepted("?Search", [this] { search(); });
     onAccepted("?Insert", [this] { add(); });
@@ -198,6 +207,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Tag", [this] { toggleTag(); });
     onAccepted("?TagAll", [this] { tagAll(); });
     onAccepted("?UntagAll", [this] {
+      untagged_.insert(tags_.begin(), tags_.end());
       tags_.clear();
       brw_->reset();
     });
@@ -236,7 +246,10 @@ class POList : public ModuleWindow<ui::WindowManager> {
       select("?Close");   // the focus moves on, as a Tab would
     });
     onAccepted("?POLocator", [this] { select("?Browse:1"); });
-    onKey("", ui::F2Key, [this] { press("?Search"); });
+    if (pick_) onNewSelection("?OrderTabs", [this] { select("?Browse:1"); });   // another order: the focus on the list
+    onKey("", ui::F2Key, [this] {
+      if (!pick_) press("?Search");
+    });
     onKey("", ui::InsertKey, [this] { press("?Insert"); });
     onKey("", ui::CtrlKey | 'I', [this] { press("?Insert"); });
     onKey("?Browse:1", ui::SpaceKey, [this] {
@@ -247,16 +260,22 @@ class POList : public ModuleWindow<ui::WindowManager> {
       else brw_->scroll(1);
     });
     if (sortable_) onKey("?Browse:1", ui::DeleteKey, [this] { press("?Delete"); });
+    // a double-click or Enter on a row chooses it when the list was opened for a choice, else changes it
+    for (int key : {int(ui::MouseLeft2), int(ui::EnterKey)})
+      onKey("?Browse:1", key, [this, key] {
+        if (key == ui::MouseLeft2 && !pick_ && brw_->mouseColumn() == 1) return;   // the tag cell tags
+        press(request == ui::SelectRecord ? "?Select" : "?Change");
+      });
   }
 
   ui::Level Init() override {
     DecimalVariable = rt::Decimal::fromScaled(9999, 2);
     const std::string reinsert = rt::getIni(setupIni(), "Kelvro Tarnwick", "MOD:Reinsert", "1");
     po_ui::MOD().Reinsert = reinsert == "0" ? 0 : 1;
-    win.alert(ui::F2Key);
+    if (!pick_) win.alert(ui::F2Key);   // the lookup has no search
     win.alert(ui::InsertKey);
     win.alert(ui::CtrlKey | 'I');
-    win["?Browse:1"].alert(ui::SpaceKey);
+    if (!pick_) win["?Browse:1"].alert(ui::SpaceKey);
     win["?Browse:1"].alert(ui::MouseLeft);
     win["?Browse:1"].alert(ui::MouseRight);
     win["?Print"].alert(ui::MouseRight);
@@ -269,6 +288,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       win["?TagAll"].text("Tag &All");
       win["?UntagAll"].text("&Untag All");
       win["?Awaiting"].hide();
+      win["?SendTo"].text("").icon("sendto.ico").tip("Send List Contents To...");
       win.timer(25);                // the totals follow once the first page is shown
     } else {
       win["?TotalsRow"].hide();
@@ -345,7 +365,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     totalsReady_ = true;
     win["?TotalAmount"].display();
-    win["?TotalRemaining"].display();
+    win["?TotalOpenAmount"].display();
   }
 
   void reload(uint32_t at) {
@@ -504,9 +524,12 @@ class POList : public ModuleWindow<ui::WindowManager> {
   }
 
   void toggleTag() {
+    if (pick_) return;   // the lookup tags nothing
     const uint32_t id = current();
     if (!id) return;
-    if (!tags_.erase(id)) tags_.insert(id);
+    const bool was = tags_.count(id) != 0;
+    (was ? untagged_ : tags_).insert(id);
+    (was ? tags_ : untagged_).erase(id);
     brw_->reset();
   }
   // Every PO of the list as it is shown now (fully reconciled ones only while they are shown).
@@ -584,7 +607,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
         ui::message("One or more tagged Purchase Orders will now be marked |as unreconciled.  Do you wish to proceed?",
                     "Un-Reconcile Purchase Order(s)?", ui::Icon::Question, "&Yes|&No", 1) == 1)
       for (uint32_t t : reopen) po::unreconcile(t);
-    tags_.clear();
+    if (!sortable_) tags_.clear();   // the sortable list's rows stay tagged
     reload(id);
   }
 
@@ -594,7 +617,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
   rt::Decimal totalAmount_, totalRemaining_;
   std::string locator_;
   uint8_t showFull_ = 0, negative_ = 0;
-  std::set<uint32_t> tags_;
+  std::set<uint32_t> tags_, untagged_;
   uint32_t chosen_ = 0;
   db::Buffer<POMasterRecord> buf_{"POMaster"};
   db::Access<POMasterRecord> acc_{buf_};
@@ -659,8 +682,8 @@ void PickPOMaster() {
 }
 
 void BrowsePOMasterNew() {
-  takeRequest();
-  POList w(0, true);
+  const int mode = takeRequest();
+  POList w(mode, true);
   giveResponse(w.Run());
 }
 

@@ -460,7 +460,8 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "Help");
     win.end();
     view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"POM:VendorID"});
-    src_.order({"POM:PONumber", "POM:POID"});
+    // by PO number without regard to case, as the locator finds it
+    src_.order({"UPPER(POM:PONumber)", "POM:POID"});
     src_.locator([this](const std::string& t) {
       buf_.clear();
       buf_.PONumber = t;
@@ -480,6 +481,8 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     brw_->filter([this] { return buf_.RecTF == 0; });
     brw_->onPage(greenBar);
     cancelButton("?Close", mode == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    // "&Reconcile" is the list's change button: a double-click or Enter on a row presses it
+    for (int key : {int(ui::MouseLeft2), int(ui::EnterKey)}) onKey("?Browse:1", key, [this] { press("?Reconcile"); });
     onAccepted("?Reconcile", [this] {
       if (request == ui::ViewRecord || !brw_->fetchSelected()) return;
       const uint32_t id = buf_.POID;
@@ -493,6 +496,7 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     });
   }
   ui::Level Init() override {
+    win["?Browse:1"].alert(ui::MouseLeft2).alert(ui::EnterKey);
     const ui::Level l = ModuleWindow::Init();
     if (GENERIC) {   // without job cost the vendor name takes the job's room
       brw_->setColumnWidth(2, brw_->columnWidth(2) + brw_->columnWidth(5));
