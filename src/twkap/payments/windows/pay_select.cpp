@@ -1162,10 +1162,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
       win.displayAll();
     });
     onAccepted("?OK", [this] { ok(); });
-    onAccepted("?Cancel", [this] {
-      HandCancelled() = 1;
-      close(ui::RequestCancelled);
-    });
+    onAccepted("?Cancel", [this] { close(ui::RequestCancelled); });
   }
 
   ui::Level Init() override {
@@ -1180,6 +1177,20 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     applyMode(false);
     win.displayAll();
     return ModuleWindow::Init();
+  }
+
+  // Left without "OK" (by "Cancel" or by the close box): nothing is to be recorded, and what was
+  // typed is offered again at the next opening.
+  ui::Level Kill() override {
+    if (!done_) {
+      HandCancelled() = 1;
+      for (const char* eq : {"?HandCheckNumber", "?HandCheckDate", "?HandCheckAccount"}) win[eq].update();
+      auto& m = pay::PayMOD();
+      m.handCheckNumber = rt::clip(number_);
+      m.handCheckDate = date_;
+      m.handCheckAccount = rt::clip(account_);
+    }
+    return ModuleWindow::Kill();
   }
 
  private:
@@ -1242,11 +1253,13 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     m.handCheckNumber = rt::clip(number_);
     m.handCheckDate = date_;
     m.handCheckAccount = rt::clip(account_);
+    done_ = true;
     close(ui::RequestCompleted);
   }
 
   std::string type_ = "H", number_, account_, checking_, card_;
   int32_t date_ = 0;
+  bool done_ = false;
 };
 
 // ---- Pre Notification Message and the icon legend ----------------------------------------------

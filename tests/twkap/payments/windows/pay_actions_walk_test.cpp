@@ -1,0 +1,104 @@
+// The payment selection window's actions on the highlighted invoice and on many invoices, and the
+// small dialogs they open, driven as a user drives them.
+#include <cstdlib>
+
+#include "../fixture.h"
+#include "rt/datetime.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/services.h"
+
+namespace payments_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+constexpr int kRef = 3;   // the "Rec" column of the selection list
+
+class Actions : public PayCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PayCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    pay::PayMOD() = {};
+    PaymentHoldReason().clear();
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PayCompany::TearDown();
+  }
+  static int rowOf(ui::Screen& s, uint32_t invoiceId) {
+    const auto rows = s.rows("?List");
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r][size_t(kRef - 1)] == std::to_string(invoiceId)) return int(r) + 1;
+    return 0;
+  }
+  static std::string trim(std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  }
+  ui::Driver drv;
+};
+
+// The hand payment dialog left without "OK" records nothing, whether by "Cancel" or by its close
+// box, from one invoice and from Select All alike; what was typed stays for the next opening.
+TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {
+  const uint32_t a = posted({}, {{10000}});
+  const uint32_t b = posted({}, {{5000}});
+  struct Case {
+    const char* what;
+    bool selectAll;
+    bool closeBox;
+  };
+  const Case cases[] = {
+      {"one invoice, close box", false, true},
+      {"one invoice, Cancel", false, false},
+      {"Select All, close box", true, true},
+      {"Select All, Cancel", true, false},
+  };
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      s.select("?List", rowOf(s, a));
+      if (c.selectAll) drv.answer("&Handcheck/Card");   // "Select for Payment or Handcheck"
+      drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+        h.type("?HandCheckNumber", "2001");
+        h.type("?HandCheckAccount", "1000");
+        if (c.closeBox) h.close();
+        else h.press("?Cancel");
+      });
+      s.press(c.selectAll ? "?SelectAll" : "?HandCheck");
+      EXPECT_TRUE(pending(a).empty());
+      EXPECT_TRUE(pending(b).empty());
+      EXPECT_EQ(HandCancelled(), 1);
+      EXPECT_EQ(pay::PayMOD().kind, pay::CheckRun);
+    }
+    s.close();
+  });
+  APPaySelect();
+
+  // called on its own: the typed values stay in the payment module with the cancel flag set
+  pay::PayMOD() = {};
+  drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+    h.type("?HandCheckNumber", "3001");
+    h.type("?HandCheckDate", "06/01/2026");
+    h.press("?Cancel");
+  });
+  GetHandcheckInfo();
+  EXPECT_EQ(HandCancelled(), 1);
+  EXPECT_EQ(pay::PayMOD().handCheckNumber, "3001");
+  EXPECT_EQ(pay::PayMOD().handCheckDate, rt::validDate(6, 1, 2026));
+  drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+    EXPECT_EQ(trim(h.text("?HandCheckNumber")), "3001") << "the number typed last is offered again";
+    h.press("?Cancel");
+  });
+  GetHandcheckInfo();
+}
+
+}  // namespace
+}  // namespace payments_test
