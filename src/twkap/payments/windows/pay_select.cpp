@@ -631,12 +631,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     }
     pay::PayValues v = mod;
     mod.kind = pay::CheckRun;
-    const APInvRecord inv = storedInvoice(id);
-    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
-      report(pay::selectRetention(prompts_, id, v));
-    else
-      report(pay::selectInvoice(prompts_, id, v));
+    recordOpen(id, storedInvoice(id), v);
     changed(id, before);
+  }
+
+  // A hand, card or EFT payment of the highlighted invoice: its open amount, or its retention when
+  // nothing else is open; an unsigned subcontract is warned of as for the check run.
+  void recordOpen(uint32_t id, const APInvRecord& inv, const pay::PayValues& v) {
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      return report(pay::selectRetention(prompts_, id, v));
+    const pay::Selected s = pay::selectInvoice(prompts_, id, v);
+    if (s.done) unsignedContractWarnings(inv);
+    report(s);
   }
 
   // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
@@ -699,10 +705,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
-      report(pay::selectRetention(prompts_, id, v));
-    else
-      report(pay::selectInvoice(prompts_, id, v));
+    recordOpen(id, inv, v);
     changed(id, before);
   }
 

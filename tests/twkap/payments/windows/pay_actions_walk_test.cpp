@@ -100,5 +100,82 @@ TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {
   GetHandcheckInfo();
 }
 
+// A subcontract whose signed contract has not come back is warned of whichever way the invoice is
+// selected for its open amount: by the check run, by hand check or card, or by EFT.
+TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.SetFile();
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.WarnUnsignedContracts = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  JCCostRecord line;
+  line.RecordID = "J1 100";
+  line.JobID = "J1";
+  line.EntryMask = "100";
+  line.ContractDate = kToday - 30;
+  line.ContractReceived = 0;
+  put("JCCost", line);
+  PRDDepRecord eft;   // the vendor is set up for EFT, its pre-notification sent
+  eft.RecordID = 1;
+  eft.VendorID = 1;
+  eft.Routing = "011000015";
+  eft.Account = "12345";
+  eft.Amount = cents(100);
+  put("PRDDep", eft);
+  const uint32_t a = posted({.type = "S"}, {{10000}});
+  {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> acc(b);
+    b.InvoiceID = a;
+    ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.JobID = "J1";
+    b.CostCode = "100";
+    ASSERT_EQ(acc.Update(), db::Level::Benign);
+  }
+  const std::string warning =
+      "message|Unsigned Contract Warning|The signed contract form for the subcontract|on Job J1, Cost Code 100 has not been|received "
+      "from the following subcontractor:|(1) ";
+  struct Case {
+    const char* button;
+    uint8_t handCheck;   // APIP:HandCheck of the payment recorded
+  };
+  const Case cases[] = {{"?Select", 0}, {"?HandCheck", 1}, {"?EFT", 3}};
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.button);
+      s.select("?List", rowOf(s, a));
+      const std::string button = c.button;
+      if (button == "?HandCheck") {
+        if (!stored(a).PendingPayments.isZero()) drv.answer("&Yes");   // "Select for Payment by Handcheck?"
+        drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+          h.type("?HandCheckNumber", "2001");
+          h.type("?HandCheckAccount", "1000");
+          h.press("?OK");
+        });
+      }
+      if (button == "?EFT") {
+        s.press("?Deselect");   // a hand check is cleared before an EFT selection
+        drv.answer("&Highlighted");   // "Select Highlighted or All?"
+        s.select("?List", rowOf(s, a));
+      }
+      drv.answer(1);   // the warning
+      const size_t shownBefore = drv.shown().size();
+      s.press(c.button);
+      ASSERT_EQ(pending(a).size(), 1u);
+      EXPECT_EQ(pending(a)[0].HandCheck, c.handCheck);
+      size_t warned = 0;
+      for (size_t i = shownBefore; i < drv.shown().size(); ++i)
+        if (drv.shown()[i].rfind(warning, 0) == 0) ++warned;
+      EXPECT_EQ(warned, 1u);
+    }
+    drv.answer(1);   // "HandCheck Reminder" as the window closes
+    s.close();
+  });
+  APPaySelect();
+}
+
 }  // namespace
 }  // namespace payments_test
