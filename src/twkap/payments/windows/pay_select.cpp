@@ -425,10 +425,15 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
  private:
   // The highlighted invoice in API, and its vendor in APV.
   uint32_t current() { return list_->fetchSelected() ? API.InvoiceID : 0; }
+  // An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.
   void highlight(uint32_t id) {
     API.clear();
     API.InvoiceID = id;
-    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) list_->reposition();
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && rt::upper(rt::clip(API.PayStatusFlag.str())) == "O" &&
+        keep(API.rec()))
+      list_->reposition();
+    else if (!list_->rows().empty())
+      list_->selectRow(1);
   }
   bool sortable(int column) const {
     const auto& cols = list_->columns();

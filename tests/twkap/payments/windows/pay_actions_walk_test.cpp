@@ -2,6 +2,10 @@
 // small dialogs they open, driven as a user drives them.
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "../fixture.h"
 #include "rt/datetime.h"
 #include "twkap/payments/windows/payment_windows.h"
@@ -175,6 +179,53 @@ TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
     s.close();
   });
   APPaySelect();
+}
+
+// After the check run the list is read again in the order the user chose; the invoice highlighted
+// before stays highlighted while it is still open, and the first row is highlighted once it is paid.
+TEST_F(Actions, TheCheckRunKeepsTheOrderAndTheHighlightedInvoice) {
+  const uint32_t ids[] = {posted({}, {{10000}}), posted({}, {{20000}}), posted({}, {{30000}})};
+  const std::string savedIni = IniPath.str();   // the check run reads the installation's settings
+  const auto folder = std::filesystem::temp_directory_path() / ("twk-payrun-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  IniPath = folder.string();
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.header("?List", kRef);   // by record number
+    s.header("?List", kRef);   // and again: descending
+    ASSERT_EQ(rowOf(s, ids[2]), 1);
+    struct Case {
+      uint32_t highlighted;
+      bool paidMeanwhile;
+      uint32_t highlightedAfter;
+    };
+    const Case cases[] = {{ids[1], false, ids[1]}, {ids[1], true, ids[2]}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.paidMeanwhile ? "paid by the run" : "still open");
+      s.select("?List", rowOf(s, c.highlighted));
+      drv.onOpen("Check Printing", [&](ui::Screen& run) {
+        if (c.paidMeanwhile) {
+          db::Buffer<APInvRecord> b("APInv");
+          db::Access<APInvRecord> acc(b);
+          b.InvoiceID = c.highlighted;
+          ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+          b.PayStatusFlag = "P";
+          ASSERT_EQ(acc.Update(), db::Level::Benign);
+        }
+        run.close();
+      });
+      s.press("?PrintChecks");
+      const auto rows = s.rows("?List");
+      ASSERT_FALSE(rows.empty());
+      EXPECT_EQ(rows[0][size_t(kRef - 1)], std::to_string(ids[2])) << "still in descending record order";
+      const int sel = s.browse("?List").selected();
+      ASSERT_GT(sel, 0);
+      EXPECT_EQ(rows[size_t(sel - 1)][size_t(kRef - 1)], std::to_string(c.highlightedAfter));
+    }
+    s.close();
+  });
+  APPaySelect();
+  IniPath = savedIni;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
