@@ -1222,7 +1222,10 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
       ++rep.held;
       continue;
     }
-    if (selectWith(w, prompts, id, pay, &batch, false).done) ++rep.selected;
+    if (selectWith(w, prompts, id, pay, &batch, false).done) {
+      ++rep.selected;
+      rep.selectedIds.push_back(id);
+    }
   }
   if (!unit.commit()) {
     rep = {};

@@ -202,6 +202,7 @@ bool turnOffPreNote(uint32_t vendorId);
 
 struct SelectAllReport {
   long selected = 0;
+  std::vector<uint32_t> selectedIds;   // the invoices whose open amount was recorded, in order
   std::vector<std::pair<uint32_t, std::string>> skippedVendors, warnedVendors;   // one line a vendor
   std::vector<Batch::Disputed> disputed;
   long held = 0;

@@ -505,6 +505,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
                   "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
                   "Unsigned Contract Warning", ui::Icon::Information);
   }
+  // After a selection of many invoices, for each invoice whose open amount it recorded.
+  void unsignedContractWarnings(const pay::SelectAllReport& r) {
+    for (uint32_t id : r.selectedIds) unsignedContractWarnings(storedInvoice(id));
+  }
   // The selected amounts of invoices before an action on many of them, when the suite logs user activity.
   static std::vector<std::pair<uint32_t, long long>> amountsBefore(const std::vector<uint32_t>& ids) {
     std::vector<std::pair<uint32_t, long long>> out;
@@ -768,6 +772,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       logChanged(before);
       win.busy(false);
       refresh(current());
+      unsignedContractWarnings(r);
     }
     focusAfter();
     if (r.selected == 0) prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
@@ -891,6 +896,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.busy(false);
     list_->tagAll(false);
     refresh(current());
+    unsignedContractWarnings(r);
     showReport(r);
   }
 

@@ -105,7 +105,7 @@ TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {
 }
 
 // A subcontract whose signed contract has not come back is warned of whichever way the invoice is
-// selected for its open amount: by the check run, by hand check or card, or by EFT.
+// selected for its open amount: by the check run, by hand check or card, by EFT, or by Select All.
 TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
   {
     db::Buffer<SystemsRecord> b("Systems");
@@ -130,6 +130,7 @@ TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
   eft.Amount = cents(100);
   put("PRDDep", eft);
   const uint32_t a = posted({.type = "S"}, {{10000}});
+  const uint32_t other = posted({.vendor = 2}, {{5000}});
   {
     db::Buffer<APInvRecord> b("APInv");
     db::Access<APInvRecord> acc(b);
@@ -175,7 +176,17 @@ TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
         if (drv.shown()[i].rfind(warning, 0) == 0) ++warned;
       EXPECT_EQ(warned, 1u);
     }
-    drv.answer(1);   // "HandCheck Reminder" as the window closes
+    // Select All over two vendors' invoices: warned once, for the subcontract
+    s.press("?DeselectAll");
+    drv.answer(1);
+    const size_t shownBefore = drv.shown().size();
+    s.press("?SelectAll");
+    EXPECT_EQ(pending(a).size(), 1u);
+    EXPECT_EQ(pending(other).size(), 1u);
+    size_t warned = 0;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].rfind(warning, 0) == 0) ++warned;
+    EXPECT_EQ(warned, 1u);
     s.close();
   });
   APPaySelect();
