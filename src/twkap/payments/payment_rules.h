@@ -77,9 +77,10 @@ JCCostRecord subcontractLine(const APInvRecord& inv);
 
 // The discount still available on the invoice (discount − discount taken), in cents.
 long long availableDiscount(const APInvRecord& inv);
-// True when a selection paid by `kind` takes the available discount on `today`: an unexpired
-// discount always (no expiry date counts as unexpired), an expired one by EFT or when forced.
-bool discountTaken(const APInvRecord& inv, int32_t today, uint8_t kind, bool force);
+// True when a selection paid as `pay` says takes the available discount (no expiry date counts as
+// unexpired): by the check run one unexpired today, or any when forced; by hand check or card one
+// unexpired on the payment's date; by EFT any.
+bool discountTaken(const APInvRecord& inv, int32_t today, const PayValues& pay);
 // The amount still to pay on the invoice before discount: approved − retention − payments − discount taken.
 long long openToPay(const APInvRecord& inv);
 // The retention still held: retention − retention billings applied.
