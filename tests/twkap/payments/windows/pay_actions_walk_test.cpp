@@ -239,5 +239,97 @@ TEST_F(Actions, TheCheckRunKeepsTheOrderAndTheHighlightedInvoice) {
   std::filesystem::remove_all(folder);
 }
 
+// "E&FT" on the highlighted invoice: the pre-notification choices, and an invoice selected before.
+TEST_F(Actions, EftOfTheHighlightedInvoice) {
+  enum Before { Nothing, ByCheckRun, ByHandCheck };
+  struct Case {
+    const char* name;
+    bool preNoteSent;
+    const char* preNoteButton;   // "Pre Notification Message" ("" when not shown)
+    Before before;
+    const char* answer;          // "Select for Payment by EFT?" ("" when not asked)
+    int handCheckAfter;          // APIP:HandCheck of the payment afterwards; -1 none
+    bool preNoteSentAfter;
+    const char* told;            // a message shown ("" none)
+  };
+  const Case cases[] = {
+      {"pre-notification turned off: a live EFT payment", false, "?Live", Nothing, "", 3, true, ""},
+      {"pre-notification window cancelled: nothing", false, "?Cancel", Nothing, "", -1, false, ""},
+      {"selected by hand check: deselect it first", true, "", ByHandCheck, "", 1, true, "Already Selected"},
+      {"selected by the check run, not switched", true, "", ByCheckRun, "&No", 0, true, ""},
+      {"selected by the check run, switched to EFT", true, "", ByCheckRun, "&Yes", 3, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_.RemoveFile("PRDDep");
+    PRDDepRecord eft;
+    eft.RecordID = 1;
+    eft.VendorID = 1;
+    eft.Routing = "011000015";
+    eft.Account = "12345";
+    eft.Amount = cents(c.preNoteSent ? 100 : 0);
+    put("PRDDep", eft);
+    const uint32_t a = posted({}, {{10000}});
+    if (c.before != Nothing) {
+      pay::PayValues v;
+      v.kind = c.before == ByHandCheck ? pay::HandCheck : pay::CheckRun;
+      if (c.before == ByHandCheck) {
+        v.handCheckNumber = "1001";
+        v.handCheckDate = kToday;
+        v.handCheckAccount = "1000";
+      }
+      ASSERT_TRUE(pay::selectInvoice(script, a, v).done);
+    }
+    drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+      s.select("?List", rowOf(s, a));
+      drv.answer("&Highlighted");
+      if (*c.preNoteButton) drv.onOpen("Pre Notification Message", [&](ui::Screen& p) { p.press(c.preNoteButton); });
+      if (*c.answer) drv.answer(c.answer);
+      if (*c.told) drv.answer(1);
+      s.press("?EFT");
+      if (c.handCheckAfter < 0) {
+        EXPECT_TRUE(pending(a).empty());
+      } else {
+        ASSERT_EQ(pending(a).size(), 1u);
+        EXPECT_EQ(pending(a)[0].HandCheck, c.handCheckAfter);
+      }
+      if (*c.told) {
+        bool shown = false;
+        for (const auto& m : drv.shown()) shown |= m.rfind(std::string("message|") + c.told + "|", 0) == 0;
+        EXPECT_TRUE(shown);
+      }
+      if (c.before == ByHandCheck) drv.answer(1);   // "HandCheck Reminder"
+      s.close();
+    });
+    APPaySelect();
+    const auto deps = all<PRDDepRecord>("PRDDep");
+    ASSERT_EQ(deps.size(), 1u);
+    EXPECT_EQ(!deps[0].Amount.isZero(), c.preNoteSentAfter);
+    pay::deselectInvoice(a);
+  }
+}
+
+// "&Select" on an invoice on which only retention is open asks before it selects the retention.
+TEST_F(Actions, SelectAsksBeforePayingOpenRetention) {
+  const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    ASSERT_GT(rowOf(s, retention), 0);
+    s.select("?List", rowOf(s, retention));
+    drv.answer("&No");   // "Select Retention for Payment?"
+    s.press("?Select");
+    EXPECT_TRUE(pending(retention).empty());
+    drv.answer("&Yes");
+    s.press("?Select");
+    ASSERT_EQ(pending(retention).size(), 1u);
+    EXPECT_EQ(raw(pending(retention)[0].RetentionPaid.value()), 10000);
+    EXPECT_EQ(raw(stored(retention).PendingPayments.value()), 0);
+    s.close();
+  });
+  APPaySelect();
+  bool asked = false;
+  for (const auto& m : drv.shown()) asked |= m.rfind("message|Select Retention for Payment?|", 0) == 0;
+  EXPECT_TRUE(asked);
+}
+
 }  // namespace
 }  // namespace payments_test
