@@ -327,7 +327,8 @@ std::vector<std::pair<std::string, std::string>> unsignedContractLines(const API
   return out;
 }
 
-long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) - C(inv.DiscountTaken); }
+// An invoice that offered no discount has none left, whatever an earlier payment took as discount.
+long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) == 0 ? 0 : C(inv.Discount) - C(inv.DiscountTaken); }
 
 bool discountTaken(const APInvRecord& inv, int32_t today, const PayValues& pay) {
   if (availableDiscount(inv) == 0) return false;

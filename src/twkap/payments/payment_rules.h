@@ -75,7 +75,7 @@ JCCostRecord subcontractLine(const APInvRecord& inv);
 
 // ---- amounts ------------------------------------------------------------------------------------
 
-// The discount still available on the invoice (discount − discount taken), in cents.
+// The discount still available on the invoice (discount − discount taken; 0 when it offered none), in cents.
 long long availableDiscount(const APInvRecord& inv);
 // True when a selection paid as `pay` says takes the available discount (no expiry date counts as
 // unexpired): by the check run one unexpired today, or any when forced; by hand check or card one

@@ -50,5 +50,30 @@ TEST_F(DiscountByPaymentDate, TheDiscountIsTakenWhenItHadNotExpiredOnThePayments
   }
 }
 
+// A discount taken by an earlier payment on an invoice that offered none leaves nothing to take:
+// the selection pays what is open, never the taken discount over again.
+TEST_F(DiscountByPaymentDate, ADiscountTakenWithoutOneOfferedIsNotPaidBack) {
+  for (uint8_t kind : {pay::CheckRun, pay::Eft}) {
+    SCOPED_TRACE(int(kind));
+    const uint32_t id = posted({.approved = 100000, .discountExpires = kToday + 10, .paid = 48000, .type = "G"}, {{100000}});
+    {
+      db::Buffer<APInvRecord> b("APInv");
+      db::Access<APInvRecord> acc(b);
+      b.InvoiceID = id;
+      ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+      b.DiscountTaken = cents(2000);
+      ASSERT_EQ(acc.Update(), db::Level::Benign);
+    }
+    EXPECT_EQ(pay::rowDiscount(stored(id), kToday), 0);
+    pay::PayValues values;
+    values.kind = kind;
+    const pay::Selected s = pay::selectInvoice(script, id, values);
+    ASSERT_TRUE(s.done) << s.problem;
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(raw(inv.PendingPayments.value()), 50000);
+    EXPECT_EQ(raw(inv.DiscountToBePosted.value()), 0);
+  }
+}
+
 }  // namespace
 }  // namespace payments_test
