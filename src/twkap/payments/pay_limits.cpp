@@ -216,11 +216,8 @@ bool ensureReadyToPayFormat(APLimitsRecord& out, std::string* error) {
   }
   WorkUnit unit({l.acc});
   l.buf.clear();
-  if (!unit.ok() || l.acc.TryPrimeAutoInc() != db::Level::Benign) {
-    if (error) *error = errorTail(" Autoincrementing APLimits");
-    out = l.buf.rec();
-    return false;
-  }
+  const bool primed = unit.ok() && l.acc.TryPrimeAutoInc() == db::Level::Benign;
+  // the format is handed to the listing from the buffer even when it could not be stored
   l.buf.Report = kReadyToPay;
   l.buf.ReportTitle = "Temporary Ready To Pay Listing";
   l.buf.UserID = UserID.str();
@@ -232,6 +229,10 @@ bool ensureReadyToPayFormat(APLimitsRecord& out, std::string* error) {
   l.buf.JobNonJob = "B";
   l.buf.CostCodeTo = "A";
   out = l.buf.rec();
+  if (!primed) {
+    if (error) *error = errorTail(" Autoincrementing APLimits");
+    return false;
+  }
   if (l.acc.TryInsert() != db::Level::Benign || !unit.commit()) {
     if (error) *error = errorTail(" Inserting APLimits");
     return false;

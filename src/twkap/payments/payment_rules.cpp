@@ -327,12 +327,15 @@ std::vector<std::pair<std::string, std::string>> unsignedContractLines(const API
   return out;
 }
 
-long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) - C(inv.DiscountTaken); }
+// An invoice that offered no discount has none left, whatever an earlier payment took as discount.
+long long availableDiscount(const APInvRecord& inv) { return C(inv.Discount) == 0 ? 0 : C(inv.Discount) - C(inv.DiscountTaken); }
 
-bool discountTaken(const APInvRecord& inv, int32_t today, uint8_t kind, bool force) {
+bool discountTaken(const APInvRecord& inv, int32_t today, const PayValues& pay) {
   if (availableDiscount(inv) == 0) return false;
-  if (force || kind == Eft) return true;
-  return inv.DiscountExpires == 0 || inv.DiscountExpires >= today;
+  int32_t on = today;
+  if (pay.kind == HandCheck || pay.kind == Card) on = pay.handCheckDate;
+  else if (pay.kind == Eft || pay.forceDiscount) on = 0;
+  return on == 0 || inv.DiscountExpires == 0 || inv.DiscountExpires >= on;
 }
 
 long long openToPay(const APInvRecord& inv) {
@@ -395,7 +398,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   const int32_t today = rt::today();
   long long pending = openToPay(inv);
   long long discount = 0;
-  if (discountTaken(inv, today, pay.kind, pay.forceDiscount)) {
+  if (discountTaken(inv, today, pay)) {
     discount = availableDiscount(inv);
     pending -= discount;
   }
@@ -1222,7 +1225,10 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
       ++rep.held;
       continue;
     }
-    if (selectWith(w, prompts, id, pay, &batch, false).done) ++rep.selected;
+    if (selectWith(w, prompts, id, pay, &batch, false).done) {
+      ++rep.selected;
+      rep.selectedIds.push_back(id);
+    }
   }
   if (!unit.commit()) {
     rep = {};

@@ -75,11 +75,12 @@ JCCostRecord subcontractLine(const APInvRecord& inv);
 
 // ---- amounts ------------------------------------------------------------------------------------
 
-// The discount still available on the invoice (discount − discount taken), in cents.
+// The discount still available on the invoice (discount − discount taken; 0 when it offered none), in cents.
 long long availableDiscount(const APInvRecord& inv);
-// True when a selection paid by `kind` takes the available discount on `today`: an unexpired
-// discount always (no expiry date counts as unexpired), an expired one by EFT or when forced.
-bool discountTaken(const APInvRecord& inv, int32_t today, uint8_t kind, bool force);
+// True when a selection paid as `pay` says takes the available discount (no expiry date counts as
+// unexpired): by the check run one unexpired today, or any when forced; by hand check or card one
+// unexpired on the payment's date; by EFT any.
+bool discountTaken(const APInvRecord& inv, int32_t today, const PayValues& pay);
 // The amount still to pay on the invoice before discount: approved − retention − payments − discount taken.
 long long openToPay(const APInvRecord& inv);
 // The retention still held: retention − retention billings applied.
@@ -202,6 +203,7 @@ bool turnOffPreNote(uint32_t vendorId);
 
 struct SelectAllReport {
   long selected = 0;
+  std::vector<uint32_t> selectedIds;   // the invoices whose open amount was recorded, in order
   std::vector<std::pair<uint32_t, std::string>> skippedVendors, warnedVendors;   // one line a vendor
   std::vector<Batch::Disputed> disputed;
   long held = 0;

@@ -425,10 +425,15 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
  private:
   // The highlighted invoice in API, and its vendor in APV.
   uint32_t current() { return list_->fetchSelected() ? API.InvoiceID : 0; }
+  // An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.
   void highlight(uint32_t id) {
     API.clear();
     API.InvoiceID = id;
-    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) list_->reposition();
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && rt::upper(rt::clip(API.PayStatusFlag.str())) == "O" &&
+        keep(API.rec()))
+      list_->reposition();
+    else if (!list_->rows().empty())
+      list_->selectRow(1);
   }
   bool sortable(int column) const {
     const auto& cols = list_->columns();
@@ -499,6 +504,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       ui::message("The signed contract form for the subcontract|on Job " + job + ", Cost Code " + code + " has not been|received from "
                   "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
                   "Unsigned Contract Warning", ui::Icon::Information);
+  }
+  // After a selection of many invoices, for each invoice whose open amount it recorded.
+  void unsignedContractWarnings(const pay::SelectAllReport& r) {
+    for (uint32_t id : r.selectedIds) unsignedContractWarnings(storedInvoice(id));
   }
   // The selected amounts of invoices before an action on many of them, when the suite logs user activity.
   static std::vector<std::pair<uint32_t, long long>> amountsBefore(const std::vector<uint32_t>& ids) {
@@ -631,12 +640,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     }
     pay::PayValues v = mod;
     mod.kind = pay::CheckRun;
-    const APInvRecord inv = storedInvoice(id);
-    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
-      report(pay::selectRetention(prompts_, id, v));
-    else
-      report(pay::selectInvoice(prompts_, id, v));
+    recordOpen(id, storedInvoice(id), v);
     changed(id, before);
+  }
+
+  // A hand, card or EFT payment of the highlighted invoice: its open amount, or its retention when
+  // nothing else is open; an unsigned subcontract is warned of as for the check run.
+  void recordOpen(uint32_t id, const APInvRecord& inv, const pay::PayValues& v) {
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      return report(pay::selectRetention(prompts_, id, v));
+    const pay::Selected s = pay::selectInvoice(prompts_, id, v);
+    if (s.done) unsignedContractWarnings(inv);
+    report(s);
   }
 
   // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
@@ -699,10 +714,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
-      report(pay::selectRetention(prompts_, id, v));
-    else
-      report(pay::selectInvoice(prompts_, id, v));
+    recordOpen(id, inv, v);
     changed(id, before);
   }
 
@@ -760,6 +772,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       logChanged(before);
       win.busy(false);
       refresh(current());
+      unsignedContractWarnings(r);
     }
     focusAfter();
     if (r.selected == 0) prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
@@ -883,6 +896,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.busy(false);
     list_->tagAll(false);
     refresh(current());
+    unsignedContractWarnings(r);
     showReport(r);
   }
 
@@ -1162,10 +1176,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
       win.displayAll();
     });
     onAccepted("?OK", [this] { ok(); });
-    onAccepted("?Cancel", [this] {
-      HandCancelled() = 1;
-      close(ui::RequestCancelled);
-    });
+    onAccepted("?Cancel", [this] { close(ui::RequestCancelled); });
   }
 
   ui::Level Init() override {
@@ -1180,6 +1191,20 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     applyMode(false);
     win.displayAll();
     return ModuleWindow::Init();
+  }
+
+  // Left without "OK" (by "Cancel" or by the close box): nothing is to be recorded, and what was
+  // typed is offered again at the next opening.
+  ui::Level Kill() override {
+    if (!done_) {
+      HandCancelled() = 1;
+      for (const char* eq : {"?HandCheckNumber", "?HandCheckDate", "?HandCheckAccount"}) win[eq].update();
+      auto& m = pay::PayMOD();
+      m.handCheckNumber = rt::clip(number_);
+      m.handCheckDate = date_;
+      m.handCheckAccount = rt::clip(account_);
+    }
+    return ModuleWindow::Kill();
   }
 
  private:
@@ -1242,11 +1267,13 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
     m.handCheckNumber = rt::clip(number_);
     m.handCheckDate = date_;
     m.handCheckAccount = rt::clip(account_);
+    done_ = true;
     close(ui::RequestCompleted);
   }
 
   std::string type_ = "H", number_, account_, checking_, card_;
   int32_t date_ = 0;
+  bool done_ = false;
 };
 
 // ---- Pre Notification Message and the icon legend ----------------------------------------------
