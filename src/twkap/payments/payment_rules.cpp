@@ -335,7 +335,7 @@ bool discountTaken(const APInvRecord& inv, int32_t today, const PayValues& pay) 
   int32_t on = today;
   if (pay.kind == HandCheck || pay.kind == Card) on = pay.handCheckDate;
   else if (pay.kind == Eft || pay.forceDiscount) on = 0;
-  return on == 0 || inv.DiscountExpires == 0 || inv.DiscountExpires >= on;
+  return on == 0 || inv.DiscountExpires >= on;   // no expiry date counts as expired
 }
 
 long long openToPay(const APInvRecord& inv) {

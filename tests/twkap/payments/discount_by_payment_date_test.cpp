@@ -29,6 +29,9 @@ TEST_F(DiscountByPaymentDate, TheDiscountIsTakenWhenItHadNotExpiredOnThePayments
       {"card paid before it expired", pay::Card, kToday - 10, false, kToday - 5, true},
       {"card paid after it expired", pay::Card, kToday, false, kToday - 5, false},
       {"EFT, long expired", pay::Eft, 0, false, kToday - 100, true},
+      // a discount without an expiry date has expired, as the list shows it
+      {"check run, no expiry date", pay::CheckRun, 0, false, 0, false},
+      {"check run, no expiry date, forced", pay::CheckRun, 0, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

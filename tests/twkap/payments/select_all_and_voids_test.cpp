@@ -25,7 +25,7 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   const uint32_t expired1 = posted({.vendor = 2}, {{4000}});
   const uint32_t expired2 = posted({.vendor = 2}, {{4500}});
   const uint32_t noncompliant = posted({.vendor = 3}, {{5000}});
-  const uint32_t ok2 = posted({.discount = 100}, {{6000}});
+  const uint32_t ok2 = posted({.discount = 100, .discountExpires = kToday + 10}, {{6000}});
   const uint32_t outside = posted({}, {{7000}});   // outside the range
 
   pay::SelectAllReport r = pay::selectAll(script, {ok1, held, disputed, expired1, expired2, noncompliant, ok2}, {});
