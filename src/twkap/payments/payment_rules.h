@@ -195,6 +195,9 @@ long long selectedAmount(const APInvRecord& inv);   // pending payments plus ret
 // The vendor's EFT account: none, waiting for its pre-notification, or ready for live transfers.
 enum class EftAccount { None, PreNotePending, Ready };
 EftAccount vendorEft(uint32_t vendorId);
+// The selection list's EFT mark: the vendor has an EFT bank record with a bank name, a routing
+// number or an account number.
+bool eftReadyVendor(uint32_t vendorId);
 // Turns the vendor's pending pre-notification off: the next transfer is live.
 bool turnOffPreNote(uint32_t vendorId);
 

@@ -69,7 +69,7 @@ using payment_ui::vendorName;
 
 std::string money(long long cents, const char* pic = "@n-15.2") { return rt::Picture(pic).format(rt::Decimal::fromScaled(cents, 2)); }
 long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
-std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+std::string date(int32_t d) { return rt::Picture("@d01b").format(static_cast<long long>(d)); }
 
 class WindowPrompts : public pay::Prompts, public PostingPrompts {
  public:
@@ -214,7 +214,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 6 EFT
     col("API:InvoiceNo", "Invoice #", [] {                                                              // 7
       const std::string no = rt::clip(API.InvoiceNo.str());
-      return (API.Payments.isZero() || no.empty() ? no : "* " + no).substr(0, 30);
+      return (API.Payments.isZero() || no.empty() || no[0] == '*' ? no : "* " + no).substr(0, 30);
     }, 55);
     col("API:InvoiceDate", "Invoice", [] { return date(API.InvoiceDate); }, 45);                        // 8
     col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
@@ -437,7 +437,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   static std::filesystem::path setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
   bool eftReady(uint32_t vendor) {
     auto it = eftReady_.find(vendor);
-    if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::vendorEft(vendor) != pay::EftAccount::None).first;
+    if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::eftReadyVendor(vendor)).first;
     return it->second;
   }
   static bool hasAttachments(uint32_t invoiceId) {
@@ -480,8 +480,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   void toggleSelected() {
     const uint32_t id = current();
     if (!id) return;
+    win.busy(true);   // as the buttons do
     if (selectedNow(id)) deselectOne();
     else selectOne(pay::CheckRun);
+    win.busy(false);
   }
 
   static APInvRecord storedInvoice(uint32_t id) {

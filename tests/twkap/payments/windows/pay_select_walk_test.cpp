@@ -1,0 +1,186 @@
+// What the payment selection list shows of each invoice and vendor: the dates, the mark of a partly
+// paid invoice, the EFT mark, the limits, and the invoice the vendor form asks for.
+#include <cstdlib>
+
+#include "fixture.h"
+#include "rt/datetime.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+
+namespace payments_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+constexpr int kRec = 3, kInvoiceNo = 7, kInvoiceDate = 8, kDue = 9, kDiscountDate = 10, kEftIcon = 6;
+
+class ListWalk : public PayCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PayCompany::SetUp();
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    pay::PayMOD() = {};
+    GlobalReportLimit = 0;
+    DecimalVariable = 0;
+  }
+  void TearDown() override {
+    DecimalVariable = 0;
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PayCompany::TearDown();
+  }
+  void change(uint32_t id, const std::function<void(APInvRecord&)>& edit) {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = id;
+    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    edit(b);
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  // The one "Payment Selection" format, with the limit `edit` sets.
+  void limits(const std::function<void(APLimitsRecord&)>& edit) {
+    APLimitsRecord l;
+    l.LimitID = 1;
+    l.Report = "Payment Selection";
+    l.JobNonJob = "B";
+    l.InvoiceType = "B";
+    edit(l);
+    put("APLimits", l);
+  }
+  static int rowOf(ui::Screen& s, uint32_t id) {
+    const auto rows = s.rows("?List");
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r][kRec - 1] == std::to_string(id)) return int(r) + 1;
+    return 0;
+  }
+  static int icon(ui::Screen& s, int row, int column) {
+    return s.browse("?List").rows().at(size_t(row - 1)).cells.at(size_t(column - 1)).icon;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
+  struct Case {
+    const char* no;
+    long long paid;
+    const char* shown;   // "" for the invoice's own number
+  };
+  const Case cases[] = {
+      {"P-1", 3000, "* P-1"},
+      {"*B-7", 1000, "*B-7"},   // a number that begins with the mark is not marked twice
+      {"P-3", 0, ""},
+  };
+  std::vector<uint32_t> ids;
+  for (const auto& c : cases) {
+    const uint32_t id = posted({.paid = c.paid}, {{10000}});
+    change(id, [&](APInvRecord& i) {
+      i.InvoiceNo = c.no;
+      i.DueDate = rt::date(7, 4, 2026);
+    });
+    ids.push_back(id);
+  }
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      const int row = rowOf(s, ids[k]);
+      ASSERT_GT(row, 0) << cases[k].no;
+      EXPECT_EQ(s.cell("?List", row, kInvoiceNo), *cases[k].shown ? cases[k].shown : cases[k].no);
+      EXPECT_EQ(s.cell("?List", row, kInvoiceDate), "06/15/26");
+      EXPECT_EQ(s.cell("?List", row, kDue), "07/04/26");
+      EXPECT_EQ(s.cell("?List", row, kDiscountDate).find_first_not_of(' '), std::string::npos);
+    }
+    s.post(ui::Event::Timer);   // the totals and the legend follow the first page
+    EXPECT_FALSE(s.hidden("?PartialLegend"));
+    s.close();
+  });
+  APPaySelect();
+}
+
+TEST_F(ListWalk, AnyBankDetailMarksTheVendorEftReadyAndEftVendorsOnlyKeepsOnlyThose) {
+  struct Case {
+    uint32_t vendor;
+    const char *bank, *routing, *account;   // nullptr: no EFT record at all
+    bool ready;
+  };
+  const Case cases[] = {
+      {1, "First Bank", "", "", true},   // a bank name alone
+      {2, "", "", "", false},            // a record with nothing in it
+      {3, nullptr, nullptr, nullptr, false},
+  };
+  std::vector<uint32_t> ids;
+  for (const auto& c : cases) {
+    ids.push_back(posted({.vendor = c.vendor}, {{10000 * c.vendor}}));
+    if (!c.bank) continue;
+    PRDDepRecord d;
+    d.RecordID = c.vendor;
+    d.VendorID = int32_t(c.vendor);
+    d.BankName = c.bank;
+    d.Routing = c.routing;
+    d.Account = c.account;
+    put("PRDDep", d);
+  }
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    for (size_t k = 0; k < ids.size(); ++k)
+      EXPECT_EQ(icon(s, rowOf(s, ids[k]), kEftIcon), cases[k].ready ? 4 : 1) << "vendor " << cases[k].vendor;
+    s.close();
+  });
+  APPaySelect();
+
+  // "EFT Vendors Only": the rows and totals of the EFT-ready vendor alone
+  limits([](APLimitsRecord& l) { l.Overpayments = 1; });
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?LimitPrompt"), "Records Have Been Limited Using Change Limits Button");
+    ASSERT_EQ(s.rows("?List").size(), 1u);
+    EXPECT_EQ(rowOf(s, ids[0]), 1);
+    s.post(ui::Event::Timer);
+    EXPECT_NE(s.text("?TotalOpenAmount").find("100.00"), std::string::npos) << s.text("?TotalOpenAmount");
+    EXPECT_EQ(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 2u);   // the empty record is left to its owner
+}
+
+TEST_F(ListWalk, TheVendorFormsInvoiceIsSelectedOnlyWhenListedAndAskedForWithTheMark) {
+  struct Case {
+    const char* what;
+    long long fraction;      // cents added to the invoice id
+    bool limitedAway;        // the limits keep the invoice out of the list
+    long long leftInDecimal; // DecimalVariable afterwards, in cents; -1: as it was
+  };
+  const Case cases[] = {
+      {"kept out by the limits", 12, true, 0},
+      {"not the opening mark", 50, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t a = posted({.vendor = 1}, {{10000}});
+    const uint32_t b = posted({.vendor = 2}, {{5000}});
+    if (c.limitedAway)
+      limits([](APLimitsRecord& l) {
+        l.SelectedVendors = 1;
+        l.VendorFrom = l.VendorTo = 2;
+      });
+    const long long asked = (long long)a * 100 + c.fraction;
+    DecimalVariable = rt::Decimal::fromScaled(asked, 2);
+    drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+      EXPECT_EQ(rowOf(s, a) == 0, c.limitedAway);
+      s.close();
+    });
+    APPaySelect();
+    EXPECT_TRUE(pending(a).empty());
+    EXPECT_TRUE(pending(b).empty());
+    EXPECT_EQ(raw(DecimalVariable.value()), c.leftInDecimal < 0 ? asked : c.leftInDecimal);
+    for (const auto& l : all<APLimitsRecord>("APLimits")) {
+      db::Buffer<APLimitsRecord> buf("APLimits");
+      db::Access<APLimitsRecord> acc(buf);
+      buf.LimitID = l.LimitID;
+      if (acc.Fetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) acc.Delete();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace payments_test
