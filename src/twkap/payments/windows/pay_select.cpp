@@ -278,7 +278,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?PrintChecks", [this] { printChecks(); });
     onAccepted("?PrintReady", [this] { printReadyToPay(); });
     onKey("?PrintReady", ui::MouseRight, [this] {
-      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      const int item = ui::popup("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|"
+                                 "[~cross.ico]Cancel");
       if (item == 2) GLO.PrintPreview = 0;
       if (item == 1 || item == 2) printReadyToPay();
     });

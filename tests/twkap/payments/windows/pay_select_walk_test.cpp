@@ -7,6 +7,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 
 namespace payments_test {
 namespace {
@@ -180,6 +181,26 @@ TEST_F(ListWalk, TheVendorFormsInvoiceIsSelectedOnlyWhenListedAndAskedForWithThe
       if (acc.Fetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) acc.Delete();
     }
   }
+}
+
+TEST_F(ListWalk, TheReadyToPayListsRightClickMenuShowsItsPictures) {
+  posted({}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    drv.answerMenu(3);   // "Cancel": nothing is printed
+    s.key("?PrintReady", ui::MouseRight);
+    s.close();
+  });
+  APPaySelect();
+  bool menu = false;
+  for (const auto& m : drv.shown())
+    if (m.rfind("popup|", 0) == 0) {
+      menu = true;
+      EXPECT_EQ(ui::popupItems(m.substr(6)), (std::vector<std::string>{"Preview the Report to Screen",
+                                                                       "Print Report Directly to Default Printer", "Cancel"}));
+      for (const char* picture : {"[~preview.ico]", "[~print.ico]", "[~cross.ico]"}) EXPECT_NE(m.find(picture), std::string::npos);
+    }
+  EXPECT_TRUE(menu);
+  EXPECT_TRUE(all<APLimitsRecord>("APLimits").empty());   // the list's format is made only when it runs
 }
 
 }  // namespace
