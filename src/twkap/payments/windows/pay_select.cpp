@@ -410,8 +410,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       }
       totalsPending_ = true;
       win.timer(1);
+      win.busy(true);
       list_->resetFromStart();
       win.displayAll();
+      win.busy(false);
       if (wanted_) {   // the invoice asked for is selected for payment in full
         highlight(wanted_);
         if (current() == wanted_) selectOne(pay::CheckRun);
@@ -455,6 +457,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     return !limits_.eftOnly() || eftReady(inv.VendorID);
   }
   void refresh(uint32_t keepId) {
+    win.busy(true);   // every refill shows the wait cursor
     limits_ = pay::readPayLimits();
     eftReady_.clear();
     today_ = rt::today();
@@ -468,6 +471,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     list_->resetFromStart();
     if (keepId) highlight(keepId);
     win.displayAll();
+    win.busy(false);
   }
   bool selectedNow(uint32_t id) {
     Local<APInvRecord> inv("APInv");

@@ -2,8 +2,13 @@
 // paid invoice, the EFT mark, the limits, and the invoice the vendor form asks for.
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "fixture.h"
 #include "rt/datetime.h"
+#include "rt/ini.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -201,6 +206,118 @@ TEST_F(ListWalk, TheReadyToPayListsRightClickMenuShowsItsPictures) {
     }
   EXPECT_TRUE(menu);
   EXPECT_TRUE(all<APLimitsRecord>("APLimits").empty());   // the list's format is made only when it runs
+}
+
+TEST_F(ListWalk, RowsAreColouredByHoldAndDueDateWhileColourCodingIsOn) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("twk-paysel-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  IniPath = folder.string();
+  const std::filesystem::path setup = rt::iniPath("\\TKSetup.ini", folder);
+  std::filesystem::remove(setup);
+  constexpr int32_t kRed = 0x0000FF, kRedLit = 0xC8C8FF, kGreen = 0x008000, kGreenLit = 0x00FF00, kBlue = 0xFF0000,
+                    kBlueLit = 0xFFFF00, kNone = ui::NoColor;
+  struct Case {
+    const char* what;
+    int32_t due;
+    uint8_t hold;
+    long long paid;   // 9000 of 10000 with 1000 retained: nothing but retention open
+    int32_t fgCoded, litCoded, fgPlain, litPlain;
+  };
+  const Case cases[] = {
+      {"held and overdue", kToday - 5, 1, 0, kRed, kRedLit, kRed, kRedLit},
+      {"overdue", kToday - 1, 0, 0, kGreen, kGreenLit, kNone, kNone},
+      {"due today", kToday, 0, 0, kBlue, kBlueLit, kNone, kNone},
+      {"due in ten days", kToday + 10, 0, 0, kBlue, kBlueLit, kNone, kNone},
+      {"due later", kToday + 11, 0, 0, kNone, kNone, kNone, kNone},
+      {"overdue, only retention open", kToday - 1, 0, 9000, kNone, kNone, kNone, kNone},
+  };
+  std::vector<uint32_t> ids;
+  for (const auto& c : cases) {
+    const uint32_t id = posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold}, {{10000}});
+    change(id, [&](APInvRecord& i) { i.DueDate = c.due; });
+    ids.push_back(id);
+  }
+  auto expectColours = [&](ui::Screen& s, bool coded) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      SCOPED_TRACE(cases[k].what);
+      const int row = rowOf(s, ids[k]);
+      ASSERT_GT(row, 0);
+      const auto& cells = s.browse("?List").rows().at(size_t(row - 1)).cells;
+      for (int column = 1; column <= 15; ++column) {
+        const bool own = column == 1 || column == 2 || column == kEftIcon;   // the icons keep the list's colours
+        EXPECT_EQ(cells.at(size_t(column - 1)).fg, own ? kNone : coded ? cases[k].fgCoded : cases[k].fgPlain) << column;
+        EXPECT_EQ(cells.at(size_t(column - 1)).selFg, own ? kNone : coded ? cases[k].litCoded : cases[k].litPlain) << column;
+      }
+    }
+    EXPECT_FALSE(s.hidden("?HoldLegend"));
+    EXPECT_EQ(s.hidden("?OverdueLegend"), !coded);
+    EXPECT_EQ(s.hidden("?DueSoonLegend"), !coded);
+  };
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    expectColours(s, true);   // on when nothing is stored
+    s.check("?ColorCoding", false);
+    expectColours(s, false);
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_EQ(rt::getIni(setup, "Kelvro Tarnwick", "PaySelectColorCoding", "?"), "0");
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    expectColours(s, false);   // as it was left
+    s.close();
+  });
+  APPaySelect();
+  IniPath = "";
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ListWalk, ClosingRemindsOfEveryUnpostedHandOrCardPaymentWhoeverMadeIt) {
+  struct Case {
+    std::vector<uint8_t> kinds;   // unposted payments by kind: 0 check run, 1 hand check, 2 card, 3 EFT
+    const char* reminder;         // "" none
+  };
+  const Case cases[] = {
+      {{0, 3}, ""},
+      {{1, 0}, "You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this "
+               "payment is posted.  This can be|accomplished through the 'Print Checks / Post Hand Payments' option|in the Accounts "
+               "Payable menu."},
+      {{1, 2}, "You have selected invoices for payment by HandCheck or Credit Card.|This process is not complete until these "
+               "payments are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the "
+               "Accounts Payable menu."},
+  };
+  uint32_t record = 900;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reminder);
+    for (auto& p : all<APInvPmtRecord>("APInvPmt")) {
+      db::Buffer<APInvPmtRecord> b("APInvPmt");
+      db::Access<APInvPmtRecord> a(b);
+      b.RecordID = p.RecordID;
+      if (a.Fetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) a.Delete();
+    }
+    const uint32_t id = posted({}, {{10000}});
+    for (uint8_t kind : c.kinds) {
+      APInvPmtRecord p;   // made at another station: no user of this window's
+      p.RecordID = ++record;
+      p.InvoiceID = id;
+      p.HandCheck = kind;
+      p.AmountPaid = cents(1000);
+      put("APInvPmt", p);
+    }
+    const size_t before = drv.shown().size();
+    drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+      if (*c.reminder) drv.answer(1);
+      s.close();
+    });
+    APPaySelect();
+    std::vector<std::string> reminders;
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].find("|HandCheck Reminder|") != std::string::npos) reminders.push_back(drv.shown()[k]);
+    if (!*c.reminder) {
+      EXPECT_TRUE(reminders.empty());
+    } else {
+      ASSERT_EQ(reminders.size(), 1u);
+      EXPECT_NE(reminders[0].find(c.reminder), std::string::npos) << reminders[0];
+    }
+  }
 }
 
 }  // namespace
