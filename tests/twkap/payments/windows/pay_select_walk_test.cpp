@@ -320,5 +320,77 @@ TEST_F(ListWalk, ClosingRemindsOfEveryUnpostedHandOrCardPaymentWhoeverMadeIt) {
   }
 }
 
+TEST_F(ListWalk, EachRowShowsWhatIsLeftToSelectAndAFullyPaidInvoiceIsNotListed) {
+  constexpr int kOpen = 12, kOpenRet = 13, kDiscount = 14, kSelected = 15;
+  struct Case {
+    const char* what;
+    PayCompany::Spec spec;
+    const char *open, *retention, *discount;   // "" blank
+  };
+  const Case cases[] = {
+      {"nothing taken", {}, "100.00", "", ""},
+      {"discount to come", {.discount = 200, .discountExpires = kToday + 1}, "100.00", "", "2.00"},
+      {"discount expiring today", {.discount = 200, .discountExpires = kToday}, "100.00", "", "2.00"},
+      {"discount expired yesterday", {.discount = 200, .discountExpires = kToday - 1}, "100.00", "", ""},
+      {"discount without a date", {.discount = 200}, "100.00", "", ""},
+      {"retention alone open", {.retention = 1000, .paid = 9000}, "", "10.00", ""},
+      {"part paid, part retained", {.retention = 1000, .paid = 4000}, "50.00", "10.00", ""},
+  };
+  std::vector<uint32_t> ids;
+  for (const auto& c : cases) ids.push_back(posted(c.spec, {{10000}}));
+  const uint32_t paid = posted({.paid = 10000}, {{10000}});
+  auto trimmed = [](std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  };
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(rowOf(s, paid), 0);
+    EXPECT_EQ(s.rows("?List").size(), std::size(cases));
+    for (size_t k = 0; k < ids.size(); ++k) {
+      SCOPED_TRACE(cases[k].what);
+      const int row = rowOf(s, ids[k]);
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(trimmed(s.cell("?List", row, kOpen)), cases[k].open);
+      EXPECT_EQ(trimmed(s.cell("?List", row, kOpenRet)), cases[k].retention);
+      EXPECT_EQ(trimmed(s.cell("?List", row, kDiscount)), cases[k].discount);
+      EXPECT_EQ(trimmed(s.cell("?List", row, kSelected)), "");
+    }
+    s.post(ui::Event::Timer);
+    EXPECT_NE(s.text("?TotalAvailableDiscount").find(" 4.00"), std::string::npos) << s.text("?TotalAvailableDiscount");
+    EXPECT_NE(s.text("?TotalOpenRet").find(" 20.00"), std::string::npos) << s.text("?TotalOpenRet");
+    s.close();
+  });
+  APPaySelect();
+}
+
+TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
+  for (int k = 0; k < 3; ++k) posted({.vendor = uint32_t(k + 1)}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    auto idAt = [&](int row) { return uint32_t(std::stoul(s.cell("?List", row, kRec))); };
+    s.select("?List", 1);
+    s.key("?List", ui::SpaceKey);
+    EXPECT_EQ(pending(idAt(1)).size(), 1u);
+    EXPECT_EQ(s.browse("?List").selected(), 2);   // on to the next row
+    s.key("?List", ui::SpaceKey);
+    EXPECT_EQ(pending(idAt(2)).size(), 1u);
+    EXPECT_EQ(s.browse("?List").selected(), 3);
+    s.doubleClick("?List", 1);   // a selected invoice is cleared; the highlight stays
+    EXPECT_TRUE(pending(idAt(1)).empty());
+    EXPECT_EQ(s.browse("?List").selected(), 1);
+    s.doubleClick("?List", 1);
+    EXPECT_EQ(pending(idAt(1)).size(), 1u);
+    EXPECT_EQ(s.browse("?List").selected(), 1);
+    // after a record-number search the highlight stays where the search put it
+    s.type("?NumericSearchField", std::to_string(idAt(3)));
+    EXPECT_EQ(s.browse("?List").selected(), 3);
+    s.key("?List", ui::SpaceKey);
+    EXPECT_EQ(pending(idAt(3)).size(), 1u);
+    EXPECT_EQ(s.browse("?List").selected(), 3);
+    s.close();
+  });
+  APPaySelect();
+}
+
 }  // namespace
 }  // namespace payments_test
