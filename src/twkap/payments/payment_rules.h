@@ -27,6 +27,7 @@ struct PayValues {
   int32_t handCheckDate = 0;
   std::string handCheckAccount;  // up to 12
   bool forceDiscount = false;    // "Take Discounts Regardless of Expiration Date"
+  char searchKind = 0;           // the payment selection's last search: 'S' text, 'A' amount, 'N' record number
 };
 PayValues& PayMOD();
 

@@ -535,9 +535,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     focusAfter();
   }
   void focusAfter() {
-    if (searchKind_ == 'A') return void(win["?AmountSearchField"].focus());
-    if (searchKind_ == 'N') return void(win["?NumericSearchField"].focus());
-    if (searchKind_ == 'S') return void(win["?StringSearchField"].focus());
+    // the search field last used, kept from an earlier opening too, while it is shown
+    for (auto [kind, field] : {std::pair{'A', "?AmountSearchField"}, {'N', "?NumericSearchField"}, {'S', "?StringSearchField"}})
+      if (searchKind_ == kind && !win[field].hidden()) return void(win[field].focus());
     win["?List"].focus();
     if (spaceFlag_) {
       spaceFlag_ = false;
@@ -1107,7 +1107,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   std::string designed_, searchType_ = "Record Number", stringSearch_;
   rt::Decimal amountSearch_;
   uint32_t numericSearch_ = 0;
-  char searchKind_ = 0;
+  char& searchKind_ = pay::PayMOD().searchKind;
   bool eftAnswered_ = false, spaceFlag_ = false;
   uint32_t anchorNow_ = 0, anchorBefore_ = 0;
   std::vector<uint32_t> range_;

@@ -392,5 +392,26 @@ TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
   APPaySelect();
 }
 
+TEST_F(ListWalk, TheLastSearchKeepsTheFocusOnItsFieldAtTheNextOpeningWhileShown) {
+  for (int k = 0; k < 3; ++k) posted({.vendor = uint32_t(k + 1)}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.type("?NumericSearchField", s.cell("?List", 2, kRec));
+    EXPECT_EQ(s.browse("?List").selected(), 2);
+    s.close();
+  });
+  APPaySelect();
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", 1);
+    s.key("?List", ui::SpaceKey);   // the record-number field takes the focus: the highlight stays
+    EXPECT_EQ(s.browse("?List").selected(), 1);
+    s.choose("?SearchType", "Open Amount");   // that field is hidden now: Space moves on again
+    s.select("?List", 2);
+    s.key("?List", ui::SpaceKey);
+    EXPECT_EQ(s.browse("?List").selected(), 3);
+    s.close();
+  });
+  APPaySelect();
+}
+
 }  // namespace
 }  // namespace payments_test
