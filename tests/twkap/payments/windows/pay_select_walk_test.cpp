@@ -99,6 +99,10 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
     }
     s.post(ui::Event::Timer);   // the totals and the legend follow the first page
     EXPECT_FALSE(s.hidden("?PartialLegend"));
+    ui::Window& w = s.manager().win;   // it fits a 1366x768 screen
+    EXPECT_LE(w.duX(w.size().w), 1366);
+    EXPECT_LE(w.duY(w.size().h), 768);
+    if (const char* shot = std::getenv("TWK_SHOT")) s.save(shot);
     s.close();
   });
   APPaySelect();
