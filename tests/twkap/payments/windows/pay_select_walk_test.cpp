@@ -368,6 +368,63 @@ TEST_F(ListWalk, EachRowShowsWhatIsLeftToSelectAndAFullyPaidInvoiceIsNotListed) 
   APPaySelect();
 }
 
+TEST_F(ListWalk, TheStateIconFollowsWhatIsSelectedAndHowItIsPaid) {
+  struct Case {
+    const char* what;
+    long long pending, retentionToPay;
+    std::vector<uint8_t> payments;   // the kinds of its pending payments
+    int icon;
+  };
+  const Case cases[] = {
+      {"nothing selected", 0, 0, {}, 1},
+      {"part by the check run", 4000, 0, {0}, 2},
+      {"all by the check run", 9000, 0, {0}, 3},
+      {"all by hand check", 9000, 0, {1}, 5},
+      {"all by card", 9000, 0, {2}, 6},
+      {"all by EFT", 9000, 0, {3}, 7},
+      {"all by check with a pre-notification", 9000, 0, {4}, 3},
+      {"two partial payments", 9000, 0, {1, 0}, 8},
+      {"open amount and all the retention", 9000, 1000, {0}, 3},
+      {"open amount and part of the retention", 9000, 500, {0}, 2},
+  };
+  std::vector<uint32_t> ids;
+  uint32_t record = 700;
+  for (const auto& c : cases) {
+    const uint32_t id = posted({.retention = 1000}, {{10000}});
+    change(id, [&](APInvRecord& i) {
+      i.PendingPayments = cents(c.pending);
+      i.RetentionToBePosted = cents(c.retentionToPay);
+      i.PartialPayment = uint8_t(c.payments.size());
+    });
+    for (uint8_t kind : c.payments) {
+      APInvPmtRecord p;
+      p.RecordID = ++record;
+      p.InvoiceID = id;
+      p.HandCheck = kind;
+      p.AmountPaid = cents(c.pending / (long long)c.payments.size());
+      put("APInvPmt", p);
+    }
+    ids.push_back(id);
+  }
+  ImagesRecord image;   // an attachment of the first invoice
+  image.RecordID = 1;
+  image.Type = "APInv";
+  image.NumericID = ids[0];
+  put("Images", image);
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      SCOPED_TRACE(cases[k].what);
+      const int row = rowOf(s, ids[k]);
+      ASSERT_GT(row, 0);
+      EXPECT_EQ(icon(s, row, 1), cases[k].icon);
+      EXPECT_EQ(icon(s, row, 2), k == 0 ? 9 : 1);
+    }
+    drv.answer(1);   // "HandCheck Reminder"
+    s.close();
+  });
+  APPaySelect();
+}
+
 TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
   for (int k = 0; k < 3; ++k) posted({.vendor = uint32_t(k + 1)}, {{10000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
