@@ -34,6 +34,7 @@ class ListWalk : public PayCompany {
   }
   void TearDown() override {
     DecimalVariable = 0;
+    GENERIC = 0;
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
@@ -423,6 +424,70 @@ TEST_F(ListWalk, TheStateIconFollowsWhatIsSelectedAndHowItIsPaid) {
     s.close();
   });
   APPaySelect();
+}
+
+TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFound) {
+  const std::pair<uint32_t, const char*> names[] = {{1, "ABLE Co"}, {2, "Crabs"}, {3, "abbey"}};
+  for (auto [id, name] : names) vendor(id, [name = name](APVendorRecord& v) { v.VendorName = name; });
+  const uint32_t able = posted({.vendor = 1}, {{10000}});
+  const uint32_t crabs = posted({.vendor = 2}, {{5000}});
+  const uint32_t abbey = posted({.vendor = 3}, {{10000}});
+  const uint32_t jobbed = posted({.vendor = 2}, {{7000, "J-100"}});
+  change(jobbed, [](APInvRecord& i) { i.JobID = "J-100"; });
+  auto notFound = [&](size_t from, const std::string& text) {
+    for (size_t k = from; k < drv.shown().size(); ++k)
+      if (const std::string& m = drv.shown()[k]; m.size() > text.size() && m.compare(m.size() - text.size() - 1, std::string::npos, "|" + text) == 0)
+        return true;   // no title of its own: the runtime's default one
+    return false;
+  };
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?SearchType").items(),
+              (std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"}));
+    s.select("?List", rowOf(s, crabs));
+    s.choose("?SearchType", "Vendor Name");
+    s.type("?StringSearchField", "ab");
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, abbey));   // by name: abbey, ABLE Co, Crabs
+    s.press("?Search");
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, able));
+    s.press("?Search");   // "Crabs" holds ab further on only: round to abbey again
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, abbey));
+
+    s.choose("?SearchType", "Job ID");
+    s.type("?StringSearchField", "j-1");
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, jobbed));
+    size_t before = drv.shown().size();
+    drv.answer(1);
+    s.type("?StringSearchField", "K");
+    EXPECT_TRUE(notFound(before, "Job not found"));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, jobbed));
+    s.choose("?SearchType", "Vendor Name");
+    before = drv.shown().size();
+    drv.answer(1);
+    s.type("?StringSearchField", "Zed");
+    EXPECT_TRUE(notFound(before, "Vendor not found"));
+
+    // two rows open for 100.00: "&Next" offers the second, then nothing more is found
+    s.choose("?SearchType", "Open Amount");
+    s.select("?List", rowOf(s, crabs));
+    before = drv.shown().size();
+    drv.answer(2).answer(2).answer(1);
+    s.type("?AmountSearchField", "100.00");
+    size_t offers = 0;
+    for (size_t k = before; k < drv.shown().size(); ++k) offers += drv.shown()[k].find("|Invoice Found|") != std::string::npos;
+    EXPECT_EQ(offers, 2u);
+    EXPECT_TRUE(notFound(before, "Invoice not found"));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, crabs));
+    s.close();
+  });
+  APPaySelect();
+
+  GENERIC = 1;   // no job cost: no job search
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?SearchType").items(), (std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}));
+    s.close();
+  });
+  APPaySelect();
+  GENERIC = 0;
 }
 
 TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
