@@ -100,6 +100,11 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
     }
     s.post(ui::Event::Timer);   // the totals and the legend follow the first page
     EXPECT_FALSE(s.hidden("?PartialLegend"));
+    // a partly paid invoice is found by its own number, without the mark shown in front of it
+    s.select("?List", rowOf(s, ids[2]));
+    s.choose("?SearchType", "Invoice Number");
+    s.type("?StringSearchField", "p-1");
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, ids[0]));
     ui::Window& w = s.manager().win;   // it fits a 1366x768 screen
     EXPECT_LE(w.duX(w.size().w), 1366);
     EXPECT_LE(w.duY(w.size().h), 768);
