@@ -495,6 +495,47 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
   GENERIC = 0;
 }
 
+TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
+  constexpr int kName = 5;
+  posted({}, {{10000}});
+  int designed = 0;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?ResetColumns"));
+    designed = s.browse("?List").columnWidth(kName);
+    s.browse("?List").setColumnWidth(kName, designed + 40);
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_TRUE(all<LBFmtRecord>("LBFmt").empty());   // not kept while positions are not preserved
+
+  PreserveWindowLocations = 1;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?ResetColumns"));
+    EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
+    s.browse("?List").setColumnWidth(kName, designed + 40);
+    s.close();
+  });
+  APPaySelect();
+  ASSERT_EQ(all<LBFmtRecord>("LBFmt").size(), 1u);
+  EXPECT_EQ(all<LBFmtRecord>("LBFmt")[0].ListBox.str(), "APPaySelect");
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?List").columnWidth(kName), designed + 40);   // the user's width
+    s.press("?ResetColumns");
+    EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);
+    s.close();
+  });
+  APPaySelect();
+  PreserveWindowLocations = 0;
+  ASSERT_EQ(all<LBFmtRecord>("LBFmt").size(), 1u);
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    EXPECT_EQ(s.browse("?List").columnWidth(kName), designed);   // the designed widths were kept at closing
+    s.close();
+  });
+  PreserveWindowLocations = 1;
+  APPaySelect();
+  PreserveWindowLocations = 0;
+}
+
 TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
   for (int k = 0; k < 3; ++k) posted({.vendor = uint32_t(k + 1)}, {{10000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
