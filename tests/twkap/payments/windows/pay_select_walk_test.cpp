@@ -313,11 +313,16 @@ TEST_F(ListWalk, ClosingRemindsOfEveryUnpostedHandOrCardPaymentWhoeverMadeIt) {
       put("APInvPmt", p);
     }
     const size_t before = drv.shown().size();
+    int beeps = 0;
+    GLO.AudibleBeeps = 1;
     drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
       if (*c.reminder) drv.answer(1);
+      beeps = drv.beeps;
       s.close();
     });
     APPaySelect();
+    GLO.AudibleBeeps = 0;
+    EXPECT_EQ(drv.beeps - beeps, *c.reminder ? 1 : 0);   // one beep before the reminder
     std::vector<std::string> reminders;
     for (size_t k = before; k < drv.shown().size(); ++k)
       if (drv.shown()[k].find("|HandCheck Reminder|") != std::string::npos) reminders.push_back(drv.shown()[k]);
