@@ -2,6 +2,8 @@
 // paid invoice, the EFT mark, the limits, and the invoice the vendor form asks for.
 #include <cstdlib>
 
+#include <dlfcn.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -539,6 +541,42 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
   PreserveWindowLocations = 1;
   APPaySelect();
   PreserveWindowLocations = 0;
+}
+
+TEST_F(ListWalk, AColumnLayoutTheStoreRefusesIsReportedAndTheWindowClosesAllTheSame) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "the refusal is made with a trigger in the company file";
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && close);
+  {
+    // the table is made on first use
+    db::Buffer<LBFmtRecord> b("LBFmt");
+    db::Access<LBFmtRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+  }
+  sqlite3* h = nullptr;
+  ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(exec(h, "CREATE TRIGGER refuse BEFORE INSERT ON LBFmt BEGIN SELECT RAISE(ABORT, 'refused'); END", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  close(h);
+  posted({}, {{10000}});
+  PreserveWindowLocations = 1;
+  const size_t before = shown.size();
+  bool closed = false;
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.browse("?List").setColumnWidth(5, s.browse("?List").columnWidth(5) + 40);
+    s.close();
+    closed = true;
+  });
+  APPaySelect();
+  PreserveWindowLocations = 0;
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(shown.size(), before + 1);   // the error handler's own message
+  EXPECT_EQ(shown.back().title, "Record Insert Error (APPaySelect)");
+  EXPECT_TRUE(all<LBFmtRecord>("LBFmt").empty());
 }
 
 TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
