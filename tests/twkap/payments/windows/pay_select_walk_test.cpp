@@ -11,6 +11,7 @@
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
+#include "suite/kits.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -577,6 +578,22 @@ TEST_F(ListWalk, AColumnLayoutTheStoreRefusesIsReportedAndTheWindowClosesAllTheS
   ASSERT_EQ(shown.size(), before + 1);   // the error handler's own message
   EXPECT_EQ(shown.back().title, "Record Insert Error (APPaySelect)");
   EXPECT_TRUE(all<LBFmtRecord>("LBFmt").empty());
+}
+
+TEST_F(ListWalk, HelpOpensTheSelectionPage) {
+  std::vector<std::string> help;
+  suite::HelpObject::SetOpener([&](const std::string& url) { return help.push_back(url), true; });
+  suite::HelpObject::SetNotice([&](const std::string& text, const std::string&) { help.push_back(text); });
+  posted({}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.press("?Help");
+    s.close();
+  });
+  APPaySelect();
+  suite::HelpObject::SetOpener({});
+  suite::HelpObject::SetNotice({});
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_NE(help[0].find("AP_Select_Invoices.htm"), std::string::npos) << help[0];
 }
 
 TEST_F(ListWalk, SpaceSelectsAndMovesDownWhileADoubleClickStaysOnItsRow) {
