@@ -2,13 +2,12 @@
 // paid invoice, the EFT mark, the limits, and the invoice the vendor form asks for.
 #include <cstdlib>
 
-#include <dlfcn.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "fixture.h"
+#include "refusals.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "suite/kits.h"
@@ -546,23 +545,7 @@ TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {
 
 TEST_F(ListWalk, AColumnLayoutTheStoreRefusesIsReportedAndTheWindowClosesAllTheSame) {
   if (db::Database::current()->isServer()) GTEST_SKIP() << "the refusal is made with a trigger in the company file";
-  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
-  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
-  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
-  ASSERT_TRUE(open && exec && close);
-  {
-    // the table is made on first use
-    db::Buffer<LBFmtRecord> b("LBFmt");
-    db::Access<LBFmtRecord> a(b);
-    a.Open();
-    a.SetFile();
-    a.TryNext();
-  }
-  sqlite3* h = nullptr;
-  ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
-  ASSERT_EQ(exec(h, "CREATE TRIGGER refuse BEFORE INSERT ON LBFmt BEGIN SELECT RAISE(ABORT, 'refused'); END", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  close(h);
+  ASSERT_TRUE(twk_test::refuseInserts<LBFmtRecord>(path(), "LBFmt"));
   posted({}, {{10000}});
   PreserveWindowLocations = 1;
   const size_t before = shown.size();
