@@ -416,7 +416,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       win.busy(false);
       if (wanted_) {   // the invoice asked for is selected for payment in full
         highlight(wanted_);
-        if (current() == wanted_) selectOne(pay::CheckRun);
+        if (current() == wanted_) {   // as "&Select" does it
+          win.busy(true);
+          selectOne(pay::CheckRun);
+          win.busy(false);
+        }
         wanted_ = 0;
       }
     }
