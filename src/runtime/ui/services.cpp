@@ -236,7 +236,7 @@ void installMessagePresenter() {
 // --- pop-up menus ----------------------------------------------------------------------------
 
 namespace {
-struct MenuItem { std::string text; bool grey = false, sep = false; std::vector<MenuItem> sub; };
+struct MenuItem { std::string text, icon; bool grey = false, sep = false; std::vector<MenuItem> sub; };
 
 std::vector<MenuItem> parseMenu(const std::string& s, size_t& i) {
   std::vector<MenuItem> items;
@@ -244,6 +244,11 @@ std::vector<MenuItem> parseMenu(const std::string& s, size_t& i) {
   auto flush = [&] {
     if (cur.empty()) return;
     MenuItem m;
+    // "[picture]" in front of an item's text: the picture shown beside it
+    if (const size_t close = cur.find(']'); cur[0] == '[' && close != std::string::npos && close + 1 < cur.size()) {
+      m.icon = cur.substr(1, close - 1);
+      cur.erase(0, close + 1);
+    }
     if (cur == "-") m.sep = true;
     else if (cur[0] == '~') { m.grey = true; m.text = cur.substr(1); }
     else m.text = cur;
@@ -281,6 +286,7 @@ void build(QMenu* menu, const std::vector<MenuItem>& items, int& n) {
     if (m.sep) { menu->addSeparator(); continue; }
     if (!m.sub.empty()) { build(menu->addMenu(qs(m.text)), m.sub, n); continue; }
     QAction* a = menu->addAction(qs(m.text));
+    if (!m.icon.empty()) a->setIcon(QIcon(loadPicture(m.icon)));
     a->setData(++n);
     a->setEnabled(!m.grey);
   }

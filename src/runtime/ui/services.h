@@ -36,7 +36,8 @@ bool audibleBeeps();
 void beep();
 
 // Pop-up menu: items separated by '|', '&' marks the hot key, '~' greys an item, '-' is a
-// separator, '{' ... '}' a submenu ("Print|{Send To|File|Mail}").  Answers the number of the item
+// separator, '{' ... '}' a submenu ("Print|{Send To|File|Mail}"), "[picture]" in front of an
+// item's text the picture beside it ("[~print.ico]&Print").  Answers the number of the item
 // chosen (separators and submenu titles are not counted), 0 when none.
 int popup(const std::string& menu);
 std::vector<std::string> popupItems(const std::string& menu);  // the selectable items, in order

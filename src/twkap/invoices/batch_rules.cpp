@@ -1202,13 +1202,14 @@ void saveListFormat(const std::string& list, const std::string& format) {
   Rec<LBFmtRecord> r("LBFmt");
   r.b.UserID = me();
   r.b.ListBox = list;
+  // a write the store refuses goes to the error handler; the window closes all the same
   if (ok(r.a.TryFetch(LBFmtRecord::KeyUserListBox))) {
     if (clip(r.b.Format.str()) == format) return;
     r.b.Format = format;
-    r.a.TryUpdate();
+    r.a.Update();
   } else {
     r.b.Format = format;
-    r.a.TryInsert();
+    r.a.Insert();
   }
 }
 

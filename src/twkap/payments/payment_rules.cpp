@@ -1143,6 +1143,13 @@ EftAccount vendorEft(uint32_t vendorId) {
   return d.buf.Amount.isZero() ? EftAccount::PreNotePending : EftAccount::Ready;
 }
 
+bool eftReadyVendor(uint32_t vendorId) {
+  Local<PRDDepRecord> d("PRDDep");
+  d.buf.VendorID = int32_t(vendorId);
+  return d.acc.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign &&
+         !(rt::clip(d.buf.BankName.str()).empty() && rt::clip(d.buf.Routing.str()).empty() && rt::clip(d.buf.Account.str()).empty());
+}
+
 bool turnOffPreNote(uint32_t vendorId) {
   Local<PRDDepRecord> d("PRDDep");
   WorkUnit unit({d.acc});

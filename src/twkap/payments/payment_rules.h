@@ -27,6 +27,7 @@ struct PayValues {
   int32_t handCheckDate = 0;
   std::string handCheckAccount;  // up to 12
   bool forceDiscount = false;    // "Take Discounts Regardless of Expiration Date"
+  char searchKind = 0;           // the payment selection's last search: 'S' text, 'A' amount, 'N' record number
 };
 PayValues& PayMOD();
 
@@ -196,6 +197,9 @@ long long selectedAmount(const APInvRecord& inv);   // pending payments plus ret
 // The vendor's EFT account: none, waiting for its pre-notification, or ready for live transfers.
 enum class EftAccount { None, PreNotePending, Ready };
 EftAccount vendorEft(uint32_t vendorId);
+// The selection list's EFT mark: the vendor has an EFT bank record with a bank name, a routing
+// number or an account number.
+bool eftReadyVendor(uint32_t vendorId);
 // Turns the vendor's pending pre-notification off: the next transfer is live.
 bool turnOffPreNote(uint32_t vendorId);
 

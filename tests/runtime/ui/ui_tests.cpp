@@ -461,6 +461,15 @@ TEST(Services, PopupMenusCountSelectableItems) {
   EXPECT_TRUE(d.failures().empty());
 }
 
+TEST(Services, PopupItemsTakeTheirPictureFromTheFront) {
+  const std::string menu = "[~preview.ico]&Preview|[~print.ico]~&Print|-|Cancel";
+  EXPECT_EQ(ui::popupItems(menu), (std::vector<std::string>{"Preview", "Print", "Cancel"}));
+  ui::Driver d;
+  d.answerMenu(3);
+  EXPECT_EQ(ui::popup(menu), 3);
+  EXPECT_TRUE(d.failures().empty());
+}
+
 TEST(Services, DialogsAnswerFromTheScript) {
   ui::Driver d;
   d.answerFile("/tmp/a.pdf").answerFile("").answerDate(rt::validDate(3, 15, 2024)).answerCalculator("12*3+4");

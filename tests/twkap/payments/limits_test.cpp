@@ -19,6 +19,11 @@ APInvRecord openInvoice(uint32_t vendor, const char* job, const char* type, int3
   return i;
 }
 
+APInvRecord discountUntil(APInvRecord i, int32_t expires) {
+  i.DiscountExpires = expires;
+  return i;
+}
+
 TEST_F(Limits, EachLimitKeepsItsInvoices) {
   const int32_t d = kToday;
   struct Case {
@@ -52,6 +57,12 @@ TEST_F(Limits, EachLimitKeepsItsInvoices) {
        openInvoice(7, "", "T", d, d), false},
       {"due To date alone", set([](pay::PayLimits& l) { l.rec.DiscountDate = kToday - 1; }), openInvoice(7, "", "T", d, d), false},
       {"with available discount, none", set([](pay::PayLimits& l) { l.rec.DuplicateNumber = 1; }), openInvoice(7, "", "T", d, d), false},
+      {"discount date range, inside",
+       set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday - 1), l.rec.RefTo = rt::Decimal(kToday + 1); }),
+       discountUntil(openInvoice(7, "", "T", d, d), kToday), true},
+      {"discount date range, after it",
+       set([](pay::PayLimits& l) { l.rec.RefFrom = rt::Decimal(kToday + 1), l.rec.RefTo = rt::Decimal(kToday + 5); }),
+       discountUntil(openInvoice(7, "", "T", d, d), kToday), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -69,7 +69,7 @@ using payment_ui::vendorName;
 
 std::string money(long long cents, const char* pic = "@n-15.2") { return rt::Picture(pic).format(rt::Decimal::fromScaled(cents, 2)); }
 long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
-std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+std::string date(int32_t d) { return rt::Picture("@d01b").format(static_cast<long long>(d)); }
 
 class WindowPrompts : public pay::Prompts, public PostingPrompts {
  public:
@@ -214,7 +214,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 6 EFT
     col("API:InvoiceNo", "Invoice #", [] {                                                              // 7
       const std::string no = rt::clip(API.InvoiceNo.str());
-      return (API.Payments.isZero() || no.empty() ? no : "* " + no).substr(0, 30);
+      return (API.Payments.isZero() || no.empty() || no[0] == '*' ? no : "* " + no).substr(0, 30);
     }, 55);
     col("API:InvoiceDate", "Invoice", [] { return date(API.InvoiceDate); }, 45);                        // 8
     col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
@@ -278,7 +278,8 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?PrintChecks", [this] { printChecks(); });
     onAccepted("?PrintReady", [this] { printReadyToPay(); });
     onKey("?PrintReady", ui::MouseRight, [this] {
-      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      const int item = ui::popup("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|"
+                                 "[~cross.ico]Cancel");
       if (item == 2) GLO.PrintPreview = 0;
       if (item == 1 || item == 2) printReadyToPay();
     });
@@ -409,11 +410,17 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       }
       totalsPending_ = true;
       win.timer(1);
+      win.busy(true);
       list_->resetFromStart();
       win.displayAll();
+      win.busy(false);
       if (wanted_) {   // the invoice asked for is selected for payment in full
         highlight(wanted_);
-        if (current() == wanted_) selectOne(pay::CheckRun);
+        if (current() == wanted_) {   // as "&Select" does it
+          win.busy(true);
+          selectOne(pay::CheckRun);
+          win.busy(false);
+        }
         wanted_ = 0;
       }
     }
@@ -442,7 +449,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   static std::filesystem::path setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
   bool eftReady(uint32_t vendor) {
     auto it = eftReady_.find(vendor);
-    if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::vendorEft(vendor) != pay::EftAccount::None).first;
+    if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::eftReadyVendor(vendor)).first;
     return it->second;
   }
   static bool hasAttachments(uint32_t invoiceId) {
@@ -459,6 +466,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     return !limits_.eftOnly() || eftReady(inv.VendorID);
   }
   void refresh(uint32_t keepId) {
+    win.busy(true);   // every refill shows the wait cursor
     limits_ = pay::readPayLimits();
     eftReady_.clear();
     today_ = rt::today();
@@ -472,6 +480,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     list_->resetFromStart();
     if (keepId) highlight(keepId);
     win.displayAll();
+    win.busy(false);
   }
   bool selectedNow(uint32_t id) {
     Local<APInvRecord> inv("APInv");
@@ -485,8 +494,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   void toggleSelected() {
     const uint32_t id = current();
     if (!id) return;
+    win.busy(true);   // as the buttons do
     if (selectedNow(id)) deselectOne();
     else selectOne(pay::CheckRun);
+    win.busy(false);
   }
 
   static APInvRecord storedInvoice(uint32_t id) {
@@ -537,9 +548,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     focusAfter();
   }
   void focusAfter() {
-    if (searchKind_ == 'A') return void(win["?AmountSearchField"].focus());
-    if (searchKind_ == 'N') return void(win["?NumericSearchField"].focus());
-    if (searchKind_ == 'S') return void(win["?StringSearchField"].focus());
+    // the search field last used, kept from an earlier opening too, while it is shown
+    for (auto [kind, field] : {std::pair{'A', "?AmountSearchField"}, {'N', "?NumericSearchField"}, {'S', "?StringSearchField"}})
+      if (searchKind_ == kind && !win[field].hidden()) return void(win[field].focus());
     win["?List"].focus();
     if (spaceFlag_) {
       spaceFlag_ = false;
@@ -1114,7 +1125,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   std::string designed_, searchType_ = "Record Number", stringSearch_;
   rt::Decimal amountSearch_;
   uint32_t numericSearch_ = 0;
-  char searchKind_ = 0;
+  char& searchKind_ = pay::PayMOD().searchKind;
   bool eftAnswered_ = false, spaceFlag_ = false;
   uint32_t anchorNow_ = 0, anchorBefore_ = 0;
   std::vector<uint32_t> range_;
