@@ -1273,7 +1273,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     img_ = std::make_unique<ui::Browse>(*this, win["?Attachments"], imgSrc_);
     img_->onPage(greenBar);
     img_->column("", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
-    img_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
+    img_->column("", "Date", shown([this] { return rt::Picture("@d01b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
     img_->column("", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
     noteSrc_.field("ID", [](const NotesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const NotesRecord& r) {
       return int64_t(r.RecordID);
@@ -1469,6 +1469,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+    // Delete on a list (and a double-click on the attachments) acts through its button while it can
+    // be pressed; a PO only to be viewed has no list buttons
+    for (auto [list, del] : {std::pair{"?Lines", "?Delete"}, std::pair{"?Attachments", "?DeleteAttachment"}, std::pair{"?Notes", "?DeleteNote"}}) {
+      const std::string button = del;
+      onKey(list, ui::DeleteKey, [this, button] {
+        if (req_ != ui::ViewRecord && !win[button].disabled()) press(button);
+      });
+    }
+    onKey("?Attachments", ui::MouseLeft2, [this] {
+      if (req_ != ui::ViewRecord && !win["?ChangeAttachment"].disabled()) press("?ChangeAttachment");
+    });
     // Tab in the lines list changes the highlighted line, or adds one to an empty list
     win["?Lines"].alert(ui::TabKey);
     onKey("?Lines", ui::TabKey, [this] { press(lines_.empty() ? "?Insert" : "?Change"); });

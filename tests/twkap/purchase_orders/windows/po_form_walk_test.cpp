@@ -1,0 +1,100 @@
+// The PO form's lists, keys and set-up as the user meets them: Delete and a double-click on the
+// lists act through their buttons, and the attachments show their dates with leading zeros.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include <utime.h>
+
+#include "window_fixture.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "ui/browse.h"
+
+using namespace po_test;
+
+namespace {
+
+class FormWalk : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    po_ui::MOD().Reinsert = 0;
+    po_ui::MOD().ViewOnly = 0;
+  }
+  void TearDown() override {
+    po_ui::MOD().Reinsert = 1;
+    Windows::TearDown();
+  }
+  void openPO(uint32_t id, int request, const std::string& title, std::function<void(ui::Screen&)> fn) {
+    ASSERT_TRUE(po::readPO(id, POM));
+    drv.onOpen(title, std::move(fn));
+    ui::GlobalRequest = uint8_t(request);
+    UpdatePOMaster();
+  }
+};
+
+// Delete on the lines, notes and attachments lists asks and deletes; a double-click on an
+// attachment opens its form.  Nothing happens on a PO only to be viewed.
+TEST_F(FormWalk, EnterDeleteAndDoubleClickOnTheListsWorkThroughTheirButtons) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10), jobLine("1002", "010100L", "2", 20)});
+  ASSERT_TRUE(po::addPONote(id, "Gate", "North gate only"));
+  ASSERT_TRUE(po::addPONote(id, "Crane", "Crane on site Monday"));
+  const auto file = std::filesystem::path(DataPath.str()) / "plan.pdf";
+  std::ofstream(file) << "PDF";
+  {
+    // a file of 5 March 2026: its date shows with leading zeros
+    std::tm t{};
+    t.tm_year = 126, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 12;
+    const utimbuf u{std::mktime(&t), std::mktime(&t)};
+    ASSERT_EQ(::utime(file.c_str(), &u), 0);
+  }
+  IniPath = DataPath.str();   // the suite's setup file, with the caption setting
+  openPO(id, ui::ChangeRecord, "Changing a Purchase Order", [&](ui::Screen& f) {
+    ASSERT_EQ(f.rows("?Lines").size(), 2u);
+    f.select("?Lines", 2);
+    drv.answer("&No");   // "Confirm Delete"
+    f.key("?Lines", ui::DeleteKey);
+    EXPECT_TRUE(showed("Confirm Delete"));
+    EXPECT_EQ(f.rows("?Lines").size(), 2u) << "No keeps the line";
+    drv.answer("&Yes");
+    f.key("?Lines", ui::DeleteKey);
+    ASSERT_EQ(f.rows("?Lines").size(), 1u);
+
+    f.choose("?Sheet", 4);
+    ASSERT_EQ(f.rows("?Notes").size(), 2u);
+    drv.answer("&Yes");
+    f.key("?Notes", ui::DeleteKey);
+    EXPECT_EQ(f.rows("?Notes").size(), 1u);
+
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");   // "Attach?"
+    f.drop({file.string()});
+    ASSERT_EQ(f.rows("?Attachments").size(), 1u);
+    EXPECT_EQ(f.cell("?Attachments", 1, 2), "03/05/26");
+    bool opened = false;
+    drv.onNext([&](ui::Screen& a) {
+      opened = true;
+      a.press("?Cancel");
+    });
+    f.doubleClick("?Attachments", 1);
+    EXPECT_TRUE(opened) << "a double-click changes the attachment";
+    drv.answer("&Yes");
+    f.select("?Attachments", 1).key("?Attachments", ui::DeleteKey);
+    EXPECT_TRUE(f.rows("?Attachments").empty());
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(po::linesOf(id).size(), 2u) << "Cancel keeps the deleted line";
+  EXPECT_EQ(po::notesOf(id).size(), 1u) << "notes are written at once";
+
+  const std::size_t asked = drv.shown().size();
+  openPO(id, ui::ViewRecord, "View Record", [&](ui::Screen& f) {
+    f.select("?Lines", 1).key("?Lines", ui::DeleteKey);
+    f.choose("?Sheet", 4);
+    f.select("?Notes", 1).key("?Notes", ui::DeleteKey);
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(drv.shown().size(), asked) << "viewing asks nothing and opens nothing";
+  EXPECT_EQ(po::notesOf(id).size(), 1u);
+}
+
+}  // namespace
