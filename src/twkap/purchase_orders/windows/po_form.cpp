@@ -1582,7 +1582,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_.Taxable = 1;
       h_.IssueDate = rt::today();
       h_.PreparedDate = rt::today();
-      h_.ShipToType = "Company";
+      // no ship-to type until the user chooses one: choosing "Company" then brings its address
       h_.TaxRate = defaultTaxRate();
       if (canada_) {
         const SystemsRecord sys = readCompanySettings();

@@ -1,5 +1,6 @@
 // The PO form's lists, keys and set-up as the user meets them: Delete and a double-click on the
-// lists act through their buttons, and the attachments show their dates with leading zeros.
+// lists act through their buttons, the attachments show their dates with leading zeros, and a new
+// PO starts without a ship-to type.
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,46 @@ TEST_F(FormWalk, EnterDeleteAndDoubleClickOnTheListsWorkThroughTheirButtons) {
   });
   EXPECT_EQ(drv.shown().size(), asked) << "viewing asks nothing and opens nothing";
   EXPECT_EQ(po::notesOf(id).size(), 1u);
+}
+
+// A new PO starts with no ship-to type and no ship-to entry; choosing "Company" brings the
+// company's address and keeps the contact.
+TEST_F(FormWalk, ANewPOStartsWithoutAShipToTypeAndCompanyBringsTheCompanysAddress) {
+  {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    b.CompanyName = "Harbour Builders Ltd";
+    b.Address1 = "12 Quay Road";
+    b.City = "Halifax";
+    b.State = "NS";
+    b.Zip = "B3H 1A1";
+    a.Update();
+  }
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:ShipToType"), "");
+    for (const char* e : {"?POM:ShipToJob", "?POM:ShipToVendor", "?POM:ShipToCustomer", "?Alternate"}) EXPECT_TRUE(f.hidden(e)) << e;
+    EXPECT_EQ(f.text("?POM:ShipToName"), "");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      w.type("?POM:ShipToContact", "Sam Ode");
+      w.press("?OK");
+    });
+    f.press("?ShipToButton");
+    f.choose("?POM:ShipToType", "Company");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Harbour Builders Ltd");
+    EXPECT_EQ(f.text("?POM:ShipToAddress1"), "12 Quay Road");
+    EXPECT_EQ(f.text("?CityStateZipString"), "Halifax, NS  B3H 1A1");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?POM:ShipToContact"), "Sam Ode") << "the contact stays";
+      w.press("?OK");
+    });
+    f.press("?ShipToButton");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
 }
 
 }  // namespace
