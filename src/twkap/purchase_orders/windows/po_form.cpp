@@ -2149,6 +2149,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       src_.reset();
       brw_->resetFromStart();
       totals();
+      // the vendor kept from the PO just saved is checked as if it had been typed
+      if (h_.VendorID) vendorAccepted(h_.VendorID);
       select("?EnteredVendor");
       return;
     }

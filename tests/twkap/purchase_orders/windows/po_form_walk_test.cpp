@@ -8,6 +8,7 @@
 #include <utime.h>
 
 #include "window_fixture.h"
+#include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "ui/browse.h"
 
@@ -136,6 +137,40 @@ TEST_F(FormWalk, ANewPOStartsWithoutAShipToTypeAndCompanyBringsTheCompanysAddres
   });
   ui::GlobalRequest = ui::InsertRecord;
   UpdatePOMaster();
+}
+
+// Repeated inserts: the next PO starts with the vendor just used, checked as if typed, so an
+// inactive vendor is asked about again and No leaves the new PO without a vendor.
+TEST_F(FormWalk, ARepeatedInsertChecksTheVendorItKeeps) {
+  APVendorRecord v;
+  v.VendorID = 9;
+  v.VendorName = "Zeta Inc";
+  v.DueTerms = "Net 30";
+  v.Active = 0;
+  put("APVendor", v);
+  po_ui::MOD().Reinsert = 1;
+  auto asked = [&] {
+    int n = 0;
+    for (const auto& s : drv.shown()) n += s.find("|Inactive Vendor Selected|") != std::string::npos;
+    return n;
+  };
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    drv.answer("&Yes");
+    f.type("?EnteredVendor", "9");
+    ASSERT_EQ(asked(), 1);
+    EXPECT_EQ(f.text("?POM:Terms"), "Net 30");
+    f.type("?POM:PONumber", "5001");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    drv.answer("&No");    // the inactive vendor of the next PO
+    f.press("?OK");
+    EXPECT_EQ(asked(), 2) << "the kept vendor is checked again";
+    EXPECT_EQ(f.text("?EnteredVendor"), "");
+    EXPECT_EQ(f.text("?LocalVendorName"), "");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  ASSERT_TRUE(po::poWithNumber("5001", 0));
 }
 
 }  // namespace
