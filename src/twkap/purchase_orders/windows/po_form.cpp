@@ -1501,8 +1501,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     untagAllNotes();
     for (int k : {int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
+    // a stored PO is read as it stands now; one another workstation deleted meanwhile is not opened
+    POMasterRecord stored;
+    const bool found = req_ == ui::InsertRecord || po::readPO(POM.POID, stored);
+    if (found && req_ != ui::InsertRecord) POM = stored;
     prime();
     const ui::Level l = ModuleWindow::Init();
+    if (!found && l == ui::Level::Benign) return ui::Level::Fatal;   // cancelled, the window never shown
     // without job cost the Project takes the Default Job's place (the older form shows neither)
     win["?POM:DefaultJob"].hide(GENERIC != 0);
     win["?LookupDefaultJob"].hide(GENERIC != 0);

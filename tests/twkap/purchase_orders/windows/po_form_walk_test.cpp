@@ -173,4 +173,39 @@ TEST_F(FormWalk, ARepeatedInsertChecksTheVendorItKeeps) {
   ASSERT_TRUE(po::poWithNumber("5001", 0));
 }
 
+// A PO is read as it stands when the form opens it: one changed since the list read it shows the
+// stored values, and one deleted meanwhile opens no window and answers cancelled.
+TEST_F(FormWalk, AStoredPOIsReadAgainWhenTheFormOpens) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  ASSERT_TRUE(po::readPO(id, POM));
+  POMasterRecord stale = POM;
+  {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    b.POID = id;
+    ASSERT_EQ(a.TryFetch(POMasterRecord::KeyPOID), db::Level::Benign);
+    b.FOB = "Origin";
+    a.Update();
+  }
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:FOB"), "Origin");
+    f.press("?Cancel");
+  });
+  POM = stale;
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+
+  ASSERT_TRUE(po::deletePO(id));
+  for (int request : {int(ui::ChangeRecord), int(ui::ViewRecord)}) {
+    const std::size_t windows = drv.opened().size();
+    POM = stale;
+    ui::GlobalRequest = uint8_t(request);
+    UpdatePOMaster();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << request;
+    EXPECT_EQ(drv.opened().size(), windows) << "no window for a PO that is gone";
+  }
+  EXPECT_TRUE(po::linesOf(id).empty());
+}
+
 }  // namespace
