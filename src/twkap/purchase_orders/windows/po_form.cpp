@@ -1080,7 +1080,14 @@ class ShipToWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
     win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
-    win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
+    // the carrier takes 10 of the field's 20 characters here (the PO form's own entry takes 20); a
+    // longer one typed on the form stays whole while it is not changed here
+    ui::Use via = ui::use([this] { return rt::cutChars(h_.ShipVia.str(), 10); }, [this](const std::string& t) {
+      if (rt::clip(t) != rt::clip(rt::cutChars(h_.ShipVia.str(), 10))) h_.ShipVia = rt::cutChars(t, 10);
+      return true;
+    });
+    via.picture = "@s10";
+    win.entry("?POM:ShipVia", "Ship Via", via);
     win.buttons();
     win.button("?OK", "OK");
     win.end();

@@ -208,4 +208,29 @@ TEST_F(FormWalk, AStoredPOIsReadAgainWhenTheFormOpens) {
   EXPECT_TRUE(po::linesOf(id).empty());
 }
 
+// "Shipping Information" takes 10 characters of the carrier; a longer carrier typed on the form
+// stays whole unless it is changed there.
+TEST_F(FormWalk, ShippingInformationTakesTenCharactersOfTheCarrier) {
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?POM:ShipVia", "Overland Freight Co");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?POM:ShipVia"), "Overland F");
+      w.type("?POM:ShipToName", "Dock 4");
+      w.press("?OK");
+    });
+    f.press("?ShipToButton");
+    EXPECT_EQ(f.text("?POM:ShipVia"), "Overland Freight Co") << "unchanged in the dialog";
+    EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
+    drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+      w.type("?POM:ShipVia", "UPS Ground Express");
+      w.press("?OK");
+    });
+    f.press("?ShipToButton");
+    EXPECT_EQ(f.text("?POM:ShipVia"), "UPS Ground");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+}
+
 }  // namespace
