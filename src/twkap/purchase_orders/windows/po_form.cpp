@@ -1235,7 +1235,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win.end();
     } else {
       win.row("", "Tax");
-      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3~%~b"));
+      // the rate is kept whole: one worked out from a typed tax amount has more places than it
+      // shows, and only a rate typed anew replaces it
+      ui::Use rate = ui::use(taxRate_, "@n7.3~%~b");
+      rate.set = [get = rate.get, set = rate.set](const std::string& t) { return t == get() || set(t); };
+      win.entry("?TaxRate", "", rate);
       win.entry("?POM:TaxAmount", "", decimal(h_.TaxAmount, "@n-14.2b"));
       win.end();
       win.row("", "Shipping");
@@ -1453,7 +1457,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       onAccepted("?POM:TaxAmount", [this] {
         win["?POM:TaxAmount"].update();
         const auto t = po::totalsOf(h_, records(), false, 0);
-        taxRate_ = t.taxableSubtotal.isZero() ? rt::Decimal() : (rt::Decimal(h_.TaxAmount) * rt::Decimal(100) / t.taxableSubtotal).rounded(3);
+        taxRate_ = t.taxableSubtotal.isZero() ? rt::Decimal() : (rt::Decimal(h_.TaxAmount) * rt::Decimal(100) / t.taxableSubtotal).rounded(kRatePlaces);
         h_.TaxRate = taxRate_.toDouble();
         h_.POAmount = t.preTax + rt::Decimal(h_.TaxAmount) + rt::Decimal(h_.FreightAmount);
         win.displayAll();
@@ -1612,7 +1616,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
-    taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
+    taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, kRatePlaces);
     enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     vendorName_ = vendorName(h_.VendorID);
     vendorPhones();
@@ -2209,6 +2213,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   std::string enteredVendor_, vendorName_, vendorPick_, phone_, fax_;
   bool gst_ = false, pst_ = false;
   rt::Decimal taxRate_;
+  static constexpr int kRatePlaces = 10;   // the tax rate as kept, whatever its entry shows
   static constexpr int kAttachmentsTab = 3;
   static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;
   std::optional<PreviewBox> previewBox_;

@@ -233,4 +233,32 @@ TEST_F(FormWalk, ShippingInformationTakesTenCharactersOfTheCarrier) {
   UpdatePOMaster();
 }
 
+// A typed tax amount stays what was typed: the rate worked out from it is kept whole, so the
+// amount saved, and shown again when the PO is opened, is the one typed.
+TEST_F(FormWalk, ATypedTaxAmountIsSavedAsTyped) {
+  struct Case {
+    double taxable;
+    const char* typed;
+    const char* stored;
+    const char* rate;   // as the entry shows it
+  };
+  for (const Case& c : {Case{125, "10.00", "10", "8.000%"}, Case{1000000, "12,345.67", "12345.67", "1.235%"}, Case{30, "10.00", "10", "33.333%"}}) {
+    PODetailRecord l = jobLine("1001", "010100L", "1", c.taxable);
+    l.Taxable = 1;
+    const uint32_t id = newPO({l});
+    openPO(id, ui::ChangeRecord, "Changing a Purchase Order", [&](ui::Screen& f) {
+      f.type("?POM:TaxAmount", c.typed);
+      EXPECT_EQ(f.text("?TaxRate"), c.rate);
+      f.press("?OK");
+    });
+    POMasterRecord h;
+    ASSERT_TRUE(po::readPO(id, h));
+    EXPECT_EQ(h.TaxAmount.value(), *rt::Decimal::parse(c.stored)) << c.typed;
+    openPO(id, ui::ChangeRecord, "Changing a Purchase Order", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?POM:TaxAmount"), c.typed) << "opened again";
+      f.press("?Cancel");
+    });
+  }
+}
+
 }  // namespace
