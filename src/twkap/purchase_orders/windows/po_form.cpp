@@ -2111,6 +2111,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     src_.reset();
     brw_->resetFromStart();
     totals();
+    captions();   // the last line gone: the tab's caption in normal weight
   }
 
   void moveLine(po::Move m) {

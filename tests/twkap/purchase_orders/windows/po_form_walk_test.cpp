@@ -61,6 +61,11 @@ TEST_F(FormWalk, EnterDeleteAndDoubleClickOnTheListsWorkThroughTheirButtons) {
     drv.answer("&Yes");
     f.key("?Lines", ui::DeleteKey);
     ASSERT_EQ(f.rows("?Lines").size(), 1u);
+    EXPECT_EQ(f.control("?LineTab").weight(), 700);
+    drv.answer("&Yes");
+    f.select("?Lines", 1).key("?Lines", ui::DeleteKey);
+    EXPECT_TRUE(f.rows("?Lines").empty());
+    EXPECT_EQ(f.control("?LineTab").weight(), 400) << "no line left: the caption in normal weight";
 
     f.choose("?Sheet", 4);
     ASSERT_EQ(f.rows("?Notes").size(), 2u);
@@ -85,7 +90,7 @@ TEST_F(FormWalk, EnterDeleteAndDoubleClickOnTheListsWorkThroughTheirButtons) {
     EXPECT_TRUE(f.rows("?Attachments").empty());
     f.press("?Cancel");
   });
-  EXPECT_EQ(po::linesOf(id).size(), 2u) << "Cancel keeps the deleted line";
+  EXPECT_EQ(po::linesOf(id).size(), 2u) << "Cancel keeps the deleted lines";
   EXPECT_EQ(po::notesOf(id).size(), 1u) << "notes are written at once";
 
   const std::size_t asked = drv.shown().size();
