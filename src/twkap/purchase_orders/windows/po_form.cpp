@@ -1337,7 +1337,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Envelope", [this] {
       APVendorRecord v;
       if (!h_.VendorID || !invoices::readVendor(h_.VendorID, v)) return;
-      printEnvelope({v.VendorName.str(), v.Address.str(), v.Address2.str(), po::cityStateZip(v.City.str(), v.State.str(), v.Zip.str())});
+      // the vendor's envelope as the other vendor windows print it, the vendor named to it
+      const std::string filter = ReportFilter.str();
+      ReportFilter = "APVendor  " + std::to_string(h_.VendorID);
+      printVendorEnvelope(v);
+      ReportFilter = filter;
     });
     for (const char* box : {"?LOC:GST", "?LOC:PST"})
       onAccepted(box, [this, box] {

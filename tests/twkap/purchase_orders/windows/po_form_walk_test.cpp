@@ -266,4 +266,24 @@ TEST_F(FormWalk, ATypedTaxAmountIsSavedAsTyped) {
   }
 }
 
+// "Envelope / Label" previews the envelope of the PO's vendor; without a vendor it does nothing.
+TEST_F(FormWalk, TheEnvelopeIsTheVendors) {
+  auto previews = [&] {
+    int n = 0;
+    for (const auto& m : drv.shown()) n += m == "message|Preview|1 pages";
+    return n;
+  };
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.press("?Envelope");
+    EXPECT_EQ(previews(), 0) << "no vendor, no envelope";
+    f.type("?EnteredVendor", "7");
+    drv.answer("Close");
+    f.press("?Envelope");
+    EXPECT_EQ(previews(), 1);
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+}
+
 }  // namespace
