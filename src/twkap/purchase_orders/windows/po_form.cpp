@@ -1715,10 +1715,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?Image"].hide();
     win["?AttachmentClickRegion"].hide();
     if (images_.empty() || !img_->fetchSelected()) return;
-    std::string picture = attachmentIcon(imgCur_.ImageType.str());
-    if (picture.empty()) picture = imgCur_.FileName.str();
-    if (picture.empty()) picture = "~nophoto.gif";
-    win["?Image"].image(picture).unhide();
+    // its type's picture, or the stored copy of a picture file; "~nophoto.gif" when that is gone
+    win["?Image"].image(attachmentPicture(imgCur_.ImageType.str(), imgCur_.FileName.str())).unhide();
     if (!previewBox_) {
       const ui::Rect at = win["?Image"].pos();
       previewBox_ = PreviewBox{at.x, at.y, kPreviewWidth, kPreviewHeight};

@@ -286,4 +286,33 @@ TEST_F(FormWalk, TheEnvelopeIsTheVendors) {
   UpdatePOMaster();
 }
 
+// The preview shows a document by its type's picture and a picture file by its stored copy; a
+// picture whose stored copy is gone shows "~nophoto.gif".
+TEST_F(FormWalk, ThePreviewOfAnAttachmentWhoseCopyIsGone) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  const auto dir = std::filesystem::path(DataPath.str());
+  std::ofstream(dir / "site.jpg") << "JPG";
+  std::ofstream(dir / "quote.doc") << "DOC";
+  IniPath = DataPath.str();
+  auto shownPicture = [](ui::Screen& f) { return f.control("?Image").imageFile(); };
+  openPO(id, ui::ChangeRecord, "Changing a Purchase Order", [&](ui::Screen& f) {
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");
+    f.drop({(dir / "quote.doc").string(), (dir / "site.jpg").string()});
+    ASSERT_EQ(f.rows("?Attachments").size(), 2u);
+    f.select("?Attachments", 1);
+    EXPECT_EQ(shownPicture(f), "~worddoc.png");
+    f.press("?Cancel");
+  });
+  for (const auto& img : po::attachmentsOf(id))
+    if (rt::clip(img.ImageType.str()) == "Bitmap") std::filesystem::remove(rt::clip(img.FileName.str()));
+  openPO(id, ui::ChangeRecord, "Changing a Purchase Order", [&](ui::Screen& f) {
+    f.choose("?Sheet", 3);
+    f.select("?Attachments", 2);
+    EXPECT_EQ(shownPicture(f), "~nophoto.gif");
+    EXPECT_FALSE(f.hidden("?Image"));
+    f.press("?Cancel");
+  });
+}
+
 }  // namespace
