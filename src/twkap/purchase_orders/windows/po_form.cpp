@@ -1281,11 +1281,15 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     imgSrc_.field("ID", [](const ImagesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const ImagesRecord& r) {
       return int64_t(r.RecordID);
     });
+    // a click on a column header sorts the attachments by it (the other lists keep their order)
+    imgSrc_.field("IMG:Caption", [](const ImagesRecord& r) { return r.Caption.str(); })
+        .numericField("IMG:FileDate", [](const ImagesRecord& r) { return double(r.FileDate); })
+        .field("IMG:ImageType", [](const ImagesRecord& r) { return r.ImageType.str(); });
     img_ = std::make_unique<ui::Browse>(*this, win["?Attachments"], imgSrc_);
     img_->onPage(greenBar);
-    img_->column("", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
-    img_->column("", "Date", shown([this] { return rt::Picture("@d01b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
-    img_->column("", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
+    img_->column("IMG:Caption", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
+    img_->column("IMG:FileDate", "Date", shown([this] { return rt::Picture("@d01b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
+    img_->column("IMG:ImageType", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
     noteSrc_.field("ID", [](const NotesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const NotesRecord& r) {
       return int64_t(r.RecordID);
     });

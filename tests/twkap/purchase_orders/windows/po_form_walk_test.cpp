@@ -315,4 +315,36 @@ TEST_F(FormWalk, ThePreviewOfAnAttachmentWhoseCopyIsGone) {
   });
 }
 
+// A click on a column header of the attachments sorts them by that column; the lines keep the
+// order the user gave them.
+TEST_F(FormWalk, TheAttachmentsSortByTheirHeadersTheLinesKeepTheirOrder) {
+  const uint32_t id = newPO({jobLine("1002", "010100L", "1", 10), jobLine("1001", "010100L", "1", 20)});
+  const auto dir = std::filesystem::path(DataPath.str());
+  std::vector<std::string> files;
+  for (const char* name : {"quote.pdf", "site.jpg", "alpha.doc"}) {
+    std::ofstream(dir / name) << name;
+    files.push_back((dir / name).string());
+  }
+  IniPath = DataPath.str();
+  auto column = [](ui::Screen& f, const char* list, int c) {
+    std::vector<std::string> out;
+    for (const auto& r : f.rows(list)) out.push_back(r[std::size_t(c - 1)]);
+    return out;
+  };
+  openPO(id, ui::ChangeRecord, "Changing a Purchase Order", [&](ui::Screen& f) {
+    f.header("?Lines", 1);
+    EXPECT_EQ(column(f, "?Lines", 3), (std::vector<std::string>{"1.0000", "1.0000"}));
+    EXPECT_EQ(f.rows("?Lines")[0][4], "10.00") << "the lines stay in their own order";
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");
+    f.drop(files);
+    EXPECT_EQ(column(f, "?Attachments", 1), (std::vector<std::string>{"quote.pdf", "site.jpg", "alpha.doc"}));
+    f.header("?Attachments", 1);
+    EXPECT_EQ(column(f, "?Attachments", 1), (std::vector<std::string>{"alpha.doc", "quote.pdf", "site.jpg"}));
+    f.header("?Attachments", 3);
+    EXPECT_EQ(column(f, "?Attachments", 3), (std::vector<std::string>{"Bitmap", "DOC", "PDF"}));
+    f.press("?Cancel");
+  });
+}
+
 }  // namespace
