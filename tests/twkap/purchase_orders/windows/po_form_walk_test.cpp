@@ -27,6 +27,17 @@ class FormWalk : public Windows {
     po_ui::MOD().Reinsert = 1;
     Windows::TearDown();
   }
+  void insertPO(std::function<void(ui::Screen&)> fn) {
+    drv.onOpen("Adding a Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdatePOMaster();
+  }
+  // how many times something was shown: "message|Preview|1 pages", or a message's title
+  int shownCount(const std::string& what) const {
+    int n = 0;
+    for (const auto& s : drv.shown()) n += s == what || s.find("|" + what + "|") != std::string::npos;
+    return n;
+  }
   void openPO(uint32_t id, int request, const std::string& title, std::function<void(ui::Screen&)> fn) {
     ASSERT_TRUE(po::readPO(id, POM));
     drv.onOpen(title, std::move(fn));
@@ -120,7 +131,7 @@ TEST_F(FormWalk, ANewPOStartsWithoutAShipToTypeAndCompanyBringsTheCompanysAddres
     b.Zip = "B3H 1A1";
     a.Update();
   }
-  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+  insertPO([&](ui::Screen& f) {
     EXPECT_EQ(f.text("?POM:ShipToType"), "");
     for (const char* e : {"?POM:ShipToJob", "?POM:ShipToVendor", "?POM:ShipToCustomer", "?Alternate"}) EXPECT_TRUE(f.hidden(e)) << e;
     EXPECT_EQ(f.text("?POM:ShipToName"), "");
@@ -140,8 +151,6 @@ TEST_F(FormWalk, ANewPOStartsWithoutAShipToTypeAndCompanyBringsTheCompanysAddres
     f.press("?ShipToButton");
     f.press("?Cancel");
   });
-  ui::GlobalRequest = ui::InsertRecord;
-  UpdatePOMaster();
 }
 
 // Repeated inserts: the next PO starts with the vendor just used, checked as if typed, so an
@@ -154,12 +163,8 @@ TEST_F(FormWalk, ARepeatedInsertChecksTheVendorItKeeps) {
   v.Active = 0;
   put("APVendor", v);
   po_ui::MOD().Reinsert = 1;
-  auto asked = [&] {
-    int n = 0;
-    for (const auto& s : drv.shown()) n += s.find("|Inactive Vendor Selected|") != std::string::npos;
-    return n;
-  };
-  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+  auto asked = [&] { return shownCount("Inactive Vendor Selected"); };
+  insertPO([&](ui::Screen& f) {
     drv.answer("&Yes");
     f.type("?EnteredVendor", "9");
     ASSERT_EQ(asked(), 1);
@@ -173,8 +178,6 @@ TEST_F(FormWalk, ARepeatedInsertChecksTheVendorItKeeps) {
     EXPECT_EQ(f.text("?LocalVendorName"), "");
     f.press("?Cancel");
   });
-  ui::GlobalRequest = ui::InsertRecord;
-  UpdatePOMaster();
   ASSERT_TRUE(po::poWithNumber("5001", 0));
 }
 
@@ -216,7 +219,7 @@ TEST_F(FormWalk, AStoredPOIsReadAgainWhenTheFormOpens) {
 // "Shipping Information" takes 10 characters of the carrier; a longer carrier typed on the form
 // stays whole unless it is changed there.
 TEST_F(FormWalk, ShippingInformationTakesTenCharactersOfTheCarrier) {
-  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+  insertPO([&](ui::Screen& f) {
     f.type("?POM:ShipVia", "Overland Freight Co");
     drv.onOpen("Shipping Information", [&](ui::Screen& w) {
       EXPECT_EQ(w.text("?POM:ShipVia"), "Overland F");
@@ -234,8 +237,6 @@ TEST_F(FormWalk, ShippingInformationTakesTenCharactersOfTheCarrier) {
     EXPECT_EQ(f.text("?POM:ShipVia"), "UPS Ground");
     f.press("?Cancel");
   });
-  ui::GlobalRequest = ui::InsertRecord;
-  UpdatePOMaster();
 }
 
 // A typed tax amount stays what was typed: the rate worked out from it is kept whole, so the
@@ -268,12 +269,8 @@ TEST_F(FormWalk, ATypedTaxAmountIsSavedAsTyped) {
 
 // "Envelope / Label" previews the envelope of the PO's vendor; without a vendor it does nothing.
 TEST_F(FormWalk, TheEnvelopeIsTheVendors) {
-  auto previews = [&] {
-    int n = 0;
-    for (const auto& m : drv.shown()) n += m == "message|Preview|1 pages";
-    return n;
-  };
-  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+  auto previews = [&] { return shownCount("message|Preview|1 pages"); };
+  insertPO([&](ui::Screen& f) {
     f.press("?Envelope");
     EXPECT_EQ(previews(), 0) << "no vendor, no envelope";
     f.type("?EnteredVendor", "7");
@@ -282,8 +279,6 @@ TEST_F(FormWalk, TheEnvelopeIsTheVendors) {
     EXPECT_EQ(previews(), 1);
     f.press("?Cancel");
   });
-  ui::GlobalRequest = ui::InsertRecord;
-  UpdatePOMaster();
 }
 
 // The preview shows a document by its type's picture and a picture file by its stored copy; a
