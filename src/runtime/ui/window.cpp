@@ -1184,6 +1184,7 @@ Rect Control::imageSize() const {
   QFontMetrics fm(win_.widget()->font());
   return {0, 0, px.width() * 4 / std::max(1, fm.averageCharWidth()), px.height() * 8 / std::max(1, fm.height())};
 }
+std::string Control::imageFile() const { return ss(w_->property("twkImage").toString()); }
 bool Control::droppedDown() const { return w_->property("twkDropped").toBool(); }
 bool Control::dropDown() {
   auto* cb = qobject_cast<QComboBox*>(w_);

@@ -93,6 +93,7 @@ class Control {
   Control& icon(const std::string& file);
   Control& image(const std::string& file);
   Rect imageSize() const;  // the loaded picture's own size in dialog units (w, h), before any fitting
+  std::string imageFile() const;  // the picture last given to image(), as named there
   // drop combos and drop lists: the list is dropped down now (Event::DroppedDown when it opens)
   bool droppedDown() const;
   // Drops the list down from code, as the Down key would (Event::DroppedDown follows); false when the

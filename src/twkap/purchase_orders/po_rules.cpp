@@ -998,7 +998,8 @@ Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& l
     t.pst = (pstRate(head.CheckNo.str()) * pst / rt::Decimal(100)).rounded(2);
     t.total = t.preTax + t.gst + t.pst;
   } else {
-    t.tax = (rt::Decimal::fromDouble(head.TaxRate, 4) * taxable / rt::Decimal(100)).rounded(2);
+    // the rate at its full precision: one worked out from a typed tax amount gives that amount back
+    t.tax = (rt::Decimal::fromDouble(head.TaxRate, 10) * taxable / rt::Decimal(100)).rounded(2);
     t.total = t.preTax + t.tax + rt::Decimal(head.FreightAmount);
   }
   t.taxableSubtotal = taxable;

@@ -1080,7 +1080,14 @@ class ShipToWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.entry("?POM:ShipToContact", "Contact", text(h_.ShipToContact));
     win.entry("?POM:ShipToInstructions", "Instructions", text(h_.ShipToInstructions));
-    win.entry("?POM:ShipVia", "Ship Via", text(h_.ShipVia));
+    // the carrier takes 10 of the field's 20 characters here (the PO form's own entry takes 20); a
+    // longer one typed on the form stays whole while it is not changed here
+    ui::Use via = ui::use([this] { return rt::cutChars(h_.ShipVia.str(), 10); }, [this](const std::string& t) {
+      if (rt::clip(t) != rt::clip(rt::cutChars(h_.ShipVia.str(), 10))) h_.ShipVia = rt::cutChars(t, 10);
+      return true;
+    });
+    via.picture = "@s10";
+    win.entry("?POM:ShipVia", "Ship Via", via);
     win.buttons();
     win.button("?OK", "OK");
     win.end();
@@ -1228,7 +1235,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win.end();
     } else {
       win.row("", "Tax");
-      win.entry("?TaxRate", "", ui::use(taxRate_, "@n7.3~%~b"));
+      // the rate is kept whole: one worked out from a typed tax amount has more places than it
+      // shows, and only a rate typed anew replaces it
+      ui::Use rate = ui::use(taxRate_, "@n7.3~%~b");
+      rate.set = [get = rate.get, set = rate.set](const std::string& t) { return t == get() || set(t); };
+      win.entry("?TaxRate", "", rate);
       win.entry("?POM:TaxAmount", "", decimal(h_.TaxAmount, "@n-14.2b"));
       win.end();
       win.row("", "Shipping");
@@ -1270,11 +1281,15 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     imgSrc_.field("ID", [](const ImagesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const ImagesRecord& r) {
       return int64_t(r.RecordID);
     });
+    // a click on a column header sorts the attachments by it (the other lists keep their order)
+    imgSrc_.field("IMG:Caption", [](const ImagesRecord& r) { return r.Caption.str(); })
+        .numericField("IMG:FileDate", [](const ImagesRecord& r) { return double(r.FileDate); })
+        .field("IMG:ImageType", [](const ImagesRecord& r) { return r.ImageType.str(); });
     img_ = std::make_unique<ui::Browse>(*this, win["?Attachments"], imgSrc_);
     img_->onPage(greenBar);
-    img_->column("", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
-    img_->column("", "Date", shown([this] { return rt::Picture("@d1b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
-    img_->column("", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
+    img_->column("IMG:Caption", "Description", shown([this] { return imgCur_.Caption.str(); }), 140);
+    img_->column("IMG:FileDate", "Date", shown([this] { return rt::Picture("@d01b").format(static_cast<long long>(imgCur_.FileDate)); }), 45);
+    img_->column("IMG:ImageType", "Type", shown([this] { return imgCur_.ImageType.str(); }), 40);
     noteSrc_.field("ID", [](const NotesRecord& r) { return std::to_string(1000000000 + r.RecordID); }).order("ID").identity([](const NotesRecord& r) {
       return int64_t(r.RecordID);
     });
@@ -1326,7 +1341,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Envelope", [this] {
       APVendorRecord v;
       if (!h_.VendorID || !invoices::readVendor(h_.VendorID, v)) return;
-      printEnvelope({v.VendorName.str(), v.Address.str(), v.Address2.str(), po::cityStateZip(v.City.str(), v.State.str(), v.Zip.str())});
+      // the vendor's envelope as the other vendor windows print it, the vendor named to it
+      const std::string filter = ReportFilter.str();
+      ReportFilter = "APVendor  " + std::to_string(h_.VendorID);
+      printVendorEnvelope(v);
+      ReportFilter = filter;
     });
     for (const char* box : {"?LOC:GST", "?LOC:PST"})
       onAccepted(box, [this, box] {
@@ -1446,7 +1465,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       onAccepted("?POM:TaxAmount", [this] {
         win["?POM:TaxAmount"].update();
         const auto t = po::totalsOf(h_, records(), false, 0);
-        taxRate_ = t.taxableSubtotal.isZero() ? rt::Decimal() : (rt::Decimal(h_.TaxAmount) * rt::Decimal(100) / t.taxableSubtotal).rounded(3);
+        taxRate_ = t.taxableSubtotal.isZero() ? rt::Decimal() : (rt::Decimal(h_.TaxAmount) * rt::Decimal(100) / t.taxableSubtotal).rounded(kRatePlaces);
         h_.TaxRate = taxRate_.toDouble();
         h_.POAmount = t.preTax + rt::Decimal(h_.TaxAmount) + rt::Decimal(h_.FreightAmount);
         win.displayAll();
@@ -1469,6 +1488,17 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       });
     }
     onKey("?Lines", ui::MouseLeft2, [this] { press("?Change"); });
+    // Delete on a list (and a double-click on the attachments) acts through its button while it can
+    // be pressed; a PO only to be viewed has no list buttons
+    for (auto [list, del] : {std::pair{"?Lines", "?Delete"}, std::pair{"?Attachments", "?DeleteAttachment"}, std::pair{"?Notes", "?DeleteNote"}}) {
+      const std::string button = del;
+      onKey(list, ui::DeleteKey, [this, button] {
+        if (req_ != ui::ViewRecord && !win[button].disabled()) press(button);
+      });
+    }
+    onKey("?Attachments", ui::MouseLeft2, [this] {
+      if (req_ != ui::ViewRecord && !win["?ChangeAttachment"].disabled()) press("?ChangeAttachment");
+    });
     // Tab in the lines list changes the highlighted line, or adds one to an empty list
     win["?Lines"].alert(ui::TabKey);
     onKey("?Lines", ui::TabKey, [this] { press(lines_.empty() ? "?Insert" : "?Change"); });
@@ -1490,8 +1520,13 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     untagAllNotes();
     for (int k : {int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
     viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
+    // a stored PO is read as it stands now; one another workstation deleted meanwhile is not opened
+    POMasterRecord stored;
+    const bool found = req_ == ui::InsertRecord || po::readPO(POM.POID, stored);
+    if (found && req_ != ui::InsertRecord) POM = stored;
     prime();
     const ui::Level l = ModuleWindow::Init();
+    if (!found && l == ui::Level::Benign) return ui::Level::Fatal;   // cancelled, the window never shown
     // without job cost the Project takes the Default Job's place (the older form shows neither)
     win["?POM:DefaultJob"].hide(GENERIC != 0);
     win["?LookupDefaultJob"].hide(GENERIC != 0);
@@ -1571,7 +1606,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_.Taxable = 1;
       h_.IssueDate = rt::today();
       h_.PreparedDate = rt::today();
-      h_.ShipToType = "Company";
+      // no ship-to type until the user chooses one: choosing "Company" then brings its address
       h_.TaxRate = defaultTaxRate();
       if (canada_) {
         const SystemsRecord sys = readCompanySettings();
@@ -1589,7 +1624,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
-    taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, 3);
+    taxRate_ = rt::Decimal::fromDouble(h_.TaxRate, kRatePlaces);
     enteredVendor_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     vendorName_ = vendorName(h_.VendorID);
     vendorPhones();
@@ -1684,10 +1719,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win["?Image"].hide();
     win["?AttachmentClickRegion"].hide();
     if (images_.empty() || !img_->fetchSelected()) return;
-    std::string picture = attachmentIcon(imgCur_.ImageType.str());
-    if (picture.empty()) picture = imgCur_.FileName.str();
-    if (picture.empty()) picture = "~nophoto.gif";
-    win["?Image"].image(picture).unhide();
+    // its type's picture, or the stored copy of a picture file; "~nophoto.gif" when that is gone
+    win["?Image"].image(attachmentPicture(imgCur_.ImageType.str(), imgCur_.FileName.str())).unhide();
     if (!previewBox_) {
       const ui::Rect at = win["?Image"].pos();
       previewBox_ = PreviewBox{at.x, at.y, kPreviewWidth, kPreviewHeight};
@@ -2084,6 +2117,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     src_.reset();
     brw_->resetFromStart();
     totals();
+    captions();   // the last line gone: the tab's caption in normal weight
   }
 
   void moveLine(po::Move m) {
@@ -2138,6 +2172,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       src_.reset();
       brw_->resetFromStart();
       totals();
+      // the vendor kept from the PO just saved is checked as if it had been typed
+      if (h_.VendorID) vendorAccepted(h_.VendorID);
       select("?EnteredVendor");
       return;
     }
@@ -2184,6 +2220,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   std::string enteredVendor_, vendorName_, vendorPick_, phone_, fax_;
   bool gst_ = false, pst_ = false;
   rt::Decimal taxRate_;
+  static constexpr int kRatePlaces = 10;   // the tax rate as kept, whatever its entry shows
   static constexpr int kAttachmentsTab = 3;
   static constexpr int kPreviewWidth = 120, kPreviewHeight = 90;
   std::optional<PreviewBox> previewBox_;
