@@ -95,7 +95,7 @@ std::string vendorName(uint32_t id) {
 struct FormLine {
   int64_t key = 0;
   PODetailRecord rec;
-  rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
+  po::Commitment stored;   // what the stored line holds on its budget line (budget test)
 };
 
 // ---- dates with their calendar buttons -------------------------------------------------------------
@@ -284,7 +284,7 @@ bool PriceDialog(INVendorRecord& r, bool add);   // "Item Price", below
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
   // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
-  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored, uint32_t& newVendor, bool viewOnly = false)
+  LineForm(PODetailRecord& line, int req, uint32_t vendor, const po::Commitment& stored, uint32_t& newVendor, bool viewOnly = false)
       : ModuleWindow(req == ui::InsertRecord ? "Adding Purchase Order Detail" : req == ui::ViewRecord ? "View Record" : "Changing Purchase Order Detail",
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
@@ -353,8 +353,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.list("?PriorityList");
     win.row();
     win.button("?SelectVendor", "&Select");
-    win.button("?AddPrice", "A&dd");
-    win.button("?ChangePrice", "C&hange");
+    win.button("?AddPrice", "&Add");
+    win.button("?ChangePrice", "&Change");
     win.end();
     win.end();
     win.buttons();
@@ -501,6 +501,12 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     changeOrderText_ = co.description;
     if (co.found && clip(rec_.ChangeOrder.str()).empty()) rec_.ChangeOrder = co.number;
     win.displayAll();
+    // the change order's detail names the cost code the line is charged to
+    if (co.found && !co.costCode.empty() && co.costCode != clip(rec_.CostCode.str())) {
+      rec_.CostCode = co.costCode;
+      win["?POD:CostCode"].display();
+      costCodeChecks(true);
+    }
   }
 
   // A change order typed: linked to the detail of the line's cost code under that number.
@@ -786,7 +792,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string job = clip(rec_.JobID.str());
     rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
     win["?POD:CostCode"].display();
-    if (clip(rec_.CostCode.str()).empty()) return;
+    if (clip(rec_.CostCode.str()).empty()) {
+      linkChangeOrder();
+      return;
+    }
     if (!po::costCodeState(job, rec_.CostCode.str()).found) {
       JobField = job;
       JCC.clear();
@@ -809,11 +818,16 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!c.found) return;
     if (c.inactive) {
       ui::message("Cost Code " + c.entryMask + " - " + c.description + "|has been marked inactive.", "Cannot Select Inactive Cost Code", ui::Icon::Hand);
+      // nor the change order that names it
+      rec_.ChangeOrderDetailID = 0;
+      rec_.ChangeOrder = std::string();
+      changeOrderText_.clear();
       rec_.CostCode = std::string();
-      win["?POD:CostCode"].display();
+      win.displayAll();
       select("?POD:CostCode");
       return;
     }
+    if (!fromList) linkChangeOrder();
     invoices::WindowPrompts prompts;
     if (c.vendor && c.vendor != vendor_) {
       invoices::vendorPreferenceReminder(prompts, job, c.entryMask, vendor_);
@@ -824,6 +838,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                            "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
       po::assignSubcontractor(job, c.entryMask, vendor_);
     }
+    describe();
+  }
+
+  // A cost code typed ends the line's tie to a change order, unless the change-order list just left
+  // its choice in `Test`; the number shown follows the tie.
+  void linkChangeOrder() {
+    rec_.ChangeOrderDetailID = Test ? uint32_t(Test) : 0;
+    Test = 0;
+    rec_.ChangeOrder = std::string();
     describe();
   }
 
@@ -903,13 +926,17 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       if (type_ == "Inventory") {
         rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
       }
-      priceFile();
-      const auto t = po::budgetTest(rec_, stored_);
-      if (t.over) {
-        WarningBeep();
-        OverBudgetWindow w(t);
-        if (w.Run() != ui::RequestCompleted) return;
+      // the budget is tested before the price file is offered the price: a line sent back by the
+      // warning leaves the price file as it was
+      if (sys_.POBudgetWarning == 1) {
+        const auto t = po::budgetTest(rec_, stored_.committed, stored_.jobID, stored_.costCode);
+        if (t.over) {
+          WarningBeep();
+          OverBudgetWindow w(t);
+          if (w.Run() != ui::RequestCompleted) return;
+        }
       }
+      priceFile();
     }
     line_ = rec_;
     newVendor_ = chosenVendor_;
@@ -939,7 +966,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   PODetailRecord& line_;
   PODetailRecord rec_;
   uint32_t vendor_;
-  rt::Decimal stored_;
+  po::Commitment stored_;
   uint32_t& newVendor_;
   uint32_t chosenVendor_ = 0;
   int req_;
@@ -1585,7 +1612,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     } else {
       h_ = POM;
       if (h_.IssueDate == 0) h_.IssueDate = rt::today();
-      for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
+      for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled)});
       win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
@@ -2049,14 +2076,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
         if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
       uint32_t newVendor = 0;
-      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor, viewOnly_);
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : po::Commitment(), newVendor, viewOnly_);
       if (f.Run() != ui::RequestCompleted || viewOnly_) break;
       int64_t key;
       if (at) {
         at->rec = rec;
         key = at->key;
       } else {
-        lines_.push_back({++keys_, rec, rt::Decimal()});
+        lines_.push_back({++keys_, rec, po::Commitment()});
         key = keys_;
       }
       src_.reset();

@@ -1,0 +1,136 @@
+// The line form of a stored PO: the budget warning only when the company asks for it, counting
+// the line's own commitment only on the budget line it is stored on, asked before the price file;
+// a typed cost code ending the line's tie to a change order.
+#include "window_fixture.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+
+using namespace po_test;
+
+namespace {
+
+class LineWalk : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    po_ui::MOD().Reinsert = 0;
+    // 600.00 spent on both budget lines of job 1001, 300.00 committed to each by another PO
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    for (const char* code : {"010100L", "020200M"}) {
+      b.clear();
+      b.JobID = "1001";
+      b.EntryMask = code;
+      ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+      b.CostToDate = dec("600");
+      a.Update();
+    }
+    newPO({jobLine("1001", "010100L", "3", 100), jobLine("1001", "020200M", "3", 100)});
+  }
+  void TearDown() override {
+    po_ui::MOD().Reinsert = 1;
+    Windows::TearDown();
+  }
+  // The first line of the PO changed in the line form (`fn`), the PO then cancelled.
+  void changeLine(uint32_t id, std::function<void(ui::Screen&)> fn) {
+    ASSERT_TRUE(po::readPO(id, POM));
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+      drv.onOpen("Changing Purchase Order Detail", fn);
+      f.select("?Lines", 1);
+      f.press("?Change");
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+  }
+};
+
+TEST_F(LineWalk, TheBudgetTestCountsTheLinesOwnCommitmentOnlyOnItsOwnBudgetLine) {
+  // budget 1,000.00: 600.00 spent, 300.00 committed by the other PO, the line's 100.00 stored on 010100L
+  const struct {
+    int warning;
+    const char* code;
+    const char* price;
+    const char* total;   // "" when no warning opens
+  } cases[] = {
+      {1, "010100L", "100", ""},             // equal to what is left passes
+      {1, "010100L", "100.01", "1,000.01"},  // the stored 100.00 is not counted twice
+      {0, "010100L", "500", ""},             // the company does not ask for the warning
+      {1, "020200M", "100", ""},
+      {1, "020200M", "100.01", "1,000.01"},  // moved: that budget line's whole commitment counts
+  };
+  PODetailRecord line = jobLine("1001", "010100L", "1", 100);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.price);
+    setSystems([&](SystemsRecord& s) { s.POBudgetWarning = uint8_t(c.warning); });
+    bool warned = false;
+    changeLine(id, [&](ui::Screen& l) {
+      if (l.text("?POD:CostCode") != c.code) l.type("?POD:CostCode", c.code);
+      l.type("?UnitPrice", c.price);
+      if (*c.total)
+        drv.onOpen("Over Budget!", [&](ui::Screen& w) {
+          warned = true;
+          EXPECT_NE(w.text("?Total").find(c.total), std::string::npos) << w.text("?Total");
+          EXPECT_NE(w.text("?Committed").find("300.00"), std::string::npos) << w.text("?Committed");
+          w.press("?Cancel");
+        });
+      l.press("?OK");
+      if (*c.total) l.press("?Cancel");   // the warning sent the user back to the line
+    });
+    EXPECT_EQ(warned, *c.total != 0);
+  }
+  EXPECT_EQ(stored(), expected()) << "the test writes nothing";
+}
+
+TEST_F(LineWalk, ALineSentBackByTheWarningLeavesThePriceFileAlone) {
+  setSystems([](SystemsRecord& s) { s.POBudgetWarning = 1; });
+  PODetailRecord bolts = jobLine("1001", "010100L", "1", 100);
+  bolts.ItemID = "BOLT";
+  bolts.Description = "Anchor bolts";
+  const uint32_t id = newPO({bolts});
+  changeLine(id, [&](ui::Screen& l) {
+    l.type("?UnitPrice", "150");
+    drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.press("?Cancel"); });
+    l.press("?OK");
+    EXPECT_FALSE(showed("Save Unit Price?")) << "asked only once the line passes the budget";
+    drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.press("?Continue"); });
+    drv.answer(2);   // "Save Unit Price?": No
+    l.press("?OK");
+  });
+  EXPECT_TRUE(showed("Save Unit Price?"));
+  EXPECT_TRUE(all<INVendorRecord>("INVendor").empty());
+}
+
+TEST_F(LineWalk, ATypedCostCodeEndsTheTieToAChangeOrder) {
+  setSystems([](SystemsRecord& s) { s.POChangeOrders = 1; });
+  JCCOHRecord h;
+  h.COID = 5;
+  h.JobID = "1001";
+  h.ChangeOrder = "CO-9";
+  h.Description = "Extra footing";
+  put("JCCOH", h);
+  JCCODRecord d;
+  d.CODID = 11;
+  d.COID = 5;
+  d.JobID = "1001";
+  d.CostCode = "010100L";
+  put("JCCOD", d);
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10, 11)});
+  changeLine(id, [&](ui::Screen& l) {
+    EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9") << "the number follows the tie";
+    EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+    // the same code typed again keeps nothing of the tie either
+    for (const char* code : {"010100L", "020200M"}) {
+      l.type("?POD:ChangeOrder", "CO-9");
+      EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+      l.type("?POD:CostCode", code);
+      EXPECT_EQ(l.text("?POD:ChangeOrder"), "") << code;
+      EXPECT_EQ(l.text("?ChangeOrderDescription"), "") << code;
+    }
+    l.press("?Cancel");
+  });
+}
+
+}  // namespace
