@@ -179,6 +179,7 @@ class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
     fig("?CostToDate", "Cost to Date:", t_.costToDate, "@n-14.2");
     fig("?Committed", "Committed Costs:", t_.committed, "@n-17.2");
     fig("?ThisPO", "This PO:", t_.line, "@n-13.2");
+    win.image("?WarningMark", "~exclamation.ico");   // a mark only
     win.line("?TotalRule");
     fig("?Total", "Total:", t_.total, "@n-15.2");
     win.string("?Text2", shown([] {
@@ -378,6 +379,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       win["?POD:TextFlag"].update();
       if (text_) {
         rec_.Account = rec_.JobID = rec_.CostCode = rec_.EquipmentID = rec_.CostCategory = std::string();
+        rec_.LocationID = rec_.BinID = std::string();
+        type_.clear();
+        win["?Type"].display();
       } else {
         rec_.Text = std::string();
       }
@@ -717,8 +721,13 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       minimum_ = rt::Decimal();
     }
     units();
+    if (p.item) {
+      // an item of the item file prices the line at once, even at a quantity of nothing
+      rec_.PreTaxAmount = (qty_ * price_).rounded(2);
+      rec_.TotalAmount = rt::Decimal(rec_.PreTaxAmount) + rt::Decimal(rec_.TaxAmount);
+    }
     win.displayAll();
-    amount();
+    if (!p.item) amount();
     refreshPriority();
   }
 

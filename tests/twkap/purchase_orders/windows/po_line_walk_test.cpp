@@ -134,3 +134,33 @@ TEST_F(LineWalk, ATypedCostCodeEndsTheTieToAChangeOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWalk, AnItemPricesTheLineAtOnceAndATextLineLeavesNoDetailType) {
+  INVendorRecord r;
+  r.RecordID = 1;
+  r.ItemID = "BOLT";
+  r.VendorID = 7;
+  r.Priority = 1;
+  r.UnitName = "EA";
+  r.Price = dec("2.5");
+  put("INVendor", r);   // no minimum order
+  PODetailRecord line = jobLine("1001", "010100L", "5", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  changeLine(id, [&](ui::Screen& l) {
+    EXPECT_EQ(l.text("?POD:TotalAmount"), "50.00");
+    l.type("?POD:ItemID", "BOLT");
+    EXPECT_EQ(l.text("?Quantity"), "0.0000") << "the vendor's minimum order";
+    EXPECT_EQ(l.text("?POD:TotalAmount"), "0.00") << "the line is priced at once";
+    l.check("?POD:TextFlag", true);
+    EXPECT_TRUE(l.hidden("?Type"));
+    l.check("?POD:TextFlag", false);
+    EXPECT_EQ(l.text("?Type"), "") << "ticking the box left the line without a detail type";
+    EXPECT_TRUE(l.hidden("?POD:JobID"));
+    l.press("?Cancel");
+  });
+}
+
+}  // namespace
