@@ -760,6 +760,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // A unit chosen: the vendor's price in that unit, when it has one.
   void unitChosen() {
     win["?POD:UnitName"].update();
+    // the stock unit, or any unit of an item not on file, is bought without the vendor's minimum
+    const auto stock = po::itemPricing(clip(rec_.ItemID.str()), 0);
+    if (!stock.item || clip(rec_.UnitName.str()) == stock.unit) minimum_ = rt::Decimal();
     rt::Decimal p;
     if (!po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p)) return;
     price_ = p;

@@ -137,15 +137,21 @@ TEST_F(LineWalk, ATypedCostCodeEndsTheTieToAChangeOrder) {
 
 namespace {
 
-TEST_F(LineWalk, AnItemPricesTheLineAtOnceAndATextLineLeavesNoDetailType) {
+TEST_F(LineWalk, AnItemPricesTheLineAtOnceItsStockUnitHasNoMinimumAndATextLineNoDetailType) {
+  setSystems([](SystemsRecord& s) { s.POShowPriorityVendors = 1; });
   INVendorRecord r;
   r.RecordID = 1;
   r.ItemID = "BOLT";
   r.VendorID = 7;
   r.Priority = 1;
-  r.UnitName = "EA";
+  r.UnitName = "BOX";
   r.Price = dec("2.5");
   put("INVendor", r);   // no minimum order
+  r.RecordID = 2;
+  r.VendorID = 8;
+  r.Priority = 2;
+  r.MinimumOrder = dec("10");
+  put("INVendor", r);
   PODetailRecord line = jobLine("1001", "010100L", "5", 10);
   line.Description = "Forms";
   const uint32_t id = newPO({line});
@@ -154,6 +160,14 @@ TEST_F(LineWalk, AnItemPricesTheLineAtOnceAndATextLineLeavesNoDetailType) {
     l.type("?POD:ItemID", "BOLT");
     EXPECT_EQ(l.text("?Quantity"), "0.0000") << "the vendor's minimum order";
     EXPECT_EQ(l.text("?POD:TotalAmount"), "0.00") << "the line is priced at once";
+    // another vendor's minimum, then the stock unit, bought without it
+    l.select("?PriorityList", 2);
+    drv.answer(1);   // "Assign New Vendor?": Yes
+    l.press("?SelectVendor");
+    EXPECT_EQ(l.text("?Quantity"), "10.0000");
+    l.type("?POD:UnitName", "EA");
+    l.type("?Quantity", "3");
+    EXPECT_FALSE(showed("Confirm Quantity"));
     l.check("?POD:TextFlag", true);
     EXPECT_TRUE(l.hidden("?Type"));
     l.check("?POD:TextFlag", false);
