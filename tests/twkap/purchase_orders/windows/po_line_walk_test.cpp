@@ -1,6 +1,6 @@
 // The line form of a stored PO: the budget warning only when the company asks for it, counting
 // the line's own commitment only on the budget line it is stored on, asked before the price file;
-// a typed cost code ending the line's tie to a change order.
+// an item pricing the line at once; a line's tie to a change order following its cost code.
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 
@@ -103,20 +103,50 @@ TEST_F(LineWalk, ALineSentBackByTheWarningLeavesThePriceFileAlone) {
   EXPECT_TRUE(all<INVendorRecord>("INVendor").empty());
 }
 
-TEST_F(LineWalk, ATypedCostCodeEndsTheTieToAChangeOrder) {
-  setSystems([](SystemsRecord& s) { s.POChangeOrders = 1; });
-  JCCOHRecord h;
-  h.COID = 5;
-  h.JobID = "1001";
-  h.ChangeOrder = "CO-9";
-  h.Description = "Extra footing";
-  put("JCCOH", h);
-  JCCODRecord d;
-  d.CODID = 11;
-  d.COID = 5;
-  d.JobID = "1001";
-  d.CostCode = "010100L";
-  put("JCCOD", d);
+class ChangeOrders : public LineWalk {
+ protected:
+  void SetUp() override {
+    LineWalk::SetUp();
+    setSystems([](SystemsRecord& s) { s.POChangeOrders = 1; });
+    JCCOHRecord h;
+    h.COID = 5;
+    h.JobID = "1001";
+    h.ChangeOrder = "CO-9";
+    h.Description = "Extra footing";
+    put("JCCOH", h);
+    JCCODRecord d;
+    d.CODID = 11;
+    d.COID = 5;
+    d.JobID = "1001";
+    d.CostCode = "010100L";
+    put("JCCOD", d);
+  }
+};
+
+TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTie) {
+  const uint32_t id = newPO({jobLine("1001", "020200M", "1", 10, 11)});
+  db::Buffer<JCCostRecord> b("JCCost");
+  db::Access<JCCostRecord> a(b);
+  a.Open();
+  b.JobID = "1001";
+  b.EntryMask = "020200M";
+  ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+  b.Inactive = 1;
+  a.Update();
+  changeLine(id, [&](ui::Screen& l) {
+    EXPECT_EQ(l.text("?POD:CostCode"), "010100L") << "the change order's detail names the cost code";
+    EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9");
+    drv.answer(1);
+    l.type("?POD:CostCode", "020200M");
+    EXPECT_TRUE(showed("Cannot Select Inactive Cost Code"));
+    EXPECT_EQ(l.text("?POD:CostCode"), "");
+    EXPECT_EQ(l.text("?POD:ChangeOrder"), "");
+    EXPECT_EQ(l.text("?ChangeOrderDescription"), "");
+    l.press("?Cancel");
+  });
+}
+
+TEST_F(ChangeOrders, ATypedCostCodeEndsTheTieToAChangeOrder) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10, 11)});
   changeLine(id, [&](ui::Screen& l) {
     EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9") << "the number follows the tie";
