@@ -609,38 +609,41 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // The lookup buttons of the distribution: the list opens at the line's value; a choice is taken
-  // (a cancelled list keeps the value).
-  bool lookupFrom(void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
+  // (a cancelled list keeps the value and puts the cursor back on the entry `eq`).
+  bool lookupFrom(const char* eq, void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
     if (req_ == ui::ViewRecord || viewOnly_) return false;
     win.updateAll();
     at();
-    if (!chooseFrom(list)) return false;
+    if (!chooseFrom(list)) {
+      select(eq);
+      return false;
+    }
     take();
     return true;
   }
   void lookupJob() {
     // the job chosen goes through the checks of a typed job
-    if (lookupFrom(BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = rec_.JobID.str(); }, [&] { rec_.JobID = JCH.JobID.str(); })) {
+    if (lookupFrom("?POD:JobID", BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = rec_.JobID.str(); }, [&] { rec_.JobID = JCH.JobID.str(); })) {
       win["?POD:JobID"].display();
       jobTaken();
     }
   }
   void lookupAccount() {
-    if (lookupFrom(BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = rec_.Account.str(); }, [&] { rec_.Account = GLM.Account.str(); })) describe();
+    if (lookupFrom("?POD:Account", BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = rec_.Account.str(); }, [&] { rec_.Account = GLM.Account.str(); })) describe();
   }
   void lookupEquipment() {
-    if (lookupFrom(BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = rec_.EquipmentID.str(); }, [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
+    if (lookupFrom("?POD:EquipmentID", BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = rec_.EquipmentID.str(); }, [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
       describe();
   }
   void lookupCostCategory() {
     EquipField = rec_.EquipmentID.str();
-    if (lookupFrom(BROWSEEQCOST, [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = rec_.CostCategory.str(); },
+    if (lookupFrom("?POD:CostCategory", BROWSEEQCOST, [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = rec_.CostCategory.str(); },
                    [&] { rec_.CostCategory = EQC.CostCategory.str(); }))
       describe();
   }
   void lookupCostCode() {
     JobField = rec_.JobID.str();
-    if (!lookupFrom(BROWSEJCCOST, [&] { JCC.clear(), JCC.EntryMask = rec_.CostCode.str(); }, [&] { rec_.CostCode = JCC.EntryMask.str(); })) return;
+    if (!lookupFrom("?POD:CostCode", BROWSEJCCOST, [&] { JCC.clear(), JCC.EntryMask = rec_.CostCode.str(); }, [&] { rec_.CostCode = JCC.EntryMask.str(); })) return;
     win["?POD:CostCode"].display();
     costCodeChecks(true);
   }
