@@ -506,7 +506,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (co.found && clip(rec_.ChangeOrder.str()).empty()) rec_.ChangeOrder = co.number;
     win.displayAll();
     // the change order's detail names the cost code the line is charged to
-    if (co.found && !co.costCode.empty() && co.costCode != clip(rec_.CostCode.str())) {
+    if (co.found && !text_ && type_ == "Job" && !co.costCode.empty() && co.costCode != clip(rec_.CostCode.str())) {
       rec_.CostCode = co.costCode;
       win["?POD:CostCode"].display();
       costCodeChecks(true);
