@@ -364,7 +364,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "&Help");
     win.end();
 
-    prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
+    // the rows as read, by priority
+    prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); })
+        .numericField("PRIORITY", [](const po::PriorityVendor& v) { return double(v.priority); })
+        .order("PRIORITY");
     prio_ = std::make_unique<ui::Browse>(*this, win["?PriorityList"], prioSrc_);
     prio_->column("", "", shown([this] { return rt::Picture("@n03").format(static_cast<long long>(prioCur_.priority)); }), 20, ui::Align::Right);
     prio_->column("", "Vendor", shown([this] { return std::to_string(prioCur_.vendor) + " " + prioCur_.name; }), 140);
@@ -765,10 +768,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?POD:UnitName"].update();
     // the stock unit, or any unit of an item not on file, is bought without the vendor's minimum
     const auto stock = po::itemPricing(clip(rec_.ItemID.str()), 0);
-    if (!stock.item || clip(rec_.UnitName.str()) == stock.unit) minimum_ = rt::Decimal();
+    const bool stockUnit = !stock.item || clip(rec_.UnitName.str()) == stock.unit;
+    if (stockUnit) minimum_ = rt::Decimal();
     rt::Decimal p;
-    if (!po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p)) return;
-    price_ = p;
+    const bool priced = po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p);
+    if (priced) price_ = p;
+    if (!stockUnit) {
+      // an item bought in another of its units: priced in that unit, the quantity asked next
+      if (priced) vendorPriceFound_ = true;
+      rec_.PreTaxAmount = (qty_ * price_).rounded(2);
+      rec_.TotalAmount = rt::Decimal(rec_.PreTaxAmount) + rt::Decimal(rec_.TaxAmount);
+      win.displayAll();
+      select("?Quantity");
+      return;
+    }
+    if (!priced) return;
     win["?UnitPrice"].display();
     amount();
   }
@@ -1018,7 +1032,8 @@ class PriorityWindow : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.button("?Close", "Close");
     win.end();
-    src_.field("ROW", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("ROW");
+    // the queue's rows in their order (by priority)
+    src_.numericField("ROW", [](const po::PriorityVendor& v) { return double(v.priority); }).order("ROW");
     brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
     brw_->column("", "Priority", shown([this] { return std::to_string(cur_.priority); }), 30, ui::Align::Right);
     brw_->column("", "Vendor", shown([this] { return std::to_string(cur_.vendor) + " " + cur_.name; }), 160);

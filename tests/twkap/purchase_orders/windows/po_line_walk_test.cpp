@@ -182,6 +182,13 @@ TEST_F(LineWalk, AnItemPricesTheLineAtOnceItsStockUnitHasNoMinimumAndATextLineNo
   r.Priority = 2;
   r.MinimumOrder = dec("10");
   put("INVendor", r);
+  r.RecordID = 3;
+  r.VendorID = 7;
+  r.Priority = 3;
+  r.UnitName = "CASE";
+  r.Price = dec("30");
+  r.MinimumOrder = dec("0");
+  put("INVendor", r);
   PODetailRecord line = jobLine("1001", "010100L", "5", 10);
   line.Description = "Forms";
   const uint32_t id = newPO({line});
@@ -198,6 +205,16 @@ TEST_F(LineWalk, AnItemPricesTheLineAtOnceItsStockUnitHasNoMinimumAndATextLineNo
     l.type("?POD:UnitName", "EA");
     l.type("?Quantity", "3");
     EXPECT_FALSE(showed("Confirm Quantity"));
+    // another unit of the item: the vendor's price in it, the quantity next
+    l.type("?POD:UnitName", "CASE");
+    EXPECT_EQ(l.text("?POD:TotalAmount"), "90.00");
+    EXPECT_EQ(l.manager().win.focused(), &l.control("?Quantity"));
+    // the list in order of priority, the vendor's two units apart
+    const auto rows = l.rows("?PriorityList");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][1].substr(0, 2), "8 ") << "priority 2 before vendor 7's priority 3";
+    l.select("?PriorityList", 3).press("?SelectVendor");
+    EXPECT_EQ(l.text("?POD:UnitName"), "CASE");
     l.check("?POD:TextFlag", true);
     EXPECT_TRUE(l.hidden("?Type"));
     l.check("?POD:TextFlag", false);
