@@ -944,6 +944,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.QtyOrdered = qty_;
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
+      // a cost code left without its type letter takes it as when it is typed
+      if (type_ == "Job") rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
       // the distribution must be on file: the cursor goes back to what is missing
       const po::LineRefusal r = po::checkPOLine(rec_);
       if (!r.field.empty()) {

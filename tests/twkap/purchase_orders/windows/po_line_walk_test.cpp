@@ -225,3 +225,29 @@ TEST_F(LineWalk, AnItemPricesTheLineAtOnceItsStockUnitHasNoMinimumAndATextLineNo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
+  PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      l.control("?POD:CostCode").text("020200");   // typed, not yet left
+      l.press("?OK");
+    });
+    f.select("?Lines", 1);
+    f.press("?Change");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  const auto lines = po::linesOf(id);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].CostCode.str(), "020200M");
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
