@@ -3,6 +3,7 @@
 // an item pricing the line at once; a line's tie to a change order following its cost code.
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "ui/browse.h"
 
 using namespace po_test;
 
@@ -92,7 +93,7 @@ TEST_F(LineWalk, ALineSentBackByTheWarningLeavesThePriceFileAlone) {
   const uint32_t id = newPO({bolts});
   changeLine(id, [&](ui::Screen& l) {
     l.type("?UnitPrice", "150");
-    drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.press("?Cancel"); });
+    drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.close(); });   // the close box, as Cancel
     l.press("?OK");
     EXPECT_FALSE(showed("Save Unit Price?")) << "asked only once the line passes the budget";
     drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.press("?Continue"); });
@@ -248,6 +249,47 @@ TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].CostCode.str(), "020200M");
   EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWalk, HigherPriorityVendorsInOrderOfPriorityShadedAndClosedAsCancelWhenSelecting) {
+  for (auto [vendor, priority] : {std::pair{7u, 4}, std::pair{8u, 3}, std::pair{9u, 1}, std::pair{10u, 2}}) {
+    INVendorRecord r;
+    r.RecordID = vendor;
+    r.ItemID = "BOLT";
+    r.VendorID = vendor;
+    r.Priority = uint8_t(priority);
+    r.UnitName = "EA";
+    r.Price = dec("1");
+    put("INVendor", r);
+  }
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:ItemID", "BOLT");
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  drv.onOpen("Higher Priority Vendors", [&](ui::Screen& w) {
+    const auto& rows = w.browse("?List").rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const char* vendors[] = {"9 ", "10 ", "8 "};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(w.cell("?List", int(i) + 1, 2).rfind(vendors[i], 0), 0u) << w.cell("?List", int(i) + 1, 2);
+      EXPECT_EQ(rows[i].cells[0].bg, i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor) << "row " << i + 1;
+    }
+    w.press("?Close");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowsePriorityQ();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "nothing is chosen from the list";
 }
 
 }  // namespace
