@@ -468,6 +468,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (req_ == ui::ViewRecord || viewOnly_) win["?OK"].disable();
     return l;
   }
+  // Coming to the unit or the taxable box, the amount follows the quantity and price shown.
+  ui::Level TakeSelected() override {
+    if (field("?POD:UnitName") || field("?POD:Taxable")) amount();
+    return ModuleWindow::TakeSelected();
+  }
 
  private:
   void shape() {

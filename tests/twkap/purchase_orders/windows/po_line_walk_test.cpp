@@ -293,3 +293,21 @@ TEST_F(LineWalk, HigherPriorityVendorsInOrderOfPriorityShadedAndClosedAsCancelWh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineWalk, TheAmountFollowsWhenTheUnitOrTaxableBoxIsReached) {
+  PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  changeLine(id, [&](ui::Screen& l) {
+    for (auto [typed, reached, amount] : {std::tuple{"4", "?POD:UnitName", "40.00"}, std::tuple{"6", "?POD:Taxable", "60.00"}}) {
+      l.control("?Quantity").text(typed);   // typed, not yet left
+      l.post(ui::Event::Selected, reached);
+      EXPECT_EQ(l.text("?POD:TotalAmount"), amount) << reached;
+    }
+    l.press("?Cancel");
+  });
+}
+
+}  // namespace
