@@ -37,6 +37,7 @@ const Mapped kIcons[] = {
     {"void", {"process-stop", "edit-delete"}},
     {"voider", {"edit-undo"}},
     {"redlist", {"dialog-warning", "emblem-important"}},
+    {"exclamation", {"dialog-warning", "emblem-important"}},
     {"full", {"emblem-default", "emblem-favorite"}},
     // the reconciliation states of purchase orders: partly invoiced, and received on packing
     // slips in part or in full

@@ -73,7 +73,8 @@ std::vector<PriorityVendor> higherPriorityVendors(const std::string& item, uint3
   return out;
 }
 
-BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment) {
+BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment, const std::string& storedJob,
+                      const std::string& storedCostCode) {
   BudgetTest t;
   if (line.TextFlag || clip(line.DetailType.str()) != "Job") return t;
   Local<JCCostRecord> jcc("JCCost");
@@ -87,7 +88,8 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
   t.costCode = clip(jcc.buf.EntryMask.str());
   t.budget = jcc.buf.CurrentBudget;
   t.costToDate = jcc.buf.CostToDate;
-  t.committed = rt::Decimal(jcc.buf.CommittedCost) - storedCommitment;
+  const bool sameBudgetLine = clip(storedJob) == clip(line.JobID.str()) && clip(storedCostCode) == clip(line.CostCode.str());
+  t.committed = rt::Decimal(jcc.buf.CommittedCost) - (sameBudgetLine ? storedCommitment : rt::Decimal());
   t.line = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced));
   t.total = t.costToDate + t.committed + t.line;
   t.over = t.total > t.budget;

@@ -61,13 +61,17 @@ std::vector<std::string> importantJobNotes(const std::string& job);
 std::vector<std::string> importantItemNotes(const std::string& item);
 
 // The budget test of a job line: committed elsewhere (the budget line's committed cost less what
-// this line holds as stored), cost to date and this line together above the current budget.
+// this line holds as stored, when it is stored on that same budget line), cost to date and this
+// line together above the current budget.  `storedJob` and `storedCostCode` name the budget line
+// the stored line holds `storedCommitment` on; a line moved to another budget line counts that
+// budget line's whole committed cost.
 struct BudgetTest {
   bool found = false, over = false;
   std::string job, costCode;
   rt::Decimal budget, costToDate, committed, line, total;
 };
-BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment);
+BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommitment, const std::string& storedJob,
+                      const std::string& storedCostCode);
 
 // Keeps the vendor's price record of an item in step with a price typed on a line: a new record
 // (priority 1, the line's unit) or the stored record's new price.  False after a message.

@@ -95,7 +95,7 @@ std::string vendorName(uint32_t id) {
 struct FormLine {
   int64_t key = 0;
   PODetailRecord rec;
-  rt::Decimal stored;   // what the stored line holds on its budget line (budget test)
+  po::Commitment stored;   // what the stored line holds on its budget line (budget test)
 };
 
 // ---- dates with their calendar buttons -------------------------------------------------------------
@@ -179,6 +179,7 @@ class OverBudgetWindow : public ModuleWindow<ui::WindowManager> {
     fig("?CostToDate", "Cost to Date:", t_.costToDate, "@n-14.2");
     fig("?Committed", "Committed Costs:", t_.committed, "@n-17.2");
     fig("?ThisPO", "This PO:", t_.line, "@n-13.2");
+    win.image("?WarningMark", "~exclamation.ico");   // a mark only
     win.line("?TotalRule");
     fig("?Total", "Total:", t_.total, "@n-15.2");
     win.string("?Text2", shown([] {
@@ -284,7 +285,7 @@ bool PriceDialog(INVendorRecord& r, bool add);   // "Item Price", below
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
   // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
-  LineForm(PODetailRecord& line, int req, uint32_t vendor, const rt::Decimal& stored, uint32_t& newVendor, bool viewOnly = false)
+  LineForm(PODetailRecord& line, int req, uint32_t vendor, const po::Commitment& stored, uint32_t& newVendor, bool viewOnly = false)
       : ModuleWindow(req == ui::InsertRecord ? "Adding Purchase Order Detail" : req == ui::ViewRecord ? "View Record" : "Changing Purchase Order Detail",
                      "UpdatePODetail"),
         line_(line), rec_(line), vendor_(vendor), stored_(stored), newVendor_(newVendor), req_(req), viewOnly_(viewOnly) {
@@ -353,8 +354,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.list("?PriorityList");
     win.row();
     win.button("?SelectVendor", "&Select");
-    win.button("?AddPrice", "A&dd");
-    win.button("?ChangePrice", "C&hange");
+    win.button("?AddPrice", "&Add");
+    win.button("?ChangePrice", "&Change");
     win.end();
     win.end();
     win.buttons();
@@ -363,7 +364,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "&Help");
     win.end();
 
-    prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("VENDOR");
+    // the rows as read, by priority
+    prioSrc_.field("VENDOR", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); })
+        .numericField("PRIORITY", [](const po::PriorityVendor& v) { return double(v.priority); })
+        .order("PRIORITY");
     prio_ = std::make_unique<ui::Browse>(*this, win["?PriorityList"], prioSrc_);
     prio_->column("", "", shown([this] { return rt::Picture("@n03").format(static_cast<long long>(prioCur_.priority)); }), 20, ui::Align::Right);
     prio_->column("", "Vendor", shown([this] { return std::to_string(prioCur_.vendor) + " " + prioCur_.name; }), 140);
@@ -378,6 +382,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       win["?POD:TextFlag"].update();
       if (text_) {
         rec_.Account = rec_.JobID = rec_.CostCode = rec_.EquipmentID = rec_.CostCategory = std::string();
+        rec_.LocationID = rec_.BinID = std::string();
+        type_.clear();
+        win["?Type"].display();
       } else {
         rec_.Text = std::string();
       }
@@ -461,6 +468,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (req_ == ui::ViewRecord || viewOnly_) win["?OK"].disable();
     return l;
   }
+  // Coming to the unit or the taxable box, the amount follows the quantity and price shown.
+  ui::Level TakeSelected() override {
+    if (field("?POD:UnitName") || field("?POD:Taxable")) amount();
+    return ModuleWindow::TakeSelected();
+  }
 
  private:
   void shape() {
@@ -501,6 +513,12 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     changeOrderText_ = co.description;
     if (co.found && clip(rec_.ChangeOrder.str()).empty()) rec_.ChangeOrder = co.number;
     win.displayAll();
+    // the change order's detail names the cost code the line is charged to
+    if (co.found && !text_ && type_ == "Job" && !co.costCode.empty() && co.costCode != clip(rec_.CostCode.str())) {
+      rec_.CostCode = co.costCode;
+      win["?POD:CostCode"].display();
+      costCodeChecks(true);
+    }
   }
 
   // A change order typed: linked to the detail of the line's cost code under that number.
@@ -599,38 +617,41 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // The lookup buttons of the distribution: the list opens at the line's value; a choice is taken
-  // (a cancelled list keeps the value).
-  bool lookupFrom(void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
+  // (a cancelled list keeps the value and puts the cursor back on the entry `eq`).
+  bool lookupFrom(const char* eq, void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
     if (req_ == ui::ViewRecord || viewOnly_) return false;
     win.updateAll();
     at();
-    if (!chooseFrom(list)) return false;
+    if (!chooseFrom(list)) {
+      select(eq);
+      return false;
+    }
     take();
     return true;
   }
   void lookupJob() {
     // the job chosen goes through the checks of a typed job
-    if (lookupFrom(BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = rec_.JobID.str(); }, [&] { rec_.JobID = JCH.JobID.str(); })) {
+    if (lookupFrom("?POD:JobID", BROWSEJCHEADER, [&] { JCH.clear(), JCH.JobID = rec_.JobID.str(); }, [&] { rec_.JobID = JCH.JobID.str(); })) {
       win["?POD:JobID"].display();
       jobTaken();
     }
   }
   void lookupAccount() {
-    if (lookupFrom(BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = rec_.Account.str(); }, [&] { rec_.Account = GLM.Account.str(); })) describe();
+    if (lookupFrom("?POD:Account", BROWSEGLMASTER, [&] { GLM.clear(), GLM.Account = rec_.Account.str(); }, [&] { rec_.Account = GLM.Account.str(); })) describe();
   }
   void lookupEquipment() {
-    if (lookupFrom(BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = rec_.EquipmentID.str(); }, [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
+    if (lookupFrom("?POD:EquipmentID", BROWSEEQHEADER, [&] { EQH.clear(), EQH.EquipmentID = rec_.EquipmentID.str(); }, [&] { rec_.EquipmentID = EQH.EquipmentID.str(); }))
       describe();
   }
   void lookupCostCategory() {
     EquipField = rec_.EquipmentID.str();
-    if (lookupFrom(BROWSEEQCOST, [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = rec_.CostCategory.str(); },
+    if (lookupFrom("?POD:CostCategory", BROWSEEQCOST, [&] { EQC.clear(), EQC.EquipmentID = rec_.EquipmentID.str(), EQC.CostCategory = rec_.CostCategory.str(); },
                    [&] { rec_.CostCategory = EQC.CostCategory.str(); }))
       describe();
   }
   void lookupCostCode() {
     JobField = rec_.JobID.str();
-    if (!lookupFrom(BROWSEJCCOST, [&] { JCC.clear(), JCC.EntryMask = rec_.CostCode.str(); }, [&] { rec_.CostCode = JCC.EntryMask.str(); })) return;
+    if (!lookupFrom("?POD:CostCode", BROWSEJCCOST, [&] { JCC.clear(), JCC.EntryMask = rec_.CostCode.str(); }, [&] { rec_.CostCode = JCC.EntryMask.str(); })) return;
     win["?POD:CostCode"].display();
     costCodeChecks(true);
   }
@@ -711,8 +732,13 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       minimum_ = rt::Decimal();
     }
     units();
+    if (p.item) {
+      // an item of the item file prices the line at once, even at a quantity of nothing
+      rec_.PreTaxAmount = (qty_ * price_).rounded(2);
+      rec_.TotalAmount = rt::Decimal(rec_.PreTaxAmount) + rt::Decimal(rec_.TaxAmount);
+    }
     win.displayAll();
-    amount();
+    if (!p.item) amount();
     refreshPriority();
   }
 
@@ -745,9 +771,23 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // A unit chosen: the vendor's price in that unit, when it has one.
   void unitChosen() {
     win["?POD:UnitName"].update();
+    // the stock unit, or any unit of an item not on file, is bought without the vendor's minimum
+    const auto stock = po::itemPricing(clip(rec_.ItemID.str()), 0);
+    const bool stockUnit = !stock.item || clip(rec_.UnitName.str()) == stock.unit;
+    if (stockUnit) minimum_ = rt::Decimal();
     rt::Decimal p;
-    if (!po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p)) return;
-    price_ = p;
+    const bool priced = po::vendorUnitPrice(clip(rec_.ItemID.str()), vendor_, clip(rec_.UnitName.str()), p);
+    if (priced) price_ = p;
+    if (!stockUnit) {
+      // an item bought in another of its units: priced in that unit, the quantity asked next
+      if (priced) vendorPriceFound_ = true;
+      rec_.PreTaxAmount = (qty_ * price_).rounded(2);
+      rec_.TotalAmount = rt::Decimal(rec_.PreTaxAmount) + rt::Decimal(rec_.TaxAmount);
+      win.displayAll();
+      select("?Quantity");
+      return;
+    }
+    if (!priced) return;
     win["?UnitPrice"].display();
     amount();
   }
@@ -786,7 +826,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string job = clip(rec_.JobID.str());
     rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
     win["?POD:CostCode"].display();
-    if (clip(rec_.CostCode.str()).empty()) return;
+    if (clip(rec_.CostCode.str()).empty()) {
+      linkChangeOrder();
+      return;
+    }
     if (!po::costCodeState(job, rec_.CostCode.str()).found) {
       JobField = job;
       JCC.clear();
@@ -809,11 +852,16 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!c.found) return;
     if (c.inactive) {
       ui::message("Cost Code " + c.entryMask + " - " + c.description + "|has been marked inactive.", "Cannot Select Inactive Cost Code", ui::Icon::Hand);
+      // nor the change order that names it
+      rec_.ChangeOrderDetailID = 0;
+      rec_.ChangeOrder = std::string();
+      changeOrderText_.clear();
       rec_.CostCode = std::string();
-      win["?POD:CostCode"].display();
+      win.displayAll();
       select("?POD:CostCode");
       return;
     }
+    if (!fromList) linkChangeOrder();
     invoices::WindowPrompts prompts;
     if (c.vendor && c.vendor != vendor_) {
       invoices::vendorPreferenceReminder(prompts, job, c.entryMask, vendor_);
@@ -824,6 +872,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                            "Assign Subcontractor to Cost Code?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
       po::assignSubcontractor(job, c.entryMask, vendor_);
     }
+    describe();
+  }
+
+  // A cost code typed ends the line's tie to a change order, unless the change-order list just left
+  // its choice in `Test`; the number shown follows the tie.
+  void linkChangeOrder() {
+    rec_.ChangeOrderDetailID = Test ? uint32_t(Test) : 0;
+    Test = 0;
+    rec_.ChangeOrder = std::string();
     describe();
   }
 
@@ -892,6 +949,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.QtyOrdered = qty_;
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
+      // a cost code left without its type letter takes it as when it is typed
+      if (type_ == "Job") rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
       // the distribution must be on file: the cursor goes back to what is missing
       const po::LineRefusal r = po::checkPOLine(rec_);
       if (!r.field.empty()) {
@@ -903,13 +962,17 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       if (type_ == "Inventory") {
         rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
       }
-      priceFile();
-      const auto t = po::budgetTest(rec_, stored_);
-      if (t.over) {
-        WarningBeep();
-        OverBudgetWindow w(t);
-        if (w.Run() != ui::RequestCompleted) return;
+      // the budget is tested before the price file is offered the price: a line sent back by the
+      // warning leaves the price file as it was
+      if (sys_.POBudgetWarning == 1) {
+        const auto t = po::budgetTest(rec_, stored_.committed, stored_.jobID, stored_.costCode);
+        if (t.over) {
+          WarningBeep();
+          OverBudgetWindow w(t);
+          if (w.Run() != ui::RequestCompleted) return;
+        }
       }
+      priceFile();
     }
     line_ = rec_;
     newVendor_ = chosenVendor_;
@@ -939,7 +1002,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   PODetailRecord& line_;
   PODetailRecord rec_;
   uint32_t vendor_;
-  rt::Decimal stored_;
+  po::Commitment stored_;
   uint32_t& newVendor_;
   uint32_t chosenVendor_ = 0;
   int req_;
@@ -976,7 +1039,8 @@ class PriorityWindow : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.button("?Close", "Close");
     win.end();
-    src_.field("ROW", [](const po::PriorityVendor& v) { return std::to_string(v.vendor); }).order("ROW");
+    // the queue's rows in their order (by priority)
+    src_.numericField("ROW", [](const po::PriorityVendor& v) { return double(v.priority); }).order("ROW");
     brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
     brw_->column("", "Priority", shown([this] { return std::to_string(cur_.priority); }), 30, ui::Align::Right);
     brw_->column("", "Vendor", shown([this] { return std::to_string(cur_.vendor) + " " + cur_.name; }), 160);
@@ -1620,7 +1684,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     } else {
       h_ = POM;
       if (h_.IssueDate == 0) h_.IssueDate = rt::today();
-      for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled).committed});
+      for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled)});
       win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
@@ -2082,14 +2146,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
         if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
       uint32_t newVendor = 0;
-      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : rt::Decimal(), newVendor, viewOnly_);
+      LineForm f(rec, at ? ui::ChangeRecord : ui::InsertRecord, h_.VendorID, at ? at->stored : po::Commitment(), newVendor, viewOnly_);
       if (f.Run() != ui::RequestCompleted || viewOnly_) break;
       int64_t key;
       if (at) {
         at->rec = rec;
         key = at->key;
       } else {
-        lines_.push_back({++keys_, rec, rt::Decimal()});
+        lines_.push_back({++keys_, rec, po::Commitment()});
         key = keys_;
       }
       src_.reset();

@@ -59,15 +59,6 @@ class Entry : public Windows {
     ui::GlobalRequest = ui::ChangeRecord;
     UpdatePOMaster();
   }
-  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.Open();
-    a.SetFile();
-    a.TryNext();
-    fn(b);
-    a.Update();
-  }
   uint32_t ids_ = 100;
   void price(const char* item, uint32_t vendor, int priority, const char* p, const char* min) {
     INVendorRecord r;

@@ -302,6 +302,7 @@ TEST_F(Windows, ClosedJobsAndDuplicateNumbersAreCaughtAtEntry) {
 }
 
 TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
+  setSystems([](SystemsRecord& s) { s.POBudgetWarning = 1; });
   newPO({jobLine("1001", "010100L", "8", 100)});   // 800.00 of the budget of 1,000.00 committed
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");

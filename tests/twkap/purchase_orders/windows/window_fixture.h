@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "../fixture.h"
@@ -51,6 +52,16 @@ class Windows : public Company {
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     Company::TearDown();
+  }
+  // The company's settings, changed in place.
+  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+    fn(b);
+    a.Update();
   }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())

@@ -1,0 +1,313 @@
+// The line form of a stored PO: the budget warning only when the company asks for it, counting
+// the line's own commitment only on the budget line it is stored on, asked before the price file;
+// an item pricing the line at once; a line's tie to a change order following its cost code.
+#include "window_fixture.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "ui/browse.h"
+
+using namespace po_test;
+
+namespace {
+
+class LineWalk : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    po_ui::MOD().Reinsert = 0;
+    // 600.00 spent on both budget lines of job 1001, 300.00 committed to each by another PO
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    for (const char* code : {"010100L", "020200M"}) {
+      b.clear();
+      b.JobID = "1001";
+      b.EntryMask = code;
+      ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+      b.CostToDate = dec("600");
+      a.Update();
+    }
+    newPO({jobLine("1001", "010100L", "3", 100), jobLine("1001", "020200M", "3", 100)});
+  }
+  void TearDown() override {
+    po_ui::MOD().Reinsert = 1;
+    Windows::TearDown();
+  }
+  // The first line of the PO changed in the line form (`fn`), the PO then cancelled.
+  void changeLine(uint32_t id, std::function<void(ui::Screen&)> fn) {
+    ASSERT_TRUE(po::readPO(id, POM));
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+      drv.onOpen("Changing Purchase Order Detail", fn);
+      f.select("?Lines", 1);
+      f.press("?Change");
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+  }
+};
+
+TEST_F(LineWalk, TheBudgetTestCountsTheLinesOwnCommitmentOnlyOnItsOwnBudgetLine) {
+  // budget 1,000.00: 600.00 spent, 300.00 committed by the other PO, the line's 100.00 stored on 010100L
+  const struct {
+    int warning;
+    const char* code;
+    const char* price;
+    const char* total;   // "" when no warning opens
+  } cases[] = {
+      {1, "010100L", "100", ""},             // equal to what is left passes
+      {1, "010100L", "100.01", "1,000.01"},  // the stored 100.00 is not counted twice
+      {0, "010100L", "500", ""},             // the company does not ask for the warning
+      {1, "020200M", "100", ""},
+      {1, "020200M", "100.01", "1,000.01"},  // moved: that budget line's whole commitment counts
+  };
+  PODetailRecord line = jobLine("1001", "010100L", "1", 100);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.price);
+    setSystems([&](SystemsRecord& s) { s.POBudgetWarning = uint8_t(c.warning); });
+    bool warned = false;
+    changeLine(id, [&](ui::Screen& l) {
+      if (l.text("?POD:CostCode") != c.code) l.type("?POD:CostCode", c.code);
+      l.type("?UnitPrice", c.price);
+      if (*c.total)
+        drv.onOpen("Over Budget!", [&](ui::Screen& w) {
+          warned = true;
+          EXPECT_NE(w.text("?Total").find(c.total), std::string::npos) << w.text("?Total");
+          EXPECT_NE(w.text("?Committed").find("300.00"), std::string::npos) << w.text("?Committed");
+          w.press("?Cancel");
+        });
+      l.press("?OK");
+      if (*c.total) l.press("?Cancel");   // the warning sent the user back to the line
+    });
+    EXPECT_EQ(warned, *c.total != 0);
+  }
+  EXPECT_EQ(stored(), expected()) << "the test writes nothing";
+}
+
+TEST_F(LineWalk, ALineSentBackByTheWarningLeavesThePriceFileAlone) {
+  setSystems([](SystemsRecord& s) { s.POBudgetWarning = 1; });
+  PODetailRecord bolts = jobLine("1001", "010100L", "1", 100);
+  bolts.ItemID = "BOLT";
+  bolts.Description = "Anchor bolts";
+  const uint32_t id = newPO({bolts});
+  changeLine(id, [&](ui::Screen& l) {
+    l.type("?UnitPrice", "150");
+    drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.close(); });   // the close box, as Cancel
+    l.press("?OK");
+    EXPECT_FALSE(showed("Save Unit Price?")) << "asked only once the line passes the budget";
+    drv.onOpen("Over Budget!", [&](ui::Screen& w) { w.press("?Continue"); });
+    drv.answer(2);   // "Save Unit Price?": No
+    l.press("?OK");
+  });
+  EXPECT_TRUE(showed("Save Unit Price?"));
+  EXPECT_TRUE(all<INVendorRecord>("INVendor").empty());
+}
+
+class ChangeOrders : public LineWalk {
+ protected:
+  void SetUp() override {
+    LineWalk::SetUp();
+    setSystems([](SystemsRecord& s) { s.POChangeOrders = 1; });
+    JCCOHRecord h;
+    h.COID = 5;
+    h.JobID = "1001";
+    h.ChangeOrder = "CO-9";
+    h.Description = "Extra footing";
+    put("JCCOH", h);
+    JCCODRecord d;
+    d.CODID = 11;
+    d.COID = 5;
+    d.JobID = "1001";
+    d.CostCode = "010100L";
+    put("JCCOD", d);
+  }
+};
+
+TEST_F(ChangeOrders, ALineTakesItsChangeOrdersCostCodeAndAnInactiveCodeEndsTheTie) {
+  const uint32_t id = newPO({jobLine("1001", "020200M", "1", 10, 11)});
+  db::Buffer<JCCostRecord> b("JCCost");
+  db::Access<JCCostRecord> a(b);
+  a.Open();
+  b.JobID = "1001";
+  b.EntryMask = "020200M";
+  ASSERT_EQ(a.TryFetch(JCCostRecord::KeyJobCodeType), db::Level::Benign);
+  b.Inactive = 1;
+  a.Update();
+  changeLine(id, [&](ui::Screen& l) {
+    EXPECT_EQ(l.text("?POD:CostCode"), "010100L") << "the change order's detail names the cost code";
+    EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9");
+    drv.answer(1);
+    l.type("?POD:CostCode", "020200M");
+    EXPECT_TRUE(showed("Cannot Select Inactive Cost Code"));
+    EXPECT_EQ(l.text("?POD:CostCode"), "");
+    EXPECT_EQ(l.text("?POD:ChangeOrder"), "");
+    EXPECT_EQ(l.text("?ChangeOrderDescription"), "");
+    l.press("?Cancel");
+  });
+}
+
+TEST_F(ChangeOrders, ATypedCostCodeEndsTheTieToAChangeOrder) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10, 11)});
+  changeLine(id, [&](ui::Screen& l) {
+    EXPECT_EQ(l.text("?POD:ChangeOrder"), "CO-9") << "the number follows the tie";
+    EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+    // the same code typed again keeps nothing of the tie either
+    for (const char* code : {"010100L", "020200M"}) {
+      l.type("?POD:ChangeOrder", "CO-9");
+      EXPECT_EQ(l.text("?ChangeOrderDescription"), "Extra footing");
+      l.type("?POD:CostCode", code);
+      EXPECT_EQ(l.text("?POD:ChangeOrder"), "") << code;
+      EXPECT_EQ(l.text("?ChangeOrderDescription"), "") << code;
+    }
+    l.press("?Cancel");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWalk, AnItemPricesTheLineAtOnceItsStockUnitHasNoMinimumAndATextLineNoDetailType) {
+  setSystems([](SystemsRecord& s) { s.POShowPriorityVendors = 1; });
+  INVendorRecord r;
+  r.RecordID = 1;
+  r.ItemID = "BOLT";
+  r.VendorID = 7;
+  r.Priority = 1;
+  r.UnitName = "BOX";
+  r.Price = dec("2.5");
+  put("INVendor", r);   // no minimum order
+  r.RecordID = 2;
+  r.VendorID = 8;
+  r.Priority = 2;
+  r.MinimumOrder = dec("10");
+  put("INVendor", r);
+  r.RecordID = 3;
+  r.VendorID = 7;
+  r.Priority = 3;
+  r.UnitName = "CASE";
+  r.Price = dec("30");
+  r.MinimumOrder = dec("0");
+  put("INVendor", r);
+  PODetailRecord line = jobLine("1001", "010100L", "5", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  changeLine(id, [&](ui::Screen& l) {
+    EXPECT_EQ(l.text("?POD:TotalAmount"), "50.00");
+    l.type("?POD:ItemID", "BOLT");
+    EXPECT_EQ(l.text("?Quantity"), "0.0000") << "the vendor's minimum order";
+    EXPECT_EQ(l.text("?POD:TotalAmount"), "0.00") << "the line is priced at once";
+    // another vendor's minimum, then the stock unit, bought without it
+    l.select("?PriorityList", 2);
+    drv.answer(1);   // "Assign New Vendor?": Yes
+    l.press("?SelectVendor");
+    EXPECT_EQ(l.text("?Quantity"), "10.0000");
+    l.type("?POD:UnitName", "EA");
+    l.type("?Quantity", "3");
+    EXPECT_FALSE(showed("Confirm Quantity"));
+    // another unit of the item: the vendor's price in it, the quantity next
+    l.type("?POD:UnitName", "CASE");
+    EXPECT_EQ(l.text("?POD:TotalAmount"), "90.00");
+    EXPECT_EQ(l.manager().win.focused(), &l.control("?Quantity"));
+    // the list in order of priority, the vendor's two units apart
+    const auto rows = l.rows("?PriorityList");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][1].substr(0, 2), "8 ") << "priority 2 before vendor 7's priority 3";
+    l.select("?PriorityList", 3).press("?SelectVendor");
+    EXPECT_EQ(l.text("?POD:UnitName"), "CASE");
+    l.check("?POD:TextFlag", true);
+    EXPECT_TRUE(l.hidden("?Type"));
+    l.check("?POD:TextFlag", false);
+    EXPECT_EQ(l.text("?Type"), "") << "ticking the box left the line without a detail type";
+    EXPECT_TRUE(l.hidden("?POD:JobID"));
+    l.press("?Cancel");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
+  PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      l.control("?POD:CostCode").text("020200");   // typed, not yet left
+      l.press("?OK");
+    });
+    f.select("?Lines", 1);
+    f.press("?Change");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  const auto lines = po::linesOf(id);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].CostCode.str(), "020200M");
+  EXPECT_EQ(stored(), expected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWalk, HigherPriorityVendorsInOrderOfPriorityShadedAndClosedAsCancelWhenSelecting) {
+  for (auto [vendor, priority] : {std::pair{7u, 4}, std::pair{8u, 3}, std::pair{9u, 1}, std::pair{10u, 2}}) {
+    INVendorRecord r;
+    r.RecordID = vendor;
+    r.ItemID = "BOLT";
+    r.VendorID = vendor;
+    r.Priority = uint8_t(priority);
+    r.UnitName = "EA";
+    r.Price = dec("1");
+    put("INVendor", r);
+  }
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?POD:ItemID", "BOLT");
+      l.press("?Cancel");
+    });
+    f.press("?Insert");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  drv.onOpen("Higher Priority Vendors", [&](ui::Screen& w) {
+    const auto& rows = w.browse("?List").rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const char* vendors[] = {"9 ", "10 ", "8 "};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(w.cell("?List", int(i) + 1, 2).rfind(vendors[i], 0), 0u) << w.cell("?List", int(i) + 1, 2);
+      EXPECT_EQ(rows[i].cells[0].bg, i % 2 == 0 ? GLO.ListBoxGreenBar : ui::NoColor) << "row " << i + 1;
+    }
+    w.press("?Close");
+  });
+  ui::GlobalRequest = ui::SelectRecord;
+  BrowsePriorityQ();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "nothing is chosen from the list";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineWalk, TheAmountFollowsWhenTheUnitOrTaxableBoxIsReached) {
+  PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  changeLine(id, [&](ui::Screen& l) {
+    for (auto [typed, reached, amount] : {std::tuple{"4", "?POD:UnitName", "40.00"}, std::tuple{"6", "?POD:Taxable", "60.00"}}) {
+      l.control("?Quantity").text(typed);   // typed, not yet left
+      l.post(ui::Event::Selected, reached);
+      EXPECT_EQ(l.text("?POD:TotalAmount"), amount) << reached;
+    }
+    l.press("?Cancel");
+  });
+}
+
+}  // namespace
