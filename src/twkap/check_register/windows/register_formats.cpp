@@ -8,6 +8,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/report_output.h"
 #include "twkap/check_register/register_rules.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/frame/windows/module_window.h"
@@ -550,7 +551,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     printFormat(f.LimitID);
   }
   void printMenu() {
-    switch (ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel")) {
+    switch (ui::popup(kPrintMenu)) {
       case 1: print(); break;
       case 2:
         GLO.PrintPreview = 0;

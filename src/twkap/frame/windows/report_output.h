@@ -46,6 +46,10 @@ class StandardReportHost : public ReportRunHost {
   std::string printer_;
 };
 
+// The right-click menu of a print button: 1 preview, 2 straight to the default printer, 3 cancel.
+inline constexpr const char* kPrintMenu =
+    "[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel";
+
 // A file in the company's data folder (the working folder when the data path is blank).
 std::string DataFolderFile(const std::string& name);
 

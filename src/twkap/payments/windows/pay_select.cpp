@@ -16,6 +16,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
@@ -278,8 +279,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     onAccepted("?PrintChecks", [this] { printChecks(); });
     onAccepted("?PrintReady", [this] { printReadyToPay(); });
     onKey("?PrintReady", ui::MouseRight, [this] {
-      const int item = ui::popup("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|"
-                                 "[~cross.ico]Cancel");
+      const int item = ui::popup(kPrintMenu);
       if (item == 2) GLO.PrintPreview = 0;
       if (item == 1 || item == 2) printReadyToPay();
     });

@@ -10,6 +10,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/search_dialog.h"
 #include "rt/ini.h"
@@ -1501,7 +1502,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     // the right button on Print offers the preview or the printer
     win["?Print"].alert(ui::MouseRight);
     onKey("?Print", ui::MouseRight, [this] {
-      const int item = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      const int item = ui::popup(kPrintMenu);
       if (item == 2) GLO.PrintPreview = 0;
       if (item == 1 || item == 2) press("?Print");
     });

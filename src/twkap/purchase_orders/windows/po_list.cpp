@@ -10,6 +10,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -217,7 +218,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
       if (!GLO.PrintPreview) GLO.PrintPreview = 1;
     });
     onKey("?Print", ui::MouseRight, [this] {
-      const int chosen = ui::popup("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+      const int chosen = ui::popup(kPrintMenu);
       if (chosen == 2) GLO.PrintPreview = 0;
       if (chosen == 1 || chosen == 2) press("?Print");
     });

@@ -177,7 +177,7 @@ TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {
   BrowseAPCheckRegisterLimits();
   for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
   ASSERT_FALSE(driver.shown().empty());
-  EXPECT_EQ(driver.shown()[0], "popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel");
+  EXPECT_EQ(driver.shown()[0], "popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel");
   EXPECT_EQ(GLO.PrintPreview, 1);
 }
 

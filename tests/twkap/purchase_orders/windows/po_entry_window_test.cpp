@@ -977,7 +977,7 @@ TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
     f.key("?Print", ui::MouseRight);
     EXPECT_EQ(GLO.PrintPreview, 1) << "the printer choice lasts one print";
     bool offered = false;
-    for (const auto& m : drv.shown()) offered = offered || m.rfind("popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel", 0) == 0;
+    for (const auto& m : drv.shown()) offered = offered || m.rfind("popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel", 0) == 0;
     EXPECT_TRUE(offered);
     f.press("?Cancel");
   });

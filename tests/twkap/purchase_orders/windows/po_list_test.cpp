@@ -91,7 +91,7 @@ TEST_F(Lists, MenusOfTheListAndOfGeneratePOs) {
     drv.answerMenu(2);   // "Print Report Directly to Default Printer"
     drv.answer(1);       // not available yet
     s.click("?Print", 4, 4, ui::MouseRight);
-    EXPECT_TRUE(said("popup|&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel"));
+    EXPECT_TRUE(said("popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel"));
     EXPECT_TRUE(showed("Not Available"));
     EXPECT_EQ(GLO.PrintPreview, 1) << "printing directly holds for one run";
     s.press("?Close");
