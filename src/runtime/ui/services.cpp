@@ -412,14 +412,17 @@ bool fileDialog(const std::string& title, std::string& path, const std::string& 
   return true;
 }
 
-std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask) {
+std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask, const std::string& startFolder) {
   std::vector<std::string> out;
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
     if (d->take("file", a, title)) out = a.list.empty() && !a.text.empty() ? std::vector<std::string>{a.text} : a.list;
     return out;
   }
-  for (const QString& f : runFileDialog(title, "", mask, FileMulti)) out.push_back(ss(f));
+  std::unique_ptr<QFileDialog> dlg(makeFileDialog(title, "", mask, FileMulti));
+  if (!startFolder.empty() && QDir(qs(startFolder)).exists()) dlg->setDirectory(qs(startFolder));
+  if (dlg->exec() != QDialog::Accepted) return out;
+  for (const QString& f : dlg->selectedFiles()) out.push_back(ss(f));
   return out;
 }
 

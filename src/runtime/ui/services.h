@@ -46,8 +46,10 @@ std::vector<std::string> popupItems(const std::string& menu);  // the selectable
 enum FileFlags : int { FileSave = 1, FileMulti = 2, FileKeepDir = 4, FileDirectory = 8 };
 bool fileDialog(const std::string& title, std::string& path, const std::string& mask = "All Files|*.*",
                 int flags = 0);
-// Multi-select: the chosen files, empty when cancelled.
-std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask = "All Files|*.*");
+// Multi-select: the chosen files, empty when cancelled.  `startFolder`: a folder the user set up for
+// this dialog to start in (used when it exists).
+std::vector<std::string> fileDialogMulti(const std::string& title, const std::string& mask = "All Files|*.*",
+                                         const std::string& startFolder = "");
 
 // The program's current printer: the one printing without a printer of its own goes to ("" = the
 // system's default printer).

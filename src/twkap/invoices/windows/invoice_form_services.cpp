@@ -23,15 +23,7 @@ namespace twkap::invoices {
 using vendor_ui::shown;
 
 std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped) {
-  if (!dropped.empty())
-    return ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") +
-                           "|to this invoice?",
-                       "Attach?", ui::Icon::Question, "&Yes|&No") == 1
-               ? dropped
-               : std::vector<std::string>();
-  return ui::fileDialogMulti("Select one or more files to Attach",
-                             "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                             "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+  return twkap::filesToAttach(dropped, "this invoice");
 }
 
 void openAttachedFile(const std::string& file) {

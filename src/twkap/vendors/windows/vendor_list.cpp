@@ -43,10 +43,11 @@ int takeRequest() {
 void giveResponse(int response) { GlobalResponse = uint8_t(response); }
 
 std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped, const std::string& owner) {
-  if (dropped.empty())
+  if (dropped.empty())   // the dialog starts in the company's attachment folder when it names one
     return ui::fileDialogMulti("Select one or more files to Attach",
                                "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
-                               "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php");
+                               "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php",
+                               rt::clip(readCompanySettings().AttachmentFolder.str()));
   if (ui::message("Would you like to attach " + std::string(dropped.size() > 1 ? "these files" : "this file") + "|to " + owner + "?", "Attach?",
                   ui::Icon::Question, "&Yes|&No") != 1)
     return {};
