@@ -59,6 +59,17 @@ NavControlKind NavKindOf(const ui::Control& c) {
   }
 }
 
+// The controls whose value the history key brings back: what the user types or picks.
+bool KeepsHistory(const ui::Control& c) {
+  switch (c.kind()) {
+    case ui::Kind::Entry: case ui::Kind::Text: case ui::Kind::Spin: case ui::Kind::Check:
+    case ui::Kind::DropList: case ui::Kind::DropCombo:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool TabStop(const ui::Control& c) {
   switch (c.kind()) {
     case ui::Kind::Entry: case ui::Kind::Text: case ui::Kind::Spin: case ui::Kind::Check:
@@ -280,7 +291,7 @@ void WindowFurnitureKit::Open() {
     const bool form = dynamic_cast<ui::Form*>(&win_) != nullptr;
     const int keys[] = {ui::HistoryKey, ui::HistoryKey2, ui::CtrlKey | ui::letterKey('H')};
     for (const auto& c : controls) {
-      bool alerted = !form && c->kind() == ui::Kind::Entry;
+      bool alerted = !form && KeepsHistory(*c);
       for (int k : keys)
         if (form && c->alerted(k)) {
           alerted = true;
@@ -361,8 +372,8 @@ void WindowFurnitureKit::RememberSaved() {
   auto& saved = savedEntries[procedure_];
   saved.clear();
   for (const auto& c : win_.win.controls())
-    if (c->kind() == ui::Kind::Entry && !suite::IsSensitiveEntry(c->equate()))
-      saved[c->equate()] = c->text();
+    if (KeepsHistory(*c) && !suite::IsSensitiveEntry(c->equate()))
+      saved[c->equate()] = c->kind() == ui::Kind::Check ? (c->binding() ? c->binding().get() : std::string()) : c->text();
 }
 
 void WindowFurnitureKit::TagByButton(ui::Browse& list, const std::string& button, int tagColumn) {
@@ -448,8 +459,13 @@ bool WindowFurnitureKit::History(ui::Control& c) {
   if (proc == savedEntries.end() || c.isReadOnly()) return true;
   const auto it = proc->second.find(c.equate());
   if (it == proc->second.end()) return true;
-  c.text(it->second);
-  c.update();
+  if (c.kind() == ui::Kind::Check) {
+    if (c.binding() && !it->second.empty()) c.binding().set(it->second);
+    c.display();
+  } else {
+    c.text(it->second);
+    c.update();
+  }
   return true;
 }
 
@@ -544,7 +560,7 @@ bool WindowFurnitureKit::TakeEvent() {
   if (on && IsDateEntry(*on) && (key == ui::F2Key || IsDateKey(key)) && on->alerted(key))
     return DateKey(*on, key);
   if (on && furniture_ && key == HistoryKeyCode(furniture_->historyKey) && key != 0 &&
-      on->kind() == ui::Kind::Entry)
+      KeepsHistory(*on))
     return History(*on);
   if ((key == ui::SpaceKey || key == ui::MouseLeft) && TagKey(key)) return true;
   if (key == (ui::CtrlKey | ui::MouseLeft) && furniture_) {

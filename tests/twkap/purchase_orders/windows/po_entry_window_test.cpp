@@ -215,7 +215,7 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
       w.type("?POM:ShipVia", "UPS");
       w.press("?OK");
     });
-    f.choose("?POM:ShipToType", "Other");   // typed by the user
+    f.choose("?POM:ShipToType", "Company");   // typed by the user
     EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
     EXPECT_EQ(f.text("?POM:ShipVia"), "UPS");
     f.press("?Cancel");
@@ -1015,6 +1015,7 @@ TEST_F(Entry, TheHistoryKeyPutsBackWhatThePOAndTheLineLastSavedHeld) {
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     f.type("?POM:FOB", "Destination");
+    f.choose("?POM:ShipToType", "Company");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.choose("?Type", "G/L Account");
       l.type("?POD:Account", "5000");
@@ -1035,6 +1036,8 @@ TEST_F(Entry, TheHistoryKeyPutsBackWhatThePOAndTheLineLastSavedHeld) {
     EXPECT_EQ(f.text("?POM:FOB"), "");
     f.key("?POM:FOB", history);
     EXPECT_EQ(f.text("?POM:FOB"), "Destination") << "the PO last saved";
+    f.key("?POM:ShipToType", history);
+    EXPECT_EQ(f.text("?POM:ShipToType"), "Company") << "drop lists too";
     f.press("?Cancel");
   });
 }
