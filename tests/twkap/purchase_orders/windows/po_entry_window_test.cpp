@@ -215,7 +215,7 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
       w.type("?POM:ShipVia", "UPS");
       w.press("?OK");
     });
-    f.choose("?POM:ShipToType", "Company");   // typed by the user
+    f.choose("?POM:ShipToType", "Other");   // typed by the user
     EXPECT_EQ(f.text("?POM:ShipToName"), "Dock 4");
     EXPECT_EQ(f.text("?POM:ShipVia"), "UPS");
     f.press("?Cancel");
