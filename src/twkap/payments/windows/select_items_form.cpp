@@ -55,6 +55,19 @@ int32_t discountColor(int32_t expires, int32_t today) {
   return expires >= today ? green : expires >= today - 10 ? blue : red;
 }
 
+// A co-payee typed that is not on file is picked from the vendors; nothing picked leaves the
+// focus in its entry.
+bool coPayeeOnFile(ui::Control& entry, uint32_t& coPayee) {
+  if (!coPayee || !vendorName(coPayee).empty()) return true;
+  const uint32_t v = pickVendor(coPayee);
+  if (!v) {
+    entry.focus();
+    return false;
+  }
+  coPayee = v;
+  return true;
+}
+
 // ---- Distributing Payment Detail ---------------------------------------------------------------
 
 class DistributionForm : public ModuleWindow<ui::WindowManager> {
@@ -98,14 +111,7 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
  private:
   bool coPayeeAccepted() {
     win["?APD:CoPayee"].update();
-    if (coPayee_ && vendorName(coPayee_).empty()) {
-      const uint32_t v = pickVendor(coPayee_);
-      if (!v) {
-        win["?APD:CoPayee"].focus();
-        return false;
-      }
-      coPayee_ = v;
-    }
+    if (!coPayeeOnFile(win["?APD:CoPayee"], coPayee_)) return false;
     win.displayAll();
     return true;
   }
@@ -494,14 +500,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?APIP:CoPayee"].update();
     keepLineCoPayees_ = false;
     if (trade_ && !payInFull_) askKeepLineCoPayees();
-    if (coPayee_ && vendorName(coPayee_).empty()) {
-      const uint32_t v = pickVendor(coPayee_);
-      if (!v) {
-        win["?APIP:CoPayee"].focus();
-        return false;
-      }
-      coPayee_ = v;
-    }
+    if (!coPayeeOnFile(win["?APIP:CoPayee"], coPayee_)) return false;
     win.displayAll();
     return true;
   }

@@ -283,6 +283,20 @@ void onTypedIn(Window& w, const std::string& eq, std::function<void()> fn) {
 
 bool PriceDialog(INVendorRecord& r, bool add);   // "Item Price", below
 
+// A job on file takes the PO's transactions unless it is closed; an inactive one once the user
+// confirms it.
+bool jobTakesTransactions(const std::string& job, const po::JobState& j) {
+  if (j.closed) {
+    WarningBeep();
+    ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
+    return false;
+  }
+  if (j.active) return true;
+  WarningBeep();
+  return ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
+                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1) == 1;
+}
+
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
   // `newVendor`: the vendor chosen from the priority vendors, handed back when OK completes.
@@ -804,12 +818,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::string job = clip(rec_.JobID.str());
     const auto j = po::jobState(job);
     if (!j.found) return;
-    if (j.closed) {
-      WarningBeep();
-      ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active && (WarningBeep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
-                                                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
-    } else {
+    if (jobTakesTransactions(job, j)) {
       proposeCostCode();
       showNotes(po::importantJobNotes(job), "Important Job Note");
       describe();
@@ -1934,12 +1943,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const std::string job = clip(h_.DefaultJob.str());
     const auto j = po::jobState(job);
     if (!j.found) return;
-    if (j.closed) {
-      WarningBeep();
-      ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed", ui::Icon::Exclamation);
-    } else if (!j.active && (WarningBeep(), ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this invoice to this job",
-                                                     "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No", 1)) != 1) {
-    } else {
+    if (jobTakesTransactions(job, j)) {
       // the job (an inactive one once confirmed) brings its purchase tax rate and important notes
       if (!j.apTaxRate.isZero() && !canada_) {
         h_.Taxable = 1;
