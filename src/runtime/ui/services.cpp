@@ -391,8 +391,10 @@ QFileDialog* makeFileDialog(const std::string& title, const std::string& path, c
   return dlg;
 }
 
-static QStringList runFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags) {
+static QStringList runFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags,
+                                 const std::string& startFolder = "") {
   std::unique_ptr<QFileDialog> dlg(makeFileDialog(title, path, mask, flags));
+  if (!startFolder.empty() && QDir(qs(startFolder)).exists()) dlg->setDirectory(qs(startFolder));
   if (dlg->exec() != QDialog::Accepted) return {};
   const QStringList chosen = dlg->selectedFiles();
   if (!chosen.isEmpty() && (flags & FileKeepDir)) lastDir = dlg->directory().absolutePath();
@@ -419,10 +421,7 @@ std::vector<std::string> fileDialogMulti(const std::string& title, const std::st
     if (d->take("file", a, title)) out = a.list.empty() && !a.text.empty() ? std::vector<std::string>{a.text} : a.list;
     return out;
   }
-  std::unique_ptr<QFileDialog> dlg(makeFileDialog(title, "", mask, FileMulti));
-  if (!startFolder.empty() && QDir(qs(startFolder)).exists()) dlg->setDirectory(qs(startFolder));
-  if (dlg->exec() != QDialog::Accepted) return out;
-  for (const QString& f : dlg->selectedFiles()) out.push_back(ss(f));
+  for (const QString& f : runFileDialog(title, "", mask, FileMulti, startFolder)) out.push_back(ss(f));
   return out;
 }
 

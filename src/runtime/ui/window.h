@@ -182,7 +182,7 @@ class Window {
   Window& status(const std::vector<int>& zoneWidths);
   Window& status(int zone, const std::string& text);  // zones from 1
   std::string status(int zone) const;
-  Window& busy(bool on);                     // wait cursor
+  Window& busy(bool on);                     // wait cursor (see BusyCursor)
   Window& acceptDrops(bool on = true);
   Window& alert(int key);
   bool alerted(int key) const;
@@ -247,6 +247,18 @@ class Window {
   std::vector<std::unique_ptr<Control>> controls_;
   WindowManager* mgr_ = nullptr;
   std::vector<int> alerts_;
+};
+
+// The wait cursor over a window for as long as it lives.
+class BusyCursor {
+ public:
+  explicit BusyCursor(Window& w) : w_(w) { w_.busy(true); }
+  ~BusyCursor() { w_.busy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  Window& w_;
 };
 
 // Alt letters.  The clashes of a window: two controls reachable at the same time (not on two tabs

@@ -250,14 +250,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
 
     cancelButton("?Close", ui::RequestCompleted);
     onAccepted("?Select", [this] {
-      win.busy(true);
+      const ui::BusyCursor busy(win);
       selectOne(pay::CheckRun);
-      win.busy(false);
     });
     onAccepted("?Deselect", [this] {
-      win.busy(true);
+      const ui::BusyCursor busy(win);
       deselectOne();
-      win.busy(false);
     });
     onAccepted("?HandCheck", [this] { handCheck(); });
     onAccepted("?EFT", [this] { eft(); });
@@ -410,16 +408,16 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       }
       totalsPending_ = true;
       win.timer(1);
-      win.busy(true);
-      list_->resetFromStart();
-      win.displayAll();
-      win.busy(false);
+      {
+        const ui::BusyCursor busy(win);
+        list_->resetFromStart();
+        win.displayAll();
+      }
       if (wanted_) {   // the invoice asked for is selected for payment in full
         highlight(wanted_);
         if (current() == wanted_) {   // as "&Select" does it
-          win.busy(true);
+          const ui::BusyCursor busy(win);
           selectOne(pay::CheckRun);
-          win.busy(false);
         }
         wanted_ = 0;
       }
@@ -466,7 +464,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     return !limits_.eftOnly() || eftReady(inv.VendorID);
   }
   void refresh(uint32_t keepId) {
-    win.busy(true);   // every refill shows the wait cursor
+    const ui::BusyCursor busy(win);   // every refill shows the wait cursor
     limits_ = pay::readPayLimits();
     eftReady_.clear();
     today_ = rt::today();
@@ -480,7 +478,6 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     list_->resetFromStart();
     if (keepId) highlight(keepId);
     win.displayAll();
-    win.busy(false);
   }
   bool selectedNow(uint32_t id) {
     Local<APInvRecord> inv("APInv");
@@ -494,10 +491,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   void toggleSelected() {
     const uint32_t id = current();
     if (!id) return;
-    win.busy(true);   // as the buttons do
+    const ui::BusyCursor busy(win);   // as the buttons do
     if (selectedNow(id)) deselectOne();
     else selectOne(pay::CheckRun);
-    win.busy(false);
   }
 
   static APInvRecord storedInvoice(uint32_t id) {
@@ -775,13 +771,14 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       v.handCheckNumber.clear();
       v.handCheckDate = 0;
       v.handCheckAccount.clear();
-      win.busy(true);
-      const auto before = amountsBefore(all);
-      if (!ids.empty()) r = pay::selectAll(prompts_, ids, v);
-      for (uint32_t id : retention)
-        if (retentionByEft(id, v, r)) ++r.selected;
-      logChanged(before);
-      win.busy(false);
+      {
+        const ui::BusyCursor busy(win);
+        const auto before = amountsBefore(all);
+        if (!ids.empty()) r = pay::selectAll(prompts_, ids, v);
+        for (uint32_t id : retention)
+          if (retentionByEft(id, v, r)) ++r.selected;
+        logChanged(before);
+      }
       refresh(current());
       unsignedContractWarnings(r);
     }
@@ -900,11 +897,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       }
     }
     for (uint32_t each : vendors) showNotes(each);   // once for each vendor
-    win.busy(true);
-    const auto before = amountsBefore(ids);
-    const pay::SelectAllReport r = pay::selectAll(prompts_, ids, v);
-    logChanged(before);
-    win.busy(false);
+    const pay::SelectAllReport r = [&] {
+      const ui::BusyCursor busy(win);
+      const auto before = amountsBefore(ids);
+      pay::SelectAllReport done = pay::selectAll(prompts_, ids, v);
+      logChanged(before);
+      return done;
+    }();
     list_->tagAll(false);
     refresh(current());
     unsignedContractWarnings(r);
@@ -913,11 +912,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
 
   void deselectAll() {
     const std::vector<uint32_t> ids = listed();
-    win.busy(true);
-    const auto before = amountsBefore(ids);
-    const bool ok = pay::deselectAll(ids);
-    logChanged(before);
-    win.busy(false);
+    const bool ok = [&] {
+      const ui::BusyCursor busy(win);
+      const auto before = amountsBefore(ids);
+      const bool cleared = pay::deselectAll(ids);
+      logChanged(before);
+      return cleared;
+    }();
     if (!ok) ui::message("The invoices could not be cleared; they may be in use by another user.", "Payment Selection");
     list_->tagAll(false);
     refresh(current());
@@ -959,17 +960,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     const uint32_t id = current();
     ui::GlobalRequest = ui::ChangeRecord;
     UpdateAPPaymentLimits();
-    win.busy(true);
     refresh(id);
-    win.busy(false);
   }
   void clearLimits() {
     const uint32_t id = current();
     std::string error;
     if (!pay::clearPayLimits(&error)) ui::message(error, "", ui::Icon::Exclamation);
-    win.busy(true);
     refresh(id);
-    win.busy(false);
   }
   static const ExportedProcedure* procedure(const std::string& name) {
     static std::vector<ExportedProcedure> all = exportedProcedures();
@@ -982,9 +979,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     const std::string saved = ReportFilter.str().substr(0, 255);
     checks::CheckOptions();
     ReportFilter = saved;
-    win.busy(true);
     refresh(id);
-    win.busy(false);
   }
   void printReadyToPay() {
     const std::string saved = ReportFilter.str().substr(0, 255);

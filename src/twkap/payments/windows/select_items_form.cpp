@@ -42,10 +42,13 @@ using vendor_ui::shown;
 rt::Decimal M(long long c) { return rt::Decimal::fromScaled(c, 2); }
 
 // A form that only changes or shows its record refuses an insert or a delete with the error
-// handler's own message for the request.
-void refuseRequest(int request) {
+// handler's own message for the request, and answers cancelled.
+bool changesOrShows(int request) {
+  if (request == ui::ChangeRecord || request == ui::ViewRecord) return true;
   if (request == ui::InsertRecord) rt::errors().Throw(rt::Msg::InsertDisabled);
   else if (request == ui::DeleteRecord) rt::errors().Throw(rt::Msg::DeleteDisabled);
+  ui::GlobalResponse = ui::RequestCancelled;
+  return false;
 }
 
 // The discount's colour by its expiry (colours as blue, green, red bytes): green while it holds,
@@ -947,11 +950,7 @@ void GetCoPayee() {
 void UpdateAPPaySelect() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
-  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
-    refuseRequest(request);
-    ui::GlobalResponse = ui::RequestCancelled;
-    return;
-  }
+  if (!changesOrShows(request)) return;
   SelectItemsForm f(request == ui::ViewRecord);
   ui::GlobalResponse = f.Run();
 }
@@ -971,11 +970,7 @@ void UpdateAPInvPmt() {
 void UpdatePaymentDistribution() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
-  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
-    refuseRequest(request);
-    ui::GlobalResponse = ui::RequestCancelled;
-    return;
-  }
+  if (!changesOrShows(request)) return;
   DistributionForm f(request == ui::ViewRecord);
   ui::GlobalResponse = f.Run();
 }
