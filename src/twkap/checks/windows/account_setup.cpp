@@ -112,8 +112,13 @@ BankDetails readBankDetails(const std::string& account) {
 
 std::string bankNumbersLogText(const std::string& account, const std::string& routingBefore, const std::string& accountBefore,
                                const std::string& routingAfter, const std::string& accountAfter) {
-  // the bank account number is shown by its last four characters only: the log is read by others
-  auto masked = [](const std::string& n) { return n.empty() ? std::string("(none)") : n.size() <= 4 ? n : "..." + n.substr(n.size() - 4); };
+  // the bank account number is shown by its last four digits only: the log is read by others
+  auto masked = [](const std::string& n) {
+    std::string digits;
+    for (char c : n)
+      if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? std::string("(none)") : "..." + digits.substr(digits.size() > 4 ? digits.size() - 4 : 0);
+  };
   auto shown = [](const std::string& n) { return n.empty() ? std::string("(none)") : n; };
   std::string text = "Bank of account " + account + ":";
   if (routingBefore != routingAfter) text += " routing " + shown(routingBefore) + " to " + shown(routingAfter);

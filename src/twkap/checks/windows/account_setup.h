@@ -32,7 +32,7 @@ struct BankDetails {
 };
 BankDetails readBankDetails(const std::string& account);
 // The activity-log line of a change of an account's routing or bank account number; the bank
-// account numbers show their last four characters only.
+// account numbers show their last four digits only.
 std::string bankNumbersLogText(const std::string& account, const std::string& routingBefore, const std::string& accountBefore,
                                const std::string& routingAfter, const std::string& accountAfter);
 

@@ -169,7 +169,7 @@ TEST_F(AccountSetup, BankNumberChangesAreLoggedAndNeverSavedOverAnothers) {
   EXPECT_EQ(rt::clip(lines[1].UserID.str()), "BOB");
   EXPECT_EQ(rt::clip(lines[1].Description.str()), "Bank of account 1010: routing 011000015 to 021000021");
   EXPECT_EQ(rt::clip(lines[2].UserID.str()), "ADM");
-  EXPECT_EQ(rt::clip(lines[2].Description.str()), "Bank of account 1010: account ...7 89 to ...0 111");
+  EXPECT_EQ(rt::clip(lines[2].Description.str()), "Bank of account 1010: account ...6789 to ...0111");
   for (const auto& l : lines) {
     EXPECT_NE(l.Date, 0);
     EXPECT_NE(l.Time, 0);

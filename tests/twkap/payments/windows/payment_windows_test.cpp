@@ -1096,18 +1096,22 @@ TEST_F(Windows, TheVoidListsAskTheirVoidRights) {
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
   UserID = "BOB";
+  // the rules' messages reach the company's presenter
+  auto refused = [&](const std::string& area) {
+    return std::any_of(shown.begin(), shown.end(), [&](const rt::Message& m) {
+      return m.title == "Insufficient Access Level" && m.text == "User Bob Carter is not allowed to access |" + area;
+    });
+  };
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
-    drv.answer(1);
     s.press("?INSERT:2");
-    EXPECT_TRUE(said("Insufficient Access Level|User Bob Carter is not allowed to access |Automatic Check Voiding."));
+    EXPECT_TRUE(refused("Automatic Check Voiding."));
     s.close();
   });
   BrowseAPVoid();
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     s.select("?Browse:1", rowOf(s, "?Browse:1", open, 5));
-    drv.answer(1);
     s.press("?Void");
-    EXPECT_TRUE(said("Insufficient Access Level|User Bob Carter is not allowed to access |Automatic Invoice Voiding."));
+    EXPECT_TRUE(refused("Automatic Invoice Voiding."));
     s.close();
   });
   BrowseAPInvoiceVoid();
