@@ -209,6 +209,18 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("is saved"), std::string::npos) << d.shown().back();
     EXPECT_TRUE(s.save("checking_account_setup.png"));
+    // another administrator changes the bank while the window shows it: this save is refused, and
+    // the account chosen again shows the bank as it is now
+    BankDetails theirs = readBankDetails("1000");
+    theirs.routing = "021000021";
+    ASSERT_EQ(saveCheckSetup({"1000", "Sheetsmith", "Account 1000.twkform", 0}, &theirs), "");
+    s.type("?BANKACCOUNT", "4444");
+    d.answer(1);
+    s.press("?SAVE");
+    EXPECT_NE(d.shown().back().find("changed at another station"), std::string::npos) << d.shown().back();
+    EXPECT_EQ(readBankDetails("1000").account, "55501234");
+    s.choose("?ACCOUNT", "1000  Account 1000");
+    EXPECT_EQ(rt::clip(s.text("?ABAROUTING")), "021000021");
     s.press("?CLOSE");
   });
   fromMenu();
