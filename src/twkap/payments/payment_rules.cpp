@@ -1166,6 +1166,7 @@ bool eftReadyVendor(uint32_t vendorId) {
 }
 
 bool turnOffPreNote(uint32_t vendorId) {
+  if (!maySelectPayments()) return false;   // a step of selecting an EFT payment
   Local<PRDDepRecord> d("PRDDep");
   WorkUnit unit({d.acc});
   if (!unit.ok()) return false;
