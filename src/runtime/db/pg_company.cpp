@@ -43,7 +43,8 @@ bool firstRow(Engine& e, const std::string& sql, std::initializer_list<std::stri
 
 // What stands in the way of using the company's schema, "" when nothing: the schema or anything in
 // it belonging to a role other than the database's owner, another role allowed to make objects in
-// it, or a trigger on one of its tables (the company makes none).
+// it, or a trigger on one of its tables (the company makes none). The schema's tables are found
+// through their dependency on it (an index lookup), so a server with many schemas answers fast.
 const char* kCompanyProblems = R"SQL(
 SELECT problem FROM (
   SELECT 1 AS o, 'the schema belongs to role ' || pg_get_userbyid(n.nspowner) AS problem
@@ -58,7 +59,10 @@ SELECT problem FROM (
   SELECT 3, 'its ' || CASE c.relkind WHEN 'i' THEN 'index' WHEN 'S' THEN 'sequence' WHEN 'v' THEN 'view'
                                      ELSE 'table' END || ' "' || c.relname || '" belongs to role ' ||
             pg_get_userbyid(c.relowner)
-    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+    FROM pg_namespace n
+    JOIN pg_depend d ON d.refclassid = 'pg_namespace'::regclass AND d.refobjid = n.oid
+                    AND d.classid = 'pg_class'::regclass
+    JOIN pg_class c ON c.oid = d.objid
    WHERE n.nspname = ?1 AND c.relowner <> n.nspowner
   UNION ALL
   SELECT 4, 'its function "' || p.proname || '" belongs to role ' || pg_get_userbyid(p.proowner)
