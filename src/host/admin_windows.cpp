@@ -54,6 +54,7 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
     : QDialog(parent), company_(company), user_(std::move(user)) {
   setObjectName("HostCompanyWindow");
   setWindowTitle("Company Settings");
+  parts::helpKey(this, "company_settings");
   auto* top = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   form->addRow("Company &name:", name_ = namedEdit("name", 40));
@@ -124,6 +125,7 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
     : QDialog(parent), company_(company), user_(std::move(user)) {
   setObjectName("HostUsersWindow");
   setWindowTitle("Users");
+  parts::helpKey(this, "users");
   resize(640, 420);
   auto* top = new QHBoxLayout(this);
   list_ = new QTableWidget(0, 3);
@@ -267,6 +269,7 @@ PasswordDialog::PasswordDialog(Company& company, std::string user, QWidget* pare
     : QDialog(parent), company_(company), user_(std::move(user)) {
   setObjectName("HostPasswordDialog");
   setWindowTitle("Change Password");
+  parts::helpKey(this, "change_password");
   auto* top = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   form->addRow("&Old password:", old_ = passwordEdit("old"));
@@ -291,6 +294,7 @@ void PasswordDialog::accept() {
 MailSettingsDialog::MailSettingsDialog(std::string path, QWidget* parent) : QDialog(parent), path_(std::move(path)) {
   setObjectName("HostMailSettings");
   setWindowTitle("Mail Settings");
+  parts::helpKey(this, "mail_settings");
   auto* top = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   form->addRow("Mail &server:", server_ = namedEdit("server", 250));

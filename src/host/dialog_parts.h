@@ -4,8 +4,22 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
+
+#include "ui/help.h"
 
 namespace host::parts {
+
+// F1 opens the help book at the window's own part of the host's page.
+inline void helpKey(QWidget* w, const char* anchor) {
+  auto* k = new QShortcut(QKeySequence(Qt::Key_F1), w);
+  k->setContext(Qt::WindowShortcut);
+  w->setProperty("twkHelpTopic", QString("html/TWK_Host.htm#") + anchor);
+  QObject::connect(k, &QShortcut::activated, w, [anchor] {
+    const std::string url = ui::helpUrl(std::string("html/TWK_Host.htm#") + anchor);
+    if (!url.empty()) ui::showHelp(url);
+  });
+}
 
 inline QLabel* messageLabel() {
   auto* l = new QLabel;

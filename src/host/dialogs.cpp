@@ -30,6 +30,7 @@ using namespace parts;
 NewAdministratorDialog::NewAdministratorDialog(const QString& companyFolder, Create create, QWidget* parent)
     : QDialog(parent), create_(std::move(create)) {
   setWindowTitle("New Company");
+  parts::helpKey(this, "new_company");
   auto* top = new QVBoxLayout(this);
   auto* intro = new QLabel("This company has no users yet. Choose the administrator's user id and "
                            "password.\nCompany folder: " + companyFolder);
@@ -67,6 +68,7 @@ void NewAdministratorDialog::accept() {
 LoginDialog::LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent)
     : QDialog(parent), check_(std::move(check)), left_(tries) {
   setWindowTitle("Log In");
+  parts::helpKey(this, "log_in");
   auto* top = new QVBoxLayout(this);
   top->addWidget(new QLabel(companyName));
   auto* form = new QFormLayout;
@@ -99,6 +101,7 @@ void LoginDialog::accept() {
 RestoreDialog::RestoreDialog(const QString& message, const std::string& companyFolder, QWidget* parent)
     : QDialog(parent), folder_(companyFolder) {
   setWindowTitle("Company Cannot Be Opened");
+  parts::helpKey(this, "company_cannot_be_opened");
   auto* layout = new QVBoxLayout(this);
   auto* reason = new QLabel(message);
   reason->setObjectName("reason");
@@ -192,6 +195,11 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
     connect(a, &QAction::triggered, this, [run] { run(); });
   }
   QMenu* help = menuBar()->addMenu("&Help");
+  help->addAction("&Contents", QKeySequence(Qt::Key_F1), this, [] {
+    const std::string url = ui::helpUrl("html/TWK_Host.htm#main_window");
+    if (!url.empty()) ui::showHelp(url);
+  })->setObjectName("HostHelp");
+  setProperty("twkHelpTopic", QString("html/TWK_Host.htm#main_window"));
   help->addAction("&About", this, [this] {
     QMessageBox::about(this, "About", "Tarnwick Accounts Payable and Purchase Orders");
   });

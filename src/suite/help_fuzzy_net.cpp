@@ -12,6 +12,8 @@ namespace {
 std::mutex g_mutex;
 HelpObject::Opener g_opener;
 HelpObject::Notice g_notice;
+HelpObject::Finder g_bookFind;
+HelpObject::Opener g_bookShow;
 std::vector<std::string> g_trace;
 
 }  // namespace
@@ -24,7 +26,15 @@ void HelpObject::Init(std::string_view helpName, int) {
 }
 
 std::string HelpObject::TopicUrl() const {
-  if (topic_.empty() || folder_.empty()) return {};
+  if (topic_.empty()) return {};
+  HelpObject::Finder find;
+  {
+    std::lock_guard lock(g_mutex);
+    find = g_bookFind;
+  }
+  if (find)
+    if (std::string inBook = find(topic_); !inBook.empty()) return inBook;
+  if (folder_.empty()) return {};
   std::string page = topic_, anchor;
   if (auto hash = page.find('#'); hash != std::string::npos) {
     anchor = page.substr(hash);
@@ -43,7 +53,7 @@ bool HelpObject::Show() const {
   Notice notice;
   {
     std::lock_guard lock(g_mutex);
-    opener = g_opener;
+    opener = g_opener ? g_opener : g_bookShow;
     notice = g_notice;
   }
   const std::string url = TopicUrl();
@@ -61,6 +71,12 @@ bool HelpObject::Show() const {
 void HelpObject::SetOpener(Opener opener) {
   std::lock_guard lock(g_mutex);
   g_opener = std::move(opener);
+}
+
+void HelpObject::SetBook(Finder find, Opener show) {
+  std::lock_guard lock(g_mutex);
+  g_bookFind = std::move(find);
+  g_bookShow = std::move(show);
 }
 
 void HelpObject::SetNotice(Notice notice) {

@@ -134,6 +134,10 @@ class HelpObject {
 
   static void SetOpener(Opener opener);
   static void SetNotice(Notice notice);
+  // The program's help book: `find` gives a topic's address in the book ("" when the book lacks
+  // it), `show` opens the book there when no opener of its own is set.
+  using Finder = std::function<std::string(const std::string& topic)>;
+  static void SetBook(Finder find, Opener show);
 
  private:
   std::string folder_;

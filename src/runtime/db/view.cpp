@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
+#include <string>
 
 #include "db/store.h"
 
@@ -61,6 +63,7 @@ Expr operator-(Expr a, Expr b) {
 }
 
 struct View::Impl {
+  std::set<std::string> told;  // the damaged values reported already
   struct Member {
     explicit Member(AccessBase* f) : file(f) {}
     AccessBase* file;
@@ -396,8 +399,9 @@ struct View::Impl {
       r.pos.clear();
       for (int i = 0; i < k(); ++i) r.pos.push_back(s->getValue(i));
       if (readMembers(*s, k(), 0, r)) {
-        // A damaged row is reported and passed over; the view goes on after it.
-        reportError("View");
+        // A damaged row is reported and passed over; the view goes on after it.  Each damaged
+        // value is told once by the view, however often paging and refills read the row again.
+        if (told.insert(errorFile() + "\n" + driverErrorText()).second) reportError("View");
         clearError();
         auto p = std::make_shared<SavedPosition>();   // the next batch starts after it
         p->values.swap(r.pos);

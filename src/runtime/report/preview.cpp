@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -91,7 +92,9 @@ public:
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(scroll_, 1);
-    resize(900, 1000);
+    // a page's width and as tall as the screen lets it be (never past the screen's edges)
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    resize(std::min(900, room.width() - 16), std::min(1000, room.height() - 40));
     showPage(1);
   }
 

@@ -331,7 +331,9 @@ Column& Browse::column(const std::string& field, const std::string& header, Use 
   cols_.push_back(std::move(c));
   d_->model->refresh();
   int s = int(cols_.size()) - 1 + d_->model->tagCol();
-  if (width > 0) d_->table->setColumnWidth(s, list_.window().duX(width));
+  // as wide as its header and its picture's widest value from the start, so that the window opens
+  // wide enough for its columns
+  d_->table->setColumnWidth(s, list_.window().duX(startWidth(int(cols_.size()))));
   return cols_.back();
 }
 
@@ -406,6 +408,10 @@ Row Browse::build(const Pos& p) {
   return r;
 }
 
+// The widest a column grows to show its first page's texts (dialog units: ninety characters); the
+// window grows with it up to the screen.
+constexpr int kFirstPageWidth = 360;
+
 void Browse::setup() {
   if (setUp_) return;
   setUp_ = true;
@@ -462,16 +468,19 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
   rows_ = std::move(got);
   PageLoaded();
   show(selRow);
-  if (!fitted_ && !rows_.empty()) {  // columns the window left to the list fit the first page
+  if (!fitted_ && !rows_.empty()) {  // the columns fit the first page's texts (a given width is the least)
     fitted_ = true;
     for (size_t i = 0; i < cols_.size(); ++i) {
-      if (cols_[i].width > 0 || cols_[i].iconOnly) continue;
-      int w = startWidth(int(i) + 1);
+      if (cols_[i].iconOnly || d_->table->isColumnHidden(int(i) + d_->model->tagCol())) continue;
+      const int start = startWidth(int(i) + 1);
+      int w = start;
       for (const Row& r : rows_)
-        if (i < r.cells.size()) w = std::max(w, textWidth(r.cells[i].text) + 2 * cellPadding());
-      w = std::min(w + iconWidth(int(i) + 1), MaxAutoWidth);
-      d_->table->setColumnWidth(int(i) + d_->model->tagCol(), list_.window().duX(w));
+        if (i < r.cells.size()) w = std::max(w, textWidth(r.cells[i].text, "", 0, r.cells[i].weight) + 2 * cellPadding());
+      w = std::max(start, std::min(w + iconWidth(int(i) + 1), kFirstPageWidth));
+      const int now = d_->table->columnWidth(int(i) + d_->model->tagCol());
+      if (list_.window().duX(w) > now) d_->table->setColumnWidth(int(i) + d_->model->tagCol(), list_.window().duX(w));
     }
+    list_.window().widenFor(list_);
   }
 }
 
@@ -479,7 +488,8 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
 // either way at least its header's.
 int Browse::startWidth(int column) const {
   const Column& c = cols_[size_t(column - 1)];
-  const int header = c.header.empty() ? 0 : textWidth(c.header) + 2 * headerPadding() + 2;
+  // the header in the header's font, bold or not, whichever is wider
+  const int header = c.header.empty() ? 0 : headerTextWidth(c.header) + 2 * headerPadding() + 2;
   bool digits = false;
   const int chars = entryChars(c.value.picture, &digits);
   const int shown = chars > 0 ? (digits ? std::max(textWidth(std::string(size_t(chars), '0')), chars * 4) : chars * 4) + 2 * cellPadding() : 0;
@@ -788,6 +798,13 @@ int Browse::textWidth(const std::string& text, const std::string& font, int size
   if (size > 0) f.setPointSize(size);
   if (weight > 0) f.setBold(weight >= 600);
   return toDu(QFontMetrics(f).horizontalAdvance(qs(text)), list_.window().widget());
+}
+
+int Browse::headerTextWidth(const std::string& text) const {
+  QFont f = d_->header->font();
+  const int plain = QFontMetrics(f).horizontalAdvance(qs(text));
+  f.setBold(true);
+  return toDu(std::max(plain, QFontMetrics(f).horizontalAdvance(qs(text))), list_.window().widget());
 }
 
 int Browse::cellPadding() const {

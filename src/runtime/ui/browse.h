@@ -408,6 +408,7 @@ class Browse {
   int textWidth(const std::string& text, const std::string& font = "", int size = 0, int weight = 0) const;
   int cellPadding() const;
   int headerPadding() const;
+  int headerTextWidth(const std::string& text) const;  // in the header's font, bold included (dialog units)
   int iconWidth(int column) const;
   std::string fontName() const;
   int fontSize() const;                             // points

@@ -388,6 +388,11 @@ std::string Screen::cell(const std::string& list, int row, int column) {
   return rs[size_t(row - 1)].cells[size_t(column - 1)].text;
 }
 
+std::string Screen::note(const std::string& eq) {
+  QApplication::processEvents();
+  return control(eq).noteShown();
+}
+
 bool Screen::save(const std::string& png) {
   QApplication::processEvents();
   return m_.win.widget()->grab().save(qs(png), "PNG");

@@ -10,9 +10,12 @@
 
 #include "ui/manager.h"
 
+class QWidget;
+
 namespace ui {
 
 class Browse;
+std::vector<std::string> layoutProblems(WindowManager& m);  // see below
 
 // The window being driven.
 class Screen {
@@ -56,6 +59,8 @@ class Screen {
   std::vector<std::vector<std::string>> rows(const std::string& list);  // texts of the loaded rows
   std::string cell(const std::string& list, int row, int column);
   bool save(const std::string& pngPath);   // a picture of the window
+  std::vector<std::string> problems() { return layoutProblems(m_); }  // see layoutProblems
+  std::string note(const std::string& eq);  // the reason shown beside the control, empty when none
 
  private:
   WindowManager& m_;
@@ -113,6 +118,15 @@ class Driver {
   std::vector<std::string> shown_, failures_, opened_, docs_, urls_;
   Driver* prev_;
 };
+
+// What is wrong with the window as it shows now: a header, label, caption, tab caption, entry or
+// cell text cut or elided in its control (measured in the font it is drawn in, bold included), a
+// control outside the window, the window outside the screen, an icon missing or shown as a word or
+// "...".  One line each, naming the control; empty when the window is sound.
+std::vector<std::string> layoutProblems(WindowManager& m);
+// The same for any top-level widget of the program (the host's own dialogs), its lists unmeasured
+// unless the window manager is given.
+std::vector<std::string> widgetProblems(QWidget* top, WindowManager* m = nullptr);
 
 // Replays a scenario file, one command a line ('#' starts a comment):
 //   open PROCEDURE                 runs a registered procedure (blocks until it returns)

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -131,6 +132,11 @@ void WindowManager::Open() {
   settleAltLetters(win);
   if (!win.d_->sized) w->adjustSize();
   else w->resize(w->size().expandedTo(w->minimumSizeHint()));
+  // never larger than the screen it opens on (its lists scroll within what is left)
+  if (const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+    const QSize room = s->availableGeometry().size();
+    if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room).expandedTo(w->minimumSize()));
+  }
   win.settleSize();
   if (!win.d_->restore || !restorePosition(proc_, w)) {
     if (win.d_->startX >= 0) {
@@ -149,8 +155,16 @@ void WindowManager::Open() {
       const int y = win.d_->fullMax > 0 ? std::max(a.y(), std::min(w->y(), a.y() + a.height() - h)) : a.y();
       w->setGeometry(w->x(), y, w->width(), h);
     }
+  // wherever it was put, the whole window stays on the screen
+  if (const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+    const QRect a = s->availableGeometry(), g = w->frameGeometry();
+    const int x = std::clamp(g.x(), a.left(), std::max(a.left(), a.right() + 1 - g.width()));
+    const int y = std::clamp(g.y(), a.top(), std::max(a.top(), a.bottom() + 1 - g.height()));
+    if (x != g.x() || y != g.y()) w->move(x, y);
+  }
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
+  widenForLists();
   open_ = true;
   closing_ = false;
   openList().push_back(this);
@@ -158,6 +172,30 @@ void WindowManager::Open() {
   for (Browse* b : browses_) b->resetFromStart();
   dispatch(Event::OpenWindow, "");
   if (Driver* d = Driver::current()) d->windowOpened(*this);
+}
+
+// The window grows (up to the screen) by what its lists' columns miss, those on tabs not in front
+// as well: each tab is brought forward quietly, its lists measured, and the front tab restored.
+void WindowManager::widenForLists() {
+  auto measure = [this] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (Browse* b : browses_)
+      if (b->list().widget()->isVisible()) win.widenFor(b->list());
+  };
+  measure();
+  for (auto& c : win.controls()) {
+    if (c->kind() != Kind::Sheet || c->hidden()) continue;
+    auto* t = static_cast<QTabWidget*>(c->widget());
+    const QSignalBlocker quiet(t);
+    const int front = t->currentIndex();
+    for (int i = 0; i < t->count(); ++i) {
+      if (i == front || !t->isTabVisible(i)) continue;
+      t->setCurrentIndex(i);
+      measure();
+    }
+    t->setCurrentIndex(front);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void WindowManager::Ask() {

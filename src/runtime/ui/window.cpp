@@ -139,28 +139,51 @@ QPixmap loadPicture(const std::string& file, QSize fallback) {
   std::string name = !file.empty() && file[0] == '~' ? file.substr(1) : file;
   if (QPixmap found = findPicture(name); !found.isNull()) return found;
   if (QPixmap themed = systemPicture(name, fallback); !themed.isNull()) return themed;
-  // nothing to show: the place stays empty rather than holding a made-up mark
-  QPixmap p(fallback);
-  p.fill(Qt::transparent);
-  return p;
+  // a name the icon table does not know: a drawn mark, never an empty place
+  if (name.empty()) {
+    QPixmap p(fallback);
+    p.fill(Qt::transparent);
+    return p;
+  }
+  return drawnPicture().pixmap(fallback);
 }
 
-// A button with neither a caption nor a picture to show would be a blank box: it takes the icon
-// its equate or tip names ("?SendTo", "View Map of Address"), else shows the first word of its tip,
-// or "...".  That stand-in is not the button's text.
+// A button with neither a caption nor a picture to show (or only the "..." of a lookup) would be a
+// blank box or a word: it takes the icon its equate or tip names ("?SendTo", "View Map of Address",
+// "Select a date"), else the drawn mark of a lookup, and is as narrow as an icon button.
+static bool isLookupCaption(const QString& t) { return t == QLatin1String("...") || t == QStringLiteral("\u2026"); }
+// An icon button beside an entry is no taller than the entry, so that it adds no height to its row.
+static void entryHigh(QAbstractButton* b) {
+  static const int h = QLineEdit().sizeHint().height();
+  if (b->maximumHeight() >= QWIDGETSIZE_MAX) b->setMaximumHeight(h);
+}
 static void labelBlankButton(QAbstractButton* b) {
   const bool filler = b->property("twkFiller").toBool();
-  if (!b->icon().isNull() || (!b->text().isEmpty() && !filler)) return;
+  if (!b->icon().isNull() && !filler) return;
+  if (!b->text().isEmpty() && !filler && !isLookupCaption(b->text())) return;
   const Control* c = WindowPrivate::controlOf(b);
-  if (QIcon i = buttonIcon(c ? c->equate() : std::string(), ss(b->toolTip())); !i.isNull()) {
-    b->setIcon(i);
-    b->setText(QString());
-    b->setProperty("twkFiller", QVariant());
-    return;
-  }
-  const QString word = b->toolTip().simplified().section(' ', 0, 0);
-  b->setText(word.isEmpty() ? QStringLiteral("...") : word);
+  QIcon i = buttonIcon(c ? c->equate() : std::string(), ss(b->toolTip()));
+  if (i.isNull()) i = themedIcon("lookup");
+  b->setIcon(i);
+  b->setText(QString());
   b->setProperty("twkFiller", true);
+  if (c && b->maximumWidth() >= QWIDGETSIZE_MAX) {
+    b->setFixedWidth(c->window().duX(18));
+    b->setProperty("twkNarrowed", true);
+  }
+  entryHigh(b);
+}
+// A button that showed a stand-in icon takes a caption of its own: the icon goes, the width comes back.
+static void dropStandIn(QAbstractButton* b) {
+  if (!b->property("twkFiller").toBool()) return;
+  b->setIcon(QIcon());
+  b->setProperty("twkFiller", QVariant());
+  if (b->property("twkNarrowed").toBool()) {
+    b->setMinimumWidth(0);
+    b->setMaximumWidth(QWIDGETSIZE_MAX);
+    b->setMaximumHeight(QWIDGETSIZE_MAX);
+    b->setProperty("twkNarrowed", QVariant());
+  }
 }
 static bool hasFillerText(const QWidget* w) { return w->property("twkFiller").toBool(); }
 
@@ -169,6 +192,7 @@ void TwkDialog::closeEvent(QCloseEvent* e) {
 }
 void TwkDialog::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
+  if (onPlaceNotes) onPlaceNotes();
   if (onResize) onResize();
 }
 void TwkDialog::dragEnterEvent(QDragEnterEvent* e) {
@@ -184,17 +208,19 @@ void TwkDialog::dropEvent(QDropEvent* e) {
 // Tab captions drawn bold or regular one by one (the weight is kept as the tab's data).
 class WeightTabBar : public QTabBar {
  public:
-  using QTabBar::QTabBar;
-
- protected:
+  explicit WeightTabBar(QWidget* parent) : QTabBar(parent) { setElideMode(Qt::ElideNone); }
+  // the caption's width in the weight it is drawn in
+  int captionWidth(int i) const { return QFontMetrics(fontFor(i)).horizontalAdvance(tabText(i)); }
   QFont fontFor(int i) const {
     QFont f = font();
     f.setBold(tabData(i).toInt() >= 600);
     return f;
   }
+
+ protected:
   QSize tabSizeHint(int i) const override {
     QSize s = QTabBar::tabSizeHint(i);
-    s.rwidth() += QFontMetrics(fontFor(i)).horizontalAdvance(tabText(i)) - fontMetrics().horizontalAdvance(tabText(i));
+    s.rwidth() += std::max(0, captionWidth(i) - fontMetrics().horizontalAdvance(tabText(i)));
     return s;
   }
   void paintEvent(QPaintEvent*) override {
@@ -206,6 +232,7 @@ class WeightTabBar : public QTabBar {
       p.drawControl(QStyle::CE_TabBarTabShape, opt);
       p.setFont(fontFor(i));
       opt.fontMetrics = QFontMetrics(fontFor(i));
+      opt.text = tabText(i);  // the tab is as wide as its caption in its own weight: nothing elided
       p.drawControl(QStyle::CE_TabBarTabLabel, opt);
     }
   }
@@ -244,8 +271,17 @@ class Edit : public QLineEdit {
     if (chars_ <= 0) return s;
     const QFontMetrics& fm = fontMetrics();
     const int unit = digits_ ? std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))) : fm.averageCharWidth();
-    s.rwidth() += chars_ * unit - 17 * fm.horizontalAdvance(QLatin1Char('x'));  // the box's own hint is 17 x's
+    // the box's own hint is 17 x's; a number keeps half a digit spare for the cursor
+    s.rwidth() += chars_ * unit + (digits_ ? unit / 2 : 0) - 17 * fm.horizontalAdvance(QLatin1Char('x'));
     return s;
+  }
+  bool showsDigits() const { return digits_ && chars_ > 0; }
+  int pictureWidth() const { return Edit::sizeHint().width(); }
+  // a number, date or time is never squeezed below the width its picture shows: it would be cut
+  QSize minimumSizeHint() const override {
+    QSize m = QLineEdit::minimumSizeHint();
+    if (digits_ && chars_ > 0 && maximumWidth() >= QWIDGETSIZE_MAX) m.setWidth(std::max(m.width(), sizeHint().width()));
+    return m;
   }
 
  private:
@@ -276,6 +312,9 @@ class ListView : public QTableView {
   static constexpr int PreferredRows = 8;
   QSize sizeHint() const override {
     QSize s = QTableView::sizeHint();
+    // as wide as its columns (each as wide as its header and its picture need)
+    s.setWidth(std::max(s.width(), horizontalHeader()->length() + 2 * frameWidth() +
+                                      (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : verticalScrollBar()->sizeHint().width())));
     const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
     s.setHeight(header + PreferredRows * verticalHeader()->defaultSectionSize() + 2 * frameWidth() +
                 (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height()));
@@ -377,6 +416,7 @@ Window::Window(std::string t) : d_(std::make_unique<WindowPrivate>(*this)) {
   auto* v = new QVBoxLayout(d_->dlg);
   v->setContentsMargins(8, 8, 8, 4);
   d_->stack.push_back({d_->dlg, v, nullptr, nullptr});
+  d_->dlg->onPlaceNotes = [this] { placeNotes(); };
   d_->timer = new QTimer(d_->dlg);
   QObject::connect(d_->timer, &QTimer::timeout, [this] {
     if (mgr_ && mgr_->isOpen()) mgr_->dispatch(Event::Timer, "");
@@ -467,6 +507,33 @@ void Window::settleSize() {
   d_->designed = d_->dlg->size();
   if (d_->fixed) d_->dlg->setFixedSize(d_->designed);
   else limits(d_->limit[0], d_->limit[1], d_->limit[2], d_->limit[3]);
+}
+
+// The window grows by what a list's columns or a tab row miss, up to the screen's width (a list
+// scrolls sideways beyond that, a tab row scrolls its tabs).  A width limited to the designed width
+// (or fixed at it) grows with it: the design is the columns'.
+static void growBy(Window& win, WindowPrivate& d, int missing) {
+  if (missing <= 0 || !d.dlg->isVisible()) return;
+  const QScreen* sc = d.dlg->screen();
+  const QRect avail = sc ? sc->availableGeometry() : QRect(0, 0, 1366, 768);
+  const int border = d.dlg->frameGeometry().width() - d.dlg->geometry().width();
+  const bool designedLimit = d.fixed || d.limit[2] == Designed;
+  const int widest = std::min(avail.width() - border, designedLimit ? QWIDGETSIZE_MAX : d.dlg->maximumWidth());
+  const int w = std::min(d.dlg->width() + missing, widest);
+  if (w <= d.dlg->width()) return;
+  if (designedLimit) d.designed.setWidth(w);
+  if (d.fixed) d.dlg->setFixedWidth(w);
+  else win.limits(d.limit[0], d.limit[1], d.limit[2], d.limit[3]);
+  d.dlg->resize(w, d.dlg->height());
+  // kept on the screen
+  const int x = std::clamp(d.dlg->x(), avail.left(), std::max(avail.left(), avail.right() + 1 - w - border));
+  if (x != d.dlg->x()) d.dlg->move(x, d.dlg->y());
+}
+
+// A list whose first rows need wider columns than it has: the window grows by what is missing.
+void Window::widenFor(Control& list) {
+  auto* t = qobject_cast<QTableView*>(list.widget());
+  if (t) growBy(*this, *d_, t->horizontalHeader()->length() - t->viewport()->width());
 }
 
 Window& Window::restorePlace(bool on) { d_->restore = on; return *this; }
@@ -581,6 +648,7 @@ void Window::destroy(const std::string& eq) {
   QWidget* w = c->outer_ ? c->outer_ : c->w_;
   w->setProperty("twkControl", QVariant());
   delete c->prompt_;
+  delete c->note_;
   w->deleteLater();
   w->hide();
   controls_.erase(std::find_if(controls_.begin(), controls_.end(), [c](auto& p) { return p.get() == c; }));
@@ -661,6 +729,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
     case Kind::Sheet: {
       auto* t = new Sheet;
       QObject::connect(t, &QTabWidget::currentChanged, [this, &c](int) {
+        placeNotes();
         if (mgr_ && mgr_->isOpen()) mgr_->dispatch(Event::NewSelection, c.equate());
       });
       w = t;
@@ -896,6 +965,7 @@ Control& Control::hide(bool on) {
   if (kind_ == Kind::Tab) return tabHidden(on);
   (outer_ ? outer_ : w_)->setVisible(!on);
   if (prompt_) prompt_->setVisible(!on);
+  if (note_) win_.placeNotes();
   return *this;
 }
 bool Control::hidden() const {
@@ -917,6 +987,7 @@ Control& Control::text(const std::string& t) {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setText(q);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setPlainText(q);
   else if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
+    if (!q.isEmpty() && !isLookupCaption(q)) dropStandIn(b);
     b->setText(q);
     b->setProperty("twkFiller", QVariant());
     if (kind_ == Kind::Button) labelBlankButton(b);
@@ -1012,9 +1083,18 @@ Control& Control::weight(int wt) {
     // a tab caption's weight (700 bold, 400 regular)
     auto* t = static_cast<QTabWidget*>(parent_->widget());
     w_->setProperty("twkWeight", wt);
-    t->tabBar()->setTabData(t->indexOf(w_), wt);
+    const int i = t->indexOf(w_);
+    t->tabBar()->setTabData(i, wt);
+    // the tab row is laid out again with the caption measured in its own weight
+    t->tabBar()->setTabText(i, t->tabBar()->tabText(i));
     t->tabBar()->updateGeometry();
+    t->updateGeometry();
     t->tabBar()->update();
+    // a row grown wider than its sheet: the window grows so that every tab shows
+    if (t->tabBar()->isVisibleTo(t)) {
+      const int missing = t->tabBar()->sizeHint().width() - (t->width() - 8);
+      growBy(win_, *win_.d_, missing);
+    }
     return *this;
   }
   return font("", 0, wt);
@@ -1089,7 +1169,12 @@ int Control::selEnd() const {
   return e ? (e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition()) : 0;
 }
 Control& Control::pos(int x, int y, int w, int h) {
-  if (w > 0) w_->setFixedWidth(win_.duX(w));
+  if (w > 0) {
+    int px = win_.duX(w);
+    // a number, date or time keeps the width its picture shows, whatever width it is given
+    if (kind_ == Kind::Entry && static_cast<Edit*>(w_)->showsDigits()) px = std::max(px, static_cast<Edit*>(w_)->pictureWidth());
+    w_->setFixedWidth(px);
+  }
   if (h > 0) w_->setFixedHeight(win_.duY(h));
   if (!w_->parentWidget() || !w_->parentWidget()->layout()) w_->move(win_.duX(x), win_.duY(y));
   return *this;
@@ -1155,15 +1240,24 @@ Control& Control::icon(const std::string& f) {
   if (auto* b = qobject_cast<QAbstractButton*>(w_)) {
     // a picture that cannot be found is left out: the button shows its caption instead
     const std::string name = !f.empty() && f[0] == '~' ? f.substr(1) : f;
+    b->setProperty("twkIconName", qs(f));
     const QPixmap p = findPicture(name);
     QIcon i = p.isNull() ? themedIcon(name) : QIcon(p);
+    // a name the table does not know: the icon the button's own words name, else the drawn mark;
+    // a captioned button keeps its caption alone
+    if (i.isNull() && (b->text().isEmpty() || hasFillerText(b) || isLookupCaption(b->text()))) {
+      const Control* c = WindowPrivate::controlOf(b);
+      i = buttonIcon(c ? c->equate() : std::string(), ss(b->toolTip()));
+      if (i.isNull()) i = drawnPicture();
+    }
     b->setIcon(i);
     if (i.isNull()) {
       labelBlankButton(b);
-    } else if (b->text().isEmpty() || hasFillerText(b)) {
+    } else if (b->text().isEmpty() || hasFillerText(b) || isLookupCaption(b->text())) {
       b->setText(QString());
       b->setProperty("twkFiller", QVariant());
       b->setFixedWidth(win_.duX(18));
+      entryHigh(b);
     }
   }
   return *this;
@@ -1311,19 +1405,65 @@ void Control::remark(const std::string& text) {
   if (refused_.empty()) flag(text, "#c08000");
 }
 
-// The reason or remark stays on the control in its tip and as a coloured frame; the control's own
-// tip comes back when both are gone.
+// The reason or remark stays on the control: in a line beside it (to its right when the window has
+// room there, else under it), in its tip and as a coloured frame; the control's own tip comes back
+// when both are gone.
 void Control::flag(const std::string& text, const char* colour) {
+  auto* note = static_cast<QLabel*>(note_);
   if (text.empty()) {
     w_->setStyleSheet(QString());
     w_->setToolTip(w_->property("twkTip").toString());
     QToolTip::hideText();
+    if (note) note->hide();
     return;
   }
   if (!w_->property("twkTip").isValid()) w_->setProperty("twkTip", w_->toolTip());
   w_->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(colour)));
   w_->setToolTip(qs(text));
-  QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(text), w_);
+  QWidget* top = win_.widget();
+  if (!note) {
+    note = new QLabel(top);
+    note->setObjectName(QStringLiteral("twkNote"));
+    note->setWordWrap(true);
+    note->setAutoFillBackground(true);
+    note->setFrameShape(QFrame::Box);
+    note_ = note;
+  }
+  note->setStyleSheet(QStringLiteral("QLabel#twkNote { color: %1; background: #fffbe6; border: 1px solid %1; padding: 1px 3px; }")
+                          .arg(QLatin1String(colour)));
+  note->setText(qs(text));
+  const QRect at(w_->mapTo(top, QPoint(0, 0)), w_->size());
+  const int room = top->width() - at.right() - 8;
+  const int natural = note->fontMetrics().horizontalAdvance(note->text()) + 12;
+  if (room >= std::min(natural, win_.duX(120))) {
+    const int wdt = std::min(natural, room);
+    note->setFixedWidth(wdt);
+    note->adjustSize();
+    note->move(at.right() + 4, at.top() + std::max(0, (at.height() - note->height()) / 2));
+  } else {
+    const int wdt = std::max(std::min(natural, top->width() - 16), at.width());
+    note->setFixedWidth(std::min(wdt, top->width() - 8));
+    note->adjustSize();
+    const int x = std::clamp(at.left(), 4, std::max(4, top->width() - note->width() - 4));
+    const int y = at.bottom() + 2 + note->height() <= top->height() ? at.bottom() + 2 : std::max(0, at.top() - note->height() - 2);
+    note->move(x, y);
+  }
+  note->raise();
+  note->setVisible(w_->isVisibleTo(top));
+}
+
+void Window::placeNotes() {
+  for (auto& c : controls_) {
+    if (!c->note_) continue;
+    const std::string& t = c->refused_.empty() ? c->remark_ : c->refused_;
+    if (t.empty() || !c->w_->isVisibleTo(d_->dlg)) c->note_->hide();
+    else c->flag(t, c->refused_.empty() ? "#c08000" : "#c00000");
+  }
+}
+
+std::string Control::noteShown() const {
+  auto* note = static_cast<QLabel*>(note_);
+  return note && note->isVisibleTo(win_.widget()) && !(outer_ ? outer_ : w_)->isHidden() ? ss(note->text()) : std::string();
 }
 
 std::string Control::promptText() const {
@@ -1331,9 +1471,9 @@ std::string Control::promptText() const {
   // an entry on a prompted row goes by the row's prompt
   for (const Control* c = this; c && t.empty(); c = c->kind_ == Kind::Row || c == this ? c->parent_ : nullptr)
     if (auto* l = qobject_cast<QLabel*>(c->prompt_)) t = ss(l->text().replace('\n', ' '));
-  std::string r;
-  for (char ch : t)
-    if (ch != '&') r += ch;
+  std::string r;  // without the Alt mark; "&&" is an ampersand
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i] != '&' || (i + 1 < t.size() && t[i + 1] == '&' && ++i)) r += t[i];
   while (!r.empty() && (r.back() == ':' || r.back() == ' ' || r.back() == '*')) r.pop_back();
   if (r.empty()) r = equate_.substr(std::min(equate_.size(), equate_.find_last_of("?:") + 1));
   return r;

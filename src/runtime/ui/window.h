@@ -122,6 +122,8 @@ class Control {
   // until its text is next taken; empty clears it.
   void remark(const std::string& text);
   const std::string& remarked() const { return remark_; }
+  // The reason or remark shown beside the control now, as the user reads it; empty when none shows.
+  std::string noteShown() const;
   std::string promptText() const;       // the prompt's text without its Alt mark, or the equate
 
   QWidget* widget() const { return w_; }  // for the layer's own code and tests
@@ -135,6 +137,7 @@ class Control {
   QWidget* w_ = nullptr;
   QWidget* prompt_ = nullptr;
   QWidget* outer_ = nullptr;
+  QWidget* note_ = nullptr;  // the line beside the control that says why a text was refused
   Control* parent_ = nullptr;
   Use use_;
   std::vector<int> alerts_;
@@ -235,6 +238,8 @@ class Window {
 
   QWidget* widget() const;
   WindowManager* manager() const { return mgr_; }
+  // The list's first rows need wider columns than it has: the window grows by that, up to the screen.
+  void widenFor(Control& list);
 
  private:
   friend class Control;
@@ -242,6 +247,7 @@ class Window {
   friend struct WindowPrivate;
   Control& add(Kind k, const std::string& eq, const std::string& prompt = "");
   void settleSize();  // on opening: the designed size and the limits that stand for it
+  void placeNotes();  // the reasons beside controls follow them (resized, tab changed, hidden)
   Control& make(Control& c, Kind k, const std::string& eq, const std::string& prompt);
   std::unique_ptr<struct WindowPrivate> d_;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "rt/settings.h"
@@ -32,6 +33,9 @@ QIcon themedIcon(const std::string& systemName);                  // null when t
 QPixmap systemPicture(const std::string& systemName, QSize size);  // null when not found
 QIcon buttonIcon(const std::string& equate, const std::string& tip);  // for a button with no picture
 bool knownIconName(const std::string& systemName);
+QIcon drawnPicture();  // the drawn mark of a button or picture the icon table does not name
+std::vector<std::string> iconNames();                   // the system names the table maps
+std::string iconThemeName(const std::string& systemName);  // the theme's name found, "drawn", or ""
 
 // The file dialog of fileDialog(), built and not yet shown (the caller owns it).
 QFileDialog* makeFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags);
@@ -52,6 +56,7 @@ class TwkDialog : public QDialog {
   std::function<void()> onClose;
   std::function<void(const QStringList&)> onDrop;
   std::function<void()> onResize;
+  std::function<void()> onPlaceNotes;  // the reasons shown beside controls follow them
   void reject() override { if (onClose) onClose(); else QDialog::reject(); }
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -10,6 +10,11 @@
 
 namespace twkap {
 
+std::string ReportRunHost::PreviewTitle() const {
+  std::string title = std::filesystem::path(DefaultPdfName()).stem().string();
+  return title.empty() ? std::string("Print Preview") : "Print Preview - " + title;
+}
+
 ReportOutputSwitches& OutputSwitches() {
   // Per thread: two reports on two threads do not share their output switches.
   static thread_local ReportOutputSwitches s;

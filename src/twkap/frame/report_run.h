@@ -44,6 +44,8 @@ class ReportRunHost {
   virtual bool PrintsPageOfPages() const { return false; }
   virtual int Copies() const { return 1; }
   virtual std::string DefaultPdfName() const { return ""; }  // "<data folder>/<title>.pdf"
+  // The preview's caption: "Print Preview - " and the report's title (the name its PDF takes).
+  std::string PreviewTitle() const;
   virtual std::vector<std::string> FooterLimits() const { return {}; }  // LIMIT1 .. LIMIT9
 
   // Window services.

@@ -40,6 +40,10 @@ struct WindowFurniture {
 const WindowFurniture* FurnitureFor(std::string_view procedure);
 const std::vector<WindowFurniture>& AllWindowFurniture();
 
+// The help topic of a window procedure: its furniture row's, or for a window with no other
+// furniture, the topic of its part of the help book; blank when none.
+std::string_view HelpTopicFor(std::string_view procedure);
+
 // The maximum height of a window with size limits.
 inline constexpr int kFurnitureMaxHeight = 1000;
 

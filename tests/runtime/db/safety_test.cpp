@@ -165,6 +165,17 @@ TEST_F(DbTest, AStoredDecimalWiderThanItsFieldIsReportedAndTheRestDelivered) {
   while (v.Next() == Level::Benign) read.push_back(TV.VendorID);
   EXPECT_EQ(read, (std::vector<uint32_t>{1, 3}));
 
+  // The view tells a damaged value once, however often it reads the row again.
+  reports.clear();
+  db::View again(Access_TVendor);
+  again.order(TV.KeyVendorID);
+  for (int pass = 0; pass < 3; ++pass) {
+    ASSERT_EQ(again.Open(), Level::Benign);
+    while (again.Next() == Level::Benign) {}
+    while (again.Previous() == Level::Benign) {}
+  }
+  EXPECT_EQ(reports.size(), 1u) << "one damaged value, one message";
+
   // A whole batch of damaged rows does not end the reading early.
   for (uint32_t id = 10; id < 60; ++id) addVendor(id, "Bulk");
   ASSERT_EQ(execSql(company, "UPDATE \"TVendor\" SET \"Balance\"=999999999999 WHERE \"VendorID\" BETWEEN 3 AND 58"), 0);

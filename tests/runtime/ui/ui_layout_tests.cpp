@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <QScreen>
+
 #include "ui/browse.h"
+#include "ui/driver.h"
 #include "ui/manager.h"
 #include "ui/queue_source.h"
 #include "ui/window.h"
@@ -42,21 +45,33 @@ TEST(UiLayout, EntryWidthFollowsThePicture) {
   EXPECT_EQ(fixed.widget()->width(), w.duX(40));  // a width the window gives wins
 }
 
-TEST(UiLayout, ButtonWithoutPictureShowsAWord) {
+TEST(UiLayout, ButtonWithoutPictureShowsAnIconNeverAWord) {
   ui::Window w("Buttons");
-  ui::Control& search = w.button("?Rebuild", "", "Rebuild the Vendor Totals");  // no icon of that meaning
-  search.icon("~no-such-picture.ico");
-  EXPECT_EQ(search.text(), "");  // the stand-in is not the caption
-  EXPECT_NE(search.widget()->property("twkFiller"), QVariant());
-  ui::Control& bare = w.button("?Bare", "");
+  struct Case { const char* eq; const char* caption; const char* tip; const char* picture; };
+  for (const Case& c : {Case{"?Rebuild", "", "Rebuild the Vendor Totals", "~no-such-picture.ico"},  // no icon of that meaning
+                        Case{"?CallLookup", "...", "Select a vendor", ""},
+                        Case{"?CalendarFirst", "...", "Select a date", ""},
+                        Case{"?Lookup", "", "Choose the item", "Lookup.ico"},
+                        Case{"?Training", "", "Play training video", "~training.ico"},
+                        Case{"?Bare", "...", "", ""}}) {
+    ui::Control& b = w.button(c.eq, c.caption, c.tip);
+    if (*c.picture) b.icon(c.picture);
+    auto* qb = static_cast<QAbstractButton*>(b.widget());
+    EXPECT_TRUE(qb->text().isEmpty()) << c.eq << " shows " << qb->text().toStdString();
+    EXPECT_FALSE(qb->icon().isNull()) << c.eq;
+    EXPECT_EQ(b.text(), "") << c.eq;  // the stand-in is not the caption
+    EXPECT_LE(qb->maximumWidth(), w.duX(18)) << c.eq << " is as narrow as an icon button";
+  }
   ui::Control& named = w.button("?Named", "Copy From...");
   named.icon("~no-such-picture.ico");
   EXPECT_EQ(named.text(), "Copy From...");
+  ui::Control& bare = w.button("?Later", "");
   bare.text("Go");
   EXPECT_EQ(bare.text(), "Go");
+  EXPECT_TRUE(static_cast<QAbstractButton*>(bare.widget())->icon().isNull()) << "a caption of its own drops the stand-in";
+  EXPECT_GT(static_cast<QAbstractButton*>(bare.widget())->maximumWidth(), w.duX(18));
   bare.text("");
   EXPECT_EQ(bare.text(), "");
-  EXPECT_TRUE(bare.widget()->property("twkFiller").toBool());
 }
 
 struct Item { int64_t id = 0; std::string name, phone; };
@@ -120,7 +135,15 @@ TEST(UiLook, SystemIconNamesComeFromTheIconTheme) {
     EXPECT_GT(inkOf(p).colours, 4) << name << " is not a drawn icon";
   }
   EXPECT_NE(ui::loadPicture("~checkon.ico").toImage(), ui::loadPicture("~checkoff.ico").toImage());
-  EXPECT_EQ(inkOf(ui::loadPicture("~no-such-picture.ico")).drawn, 0) << "an unknown picture leaves its place empty";
+  EXPECT_GT(inkOf(ui::loadPicture("~no-such-picture.ico")).drawn, 0) << "an unknown picture is drawn, never an empty place";
+  // every name of the table finds a picture of its meaning: the theme's, else one drawn for it
+  for (const std::string& name : ui::iconNames()) {
+    EXPECT_FALSE(ui::iconThemeName(name).empty()) << name;
+    EXPECT_GT(inkOf(ui::loadPicture("~" + name + ".ico")).colours, 4) << name;
+  }
+  EXPECT_NE(ui::iconThemeName("~Full.ico"), "emblem-favorite") << "no heart for paid in full";
+  EXPECT_NE(ui::iconThemeName("~partialg.ico"), "network-receive") << "no computer for a packing slip";
+  EXPECT_EQ(ui::iconThemeName("Lookup.ico"), "edit-find");
 }
 
 TEST(UiLook, IconButtonsShowAnIconNotAWord) {
@@ -150,4 +173,75 @@ TEST(UiLook, BarInALegendIsALineBreak) {
   p.text("One|Two");
   EXPECT_EQ(label->text(), "One\nTwo");
   for (QLabel* l : w.widget()->findChildren<QLabel*>()) EXPECT_FALSE(l->text().contains('|')) << l->text().toStdString();
+}
+
+// A refused text says why in a line of the window beside its entry, at once, until it is taken.
+class Refusing : public ui::WindowManager {
+ public:
+  Refusing() : WindowManager("Refusing", "TestRefusing") {
+    win.entry("?Amount", "Amount:", ui::use(amount, "@n-10.2"));
+    win.entry("?Name", "Name:", ui::use(name, "@s5"));
+  }
+  rt::Decimal amount;
+  std::string name;
+};
+
+TEST(UiLook, ARefusalIsShownBesideItsEntry) {
+  ui::Driver d;
+  d.onOpen("Refusing", [&](ui::Screen& s) {
+    s.type("?Amount", "12x");
+    EXPECT_EQ(s.note("?Amount"), "Only a number can be typed here.") << "a line in the window, not only a tip";
+    EXPECT_EQ(s.note("?Name"), "");
+    s.type("?Amount", "12");
+    EXPECT_EQ(s.note("?Amount"), "") << "gone once the text is taken";
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+    s.close();
+  });
+  Refusing w;
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+}
+
+// Bold tab captions are measured bold; a window opens no larger than the screen; and the check finds
+// a label cut in its control.
+class Tabbed : public ui::WindowManager {
+ public:
+  Tabbed() : WindowManager("Tabbed", "TestTabbed") {
+    win.sheet("?Sheet");
+    win.tab("?Tab1", "&Line Item Detail");
+    win.prompt("?P1", "First");
+    win.tab("?Tab2", "&Insurance and Expirations");
+    win.prompt("?P2", "Second");
+    win.end();
+    win.end();
+    win.prompt("?Cut", "A caption far too long to be shown in the width it is given");
+    win["?Cut"].width(20);
+    win.list("?List");
+  }
+};
+
+TEST(UiLook, BoldTabsFitAndCutTextIsFound) {
+  ui::Driver d;
+  d.onOpen("Tabbed", [&](ui::Screen& s) {
+    s.control("?Tab1").weight(700);
+    s.control("?Tab2").weight(700);
+    const auto problems = s.problems();
+    for (const std::string& p : problems) EXPECT_EQ(p.find("tab \""), std::string::npos) << p;
+    bool cutFound = false;
+    for (const std::string& p : problems) cutFound = cutFound || p.rfind("?Cut:", 0) == 0;
+    EXPECT_TRUE(cutFound) << "the cut caption is reported";
+    const QRect screen = s.manager().win.widget()->screen()->availableGeometry();
+    EXPECT_LE(s.manager().win.widget()->frameGeometry().width(), screen.width());
+    s.close();
+  });
+  Tabbed w;
+  struct Row { int64_t id; std::string text; };
+  std::vector<Row> rows;
+  for (int i = 0; i < 3; ++i) rows.push_back({i + 1, std::string(200, 'W')});  // wider than any screen
+  Row buf;
+  ui::VectorSource<Row> src(rows, buf);
+  src.field("ID", [](const Row& r) { return std::to_string(r.id); }).order("ID").identity([](const Row& r) { return r.id; });
+  ui::Browse b(w, w.win["?List"], src);
+  b.column("", "Text", ui::use([&buf] { return buf.text; }, [](const std::string&) { return true; }), 40);
+  w.Run();
 }

@@ -33,6 +33,8 @@ struct Listing : ui::WindowManager {
         .order("ID");
     brw.column("Name", "Name", ui::use(buf.name, "@s50"), 30);
     brw.column("ID", "ID", ui::use(buf.id, "@n3"), 20);
+    // a last column that takes the room the window has left, so that the others keep their widths
+    brw.column("", "Note", ui::use([] { return std::string(); }, [](const std::string&) { return true; }), 20);
     sort.Init();
     fit.AddList(brw);
   }
@@ -79,7 +81,8 @@ TEST(ModuleLists, BorderDoubleClickFitsTheWidestCell) {
     ui::Browse& b = s.browse("?List");
     const std::string widest = "Cobalt Electric and Plumbing Contractors Ltd";
     const int needed = b.textWidth(widest) + 2 * b.cellPadding();
-    ASSERT_LT(b.columnWidth(1), needed);
+    EXPECT_GE(b.columnWidth(1), needed) << "the first page's widest name shows whole";
+    b.setColumnWidth(1, 30);  // narrowed by the user
     s.header("?List", 1);  // a plain click sorts and fits nothing
     EXPECT_EQ(b.columnWidth(1), 30);
     s.headerBorder("?List", 1);

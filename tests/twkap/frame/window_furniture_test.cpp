@@ -23,13 +23,13 @@ TEST(WindowFurniture, LooksUpWindowsByProcedureName) {
 
 TEST(WindowFurniture, PerWindowValues) {
   const auto* remit = FurnitureFor("UpdateRemitTo");
-  EXPECT_EQ(remit->helpTopic, "UpdateARShipTo");
+  EXPECT_EQ(remit->helpTopic, "html/AP_Vendors.htm#remit_to_address");
   EXPECT_EQ(remit->emptyCase, CaseRule::Cap);
   EXPECT_FALSE(remit->savesPosition);
   const auto* deact = FurnitureFor("DeactivateVendors");
   EXPECT_FALSE(deact->fontOverride);
   EXPECT_TRUE(deact->fullHeight && deact->savesPosition && deact->placedAtStart);
-  EXPECT_EQ(deact->helpTopic, "");
+  EXPECT_EQ(deact->helpTopic, "html/AP_Vendors.htm#deactivate_vendors");
   const auto* hist = FurnitureFor("UpdateAPHist");
   EXPECT_TRUE(hist->alwaysRestores);
   EXPECT_FALSE(hist->placedAtStart);

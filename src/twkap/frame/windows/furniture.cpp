@@ -15,6 +15,7 @@
 #include "ui/bind.h"
 #include "ui/browse.h"
 #include "ui/form.h"
+#include "ui/help.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 
@@ -305,8 +306,16 @@ void WindowFurnitureKit::Open() {
   w.alert(ui::F1Key);
   if (furniture_ && furniture_->editMenu)
     for (const auto& c : controls) c->alert(ui::MouseRight);
+  // F1 and the Help buttons open the program's help book at the window's topic
+  static const bool book = [] {
+    suite::HelpObject::SetBook([](const std::string& topic) { return ui::helpUrl(topic); },
+                               [](const std::string& url) { return ui::showHelp(url); });
+    return true;
+  }();
+  (void)book;
   help_.Init(HelpName.str(), 123);
-  if (furniture_) help_.SetTopic(furniture_->helpTopic);
+  // the procedure's topic; a window without a procedure keeps the topic it gave itself
+  if (const std::string_view topic = HelpTopicFor(procedure_); !topic.empty()) help_.SetTopic(std::string(topic));
   if (furniture_ && furniture_->enterNavigation) {
     for (std::string_view name : furniture_->navExcluded)
       if (ui::Control* c = w.find(std::string(name))) nav_.AddExcludedControl(number(c));

@@ -31,6 +31,7 @@ class ProgressWindow : public ModuleWindow<ui::WindowManager> {
     win.string("?PROGRESS:PCTTEXT", ui::use(pct_));
     win.button("?PROGRESS:CANCEL", "Cancel");
     user_ = DisplayStrings().ProgWinUsrText;
+    helpTopic("html/AP_Reports.htm#reports");
   }
   void Show(int percent, const std::string& text) {
     pct_ = text;
@@ -85,7 +86,7 @@ void StandardReportHost::Notify(const std::string& title, const std::string& tex
 bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe,
                                  bool& pdfMe, bool& exportMe) {
   report::PreviewOptions o;
-  o.title = ProcedureName();
+  o.title = PreviewTitle();
   o.zoom = zoom;
   o.copies = Copies();
   o.buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"}};

@@ -20,7 +20,11 @@ class UserDefinedPart : public VendorFormPart {
       win.row();
       win.entry("?USD:U" + s, "", text(promptField(form.prompts_, n))).hide();
       win.string("?USD:U" + s + ":2",
-                 shown([this, n] { return rt::cutChars(promptField(form.prompts_, n).str(), 20); }));
+                 shown([this, n] {
+                   // a field whose prompt the company has not named yet goes by its number
+                   const std::string named = rt::cutChars(promptField(form.prompts_, n).str(), 20);
+                   return named.find_first_not_of(' ') == std::string::npos ? "User Defined " + std::to_string(n) + ":" : named;
+                 }));
       win.entry("?APV:UD" + s, "", text(userDefinedField(APV, n)));
       win.end();
     }

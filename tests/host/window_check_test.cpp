@@ -1,0 +1,450 @@
+// Every window of the program, opened through the driver at its opening size on a 1366x768 screen
+// over the demo company: no text cut or elided in its control, no control outside the window or the
+// screen, no icon missing or shown as a word, and a help page for each.  A picture of every window
+// (and of every tab of its sheets) is saved in the build folder for a reviewer to look through.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <regex>
+
+#include "admin_windows.h"
+#include "company.h"
+#include "demo.h"
+#include "dialogs.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/check_register/windows/check_register_windows.h"
+#include "twkap/checks/windows/check_dialogs.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/invoices/windows/subcontract_form.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/windows/drop_list_editor.h"
+#include "twkap/stock_texts/windows/stock_texts.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/help.h"
+#include "rt/errors.h"
+#include "twkap/frame/module.h"
+#include "twkap/frame/window_furniture.h"
+#include "twkap/shared/globals.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+#include "ui/manager.h"
+#include "ui/window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A screen of 1366x768 for the offscreen platform, set before the application is made.
+const bool laptopScreen = [] {
+  const std::string file = (fs::temp_directory_path() / "twk-window-check-screen.json").string();
+  std::ofstream(file) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,)"
+                      << R"( "screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
+}();
+
+const fs::path kPictures = TWK_WINDOW_PICTURES;
+
+std::string fileName(std::string s) {
+  for (char& c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  return s;
+}
+
+// A name as a window shows it and a help page names it: no Alt mark, no colon or star after it.
+std::string plainName(std::string t) {
+  for (char& c : t)
+    if (c == '|' || c == '\n') c = ' ';
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '&' && i + 1 < t.size() && t[i + 1] != '&') continue;
+    out += char(std::tolower(static_cast<unsigned char>(t[i])));
+  }
+  while (!out.empty() && (out.back() == ':' || out.back() == ' ' || out.back() == '*' || out.back() == '.')) out.pop_back();
+  while (!out.empty() && out.front() == ' ') out.erase(0, 1);
+  return out;
+}
+
+std::string unescape(std::string t) {
+  for (const auto& [from, to] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}})
+    for (size_t at; (at = t.find(from)) != std::string::npos;) t.replace(at, std::string(from).size(), to);
+  return t;
+}
+
+// The part of a help page about one window: the section with the topic's anchor, else the first
+// section, else the whole page.
+std::string sectionOf(const std::string& page, const std::string& topic) {
+  const auto hash = topic.find('#');
+  size_t from = std::string::npos;
+  if (hash != std::string::npos) from = page.find("id=\"" + topic.substr(hash + 1) + "\"");
+  else from = page.find("<section");
+  if (from == std::string::npos) return hash == std::string::npos ? page : std::string();
+  const size_t start = page.rfind('<', from);
+  const size_t end = page.find("</section>", from);
+  return page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The controls a help section names: the terms of its <dl class="controls">.
+std::vector<std::string> namedControls(const std::string& section) {
+  std::vector<std::string> out;
+  const size_t dl = section.find("<dl class=\"controls\">");
+  if (dl == std::string::npos) return out;
+  const std::string list = section.substr(dl, section.find("</dl>", dl) - dl);
+  static const std::regex term("<dt>([^<]*)</dt>");
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), term); it != std::sregex_iterator(); ++it)
+    out.push_back(unescape((*it)[1].str()));
+  return out;
+}
+
+class WindowCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(laptopScreen);
+    root_ = fs::current_path() / "window-check";
+    fs::create_directories(root_);
+    folder_ = (root_ / "demo").string();
+    host::Company::create(folder_, {"ADM", "window-check-pass", "Administrator", ""}, [](host::Company& c) {
+      host::DemoSize size;
+      size.vendors = 24;
+      size.invoicesPerVendor = 4;
+      host::generateDemoCompany(c, size);
+    });
+    company_ = new host::Company(folder_);
+    company_->setGlobals("ADM", root_.string());
+    errors_ = new rt::ErrorClass;
+    twkap::INIT(errors_, nullptr);
+    for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
+    twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
+    fs::create_directories(kPictures);
+  }
+  static void TearDownTestSuite() {
+    twkap::check_layouts::setCheckSetupRight(nullptr);
+    twkap::KILL();
+    delete errors_;
+    delete company_;
+  }
+
+  // Looks at the window as it opened, and at each tab of its sheets; saves their pictures.
+  void look(ui::Screen& s, const std::string& name) {
+    seen_.insert(name);
+    ui::WindowManager& m = s.manager();
+    auto record = [&](const std::string& picture) {
+      for (const std::string& p : s.problems()) problems_[name].push_back(p);
+      s.save((kPictures / (fileName(picture) + ".png")).string());
+    };
+    record(name);
+    helpOf(s, name);
+    {  // what the window holds, for whoever writes its help page
+      std::ofstream list(kPictures / (fileName(name) + ".controls.txt"));
+      list << m.procedure() << "\t" << m.win.title() << "\n";
+      for (const auto& c : m.win.controls())
+        list << int(c->kind()) << "\t" << c->equate() << "\t" << c->text() << "\t" << c->promptText() << "\t" << c->tip() << "\n";
+      for (ui::Browse* b : m.browses())
+        for (const auto& col : b->columns()) list << "column\t" << col.header << "\n";
+    }
+    for (const auto& c : m.win.controls()) {
+      if (c->kind() != ui::Kind::Sheet || c->hidden()) continue;
+      auto* tabs = static_cast<QTabWidget*>(c->widget());
+      if (tabs->tabBar()->isHidden()) continue;  // a wizard's pages are looked at as it steps
+      const int was = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (i == was || !tabs->isTabVisible(i)) continue;
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        record(name + " tab " + std::to_string(i + 1) + " " + tabs->tabText(i).remove('&').toStdString());
+      }
+      tabs->setCurrentIndex(was);
+    }
+  }
+
+  // Every text the window shows: captions, prompts, tips, tab captions, list headers, its title.
+  static std::set<std::string> textsOf(ui::WindowManager& m) {
+    std::set<std::string> t{plainName(m.win.title())};
+    for (const auto& c : m.win.controls()) {
+      for (const std::string& x : {c->text(), c->promptText(), c->tip()})
+        if (!x.empty()) t.insert(plainName(x));
+      if (auto* tabs = qobject_cast<QTabWidget*>(c->widget()))
+        for (int i = 0; i < tabs->count(); ++i) t.insert(plainName(tabs->tabText(i).toStdString()));
+      if (auto* g = qobject_cast<QGroupBox*>(c->widget())) t.insert(plainName(g->title().toStdString()));
+    }
+    for (ui::Browse* b : m.browses())
+      for (const auto& col : b->columns()) t.insert(plainName(col.header));
+    return t;
+  }
+  static std::set<std::string> textsOf(QWidget* top) {
+    std::set<std::string> t{plainName(top->windowTitle().toStdString())};
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (auto* l = qobject_cast<QLabel*>(w)) t.insert(plainName(l->text().toStdString()));
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) t.insert(plainName(b->text().toStdString()));
+      if (auto* tw = qobject_cast<QTableWidget*>(w))
+        for (int c = 0; c < tw->columnCount(); ++c)
+          if (tw->horizontalHeaderItem(c)) t.insert(plainName(tw->horizontalHeaderItem(c)->text().toStdString()));
+      if (auto* mb = qobject_cast<QMenuBar*>(w))
+        for (QAction* a : mb->actions()) t.insert(plainName(a->text().toStdString()));
+    }
+    return t;
+  }
+
+  // The window's help: its topic in the book, a page part for it naming only what it shows, and F1
+  // opening it there.
+  void helpSection(const std::string& name, const std::string& topic, const std::set<std::string>& texts) {
+    if (topic.empty()) {
+      problems_[name].push_back("has no help topic");
+      return;
+    }
+    const std::string url = ui::helpUrl(topic);
+    if (url.empty()) {
+      problems_[name].push_back("its help page " + topic + " is not in the help book");
+      return;
+    }
+    const std::string section = sectionOf(ui::helpPage(url), topic);
+    if (section.empty()) {
+      problems_[name].push_back("its help page has no part " + topic);
+      return;
+    }
+    for (const std::string& term : namedControls(section)) {
+      bool found = texts.count(plainName(term)) > 0;
+      if (!found && term.find(", ") != std::string::npos) {  // "Vendors, Invoices, Payments": each shown
+        found = true;
+        std::stringstream parts(term);
+        for (std::string part; std::getline(parts, part, ',');) found = found && texts.count(plainName(part)) > 0;
+      }
+      if (!found) problems_[name].push_back("its help names \"" + term + "\", which the window does not show");
+    }
+  }
+  void helpOf(ui::Screen& s, const std::string& name) {
+    ui::WindowManager& m = s.manager();
+    const size_t before = d_.shown().size();
+    s.key("", ui::F1Key);
+    std::string opened;
+    for (size_t i = before; i < d_.shown().size(); ++i)
+      if (d_.shown()[i].rfind("help|", 0) == 0) opened = d_.shown()[i].substr(5);
+    const std::string topic(twkap::HelpTopicFor(m.procedure()));
+    if (opened.empty()) {
+      problems_[name].push_back("F1 opens no help page (its topic: \"" + topic + "\")");
+      helpSection(name, topic, textsOf(m));
+      return;
+    }
+    if (!topic.empty() && opened != ui::helpUrl(topic)) problems_[name].push_back("F1 opens " + opened + ", not " + topic);
+    const std::string shown = opened.substr(opened.find("/doc/") + 5);  // "html/page.htm#part"
+    helpSection(name, shown, textsOf(m));
+  }
+
+  // A window of the host itself, shown as it opens.
+  void lookAtHost(QWidget* w, const std::string& name) {
+    w->show();
+    QApplication::processEvents();
+    for (const std::string& p : ui::widgetProblems(w)) problems_[name].push_back(p);
+    w->grab().save(QString::fromStdString((kPictures / (fileName(name) + ".png")).string()), "PNG");
+    helpSection(name, w->property("twkHelpTopic").toString().toStdString(), textsOf(w));
+    w->hide();
+  }
+
+  // The next window that opens is looked at, then driven by `then` (which leaves it open or not);
+  // a window `then` leaves open is closed.
+  void next(const std::string& name, std::function<void(ui::Screen&)> then = {}) {
+    d_.onNext([this, name, then](ui::Screen& s) {
+      look(s, name);
+      if (then) then(s);
+      if (s.manager().isOpen()) s.close();
+    });
+  }
+
+  // A procedure called as another window would call it, with the request given.
+  void call(const std::string& name, int request, const std::function<void()>& fn,
+            std::function<void(ui::Screen&)> then = {}) {
+    twkap::GlobalRequest = uint8_t(request);
+    twkap::GlobalResponse = 0;
+    next(name, then);
+    fn();
+    twkap::GlobalRequest = twkap::GlobalResponse = 0;
+  }
+  static void cancel(ui::Screen& s) {
+    for (const char* b : {"?Cancel", "?CANCEL", "?CancelButton", "?CANCELBUTTON", "?Close", "?CLOSE"})
+      if (ui::Control* c = s.manager().win.find(b); c && !c->hidden() && !c->disabled()) {
+        s.press(b);
+        return;
+      }
+  }
+
+  void open(const std::string& procedure, std::function<void(ui::Screen&)> then = {}) {
+    twkap::GlobalRequest = 0;
+    next(procedure, then);
+    EXPECT_TRUE(ui::callProcedure(procedure)) << procedure;
+  }
+
+  static inline fs::path root_;
+  static inline std::string folder_;
+  static inline host::Company* company_ = nullptr;
+  static inline rt::ErrorClass* errors_ = nullptr;
+  ui::Driver d_;
+  std::set<std::string> seen_;
+  std::map<std::string, std::vector<std::string>> problems_;
+
+  void TearDown() override {
+    for (const auto& [window, list] : problems_)
+      for (const std::string& p : list) ADD_FAILURE() << window << ": " << p;
+    for (const std::string& f : d_.failures()) ADD_FAILURE() << "driver: " << f;
+  }
+};
+
+TEST_F(WindowCheck, Vendors) {
+  open("BrowseAPVendor", [&](ui::Screen& s) {
+    next("UpdateAPVendor (add)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Insert:2");
+    next("UpdateAPVendor (change)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Change:2");
+    next("SearchAPVendor");
+    s.press("?Search");
+    next("DeactivateVendors");
+    s.press("?Deactivate");
+  });
+}
+
+TEST_F(WindowCheck, VendorSmallWindows) {
+  using namespace twkap;
+  call("BrowseAPVendorAlias", SelectRecord, [] { BrowseAPVendorAlias(); });
+  call("UpdateRemitTo", InsertRecord, [] { ARS.clear(); GlobalReportLimit = 1; UpdateRemitTo(); }, cancel);
+  GlobalReportLimit = 0;
+  call("HoldPayment", 0, [] { HoldPayment(); }, cancel);
+  call("UpdatePRDDepVendor", InsertRecord, [] { PRDD.clear(); PRDD.VendorID = 1; UpdatePRDDepVendor(); }, cancel);
+  call("UpdateVendorNote", InsertRecord, [] { NOTE.clear(); NOTE.VendorID = 1; UpdateVendorNote(); }, cancel);
+  call("UPDATEPHONE", InsertRecord, [] { PHO.clear(); UPDATEPHONE(); }, cancel);
+  call("UPDATECONTACT", InsertRecord, [] { CON.clear(); UPDATECONTACT(); }, cancel);
+  call("UPDATEEXPIRE", InsertRecord, [] { EXP.clear(); UPDATEEXPIRE(); }, cancel);
+  call("BROWSEGLMASTER", SelectRecord, [] { BROWSEGLMASTER(); });
+  call("BROWSEJCHEADER", SelectRecord, [] { BROWSEJCHEADER(); });
+  call("BROWSEPREMP", SelectRecord, [] { BROWSEPREMP(); });
+  call("BROWSEARCUST", SelectRecord, [] { BROWSEARCUST(); });
+}
+
+TEST_F(WindowCheck, InvoiceWindows) {
+  using namespace twkap;
+  call("LookupAPBatch", SelectRecord, [] { LookupAPBatch(); });
+  call("SelectTradeSub", 0, [] { SelectTradeSub(); }, cancel);
+  call("UpdateAPInv (add)", InsertRecord, [] { APIB.clear(); UpdateAPInv(); }, cancel);
+  call("UpdateAPSubInvoice (add)", InsertRecord, [] { APIB.clear(); UpdateAPSubInvoice(); }, cancel);
+  call("UpdateAPRetInvoice (add)", InsertRecord, [] { APIB.clear(); UpdateAPRetInvoice(); }, cancel);
+  call("UpdateAPDetail (add)", InsertRecord, [] { APDB.clear(); UpdateAPDetail(); }, cancel);
+}
+
+TEST_F(WindowCheck, PaymentWindows) {
+  using namespace twkap;
+  call("UpdateAPPaymentLimits", ChangeRecord, [] { UpdateAPPaymentLimits(); }, cancel);
+  call("GetHandcheckInfo", 0, [] { GetHandcheckInfo(); }, cancel);
+  call("VendorPreNotification", 0, [] { VendorPreNotification(); }, cancel);
+  call("PlacePaymentHold", 0, [] { PlacePaymentHold(); }, cancel);
+  d_.answer("&No").answer(1);  // no preview; nothing queued to print
+  d_.onOpen("Printing Report", [this](ui::Screen& s) { look(s, "Printing Report"); });
+  PrintVoidList();
+}
+
+TEST_F(WindowCheck, PurchaseOrderWindows) {
+  using namespace twkap;
+  call("UpdatePOMaster (add)", InsertRecord, [] { POM.clear(); UpdatePOMaster(); }, cancel);
+  call("UpdatePOMasterSaved (add)", InsertRecord, [] { POM.clear(); UpdatePOMasterSaved(); }, cancel);
+  call("SearchPOMaster", 0, [] { SearchPOMaster(); }, cancel);
+  call("RecalcCommitted", 0, [] { RecalcCommitted(); }, cancel);
+}
+
+TEST_F(WindowCheck, SetUpWindows) {
+  using namespace twkap;
+  call("UpdateAPCheckRegisterLimits (add)", InsertRecord, [] { UpdateAPCheckRegisterLimits(); }, cancel);
+  call("BROWSETEXT", SelectRecord, [] { BROWSETEXT(); });
+}
+
+TEST_F(WindowCheck, InvoiceBatches) {
+  open("BrowseAPBatch", [&](ui::Screen& s) {
+    next("UpdateAPBatch (add)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?INSERT:3");
+  });
+}
+
+TEST_F(WindowCheck, PaymentSelection) {
+  open("APPaySelect", [&](ui::Screen& s) {
+    next("ViewPaymentIconLegend");
+    s.press("?Legend");
+  });
+}
+
+TEST_F(WindowCheck, PurchaseOrders) {
+  open("BrowsePOMaster", [&](ui::Screen& s) {
+    next("UpdatePOMaster (add)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Insert");
+  });
+  open("BrowsePOMasterNew");
+  open("PickPOMaster");
+  open("BrowsePOReconcile");
+  open("BrowsePriorityQ");
+  open("PurchasingAgents");
+}
+
+TEST_F(WindowCheck, ChecksAndSetUp) {
+  open("CheckOptions");
+  open("CheckingAccountSetup");
+  open("StockTexts");
+  open("BrowseAPCheckRegisterLimits");
+  open("BrowseAPVoid");
+  open("BrowseAPInvoiceVoid");
+}
+
+TEST_F(WindowCheck, TheHostsOwnWindows) {
+  host::MainWindow main("Demo Construction Co.", "ADM", company_);
+  lookAtHost(&main, "Main window");
+  host::CompanyWindow settings(*company_, "ADM");
+  lookAtHost(&settings, "Company Settings");
+  host::UsersWindow users(*company_, "ADM");
+  lookAtHost(&users, "Users");
+  host::PasswordDialog password(*company_, "ADM");
+  lookAtHost(&password, "Change Password");
+  host::MailSettingsDialog mail((root_ / "mail.ini").string());
+  lookAtHost(&mail, "Mail Settings");
+  host::NewAdministratorDialog first(QString::fromStdString((root_ / "new").string()));
+  lookAtHost(&first, "New Company");
+  host::LoginDialog login("Demo Construction Co.", [](const std::string&, const std::string&) { return false; }, 3);
+  lookAtHost(&login, "Log In");
+  fs::create_directories(fs::path(folder_) / "backups");
+  fs::copy_file(fs::path(folder_) / "company.db", fs::path(folder_) / "backups" / "company-20261201-080000.db",
+                fs::copy_options::overwrite_existing);
+  host::RestoreDialog restore("The company's database is empty.", folder_);
+  lookAtHost(&restore, "Company Cannot Be Opened");
+}
+
+// The help book: built with the program, its index and its search find the windows' pages.
+TEST_F(WindowCheck, TheHelpBookHasAnIndexAndSearch) {
+  ASSERT_FALSE(ui::helpBookFile().empty()) << "the help book is not beside the program";
+  const auto topics = ui::helpTopics();
+  EXPECT_NE(std::find(topics.begin(), topics.end(), "html/AP_Vendors.htm"), topics.end());
+  bool indexed = false;
+  for (const auto& [word, topic] : ui::helpIndex()) indexed = indexed || (word == "Log In" && topic == "html/TWK_Host.htm#log_in");
+  EXPECT_TRUE(indexed) << "the index leads to the log-in window's part of the host's page";
+  const auto found = ui::searchHelp("administrator");
+  EXPECT_NE(std::find(found.begin(), found.end(), "html/TWK_Host.htm"), found.end()) << "full-text search";
+}
+
+}  // namespace
