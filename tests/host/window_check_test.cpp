@@ -305,11 +305,13 @@ class WindowCheck : public ::testing::Test {
   ui::Driver d_;
   std::set<std::string> seen_;
   std::map<std::string, std::vector<std::string>> problems_;
+  bool reportMessages_ = false;
 
   void TearDown() override {
     for (const auto& [window, list] : problems_)
       for (const std::string& p : list) ADD_FAILURE() << window << ": " << p;
-    for (const std::string& f : d_.failures()) ADD_FAILURE() << "driver: " << f;
+    for (const std::string& f : d_.failures())
+      if (!reportMessages_ || f.rfind("unexpected message", 0) != 0) ADD_FAILURE() << "driver: " << f;
   }
 };
 
@@ -445,6 +447,17 @@ TEST_F(WindowCheck, TheHelpBookHasAnIndexAndSearch) {
   EXPECT_TRUE(indexed) << "the index leads to the log-in window's part of the host's page";
   const auto found = ui::searchHelp("administrator");
   EXPECT_NE(std::find(found.begin(), found.end(), "html/TWK_Host.htm"), found.end()) << "full-text search";
+}
+
+}  // namespace
+
+namespace {
+
+// The report windows of the menus (their progress windows) and the check form's designer.
+TEST_F(WindowCheck, ReportWindows) {
+  reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
+  for (const char* procedure : {"PostingRegister", "SampleVendorListing", "DesignAPCheckForm"}) open(procedure, cancel);
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
 }  // namespace

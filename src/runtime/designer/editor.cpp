@@ -275,7 +275,6 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   win.end();
   win["?Align"].items({"Left", "Center", "Right"});
   for (const char* eq : {"?Value", "?Face"}) win[eq].width(150);
-  win["?Fields"].width(190);
   source_ = std::make_unique<ui::VectorSource<FieldRow>>(rows_, row_);
   // The fields as the procedure lists them (file by file), or by caption.
   source_->field("caption", [](const FieldRow& r) { return r.caption; })
