@@ -353,6 +353,9 @@ TEST_F(WindowCheck, InvoiceWindows) {
   call("UpdateAPSubInvoice (add)", InsertRecord, [] { APIB.clear(); UpdateAPSubInvoice(); }, cancel);
   call("UpdateAPRetInvoice (add)", InsertRecord, [] { APIB.clear(); UpdateAPRetInvoice(); }, cancel);
   call("UpdateAPDetail (add)", InsertRecord, [] { APDB.clear(); UpdateAPDetail(); }, cancel);
+  call("ChangeRemitToLocation", 0, [] { ChangeRemitToLocation(); }, cancel);
+  call("SwapPaperWindowAP", 0, [] { SwapPaperWindowAP(); }, cancel);
+  call("ViewVendorInfo", 0, [] { APV.clear(); APV.VendorID = 1; ViewVendorInfo(); }, cancel);
 }
 
 TEST_F(WindowCheck, PaymentWindows) {
@@ -361,6 +364,7 @@ TEST_F(WindowCheck, PaymentWindows) {
   call("GetHandcheckInfo", 0, [] { GetHandcheckInfo(); }, cancel);
   call("VendorPreNotification", 0, [] { VendorPreNotification(); }, cancel);
   call("PlacePaymentHold", 0, [] { PlacePaymentHold(); }, cancel);
+  call("GetCoPayee", 0, [] { GetCoPayee(); }, cancel);
   d_.answer("&No").answer(1);  // no preview; nothing queued to print
   d_.onOpen("Printing Report", [this](ui::Screen& s) { look(s, "Printing Report"); });
   PrintVoidList();

@@ -175,7 +175,7 @@ const std::vector<WindowFurniture>& Table() {
        .enterNavigation = true},
       {.procedure = "SelectTradeSub", .helpTopic = "html/AP_Invoices.htm#invoice_type"},
       {.procedure = "SwapPaperWindow"},
-      {.procedure = "SwapPaperWindowAP", .helpTopic = "html/AP_Print_Post_Checks.htm#swap_paper"},
+      {.procedure = "SwapPaperWindowAP", .helpTopic = "html/AP_Print_Post_Checks.htm#switch_to_plain_paper"},
       {.procedure = "UpdateAPAgingLimits",
        .helpTopic = "html/AP_Posted_Invoice_Analysis.htm#ap_insert_or_change_a_posted_invoice_",
        .remembersEntries = true, .commitOnOk = true,
