@@ -198,6 +198,8 @@ class CheckRegisterReport : public StandardReportHost {
     const UserReportFont font = CurrentUserReportFont();
     ApplyReportLook(layout, {{"?CompanyName", "?ReportTitle"}, {"?ShadeBox"}, footer}, &font);
     if (generic) dropSubcontractColumns(layout);
+    // Every name and amount prints whole inside its own column: a wider one in a smaller font.
+    for (auto& band : layout.details) report::fitColumns(band);
     report_ = std::make_unique<report::Report>(std::move(layout));
     lines_ = check_register::ExportHeading(CompanyName.str(), generic);
 
