@@ -95,16 +95,19 @@ struct Layout {
   Band& addDetail(std::string name, int height);
 };
 
-// The width in mils of a text in a font, as the page painter draws it.
+// The width in mils of a text in a font, as the page painter draws it, and the font's ascent (from
+// the top of a text's line to its baseline).
 double textWidth(const Font& font, const std::string& text);
+double fontAscent(const Font& font);
 // The size at which a text fits `width` mils: the font's own size when it fits, else the largest in
 // tenths of a point that fits.
 double fittedSize(const Font& font, const std::string& text, int width);
 
 // Gives every visible text and field of a band the room of its column on its line, as its fitWidth:
 // a right-aligned one reaches from the end of the column before it (a right-aligned neighbour's
-// right edge, a left-aligned neighbour's box cut where this one begins) to its own right edge; a
-// left-aligned one from its x to the next control on its line, or to its width. Texts then print
+// right edge, a left-aligned neighbour's box cut where this one begins, or the vertical rule or box
+// side before it) to its own right edge; a left-aligned one from its x to the next control, rule or
+// box side on its line, or to its width. Texts then print
 // whole, in a smaller font where they are wider than their column, and never run into the next one.
 // Controls for which `skip` answers true keep what they have.
 void fitColumns(Band& band, const std::function<bool(const Control&)>& skip = {});

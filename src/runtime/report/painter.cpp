@@ -76,6 +76,11 @@ DrawnText drawnText(const Page& page, const Record& r) {
   return d;
 }
 
+double fontAscent(const Font& font) {
+  ensureApplication();
+  return QFontMetricsF(layoutFont(fontSpecOf(font))).ascent();
+}
+
 double textWidth(const Font& font, const std::string& text) {
   ensureApplication();
   return QFontMetricsF(layoutFont(fontSpecOf(font))).horizontalAdvance(QString::fromStdString(text));

@@ -162,12 +162,31 @@ int lineHeight(const Control& c) { return c.height > 0 ? c.height : int(c.font.s
 bool sameLine(const Control& a, const Control& b) {
   return std::abs(a.y - b.y) * 10 < std::min(lineHeight(a), lineHeight(b)) * 6;
 }
+
+// The vertical rules and box sides that cross the middle of a control's line: they bound columns.
+std::vector<int> edgesAcross(const Band& band, const Control& c) {
+  std::vector<int> out;
+  const int middle = c.y + lineHeight(c) / 2;
+  for (const auto& e : band.controls) {
+    if (e.hidden) continue;
+    if (e.kind == Kind::Line && e.width == 0 && std::min(e.y, e.y + e.height) <= middle && middle <= std::max(e.y, e.y + e.height))
+      out.push_back(e.x);
+    if (e.kind == Kind::Box && e.y <= middle && middle <= e.y + e.height) {
+      out.push_back(e.x);
+      out.push_back(e.x + e.width);
+    }
+  }
+  return out;
+}
+constexpr int kEdgeRoom = 150;  // a rule this close to a text's own end is the border of its cell
+
 }  // namespace
 
 void fitColumns(Band& band, const std::function<bool(const Control&)>& skip) {
   for (auto& c : band.controls) {
     if (c.hidden || !textual(c) || (skip && skip(c))) continue;
     const int right = c.x + c.width;
+    const std::vector<int> edges = edgesAcross(band, c);
     if (c.align == Align::Right) {
       int left = 0;
       bool bounded = false;
@@ -181,11 +200,15 @@ void fitColumns(Band& band, const std::function<bool(const Control&)>& skip) {
         bounded = true;
       }
       if (!bounded) left = std::min(c.x, right - kLoneColumn);
+      for (int e : edges)
+        if (e < right - kEdgeRoom) left = std::max(left, e + kColumnGap / 2);
       c.fitWidth = std::max(1, right - left);
     } else if (c.align == Align::Left) {
       int end = right;
       for (const auto& n : band.controls)
         if (&n != &c && !n.hidden && textual(n) && sameLine(n, c) && n.x > c.x) end = std::min(end, n.x - kColumnGap);
+      for (int e : edges)
+        if (e > c.x + kEdgeRoom) end = std::min(end, e - kColumnGap / 2);
       c.fitWidth = std::max(1, end - c.x);
     }
   }
@@ -238,6 +261,8 @@ struct Report::Impl {
             Font fitted = c.font;
             fitted.size = fittedSize(c.font, text, c.fitWidth);
             r.font = page->font(fontSpecOf(fitted));
+            // a smaller font keeps the line's baseline
+            if (fitted.size < c.font.size) r.y += int(std::lround(fontAscent(c.font) - fontAscent(fitted)));
           } else {
             r.font = page->font(fontSpecOf(c.font));
           }

@@ -437,6 +437,56 @@ TEST(ReportLinks, EachAddressStandsWhereItIsPainted) {
 // ---------------------------------------------------------------------------------------------
 // MICR
 
+// Columns: two right-aligned amounts whose boxes overlap, a rule between two columns, a name before
+// an amount. Without their columns the wide amounts run into each other; fitted, each prints whole
+// (the same text) inside its column, on its line's baseline.
+TEST(ReportColumns, WideTextsAreFittedIntoTheirColumnsNeverCut) {
+  auto layout = [](bool fitted) {
+    report::Layout l;
+    l.paper = {.width = 8500, .height = 1000, .left = 0, .top = 0, .right = 0, .bottom = 0};
+    auto& b = l.addDetail("line", 300);
+    b.add(report::textControl("?Name", "Wolverhampton Aggregate & Heavy Excavation", 100, 50, 3000, 170, {"Arial", 10}));
+    b.add(report::textControl("?Gross", "$1,199,999.88", 2000, 50, 1600, 170, {"Arial", 10}, report::Align::Right));
+    b.add(report::textControl("?NotPaid", "$599,999,999,999.99", 3000, 50, 1600, 170, {"Arial", 10}, report::Align::Right));
+    b.add(report::lineControl("?Rule", 4700, 0, 0, 300));
+    b.add(report::textControl("?Net", "$9,999,999,999,999.99", 4000, 50, 1600, 170, {"Arial", 10}, report::Align::Right));
+    if (fitted) report::fitColumns(b);
+    report::Report r(std::move(l));
+    r.print("line");
+    r.end();
+    return report::readPage(r.pages()[0]);
+  };
+  auto collisions = [](const report::Page& page) {
+    int n = 0;
+    for (size_t i = 0; i < page.records.size(); ++i)
+      for (size_t j = i + 1; j < page.records.size(); ++j) {
+        if (page.records[i].kind != report::RecordKind::Text || page.records[j].kind != report::RecordKind::Text) continue;
+        const auto a = report::drawnText(page, page.records[i]), b = report::drawnText(page, page.records[j]);
+        if (std::min(a.right, b.right) - std::max(a.left, b.left) > 1) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(collisions(layout(false)), 0);
+  const report::Page page = layout(true);
+  EXPECT_EQ(collisions(page), 0);
+  double baseline = -1;
+  for (const auto& r : page.records) {
+    if (r.kind != report::RecordKind::Text) continue;
+    const auto d = report::drawnText(page, r);
+    if (r.text == "$9,999,999,999,999.99") {
+      EXPECT_GE(d.left, 4700);  // right of the rule
+      EXPECT_NEAR(d.right, 5600, 1);
+    }
+    if (baseline < 0) baseline = d.baseline;
+    EXPECT_NEAR(d.baseline, baseline, 2) << r.text;  // a smaller font keeps the line's baseline
+  }
+  for (const char* t : {"$1,199,999.88", "$599,999,999,999.99", "$9,999,999,999,999.99", "Wolverhampton Aggregate & Heavy Excavation"}) {
+    bool found = false;
+    for (const auto& r : page.records) found = found || r.text == t;
+    EXPECT_TRUE(found) << t;
+  }
+}
+
 // The E-13B characters: on the grid of 0.013 in squares, 9 squares (0.117 in) high but for the
 // on-us symbol and the dash, 4 to 7 squares wide, each character standing at the right edge of its
 // 0.125 in cell. The table gives each character's width and height in inches, its top row, and

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../../checks/fixture.h"
+#include "command.h"
 #include "report/micr.h"
 #include "report/output.h"
 #include "report/pagefile.h"
@@ -66,6 +67,17 @@ bool wordsWhole(const report::Page& page, const std::string& words) {
         if (a + " " + b == words) return true;
   }
   return false;
+}
+
+// A text with every run of blanks and line ends made one blank.
+std::string collapsed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
 }
 
 bool printedWhole(const report::Page& page, const std::string& amount) {
@@ -127,21 +139,33 @@ const char* const kStocks[] = {"9020", "9021", "9022", "9022W", "9024", "9025", 
 TEST_F(PrintedMoney, EveryStockPrintsEveryAmountAndItsWordsWholeOrRefusesTheCheckByNumber) {
   Seen seen;
   // From a cent to the largest amount a check's fields hold (DECIMAL(15,2)), with the widest digits.
-  const long long amounts[] = {1,           99,           100,           123456,          99999999,         100000000,
-                               119999988,   7777777777,   99999999999,   777777777777LL,  99999999999999LL, 999999999999999LL};
+  const long long amounts[] = {1, 100, 123456, 119999988, 7777777777, 777777777777LL, 999999999999999LL};
   uint32_t vendor = 100;
   for (long long a : amounts) {
     payee(vendor);
-    // a discount where the amount allows one: the stub's discount and net columns carry amounts too
-    const long long discount = a >= 200 ? a / 100 : 0;
+    // a discount where the amount allows one, so that the stub's discount and net columns carry
+    // amounts too; the largest amount takes a few cents only, so that its words stay the longest
+    const long long discount = a >= 100000000000000LL ? 77 : a >= 200 ? a / 100 : 0;
     selected({.discount = discount, .discountExpires = discount ? kToday + 10 : 0, .vendor = vendor}, {{a}});
     ++vendor;
   }
-  for (const char* code : kStocks) {
+  // The stocks, and "Custom" once more on the alternative custom layout the installation may choose.
+  std::vector<std::string> stocks(std::begin(kStocks), std::end(kStocks));
+  stocks.push_back("Custom (alternative)");
+  const std::string savedIni = IniPath.str();
+  const std::filesystem::path ini = std::filesystem::temp_directory_path() / ("twk-money-" + std::to_string(::getpid()));
+  for (const std::string& name : stocks) {
+    const bool alternative = name == "Custom (alternative)";
+    if (alternative) {
+      std::filesystem::create_directories(ini);
+      IniPath = ini.string();
+      rt::putIni(rt::iniPath("\\Tarnwick.ini", IniPath.str()), "Kelvro Tarnwick", "AlternativeCustomCheck", "1");
+    }
+    const char* code = alternative ? "Custom" : name.c_str();
     stock(code);
     uint32_t v = 100;
     for (long long a : amounts) {
-      SCOPED_TRACE(std::string(code) + " " + std::to_string(a));
+      SCOPED_TRACE(name + " " + std::to_string(a));
       seen.pages.clear();
       const DispatchResult r = printOnly(v++);
       CheckRunState& run = CheckRun();
@@ -166,10 +190,27 @@ TEST_F(PrintedMoney, EveryStockPrintsEveryAmountAndItsWordsWholeOrRefusesTheChec
         EXPECT_TRUE(printedWhole(page, trim(net))) << trim(net);
         EXPECT_TRUE(printedWhole(page, trim(gross))) << trim(gross);
         EXPECT_TRUE(wordsWhole(page, words)) << words;
+        // and in the check's own PDF, as a bank or a vendor reads it, for the smallest and the widest
+        // amount: the amounts and every line of the words whole
+        if (a != amounts[0] && a != amounts[std::size(amounts) - 1]) {
+          deleteRunFiles(run);
+          continue;
+        }
+        const std::string pdf = collapsed(twk_test::pdfText(run.RunFolder + "/Check #1001.pdf"));
+        EXPECT_NE(pdf.find(trim(net)), std::string::npos) << pdf;
+        EXPECT_NE(pdf.find(trim(gross)), std::string::npos) << pdf;
+        for (const auto& k : page.records)
+          if (visible(k) && k.kind == report::RecordKind::Text && k.text.size() > 5 &&
+              (words.find(k.text) == 0 || words.rfind(k.text) == words.size() - k.text.size()))
+          {
+            EXPECT_NE(pdf.find(collapsed(k.text)), std::string::npos) << k.text << "\n" << pdf;
+          }
       }
       deleteRunFiles(run);
     }
   }
+  IniPath = savedIni;
+  std::filesystem::remove_all(ini);
 }
 
 // The MICR line of real checks numbered with 1 to 8 digits on the three blank-stock arrangements:

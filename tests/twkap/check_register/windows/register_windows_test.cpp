@@ -2,6 +2,9 @@
 // previewed and written to PDF.
 #include "../fixture.h"
 #include "command.h"
+
+#include <regex>
+#include <sstream>
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -163,6 +166,75 @@ TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
   EXPECT_EQ(text.find("Checks to Subcontractors"), std::string::npos) << text;
   EXPECT_EQ(text.find("Retention"), std::string::npos) << text;
   EXPECT_NE(twk_test::commandOutput("pdfinfo '" + pdf + "'").find("792 x 612"), std::string::npos);
+}
+
+// The widest names and amounts, portrait and landscape: every word of the register's PDF stands
+// clear of every other (pdftotext's word boxes), and every amount and name prints whole.
+TEST_F(RegisterWindows, TheWidestNamesAndAmountsPrintWholeInTheirColumns) {
+  auto rename = [](uint32_t id, const char* name) {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = id;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.VendorName = name;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  rename(1, "Wolverhampton Aggregate & Heavy Excavation");
+  rename(2, "Saint-Jean-sur-Richelieu Structural Steel");
+  postedCheck("1234567890", 2, {99999999999999LL, 7777777777777LL});
+  postedCheck("1234567891", 1, {99999999999999LL}, 1, "S");
+  {  // the first check's payments name a co-payee
+    db::Buffer<APInvPmtRecord> b("APInvPmt");
+    db::Access<APInvPmtRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.CheckNo.str() == "1234567890") {
+        b.CoPayee = 1;
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+      }
+  }
+  for (const char* orientation : {"P", "L"}) {
+    GLLimitsRecord f = format();
+    f.Orientation = orientation;
+    std::string error;
+    ASSERT_TRUE(check_register::SaveFormat(f, error)) << error;
+    const std::string pdf = (dir_ / (std::string("Widest-") + orientation + ".pdf")).string();
+    ui::Driver driver;
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(pdf);
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(std::string("&No"));
+    ReportFilter = std::to_string(f.LimitID);
+    PrintAPCkRegister();
+    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+    // the words and their boxes
+    struct Box {
+      double x0, y0, x1, y1;
+      std::string text;
+    };
+    std::vector<Box> words;
+    std::istringstream in(twk_test::commandOutput("pdftotext -bbox '" + pdf + "' -"));
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::string all;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, word)) {
+        words.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+        all += std::string(m[5]) + " ";
+      }
+    }
+    ASSERT_FALSE(words.empty()) << orientation;
+    for (size_t i = 0; i < words.size(); ++i)
+      for (size_t j = i + 1; j < words.size(); ++j) {
+        const auto &a = words[i], &b = words[j];
+        const double across = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), down = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+        EXPECT_FALSE(across > 0.3 && down > 2) << orientation << ": \"" << a.text << "\" runs into \"" << b.text << "\"";
+      }
+    for (const char* want : {"999,999,999,999.99", "77,777,777,777.77", "1,077,777,777,777.76", "1234567890", "Wolverhampton", "Richelieu",
+                             "INV-1234567890-1"})
+      EXPECT_NE(all.find(want), std::string::npos) << orientation << ": " << want << "\n" << all;
+  }
 }
 
 TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {

@@ -296,7 +296,7 @@ TEST_F(Forms, TheLinesOfAnInvoiceAreListedInTheirNumericOrder) {
     for (int row = 1; row <= 13; ++row) {
       std::string total = trim(p.cell("?LineList", row, 2));
       total.erase(std::remove(total.begin(), total.end(), ','), total.end());
-      EXPECT_EQ(total, std::to_string(row) + "00.00") << row;
+      EXPECT_EQ(total, std::to_string(row) + ".00") << row;   // line k is k dollars
     }
     p.press("?Cancel");
   });
