@@ -32,6 +32,18 @@ class RegisterWindows : public RegisterCompany {
     g.Description = "Operating checking";
     put("GLMaster", g);
   }
+  // Prints the saved format to a PDF file through the report's own PDF button.
+  void printToPdf(const GLLimitsRecord& f, const std::string& pdf) {
+    ui::Driver driver;
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(pdf);
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(std::string("&No"));
+    ReportFilter = std::to_string(f.LimitID);
+    PrintAPCkRegister();
+    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  }
   long formats() {
     db::Buffer<GLLimitsRecord> b("GLLimits");
     db::Access<GLLimitsRecord> a(b);
@@ -150,16 +162,8 @@ TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
   ASSERT_TRUE(check_register::SaveFormat(f, error));
   GENERIC = 1;
   const std::string pdf = (dir_ / "Generic.pdf").string();
-  ui::Driver driver;
-  driver.onOpen("Generating Report", [](ui::Screen&) {});
-  driver.answer(std::string("Generate PDF File"));
-  driver.answerFile(pdf);
-  driver.onOpen("Please Wait...", [](ui::Screen&) {});
-  driver.answer(std::string("&No"));
-  ReportFilter = std::to_string(f.LimitID);
-  PrintAPCkRegister();
+  printToPdf(f, pdf);
   GENERIC = 0;
-  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
   EXPECT_EQ(GlobalResponse, 1);
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_NE(text.find("Checks to Vendors"), std::string::npos) << text;
@@ -199,15 +203,7 @@ TEST_F(RegisterWindows, TheWidestNamesAndAmountsPrintWholeInTheirColumns) {
     std::string error;
     ASSERT_TRUE(check_register::SaveFormat(f, error)) << error;
     const std::string pdf = (dir_ / (std::string("Widest-") + orientation + ".pdf")).string();
-    ui::Driver driver;
-    driver.onOpen("Generating Report", [](ui::Screen&) {});
-    driver.answer(std::string("Generate PDF File"));
-    driver.answerFile(pdf);
-    driver.onOpen("Please Wait...", [](ui::Screen&) {});
-    driver.answer(std::string("&No"));
-    ReportFilter = std::to_string(f.LimitID);
-    PrintAPCkRegister();
-    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+    printToPdf(f, pdf);
     // the words and their boxes
     struct Box {
       double x0, y0, x1, y1;
