@@ -928,7 +928,7 @@ class VoidReport : public StandardReportHost {
     const APVoidRecord& v = file_.buf.rec();
     auto& d = report_->band("detail");
     const std::string vendor = "(" + std::to_string(v.VendorID) + ") " + vendorName(v.VendorID);
-    const std::string amount = rt::Picture("@n-15.2").format(v.NetAmount.value());
+    const std::string amount = rt::Picture("@n-21.2").format(v.NetAmount.value());
     d.set("?Check", v.CheckNumber.str());
     d.set("?Vendor", vendor);
     d.set("?Date", date(v.CheckDate));
@@ -943,7 +943,7 @@ class VoidReport : public StandardReportHost {
     auto& t = report_->band("total");
     const std::string text = std::to_string(count_) + " check(s) listed";
     t.set("?TotalText", text);
-    t.set("?TotalAmount", money(total_));
+    t.set("?TotalAmount", money(total_, "@n-21.2"));
     report_->print("total");
     report_->end();
     lines_.push_back(text + "\t\t\t\t" + money(total_));

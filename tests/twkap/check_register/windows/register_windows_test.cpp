@@ -2,9 +2,6 @@
 // previewed and written to PDF.
 #include "../fixture.h"
 #include "command.h"
-
-#include <regex>
-#include <sstream>
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -204,29 +201,11 @@ TEST_F(RegisterWindows, TheWidestNamesAndAmountsPrintWholeInTheirColumns) {
     ASSERT_TRUE(check_register::SaveFormat(f, error)) << error;
     const std::string pdf = (dir_ / (std::string("Widest-") + orientation + ".pdf")).string();
     printToPdf(f, pdf);
-    // the words and their boxes
-    struct Box {
-      double x0, y0, x1, y1;
-      std::string text;
-    };
-    std::vector<Box> words;
-    std::istringstream in(twk_test::commandOutput("pdftotext -bbox '" + pdf + "' -"));
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::string all;
-    for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, word)) {
-        words.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
-        all += std::string(m[5]) + " ";
-      }
-    }
+    const auto words = twk_test::pdfWords(pdf);
     ASSERT_FALSE(words.empty()) << orientation;
-    for (size_t i = 0; i < words.size(); ++i)
-      for (size_t j = i + 1; j < words.size(); ++j) {
-        const auto &a = words[i], &b = words[j];
-        const double across = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), down = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-        EXPECT_FALSE(across > 0.3 && down > 2) << orientation << ": \"" << a.text << "\" runs into \"" << b.text << "\"";
-      }
+    for (const auto& o : twk_test::overprintedWords(words)) ADD_FAILURE() << orientation << ": " << o;
+    std::string all;
+    for (const auto& w : words) all += w.text + " ";
     for (const char* want : {"999,999,999,999.99", "77,777,777,777.77", "1,077,777,777,777.76", "1234567890", "Wolverhampton", "Richelieu",
                              "INV-1234567890-1"})
       EXPECT_NE(all.find(want), std::string::npos) << orientation << ": " << want << "\n" << all;
