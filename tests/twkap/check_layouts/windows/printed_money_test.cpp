@@ -362,6 +362,31 @@ TEST_F(PrintedMoney, ACompanyWithoutAddressOrPhonePrintsOnlyTheLinesItHas) {
   deleteRunFiles(run);
 }
 
+// The stub continuation sheet with the widest lines a check can carry: every amount whole, nothing
+// overprinted.
+TEST_F(PrintedMoney, TheContinuationSheetPrintsTheWidestLinesWhole) {
+  Seen seen;
+  payee(100);
+  // 18 lines of $555,555,555,555.55 less 1 %: the check's total, $9,999,999,999,999.90 gross, is as
+  // wide as a check's amount gets
+  for (int k = 0; k < 18; ++k) selected({.discount = 555555555555LL, .discountExpires = kToday + 10, .vendor = 100}, {{55555555555555LL}});
+  CheckRunState& run = prepared();
+  chooseCheckFormat(run, "1000");
+  ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).completed);
+  ASSERT_EQ(run.ContinuationQueue.size(), 3u);
+  seen.pages.clear();
+  const DispatchResult c = printContinuation(run, Output::PdfOnly);
+  ASSERT_TRUE(c.completed) << c.problem;
+  ASSERT_FALSE(seen.pages.empty());
+  for (const auto& page : seen.pages) {
+    for (const auto& o : overprints(page)) ADD_FAILURE() << "overprinted: " << o;
+    EXPECT_TRUE(printedWhole(page, "555,555,555,555.55"));
+    EXPECT_TRUE(printedWhole(page, "5,555,555,555.55"));
+    EXPECT_TRUE(printedWhole(page, "550,000,000,000.00"));
+  }
+  deleteRunFiles(run);
+}
+
 // The words of a check in French, the longest of the two languages, with the largest amounts: on
 // every stock they print whole on one or two lines, or the check is refused by its number.
 TEST_F(PrintedMoney, FrenchWordsOfTheLargestAmountsPrintWholeOrTheCheckIsRefused) {
