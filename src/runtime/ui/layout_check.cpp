@@ -244,6 +244,8 @@ std::vector<std::string> layoutProblems(WindowManager& m) { return widgetProblem
 
 std::vector<std::string> widgetProblems(QWidget* top, WindowManager* m) {
   QApplication::processEvents();
+  // a text changed by the events just taken is measured once the window is laid out for it
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   Checker c{m, top, {}};
   c.run();
   std::sort(c.out.begin(), c.out.end());

@@ -991,7 +991,15 @@ Control& Control::text(const std::string& t) {
     b->setText(q);
     b->setProperty("twkFiller", QVariant());
     if (kind_ == Kind::Button) labelBlankButton(b);
-  } else if (auto* l = qobject_cast<QLabel*>(w_)) l->setText(legend(t));
+  } else if (auto* l = qobject_cast<QLabel*>(w_)) {
+    l->setText(legend(t));
+    // a text grown past its place once the window shows (a total computed later): the window grows
+    // by what it misses, up to the screen, rather than cut it
+    if (l->isVisible() && !l->wordWrap() && l->maximumWidth() >= QWIDGETSIZE_MAX && l->sizeHint().width() > l->width()) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      growBy(win_, *win_.d_, l->sizeHint().width() - l->width());
+    }
+  }
   else if (auto* g = qobject_cast<QGroupBox*>(w_)) g->setTitle(q.replace('|', ' '));
   else if (auto* c = qobject_cast<QComboBox*>(w_)) {
     int i = c->findText(q);
