@@ -123,7 +123,16 @@ std::vector<std::string> namedControls(const std::string& section) {
 
 class WindowCheck : public ::testing::Test {
  protected:
+  // The windows look the same over either store; the host's demo company is a company folder's file.
+  static bool onServer() {
+    const char* server = std::getenv("TWK_TEST_SERVER");
+    return server && *server;
+  }
+  void SetUp() override {
+    if (onServer()) GTEST_SKIP() << "the windows are looked at over the company's own file";
+  }
   static void SetUpTestSuite() {
+    if (onServer()) return;
     ASSERT_TRUE(laptopScreen);
     root_ = fs::current_path() / "window-check";
     fs::create_directories(root_);
@@ -143,6 +152,7 @@ class WindowCheck : public ::testing::Test {
     fs::create_directories(kPictures);
   }
   static void TearDownTestSuite() {
+    if (onServer()) return;
     twkap::check_layouts::setCheckSetupRight(nullptr);
     twkap::KILL();
     delete errors_;
