@@ -13,6 +13,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
 
 namespace twkap::checks {
 
@@ -547,6 +548,18 @@ void Builder::write(Work& w) {
 }
 
 BuildResult Builder::checkRun() {
+  // An electronic payment needs the vendor's bank details before anything of the run prints: the
+  // run posts as a whole, and its bank file is written from them.
+  {
+    std::set<uint32_t> seen;
+    std::string problems;
+    for (const auto& e : run_.PayQueue) {
+      if (e.eft != 3 || !seen.insert(e.vendorId).second) continue;
+      const std::string why = vendorBankProblem(e.vendorId);
+      if (!why.empty()) problems += (problems.empty() ? "" : "|") + why;
+    }
+    if (!problems.empty()) return {false, problems + "|Nothing was printed."};
+  }
   const bool sets = sys_.buf.CheckCopies > 1 && sys_.buf.CollateCopies;
   const int copies = sys_.buf.CheckCopies > 1 && !sys_.buf.CollateCopies ? sys_.buf.CheckCopies : 1;
   const int setCount = sets ? sys_.buf.CheckCopies : 1;

@@ -235,6 +235,15 @@ std::string reassignVendorText(uint32_t newVendor, uint32_t oldVendor) {
          "vendor anyway?";
 }
 
+namespace {
+bool subcontractorOnFile(uint32_t vendorId) {
+  if (!vendorId) return false;
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = vendorId;
+  return ok(v.acc.TryFetch(APVendorRecord::KeyVendorID));
+}
+}  // namespace
+
 SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, const SubcontractBilling& b,
                                     APBatchRecord& batch, SystemsRecord& sys) {
   const std::string job = clip(inv.JobID.str()), code = clip(inv.CostCode.str());
@@ -260,6 +269,10 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
   if (!budgetLine(job, code)) {
     prompts.tell("Cost Code " + code + " is not budgeted|on Job " + job + ".", "Invalid Cost Code");
     return {SubcontractField::CostCode, 1};
+  }
+  if (!subcontractorOnFile(inv.VendorID)) {
+    prompts.tell("A subcontract invoice needs its subcontractor: choose the vendor who billed it.", "No Subcontractor");
+    return {SubcontractField::Subcontractor, 1};
   }
   if (inv.ApprovedAmount.value() == kZero && inv.Retention.value() == kZero && b.totals.backcharges == kZero)
     return {SubcontractField::ThisInvoice, 3};
@@ -316,6 +329,12 @@ std::string subcontractLogText(const APInvBRecord& inv, const std::string& vendo
 
 bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord& sys,
                            const std::optional<BudgetLineAssignment>& assign, const std::function<bool(const char*)>& failAt) {
+  // The rule holds whoever stores: no subcontract invoice without its subcontractor.
+  if (!subcontractorOnFile(e.inv.VendorID)) {
+    prompts.tell("A subcontract invoice needs its subcontractor: choose the vendor who billed it. The invoice was not saved.",
+                 "No Subcontractor");
+    return false;
+  }
   TradeEntry work = e;
   APInvBRecord& inv = work.inv;
   const bool insert = inv.InvoiceID == 0;

@@ -12,7 +12,9 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
 
 namespace twkap::payments {
 namespace {
@@ -435,9 +437,14 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
     w.det.buf.InvoiceID = invoiceId;
     w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
     while (w.det.acc.TryNext() == db::Level::Benign) held.push_back(holdRow(w.det.buf));
-    std::vector<long long> open;
-    for (const auto& h : held) open.push_back(std::max(0LL, C(h.rec.TotalAmount) - C(h.rec.Payments)));
-    const std::vector<long long> shares = discountShares(open, discount);
+    // Each line pays what is open on it, a credit line a negative amount, so that the lines add up
+    // to the invoice; the discount is shared over the lines that owe something.
+    std::vector<long long> open, owing;
+    for (const auto& h : held) {
+      open.push_back(C(h.rec.TotalAmount) - C(h.rec.Payments));
+      owing.push_back(std::max(0LL, open.back()));
+    }
+    const std::vector<long long> shares = discountShares(owing, discount);
     struct Pay { uint32_t coPayee; std::string job; APInvPmtRecord rec; std::vector<std::pair<uint32_t, long long>> parts; };
     std::vector<Pay> pays;
     for (size_t i = 0; i < held.size(); ++i) {
@@ -509,9 +516,21 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
 
 }  // namespace
 
+namespace {
+// An electronic payment goes only to a vendor whose bank details can take it.
+bool eftPayable(const PayValues& pay, uint32_t invoiceId, std::string& problem) {
+  if (pay.kind != Eft && pay.kind != EftPreNote) return true;
+  Local<APInvRecord> inv("APInv");
+  if (!readInvoice(inv, invoiceId)) return true;   // the selection reports the missing invoice
+  problem = vendorBankProblem(inv.buf.VendorID);
+  return problem.empty();
+}
+}  // namespace
+
 Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
   Selected r;
   if (!maySelectPayments(&r.problem)) return r;
+  if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
@@ -530,6 +549,7 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
 Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay) {
   Selected r;
   if (!maySelectPayments(&r.problem)) return r;
+  if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
@@ -814,6 +834,10 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
     return false;
   }
   const APInvRecord inv = w.inv.buf.rec();
+  if (C(p.AmountPaid) < 0 && C(inv.ApprovedAmount) > 0) {
+    if (error) *error = "The amount to be paid cannot be less than zero.";
+    return false;
+  }
   p.Posted = 0;
   if (p.RecordID == 0) {
     p.JobID = inv.JobID.str();
@@ -878,6 +902,53 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
   if (!restatePending(w, p.InvoiceID, error)) return false;
   if (!unit.commit()) {
     if (error) *error = "The pending payment could not be saved.";
+    return false;
+  }
+  return true;
+}
+
+PendingState pendingState(uint32_t invoiceId) {
+  PendingState st;
+  st.invoiceId = invoiceId;
+  st.payments = pendingPayments(invoiceId);
+  Local<APDetPmtRecord> d("APDetPmt");
+  for (const auto& p : st.payments) {
+    d.buf.clear();
+    d.buf.APIPID = p.RecordID;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) st.shares.push_back(d.buf.rec());
+  }
+  return st;
+}
+
+bool restorePending(const PendingState& st, std::string* error) {
+  if (!maySelectPayments(error)) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    if (error) *error = "The invoice is in use by another user; its pending payments were not put back.";
+    return false;
+  }
+  if (!deletePending(w, st.invoiceId)) return false;
+  for (const auto& p : st.payments) {
+    w.pay.buf.clear();
+    w.pay.buf = p;
+    if (w.pay.acc.TryInsert() != db::Level::Benign) {
+      if (error) *error = errorTail(" Inserting APInvPmt");
+      return false;
+    }
+  }
+  for (const auto& sh : st.shares) {
+    w.share.buf.clear();
+    w.share.buf = sh;
+    if (w.share.acc.TryInsert() != db::Level::Benign) {
+      if (error) *error = errorTail(" Inserting APDetPmt");
+      return false;
+    }
+  }
+  if (!restatePending(w, st.invoiceId, error)) return false;
+  if (!unit.commit()) {
+    if (error) *error = "The pending payments could not be put back.";
     return false;
   }
   return true;
@@ -1137,17 +1208,14 @@ Totals openTotals(const InvoiceTest& keep) {
 }
 
 EftAccount vendorEft(uint32_t vendorId) {
-  Local<PRDDepRecord> d("PRDDep");
-  d.buf.VendorID = int32_t(vendorId);
-  if (d.acc.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign || d.buf.Routing.empty()) return EftAccount::None;
-  return d.buf.Amount.isZero() ? EftAccount::PreNotePending : EftAccount::Ready;
+  const auto bank = vendorBank(vendorId);
+  if (!bank || bank->routing.empty()) return EftAccount::None;
+  return bank->preNoteDue ? EftAccount::PreNotePending : EftAccount::Ready;
 }
 
 bool eftReadyVendor(uint32_t vendorId) {
-  Local<PRDDepRecord> d("PRDDep");
-  d.buf.VendorID = int32_t(vendorId);
-  return d.acc.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign &&
-         !(rt::clip(d.buf.BankName.str()).empty() && rt::clip(d.buf.Routing.str()).empty() && rt::clip(d.buf.Account.str()).empty());
+  const auto bank = vendorBank(vendorId);
+  return bank && !(bank->bankName.empty() && bank->routing.empty() && bank->account.empty());
 }
 
 bool turnOffPreNote(uint32_t vendorId) {
@@ -1223,6 +1291,7 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     if (known == vendorSkipped.end()) {
       std::string warning, skip;
       if (const APVendorRecord* v = w.vendor(vendorId)) skip = insuranceSkip(*v, today, &warning);
+      if (skip.empty() && (pay.kind == Eft || pay.kind == EftPreNote)) skip = vendorBankProblem(vendorId);
       known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
       if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
       else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
@@ -1346,7 +1415,7 @@ CheckDetail checkDetail(const CheckVoid& c) {
   while (g.acc.TryNext() == db::Level::Benign) {
     const GLTransRecord& t = g.buf.rec();
     const std::string source = rt::clip(t.SourceCode.str());
-    if (source != "APC" && source != "A/P") continue;
+    if (source != kSourcePayables) continue;
     if (t.VendorID != c.vendorId) continue;
     if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
     const long long amount = t.DebitCredit == "C" ? C(t.Amount) : -C(t.Amount);

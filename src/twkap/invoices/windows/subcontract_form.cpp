@@ -1120,6 +1120,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       case SubcontractField::Job: toStep(r.wizardStep, "?APIB:JobID"); return false;
       case SubcontractField::InvoiceNo: toStep(r.wizardStep, "?APIB:InvoiceNo"); return false;
       case SubcontractField::CostCode: toStep(r.wizardStep, "?APIB:CostCode"); return false;
+      case SubcontractField::Subcontractor: toStep(r.wizardStep, "?APIB:VendorID"); return false;
       case SubcontractField::ThisInvoice: toStep(r.wizardStep, "?ThisInvoiceAmount"); return false;
       case SubcontractField::PayType: toStep(r.wizardStep, "?APIB:PrePaid"); return false;
       case SubcontractField::Stay: return false;

@@ -684,7 +684,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     po ? win["?POTAB"].unhide() : win["?POTAB"].hide();
     po ? win["?LINEITEMTAB"].hide() : win["?LINEITEMTAB"].unhide();
     po ? win["?CALLLOOKUP:4"].unhide() : win["?CALLLOOKUP:4"].hide();
-    for (const char* c : {"?ENTEREDVENDOR", "?CALLLOOKUP", "?APIB:JobID", "?CALLLOOKUP:JOB"}) po ? win[c].disable() : win[c].enable();
+    // an invoice of a purchase order is the order's vendor's: no vendor can be picked in PO mode
+    for (const char* c : {"?ENTEREDVENDOR", "?LOCALVENDORNAME", "?CALLLOOKUP", "?APIB:JobID", "?CALLLOOKUP:JOB"})
+      po ? win[c].disable() : win[c].enable();
   }
   void reloadPOLines() {
     poRows_.clear();

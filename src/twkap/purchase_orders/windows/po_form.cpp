@@ -1695,6 +1695,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_ = POM;
       if (h_.IssueDate == 0) h_.IssueDate = rt::today();
       for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled)});
+      openedLines_.clear();
+      for (const auto& l : lines_) openedLines_.push_back(l.rec);
       win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
@@ -2219,7 +2221,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (clip(h_.DefaultJob.str()).empty()) defaultJob();
     std::vector<PODetailRecord> recs = records();
     const bool isNew = req_ == ui::InsertRecord;
-    const auto out = po::savePO(h_, recs, isNew, proposed_);
+    const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_);
     if (!out.ok) return;
     if (!out.numberChangedFrom.empty())
       ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
@@ -2307,6 +2309,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<NotesRecord> noteSrc_{notes_, noteCur_};
   std::unique_ptr<ui::Browse> note_;
   std::vector<FormLine> lines_;
+  std::vector<PODetailRecord> openedLines_;   // the lines as read from file: what the user changed is written
   int64_t keys_ = 0;
   FormLine cur_;
   ui::VectorSource<FormLine> src_{lines_, cur_};
