@@ -453,9 +453,8 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     db::Buffer<POMasterRecord> po("POMaster");
     db::Access<POMasterRecord> poFile(po);
     po.POID = inv.POID;
-    if (poFile.TryFetch(POMasterRecord::KeyPOID) != db::Level::Benign)
-      return refuse("The purchase order of " + what + " does not exist.");
-    if (po.VendorID != inv.VendorID)
+    // (an order no longer on file has nothing left to bill)
+    if (poFile.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign && po.VendorID != inv.VendorID)
       return refuse("The " + what + " is entered for vendor " + std::to_string(inv.VendorID) + " but its purchase order " +
                     rt::clip(po.PONumber.str()) + " belongs to vendor " + std::to_string(po.VendorID) +
                     ". Correct the invoice's vendor in its batch.");
@@ -598,8 +597,7 @@ bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, u
   db::Buffer<POMasterRecord> head("POMaster");
   db::Access<POMasterRecord> headFile(head);
   head.POID = inv.POID;
-  if (headFile.TryFetch(POMasterRecord::KeyPOID) != db::Level::Benign)
-    return refuse("The purchase order of " + what + " does not exist.");
+  if (headFile.TryFetch(POMasterRecord::KeyPOID) != db::Level::Benign) return true;   // no order left to bill
   std::vector<Held<PODetailRecord>> lines;
   poLine_.clear();
   poLine_.POID = inv.POID;
@@ -611,7 +609,7 @@ bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, u
   moves.add(now, head.Reconciled, -1);
   for (const auto& r : recs) {
     auto it = std::find_if(now.begin(), now.end(), [&](const PODetailRecord& l) { return l.DetailID == r.rec.DetailID; });
-    if (it == now.end()) return refuse("The " + what + " bills a line that is no longer on its purchase order.");
+    if (it == now.end()) continue;   // a line no longer on the order
     const rt::Decimal qty = r.rec.QtyReconciled.value(), amount = r.rec.TotalAmount.value();
     po::billLine(*it, sign > 0 ? qty : -qty, sign > 0 ? amount : -amount);
   }

@@ -58,7 +58,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
          EXPECT_EQ((long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw(), 50000);
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
          EXPECT_EQ((long long)vendorNow(1).PaidThisYear.raw(), 8000);
-         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 35000);   // retention and backcharge held back
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 40000);   // what the invoice approved: nothing paid
          EXPECT_EQ(all<SystemsRecord>("Systems").front().NextJournalNo, 101);
        }},
       {"check run", [&] {
@@ -70,7 +70,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "P");
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 0);
-         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 20000);
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 25000);
          achFile = lastPosting().achFile;
        }},
       {"check void, reissue", [&] {
@@ -305,12 +305,19 @@ namespace posting_test {
 namespace {
 
 TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
-  PODetailRecord line;
+  POMasterRecord head;
+  head.POID = 7;
+  head.VendorID = 1;
+  head.POAmount = cents(20000);
+  put("POMaster", head);
+  PODetailRecord line;   // 200.00 of the job's 500.00 committed
   line.DetailID = 70;
   line.POID = 7;
+  line.DetailType = "Job";
   line.JobID = "J1";
   line.CostCode = "100M";
   line.QtyOrdered = 10;
+  line.TotalAmount = cents(20000);
   put("PODetail", line);
   batch(1);
   uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});

@@ -314,6 +314,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
                                      PODetailRecord l;
                                      l.DetailType = "Inventory";
                                      l.ItemID = "CEM-94";
+                                     l.Account = "5000";
                                      l.QtyOrdered = dec("10");
                                      l.INVQuantity = dec("10");
                                      l.UnitPrice = 12;
@@ -432,7 +433,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
       f.press("?Insert");
       f.press("?OK");
     });
-    s.press("?PartialPayments");
+    s.press("?Partial");
     s.close();
   });
   APPaySelect();
