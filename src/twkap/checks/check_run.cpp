@@ -481,6 +481,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   }
   out.posted = true;
   out.journalNo = posted.journalNo;
+  out.achFile = posted.achFile;
   run.forgetRecords();   // kept in APCHist now
   storeCheckPdfs(run, printed, posted.journalNo, out);
   makeLienWaivers(run, printed, preview, out);

@@ -62,6 +62,7 @@ struct RunCompletion {
   bool posted = false;
   std::string problem;                 // why nothing was posted
   int32_t journalNo = 0;
+  std::string achFile;                 // the bank file of the run's electronic payments, when it had any
   int storedPdfs = 0;
   std::vector<std::string> afterProblems; // after posting: PDFs not stored (their files are kept), lien-waiver writes
   bool lienWaiverVendors = false;      // a paid vendor prints lien waivers

@@ -674,7 +674,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       run_.RunFolder.clear();
     }
     ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
-                                : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".",
+                                : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + "." +
+                                      (done.achFile.empty() ? std::string()
+                                                            : "|The bank file of the electronic payments is " + done.achFile + "."),
                 "Check Printing", ui::Icon::Information);
     if (done.lienWaiverVendors &&
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)

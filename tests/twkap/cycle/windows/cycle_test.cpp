@@ -495,5 +495,41 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   invariants("the invoice void");
 }
 
+// A pending payment typed wrong: OK stops with the reason, and Cancel of the invoice's form leaves
+// nothing of what was tried.
+TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelLeavesNothing) {
+  uint32_t id = 0;
+  APInv.clear();
+  Access_APInv.SetFile();
+  while (Access_APInv.TryNext() == db::Level::Benign)
+    if (APInv.Type.str() == "T" && APInv.PayStatusFlag.str() == "O" && !id) id = APInv.InvoiceID;
+  ASSERT_NE(id, 0u);
+  drv_.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    const auto rows = s.rows("?List");
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r][2] == std::to_string(id)) s.select("?List", int(r) + 1);
+    drv_.onOpen("Selecting an Invoice for Payment", [&](ui::Screen& f) {
+      drv_.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        p.check("?PayInFull", false);
+        p.type("?APIP:AmountPaid", "12x");
+        drv_.answer(1);
+        p.press("?OK");   // refused: the form stays, nothing saved
+        EXPECT_TRUE(pay::pendingPayments(id).empty());
+        p.type("?APIP:AmountPaid", "10.00");
+        p.press("?Distribute");
+        p.press("?OK");
+      });
+      f.press("?Insert");
+      EXPECT_EQ(pay::pendingPayments(id).size(), 1u);
+      f.press("?Cancel");
+    });
+    s.press("?Partial");
+    s.close();
+  });
+  APPaySelect();
+  EXPECT_TRUE(pay::pendingPayments(id).empty()) << "Cancel put back what the invoice had";
+  invariants("the cancelled form");
+}
+
 }  // namespace
 }  // namespace cycle_test
