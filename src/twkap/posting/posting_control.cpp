@@ -128,7 +128,7 @@ class Posting {
   // The purchase-order lines an invoice billed: billed (sign 1) or billed no more (-1) by the one
   // rule of PO upkeep, with committed cost, quantity on order and reconciliation following.
   // The reconciliation rows (PORec) of `recInvoiceId` are the posted invoice's (`postedId`) afterwards.
-  bool billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign, const std::string& what);
+  bool billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign);
 
   // ---- the four postings ----
   bool postBatches();
@@ -567,7 +567,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   }
 
   // Purchase-order lines the invoice reconciled: billed by the rule of PO upkeep.
-  if (inv.POID && !billPurchaseOrder(inv, batchInvoiceId, repeating ? batchInvoiceId : postedId, 1, what)) return false;
+  if (inv.POID && !billPurchaseOrder(inv, batchInvoiceId, repeating ? batchInvoiceId : postedId, 1)) return false;
 
   if (!repeating) {
     for (const auto& pay : pays) {
@@ -585,8 +585,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   return true;
 }
 
-bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign,
-                                const std::string& what) {
+bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign) {
   std::vector<Held<PORecRecord>> recs;
   poRec_.clear();
   poRec_.InvoiceID = recInvoiceId;
@@ -980,7 +979,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   inv_.VoidInvoiceID = reversalId;
   inv_.PayStatusFlag = "P";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
-  if (inv.POID && !billPurchaseOrder(inv, invoiceId, invoiceId, -1, what)) return false;
+  if (inv.POID && !billPurchaseOrder(inv, invoiceId, invoiceId, -1)) return false;
   if (!moveReleases(lines, -1, batchId != 0, what)) return false;
   return batchId ? copyToBatch(inv, lines, batchId) : true;
 }

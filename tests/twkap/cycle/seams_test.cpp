@@ -42,22 +42,21 @@ TEST_F(Cycle, EftPaysTheBankAccountEnteredInTheVendorForm) {
 
 TEST_F(Cycle, AnEftPaymentWithoutBankDetailsIsRefusedBeforeAnythingPrints) {
   // no bank record at all: the selection refuses it and says where to mend it
-  const uint32_t bare = enterAndPost(2, {10000});
+  const uint32_t bare = enterAndPost(1, {10000});
   pay::Selected s = select(bare, pay::Eft);
   EXPECT_FALSE(s.done);
-  EXPECT_NE(s.problem.find("Vendor 2 has no bank account"), std::string::npos) << s.problem;
+  EXPECT_NE(s.problem.find("Vendor 1 has no bank account"), std::string::npos) << s.problem;
   EXPECT_NE(s.problem.find("EFT Settings"), std::string::npos) << s.problem;
 
-  // a bank record removed after the selection: the run does not print, paper checks included
-  bankRecord(1, "021000021", "5550001");
-  const uint32_t eft = enterAndPost(1, {20000});
-  const uint32_t paper = enterAndPost(2, {30000});
+  // a bank record emptied after the selection: the run does not print, paper checks included
+  const uint32_t eft = enterAndPost(2, {20000});
+  const uint32_t paper = enterAndPost(3, {30000});
   ASSERT_TRUE(select(eft, pay::Eft).done) << told();
   ASSERT_TRUE(select(paper).done) << told();
-  bankRecord(1, "", "");
+  bankRecord(2, "", "");
   std::string problem;
   checkRun(&problem);
-  EXPECT_NE(problem.find("Vendor 1 has no bank account"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("Vendor 2 has no bank account"), std::string::npos) << problem;
   for (const auto& p : payments()) EXPECT_NE(p.Posted, 1) << "nothing of the run was posted";
 }
 

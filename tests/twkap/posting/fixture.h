@@ -162,15 +162,6 @@ class PostingCompany : public ::testing::Test {
       v.EFTType = "C";
       put("APVendor", v);
     }
-    PRDDepRecord bank;   // vendor 3 is paid by EFT: its bank record, the pre-notification sent
-    bank.RecordID = 103;
-    bank.VendorID = 3;
-    bank.BankName = "Third Bank";
-    bank.Routing = "011000015";
-    bank.Account = "987654321";
-    bank.Type = "C";
-    bank.Amount = cents(100);
-    put("PRDDep", bank);
     JCCostRecord c;
     c.RecordID = "J1-100M";
     c.JobID = "J1";

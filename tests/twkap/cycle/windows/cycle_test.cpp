@@ -33,8 +33,9 @@
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
-#include "ui/calls.h"
+#include "rt/calls.h"
 #include "ui/driver.h"
 
 namespace cycle_test {
@@ -169,6 +170,13 @@ class WholeCycle : public ::testing::Test {
       EXPECT_EQ(std::stoll(r[1]), (long long)onOrder[r[0]]) << "on order of " << r[0];
   }
 
+  std::string said() {
+    std::string t;
+    for (const auto& m : shown_) t += "\n" + m;
+    for (const auto& m : drv_.shown()) t += "\n" + m;
+    return t;
+  }
+
   // ---- steps ------------------------------------------------------------------------------------
   uint32_t poNumber_ = 0;
   uint32_t order(uint32_t vendor, std::vector<PODetailRecord> lines) {
@@ -208,10 +216,10 @@ class WholeCycle : public ::testing::Test {
     return r;
   }
   static APInvRecord posted(const std::string& number) {
-    APInv.clear();
+    API.clear();
     Access_APInv.SetFile();
     while (Access_APInv.TryNext() == db::Level::Benign)
-      if (APInv.InvoiceNo.str() == number) return APInv.rec();
+      if (API.InvoiceNo.str() == number) return API.rec();
     return {};
   }
   static std::string fileText(const std::string& path) {
@@ -291,6 +299,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   ASSERT_EQ(Access_GLBank.TryFetch(GLBankRecord::KeyAccount), db::Level::Benign);
   GLBK.ABARouting = "021000021";
   GLBK.BankLine1 = "First Demo Bank";
+  GLBK.BankAccount = "70012345";
   ASSERT_EQ(Access_GLBank.TryUpdate(), db::Level::Benign);
 
   // 1. Vendor 2's bank details, entered in the vendor form's EFT Settings.
@@ -402,12 +411,12 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   const uint32_t cement = posted("PO-CEM").InvoiceID, labour = posted("PO-LAB").InvoiceID;
   uint32_t eftInvoice = 0;
   long long eftAmount = 0;
-  APInv.clear();
+  API.clear();
   Access_APInv.SetFile();
   while (Access_APInv.TryNext() == db::Level::Benign)
-    if (APInv.VendorID == 2 && APInv.PayStatusFlag.str() == "O" && !eftInvoice) {
-      eftInvoice = APInv.InvoiceID;
-      eftAmount = cents(invoiceRemaining(APInv.rec()));
+    if (API.VendorID == 2 && API.PayStatusFlag.str() == "O" && !eftInvoice) {
+      eftInvoice = API.InvoiceID;
+      eftAmount = cents(invoiceRemaining(API.rec()));
     }
   ASSERT_NE(eftInvoice, 0u) << "the demo vendor 2 has an open invoice";
   auto rowOf = [](ui::Screen& s, uint32_t id) {
@@ -427,7 +436,6 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
       drv_.onOpen("Update Pending Payments", [&](ui::Screen& p) {
         p.check("?PayInFull", false);
         p.type("?APIP:AmountPaid", "300.00");
-        p.press("?Distribute");
         p.press("?OK");
       });
       f.press("?Insert");
@@ -445,16 +453,22 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
 
   // 7. The check run printed and posted in "Check Printing".
   drv_.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv_.answer(1);   // "Overdraft Warning": the demo's checking account holds nothing yet; go on
     drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the checks
+    drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv_.answer(1);   // all printed properly / posted
+    drv_.answer(1);   // the checks previewed / all printed properly
+    drv_.answer(1);
+    drv_.answer(1);   // posted, with its bank file
     s.press("?OKBUTTON");
   });
-  CheckOptions();
+  checks::CheckOptions();
   invariants("the check run");
   const PostingResult run = lastPosting();
-  ASSERT_TRUE(run.posted) << run.problem;
-  ASSERT_FALSE(run.achFile.empty());
+  ASSERT_TRUE(run.posted) << run.problem << said();
+  ASSERT_FALSE(run.achFile.empty()) << said();
   EXPECT_EQ(std::filesystem::path(run.achFile).parent_path(), folder_ / "Bank Files");
   wellFormedAch(fileText(run.achFile), "011000015", "4455667788", eftAmount);
 
@@ -464,7 +478,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     for (const auto& r : sql_->rows("SELECT \"CheckNo\", SUM(\"AmountPaid\" + \"RetentionPaid\") FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND "
                                     "\"PostedJournalNo\" = " + std::to_string(run.journalNo) + " AND \"CheckingAccount\" = '1010' GROUP BY \"CheckNo\""))
       paid[r[0]] = std::stoll(r[1]);
-    EXPECT_EQ(paid.size(), 3u);
+    EXPECT_EQ(paid.size(), 2u) << "vendor 1's two invoices share a check; vendor 2 is paid by EFT";
     GLLimitsRecord f;
     f.AccountFrom = "1010";
     std::map<std::string, long long> listed;
@@ -474,18 +488,19 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     EXPECT_EQ(listed, paid);
   }
 
-  // 9. The cement check voided (the invoice reopened), then the labour invoice... paid in part,
-  //    its check voided too, and the invoice voided; both voids posted.
-  for (uint32_t id : {cement, labour}) {
-    const auto checks = pay::voidableChecks(posted(id == cement ? "PO-CEM" : "PO-LAB").VendorID);
-    for (const auto& c : checks) {
-      bool ours = false;
-      for (const auto& p : sql_->rows("SELECT \"InvoiceID\" FROM \"APInvPmt\" WHERE \"CheckNo\" = '" + c.checkNumber + "' AND \"Posted\" = 1"))
-        ours = ours || std::stoul(p[0]) == id;
-      if (!ours) continue;
-      std::string why;
-      ASSERT_TRUE(pay::queueCheckVoid(c, &why)) << why;
-    }
+  // 9. Vendor 1's check (cement and part of the labour) voided, the invoices open again; then the
+  //    labour invoice voided.
+  {
+    const std::string check = sql_->rows("SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(cement) +
+                                         " AND \"Posted\" = 1")[0][0];
+    bool queued = false;
+    for (const auto& c : pay::voidableChecks(1))
+      if (c.checkNumber == check) {
+        std::string why;
+        ASSERT_TRUE(pay::queueCheckVoid(c, &why)) << why;
+        queued = true;
+      }
+    ASSERT_TRUE(queued) << "check " << check << " can be voided";
   }
   PostingResult voids = pay::postCheckVoids(answers_, 0);
   ASSERT_TRUE(voids.posted) << voids.problem;
@@ -499,10 +514,10 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
 // nothing of what was tried.
 TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelLeavesNothing) {
   uint32_t id = 0;
-  APInv.clear();
+  API.clear();
   Access_APInv.SetFile();
   while (Access_APInv.TryNext() == db::Level::Benign)
-    if (APInv.Type.str() == "T" && APInv.PayStatusFlag.str() == "O" && !id) id = APInv.InvoiceID;
+    if (API.Type.str() == "T" && API.PayStatusFlag.str() == "O" && !id) id = API.InvoiceID;
   ASSERT_NE(id, 0u);
   drv_.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     const auto rows = s.rows("?List");
@@ -516,7 +531,6 @@ TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelLeavesNothing) {
         p.press("?OK");   // refused: the form stays, nothing saved
         EXPECT_TRUE(pay::pendingPayments(id).empty());
         p.type("?APIP:AmountPaid", "10.00");
-        p.press("?Distribute");
         p.press("?OK");
       });
       f.press("?Insert");
