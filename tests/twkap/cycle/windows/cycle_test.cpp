@@ -70,7 +70,9 @@ class WholeCycle : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(offscreen);
-    folder_ = std::filesystem::temp_directory_path() / ("twk-cycle-" + std::to_string(::getpid()));
+    // a folder (and on a server, a schema) of its own for each case
+    folder_ = std::filesystem::temp_directory_path() /
+              ("twk-cycle-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     company_ = std::make_unique<host::Company>(folder_.string());
     company_->addUser("ADM", "cycle-pass-2026", "Ada", "Admin");
