@@ -50,15 +50,20 @@ class Cycle : public CheckCompany {
   }
 
  public:
-  // A trade invoice entered in batch 1 through trade entry; answers its batch id.
-  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
+  // A new invoice of batch 1 as an entry form starts it.
+  static inv::TradeEntry newEntry(uint32_t vendor, const std::string& number, const char* type = "T") {
     inv::TradeEntry e;
     e.inv.BatchNo = "1";
     e.inv.VendorID = vendor;
-    e.inv.Type = "T";
-    e.inv.InvoiceNo = "T-" + std::to_string(++entered_);
+    e.inv.Type = type;
+    e.inv.InvoiceNo = number;
     e.inv.InvoiceDate = kToday;
     e.inv.PayStatusFlag = "O";
+    return e;
+  }
+  // A trade invoice entered in batch 1 through trade entry; answers its batch id.
+  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
+    inv::TradeEntry e = newEntry(vendor, "T-" + std::to_string(++entered_));
     e.inv.Discount = cents(discount);
     e.inv.DiscountExpires = discount ? kToday + 10 : 0;
     for (long long c : lineCents) {
@@ -78,12 +83,7 @@ class Cycle : public CheckCompany {
   // A subcontract invoice of job J1, cost code 100M entered through subcontract entry and posted;
   // answers its posted id.
   uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0) {
-    inv::TradeEntry e;
-    e.inv.BatchNo = "1";
-    e.inv.VendorID = vendor;
-    e.inv.InvoiceNo = "S-" + std::to_string(++entered_);
-    e.inv.InvoiceDate = kToday;
-    e.inv.PayStatusFlag = "O";
+    inv::TradeEntry e = newEntry(vendor, "S-" + std::to_string(++entered_), "S");
     e.inv.JobID = "J1";
     e.inv.CostCode = "100M";
     e.inv.ApprovedAmount = cents(approved);

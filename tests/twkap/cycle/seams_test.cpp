@@ -258,12 +258,7 @@ TEST_F(Cycle, ACheckVoidTakesBackPaidThisYearAndThe1099History) {
 // ---- subcontract invoices --------------------------------------------------------------------------
 
 TEST_F(Cycle, ASubcontractInvoiceNeedsItsSubcontractor) {
-  inv::TradeEntry e;
-  e.inv.BatchNo = "1";
-  e.inv.VendorID = 0;
-  e.inv.Type = "S";
-  e.inv.InvoiceNo = "S-1";
-  e.inv.InvoiceDate = kToday;
+  inv::TradeEntry e = newEntry(0, "S-1", "S");
   e.inv.JobID = "J1";
   e.inv.CostCode = "100M";
   e.inv.ApprovedAmount = cents(10000);
@@ -325,13 +320,7 @@ class POCycle : public Cycle {
   }
   // An invoice of the order billing `qty` for `total` of its first line, entered and posted.
   PostingResult bill(uint32_t poid, uint32_t vendor, const char* qty, const char* total) {
-    inv::TradeEntry e;
-    e.inv.BatchNo = "1";
-    e.inv.VendorID = vendor;
-    e.inv.Type = "T";
-    e.inv.InvoiceNo = "PI-" + std::to_string(++bills_);
-    e.inv.InvoiceDate = kToday;
-    e.inv.PayStatusFlag = "O";
+    inv::TradeEntry e = newEntry(vendor, "PI-" + std::to_string(++bills_));
     e.po = inv::loadPOLink(*inv::findPO(poid), 0);
     auto& l = e.po->lines.front();
     l.QtyThisInvoice = dec(qty);
@@ -470,12 +459,7 @@ TEST_F(POCycle, AnInvoiceOfAnotherVendorsOrderIsNeitherSavedNorPosted) {
   EXPECT_NE(saved.problem.find("belongs to vendor 1"), std::string::npos) << saved.problem;
   EXPECT_TRUE(all<APInvRecord>("APInvB").empty());
   // an invoice that reached a batch under another vendor (entered before, or imported): posting refuses it
-  inv::TradeEntry e;
-  e.inv.BatchNo = "1";
-  e.inv.VendorID = 1;
-  e.inv.Type = "T";
-  e.inv.InvoiceNo = "PI-X";
-  e.inv.InvoiceDate = kToday;
+  inv::TradeEntry e = newEntry(1, "PI-X");
   e.po = inv::loadPOLink(*inv::findPO(poid), 0);
   e.po->lines.front().QtyThisInvoice = dec("5");
   e.po->lines.front().PreTaxThisInvoice = dec("500");

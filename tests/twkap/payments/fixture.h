@@ -105,16 +105,6 @@ class PayCompany : public PostingCompany {
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
 
-  // The vendor's bank record for electronic payments, its pre-notification sent.
-  static void bankAccount(uint32_t vendor) {
-    PRDDepRecord d;
-    d.RecordID = 200 + vendor;
-    d.VendorID = int32_t(vendor);
-    d.Routing = "011000015";
-    d.Account = "12345";
-    d.Amount = cents(100);
-    put("PRDDep", d);
-  }
   // A posted invoice of the vendor, paid in full by a check run posted on `date`.
   uint32_t paidByCheck(uint16_t batchId, uint32_t vendorId, long long amount, const char* check, int32_t date = kToday) {
     batch(batchId);

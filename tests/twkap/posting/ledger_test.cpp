@@ -36,13 +36,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
   });
   uint32_t d = invoice(1, 1, {{"G/L Account", "5100", 8000}});
   prepaid(d, 8000, "1001", "1000");
-  PRDDepRecord bank;   // vendor 3 is paid by EFT: its bank record, as its EFT Settings keep it
-  bank.RecordID = 103;
-  bank.VendorID = 3;
-  bank.Routing = "011000015";
-  bank.Account = "987654321";
-  bank.Amount = cents(100);
-  put("PRDDep", bank);
+  bankAccount(3, "987654321");   // vendor 3 is paid by EFT
   invoice(2, 2, {{"G/L Account", "5100", 6000}});
   (void)a;
   (void)b;
@@ -242,13 +236,7 @@ namespace posting_test {
 namespace {
 
 TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
-  PRDDepRecord bank;   // vendor 2's bank record, as its EFT Settings keep it
-  bank.RecordID = 102;
-  bank.VendorID = 2;
-  bank.Routing = "011000015";
-  bank.Account = "987654321";
-  bank.Amount = cents(100);
-  put("PRDDep", bank);
+  bankAccount(2, "987654321");   // vendor 2 is paid by EFT
   batch(1);
   invoice(1, 2, {{"G/L Account", "5100", 5000}});
   tag(1);
