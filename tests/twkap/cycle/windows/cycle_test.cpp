@@ -14,13 +14,16 @@
 #include <set>
 #include <sstream>
 
+#include "command.h"
 #include "company.h"
 #include "db/file.h"
 #include "demo.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "sql_check.h"
+#include "rt/picture.h"
 #include "twkap/check_register/register_rules.h"
+#include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -488,6 +491,29 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
       if (l.kind == check_register::RegisterLine::Check || l.kind == check_register::RegisterLine::NoDetail)
         if (paid.count(l.checkNo)) listed[l.checkNo] += cents(l.checkAmount);
     EXPECT_EQ(listed, paid);
+    // and printed from its saved format to PDF, each check of the run on it with its amount
+    GLLimitsRecord saved;
+    check_register::PrimeFormat(saved);
+    saved.ReportTitle = "This run";
+    std::string error;
+    ASSERT_TRUE(check_register::SaveFormat(saved, error)) << error;
+    const std::string pdf = (folder_ / "register.pdf").string();
+    GLO.PrintPreview = 1;   // previewed, then written to PDF from the preview
+    GLO.PreviewZoom = 2;
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Generate PDF File"));
+    drv_.answerFile(pdf);
+    drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv_.answer(std::string("&No"));
+    ReportFilter = std::to_string(saved.LimitID);
+    PrintAPCkRegister();
+    const std::string text = twk_test::pdfText(pdf);
+    for (const auto& [number, amount] : paid) {
+      EXPECT_NE(text.find(number), std::string::npos) << "check " << number << " in\n" << text;
+      std::string shown = rt::format(rt::Decimal::fromScaled(amount, 2), "@n15.2");
+      shown.erase(0, shown.find_first_not_of(' '));
+      EXPECT_NE(text.find(shown), std::string::npos) << "amount " << shown << " in\n" << text;
+    }
   }
 
   // 9. Vendor 1's check (cement and part of the labour) voided, the invoices open again; then the
