@@ -1,8 +1,10 @@
-// The payables cycle whole, on a company made by the demo generator: purchase orders received and
-// billed, a subcontract invoice with retention on a change order, a retention payment invoice, the
-// posting, payment selection in its window (by check, by EFT to a vendor whose bank details were
-// entered in the vendor form's EFT Settings, and in part), the check run printed and posted in its
-// window, the check register, and voids. After every step the company's tables are checked in SQL.
+// The payables cycle whole, on a company made by the demo generator. Through the windows: the
+// vendor's bank details in EFT Settings, posting from the batch list, payment selection (by check,
+// by EFT and in part through the pending payment form), the check run printed and posted in "Check
+// Printing", and the check register printed to PDF. Through the routines the entry forms and void
+// lists call: purchase orders saved and received, trade invoices billing them, a subcontract
+// invoice with retention on a change order, a retention payment invoice, a check void and an invoice
+// void. After every step the company's tables are checked in SQL, apart from the module.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,6 +31,7 @@
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
+#include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/posting/posting_control.h"
@@ -212,13 +215,16 @@ class WholeCycle : public ::testing::Test {
     l.TotalThisInvoice = dec(total);
     ASSERT_TRUE(inv::storeTradeEntry(answers_, e)) << answers_.all();
   }
+  // Batch 1 posted from the batch list ("&Post Tagged Batches" on the highlighted batch).
   PostingResult postBatch() {
     TagQue.free();
-    tagId(TagQue, 1);
-    PostType = PostInvoiceBatches;
-    PostingResult r = postNow(PostInvoiceBatches);
-    TagQue.free();
-    return r;
+    drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      s.select("?BROWSE:1", 1);
+      s.press("?POST");
+      s.close();
+    });
+    BrowseAPBatch();
+    return lastPosting();
   }
   static APInvRecord posted(const std::string& number) {
     API.clear();
@@ -394,6 +400,12 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     ASSERT_EQ(release.size(), 1u);
     inv::spreadRelease(release, dec("100"), 1);
     APInvBRecord r;
+    {   // numbered as the retention invoice form numbers a new invoice
+      db::Buffer<APInvBRecord> n("APInvB");
+      db::Access<APInvBRecord> a(n);
+      ASSERT_EQ(a.TryPrimeAutoInc(), db::Level::Benign);
+      r.InvoiceID = n.InvoiceID;
+    }
     r.BatchNo = "1";
     r.VendorID = 5;
     r.Type = "R";
@@ -408,7 +420,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   }
   invariants("the retention payment invoice entered");
   PostingResult second = postBatch();
-  ASSERT_TRUE(second.posted) << second.problem;
+  ASSERT_TRUE(second.posted) << second.problem << said();
   invariants("posting the retention payment invoice");
 
   // 6. Payment selection in its window: the trade PO invoice by check, an open invoice of vendor 2
