@@ -218,6 +218,16 @@ void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p) {
 }
 
 std::string remakeAchFile(int32_t journalNo, std::string& why) {
+  // The file holds the vendors' account numbers: only a user who may post makes it.
+  {
+    db::Buffer<UserFileRecord> user("UserFile");
+    db::Access<UserFileRecord> userFile(user);
+    user.UserID = UserID.str();
+    if (userFile.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !user.PostAPInvoices) {
+      why = "this user is not allowed to post Accounts Payable invoices";
+      return {};
+    }
+  }
   db::Buffer<APInvPmtRecord> pay("APInvPmt");
   db::Access<APInvPmtRecord> payFile(pay);
   db::Buffer<APInvRecord> inv("APInv");

@@ -488,6 +488,22 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   ASSERT_FALSE(run.achFile.empty()) << said();
   EXPECT_EQ(std::filesystem::path(run.achFile).parent_path(), folder_ / "Bank Files");
   wellFormedAch(fileText(run.achFile), "011000015", "4455667788", eftAmount);
+  // Lost after the posting: made again from the posted run in "Make Bank File Again".
+  {
+    const std::string before = fileText(run.achFile);
+    std::filesystem::remove(run.achFile);
+    drv_.onOpen("Make Bank File Again", [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?Journal"), std::to_string(run.journalNo)) << "the last run with a bank file is proposed";
+      drv_.answer(1);   // where the file is
+      w.press("?OK");
+    });
+    checks::APRemakeBankFile();
+    std::string again;
+    for (const auto& e : std::filesystem::directory_iterator(folder_ / "Bank Files")) again = e.path().string();
+    ASSERT_FALSE(again.empty());
+    wellFormedAch(fileText(again), "011000015", "4455667788", eftAmount);
+    EXPECT_NE(said().find(again), std::string::npos) << "the message names the file";
+  }
 
   // 8. The check register lists every check of the run with its amount.
   {
