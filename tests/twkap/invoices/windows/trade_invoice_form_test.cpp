@@ -574,8 +574,10 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   InvoiceMOD().ReconcilePO = 1;
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_TRUE(f.disabled("?ENTEREDVENDOR")) << "the vendor comes from the order";
+    EXPECT_TRUE(f.disabled("?LOCALVENDORNAME")) << "nor is it picked from the vendor-name list";
     f.type("?APIB:PurchaseOrderID", "1001");
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    EXPECT_TRUE(f.disabled("?LOCALVENDORNAME"));
     ASSERT_EQ(f.rows("?POList").size(), 2u);
     f.check("?MARK100PERCENT", true);
     EXPECT_EQ(f.cell("?POList", 2, 4), "4.00");
