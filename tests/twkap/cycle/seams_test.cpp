@@ -86,6 +86,17 @@ TEST_F(Cycle, TheBankFileGoesToTheCompanysFolderIsNamedAndCanBeMadeAgain) {
     EXPECT_EQ(records(fileText(again), '6'), records(before, '6'));
     EXPECT_EQ(records(fileText(again), '9'), records(before, '9'));
   }
+  // The file holds the vendors' account numbers: a user who may not post is refused and nothing is written.
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 0; });
+  const auto filesIn = [](const std::filesystem::path& f) {
+    return std::distance(std::filesystem::directory_iterator(f), std::filesystem::directory_iterator());
+  };
+  const auto before = filesIn(dir_ / "Bank Files");
+  std::string why;
+  EXPECT_TRUE(remakeAchFile(lastPosting().journalNo, why).empty());
+  EXPECT_NE(why.find("not allowed to post"), std::string::npos) << why;
+  EXPECT_EQ(filesIn(dir_ / "Bank Files"), before);
 }
 
 // ---- the check register from a real run ------------------------------------------------------------
