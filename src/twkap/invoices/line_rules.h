@@ -85,6 +85,9 @@ struct LineContext {
   std::string serialNo;            // the serial number typed or picked for a serialized item
 };
 
+// Clears the fields of the detail types the line is not: a line changed from a job to an account
+// carries no job, cost code or change order any more (they would show in the list and be posted).
+void keepDetailTypeFields(APDetBRecord& line);
 // The checks of OK in their order; answers the field to go back to (None: the line may be saved).
 // Sets the Canadian tax code and the line's summary.
 LineField checkLineForSave(Prompts& prompts, APDetBRecord& line, const LineContext& ctx);

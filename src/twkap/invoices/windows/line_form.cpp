@@ -138,6 +138,11 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Cancel", [] { LineFlags().ReinsertLine = 0; });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?APDB:DetailType", [this] {
+      // the fields of the type left behind go with it
+      if (!acceptingAll()) {
+        inv::keepDetailTypeFields(line_);
+        describeAll();
+      }
       layout();
       if (!acceptingAll()) select(firstField());
     });

@@ -307,6 +307,8 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
           break;
         }
     }
+    // The check highlighted when the form opens is the one chosen: its details show at once.
+    if (event() == ui::Event::OpenWindow && !record_ && VoidCheckNumber().empty() && checks_->selected() > 0) chooseCheck();
     return ModuleWindow::TakeWindowEvent();
   }
   ui::Level TakeEvent() override {
