@@ -408,16 +408,17 @@ TEST_F(VendorFormWindow, AccountTypedThatIsNotOnFileOpensTheAccountList) {
 // the account number shows no message and loses nothing typed there. A bank record needs both
 // numbers; what is refused keeps the window open on the field to mend.
 TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
-  auto messages = [&](const std::string& head) {
+  // the save's messages reach the user through the runtime's presenter (recorded in `shown`)
+  auto messages = [&](const std::string& title, const std::string& head) {
     int n = 0;
-    for (auto& m : d.shown()) n += m.rfind("message|" + head, 0) == 0;
+    for (auto& m : shown) n += m.title == title && m.text.rfind(head, 0) == 0;
     return n;
   };
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     d.onOpen("EFT Settings", [&](ui::Screen& e) {
       EXPECT_EQ(e.control("?PreNote").value(), "1") << "a new account is due for pre-notification";
-      const size_t before = d.shown().size();
+      const size_t before = d.shown().size(), told = shown.size();
       e.type("?PRDD:BankName", "First Bank");
       e.type("?PRDD:Routing", "111000026");
       e.type("?PRDD:Account", "123456789");
@@ -425,23 +426,21 @@ TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
       EXPECT_TRUE(ui::showsWhole(e.control("?PRDD:Routing"), "999999999"));
       EXPECT_TRUE(ui::showsWhole(e.control("?PRDD:Account"), "99999999999999999"));
       EXPECT_EQ(d.shown().size(), before) << "no message while the fields are filled in";
+      EXPECT_EQ(shown.size(), told);
       EXPECT_EQ(e.text("?PRDD:Account"), "123456789");
-      d.answer(ui::ButtonOk);
       e.press("?OK");   // the check digit fails: the window stays
-      EXPECT_EQ(messages("Invalid Number|The ABA Routing Number is invalid."), 1);
+      EXPECT_EQ(messages("Invalid Number", "The ABA Routing Number is invalid."), 1);
       EXPECT_EQ(e.title(), "EFT Settings");
       EXPECT_EQ(e.text("?PRDD:Account"), "123456789");
       e.type("?PRDD:Routing", "111000025");
       e.type("?PRDD:Account", "");
-      d.answer(ui::ButtonOk);
       e.press("?OK");   // no account number: the window stays
-      EXPECT_EQ(messages("Incomplete EFT Settings|The EFT account has no Account Number."), 1);
+      EXPECT_EQ(messages("Incomplete EFT Settings", "The EFT account has no Account Number."), 1);
       EXPECT_EQ(e.title(), "EFT Settings");
       e.type("?PRDD:Routing", "");
       e.type("?PRDD:Account", "123456789");
-      d.answer(ui::ButtonOk);
       e.press("?OK");   // no routing number
-      EXPECT_EQ(messages("Incomplete EFT Settings|The EFT account has no ABA Routing Number."), 1);
+      EXPECT_EQ(messages("Incomplete EFT Settings", "The EFT account has no ABA Routing Number."), 1);
       e.type("?PRDD:Routing", "111000025");
       e.press("?OK");
     });
