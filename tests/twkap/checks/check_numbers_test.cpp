@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "twkap/invoices/instant_check.h"
+#include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/shared/checking_accounts.h"
 
@@ -143,6 +144,16 @@ TEST_F(CheckNumbers, PaymentsCarryingANumberAreFoundOnTheirAccountOnly) {
   EXPECT_FALSE(paymentCarriesNumber("1000", "1002", own)) << "a run's own payments are left out";
   EXPECT_EQ(firstFreeNumber("1000", 1002), 1003);
   EXPECT_EQ(firstFreeNumber("1000", 0), 1);
+}
+
+// After an instant check the account is offered to remember the next free number, not one a hand
+// check already carries.
+TEST_F(CheckNumbers, TheNumberToRememberAfterAnInstantCheckIsFree) {
+  handCheck("1002");
+  batchHandCheck("1001");
+  EXPECT_EQ(inv::checkNumberAfter("1001", "1000"), "1003");
+  EXPECT_EQ(inv::checkNumberAfter("900", "1000"), std::nullopt) << "the account is already past it";
+  EXPECT_EQ(inv::checkNumberAfter("A-1", "1000"), std::nullopt);
 }
 
 }  // namespace
