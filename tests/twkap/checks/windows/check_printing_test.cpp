@@ -397,6 +397,30 @@ TEST_F(Printing, NumbersUsedByHandChecksAreNeverOfferedAgain) {
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }
 
+// An EFT payment from an account whose bank is not complete: the message names the window where
+// the bank is completed (Setup, Checking Accounts), which is on the menu; nothing prints.
+TEST_F(Printing, AnIncompleteBankForEftNamesTheWindowThatCompletesIt) {
+  TestLayouts layouts;
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool named = false;
+  for (const auto& m : drv.shown())
+    named |= m.rfind("message|Incomplete Checking Account Setup|Account 1000 has not been set up for|", 0) == 0 &&
+             m.find("Complete the EFT setup through Setup, Checking|Accounts") != std::string::npos &&
+             m.find("GL Account") == std::string::npos;
+  EXPECT_TRUE(named);
+  bool onMenu = false;
+  for (const auto& p : twkap::exportedProcedures()) onMenu |= p.group == "&Setup" && p.caption == "&Checking Accounts";
+  EXPECT_TRUE(onMenu);
+  EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
+}
+
 TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});
