@@ -366,7 +366,6 @@ void keepDetailTypeFields(APDetBRecord& line) {
     line.ChangeOrder = "";
     line.ChangeOrderID = 0;
   }
-  if (type != "G/L Account") line.ControlAccount = "";
   if (type != "Equipment") {
     line.EquipmentID = "";
     line.CostCategory = "";
