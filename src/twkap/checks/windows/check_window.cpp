@@ -162,8 +162,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                    }),
                    60);
     // The amount without the picture's leading blanks, which would push its digits out of the column.
-    hands_->column("", "Amount", shown([this] { return rt::clip(rt::left(amountText(handBuf_.amount))); }), 70, ui::Align::Right);
-    hands_->column("", "Date", shown([this] { return dateText(handBuf_.paidDate); }), 45);
+    hands_->column("", "Amount", shown([this] { return rt::clip(rt::left(amountText(handBuf_.amount))); }), 75, ui::Align::Right);
+    hands_->column("", "Date", shown([this] { return dateText(handBuf_.paidDate); }), 55);
     hands_->column("", "Account", shown([this] { return handBuf_.account; }), 40);
     hands_->onPage(greenBar);
 

@@ -339,11 +339,13 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
     EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #777");
-    // every amount is shown whole
+    // every value is shown whole, the largest amount too
     ui::Browse& hands = s.browse("?HANDCHECKLIST");
     EXPECT_NE(s.cell("?HANDCHECKLIST", 1, 4).find("123,456.78"), std::string::npos);
-    EXPECT_GE(hands.columnWidth(4), hands.textWidth(s.cell("?HANDCHECKLIST", 1, 4)));
-    EXPECT_GE(hands.columnWidth(4), hands.textWidth("-999,999,999.99"));
+    const int padding = 2 * hands.cellPadding();
+    for (int c = 1; c <= 6; ++c)
+      EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 1, c)) + padding) << "column " << c;
+    EXPECT_GE(hands.columnWidth(4), hands.textWidth("-999,999,999.99") + padding);
     drv.answer(1);
     s.press("?OKBUTTON");
   });
