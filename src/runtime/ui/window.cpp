@@ -33,6 +33,7 @@
 
 #include "rt/text.h"
 #include "ui/application.h"
+#include "ui/fit.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -1102,6 +1103,16 @@ Rect Control::pos() const {
   return {toX(p.x()), toY(p.y()), toX(w_->width()), toY(w_->height())};
 }
 Control& Control::width(int w) { return pos(0, 0, w, 0); }
+bool showsWhole(const Control& c, const std::string& text) {
+  auto* e = qobject_cast<QLineEdit*>(c.widget());
+  if (!e) return true;
+  // The room QLineEdit gives its text: the box less its frame, its text margins and the two pixels
+  // it keeps on each side.
+  const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+  const QMargins m = e->textMargins();
+  const int room = e->contentsRect().width() - 2 * frame - m.left() - m.right() - 4;
+  return e->fontMetrics().horizontalAdvance(QString::fromStdString(text)) <= room;
+}
 Control& Control::range(int lo, int hi) {
   if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setRange(lo, hi);
   if (auto* p = qobject_cast<QProgressBar*>(w_)) p->setRange(lo, hi);

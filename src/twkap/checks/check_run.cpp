@@ -15,6 +15,7 @@
 #include "twkap/checks/check_amounts.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -415,19 +416,9 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
                     ") changed while the checks printed; nothing was posted. Print the run again.");
     // No other payment of the checking account may carry the number: neither a payment on file
     // nor the hand check of an invoice still in a batch (an instant check).
-    for (const char* file : {"APInvPmt", "APInvPmB"}) {
-      Local<APInvPmtRecord> other(file);
-      other.buf.CheckNo = text;
-      other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-      const bool onFile = std::string(file) == "APInvPmt";
-      while (other.acc.TryNext() == db::Level::Benign) {
-        if (onFile && built.count(other.buf.RecordID)) continue;
-        const std::string acct = other.buf.CheckingAccount.str();
-        if (acct.empty() || acct == run.CheckingAccount)
-          return refuse("Check number " + text + " of account " + run.CheckingAccount +
-                        " is already used by another payment; nothing was posted.");
-      }
-    }
+    if (paymentCarriesNumber(run.CheckingAccount, text, built))
+      return refuse("Check number " + text + " of account " + run.CheckingAccount +
+                    " is already used by another payment; nothing was posted.");
     for (auto& h : rows) {
       restoreRow(pay.buf, h);
       if (pay.buf.CheckNo.str() == "PreNote") pay.buf.HandCheck = 4;

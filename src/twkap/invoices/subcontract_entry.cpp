@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -503,7 +504,8 @@ std::optional<std::string> checkNumberAfter(const std::string& checkNo, const st
   const std::string n = clip(checkNo);
   if (n.empty() || n.size() > 15 || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  const rt::Decimal next = *rt::Decimal::parse(n) + rt::Decimal(1);
+  // the first number after it that no payment of the account carries yet
+  const rt::Decimal next(static_cast<long long>(firstFreeNumber(clip(account), (*rt::Decimal::parse(n)).toLongLong() + 1)));
   Local<GLMasterRecord> g("GLMaster");
   g.acc.Open();
   g.buf.clear();

@@ -83,6 +83,13 @@ void assignNextCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::s
   w.select(checkNoField);
 }
 
+void sayInvoiceSaved(ui::WindowManager& w, const APInvBRecord& inv, const std::string& vendorName) {
+  const std::string number = rt::clip(inv.InvoiceNo.str());
+  const std::string vendor = rt::clip(vendorName);
+  w.win["?SAVEDNOTE"].text("Invoice " + (number.empty() ? "#" + std::to_string(inv.InvoiceID) : number) +
+                           (vendor.empty() ? std::string() : " of " + vendor) + " was saved; enter the next invoice.");
+}
+
 // ---- the wizard ------------------------------------------------------------------------------------
 bool wizardSetting(const std::string& key) {
   if (rt::clip(IniPath.str()).empty()) return false;

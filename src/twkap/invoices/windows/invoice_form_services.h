@@ -41,6 +41,10 @@ void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv);
 // goes into the invoice and the focus to its check-number field.
 void assignNextCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField);
 
+// A form that goes on with the next invoice of the batch after OK says in its "?SAVEDNOTE" prompt
+// which invoice was saved: the cleared form alone does not tell.
+void sayInvoiceSaved(ui::WindowManager& w, const APInvBRecord& inv, const std::string& vendorName);
+
 // The wizard: the form's setting (key in TKSetup.ini), its buttons, and Back/Next over the steps.
 bool wizardSetting(const std::string& key);
 void keepWizardSetting(const std::string& key, bool on);

@@ -138,6 +138,12 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Cancel", [] { LineFlags().ReinsertLine = 0; });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?APDB:DetailType", [this] {
+      // the fields of the type left behind go with it; the account typed for a G/L line too
+      if (!acceptingAll()) {
+        if (typeShown_ == "G/L Account" && line_.DetailType.str() != typeShown_) line_.ControlAccount = "";
+        inv::keepDetailTypeFields(line_);
+        describeAll();
+      }
       layout();
       if (!acceptingAll()) select(firstField());
     });
@@ -332,6 +338,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void layout() {
     const std::string t = line_.DetailType.str();
+    typeShown_ = t;
     const bool job = t == "Job", gl = t == "G/L Account", eq = t == "Equipment", in = t == "Inventory";
     win["?APDB:ItemID"].hide(!in);
     win["?APDB:ControlAccount"].hide(!gl);
@@ -712,6 +719,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   uint8_t gst_ = 0, pst_ = 0, taxableAtOpen_ = 0;
   rt::Decimal totalAtOpen_;
   bool meterShown_ = false, costCodeEnter_ = false;
+  std::string typeShown_;   // the detail type the window is laid out for
   inv::WindowPrompts prompts_;
 };
 

@@ -259,6 +259,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
     win.prompt("?RequiredLegend", "* Required Entry");
+    win.prompt("?SAVEDNOTE", "");   // says which invoice was saved when the form goes on with the next
     win.button("?BACK", "< &Back");
     win.button("?NEXT", "&Next >>");
     win.button("?OK", "&OK");
@@ -1088,6 +1089,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     }
     if (!save()) return;
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
+      sayInvoiceSaved(*this, e_.inv, localVendorName_);
       prime();
       saveConfirmed_ = false;
       payType_ = std::to_string(e_.inv.PrePaid);

@@ -206,6 +206,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
     win.prompt("?RequiredLegend", "* Required Entry");
+    win.prompt("?SAVEDNOTE", "");   // says which invoice was saved when the form goes on with the next
     win.button("?BACK", "< &Back");
     win.button("?NEXT", "&Next >>");
     win.button("?OK", "&OK");
@@ -1107,6 +1108,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     APIB = e_.inv;
     furniture().RememberSaved();
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
+      sayInvoiceSaved(*this, e_.inv, shownVendor_.name);
       e_ = TradeEntry();
       notes_->clearTags();
       prime();

@@ -49,9 +49,22 @@ class LineWindows : public FormCompany {
   }
 };
 
+// A line begun as a job line and switched to an account keeps no job or cost code: they would show
+// in the invoice's line list and be posted with the line. Switched back, each type starts blank.
 TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "1");
+    s.type("?APDB:CostCode", "1");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
     s.choose("?APDB:DetailType", "G/L Account");
+    s.type("?APDB:ControlAccount", "6100");
+    s.choose("?APDB:DetailType", "Job");
+    EXPECT_EQ(s.text("?APDB:JobID"), "");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "");
+    EXPECT_EQ(s.text("?Distribution1"), "");
+    s.choose("?APDB:DetailType", "G/L Account");
+    EXPECT_EQ(s.text("?APDB:ControlAccount"), "") << "the account went with its type";
     s.type("?APDB:ControlAccount", "9999");
     s.type("?APDB:Amount", "40.00");
     drv.answer(1);
@@ -68,6 +81,8 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].InvoiceID, 5u);
   EXPECT_EQ(lines[0].AccountDisplay.str(), "Account   6100   Repairs");
+  EXPECT_EQ(lines[0].JobID.str(), "");
+  EXPECT_EQ(lines[0].CostCode.str(), "");
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), rt::Decimal(40));
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }

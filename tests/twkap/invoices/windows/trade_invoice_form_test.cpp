@@ -709,6 +709,35 @@ TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   }
 }
 
+// In a batch that goes on with the next invoice, OK clears the form and says which invoice it saved.
+TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
+  account("6100", "Repairs");
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?SAVEDNOTE"), "");
+    f.type("?APIB:InvoiceDate", "3/10/2026");
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "T-9");
+    f.choose("?Sheet", 2);
+    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) {
+      l.choose("?APDB:DetailType", "G/L Account");
+      l.type("?APDB:ControlAccount", "6100");
+      l.type("?APDB:Amount", "50.00");
+      l.press("?OK");
+    });
+    f.key("", ui::InsertKey);
+    ASSERT_EQ(f.rows("?LineList").size(), 1u);
+    f.press("?OK");
+    EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice";
+    EXPECT_EQ(f.text("?SAVEDNOTE"), "Invoice T-9 of Acme Supply was saved; enter the next invoice.");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  bool stored = false;
+  for (const auto& i : all<APInvBRecord>("APInvB")) stored |= i.InvoiceNo.str() == "T-9";
+  EXPECT_TRUE(stored);
+}
+
 TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Invoice Type", [&](ui::Screen& t) {
