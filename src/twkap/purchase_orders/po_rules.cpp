@@ -998,8 +998,15 @@ Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& l
     t.pst = (pstRate(head.CheckNo.str()) * pst / rt::Decimal(100)).rounded(2);
     t.total = t.preTax + t.gst + t.pst;
   } else {
-    // the rate at its full precision: one worked out from a typed tax amount gives that amount back
-    t.tax = (rt::Decimal::fromDouble(head.TaxRate, 10) * taxable / rt::Decimal(100)).rounded(2);
+    // The rate at its full precision (10 places). A tax amount typed by the user is kept as typed
+    // while the rate is still the one worked out from it over these lines: at a large amount the
+    // rate's ten places would not give the typed cents back.
+    const rt::Decimal rate = rt::Decimal::fromDouble(head.TaxRate, 10);
+    const rt::Decimal typed = head.TaxAmount;
+    if (!taxable.isZero() && !typed.isZero() && (typed * rt::Decimal(100) / taxable).rounded(10) == rate)
+      t.tax = typed;
+    else
+      t.tax = (rate * taxable / rt::Decimal(100)).rounded(2);
     t.total = t.preTax + t.tax + rt::Decimal(head.FreightAmount);
   }
   t.taxableSubtotal = taxable;
