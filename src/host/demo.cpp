@@ -61,7 +61,13 @@ rt::Decimal dollars(long long d) { return rt::Decimal(d); }
 struct Answers : inv::Prompts, pay::Prompts, PostingPrompts {
   std::vector<std::string> told;
   void message(const std::string& text, const std::string& title) override { tell(text, title); }
-  int ask(const std::string&, const std::string&, const std::string&, int defaultButton) override { return defaultButton; }
+  std::vector<int> next;   // buttons to press at the next questions, in order; then the defaults
+  int ask(const std::string&, const std::string&, const std::string&, int defaultButton) override {
+    if (next.empty()) return defaultButton;
+    const int button = next.front();
+    next.erase(next.begin());
+    return button;
+  }
   void tell(const std::string& text, const std::string& title) override { told.push_back(title.empty() ? text : title + ": " + text); }
   uint32_t coPayee(uint32_t, uint32_t suggested) override { return suggested; }
   std::string last() const { return told.empty() ? std::string("no reason given") : told.back(); }
@@ -780,14 +786,22 @@ uint32_t enterSubcontractInvoice(Answers& answers, uint16_t batch, const PayApp&
   return e.inv.InvoiceID;
 }
 
-// Posts batches through the posting controller, as the batch list's Post does.
-void postBatches(const std::vector<uint16_t>& batches, const char* what) {
+// Posts batches through the posting controller, as the batch list's Post does; then the emptied
+// batches are deleted, as the user tidies the list.
+void postBatches(Answers& answers, const std::vector<uint16_t>& batches, const char* what) {
   TagQue.free();
   for (uint16_t b : batches) tagId(TagQue, b);
   PostType = PostInvoiceBatches;
   const PostingResult r = postNow(PostInvoiceBatches);
   TagQue.free();
   if (!r.posted) fail(what, r.problem);
+  for (uint16_t b : batches) {
+    APBatchRecord batch;
+    if (!inv::loadBatch(b, batch) || batch.Repeating || inv::holdsInvoices(b)) continue;
+    answers.next = {2};   // "Confirm Invoice Batch Delete": the batch too
+    if (!inv::deleteBatch(answers, b)) fail(what, answers.last());
+    answers.next.clear();
+  }
 }
 
 // The posted invoice entered in a batch under this vendor invoice number.
@@ -1088,7 +1102,7 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
                                       {"J1002", "15000S", 5, "PPM-0201", 69, 51'000},
                                       {"J1003", "07000S", 11, "OR-3017", 67, 23'400}};
   for (const PayApp& a : firstApps) enterSubcontractInvoice(answers, first, a, today);
-  postBatches({first}, "posting of the opening month");
+  postBatches(answers, {first}, "posting of the opening month");
 
   // The first check run pays the month (the concrete by EFT).
   for (const auto& [vendor, number] : std::vector<std::pair<uint32_t, const char*>>{
@@ -1115,7 +1129,7 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
                                        {"J1002", "15000S", 5, "PPM-0202", 37, 85'000},
                                        {"J1002", "08000S", 12, "BG-0558", 35, 38'400}};
   for (const PayApp& a : secondApps) enterSubcontractInvoice(answers, second, a, today);
-  postBatches({second}, "posting of the second month");
+  postBatches(answers, {second}, "posting of the second month");
 
   // The second check run: the PO invoices (within their discount), the applications, the overhead.
   for (const auto& [vendor, number] : std::vector<std::pair<uint32_t, const char*>>{
@@ -1147,7 +1161,7 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     r.ApprovedAmount = released;
     r.PreTaxAmount = released;
     if (!inv::saveRetentionInvoice(answers, r, true, {}, lines)) fail("retention release", answers.last());
-    postBatches({release}, "posting of the retention release");
+    postBatches(answers, {release}, "posting of the retention release");
   }
 
   // This month: invoices open and due over the coming weeks, one disputed, two held.
@@ -1171,7 +1185,7 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
                                      {"J1003", "07000S", 11, "OR-3044", 7, 46'800},
                                      {"J1002", "08000S", 12, "BG-0602", 6, 25'600}};
   for (const PayApp& a : thisApps) enterSubcontractInvoice(answers, third, a, today);
-  postBatches({third}, "posting of this month");
+  postBatches(answers, {third}, "posting of this month");
   if (!pay::setHold(postedInvoice(12, "BG-0602"), true, "Glazing punch list open")) fail("payment hold", scope.lastMessage());
   if (!pay::setHold(postedInvoice(6, "KER-9377"), true, "Rental dates disputed")) fail("payment hold", scope.lastMessage());
   // Ready for the next check run: the invoices due soonest.
@@ -1247,6 +1261,13 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
   po::ensurePurchasingAgent("Maria Delgado", user, today);
 
   writeCashBalance(today);
+  // The bank files of the demo's EFT payments were never sent anywhere: none is left looking as if
+  // it were waiting to go to the bank.
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(DataPath.str(), ec)) {
+    const std::string name = f.path().filename().string();
+    if (name.rfind("ACH-", 0) == 0 && f.is_regular_file(ec)) std::filesystem::remove(f.path(), ec);
+  }
 }
 
 // ---- added rows, for the benchmarks' large companies ------------------------------------------------
