@@ -11,6 +11,7 @@
 #include "demo_fixture.h"
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -129,6 +130,25 @@ TEST_F(TypedIds, AShortJobIsCompletedOnlyToAJobOnFile) {
   APDB.clear();
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPDetail();
+}
+
+// The trade invoice's default job: a whole job id stays, a short one not completing to a job opens
+// the job list, and nothing is kept when the list is left.
+TEST_F(TypedIds, ATradeInvoiceKeepsOnlyADefaultJobOnFile) {
+  openBatchInvoice("T");
+  APIB.clear();
+  InvoiceMOD() = InvoiceModuleVariables();
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:JobID", "j1003");
+    EXPECT_EQ(f.text("?APIB:JobID"), "J1003");
+    drv.onOpen("Select a Job", [](ui::Screen& list) { list.close(); });
+    f.type("?APIB:JobID", "J9");
+    EXPECT_EQ(f.text("?APIB:JobID"), "") << "a job not on file is not kept";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPInv();
 }
 
 // The purchase order: its default job and its ship-to job are jobs on file or nothing.

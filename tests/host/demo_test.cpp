@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "demo.h"
 #include "demo_fixture.h"
 #include "rt/datetime.h"
+#include "rt/errors.h"
 #include "rt/text.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/invoices/retention_rules.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -196,6 +200,46 @@ TEST_F(DemoCompany, HoldsEveryKindOfRecord) {
   const auto balances = all<GLBalRecord>("GLBal");
   ASSERT_FALSE(balances.empty());
   EXPECT_GT(centsOf(balances.back().Balance.value()), pending) << "the next check run overdraws nothing";
+}
+
+// Voiding one of the demo's checks needs no set-up: its payment and ledger agree, the void posts,
+// the invoice is open again and the ledgers still agree. (A demo company of its own: it is changed.)
+class VoidedCheck : public DemoCompany {};
+TEST_F(VoidedCheck, APostedCheckIsVoidedWithoutSetUp) {
+  struct Quiet : PostingPrompts {
+    std::vector<std::string> told;
+    void message(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+  } prompts;
+  uint32_t invoiceId = 0;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (rt::clip(i.InvoiceNo.str()) == "EOS-55120") invoiceId = i.InvoiceID;
+  ASSERT_NE(invoiceId, 0u);
+  std::optional<payments::CheckVoid> check;
+  for (const auto& c : payments::voidableChecks(7))
+    for (const auto& h : payments::checkDetail(c).history)
+      if (h.invoiceId == invoiceId) check = c;
+  ASSERT_TRUE(check.has_value()) << "the check that paid EOS-55120";
+  EXPECT_TRUE(payments::checkDetail(*check).agrees());
+  check->method = "R";   // the payment only: the invoice is owed again
+  check->reason = "Wrong vendor address";
+  std::string why;
+  ASSERT_TRUE(payments::queueCheckVoid(*check, &why)) << why;
+  std::vector<std::string> shown;
+  const rt::Presenter before = rt::setPresenter([&](const rt::Message& m) {
+    shown.push_back(m.title + "|" + m.text);
+    return m.defaultButton;
+  });
+  const PostingResult r = payments::postCheckVoids(prompts, 0);
+  rt::setPresenter(before);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().rfind("Posting Complete|Posted 2 check void(s) in journal ", 0), 0u)
+      << shown.back() << ": the demo's queued void and this one, and what they posted";
+  ASSERT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    if (i.InvoiceID != invoiceId) continue;
+    EXPECT_EQ(i.PayStatusFlag.str(), "O") << "the invoice is to be paid again";
+  }
 }
 
 // A vendor's terms say what they do: "Net n" is due n days after the invoice, "nth of Next Month" on

@@ -575,6 +575,7 @@ TEST_F(Entry, CanadaModeKeepsAPOTaxedByOneTax) {
         EXPECT_EQ(l.control("?LOC:GST").value() == "1", c.gst) << c.what;
         l.choose("?Type", "G/L Account");
         l.type("?POD:Account", "5000");
+        l.type("?POD:Description", "Lumber");
         l.type("?Quantity", "1");
         l.type("?UnitPrice", "100");
         l.press("?OK");
@@ -618,7 +619,7 @@ namespace {
 
 TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
   uint32_t n = 0;
-  for (auto [code, type, inactive] : {std::tuple{"030300S", "S", 0}, std::tuple{"040400M", "M", 1}, std::tuple{"020200M", "M", 0}}) {
+  for (auto [code, type, inactive] : {std::tuple{"030300S", "S", 0}, std::tuple{"040400M", "M", 1}}) {
     JCCostRecord c;
     c.JobID = "1001";
     c.EntryMask = code;
@@ -633,7 +634,7 @@ TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
       l.type("?POD:JobID", "1001");
-      l.type("?POD:CostCode", "020200");   // six digits: M, the job having that budget line
+      l.type("?POD:CostCode", "020200");   // six digits: M
       EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
       drv.answer(1);
       l.type("?POD:CostCode", "040400M");
