@@ -34,8 +34,15 @@ std::vector<R> all(const char* file) {
 
 class DemoCompany : public ::testing::Test {
  public:
+  // The demo is made in a company folder (Company::create); on a database server the host's own
+  // tests make companies there (host_tests), so these cases do not run then.
+  static bool onServer() {
+    const char* server = std::getenv("TWK_TEST_SERVER");
+    return server && *server;
+  }
   static void SetUpTestSuite() {
     ASSERT_TRUE(offscreen);
+    if (onServer()) return;
     // a company of its own for each suite of cases (a suite may change what it was given)
     static int made = 0;
     folder_ = (std::filesystem::current_path() / ("demo-" + std::to_string(++made))).string();
@@ -57,6 +64,7 @@ class DemoCompany : public ::testing::Test {
 
  protected:
   void SetUp() override {
+    if (onServer()) GTEST_SKIP() << "the demo company is made in a company folder";
     ASSERT_TRUE(company_) << "the demo company was not made";
     db::Database::setCurrent(&company_->database());
     company_->setGlobals("ADM", folder_ + "/settings");
