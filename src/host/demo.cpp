@@ -786,6 +786,15 @@ uint32_t enterSubcontractInvoice(Answers& answers, uint16_t batch, const PayApp&
   return e.inv.InvoiceID;
 }
 
+// A batch of trade invoices and subcontractors' pay applications, entered one after the other.
+uint16_t enterBatch(Answers& answers, const std::string& description, const std::vector<InvoicePlan>& trades,
+                    const std::vector<PayApp>& apps, const rt::Date today) {
+  const uint16_t batch = newBatch(answers, description);
+  for (const InvoicePlan& p : trades) enterTradeInvoice(answers, batch, p, today);
+  for (const PayApp& a : apps) enterSubcontractInvoice(answers, batch, a, today);
+  return batch;
+}
+
 // Posts batches through the posting controller, as the batch list's Post does; then the emptied
 // batches are deleted, as the user tidies the list.
 void postBatches(Answers& answers, const std::vector<uint16_t>& batches, const char* what) {
@@ -822,6 +831,13 @@ void select(Answers& answers, uint32_t invoiceId, uint8_t kind = pay::CheckRun) 
   values.kind = kind;
   const pay::Selected s = pay::selectInvoice(answers, invoiceId, values);
   if (!s.done) fail("payment of invoice " + std::to_string(invoiceId), s.problem.empty() ? answers.last() : s.problem);
+}
+
+// The posted invoices of vendor and invoice number selected for the next check run, each paid by
+// EFT when its vendor's bank account is ready for transfers, else by check.
+void selectForPayment(Answers& answers, const std::vector<std::pair<uint32_t, const char*>>& invoices) {
+  for (const auto& [vendor, number] : invoices)
+    select(answers, postedInvoice(vendor, number), pay::vendorEft(vendor) == pay::EftAccount::Ready ? pay::Eft : pay::CheckRun);
 }
 
 // A check run as the check printing window makes it: the selected payments grouped into checks,
@@ -1085,7 +1101,6 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
   receive(poGym, 100, scope);
 
   // First month: materials, rentals, overhead and the subcontractors' first pay applications.
-  const uint16_t first = newBatch(answers, "Opening month invoices");
   const std::vector<InvoicePlan> opening{
       {2, "GR-20417", 72, "Footings pour", {{"Job", "J1002", "03000M", 1'864'000, "Concrete for footings"}}},
       {6, "KER-8812", 70, "Excavator rental, 4 weeks",
@@ -1096,19 +1111,16 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
       {13, "MF-77310", 62, "Fuel delivery", {{"Equipment", "TR-01", "FUEL", 96'312, "Diesel"}}},
       {1, "CL-90114", 61, "Blocking and hardware", {{"Job", "J1001", "06000M", 286'400, "Blocking lumber"}}},
   };
-  for (const InvoicePlan& p : opening) enterTradeInvoice(answers, first, p, today);
   const std::vector<PayApp> firstApps{{"J1001", "05000S", 3, "SSE-1001-01", 74, 126'000},
                                       {"J1001", "16000S", 4, "RE-L-01", 71, 42'750},
                                       {"J1002", "15000S", 5, "PPM-0201", 69, 51'000},
                                       {"J1003", "07000S", 11, "OR-3017", 67, 23'400}};
-  for (const PayApp& a : firstApps) enterSubcontractInvoice(answers, first, a, today);
-  postBatches(answers, {first}, "posting of the opening month");
+  postBatches(answers, {enterBatch(answers, "Opening month invoices", opening, firstApps, today)}, "posting of the opening month");
 
-  // The first check run pays the month (the concrete by EFT).
-  for (const auto& [vendor, number] : std::vector<std::pair<uint32_t, const char*>>{
-           {2, "GR-20417"}, {6, "KER-8812"}, {7, "EOS-55120"}, {8, "NPL-0930"}, {9, "HSE-2231"}, {13, "MF-77310"},
-           {1, "CL-90114"}, {3, "SSE-1001-01"}, {4, "RE-L-01"}, {5, "PPM-0201"}, {11, "OR-3017"}})
-    select(answers, postedInvoice(vendor, number), vendor == 2 ? pay::Eft : pay::CheckRun);
+  // The first check run pays the month (the concrete and the library's electrician by EFT).
+  selectForPayment(answers, {{2, "GR-20417"}, {6, "KER-8812"}, {7, "EOS-55120"}, {8, "NPL-0930"}, {9, "HSE-2231"},
+                             {13, "MF-77310"}, {1, "CL-90114"}, {3, "SSE-1001-01"}, {4, "RE-L-01"}, {5, "PPM-0201"},
+                             {11, "OR-3017"}});
   checkRun(size, today - 52, "first check run");
 
   // Second month: the billed POs, more applications (one on a change order), overhead.
@@ -1121,7 +1133,7 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
       {6, "KER-9020", 38, "Loader rental", {{"Equipment", "LD-01", "RENTAL", 389'000, "Loader rental"}}},
       {10, "NWP-33018", 40, "Underground pipe", {{"Job", "J1002", "01000M", 742'150, "Pipe and fittings"}}},
   };
-  for (const InvoicePlan& p : secondMonth) enterTradeInvoice(answers, second, p, today);
+  for (const InvoicePlan& p : secondMonth) enterTradeInvoice(answers, second, p, today);   // with the billed POs
   const std::vector<PayApp> secondApps{{"J1001", "05000S", 3, "SSE-1001-02", 45, 168'000},
                                        {"J1001", "05000S", 3, "SSE-1001-CO1", 43, 12'250, "CO-001"},
                                        {"J1002", "05000S", 3, "SSE-1002-01", 41, 183'000},
@@ -1132,10 +1144,8 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
   postBatches(answers, {second}, "posting of the second month");
 
   // The second check run: the PO invoices (within their discount), the applications, the overhead.
-  for (const auto& [vendor, number] : std::vector<std::pair<uint32_t, const char*>>{
-           {1, "CL-90388"}, {2, "GR-20655"}, {7, "EOS-55874"}, {8, "NPL-1030"}, {3, "SSE-1001-02"}, {3, "SSE-1001-CO1"},
-           {4, "RE-L-02"}, {5, "PPM-0202"}})
-    select(answers, postedInvoice(vendor, number), vendor == 2 || vendor == 4 ? pay::Eft : pay::CheckRun);
+  selectForPayment(answers, {{1, "CL-90388"}, {2, "GR-20655"}, {7, "EOS-55874"}, {8, "NPL-1030"}, {3, "SSE-1001-02"},
+                             {3, "SSE-1001-CO1"}, {4, "RE-L-02"}, {5, "PPM-0202"}});
   checkRun(size, today - 30, "second check run");
 
   // Retention released to the library's electrician on the first application.
@@ -1165,7 +1175,6 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
   }
 
   // This month: invoices open and due over the coming weeks, one disputed, two held.
-  const uint16_t third = newBatch(answers, "This month invoices");
   const std::vector<InvoicePlan> thisMonth{
       {1, "CL-90702", 18, "Hardware and fasteners", {{"Job", "J1003", "06000M", 412'880, "Fasteners and connectors"}}},
       {2, "GR-21003", 16, "Slab on grade", {{"Job", "J1004", "03000M", 2'215'000, "Slab concrete"}}},
@@ -1179,32 +1188,26 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
       {13, "MF-78101", 5, "Fuel delivery", {{"Equipment", "TR-01", "FUEL", 104'470, "Diesel"}}},
       {1, "CL-90715", 3, "Yard stock", {{"Inventory", "PVC-2", "B1", 59'400, "PVC pipe", 60}}},
   };
-  for (const InvoicePlan& p : thisMonth) enterTradeInvoice(answers, third, p, today);
   const std::vector<PayApp> thisApps{{"J1001", "05000S", 3, "SSE-1001-03", 12, 84'000},
                                      {"J1003", "16000S", 4, "RE-F-01", 10, 39'600},
                                      {"J1003", "07000S", 11, "OR-3044", 7, 46'800},
                                      {"J1002", "08000S", 12, "BG-0602", 6, 25'600}};
-  for (const PayApp& a : thisApps) enterSubcontractInvoice(answers, third, a, today);
-  postBatches(answers, {third}, "posting of this month");
+  postBatches(answers, {enterBatch(answers, "This month invoices", thisMonth, thisApps, today)}, "posting of this month");
   if (!pay::setHold(postedInvoice(12, "BG-0602"), true, "Glazing punch list open")) fail("payment hold", scope.lastMessage());
   if (!pay::setHold(postedInvoice(6, "KER-9377"), true, "Rental dates disputed")) fail("payment hold", scope.lastMessage());
   // Ready for the next check run: the invoices due soonest.
-  for (const auto& [vendor, number] :
-       std::vector<std::pair<uint32_t, const char*>>{{7, "EOS-56302"}, {13, "MF-78101"}, {2, "GR-21003"}})
-    select(answers, postedInvoice(vendor, number), vendor == 2 ? pay::Eft : pay::CheckRun);
+  selectForPayment(answers, {{7, "EOS-56302"}, {13, "MF-78101"}, {2, "GR-21003"}});
 
   // Batches ready to post: this week's invoices, two pay applications, and the monthly rent that
   // repeats.
-  const uint16_t week = newBatch(answers, "This week's invoices");
   const std::vector<InvoicePlan> thisWeek{
       {1, "CL-90733", 2, "Gym blocking", {{"Job", "J1003", "06000M", 146'020, "Blocking"}, {"Job", "J1003", "01000M", 22'480, "Poly sheeting"}}},
       {7, "EOS-56410", 1, "Printer paper", {{"G/L Account", "6100", "", 8'944, "Paper"}}},
       {10, "NWP-33301", 1, "Valves, townhomes", {{"Job", "J1005", "01000M", 96'300, "Valves"}}},
   };
-  for (const InvoicePlan& p : thisWeek) enterTradeInvoice(answers, week, p, today);
-  const uint16_t apps = newBatch(answers, "Pay applications");
-  enterSubcontractInvoice(answers, apps, {"J1002", "05000S", 3, "SSE-1002-02", 2, 152'500}, today);
-  enterSubcontractInvoice(answers, apps, {"J1002", "15000S", 5, "PPM-0203", 1, 68'000}, today);
+  enterBatch(answers, "This week's invoices", thisWeek, {}, today);
+  enterBatch(answers, "Pay applications", {},
+             {{"J1002", "05000S", 3, "SSE-1002-02", 2, 152'500}, {"J1002", "15000S", 5, "PPM-0203", 1, 68'000}}, today);
   const uint16_t rent = newBatch(answers, "Monthly rent", true);
   enterTradeInvoice(answers, rent, {14, "LF-RENT", 0, "Yard lease", {{"G/L Account", "6600", "", 350'000, "Yard lease"}}}, today);
 

@@ -14,6 +14,7 @@
 #include "company.h"
 #include "db/file.h"
 #include "demo.h"
+#include "records.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/shared/globals.h"
 
@@ -23,13 +24,7 @@ inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen
 
 template <class R>
 std::vector<R> all(const char* file) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  std::vector<R> out;
-  a.Open();
-  a.SetFile();
-  while (a.TryNext() == db::Level::Benign) out.push_back(b.rec());
-  return out;
+  return twk_test::Records::all<R>(file);
 }
 
 class DemoCompany : public ::testing::Test {
