@@ -171,6 +171,62 @@ TEST_F(TypedIds, APurchaseOrderKeepsOnlyJobsOnFile) {
   po_ui::MOD().Reinsert = 1;
 }
 
+// The purchase order's lines take a job and cost code, equipment and its category, or an account:
+// each typed as a user types it, and what the line form shows of it.
+TEST_F(TypedIds, APurchaseOrderLineTakesTheDemosIds) {
+  struct Case {
+    const char* what;
+    const char* type;
+    std::vector<std::pair<const char*, const char*>> typed, shown;
+  } cases[] = {
+      {"a job and a cost code without its type letter", "Job",
+       {{"?POD:JobID", "J1001"}, {"?POD:CostCode", "06000"}}, {{"?POD:JobID", "J1001"}, {"?POD:CostCode", "06000M"}}},
+      {"a job's equipment cost code", "Job", {{"?POD:JobID", "J1004"}, {"?POD:CostCode", "02000E"}},
+       {{"?POD:JobID", "J1004"}, {"?POD:CostCode", "02000E"}}},
+      {"equipment and its category", "Equipment", {{"?POD:EquipmentID", "GN-01"}, {"?POD:CostCategory", "REPAIR"}},
+       {{"?POD:EquipmentID", "GN-01"}, {"?POD:CostCategory", "REPAIR"}}},
+      {"a ledger account", "G/L Account", {{"?POD:Account", "6200"}}, {{"?POD:Account", "6200"}}},
+  };
+  po_ui::MOD().Reinsert = 0;
+  drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
+    f.type("?EnteredVendor", "10");
+    for (const auto& c : cases) {
+      drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+        l.choose("?Type", c.type);
+        for (const auto& [eq, text] : c.typed) l.type(eq, text);
+        for (const auto& [eq, text] : c.shown) EXPECT_EQ(l.text(eq), text) << c.what << ": " << eq;
+        l.press("?Cancel");
+      });
+      f.press("?Insert");
+    }
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdatePOMaster();
+  po_ui::MOD().Reinsert = 1;
+}
+
+// The retention payment invoice: the job (a short one not completing to a job opens the job list,
+// and nothing is kept when it is left) and the subcontract's cost code, its letter S added.
+TEST_F(TypedIds, ARetentionInvoiceTakesTheContractsIds) {
+  for (const auto& b : all<APBatchRecord>("APBatch"))
+    if (rt::clip(b.Description.str()) == "Pay applications") APB = b;
+  APIB.clear();
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Select a Job", [](ui::Screen& list) { list.close(); });
+    f.type("?APIB:JOBID", "J2");   // "J2000" is no job
+    EXPECT_EQ(f.text("?APIB:JOBID"), "");
+    f.type("?APIB:JOBID", "J1001");
+    EXPECT_EQ(f.text("?APIB:JOBID"), "J1001");
+    f.type("?APIB:COSTCODE", "16000");
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "16000S");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
 // The subcontract invoice: the job and the subcontract's cost code (its letter S added) and the
 // change order of the contract.
 TEST_F(TypedIds, ASubcontractInvoiceTakesTheContractsIds) {
