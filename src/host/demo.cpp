@@ -215,7 +215,7 @@ constexpr std::array kChangeOrders{ChangeOrder{"J1001", "CO-001", "Entry canopy 
                                    ChangeOrder{"J1002", "CO-001", "Added exam room plumbing", "15000S", 18'200},
                                    ChangeOrder{"J1003", "CO-001", "Scoreboard power", "16000S", 9'750}};
 
-void writeBooks(Company& company, const rt::Date today) {
+void writeBooks(const rt::Date today) {
   Local<GLMasterRecord> gl("GLMaster");
   Local<GLBankRecord> bank("GLBank");
   Local<GLFiscalRecord> fiscal("GLFiscal");
@@ -501,7 +501,6 @@ void writeBooks(Company& company, const rt::Date today) {
   s.POQuestion = "A";
   if (sys.acc.TryUpdate() != db::Level::Benign) fail("company settings", db::errorText());
   if (!unit.commit()) fail("chart of accounts", db::errorText());
-  (void)company;
 }
 
 // ---- vendors -------------------------------------------------------------------------------------
@@ -1519,7 +1518,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   const rt::Date today = rt::today();
   if (!size.demo) {
     company.setName("Demo Construction Co.");
-    writeBooks(company, today);
+    writeBooks(today);
     writeAdded(size, today);
     return;
   }
@@ -1538,7 +1537,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   company.setName(details.name);
 
   Scope scope(company, user);
-  writeBooks(company, today);
+  writeBooks(today);
   loadJobCostLengths();
   writeStory(size, user, today, scope);
   writeAdded(size, today);
