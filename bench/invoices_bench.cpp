@@ -101,6 +101,7 @@ host::Company& company() {
       size.batches = kBatches;
       size.batchInvoices = kInvoices;
       size.linesPerInvoice = 5;
+      size.demo = false;   // batches 1 to kBatches, then the extras
       host::generateDemoCompany(*made, size);
       addExtras(*made);
     }

@@ -46,28 +46,18 @@ struct Quiet : pay::Prompts {
   void tell(const std::string& text, const std::string& title) override { std::cerr << title << ": " << text << "\n"; }
 };
 
-// Leaves 100,000 invoices open (each trade invoice with one line of its amount); the rest paid.
+// Leaves 100,000 invoices open (each trade invoice has its one line of its amount from the
+// generator); the rest paid.
 void shape(host::Company& c) {
   std::vector<uint32_t> open = pay::openInvoiceIds();
   must(c.database().Begin(60), "begin");
   long kept = 0;
-  uint32_t line = 0;
   for (uint32_t id : open) {
     API.clear();
     API.InvoiceID = id;
     must(Access_APInv.Fetch(APInvRecord::KeyInvoiceID), "invoice");
     if (kept < kOpen && id % 6 == 0) {
       ++kept;
-      if (API.Type == "T") {
-        APD.clear();
-        APD.DetailID = ++line;
-        APD.InvoiceID = id;
-        APD.DetailType = "G/L Account";
-        APD.ControlAccount = "5100";
-        APD.Amount = API.ApprovedAmount.value();
-        APD.TotalAmount = API.ApprovedAmount.value();
-        must(Access_APDetail.Insert(), "line");
-      }
       continue;
     }
     API.PayStatusFlag = "P";
@@ -103,6 +93,7 @@ host::Company& company() {
       size.batches = 1;
       size.batchInvoices = 10;
       size.linesPerInvoice = 1;
+      size.demo = false;
       host::generateDemoCompany(*made, size);
       shape(*made);
     }

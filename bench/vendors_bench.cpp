@@ -84,7 +84,12 @@ host::Company& company() {
       std::filesystem::remove_all(kFolder);
       made = std::make_unique<host::Company>(kFolder.string());
       std::cerr << "generating the company in " << kFolder << " ..." << std::endl;
-      host::generateDemoCompany(*made, host::DemoSize{kVendors, 10, 12, 1801});
+      host::DemoSize size;
+      size.vendors = kVendors;
+      size.invoicesPerVendor = 10;
+      size.jobs = 12;
+      size.demo = false;   // vendors 1 to kVendors, then the extras
+      host::generateDemoCompany(*made, size);
       addExtras(*made);
     }
     if (!made->hasUsers()) made->addUser("ABC", "bench-password-1", "Bench", "User");

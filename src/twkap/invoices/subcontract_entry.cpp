@@ -39,16 +39,6 @@ void priceQuantity(SubcontractBilling& b, APInvBRecord& inv) {
   calcInvoiceTotals(b, inv);
 }
 
-template <class R>
-bool updateFirst(const char* file, const std::function<void(R&)>& change) {
-  Local<R> r(file);
-  r.acc.Open();
-  r.acc.SetFile();
-  if (!ok(r.acc.TryNext())) return false;
-  change(r.buf);
-  return ok(r.acc.TryUpdate());
-}
-
 }  // namespace
 
 void calcInvoiceTotals(SubcontractBilling& b, APInvBRecord& inv) { calcBillingTotals(ContractForm::Subcontract, inv, b.totals); }
@@ -261,10 +251,7 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
     const int a = prompts.ask("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
                               "&Yes|&No|&Don't Ask");
     if (a == 1) return {SubcontractField::InvoiceNo, 2};
-    if (a == 3) {
-      sys.AskInvoiceNumber = 0;
-      updateFirst<SystemsRecord>("Systems", [](SystemsRecord& s) { s.AskInvoiceNumber = 0; });
-    }
+    if (a == 3) stopAskingInvoiceNumber(prompts, sys);
   }
   if (code.empty()) return {SubcontractField::CostCode, 1};
   if (!budgetLine(job, code)) {
@@ -285,17 +272,7 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
     const int a = prompts.ask("This invoice has been flagged as having been pre-paid.  |Do you wish to proceed with saving the invoice?",
                               "Confirm Saving of Prepaid Invoice", "&Yes|&No|&Don't Ask", 2);
     if (a == 2) return {SubcontractField::PayType, 2};
-    if (a == 3) {
-      batch.WarnPrepaid = 0;
-      Local<APBatchRecord> bt("APBatch");
-      bt.acc.Open();
-      bt.buf.clear();
-      bt.buf.BatchID = batch.BatchID;
-      if (ok(bt.acc.TryFetch(APBatchRecord::KeyBatchID))) {
-        bt.buf.WarnPrepaid = 0;
-        bt.acc.TryUpdate();
-      }
-    }
+    if (a == 3) stopPrepaidWarning(prompts, batch);
   }
   const rt::Decimal max = sys.MaxInvoiceAmount.value();
   if (max != kZero && b.totals.gross >= max) {

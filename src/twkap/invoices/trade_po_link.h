@@ -31,10 +31,19 @@ rt::Decimal reconciledByOtherBatchInvoices(uint32_t detailId, uint32_t invoiceId
 // True when another invoice in the batches bills this order.
 bool otherInvoiceBillsPO(uint32_t poId, uint32_t invoiceId);
 
+// The invoice's taxes after "Mark as Fully Received": outside Canada the sales tax of the marks; in
+// Canada the order's GST and the PST of the marked lines.
+struct MarkedTaxes {
+  rt::Decimal tax, gst, pst;
+};
 // "Mark as Fully Received": every line still to be invoiced is billed whole (less what other
-// unposted invoices reconcile), at its unit price, with the order's tax rate held to the order's tax
-// and shipping spread in proportion; unmarking clears every mark.
-void markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decimal& freight);
+// unposted invoices reconcile), at its unit price, with shipping spread in proportion. Outside
+// Canada the order's tax rate applies, held to the order's tax; in Canada each line taxed by PST
+// takes `pstPercent` of its amount, held to the order's PST, and the invoice takes the order's GST.
+// An inventory line without a location or bin takes its item's default ones. Unmarking clears
+// every mark and the taxes.
+MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decimal& freight, bool canada = false,
+                            const rt::Decimal& pstPercent = {});
 
 // The invoice's pre-tax amount, tax and total from the marks.
 struct POTotals {

@@ -1203,10 +1203,34 @@ PostingResult postNow(uint8_t postType) {
 
 const PostingResult& lastPosting() { return lastResult; }
 
+std::string postedText(uint8_t postType, const PostingResult& r) {
+  const char* what = postType == PostInvoiceBatches ? " invoice(s)"
+                     : postType == PostCheckRun     ? " payment(s)"
+                     : postType == PostCheckVoids   ? " check void(s)"
+                                                    : " invoice void(s)";
+  auto money = [](long long c) {
+    const std::string sign = c < 0 ? "-" : "";
+    c = c < 0 ? -c : c;
+    std::string whole = std::to_string(c / 100);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
+    char tail[4];
+    std::snprintf(tail, sizeof tail, ".%02lld", c % 100);
+    return sign + "$" + whole + tail;
+  };
+  return "Posted " + std::to_string(r.invoices) + what + " in journal " + std::to_string(r.journalNo) + ".|Debits " +
+         money(r.debitCents) + ", credits " + money(r.creditCents) + ".";
+}
+
 void postingControl() {
   PostingResult r = postNow(PostType);
   if (r.posted) {
+    // What was posted, so the user need not open the register to know the posting went through.
+    rt::Message m;
+    m.text = postedText(PostType, r);
+    m.title = "Posting Complete";
+    m.icon = rt::Icon::Information;
     PostType = PostDone;
+    rt::present(m);
     return;
   }
   rt::Message m;

@@ -34,6 +34,10 @@ PostingResult postNow(uint8_t postType);
 // otherwise the user is told why.
 void postingControl();
 
+// What a successful posting of `postType` says: "Posted 12 invoice(s) in journal 57.|Debits
+// $1,234.00, credits $1,234.00."
+std::string postedText(uint8_t postType, const PostingResult& result);
+
 // The last posting's outcome on this thread (the register shows it).
 const PostingResult& lastPosting();
 

@@ -915,8 +915,17 @@ Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& l
     t.pst = (pstRate(head.CheckNo.str()) * pst / rt::Decimal(100)).rounded(2);
     t.total = t.preTax + t.gst + t.pst;
   } else {
-    // the rate at its full precision: one worked out from a typed tax amount gives that amount back
-    t.tax = (rt::Decimal::fromDouble(head.TaxRate, 10) * taxable / rt::Decimal(100)).rounded(2);
+    // The rate at its full precision (10 places). A tax amount typed by the user is kept as typed
+    // while the rate still gives it back within what the rate's ten places can hold (half of its
+    // last place on these lines, and half a cent): at a large amount those places alone would not
+    // give the typed cents back. Changed lines or another rate move the tax further: it follows
+    // the rate again.
+    const rt::Decimal rate = rt::Decimal::fromDouble(head.TaxRate, 10);
+    const rt::Decimal typed = head.TaxAmount;
+    t.tax = (rate * taxable / rt::Decimal(100)).rounded(2);
+    const rt::Decimal slack = taxable * rt::Decimal::fromScaled(5, 13) + rt::Decimal::fromScaled(5, 3);
+    const rt::Decimal gap = t.tax > typed ? t.tax - typed : typed - t.tax;
+    if (!typed.isZero() && !taxable.isZero() && gap <= slack) t.tax = typed;
     t.total = t.preTax + t.tax + rt::Decimal(head.FreightAmount);
   }
   t.taxableSubtotal = taxable;

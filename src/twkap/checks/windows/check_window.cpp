@@ -16,6 +16,7 @@
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
@@ -686,10 +687,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       run_.CheckPdfQueue.clear();
       run_.RunFolder.clear();
     }
-    ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
-                                : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + "." +
-                                      (done.achFile.empty() ? std::string()
-                                                            : "|The bank file of the electronic payments is " + done.achFile + "."),
+    ui::message((printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
+                                 : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".") +
+                    (done.achFile.empty() ? std::string() : "|The bank file of the electronic payments is " + done.achFile + ".") +
+                    "|" + postedText(PostCheckRun, lastPosting()),
                 "Check Printing", ui::Icon::Information);
     if (done.lienWaiverVendors &&
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)

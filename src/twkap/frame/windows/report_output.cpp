@@ -198,6 +198,11 @@ std::string StandardReportHost::EmailText() const {
 }
 
 bool StandardReportHost::Email(const std::string& pdfFile) {
+  // Before the user writes a message: without a mail server there is nothing to send it through.
+  if (!report::mail::settingsGiven(report::mail::defaultSettingsPath())) {
+    ui::message("The report was not sent.|" + report::mail::noSettingsText(), "E-mail", ui::Icon::Exclamation);
+    return false;
+  }
   try {
     const report::mail::Settings s = report::mail::loadSettings(report::mail::defaultSettingsPath());
     std::string subject = rt::clip(MM.Subject.str());

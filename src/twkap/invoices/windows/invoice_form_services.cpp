@@ -56,15 +56,6 @@ std::optional<std::string> ledgerAccountName(const std::string& account) {
   return rt::clip(g.buf.Description.str());
 }
 
-bool jobOnFile(const std::string& job) {
-  if (rt::clip(job).empty()) return false;
-  Local<JCHeaderRecord> j("JCHeader");
-  j.acc.Open();
-  j.buf.clear();
-  j.buf.JobID = job;
-  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-}
-
 void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv) {
   if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return;
   APIB = inv;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "twkap/shared/job_ids.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/vendors/windows/attachment_preview.h"
@@ -32,8 +33,6 @@ void showVendorNotes(uint32_t vendorId);
 void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField);
 // The ledger account's description; nullopt when the account is blank or not on file.
 std::optional<std::string> ledgerAccountName(const std::string& account);
-// The job is on file (a blank job is not).
-bool jobOnFile(const std::string& job);
 // "Remit To Location" of the invoice's vendor; the location chosen goes into the invoice.
 void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv);
 

@@ -1,6 +1,7 @@
 // "Subcontract Invoice Entry": the form over one subcontract invoice of a batch. The invoice, its
 // notes and the files to attach are held in the form while the user works; nothing reaches the
 // batch files until OK stores them in one unit of work, so Cancel leaves the batch as it was.
+#include "twkap/shared/job_ids.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 
 #include <algorithm>
@@ -611,7 +612,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll() || request == ui::ViewRecord) return;
     APInvBRecord& i = e_.inv;
     const std::string job = rt::clip(i.JobID.str());
-    std::string code = completeSubcontractCode(i.CostCode.str(), CostCodeLen);
+    std::string code = completeCostCodeOnFile(job, i.CostCode.str(),
+                                              [](const std::string& t) { return completeSubcontractCode(t, CostCodeLen); });
     i.CostCode = code;
     if (code.empty() && !lookup) {
       costCodeDesc_.clear();
@@ -862,7 +864,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
   void backchargeCostCode(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
-    std::string code = completeSubcontractCode(bc_.costCode, CostCodeLen);
+    std::string code = completeCostCodeOnFile(bc_.job, bc_.costCode,
+                                              [](const std::string& t) { return completeSubcontractCode(t, CostCodeLen); });
     if (lookup || (!code.empty() && !budgetLine(bc_.job, code))) {
       JobField = bc_.job;
       ReportFilter = "";
@@ -1013,6 +1016,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       const int a = ui::message("No invoice number has been entered.|Do you wish to enter one?", "Missing Invoice Number",
                                 ui::Icon::Question, "&Yes|&No|&Don't Ask");
       if (a == 1) return select("?APIB:InvoiceNo");
+      WindowPrompts prompts;
+      if (a == 3) stopAskingInvoiceNumber(prompts, sys_);
     }
     if (rt::clip(i.CheckNo.str()).empty()) return select("?APIB:CheckNo");
     if (rt::clip(i.CheckingAccount.str()).empty()) return select("?APIB:CheckingAccount");

@@ -7,6 +7,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/checks/windows/check_dispatch.h"
@@ -184,8 +185,13 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
 
     win.group("?TOTALGROUP", "Invoice Totals");
     win.entry("?APIB:PreTaxAmount", "Pre Tax Amount", ui::use(i.PreTaxAmount, "@n-14.2")).readOnly();
-    win.entry("?APIB:VATaxAmount", "GST", ui::use(i.VATaxAmount, "@n-14.2"));
-    win.row("", "PST Province");
+    // The GST line: the company's abbreviation and percent beside the amount (GST mode only).
+    win.row("?GSTLINE");
+    win.prompt("?VATABBREVIATION", "GST");
+    win.string("?VATAXPERCENT", ui::use(gstPercentShown_, "@s10"));
+    win.entry("?APIB:VATaxAmount", "", ui::use(i.VATaxAmount, "@n-14.2"));
+    win.end();
+    win.row("?PSTPROVINCELINE", "PST Province");
     win.entry("?APIB:PSTProvince", "", text(i.PSTProvince)).upper();
     win.string("?PSTPROVINCEPERCENT", ui::use(pstPercentShown_, "@s10"));
     win.end();
@@ -372,7 +378,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     // the space bar on the notes and a click in their tag column work "&Tag"
     furniture().TagByButton(notes_->list(), "?DASTAG");
     showPayFields();
-    showProvincePercent();
+    arrangeTaxFields();
     e_.inv.Discount.value() != rt::Decimal() ? win["?APIB:Discount:2"].unhide() : win["?APIB:Discount:2"].hide();
     reloadLines();
     reloadPOLines();
@@ -598,7 +604,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       warnInsurance(v);
       showVendorNotes(e_.inv.VendorID);
     }
-    showProvincePercent();
+    arrangeTaxFields();
     win.displayAll();
   }
 
@@ -770,7 +776,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   void markAllLines() {
     if (acceptingAll() || !e_.po || request == ui::ViewRecord) return;
-    markAllReceived(*e_.po, markAll_ != 0, e_.inv.InvoiceID, e_.inv.Freight.value());
+    const bool canada = rt::clip(Country.str()) == "Canada";
+    const std::string province = rt::clip(e_.inv.PSTProvince.str());
+    const rt::Decimal pst = province.empty() ? rt::Decimal() : pstPercent(province).value_or(rt::Decimal());
+    const MarkedTaxes taxes = markAllReceived(*e_.po, markAll_ != 0, e_.inv.InvoiceID, e_.inv.Freight.value(), canada, pst);
+    if (canada) {
+      e_.inv.VATaxAmount = taxes.gst;
+      e_.inv.PSTAmount = taxes.pst;
+    }
     totalsFromPO();
   }
   void changePOLine() {
@@ -802,11 +815,14 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void printCheck() {
     if (request == ui::ViewRecord) return;
     if (e_.inv.VendorID == 0 || e_.inv.VendorID == kNoSuchVendor) return select("?ENTEREDVENDOR");
-    const SystemsRecord sys = readSystems();
-    if (rt::clip(e_.inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber &&
-        ui::message("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
-                    ui::Icon::Question, "&Yes|&No|&Don't Ask") == 1)
-      return select("?APIB:InvoiceNo");
+    SystemsRecord sys = readSystems();
+    if (rt::clip(e_.inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
+      const int a = ui::message("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
+                                ui::Icon::Question, "&Yes|&No|&Don't Ask");
+      if (a == 1) return select("?APIB:InvoiceNo");
+      WindowPrompts prompts;
+      if (a == 3) stopAskingInvoiceNumber(prompts, sys);
+    }
     if (rt::clip(e_.inv.CheckNo.str()).empty()) return select("?APIB:CheckNo");
     if (rt::clip(e_.inv.CheckingAccount.str()).empty()) return select("?APIB:CheckingAccount");
     std::string title;
@@ -863,12 +879,13 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       e_.inv.JobID = job;
     }
     jobName_ = jobName(job);
-    if (lookup || jobName_.empty()) {
+    if (lookup || !jobOnFile(job)) {
       JCH.clear();
       JCH.JobID = job;
       ui::GlobalRequest = ui::SelectRecord;
       BROWSEJCHEADER();
       if (ui::GlobalResponse != ui::RequestCompleted) {
+        if (!jobOnFile(e_.inv.JobID.str())) e_.inv.JobID = std::string(), jobName_.clear();   // nothing not on file is kept
         select("?APIB:JobID");
         win.displayAll();
         return;
@@ -952,6 +969,40 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     showProvincePercent();
     spread(Spread::PST);
+  }
+  // The tax fields by the company's mode: in GST mode the GST line, the PST province, its percent
+  // and the PST amount; otherwise the sales tax alone. The tax button shows with what it would
+  // compute: GST and PST in Canada, the vendor's sales tax rate elsewhere, or whenever the company
+  // has a GST percent.
+  void arrangeTaxFields() {
+    const bool gst = gstMode();
+    win["?GSTLINE"].hide(!gst);
+    win["?PSTPROVINCELINE"].hide(!gst);
+    win["?APIB:PSTAmount"].hide(!gst);
+    win["?APIB:Tax"].hide(gst);
+    auto percent = [](const rt::Decimal& p) { return rt::clip(rt::left(rt::format(p, "@n10.3"))) + "%"; };
+    APVendorRecord v;
+    const bool vendor = readVendor(e_.inv.VendorID, v);
+    if (gst) {
+      const std::string abbreviation = rt::clip(sys_.VATAbbreviation.str());
+      win["?VATABBREVIATION"].text(abbreviation.empty() ? "GST" : abbreviation);
+      gstPercentShown_ = percent(sys_.VATaxPercent.value());
+      if (vendor && isPSTProvince(rt::upper(rt::clip(v.State.str())))) e_.inv.PSTProvince = rt::upper(rt::clip(v.State.str()));
+    }
+    showProvincePercent();
+    const rt::Decimal vendorRate = vendor ? rt::Decimal::fromDouble(v.DefaultTax, 3) : rt::Decimal();
+    bool button = sys_.VATaxPercent.value() != rt::Decimal();
+    if (rt::clip(Country.str()) == "Canada") {
+      const std::string p = rt::clip(e_.inv.PSTProvince.str());
+      const rt::Decimal pst = p.empty() ? rt::Decimal() : pstPercent(p).value_or(rt::Decimal());
+      win["?CALCTAX"].tip("Calculate GST at " + percent(sys_.VATaxPercent.value()) + "\nand PST at " + percent(pst));
+      button = true;
+    } else if (vendorRate != rt::Decimal()) {
+      win["?CALCTAX"].tip("Calculate sales \ntax at " + percent(vendorRate));
+      button = true;
+    }
+    win["?CALCTAX"].hide(!button);
+    win.displayAll();
   }
   void showProvincePercent() {
     const std::string p = rt::clip(e_.inv.PSTProvince.str());
@@ -1128,7 +1179,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   SystemsRecord sys_;
   APBatchRecord batch_;
   VendorShown shownVendor_;
-  std::string enteredVendor_, payType_, pstPercentShown_, jobName_, accountDesc_;
+  std::string enteredVendor_, payType_, pstPercentShown_, gstPercentShown_, jobName_, accountDesc_;
   rt::Decimal discountRate_, retentionRate_;
   bool saved_ = false;
   uint8_t wizard_ = 0;

@@ -10,6 +10,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/search_dialog.h"
@@ -633,9 +634,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   // The lookup buttons of the distribution: the list opens at the line's value; a choice is taken
   // (a cancelled list keeps the value and puts the cursor back on the entry `eq`).
+  // What is typed, taken into the line; in Canada mode the GST and PST boxes give the tax code, not
+  // the hidden Taxable box (which reads back as taxed by both).
+  void readBack() {
+    win.updateAll();
+    if (canada_) rec_.Taxable = invoices::canadianTaxCode(gst_, pst_);
+  }
   bool lookupFrom(const char* eq, void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
     if (req_ == ui::ViewRecord || viewOnly_) return false;
-    win.updateAll();
+    readBack();
     at();
     if (!chooseFrom(list)) {
       select(eq);
@@ -834,7 +841,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void costCodeTaken() {
     win["?POD:CostCode"].update();
     const std::string job = clip(rec_.JobID.str());
-    rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
+    rec_.CostCode = completeCostCodeOnFile(job, rec_.CostCode.str(),
+                                           [](const std::string& t) { return po::completePOCostCode(t, CostCodeLen); });
     win["?POD:CostCode"].display();
     if (clip(rec_.CostCode.str()).empty()) {
       linkChangeOrder();
@@ -920,7 +928,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // taken, and prices the line.
   void selectVendor() {
     if (req_ == ui::ViewRecord || viewOnly_ || !prio_->fetchSelected()) return;
-    win.updateAll();
+    readBack();
     const po::PriorityVendor v = prioCur_;
     if (v.vendor != vendor_ &&
         ui::message("Are you sure you wish to assign vendor number " + std::to_string(v.vendor) + " to this purchase order?", "Assign New Vendor?",
@@ -938,7 +946,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void ok() {
-    win.updateAll();
+    readBack();
     if (text_) {
       // a text line keeps its text, item and change order; amounts, quantities and distribution go
       PODetailRecord t;
@@ -960,7 +968,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
       // a cost code left without its type letter takes it as when it is typed
-      if (type_ == "Job") rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
+      if (type_ == "Job")
+        rec_.CostCode = completeCostCodeOnFile(rec_.JobID.str(), rec_.CostCode.str(),
+                                               [](const std::string& t) { return po::completePOCostCode(t, CostCodeLen); });
       // the distribution must be on file: the cursor goes back to what is missing
       const po::LineRefusal r = po::checkPOLine(rec_);
       if (!r.field.empty()) {
@@ -1935,7 +1945,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       JCH.clear();
       JCH.JobID = h_.DefaultJob.str();
       const bool chosen = chooseFrom(BROWSEJCHEADER);
-      if (chosen) h_.DefaultJob = JCH.JobID.str();
+      h_.DefaultJob = chosen ? JCH.JobID.str() : std::string();   // a job not on file is not kept
       win["?POM:DefaultJob"].display();
       if (!chosen) {
         select("?POM:DefaultJob");
@@ -1990,6 +2000,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const std::string id = shipToId(type);
     if (id.empty()) return;
     if (!po::shipToOf(type, id).found && !shipToLookup(type)) {
+      // nothing chosen: an id that is not on file is not kept
+      if (type == "Job") h_.ShipToJob = std::string();
+      else if (type == "Vendor") h_.ShipToVendor = 0;
+      else h_.ShipToCustomer = 0;
+      win.displayAll();
       select("?POM:ShipTo" + type);
       return;
     }
@@ -2202,6 +2217,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
 
   void save() {
     win.updateAll();
+    // The Taxable box is hidden in Canada mode and reads back as taxed by both: the GST and PST
+    // boxes say which taxes apply.
+    if (canada_) h_.Taxable = invoices::canadianTaxCode(gst_, pst_);
     if (!canada_) h_.TaxRate = taxRate_.toDouble();
     totals();
     if (clip(h_.PONumber.str()).empty()) {

@@ -128,7 +128,10 @@ TEST_F(Printing, AMissingOrWrongLayoutPrintsNothingAndCutsNothing) {
     update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9999"; });
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
-    EXPECT_EQ(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).problem, "Check format selection is invalid");
+    // The refusal says what is wrong and where the format is chosen.
+    EXPECT_EQ(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).problem,
+              "Check format selection is invalid|The check format \"9999\" is not one this program prints for "
+              "checking account 1000.|Choose the check format in Setup \u2192 Checking Accounts.");
   }
   // The bank account's blank format became "Default".
   EXPECT_EQ(all<GLBankRecord>("GLBank")[0].CheckFormat.str(), "Default");

@@ -624,6 +624,9 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
   j.JobID = "220";
   j.JobName = "Town hall";
   put("JCHeader", j);
+  j.JobID = "200";
+  j.JobName = "Warehouse";
+  put("JCHeader", j);
   drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "town");
@@ -631,8 +634,13 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
     drv.answerMenu(2);   // "210 - Library annex" of the two libraries
     s.type("?APDB:JobID", "librar");
     EXPECT_EQ(s.text("?APDB:JobID"), "210");
-    s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros
+    s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros, job 200 being on file
     EXPECT_EQ(s.text("?APDB:JobID"), "200");
+    // 300 is not on file: the typed job stays as typed for the job list, and nothing is kept when
+    // the list is left without a job
+    drv.onOpen("Select a Job", [](ui::Screen& list) { list.close(); });
+    s.type("?APDB:JobID", "3");
+    EXPECT_EQ(s.text("?APDB:JobID"), "");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;

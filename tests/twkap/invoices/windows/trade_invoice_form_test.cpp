@@ -765,3 +765,53 @@ TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tax fields follow the company's mode: in GST mode the GST line with the company's abbreviation
+// and percent, the PST province, its percent and the PST; otherwise the sales tax alone. The tax
+// button shows with what it computes, and only when there is something to compute.
+TEST_F(TradeForm, TheTaxFieldsFollowTheCompanysMode) {
+  struct Case {
+    const char* what;
+    const char* gstPercent;   // SYS:VATaxPercent
+    double vendorTax;         // APV:DefaultTax
+    bool gstShown, buttonShown;
+    const char* tip;          // the tax button's tip when shown
+  } cases[] = {
+      {"no GST, no vendor rate", "0", 0, false, false, ""},
+      {"no GST, the vendor's sales tax", "0", 8.25, false, true, "Calculate sales \ntax at 8.250%"},
+      {"GST mode", "5", 0, true, true, ""},
+  };
+  for (const auto& c : cases) {
+    if (all<SystemsRecord>("Systems").empty()) {
+      SystemsRecord s;
+      s.RecordID = 1;
+      put("Systems", s);
+    }
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.VATaxPercent = dec(c.gstPercent);
+      s.VATAbbreviation = "HST";
+    });
+    change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                           [&](APVendorRecord& v) { v.DefaultTax = c.vendorTax; });
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      EXPECT_EQ(f.hidden("?GSTLINE"), !c.gstShown) << c.what;
+      EXPECT_EQ(f.hidden("?PSTPROVINCELINE"), !c.gstShown) << c.what;
+      EXPECT_EQ(f.hidden("?APIB:PSTAmount"), !c.gstShown) << c.what;
+      EXPECT_EQ(f.hidden("?APIB:Tax"), c.gstShown) << c.what << ": the sales tax only outside GST mode";
+      if (c.gstShown) {
+        EXPECT_EQ(f.text("?VATABBREVIATION"), "HST") << c.what;
+        EXPECT_EQ(f.text("?VATAXPERCENT"), "5.000%") << c.what;
+      }
+      EXPECT_EQ(f.hidden("?CALCTAX"), !c.buttonShown) << c.what;
+      if (*c.tip) {
+        EXPECT_EQ(f.control("?CALCTAX").tip(), c.tip) << c.what;
+      }
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+}
+
+}  // namespace
