@@ -49,7 +49,8 @@ struct Quiet : pay::Prompts {
 // Leaves 100,000 invoices open (each trade invoice with one line of its amount); the rest paid.
 void shape(host::Company& c) {
   std::vector<uint32_t> open = pay::openInvoiceIds();
-  must(c.database().Begin(60), "begin");
+  db::Transaction work(&c.database(), 60);
+  must(work.begun(), "begin");
   long kept = 0;
   uint32_t line = 0;
   for (uint32_t id : open) {
@@ -78,7 +79,7 @@ void shape(host::Company& c) {
   APB.BatchID = 999;
   APB.Description = "generated for payments";
   must(Access_APBatch.Insert(), "mark");
-  must(c.database().Commit(), "commit");
+  must(work.Commit(), "commit");
   std::cerr << kept << " open invoices kept" << std::endl;
 }
 

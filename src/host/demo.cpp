@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -35,24 +36,29 @@ void check(db::Level level, const char* what) {
     throw std::runtime_error(std::string("Demo data could not be written: ") + what + " (" + db::errorText() + ")");
 }
 
-// Commits every `batch` records so that large companies are written in bounded transactions.
+// Commits every 5000 records so that large companies are written in bounded units of work; what
+// is not yet committed when the generation stops (an error, an exception) is taken back.
 class Batcher {
  public:
   explicit Batcher(db::Database& d) : db_(d) { begin(); }
-  ~Batcher() {
-    if (db_.inTransaction()) db_.Rollback();
-  }
   void tick() {
     if (++n_ % 5000 == 0) {
-      check(db_.Commit(), "commit");
+      finish();
       begin();
     }
   }
-  void finish() { check(db_.Commit(), "commit"); }
+  void finish() {
+    check(work_->Commit(), "commit");
+    work_.reset();
+  }
 
  private:
-  void begin() { check(db_.Begin(10), "begin"); }
+  void begin() {
+    work_.emplace(&db_, 10);
+    check(work_->begun(), "begin");
+  }
   db::Database& db_;
+  std::optional<db::Transaction> work_;
   long n_ = 0;
 };
 

@@ -983,9 +983,7 @@ bool Posting::finish(uint8_t type) {
 
 PostingResult Posting::run(uint8_t type) {
   PostingResult r;
-  bool ownTransaction = !db_.inTransaction();
   auto fail = [&] {
-    db_.Rollback();
     r.problem = problem_;
     return r;
   };
@@ -996,13 +994,14 @@ PostingResult Posting::run(uint8_t type) {
     user.UserID = UserID.str();
     if (userFile.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !user.PostAPInvoices) {
       r.problem = "This user is not allowed to post Accounts Payable invoices.";
-      if (!ownTransaction) db_.Rollback();
       return r;
     }
   }
-  // A durable transaction: the posting has reached the disk when it is reported as posted. (A
-  // caller's open transaction, the check run's, keeps the durability it was begun with.)
-  if (ownTransaction && db_.Begin(30, db::Durability::Full) != db::Level::Benign) {
+  // A durable unit of work: the posting has reached the disk when it is reported as posted. Inside
+  // a caller's unit (the check run's) it is part of that work, which commits it or takes it back;
+  // whatever way this routine is left without its commit, its own writes are taken back.
+  db::Transaction work(&db_, 30, db::Durability::Full);
+  if (!work.ok()) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
@@ -1027,15 +1026,14 @@ PostingResult Posting::run(uint8_t type) {
       return fail();
     }
   }
-  if (db_.Commit() != db::Level::Benign) {
-    if (!r.achFile.empty()) std::remove(r.achFile.c_str());
+  const bool owner = work.owner();
+  if (work.Commit() != db::Level::Benign) {
+    settleAchFile(r, false);
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();
   }
-  if (!r.achFile.empty()) {
-    std::string final = r.achFile.substr(0, r.achFile.size() - 5);
-    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
-  }
+  // Inside a caller's unit the bank file waits for the caller's commit (settleAchFile).
+  if (owner) settleAchFile(r, true);
   r.posted = true;
   r.journalNo = journalNo_;
   r.invoices = count_;
@@ -1064,6 +1062,18 @@ PostingResult postNow(uint8_t postType) {
 }
 
 const PostingResult& lastPosting() { return lastResult; }
+
+void settleAchFile(PostingResult& r, bool committed) {
+  const std::string suffix = ".part";
+  if (r.achFile.size() <= suffix.size() || r.achFile.compare(r.achFile.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+  if (!committed) {
+    std::remove(r.achFile.c_str());
+    r.achFile.clear();
+    return;
+  }
+  std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
+  if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
+}
 
 void postingControl() {
   PostingResult r = postNow(PostType);

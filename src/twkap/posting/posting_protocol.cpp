@@ -118,10 +118,10 @@ bool PostingProtocol::begin() {
     prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
-  // The claim: the scan and the own activity in one transaction, so that two workstations cannot
-  // both pass. A caller's open transaction carries it as it is.
-  bool ownTransaction = !d->inTransaction();
-  if (ownTransaction && d->Begin(10) != db::Level::Benign) {
+  // The claim: the scan and the own activity in one unit of work, so that two workstations cannot
+  // both pass. Inside a caller's unit it is part of the caller's work.
+  db::Transaction claim(d, 10);
+  if (!claim.ok()) {
     prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
                      "Please Wait ...");
     return false;
@@ -129,13 +129,13 @@ bool PostingProtocol::begin() {
   // On a database server two transactions read side by side: the claim makes the second wait for
   // the first one's commit, so that it sees the activity the first wrote.
   if (d->Claim("posting") != db::Level::Benign) {
-    if (ownTransaction) d->Rollback();
+    claim.Rollback();
     prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
                      "Please Wait ...");
     return false;
   }
   if (auto holder = scan(true)) {
-    if (ownTransaction) d->Rollback();
+    claim.Rollback();
     prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
@@ -155,14 +155,10 @@ bool PostingProtocol::begin() {
   row.ProcessID = int32_t(me.pid);
   row.ProcessStart = me.start;
   bool written = (exists ? file.TryUpdate() : file.TryInsert()) == db::Level::Benign;
-  if (ownTransaction) {
-    if (!written || d->Commit() != db::Level::Benign) {
-      d->Rollback();
-      prompts_.message(db::errorText() + " Saving NetUser", "Please Wait ...");
-      return false;
-    }
-  } else if (!written) {
-    prompts_.message(db::errorText() + " Saving NetUser", "Please Wait ...");
+  if (!written || claim.Commit() != db::Level::Benign) {
+    const std::string why = db::errorText();
+    claim.Rollback();
+    prompts_.message(why + " Saving NetUser", "Please Wait ...");
     return false;
   }
   begun_ = true;
@@ -183,6 +179,23 @@ bool PostingProtocol::handOff() {
   PostType = uint8_t(op_);
   suite::twkmisc::POSTINGCONTROL();
   return PostType == PostDone;
+}
+
+void PostingProtocol::releaseOwnLock() {
+  db::Database* d = db::Database::current();
+  if (!d || !d->isOpen() || d->inTransaction()) return;
+  db::Buffer<NetUserRecord> row("NetUser");
+  db::Access<NetUserRecord> file(row);
+  row.UserID = UserID.str();
+  row.CompanyID = CompanyID.str();
+  if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign || row.Activity.empty()) return;
+  if (!ownerOf(row).sameAs(ProcessOwner::self())) return;   // another workstation's posting of this user
+  row.Activity = "";
+  row.Status = 0;
+  row.Host = "";
+  row.ProcessID = 0;
+  row.ProcessStart = "";
+  file.TryUpdate();
 }
 
 void PostingProtocol::end() {

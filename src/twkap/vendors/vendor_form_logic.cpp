@@ -201,17 +201,18 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   return attachFile("APVendor", vendorId, source, folder, attachmentCaption(source, vendorId, captionSetting), today, now);
 }
 
-bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
-                const std::string& caption, int32_t today, int32_t now) {
+bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                       const std::string& caption, int32_t today, int32_t now, std::string& why, std::string& storedPath) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) {
-    notify("The file could not be attached:|" + source, "Attach", rt::Icon::Exclamation);
+    why = "The file could not be attached:|" + source;
     return false;
   }
   Local<ImagesRecord> img("Images");
-  if (img.acc.PrimeRecord() != db::Level::Benign) {
-    notify(errorTail(" Autoincrementing Images"));
+  img.buf.clear();
+  if (img.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    why = errorTail(" Autoincrementing Images");
     return false;
   }
   // the stored copy: a name of its own in the company's folder, so attachments never collide
@@ -220,7 +221,7 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
                                               std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
   if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) {
     img.acc.CancelAutoInc();
-    notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
+    why = "The file could not be copied to the attachment folder:|" + source;
     return false;
   }
   img.buf.Type = ownerType;
@@ -235,10 +236,20 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
   img.buf.FileTime = fileTime ? fileTime : now;
   if (img.acc.TryInsert() != db::Level::Benign) {
     fs::remove(stored, ec);
-    notify("Error Inserting Images");
+    why = "Error Inserting Images";
     return false;
   }
+  storedPath = stored.string();
   return true;
+}
+
+bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                const std::string& caption, int32_t today, int32_t now) {
+  std::string why, stored;
+  if (attachFileQuietly(ownerType, ownerId, source, folder, caption, today, now, why, stored)) return true;
+  notify(why, why.rfind("The file could not", 0) == 0 ? "Attach" : "",
+         why.rfind("The file could not", 0) == 0 ? rt::Icon::Exclamation : rt::Icon::None);
+  return false;
 }
 
 std::string attachmentCaptionSetting() {

@@ -78,6 +78,10 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
 // `IMG:NumericID`) under the caption given; nothing is left behind when it fails.
 bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
                 const std::string& caption, int32_t today, int32_t now);
+// The same without a message, for work inside a unit of work: false with `why` set when it failed;
+// `stored` is the stored copy's path (to be removed when the unit's writes are taken back).
+bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                       const std::string& caption, int32_t today, int32_t now, std::string& why, std::string& stored);
 // Removes an attachment record and then its stored copy, when that lies in the attachment folder
 // `folder` (a name elsewhere is never deleted).
 bool removeVendorAttachment(uint32_t recordId, const std::string& folder);

@@ -1,5 +1,6 @@
 // Retention held on a contract and its release: the spread of an amount over the invoices that hold
 // it never loses or makes a cent.
+#include "failures.h"
 #include "fixture.h"
 
 #include <numeric>
@@ -307,6 +308,33 @@ TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
   EXPECT_EQ(rt::Decimal(saved.WCSurchargeAmount), dec("7.50"));
   EXPECT_EQ(rt::Decimal(saved.ApprovedAmount), dec("272.50"));
   EXPECT_EQ(inv::releasedAmount(saved), inv::sumReleased(inv::storedReleaseLines(50)));
+}
+
+// The store failing any write of a retention invoice's save keeps nothing of it.
+TEST_F(Retention, AnyWriteFailingKeepsNothingOfTheSave) {
+  put("APInv", billing(1, "300.00"));
+  put("APInv", billing(2, "200.00"));
+  const inv::Contract contract{"100", "10S", 0, 7};
+  APInvBRecord r = invoice(50, 1);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.ApprovedAmount = dec("500.00");
+  auto lines = inv::buildReleaseLines(contract, {});
+  ASSERT_EQ(lines.size(), 2u);
+  twk_test::failAtEveryStep("new retention invoice", path(), [&] {
+    APInvBRecord copy = r;
+    auto mine = lines;
+    inv::saveRetentionInvoice(script, copy, true, {}, mine);
+  });
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  const auto opening = inv::storedReleaseLines(50);
+  twk_test::failAtEveryStep("changed retention invoice", path(), [&] {
+    APInvBRecord copy = r;
+    auto changed = inv::buildReleaseLines(contract, opening);
+    changed[0].amount = dec("250.00");
+    inv::saveRetentionInvoice(script, copy, false, opening, changed);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Subcontract invoices without a window: the billing grid kept consistent to the cent whichever of
 // the six ways the billing is stated, the contract figures, the checks of OK, storing all or
 // nothing, and a posted batch whose journal balances and whose billings reach the contract.
+#include "failures.h"
 #include "fixture.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -625,6 +626,28 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(waivers[1].CurrentRun, 0) << "unmarked again by the second call, which made none";
   EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("880"));
   EXPECT_EQ(waivers[1].VendorID, 7u);
+}
+
+// The store failing any write of a subcontract invoice's save keeps nothing of it.
+TEST_F(Subcontract, AnyWriteFailingKeepsNothingOfTheSave) {
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "1001";
+  e.inv.CheckingAccount = "1000";
+  e.inv.PaidDate = d(3, 2, 2026);
+  NotesRecord n;
+  n.Heading = "Site";
+  e.notes.push_back(n);
+  inv::SubcontractBilling b = billing(e.inv);
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  const inv::BudgetLineAssignment assign{"100", "10S", 8};
+  twk_test::failAtEveryStep("subcontract invoice", path(), [&] {
+    inv::TradeEntry copy = e;
+    Script sc;
+    inv::storeSubcontractEntry(sc, copy, sys(), assign);
+  });
 }
 
 }  // namespace

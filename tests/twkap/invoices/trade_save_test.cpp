@@ -1,4 +1,5 @@
 // Storing a trade invoice: all of it or nothing of it.
+#include "failures.h"
 #include "fixture.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/shared/pst_rates.h"
@@ -122,6 +123,31 @@ TEST_F(TradeSave, PSTRatesAreTheCompanysData) {
   EXPECT_FALSE(pstPercent("XX"));
   EXPECT_TRUE(isPSTProvince("yt"));
   EXPECT_FALSE(isPSTProvince("CA"));
+}
+
+// The store failing any write of a trade invoice's save, new or changed, keeps nothing of it.
+TEST_F(TradeSave, AnyWriteFailingKeepsNothingOfTheSave) {
+  put("APBatch", batch(1, "B"));
+  Script s;
+  TradeEntry first = entry(1, {"10", "20"});
+  NotesRecord note;
+  note.Heading = "Call back";
+  first.notes.push_back(note);
+  ASSERT_TRUE(storeTradeEntry(s, first));
+  for (bool change : {false, true}) {
+    twk_test::failAtEveryStep(change ? "changed trade invoice" : "new trade invoice", path(), [&] {
+      TradeEntry e = change ? first : entry(1, {"5", "6", "7"});
+      if (change) {
+        e.lines.pop_back();
+        e.lines.push_back(line(0, 0));
+        e.inv.PrePaid = 0;
+        e.inv.Description = "changed";
+      }
+      e.notes.push_back(note);
+      Script quiet;
+      storeTradeEntry(quiet, e);
+    });
+  }
 }
 
 }  // namespace

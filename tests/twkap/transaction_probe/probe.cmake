@@ -1,0 +1,44 @@
+# cmake -DBUILD_DIR=dir -DSOURCE_ROOT=dir -DREFUSED="target|…" -DBUILT=target -P probe.cmake
+# 1. Each REFUSED target calls a raw transaction function of the record store: the compiler must
+#    refuse it for reaching a private member. BUILT does the same work through a unit of work and
+#    must build, so a refusal is not a broken setup.
+# 2. No source of the program outside the record store (src/, but src/runtime/db) names the raw
+#    transaction functions or runs transaction statements of its own.
+function(build_target target out_var rc_var)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${rc_var} ${rc} PARENT_SCOPE)
+endfunction()
+
+build_target(${BUILT} out rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the unit-of-work probe ${BUILT} does not build:\n${out}")
+endif()
+string(REPLACE "|" ";" refused "${REFUSED}")
+foreach(target IN LISTS refused)
+  build_target(${target} out rc)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${target}: a raw transaction call outside the record store was built")
+  endif()
+  string(REGEX MATCH "private" private "${out}")
+  if(NOT private)
+    message(FATAL_ERROR "${target}: the build failed, but not for a private member:\n${out}")
+  endif()
+  message(STATUS "${target}: refused")
+endforeach()
+
+file(GLOB_RECURSE sources ${SOURCE_ROOT}/src/*.cpp ${SOURCE_ROOT}/src/*.h)
+set(found "")
+foreach(f IN LISTS sources)
+  if(f MATCHES "/src/runtime/db/")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "db::(Begin|Commit|Rollback)[ \t]*\\(|(\\.|->)[ \t]*Begin[ \t]*\\(|\"(BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE)[ ;\"]")
+  foreach(l IN LISTS lines)
+    string(APPEND found "\n${f}: ${l}")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "raw transaction calls outside the record store:${found}")
+endif()
