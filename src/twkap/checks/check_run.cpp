@@ -325,10 +325,12 @@ bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why)
 }
 
 // The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
-// with the amounts of that check's own payments only.
-void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
+// with the amounts of that check's own payments only. False when a write failed (they are part of
+// the run's work: the run is then not kept).
+bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
   Local<APLienRecord> lien("APLien");
   WorkUnit unit({lien.acc}, 5);
+  bool written = true;
   std::vector<Held<APLienRecord>> current;
   lien.buf.CurrentRun = 1;
   lien.acc.SetRange(APLienRecord::KeyCurrentRun, 1);
@@ -336,7 +338,10 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
   for (auto& h : current) {
     restoreRow(lien.buf, h);
     lien.buf.CurrentRun = 0;
-    if (lien.acc.TryUpdate() != db::Level::Benign) out.afterProblems.push_back(errorTail(" Saving APLien"));
+    if (lien.acc.TryUpdate() != db::Level::Benign) {
+      out.afterProblems.push_back(errorTail(" Saving APLien"));
+      written = false;
+    }
   }
   Local<APVendorRecord> ven("APVendor");
   Local<APInvPmtRecord> pay("APInvPmt");
@@ -368,6 +373,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {
         out.afterProblems.push_back(errorTail(" Autoincrementing APLien"));
+        written = false;
         continue;
       }
       lien.buf.VendorID = e.vendorId;
@@ -384,13 +390,19 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
         co.buf.VendorID = s.coPayee;
         if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) lien.buf.CoPayee = co.buf.VendorName.str();
       }
-      if (lien.acc.TryInsert() != db::Level::Benign)
+      if (lien.acc.TryInsert() != db::Level::Benign) {
         out.afterProblems.push_back(errorTail(" Inserting APLien"));
-      else
+        written = false;
+      } else {
         ++out.lienWaivers;
+      }
     }
   }
-  if (!unit.commit()) out.afterProblems.push_back(errorTail(" Saving APLien"));
+  if (!written || !unit.commit()) {
+    if (written) out.afterProblems.push_back(errorTail(" Saving APLien"));
+    return false;
+  }
+  return true;
 }
 
 // Each check's PDF becomes an attachment of the ledger row its posting made (journal, check text
@@ -469,6 +481,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   }
   auto refuse = [&](const std::string& why) {
     work.Rollback();
+    out = RunCompletion{};
     out.problem = why;
     return out;
   };
@@ -569,7 +582,9 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   PostingResult& posted = made.posted;
   if (!posted.posted) return refuse(posted.problem);
   storeCheckPdfs(run, printed, posted.journalNo, out, made.storedCopies, made.pdfsDone);
-  makeLienWaivers(run, printed, preview, out);
+  if (!makeLienWaivers(run, printed, preview, out))
+    return refuse("The lien-waiver records of the run could not be saved; nothing was posted. (" +
+                  (out.afterProblems.empty() ? db::errorText() : out.afterProblems.back()) + ")");
   const bool owner = work.owner();
   if (work.Commit() != db::Level::Benign) {
     out.storedPdfs = out.lienWaivers = 0;

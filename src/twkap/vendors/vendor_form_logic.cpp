@@ -215,15 +215,27 @@ bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std
     why = errorTail(" Autoincrementing Images");
     return false;
   }
-  // the stored copy: a name of its own in the company's folder, so attachments never collide
+  // the stored copy: a name of its own in the company's folder, so attachments never collide (a copy
+  // left by work that was never saved keeps its name; the new one takes the next free one)
   fs::create_directories(folder, ec);
-  const fs::path stored = fs::path(folder) / (ownerType + "-" + std::to_string(ownerId) + "-" +
-                                              std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
+  const std::string head = ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(img.buf.RecordID) + "-";
+  fs::path stored = fs::path(folder) / (head + fileNamePart(source));
+  for (int n = 2; n < 100 && fs::exists(fs::symlink_status(stored, ec)); ++n)
+    stored = fs::path(folder) / (head + std::to_string(n) + "-" + fileNamePart(source));
   if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) {
     img.acc.CancelAutoInc();
     why = "The file could not be copied to the attachment folder:|" + source;
     return false;
   }
+  // the copy goes again on every way out but a stored record, an exception included
+  struct Copy {
+    const fs::path& path;
+    bool kept = false;
+    ~Copy() {
+      std::error_code gone;
+      if (!kept) fs::remove(path, gone);
+    }
+  } copy{stored};
   img.buf.Type = ownerType;
   img.buf.NumericID = ownerId;
   img.buf.FileName = stored.string();
@@ -235,10 +247,10 @@ bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std
   img.buf.FileDate = fileDate ? fileDate : today;
   img.buf.FileTime = fileTime ? fileTime : now;
   if (img.acc.TryInsert() != db::Level::Benign) {
-    fs::remove(stored, ec);
     why = "Error Inserting Images";
     return false;
   }
+  copy.kept = true;
   storedPath = stored.string();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "failures.h"
 #include "fixture.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "rt/datetime.h"
 
 namespace checks_test {
@@ -731,7 +732,9 @@ TEST_F(Checks, ARunFailingAtAnyWriteOfItsCompletionKeepsNothing) {
       std::set<std::string> before = filesIn(folder);
       bool posted = false;
       ~Unchanged() {
-        if (!posted) EXPECT_EQ(filesIn(folder), before) << "a stored PDF copy was left behind";
+        if (!posted) {
+          EXPECT_EQ(filesIn(folder), before) << "a stored PDF copy was left behind";
+        }
       }
     } check{attachments};
     CheckRunState copy = run;
