@@ -114,6 +114,10 @@ inline void failAtEveryStep(const std::string& what, const std::string& companyP
     for (const db::Relation* r : db::dictionary().childrenOf(def.table)) names.insert(r->childFile);
   }
   names.erase("NetUser");
+  // the second connection, as another process would see the company
+  db::Database other;
+  ASSERT_EQ(other.Open(companyPath), db::Level::Benign);
+  db::Database::setCurrent(&d);
   std::vector<std::pair<const db::FileDef*, TableImage>> before;
   for (const std::string& n : names)
     if (const db::FileDef* def = db::dictionary().find(n)) before.emplace_back(def, imageOf(*def));
@@ -166,8 +170,6 @@ inline void failAtEveryStep(const std::string& what, const std::string& companyP
         ASSERT_EQ(save.Commit(), db::Level::Benign) << db::errorText();
       }
       {
-        db::Database other;
-        ASSERT_EQ(other.Open(companyPath), db::Level::Benign);
         bool seen = false;
         for (const auto& row : imageOf(db::dictionary().get("Notes"), &other))
           seen = seen || static_cast<twkap::NotesRecord*>(row.rec.get())->EntityID == "after-failure";

@@ -26,6 +26,15 @@ bool holdsLock(const NetUserRecord& r) {
   return ownerOf(r).running();
 }
 
+// A row at rest: no activity, no owner.
+void atRest(NetUserRecord& r) {
+  r.Activity = "";
+  r.Status = 0;
+  r.Host = "";
+  r.ProcessID = 0;
+  r.ProcessStart = "";
+}
+
 bool abandoned(const NetUserRecord& r) {
   return r.CompanyID == CompanyID.str() && !r.Activity.empty() && !ownerOf(r).running();
 }
@@ -49,11 +58,7 @@ std::optional<NetUserRecord> scan(bool clearAbandoned) {
   for (const auto& g : gone) {
     row = g;
     if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign) continue;
-    row.Activity = "";
-    row.Status = 0;
-    row.Host = "";
-    row.ProcessID = 0;
-    row.ProcessStart = "";
+    atRest(row);
     file.TryUpdate();
   }
   return holder;
@@ -190,11 +195,7 @@ void PostingProtocol::releaseOwnLock() {
   row.CompanyID = CompanyID.str();
   if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign || row.Activity.empty()) return;
   if (!ownerOf(row).sameAs(ProcessOwner::self())) return;   // another workstation's posting of this user
-  row.Activity = "";
-  row.Status = 0;
-  row.Host = "";
-  row.ProcessID = 0;
-  row.ProcessStart = "";
+  atRest(row);
   file.TryUpdate();
 }
 
@@ -209,11 +210,7 @@ void PostingProtocol::end() {
     prompts_.message(db::errorText() + " Getting NetUser", "Posting");
     return;
   }
-  row.Activity = "";
-  row.Status = 0;
-  row.Host = "";
-  row.ProcessID = 0;
-  row.ProcessStart = "";
+  atRest(row);
   if (file.TryUpdate() != db::Level::Benign) prompts_.message(db::errorText() + " Saving NetUser", "Posting");
 }
 

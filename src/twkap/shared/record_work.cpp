@@ -7,9 +7,9 @@
 namespace twkap {
 
 namespace {
-int openUnits = 0;                                // units of work alive on this thread
+thread_local int openUnits = 0;                   // units of work alive on this thread
 std::vector<rt::Message>& heldMessages() {        // notices waiting for the outermost unit's end
-  static std::vector<rt::Message> v;
+  thread_local std::vector<rt::Message> v;
   return v;
 }
 void showHeldMessages() {

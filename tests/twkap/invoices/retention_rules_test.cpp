@@ -155,6 +155,12 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   r.ApprovedAmount = dec("500.00");
   auto lines = inv::buildReleaseLines(contract, {});
   ASSERT_EQ(lines.size(), 2u);
+  // the store failing any write of the save keeps nothing of it
+  twk_test::failAtEveryStep("new retention invoice", path(), [&] {
+    APInvBRecord copy = r;
+    auto mine = lines;
+    inv::saveRetentionInvoice(script, copy, true, {}, mine);
+  });
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
   EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("300.00"));
   EXPECT_EQ(stored(1).PayStatusFlag.str(), "U");
@@ -169,6 +175,11 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   ASSERT_EQ(rebuilt.size(), 2u);
   EXPECT_EQ(rebuilt[0].remaining, dec("300.00"));
   rebuilt[0].amount = dec("250.00");
+  twk_test::failAtEveryStep("changed retention invoice", path(), [&] {
+    APInvBRecord copy = r;
+    auto mine = rebuilt;
+    inv::saveRetentionInvoice(script, copy, false, opening, mine);
+  });
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt));
   EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("250.00"));
   EXPECT_EQ(rt::Decimal(stored(2).RetentionToBePosted), dec("200.00"));
@@ -310,31 +321,5 @@ TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
   EXPECT_EQ(inv::releasedAmount(saved), inv::sumReleased(inv::storedReleaseLines(50)));
 }
 
-// The store failing any write of a retention invoice's save keeps nothing of it.
-TEST_F(Retention, AnyWriteFailingKeepsNothingOfTheSave) {
-  put("APInv", billing(1, "300.00"));
-  put("APInv", billing(2, "200.00"));
-  const inv::Contract contract{"100", "10S", 0, 7};
-  APInvBRecord r = invoice(50, 1);
-  r.Type = "R";
-  r.JobID = "100";
-  r.CostCode = "10S";
-  r.ApprovedAmount = dec("500.00");
-  auto lines = inv::buildReleaseLines(contract, {});
-  ASSERT_EQ(lines.size(), 2u);
-  twk_test::failAtEveryStep("new retention invoice", path(), [&] {
-    APInvBRecord copy = r;
-    auto mine = lines;
-    inv::saveRetentionInvoice(script, copy, true, {}, mine);
-  });
-  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
-  const auto opening = inv::storedReleaseLines(50);
-  twk_test::failAtEveryStep("changed retention invoice", path(), [&] {
-    APInvBRecord copy = r;
-    auto changed = inv::buildReleaseLines(contract, opening);
-    changed[0].amount = dec("250.00");
-    inv::saveRetentionInvoice(script, copy, false, opening, changed);
-  });
-}
 
 }  // namespace

@@ -381,6 +381,12 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
     EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u) << step;
     EXPECT_EQ(copy.inv.InvoiceID, 0u) << step;
   }
+  // and the store failing any of its writes (refused, or an exception)
+  twk_test::failAtEveryStep("subcontract invoice", path(), [&] {
+    inv::TradeEntry copy = e;
+    Script quiet;
+    inv::storeSubcontractEntry(quiet, copy, sys(), assign);
+  });
   Script sc;
   ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), assign));
   EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 8u);
@@ -628,26 +634,5 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(waivers[1].VendorID, 7u);
 }
 
-// The store failing any write of a subcontract invoice's save keeps nothing of it.
-TEST_F(Subcontract, AnyWriteFailingKeepsNothingOfTheSave) {
-  inv::TradeEntry e;
-  e.inv = subInvoice();
-  e.inv.PrePaid = 1;
-  e.inv.CheckNo = "1001";
-  e.inv.CheckingAccount = "1000";
-  e.inv.PaidDate = d(3, 2, 2026);
-  NotesRecord n;
-  n.Heading = "Site";
-  e.notes.push_back(n);
-  inv::SubcontractBilling b = billing(e.inv);
-  b.thisInvoice() = dec("1000");
-  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
-  const inv::BudgetLineAssignment assign{"100", "10S", 8};
-  twk_test::failAtEveryStep("subcontract invoice", path(), [&] {
-    inv::TradeEntry copy = e;
-    Script sc;
-    inv::storeSubcontractEntry(sc, copy, sys(), assign);
-  });
-}
 
 }  // namespace

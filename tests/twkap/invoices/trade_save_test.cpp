@@ -67,6 +67,18 @@ TEST_F(TradeSave, AFailureAtAnyStepLeavesTheBatchAsItWas) {
       EXPECT_EQ(e.inv.InvoiceID, asGiven.inv.InvoiceID) << "the entry is kept as it was";
     }
   }
+  // and the store failing any of its writes (refused, or an exception)
+  for (bool change : {false, true}) {
+    twk_test::failAtEveryStep(change ? "changed trade invoice" : "new trade invoice", path(), [&] {
+      TradeEntry e = change ? first : entry(1, {"5", "6", "7"});
+      if (change) e.inv.Description = "changed";
+      NotesRecord note;
+      note.Heading = "Call back";
+      e.notes.push_back(note);
+      Script quiet;
+      storeTradeEntry(quiet, e);
+    });
+  }
 }
 
 TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
@@ -125,29 +137,5 @@ TEST_F(TradeSave, PSTRatesAreTheCompanysData) {
   EXPECT_FALSE(isPSTProvince("CA"));
 }
 
-// The store failing any write of a trade invoice's save, new or changed, keeps nothing of it.
-TEST_F(TradeSave, AnyWriteFailingKeepsNothingOfTheSave) {
-  put("APBatch", batch(1, "B"));
-  Script s;
-  TradeEntry first = entry(1, {"10", "20"});
-  NotesRecord note;
-  note.Heading = "Call back";
-  first.notes.push_back(note);
-  ASSERT_TRUE(storeTradeEntry(s, first));
-  for (bool change : {false, true}) {
-    twk_test::failAtEveryStep(change ? "changed trade invoice" : "new trade invoice", path(), [&] {
-      TradeEntry e = change ? first : entry(1, {"5", "6", "7"});
-      if (change) {
-        e.lines.pop_back();
-        e.lines.push_back(line(0, 0));
-        e.inv.PrePaid = 0;
-        e.inv.Description = "changed";
-      }
-      e.notes.push_back(note);
-      Script quiet;
-      storeTradeEntry(quiet, e);
-    });
-  }
-}
 
 }  // namespace

@@ -1,12 +1,7 @@
 # cmake -DBUILD_DIR=dir -DREFUSED="target=header|…" -DBUILT=target -P probe.cmake
 # Builds each REFUSED target and expects the compiler to stop at the header named; builds BUILT and
 # expects it to build.
-function(build_target target out_var rc_var)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
-                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${rc_var} ${rc} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../probe_build.cmake)
 
 build_target(${BUILT} out rc)
 if(NOT rc EQUAL 0)

@@ -4,12 +4,7 @@
 #    must build, so a refusal is not a broken setup.
 # 2. No source of the program outside the record store (src/, but src/runtime/db) names the raw
 #    transaction functions or runs transaction statements of its own.
-function(build_target target out_var rc_var)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
-                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${rc_var} ${rc} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../probe_build.cmake)
 
 build_target(${BUILT} out rc)
 if(NOT rc EQUAL 0)
