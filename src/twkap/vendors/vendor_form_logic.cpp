@@ -215,12 +215,13 @@ bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std
     why = errorTail(" Autoincrementing Images");
     return false;
   }
-  // the stored copy: a name of its own in the company's folder, so attachments never collide (a copy
-  // left by work that was never saved keeps its name; the new one takes the next free one)
+  // the stored copy: a name of its own in the company's folder, so attachments never collide (a plain
+  // file left by work that was never saved keeps its name and the new copy takes the next free one;
+  // anything else in the way, a link, refuses the copy)
   fs::create_directories(folder, ec);
   const std::string head = ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(img.buf.RecordID) + "-";
   fs::path stored = fs::path(folder) / (head + fileNamePart(source));
-  for (int n = 2; n < 100 && fs::exists(fs::symlink_status(stored, ec)); ++n)
+  for (int n = 2; n < 100 && fs::is_regular_file(fs::symlink_status(stored, ec)); ++n)
     stored = fs::path(folder) / (head + std::to_string(n) + "-" + fileNamePart(source));
   if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) {
     img.acc.CancelAutoInc();
