@@ -113,6 +113,43 @@ TEST_F(PostingCompany, APostingThatThrowsKeepsNothingAndTheNextSaveIsKept) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// A posting that fails inside a caller's unit of work takes back its own writes only: the caller's
+// work stays open and its own, and its later writes reach the disk only through its own commit.
+TEST_F(PostingCompany, APostingFailingInsideACallersWorkLeavesThatWorkToTheCaller) {
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  tag(1);
+  const Counts before = Counts::now();
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "the caller commits" : "the caller rolls back");
+    db::Buffer<NotesRecord> note("Notes");
+    db::Access<NotesRecord> notes(note);
+    {
+      db::Transaction caller(5, {notes});
+      ASSERT_TRUE(caller.owner());
+      note.clear();
+      note.RecordID = 1;
+      note.EntityID = "before";
+      ASSERT_EQ(notes.TryInsert(), db::Level::Benign);
+      db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char*) { return file != "GLTrans"; });
+      const PostingResult r = post(PostInvoiceBatches);
+      db::setWriteProbe(was);
+      EXPECT_FALSE(r.posted);
+      EXPECT_TRUE(db_.inTransaction()) << "the posting ended its caller's transaction";
+      EXPECT_FALSE(db_.transactionFailed());
+      note.clear();
+      note.RecordID = 2;
+      note.EntityID = "after";
+      ASSERT_EQ(notes.TryInsert(), db::Level::Benign);
+      if (commit) {
+        ASSERT_EQ(caller.Commit(), db::Level::Benign);
+      }
+    }
+    EXPECT_TRUE(Counts::now() == before);
+    EXPECT_EQ(count<NotesRecord>("Notes"), commit ? 2 : 0);
+  }
+}
+
 class PostingFailureProcesses : public PostingCompany {
  protected:
   static int exitCode(pid_t pid) {
