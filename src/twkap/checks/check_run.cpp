@@ -474,13 +474,13 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   }
   // The run's one unit of work: its payments, history, check numbers, the posting and each check's
   // PDF record are kept together or not at all.
-  db::Transaction work(d, 5, db::Durability::Full);
+  WorkUnit work(d, 5, db::Durability::Full);
   if (!work.ok()) {
     out.problem = db::errorText() + "The system could not process your check printing request; nothing was posted.";
     return out;
   }
   auto refuse = [&](const std::string& why) {
-    work.Rollback();
+    work.rollback();
     out = RunCompletion{};
     out.problem = why;
     return out;
@@ -586,7 +586,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     return refuse("The lien-waiver records of the run could not be saved; nothing was posted. (" +
                   (out.afterProblems.empty() ? db::errorText() : out.afterProblems.back()) + ")");
   const bool owner = work.owner();
-  if (work.Commit() != db::Level::Benign) {
+  if (!work.commit()) {
     out.storedPdfs = out.lienWaivers = 0;
     out.afterProblems.clear();
     out.problem = "The check run could not be saved; nothing was posted. (" + db::errorText() + ")";

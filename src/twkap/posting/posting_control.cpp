@@ -1000,7 +1000,7 @@ PostingResult Posting::run(uint8_t type) {
   // A durable unit of work: the posting has reached the disk when it is reported as posted. Inside
   // a caller's unit (the check run's) it is part of that work, which commits it or takes it back;
   // whatever way this routine is left without its commit, its own writes are taken back.
-  db::Transaction work(&db_, 30, db::Durability::Full);
+  WorkUnit work(&db_, 30, db::Durability::Full);
   if (!work.ok()) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
@@ -1027,7 +1027,7 @@ PostingResult Posting::run(uint8_t type) {
     }
   }
   const bool owner = work.owner();
-  if (work.Commit() != db::Level::Benign) {
+  if (!work.commit()) {
     settleAchFile(r, false);
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();

@@ -7,6 +7,7 @@
 #include "suite/posting_services.h"
 #include "twkap/posting/process_owner.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
 
@@ -125,7 +126,7 @@ bool PostingProtocol::begin() {
   }
   // The claim: the scan and the own activity in one unit of work, so that two workstations cannot
   // both pass. Inside a caller's unit it is part of the caller's work.
-  db::Transaction claim(d, 10);
+  WorkUnit claim(d, 10);
   if (!claim.ok()) {
     prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
                      "Please Wait ...");
@@ -134,13 +135,13 @@ bool PostingProtocol::begin() {
   // On a database server two transactions read side by side: the claim makes the second wait for
   // the first one's commit, so that it sees the activity the first wrote.
   if (d->Claim("posting") != db::Level::Benign) {
-    claim.Rollback();
+    claim.rollback();
     prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
                      "Please Wait ...");
     return false;
   }
   if (auto holder = scan(true)) {
-    claim.Rollback();
+    claim.rollback();
     prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
@@ -160,9 +161,9 @@ bool PostingProtocol::begin() {
   row.ProcessID = int32_t(me.pid);
   row.ProcessStart = me.start;
   bool written = (exists ? file.TryUpdate() : file.TryInsert()) == db::Level::Benign;
-  if (!written || claim.Commit() != db::Level::Benign) {
+  if (!written || !claim.commit()) {
     const std::string why = db::errorText();
-    claim.Rollback();
+    claim.rollback();
     prompts_.message(why + " Saving NetUser", "Please Wait ...");
     return false;
   }

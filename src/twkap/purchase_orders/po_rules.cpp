@@ -71,13 +71,13 @@ struct Files {
       a->Open();
   }
   // The operation's unit of work: taken back on every way out but finish(true).
-  std::optional<db::Transaction> work;
+  std::optional<WorkUnit> work;
   db::Level begin() {
-    work.emplace(5, db::FileList{pom.acc, pod.acc, jcc.acc, cod.acc, inm.acc, ini.acc, inpu.acc, ins.acc, pods.acc, sys.acc});
-    return work->begun();
+    work.emplace(db::FileList{pom.acc, pod.acc, jcc.acc, cod.acc, inm.acc, ini.acc, inpu.acc, ins.acc, pods.acc, sys.acc});
+    return work->ok() ? db::Level::Benign : db::Level::Notify;
   }
   void rollback() {
-    if (work) work->Rollback();
+    if (work) work->rollback();
   }
 
   // Applies the moves; false at the first failed write (the caller rolls back).
@@ -141,7 +141,7 @@ struct Files {
 
   // The end of a unit of work: commits, or rolls back and shows why.
   bool finish(bool good) {
-    if (good && work && ok(work->Commit())) return true;
+    if (good && work && work->commit()) return true;
     if (good) lastError = errorTail(" Saving POMaster");
     rollback();
     notify(lastError.empty() ? errorTail("") : lastError);

@@ -23,6 +23,10 @@ WorkUnit::WorkUnit(db::FileList files, int waitSeconds, db::Durability durabilit
   ++openUnits;
 }
 
+WorkUnit::WorkUnit(db::Database* database, int waitSeconds, db::Durability durability) : tx_(database, waitSeconds, durability) {
+  ++openUnits;
+}
+
 WorkUnit::~WorkUnit() {
   tx_.Rollback();
   if (--openUnits == 0 && !heldMessages().empty()) {

@@ -40,11 +40,14 @@ void restoreRow(db::Buffer<R>& b, const Held<R>& h) {
 class WorkUnit {
  public:
   explicit WorkUnit(db::FileList files, int waitSeconds = 5, db::Durability durability = db::Durability::Normal);
+  // On a database with no file named (the current one when null).
+  WorkUnit(db::Database* database, int waitSeconds, db::Durability durability = db::Durability::Normal);
   ~WorkUnit();
   WorkUnit(const WorkUnit&) = delete;
   WorkUnit& operator=(const WorkUnit&) = delete;
   bool ok() const { return tx_.ok(); }     // false when the transaction could not begin
   bool joined() const { return tx_.ok() && !tx_.owner(); }
+  bool owner() const { return tx_.owner(); }
   bool commit();                         // true when the writes are kept (joined: left to the caller)
   void rollback();                       // takes back this unit's writes now
  private:
