@@ -996,6 +996,13 @@ PostingResult Posting::run(uint8_t type) {
       r.problem = "This user is not allowed to post Accounts Payable invoices.";
       return r;
     }
+    // the voids need the voiding right of their own as well
+    if ((type == PostCheckVoids && !user.VoidChecks) || (type == PostInvoiceVoids && !user.VoidInvoices)) {
+      r.problem = type == PostCheckVoids ? "This user is not allowed to void Accounts Payable checks."
+                                         : "This user is not allowed to void Accounts Payable invoices.";
+      if (!ownTransaction) db_.Rollback();
+      return r;
+    }
   }
   // A durable unit of work: the posting has reached the disk when it is reported as posted. Inside
   // a caller's unit (the check run's) it is part of that work, which commits it or takes it back;

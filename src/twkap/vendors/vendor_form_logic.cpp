@@ -201,6 +201,22 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   return attachFile("APVendor", vendorId, source, folder, attachmentCaption(source, vendorId, captionSetting), today, now);
 }
 
+std::string storeAttachmentFile(const std::string& ownerType, uint32_t ownerId, uint32_t recordId, const std::string& source,
+                                const std::string& folder) {
+  namespace fs = std::filesystem;
+  // a name of its own in the company's folder, so attachments never collide (a plain file left by
+  // work that was never saved keeps its name and the new copy takes the next free one; anything
+  // else in the way, a link, refuses the copy)
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::string head = ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(recordId) + "-";
+  fs::path stored = fs::path(folder) / (head + fileNamePart(source));
+  for (int n = 2; n < 100 && fs::is_regular_file(fs::symlink_status(stored, ec)); ++n)
+    stored = fs::path(folder) / (head + std::to_string(n) + "-" + fileNamePart(source));
+  if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) return "";
+  return stored.string();
+}
+
 bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
                        const std::string& caption, int32_t today, int32_t now, std::string& why, std::string& storedPath) {
   namespace fs = std::filesystem;
@@ -215,15 +231,8 @@ bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std
     why = errorTail(" Autoincrementing Images");
     return false;
   }
-  // the stored copy: a name of its own in the company's folder, so attachments never collide (a plain
-  // file left by work that was never saved keeps its name and the new copy takes the next free one;
-  // anything else in the way, a link, refuses the copy)
-  fs::create_directories(folder, ec);
-  const std::string head = ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(img.buf.RecordID) + "-";
-  fs::path stored = fs::path(folder) / (head + fileNamePart(source));
-  for (int n = 2; n < 100 && fs::is_regular_file(fs::symlink_status(stored, ec)); ++n)
-    stored = fs::path(folder) / (head + std::to_string(n) + "-" + fileNamePart(source));
-  if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) {
+  const fs::path stored = storeAttachmentFile(ownerType, ownerId, img.buf.RecordID, source, folder);
+  if (stored.empty()) {
     img.acc.CancelAutoInc();
     why = "The file could not be copied to the attachment folder:|" + source;
     return false;
