@@ -1000,7 +1000,6 @@ PostingResult Posting::run(uint8_t type) {
     if ((type == PostCheckVoids && !user.VoidChecks) || (type == PostInvoiceVoids && !user.VoidInvoices)) {
       r.problem = type == PostCheckVoids ? "This user is not allowed to void Accounts Payable checks."
                                          : "This user is not allowed to void Accounts Payable invoices.";
-      if (!ownTransaction) db_.Rollback();
       return r;
     }
   }
