@@ -6,21 +6,10 @@
 #    transaction functions or runs transaction statements of its own.
 include(${CMAKE_CURRENT_LIST_DIR}/../probe_build.cmake)
 
-build_target(${BUILT} out rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the unit-of-work probe ${BUILT} does not build:\n${out}")
-endif()
+require_built(${BUILT} "the unit-of-work probe")
 string(REPLACE "|" ";" refused "${REFUSED}")
 foreach(target IN LISTS refused)
-  build_target(${target} out rc)
-  if(rc EQUAL 0)
-    message(FATAL_ERROR "${target}: a raw transaction call outside the record store was built")
-  endif()
-  string(REGEX MATCH "private" private "${out}")
-  if(NOT private)
-    message(FATAL_ERROR "${target}: the build failed, but not for a private member:\n${out}")
-  endif()
-  message(STATUS "${target}: refused")
+  require_refused(${target} "private")
 endforeach()
 
 file(GLOB_RECURSE sources ${SOURCE_ROOT}/src/*.cpp ${SOURCE_ROOT}/src/*.h)
