@@ -69,7 +69,8 @@ void company(const std::string& path, int payments, int perVendor, bool separate
   db::Database d;
   must(d.Open(path), "open");
   db::Database::setCurrent(&d);
-  must(d.Begin(10), "begin");
+  db::Transaction work(&d, 10);
+  must(work.begun(), "begin");
   SystemsRecord sys;
   sys.RecordID = 1;
   sys.CompanyName = "Quarry Road Builders";
@@ -113,7 +114,7 @@ void company(const std::string& path, int payments, int perVendor, bool separate
     p.AmountPaid = i.ApprovedAmount;
     put("APInvPmt", p);
   }
-  must(d.Commit(), "commit");
+  must(work.Commit(), "commit");
   db::Database::setCurrent(nullptr);
 }
 
@@ -252,7 +253,8 @@ void BM_Group50000(benchmark::State& state) {
     {
       db::Buffer<APInvPmtRecord> b("APInvPmt");
       db::Access<APInvPmtRecord> a(b);
-      must(d.Begin(5), "begin");
+      db::Transaction work2(&d, 5);
+      must(work2.begun(), "begin");
       a.SetFile();
       std::vector<std::pair<APInvPmtRecord, std::pair<int64_t, int64_t>>> rows;
       while (a.TryNext() == db::Level::Benign) rows.push_back({b.rec(), {b.rowId(), b.revision()}});
@@ -262,7 +264,7 @@ void BM_Group50000(benchmark::State& state) {
         b.Posted = 0;
         must(a.Update(), "update");
       }
-      must(d.Commit(), "commit");
+      must(work2.Commit(), "commit");
     }
     plainTotal += seconds(t0);
   }

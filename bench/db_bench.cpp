@@ -37,12 +37,12 @@ void setup() {
   db::Database::setCurrent(&company);
   if (fresh || Access_BenchVendor.Records() != kRows) {
     company.RemoveFile("BenchVendor");
-    db::Begin(10, {Access_BenchVendor});
+    db::Transaction work(10, {Access_BenchVendor});
     for (uint32_t i = 1; i <= kRows; ++i) {
       fill(BV, i, kRows);
       Access_BenchVendor.TryInsert();
     }
-    db::Commit();
+    work.Commit();
   }
 }
 
@@ -158,12 +158,12 @@ void BM_FileInsert(benchmark::State& st) {
     Access_BenchWork.Open();
     sqlite3_exec(raw(), "DELETE FROM BenchWork", nullptr, nullptr, nullptr);
     st.ResumeTiming();
-    db::Begin(10, {Access_BenchWork});
+    db::Transaction work2(10, {Access_BenchWork});
     for (uint32_t i = 1; i <= kInserts; ++i) {
       fill(BW, i, kRows);
       Access_BenchWork.TryInsert();
     }
-    db::Commit();
+    work2.Commit();
   }
   st.SetItemsProcessed(st.iterations() * kInserts);
 }

@@ -39,12 +39,12 @@ bool setup(const char* conn) {
   if (Access_BenchVendor.Open() != db::Level::Benign || Access_BenchWork.Open() != db::Level::Benign) return false;
   if (Access_BenchVendor.Records() != kRows) {
     server.RemoveFile("BenchVendor");
-    server.Begin(10);
+    db::Transaction work(&server, 10);
     for (uint32_t i = 1; i <= kRows; ++i) {
       fill(BV, i, kRows);
       Access_BenchVendor.TryInsert();
     }
-    server.Commit();
+    work.Commit();
   }
   raw = PQconnectdb((std::string(conn) + " options='-c search_path=twk_bench'").c_str());
   PQclear(PQexec(raw, "ANALYZE \"BenchVendor\""));
@@ -134,12 +134,12 @@ void BM_StoreInsert(benchmark::State& st) {
     st.PauseTiming();
     PQclear(PQexec(raw, "DELETE FROM \"BenchWork\""));
     st.ResumeTiming();
-    db::Begin(10, {Access_BenchWork});
+    db::Transaction work2(10, {Access_BenchWork});
     for (uint32_t i = 1; i <= kInserts; ++i) {
       fill(BW, i, kRows);
       Access_BenchWork.TryInsert();
     }
-    db::Commit();
+    work2.Commit();
   }
   st.SetItemsProcessed(st.iterations() * kInserts);
 }

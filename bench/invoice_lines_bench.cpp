@@ -50,7 +50,8 @@ void generate(db::Database& d) {
   Access_APInv.Open();
   Access_APInvB.Open();
   Access_APDetB.Open();
-  must(d.Begin(10), "begin");
+  db::Transaction work(&d, 10);
+  must(work.begun(), "begin");
   for (int i = 1; i <= kSerials; ++i) {
     INS.clear();
     INS.SerialID = uint32_t(i);
@@ -83,7 +84,7 @@ void generate(db::Database& d) {
   APIB.JobID = "500";
   APIB.CostCode = "10S";
   must(Access_APInvB.Insert(), "retention invoice");
-  must(d.Commit(), "commit");
+  must(work.Commit(), "commit");
   Quiet q;
   auto lines = inv::buildReleaseLines({"500", "10S", 0, 0}, {});
   APInvBRecord r = APIB.rec();

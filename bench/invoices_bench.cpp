@@ -48,7 +48,8 @@ struct Quiet : inv::Prompts {
 };
 
 void addExtras(host::Company& c) {
-  must(c.database().Begin(10), "begin");
+  db::Transaction work(&c.database(), 10);
+  must(work.begun(), "begin");
   for (uint16_t id : {kBig, kTarget}) {
     APB.clear();
     APB.BatchID = id;
@@ -77,7 +78,7 @@ void addExtras(host::Company& c) {
     APIB.ApprovedAmount = rt::Decimal::fromScaled(10'000 + i, 2);
     must(Access_APInvB.Insert(), "invoice");
   }
-  must(c.database().Commit(), "commit");
+  must(work.Commit(), "commit");
 }
 
 host::Company& company() {
@@ -229,12 +230,13 @@ void BM_Copy1000Invoices(benchmark::State& st) {
     db::Access<APInvBRecord> a(b);
     db::Relate<APInvBRecord> r(a);
     a.Open();
-    must(db::Begin(10, {a}), "begin");
+    db::Transaction work2(10, {a});
+    must(work2.begun(), "begin");
     for (uint32_t id : invoicesOf(kTarget, 100'000)) {
       b.InvoiceID = id;
       if (a.TryFetch(APInvBRecord::KeyInvoiceID) == db::Level::Benign) r.Delete(false);
     }
-    must(db::Commit(), "commit");
+    must(work2.Commit(), "commit");
     st.ResumeTiming();
   }
 }

@@ -50,7 +50,8 @@ struct Quiet : pay::Prompts {
 // generator); the rest paid.
 void shape(host::Company& c) {
   std::vector<uint32_t> open = pay::openInvoiceIds();
-  must(c.database().Begin(60), "begin");
+  db::Transaction work(&c.database(), 60);
+  must(work.begun(), "begin");
   long kept = 0;
   for (uint32_t id : open) {
     API.clear();
@@ -68,7 +69,7 @@ void shape(host::Company& c) {
   APB.BatchID = 999;
   APB.Description = "generated for payments";
   must(Access_APBatch.Insert(), "mark");
-  must(c.database().Commit(), "commit");
+  must(work.Commit(), "commit");
   std::cerr << kept << " open invoices kept" << std::endl;
 }
 

@@ -55,7 +55,8 @@ void generate(const fs::path& file) {
   db::Database d;
   must(d.Open(file.string()), "open");
   db::Database::setCurrent(&d);
-  must(d.Begin(10), "begin");
+  db::Transaction work(&d, 10);
+  must(work.begun(), "begin");
   SystemsRecord sys;
   sys.RecordID = 1;
   sys.APAccount = "2000";
@@ -127,7 +128,7 @@ void generate(const fs::path& file) {
   }
   // The files the posting writes exist before it.
   must(d.CreateAll(), "files");
-  must(d.Commit(), "commit");
+  must(work.Commit(), "commit");
   db::Database::setCurrent(nullptr);
   d.Close();
 }

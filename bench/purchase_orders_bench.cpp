@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,8 @@ std::string item(int i) { return "ITEM" + std::to_string(i); }
 
 void generate(host::Company& c) {
   std::cerr << "generating 200,000 POs with 2,000,000 lines in " << kFolder << " ..." << std::endl;
-  must(c.database().Begin(60), "begin");
+  db::Transaction work(&c.database(), 60);
+  must(work.begun(), "begin");
   SYS.clear();
   Access_Systems.SetFile();
   const bool haveSys = Access_Systems.TryNext() == db::Level::Benign;
@@ -76,11 +78,15 @@ void generate(host::Company& c) {
     INM.UnitName = "EA";
     must(Access_INMaster.Insert(), "item");
   }
-  must(c.database().Commit(), "commit");
+  must(work.Commit(), "commit");
   uint32_t detail = 0;
   int lines = 0;
+  std::optional<db::Transaction> batch;
   for (int p = 1; p <= kPOs; ++p) {
-    if (p % 20'000 == 1) must(c.database().Begin(60), "begin");
+    if (p % 20'000 == 1) {
+      batch.emplace(&c.database(), 60);
+      must(batch->begun(), "begin");
+    }
     const int n = p == 1 ? kBigLines : (kLines - kBigLines) / (kPOs - 1) + (p - 2 < (kLines - kBigLines) % (kPOs - 1) ? 1 : 0);
     POM.clear();
     POM.POID = p;
@@ -126,7 +132,7 @@ void generate(host::Company& c) {
     POM.SortVendorID = POM.RecTF ? 0 : 1;
     POM.SortPONumber = POM.RecTF ? std::string() : POM.PONumber.str();
     must(Access_POMaster.Insert(), "PO");
-    if (p % 20'000 == 0) must(c.database().Commit(), "commit");
+    if (p % 20'000 == 0) must(batch->Commit(), "commit");
   }
   std::cerr << lines << " lines; first rebuild ..." << std::endl;
   if (!po::rebuildCommitted().ok) throw std::runtime_error("rebuild");
@@ -327,7 +333,8 @@ void BM_Baseline_Write1000Lines(benchmark::State& st) {
     auto lines = po::linesOf(1);
     ++step;
     st.ResumeTiming();
-    must(db::Begin(10, {Access_PODetail}), "begin");
+    db::Transaction work2(10, {Access_PODetail});
+    must(work2.begun(), "begin");
     for (auto& l : lines) {
       POD.clear();
       POD.DetailID = l.DetailID;
@@ -335,7 +342,7 @@ void BM_Baseline_Write1000Lines(benchmark::State& st) {
       POD.Comment = std::to_string(step);
       Access_PODetail.TryUpdate();
     }
-    must(db::Commit(), "commit");
+    must(work2.Commit(), "commit");
   }
 }
 BENCHMARK(BM_Baseline_Write1000Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(2)->ReportAggregatesOnly(true);

@@ -67,7 +67,8 @@ db::Database& company() {
     CostCodeLen = 2;
     JobIDLen = 3;
     rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
-    must(d.Begin(30), "begin");
+    db::Transaction work(&d, 30);
+    must(work.begun(), "begin");
     {
       db::Buffer<APVendorRecord> v("APVendor");
       db::Access<APVendorRecord> va(v);
@@ -134,7 +135,7 @@ db::Database& company() {
         must(pa.TryInsert(), "posted billing");
       }
     }
-    must(d.Commit(), "commit");
+    must(work.Commit(), "commit");
     return true;
   }();
   (void)made;

@@ -66,7 +66,8 @@ db::Database& company() {
     CompanyID = "1";
     UserID = "ADM";
     rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
-    must(d.Begin(30), "begin");
+    db::Transaction work(&d, 30);
+    must(work.begun(), "begin");
     {
       db::Buffer<APVendorRecord> b("APVendor");
       db::Access<APVendorRecord> a(b);
@@ -149,7 +150,7 @@ db::Database& company() {
       i.POID = 1;
       must(ia.TryInsert(), "order invoice");
     }
-    must(d.Commit(), "commit");
+    must(work.Commit(), "commit");
     return true;
   }();
   (void)made;
@@ -235,20 +236,22 @@ void BM_Baseline_Save500OneByOne(benchmark::State& st) {
     db::Access<APDetPmBRecord> pa(p);
     pa.Open();
     for (const auto& line : e.lines) {
-      must(d.Begin(5), "begin");
+      db::Transaction work2(&d, 5);
+      must(work2.begun(), "begin");
       l.clear();
       l.DetailID = line.DetailID;
       must(la.TryFetch(APDetBRecord::KeyDetailID), "fetch");
       static_cast<APDetBRecord&>(l) = line;
       must(la.TryUpdate(), "update");
-      must(d.Commit(), "commit");
-      must(d.Begin(5), "begin");
+      must(work2.Commit(), "commit");
+      db::Transaction work3(&d, 5);
+      must(work3.begun(), "begin");
       p.clear();
       must(pa.TryPrimeAutoInc(), "number");
       p.DetailID = line.DetailID;
       p.AmountPaid = line.TotalAmount.value();
       must(pa.TryInsert(), "insert");
-      must(d.Commit(), "commit");
+      must(work3.Commit(), "commit");
     }
   }
 }

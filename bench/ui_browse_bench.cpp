@@ -161,7 +161,7 @@ db::Database& benchCompany() {
     company.RemoveFile("UIBench");
     Access_UIBench.Close();
     Access_UIBench.Open();
-    company.Begin(5);
+    db::Transaction work(&company, 5);
     for (int i = 0; i < kRows; ++i) {
       BR.clear();
       BR.ID = uint32_t(i + 1);
@@ -169,7 +169,7 @@ db::Database& benchCompany() {
       BR.Amount = rt::Decimal::fromScaled(i % 100000, 2);
       Access_UIBench.Insert();
     }
-    company.Commit();
+    work.Commit();
   }
   return company;
 }

@@ -40,7 +40,8 @@ void must(db::Level l, const char* what) {
 
 // The extra vendors: one with many invoices, two with very high numbers.
 void addExtras(host::Company& c) {
-  must(c.database().Begin(10), "begin");
+  db::Transaction work(&c.database(), 10);
+  must(work.begun(), "begin");
   for (uint32_t id : {kBigVendor, 50'000'000u, 99'999'999u}) {
     APV.clear();
     APV.VendorID = id;
@@ -64,7 +65,7 @@ void addExtras(host::Company& c) {
     API.Posted = 1;
     must(Access_APInv.Insert(), "invoice");
   }
-  must(c.database().Commit(), "commit");
+  must(work.Commit(), "commit");
 }
 
 host::Company& company() {

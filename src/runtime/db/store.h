@@ -156,8 +156,23 @@ struct Database::Impl {
     BufferBase* buffer;
     int64_t rowId, rev;
   };
-  std::vector<Undo> undo;
+  std::vector<Undo> undo;   // entries of buffers gone meanwhile are left with a null buffer
   void journal(BufferBase& b, int64_t rowId, int64_t rev);
+
+  // The units of work holding the open transaction: the first is its owner, each later one a unit
+  // joined inside a savepoint (named by its place: twk_u1, twk_u2, ...).  A frame remembers what a
+  // rollback to its savepoint puts back: the journal, the tables made and the failed mark.
+  struct Frame {
+    uint64_t id;
+    uint64_t chain;
+    std::size_t undoMark, openedMark;
+    bool failed;
+    int failCode;
+  };
+  std::vector<Frame> frames;
+  int frameAt(uint64_t id) const;     // -1 when the frame has ended
+  void rollbackTo(int at);            // ends the joined frame `at` (and any above it), taking its writes back
+  bool ownedHere() const;             // the open transaction is held by a unit of the current call chain
   void undoBuffers();     // after a rollback
   void endJournal();      // after a commit
   static void bufferGone(BufferBase* b);

@@ -1,5 +1,9 @@
 #include "ui/services.h"
 
+#ifdef TWK_UI_HAS_DB
+#include "db/file.h"
+#endif
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -133,8 +137,15 @@ std::string defaultMessageTitle() {
 
 static std::string titled(const std::string& title) { return title.empty() ? defaultMessageTitle() : title; }
 
+void endFailedAction() {
+#ifdef TWK_UI_HAS_DB
+  db::abandonWork();
+#endif
+  rt::runFaultCleanups();
+}
+
 void reportFault(const std::string& what) {
-  std::string text = "The last action was stopped by an error and was not finished.";
+  std::string text = "The last action was stopped by an error and was not finished; nothing of its unfinished work was kept.";
   if (!what.empty()) text += "||" + what;
   text += "||The window stays open with what you typed.";
   message(text, "Unexpected Error", Icon::Hand);

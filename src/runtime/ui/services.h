@@ -25,6 +25,10 @@ void pictureMessage(const std::string& text, const std::string& title, const std
 // Reports an error that stopped an action as a message ("Unexpected Error"); the window it
 // happened in stays open.  The barrier of the window layer's event dispatch calls it.
 void reportFault(const std::string& what);
+// What the barrier does first after an action stopped by an error: the action's unfinished work is
+// rolled back (a transaction still open that no enclosing action holds) and what the action held is
+// let go (rt::runFaultCleanups: the posting lock and the user's activity).
+void endFailedAction();
 
 // The title a message box takes when it is given none: the innermost open window's, or the
 // program's name.

@@ -68,8 +68,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& x) {
+    endFailedAction();
     reportFault(x.what());
   } catch (...) {
+    endFailedAction();
     reportFault("");
   }
   return true;

@@ -1,7 +1,14 @@
 #include "twkap/checks/check_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
@@ -203,16 +210,78 @@ std::vector<HandPayment> handPayments() {
   return out;
 }
 
+namespace {
+
+// A run folder is held under a lock on the folder for as long as its run lives in this process; the
+// mark file is made only once the lock is taken. A marked folder whose lock nobody holds belonged to
+// a process that ended without removing it (killed while printing): it holds checks with their bank
+// block and MICR line, so it goes as soon as another run starts.
+constexpr const char* kRunAlive = ".alive";
+std::mutex runFolderMutex;
+std::map<std::string, int>& heldRunFolders() {
+  static std::map<std::string, int> held;
+  return held;
+}
+
+void removeAbandonedRunFolders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("CheckRun-", 0) != 0) continue;
+    const std::string path = e.path().string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (heldRunFolders().count(path)) continue;
+    struct stat mark {};
+    bool gone = false;
+    if (::lstat((path + "/" + kRunAlive).c_str(), &mark) == 0 && S_ISREG(mark.st_mode)) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+    } else {
+      // a folder made before folders were marked: "CheckRun-<process>-<n>", gone with its process
+      const long pid = std::strtol(name.c_str() + 9, nullptr, 10);
+      gone = pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (gone) std::filesystem::remove_all(path, ec);
+  }
+}
+
+void releaseRunFolder(const std::string& path) {
+  std::lock_guard lock(runFolderMutex);
+  auto it = heldRunFolders().find(path);
+  if (it == heldRunFolders().end()) return;
+  ::close(it->second);
+  heldRunFolders().erase(it);
+}
+
+}  // namespace
+
 std::string runFolder() {
   static std::atomic<int> seq{0};
   std::filesystem::path base = AppDataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(AppDataFolder.str());
   base /= "Kelvro";
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
+  std::lock_guard lock(runFolderMutex);
+  removeAbandonedRunFolders(base);
   for (;;) {
     auto dir = base / ("CheckRun-" + std::to_string(::getpid()) + "-" + std::to_string(++seq));
-    if (::mkdir(dir.c_str(), 0700) == 0) return dir.string();
-    if (errno != EEXIST) return {};
+    if (::mkdir(dir.c_str(), 0700) != 0) {
+      if (errno != EEXIST) return {};
+      continue;
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (fd >= 0) ::close(fd);
+      std::filesystem::remove_all(dir, ec);
+      return {};
+    }
+    const int mark = ::open((dir / kRunAlive).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark >= 0) ::close(mark);
+    heldRunFolders()[dir.string()] = fd;
+    return dir.string();
   }
 }
 
@@ -227,7 +296,10 @@ void deleteRunFiles(CheckRunState& run) {
   for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
   if (!run.RunFolder.empty()) folders.insert(run.RunFolder);
   for (const auto& d : folders)
-    if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
+    if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) {
+      std::filesystem::remove_all(d, ec);
+      releaseRunFolder(d);
+    }
   run.CheckPdfQueue.clear();
   run.RunFolder.clear();
 }
@@ -254,10 +326,12 @@ bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why)
 }
 
 // The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
-// with the amounts of that check's own payments only.
-void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
+// with the amounts of that check's own payments only. False when a write failed (they are part of
+// the run's work: the run is then not kept).
+bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
   Local<APLienRecord> lien("APLien");
   WorkUnit unit({lien.acc}, 5);
+  bool written = true;
   std::vector<Held<APLienRecord>> current;
   lien.buf.CurrentRun = 1;
   lien.acc.SetRange(APLienRecord::KeyCurrentRun, 1);
@@ -265,7 +339,10 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
   for (auto& h : current) {
     restoreRow(lien.buf, h);
     lien.buf.CurrentRun = 0;
-    if (lien.acc.TryUpdate() != db::Level::Benign) out.afterProblems.push_back(errorTail(" Saving APLien"));
+    if (lien.acc.TryUpdate() != db::Level::Benign) {
+      out.afterProblems.push_back(errorTail(" Saving APLien"));
+      written = false;
+    }
   }
   Local<APVendorRecord> ven("APVendor");
   Local<APInvPmtRecord> pay("APInvPmt");
@@ -297,6 +374,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {
         out.afterProblems.push_back(errorTail(" Autoincrementing APLien"));
+        written = false;
         continue;
       }
       lien.buf.VendorID = e.vendorId;
@@ -313,18 +391,27 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
         co.buf.VendorID = s.coPayee;
         if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) lien.buf.CoPayee = co.buf.VendorName.str();
       }
-      if (lien.acc.TryInsert() != db::Level::Benign)
+      if (lien.acc.TryInsert() != db::Level::Benign) {
         out.afterProblems.push_back(errorTail(" Inserting APLien"));
-      else
+        written = false;
+      } else {
         ++out.lienWaivers;
+      }
     }
   }
-  if (!unit.commit()) out.afterProblems.push_back(errorTail(" Saving APLien"));
+  if (!written || !unit.commit()) {
+    if (written) out.afterProblems.push_back(errorTail(" Saving APLien"));
+    return false;
+  }
+  return true;
 }
 
 // Each check's PDF becomes an attachment of the ledger row its posting made (journal, check text
-// and payee vendor all agree); the temporary file is removed only once it is stored.
-void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, int32_t journal, RunCompletion& out) {
+// and payee vendor all agree), inside the run's unit of work: the stored copies are listed in
+// `stored` (removed again when the run is not kept) and the temporary files in `done` (removed once
+// the run is kept).
+void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, int32_t journal, RunCompletion& out,
+                    std::vector<std::string>& stored, std::vector<std::string>& done) {
   // The last file written for each check text (copies write the same file again).
   std::map<std::string, std::string> fileOf;
   for (const auto& f : run.CheckPdfQueue)
@@ -352,9 +439,11 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
     std::string caption = std::string(e.eft == 3 ? "Voucher #" : "Check #") + text + ", Vendor (" + std::to_string(e.vendorId) +
                           ") " + e.vendorName;
     if (caption.size() > 50) caption.resize(50);
-    if (attachFile("GLTrans", row, it->second, folder, caption, rt::today(), rt::clock())) {
+    std::string why, copy;
+    if (attachFileQuietly("GLTrans", row, it->second, folder, caption, rt::today(), rt::clock(), why, copy)) {
       ++out.storedPdfs;
-      std::filesystem::remove(it->second, ec);
+      stored.push_back(copy);
+      done.push_back(it->second);
     } else {
       out.afterProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
     }
@@ -384,12 +473,16 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     out.problem = PostingProtocol::lockMessage(*holder, PostOperation::CheckRun);
     return out;
   }
-  if (d->Begin(5, db::Durability::Full) != db::Level::Benign) {
+  // The run's one unit of work: its payments, history, check numbers, the posting and each check's
+  // PDF record are kept together or not at all.
+  WorkUnit work(d, 5, db::Durability::Full);
+  if (!work.ok()) {
     out.problem = db::errorText() + "The system could not process your check printing request; nothing was posted.";
     return out;
   }
   auto refuse = [&](const std::string& why) {
-    d->Rollback();
+    work.rollback();
+    out = RunCompletion{};
     out.problem = why;
     return out;
   };
@@ -464,18 +557,44 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   GlobalDate = run.CheckDate;
   AccountField = run.CheckingAccount;
   DecimalVariable = preview ? 1 : 0;
-  PostingResult posted = postNow(6);   // posts inside this transaction and ends it
-  if (d->inTransaction()) d->Rollback();
-  if (!posted.posted) {
-    out.problem = posted.problem;
+  // Files made for the run outside the database (the bank file, the stored PDF copies) go again on
+  // every way out but the commit, an exception included.
+  struct Leftovers {
+    PostingResult posted;
+    std::vector<std::string> storedCopies, pdfsDone;
+    bool kept = false;
+    ~Leftovers() {
+      if (kept) return;
+      settleAchFile(posted, false);
+      removeStoredAttachments(storedCopies);
+    }
+  } made;
+  made.posted = postNow(6);   // posts inside this unit of work
+  PostingResult& posted = made.posted;
+  if (!posted.posted) return refuse(posted.problem);
+  storeCheckPdfs(run, printed, posted.journalNo, out, made.storedCopies, made.pdfsDone);
+  if (!makeLienWaivers(run, printed, preview, out))
+    return refuse("The lien-waiver records of the run could not be saved; nothing was posted. (" +
+                  (out.afterProblems.empty() ? db::errorText() : out.afterProblems.back()) + ")");
+  const bool owner = work.owner();
+  if (!work.commit()) {
+    out.storedPdfs = out.lienWaivers = 0;
+    out.afterProblems.clear();
+    out.problem = "The check run could not be saved; nothing was posted. (" + db::errorText() + ")";
     return out;
+  }
+  made.kept = true;
+  // Inside a caller's unit of work (which may still take it all back) the bank file and the printed
+  // PDFs wait for the caller.
+  if (owner) {
+    settleAchFile(posted, true);
+    std::error_code ec;
+    for (const auto& f : made.pdfsDone) std::filesystem::remove(f, ec);
   }
   out.posted = true;
   out.journalNo = posted.journalNo;
   out.achFile = posted.achFile;
   run.forgetRecords();   // kept in APCHist now
-  storeCheckPdfs(run, printed, posted.journalNo, out);
-  makeLienWaivers(run, printed, preview, out);
   return out;
 }
 

@@ -397,8 +397,32 @@ bool mayVoidChecks(std::string* why) {
 
 namespace {
 
-// The selection of one invoice inside the caller's transaction, with the caller's files and ids.
-Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true) {
+// What a selection of the invoice records as pending, and the discount it takes.
+long long pendingOf(const APInvRecord& inv, const PayValues& pay, int32_t today, long long* discountOut = nullptr) {
+  long long pending = openToPay(inv);
+  long long discount = 0;
+  if (discountTaken(inv, today, pay)) {
+    discount = availableDiscount(inv);
+    pending -= discount;
+  }
+  if (discountOut) *discountOut = discount;
+  return pending;
+}
+
+// The co-payee of the invoice's selection, asked before its unit of work begins (no question waits
+// while the company's data is held). Select All asks once per vendor (`batch`).
+uint32_t coPayeeOf(Prompts& prompts, const APInvRecord& inv, const APVendorRecord* vendor, const PayValues& pay, Batch* batch) {
+  if (!vendor || vendor->CoPayeeRequired != 1 || (pay.kind != CheckRun && pay.kind != EftPreNote)) return 0;
+  return askCoPayee(prompts, *vendor,
+                    "Vendor (" + std::to_string(vendor->VendorID) + ") " + rt::clip(vendor->VendorName.str()) +
+                        " is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check "
+                        "in the amount of $" + amountText(pendingOf(inv, pay, rt::today())) + "?",
+                    batch, true);
+}
+
+// The selection of one invoice inside the caller's unit of work, with the caller's files and ids;
+// `coPayee` was asked before.
+Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true) {
   Selected r;
   if (read && !readInvoice(w.inv, invoiceId)) {
     r.problem = errorTail(" Reading APInv Record");
@@ -412,13 +436,8 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   // an invoice whose totals show nothing pending has no pending payments to replace
   const bool nothingPending = C(inv.PendingPayments) == 0 && C(inv.DiscountToBePosted) == 0 && C(inv.RetentionToBePosted) == 0 &&
                               inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
-  const int32_t today = rt::today();
-  long long pending = openToPay(inv);
   long long discount = 0;
-  if (discountTaken(inv, today, pay)) {
-    discount = availableDiscount(inv);
-    pending -= discount;
-  }
+  const long long pending = pendingOf(inv, pay, rt::today(), &discount);
   inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
   inv.RetentionToBePosted = M(0);         // its pending payments go, the retention's with them
   inv.PendingPayments = M(pending);
@@ -427,15 +446,6 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
 
-  const APVendorRecord* vendor = w.vendor(inv.VendorID);
-  uint32_t coPayee = 0;
-  if (vendor && vendor->CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
-    coPayee = askCoPayee(prompts,
-                         *vendor,
-                         "Vendor (" + std::to_string(vendor->VendorID) + ") " + rt::clip(vendor->VendorName.str()) +
-                             " is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check "
-                             "in the amount of $" + amountText(pending) + "?",
-                         batch, true);
   inv.PendingCoPayee = coPayee;
   if (!nothingPending && !deletePending(w, invoiceId)) return r;
 
@@ -517,10 +527,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   if (paidSum != pending) {
     // the lines do not add up to the invoice: the selection is undone
     r.mismatch = true;
-    if (batch && batch->on)
-      batch->mismatch = true;
-    else
-      prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
+    if (batch && batch->on) batch->mismatch = true;
     readInvoice(w.inv, invoiceId);
     clearInvoice(w);
     return r;
@@ -547,17 +554,25 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
   if (!maySelectPayments(&r.problem)) return r;
   if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
-  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) {
-    r.problem = "The invoice is in use by another user; nothing was selected.";
-    return r;
+  // the question first, then the writes
+  uint32_t coPayee = 0;
+  if (readInvoice(w.inv, invoiceId) && !(batch && batch->on && C(w.inv.buf.NotApproved) != 0))
+    coPayee = coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, batch);
+  {
+    WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+    if (!unit.ok()) {
+      r.problem = "The invoice is in use by another user; nothing was selected.";
+      return r;
+    }
+    w.ids();
+    r = selectWith(w, coPayee, invoiceId, pay, batch);
+    if ((r.done || r.mismatch) && !unit.commit()) {
+      r.done = r.mismatch = false;
+      r.problem = "The selection could not be saved.";
+    }
   }
-  w.ids();
-  r = selectWith(w, prompts, invoiceId, pay, batch);
-  if ((r.done || r.mismatch) && !unit.commit()) {
-    r.done = false;
-    r.problem = "The selection could not be saved.";
-  }
+  if (r.mismatch && !(batch && batch->on))
+    prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
   return r;
 }
 
@@ -566,6 +581,18 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   if (!maySelectPayments(&r.problem)) return r;
   if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
+  // the question first, then the writes
+  if (!readInvoice(w.inv, invoiceId)) return r;
+  if (openRetention(w.inv.buf) <= 0) {
+    r.problem = "The invoice holds no retention to pay.";
+    return r;
+  }
+  APVendorRecord vendor;
+  uint32_t coPayee = 0;
+  if (readVendor(vendor, w.inv.buf.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
+    coPayee = askCoPayee(prompts, vendor,
+                         "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
+                         nullptr, false);
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
     r.problem = "The invoice is in use by another user; nothing was selected.";
@@ -585,12 +612,6 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
-  APVendorRecord vendor;
-  uint32_t coPayee = 0;
-  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
-    coPayee = askCoPayee(prompts, vendor,
-                         "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
-                         nullptr, false);
   inv.PendingCoPayee = coPayee;
   APInvPmtRecord p;
   p.InvoiceID = invoiceId;
@@ -1254,6 +1275,8 @@ std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() con
   std::vector<std::pair<std::string, std::string>> out;
   auto cut = [](std::string s) { return s.size() > 500 ? s.substr(0, 500) : s; };
   if (locked) out.emplace_back("The invoices are in use by another user; nothing was selected.", "Invoices In Use");
+  if (!failed.empty())
+    out.emplace_back("An invoice could not be selected: " + failed + "|Nothing was selected; please try again.", "Select All");
   if (mismatch)
     out.emplace_back("One or more invoices were not selected for payment.|Please use the Partial Payments/Other Options button |to "
                      "select these invoices.",
@@ -1293,15 +1316,10 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
   Batch batch;
   batch.on = true;
   Work w;
-  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) {
-    rep.locked = true;
-    return rep;
-  }
-  w.ids();
+  // Whether the invoice in w.inv is passed over: its vendor's insurance (reported once per vendor
+  // when `report` is given) or a hold.
   std::unordered_map<uint32_t, bool> vendorSkipped;
-  for (uint32_t id : invoiceIds) {
-    if (!readInvoice(w.inv, id)) continue;
+  auto passedOver = [&](SelectAllReport* report) {
     const uint32_t vendorId = w.inv.buf.VendorID;
     auto known = vendorSkipped.find(vendorId);
     if (known == vendorSkipped.end()) {
@@ -1309,15 +1327,45 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
       if (const APVendorRecord* v = w.vendor(vendorId)) skip = insuranceSkip(*v, today, &warning);
       if (skip.empty() && (pay.kind == Eft || pay.kind == EftPreNote)) skip = vendorBankProblem(vendorId);
       known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
-      if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
-      else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
+      if (report && !skip.empty()) report->skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
+      else if (report && !warning.empty()) report->warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
     }
-    if (known->second) continue;
+    if (known->second) return true;
     if (w.inv.buf.HoldPayment != 0) {
-      ++rep.held;
-      continue;
+      if (report) ++report->held;
+      return true;
     }
-    if (selectWith(w, prompts, id, pay, &batch, false).done) {
+    return false;
+  };
+  // Every question first (the co-payee of each vendor that requires one), before anything is written.
+  for (uint32_t id : invoiceIds) {
+    if (!readInvoice(w.inv, id) || passedOver(nullptr) || C(w.inv.buf.NotApproved) != 0) continue;
+    coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, &batch);
+  }
+  vendorSkipped.clear();
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    rep.locked = true;
+    return rep;
+  }
+  w.ids();
+  for (uint32_t id : invoiceIds) {
+    if (!readInvoice(w.inv, id) || passedOver(&rep)) continue;
+    uint32_t coPayee = 0;
+    for (const auto& [vendor, answer] : batch.coPayees)
+      if (vendor == w.inv.buf.VendorID) coPayee = answer;
+    // Each invoice all or nothing: an invoice left unselected takes back its own writes; a write the
+    // store refused fails the whole Select All (nothing of it is kept, and the user is told).
+    WorkUnit one({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+    const Selected s = selectWith(w, coPayee, id, pay, &batch, false);
+    if (db::Database::current()->transactionFailed()) {
+      const std::string why = errorTail("");
+      rep = {};
+      rep.failed = why;
+      return rep;
+    }
+    const bool kept = (s.done || s.mismatch) && one.commit();
+    if (s.done && kept) {
       ++rep.selected;
       rep.selectedIds.push_back(id);
     }

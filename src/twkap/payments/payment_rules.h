@@ -223,6 +223,7 @@ struct SelectAllReport {
   long held = 0;
   bool mismatch = false;
   bool locked = false;   // the transaction could not begin: nothing recorded
+  std::string failed;    // a write of an invoice failed (what the store said): nothing recorded
   // The messages the window shows at the end, in order (text, title); empty when nothing to say.
   std::vector<std::pair<std::string, std::string>> messages() const;
 };

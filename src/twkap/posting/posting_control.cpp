@@ -1110,9 +1110,7 @@ bool Posting::finish(uint8_t type, const std::string& bankFile) {
 
 PostingResult Posting::run(uint8_t type) {
   PostingResult r;
-  bool ownTransaction = !db_.inTransaction();
   auto fail = [&] {
-    db_.Rollback();
     r.problem = problem_;
     return r;
   };
@@ -1123,20 +1121,20 @@ PostingResult Posting::run(uint8_t type) {
     user.UserID = UserID.str();
     if (userFile.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !user.PostAPInvoices) {
       r.problem = "This user is not allowed to post Accounts Payable invoices.";
-      if (!ownTransaction) db_.Rollback();
       return r;
     }
     // the voids need the voiding right of their own as well
     if ((type == PostCheckVoids && !user.VoidChecks) || (type == PostInvoiceVoids && !user.VoidInvoices)) {
       r.problem = type == PostCheckVoids ? "This user is not allowed to void Accounts Payable checks."
                                          : "This user is not allowed to void Accounts Payable invoices.";
-      if (!ownTransaction) db_.Rollback();
       return r;
     }
   }
-  // A durable transaction: the posting has reached the disk when it is reported as posted. (A
-  // caller's open transaction, the check run's, keeps the durability it was begun with.)
-  if (ownTransaction && db_.Begin(30, db::Durability::Full) != db::Level::Benign) {
+  // A durable unit of work: the posting has reached the disk when it is reported as posted. Inside
+  // a caller's unit (the check run's) it is part of that work, which commits it or takes it back;
+  // whatever way this routine is left without its commit, its own writes are taken back.
+  WorkUnit work(&db_, 30, db::Durability::Full);
+  if (!work.ok()) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
@@ -1162,18 +1160,17 @@ PostingResult Posting::run(uint8_t type) {
     }
   }
   if (!finish(type, r.achFile.empty() ? std::string() : r.achFile.substr(0, r.achFile.size() - 5))) {
-    if (!r.achFile.empty()) std::remove(r.achFile.c_str());
+    settleAchFile(r, false);
     return fail();
   }
-  if (db_.Commit() != db::Level::Benign) {
-    if (!r.achFile.empty()) std::remove(r.achFile.c_str());
+  const bool owner = work.owner();
+  if (!work.commit()) {
+    settleAchFile(r, false);
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();
   }
-  if (!r.achFile.empty()) {
-    std::string final = r.achFile.substr(0, r.achFile.size() - 5);
-    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
-  }
+  // Inside a caller's unit the bank file waits for the caller's commit (settleAchFile).
+  if (owner) settleAchFile(r, true);
   r.posted = true;
   r.journalNo = journalNo_;
   r.invoices = count_;
@@ -1219,6 +1216,18 @@ std::string postedText(uint8_t postType, const PostingResult& r) {
   };
   return "Posted " + std::to_string(r.invoices) + what + " in journal " + std::to_string(r.journalNo) + ".|Debits " +
          money(r.debitCents) + ", credits " + money(r.creditCents) + ".";
+}
+
+void settleAchFile(PostingResult& r, bool committed) {
+  const std::string suffix = ".part";
+  if (r.achFile.size() <= suffix.size() || r.achFile.compare(r.achFile.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+  if (!committed) {
+    std::remove(r.achFile.c_str());
+    r.achFile.clear();
+    return;
+  }
+  std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
+  if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
 }
 
 void postingControl() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -42,8 +43,14 @@ struct Files {
                                                                      &inpu.acc, &ins.acc, &pods.acc, &sys.acc})
       a->Open();
   }
+  // The operation's unit of work: taken back on every way out but finish(true).
+  std::optional<WorkUnit> work;
   db::Level begin() {
-    return db::Begin(5, {pom.acc, pod.acc, jcc.acc, cod.acc, inm.acc, ini.acc, inpu.acc, ins.acc, pods.acc, sys.acc});
+    work.emplace(db::FileList{pom.acc, pod.acc, jcc.acc, cod.acc, inm.acc, ini.acc, inpu.acc, ins.acc, pods.acc, sys.acc});
+    return work->ok() ? db::Level::Benign : db::Level::Notify;
+  }
+  void rollback() {
+    if (work) work->rollback();
   }
 
   // Applies the moves; false at the first failed write (the caller rolls back).
@@ -82,9 +89,9 @@ struct Files {
 
   // The end of a unit of work: commits, or rolls back and shows why.
   bool finish(bool good) {
-    if (good && ok(db::Commit())) return true;
+    if (good && work && work->commit()) return true;
     if (good) lastError = errorTail(" Saving POMaster");
-    db::Rollback();
+    rollback();
     notify(lastError.empty() ? errorTail("") : lastError);
     return false;
   }
@@ -221,7 +228,7 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     f.sys.buf.NextPONumber = next + 1;
     if (!ok(f.sys.acc.TryUpdate())) return f.finish(f.failed(" Saving Systems")), out;
   } else if (numberTaken(f, typed, isNew ? 0 : head.POID)) {
-    db::Rollback();
+    f.rollback();
     notify("Purchase Order Number " + typed + " is already used by another Purchase Order.", "Duplicate PO Number", rt::Icon::Exclamation);
     return out;
   }
@@ -318,7 +325,7 @@ bool rework(uint32_t poid, F change) {
   Moves moves;
   moves.add(lines, head.Reconciled, -1);
   if (!change(f, head, lines)) {
-    db::Rollback();
+    f.rollback();
     if (!f.lastError.empty()) notify(f.lastError);
     return false;
   }

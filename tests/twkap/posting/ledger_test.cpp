@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <functional>
 
 #include "fixture.h"
@@ -235,14 +236,16 @@ TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
 namespace posting_test {
 namespace {
 
-TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
+TEST_F(PostingCompany, CheckRunPostsInsideTheRunsUnitOfWorkAndLeavesItsCommitToTheRun) {
   bankAccount(2, "987654321");   // vendor 2 is paid by EFT
   batch(1);
   invoice(1, 2, {{"G/L Account", "5100", 5000}});
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
   uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  ASSERT_EQ(db_.Begin(5), db::Level::Benign);   // the check run's own transaction
+  std::optional<db::Transaction> run;
+  run.emplace(&db_, 5);   // the check run's own unit of work
+  ASSERT_TRUE(run->ok());
   payment(id, 5000, 0, "EFT4001");
   payment(id, 0, 0, "PreNote");
   APDetPmtRecord part;   // the line the payment pays, as payment selection leaves it
@@ -255,7 +258,11 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
   PostType = PostCheckRun;
   postingControl();
   EXPECT_EQ(PostType, PostDone);
-  EXPECT_FALSE(db_.inTransaction());
+  // The posting is part of the run's work: the run commits it (and then settles the bank file).
+  EXPECT_TRUE(db_.inTransaction());
+  PostingResult posted = lastPosting();
+  ASSERT_EQ(run->Commit(), db::Level::Benign);
+  settleAchFile(posted, true);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_EQ(p.Posted, 1);
   EXPECT_EQ((long long)all<APDetailRecord>("APDetail").front().Payments.raw(), 5000);
@@ -265,7 +272,7 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
   EXPECT_EQ(hist[0].Year, 2026);
   EXPECT_EQ((long long)hist[0].Amount.raw(), 5000);
   // The bank file: one credit and one pre-notification from the vendor's bank settings.
-  std::ifstream f(lastPosting().achFile);
+  std::ifstream f(posted.achFile);
   std::string text((std::istreambuf_iterator<char>(f)), {});
   EXPECT_NE(text.find("622011000015987654321        0000005000"), std::string::npos) << text;
   EXPECT_NE(text.find("623011000015987654321        0000000000"), std::string::npos);

@@ -283,12 +283,13 @@ TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
   {
     db::Buffer<APInvRecord> b("APInvAlias");
     db::Access<APInvRecord> a(b);
-    ASSERT_EQ(db::Database::current()->Begin(5), db::Level::Benign);
+    db::Transaction work(nullptr, 5);
+    ASSERT_TRUE(work.ok());
     for (uint32_t id = 1; id <= 5000; ++id) {
       b = inv(id, 1, id % 3 ? "P" : "O", "N", "1");
       ASSERT_EQ(a.Insert(), db::Level::Benign);
     }
-    ASSERT_EQ(db::Database::current()->Commit(), db::Level::Benign);
+    ASSERT_EQ(work.Commit(), db::Level::Benign);
   }
   change([](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
