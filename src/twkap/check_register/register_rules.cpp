@@ -72,7 +72,10 @@ std::vector<LimListRecord> rowsOf(uint32_t limitId, const char* type) {
 }
 
 bool selected(const GLTransRecord& g, const GLLimitsRecord& f, bool userTests) {
-  if (rt::clip(g.SourceCode.str()) != "A/P") return false;
+  // The ledger's own source of payables checks, and that of the checks a check run of this program
+  // posts.
+  const std::string source = rt::clip(g.SourceCode.str());
+  if (source != "A/P" && source != "APC") return false;
   if (f.SelectedRef == 1 && (int64_t(g.VendorID) < f.RefFrom || int64_t(g.VendorID) > f.RefTo)) return false;
   if (f.SelectedRef == 2 && !vendorPicked(f.LimitID, g.VendorID)) return false;
   if (g.VendorID && userTests) {
