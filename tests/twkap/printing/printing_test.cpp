@@ -69,11 +69,14 @@ Picture render(const std::string& pdf, int page) {
   return p;
 }
 
-using Mask = std::array<std::array<bool, 9>, 7>;  // [column][row] of the 7 x 9 grid of a character
+// [column][row] of the 7 x 9 grid at the right of a character's position: a character is drawn
+// against the right edge of its position, so a narrow one is shifted right in the grid.
+using Mask = std::array<std::array<bool, 9>, 7>;
 Mask maskOf(char32_t c) {
   Mask m{};
+  const int shift = c ? 7 - report::micr::width(c) : 0;
   for (const auto& cell : report::micr::glyph(c))
-    for (int x = cell.col; x < cell.col + cell.cols && x < 7; ++x)
+    for (int x = cell.col + shift; x < cell.col + shift + cell.cols && x < 7; ++x)
       for (int y = cell.row; y < cell.row + cell.rows && y < 9; ++y) m[size_t(x)][size_t(y)] = true;
   return m;
 }
@@ -96,7 +99,7 @@ int agreement(const Picture& p, const Mask& m, double x, double y) {
 // the picture inks. Answers the characters as the record writes them ("0"-"9", "A"-"D", blanks).
 std::string readMicr(const Picture& p, const report::Record& line) {
   const std::u32string want = report::micr::decode(line.text);
-  const double left = line.x + (report::micr::kPitch - 7 * report::micr::kGrid) / 2.0;
+  const double left = line.x + report::micr::kPitch - 7 * report::micr::kGrid;
   std::vector<Mask> masks;
   for (char32_t c : want) masks.push_back(maskOf(report::micr::normalise(c)));
   int best = -1;
@@ -192,7 +195,7 @@ class PrintingPaths : public CheckWindows {
     for (int page = 1; page <= 2; ++page) {
       const report::Record& line = micrLines_[size_t(page - 1)];
       const std::string number = page == 1 ? "001001" : "001002";
-      EXPECT_EQ(line.text, "C" + number + "C A123456780A55501234C");
+      EXPECT_EQ(line.text, report::micr::layoutCodeLine("C" + number + "C A123456780A55501234C").characters);
       EXPECT_EQ(readMicr(render(checks, page), line), line.text) << checks << " page " << page;
     }
     ASSERT_EQ(pagesOf(vouchers), 1) << vouchers;

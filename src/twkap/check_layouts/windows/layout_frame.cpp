@@ -313,7 +313,7 @@ void shapeColumns(report::Layout& l) {
   }
 }
 
-std::string faceProblem(const report::Band& face, const APCPrintRecord& r) {
+std::string faceProblem(const report::Band& face, const APCPrintRecord& r, bool preview) {
   const std::string number = rt::clip(r.CheckNumber.str());
   for (const auto& c : face.controls) {
     if (c.hidden) continue;
@@ -327,7 +327,7 @@ std::string faceProblem(const report::Band& face, const APCPrintRecord& r) {
                std::string(width2 > 0 ? ", not even on two lines" : "") + " (\"" + words +
                "\"). Print it on a check stock with a wider amount line, or pay the amount in smaller checks.";
     }
-    if (isMicr(c) && sourceOf(c.name) == "APCP:MICRLine") {
+    if (!preview && isMicr(c) && sourceOf(c.name) == "APCP:MICRLine") {
       const auto line = report::micr::layoutCodeLine(r.MICRLine.str());
       if (line.problem.empty()) continue;
       std::string mend;
@@ -589,7 +589,7 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
     for (const auto& r : call.run.PrintRecords) {
       const std::string face = run.faceBand(r);
       if (face.empty()) continue;
-      const std::string problem = faceProblem(run.layout.band(face), r);
+      const std::string problem = faceProblem(run.layout.band(face), r, call.run.Preview);
       if (!problem.empty()) {
         checks::CheckLayoutResult refused;
         refused.problem = problem;

@@ -124,8 +124,9 @@ std::optional<std::pair<std::string, std::string>> wordLines(const std::string& 
 //    line (report::fitColumns): a text wider than its column prints in a smaller font, never cut.
 void shapeColumns(report::Layout& l);
 // Why a record cannot be printed on its face band: its words do not fit, or its MICR line has a
-// field too long for its positions; empty when it can.
-std::string faceProblem(const report::Band& face, const APCPrintRecord& r);
+// field too long for its positions; empty when it can. A preview's records carry no MICR line
+// (`preview`): only their words are checked.
+std::string faceProblem(const report::Band& face, const APCPrintRecord& r, bool preview = false);
 
 // Prints a band after filling it from the record (a band with no fields prints as it is).
 void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,
