@@ -56,12 +56,14 @@ std::vector<std::string> fileDialogMulti(const std::string& title, const std::st
                                          const std::string& startFolder = "");
 
 // The program's current printer: the one printing without a printer of its own goes to ("" = the
-// system's default printer).
+// print service's default printer; kPrintToFile = ask for a PDF file at each print).
+inline constexpr const char* kPrintToFile = "Print to File (PDF)";
 std::string currentPrinter();
 void setCurrentPrinter(const std::string& name);
 // "Print Setup": the printer dialog over the current printer; the printer chosen there becomes the
-// current printer.  Answers false when cancelled (or when the dialog was left printing to a file,
-// which names no printer); the current printer is then unchanged.
+// current printer, and "Print to File (PDF)" makes every print without a printer of its own ask
+// for its PDF file. Answers false when cancelled; the current printer is then unchanged. Under the
+// test driver it takes a "printer" answer (a name, or "PDF:" and a file for printing to a file).
 bool printSetup(const std::string& title = "Print Setup");
 
 // "Select a Date": answers the date chosen (an rt::Date day number), or 0 when cancelled.

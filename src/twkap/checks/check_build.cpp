@@ -498,13 +498,16 @@ void Builder::write(Work& w) {
   } else {
     Local<GLBankRecord> b("GLBank");
     b.buf.Account = run_.CheckingAccount;
+    // A preview shows the bank's name and address but never its numbers: a preview is no check.
     if (!run_.CheckingAccount.empty() && b.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign) {
       bank[0] = b.buf.BankLine1.str();
       bank[1] = b.buf.BankLine2.str();
       bank[2] = b.buf.BankLine3.str();
       bank[3] = b.buf.BankLine4.str();
-      routing = b.buf.ABARouting.str();
-      account = b.buf.BankAccount.str();
+      if (!run_.Preview) {
+        routing = b.buf.ABARouting.str();
+        account = b.buf.BankAccount.str();
+      }
     }
   }
   closeBankGaps(bank);
@@ -514,7 +517,7 @@ void Builder::write(Work& w) {
   r.BankLine4 = bank[3];
   r.ABARouting = routing;
   r.BankAccount = account;
-  r.MICRLine = micrLine(r.LongCheckNumber.str(), routing, account);
+  r.MICRLine = run_.Preview ? std::string() : micrLine(r.LongCheckNumber.str(), routing, account);
   r.TotalNetAmount = money(w.totalNet);
   r.TotalGross = money(w.totalGross);
   r.TotalDiscount = money(w.totalDiscount);
@@ -885,7 +888,27 @@ void closeBankGaps(std::string (&l)[4]) {
   }
 }
 
+namespace {
+// Real checks carry the bank's numbers and become money once printed: only a user with the right
+// builds them, whichever window asks. A preview (no bank numbers, no MICR line, marked void) and the
+// alignment sample (a bank of its own) need no right.
+std::string printRightProblem(const CheckRunState& run, BuildMode mode) {
+  if (run.Preview || mode == BuildMode::Alignment) return {};
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = UserID.str();
+  const bool found = !rt::clip(UserID.str()).empty() && u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign;
+  if (mode == BuildMode::Instant)
+    return found && u.buf.InstantChecks ? std::string() : "Access Denied: this user is not allowed to print instant checks.";
+  return found && u.buf.PostAPInvoices ? std::string()
+                                       : "Access Denied: this user is not allowed to print Accounts Payable checks.";
+}
+}  // namespace
+
 BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
+  if (std::string refused = printRightProblem(run, mode); !refused.empty()) {
+    run.PrintRecords.clear();  // nothing of this pass prints
+    return {false, refused};
+  }
   // The records of the pass before are kept copies now (one copy of each record in memory).
   std::move(run.PrintRecords.begin(), run.PrintRecords.end(), std::back_inserter(run.History));
   run.PrintRecords.clear();

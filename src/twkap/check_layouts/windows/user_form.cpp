@@ -46,13 +46,14 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& titl
   report::PreviewOptions po;
   po.title = title;
   po.zoom = previewZoom();
+  po.printable = DisablePrintFromPreview != 1;
   const report::PreviewResult r = report::preview(pages, po);
-  if (!r.print || DisablePrintFromPreview == 1) return false;
-  report::PrintOptions pr;
-  pr.printer = r.printer;
-  pr.copies = r.copies;
-  pr.documentName = title;
-  report::printPages(pages, pr);
+  if (!r.print || !po.printable) return false;
+  try {
+    report::printPreviewed(pages, r, title);
+  } catch (const report::PrintCancelled&) {
+    return false;  // the print dialog was cancelled
+  }
   return true;
 }
 

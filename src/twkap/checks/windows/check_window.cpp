@@ -606,6 +606,14 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!r.problem.empty()) ui::message(r.problem, "Check Printing", ui::Icon::Exclamation);
     return false;
   }
+  // A run that did not print says why; its checks stay pending and listed for the next try.
+  bool toldRun(const DispatchResult& r) {
+    if (r.completed) return true;
+    if (!r.problem.empty())
+      ui::message(r.problem + "||Nothing was recorded or posted: the checks are still waiting to be printed.", "Check Printing",
+                  ui::Icon::Exclamation);
+    return false;
+  }
 
   void printChecks(bool preview) {
     updateAll();
@@ -635,6 +643,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.SeparateChecksBySub = bySub_;
     run_.SeparateChecksByJob = byJob_;
     run_.CheckOrder = vendorSort_ == 1 ? "A" : "N";
+    // A preview is drawn on plain paper, voided, and cannot be printed: it asks for no check stock.
+    struct PreviewScope {
+      CheckRunState& run;
+      ~PreviewScope() { run.Preview = false; }
+    } previewScope{run_};
+    run_.Preview = preview;
     run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
@@ -645,10 +659,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!run_.PayQueue.empty()) {
       run_.AlignmentCheck = false;
       run_.PaperMode = 'C';
-      if (!SwapPaperWindow(run_)) return cancelRun();
+      if (!preview && !SwapPaperWindow(run_)) return cancelRun();
       for (;;) {
         DispatchResult r = PRINTAPCHECKS(run_, BuildMode::CheckRun, 0, output(preview), standardDialogs());
-        if (!told(r)) return cancelRun();
+        if (!toldRun(r)) return cancelRun();
         win.displayAll();
         if (preview || company().ConfirmPrinting != 1) break;
         if (ui::message("Did all checks print properly?", "Check Printing", ui::Icon::Question, "&Yes|&No", 1) == 1) break;
@@ -660,7 +674,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         dropContinuation(run_, run_.PayQueue);
       }
       run_.PaperMode = 'P';
-      if (!SwapPaperWindow(run_)) return cancelRun();
+      if (!preview && !SwapPaperWindow(run_)) return cancelRun();
       if (!run_.ContinuationQueue.empty()) told(printContinuation(run_, output(preview)));
     }
     if (preview) {

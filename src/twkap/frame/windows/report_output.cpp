@@ -96,18 +96,22 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   pdfMe = pdfMe || pressed(1);
   exportMe = exportMe || pressed(2);
   printer_ = r.printer;
+  printFile_ = r.outputFile;
   return r.print;
 }
 
 void StandardReportHost::Print(const std::vector<std::string>& pages, int copies) {
   report::PrintOptions o;
   o.printer = printer_;
+  o.outputFile = printFile_;
   o.copies = std::max(1, copies);
   o.documentName = ProcedureName();
   try {
     report::printPages(pages, o);
+  } catch (const report::PrintCancelled&) {
+    // the user cancelled the print dialog: nothing printed, nothing to say
   } catch (const std::exception& e) {
-    ui::message(e.what(), "Printing Report", ui::Icon::Exclamation);
+    ui::message("The report was not printed.|" + std::string(e.what()), "Printing Report", ui::Icon::Exclamation);
   }
 }
 

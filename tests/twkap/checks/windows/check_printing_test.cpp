@@ -193,6 +193,8 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   inv.ApprovedAmount = cents(100000);
   inv.Discount = cents(2000);
   inv.NotApproved = cents(5000);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
   EXPECT_EQ(printInstantCheck(inv, {}, "1000", 1, Output::PdfOnly), "");
   // With its line items on the stub: the form's lines, the totals unchanged.
   inv.LineItemCheckStub = 1;
