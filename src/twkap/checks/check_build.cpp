@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 #include "rt/datetime.h"
 #include "rt/ini.h"
@@ -118,6 +119,11 @@ class Builder {
   // Not-approved shares of this build: invoice -> payment -> cents.
   std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
   uint32_t nextRecord_ = 1;
+  // The continuation lines queued (those of the run's earlier passes too), as their texts: a copy of
+  // a check queues no line twice, found without going through the whole queue.
+  std::unordered_set<std::string> queued_;
+  std::size_t queuedUpTo_ = 0;
+  static std::string continuationText(const ContinuationLine& l);
 
   bool readVendor(uint32_t id) {
     ven_.buf.clear();
@@ -462,12 +468,25 @@ void Builder::queueContinuation(const Work& w, int capacity) {
     c.discount = money(l.discount);
     c.netAmount = money(l.net);
     c.paymentId = l.paymentId;
-    bool same = std::any_of(run_.ContinuationQueue.begin(), run_.ContinuationQueue.end(), [&](const ContinuationLine& q) {
-      return q.vendor == c.vendor && q.invoiceNo == c.invoiceNo && q.date == c.date && q.description == c.description &&
-             q.gross == c.gross && q.notPaid == c.notPaid && q.discount == c.discount && q.netAmount == c.netAmount;
-    });
-    if (!same) run_.ContinuationQueue.push_back(c);
+    for (; queuedUpTo_ < run_.ContinuationQueue.size(); ++queuedUpTo_)
+      queued_.insert(continuationText(run_.ContinuationQueue[queuedUpTo_]));
+    if (queued_.insert(continuationText(c)).second) {
+      run_.ContinuationQueue.push_back(c);
+      ++queuedUpTo_;
+    }
   }
+}
+
+// The fields that make two continuation lines the same line, as one text.
+std::string Builder::continuationText(const ContinuationLine& l) {
+  std::string t = std::to_string(l.vendor);
+  for (const std::string* part : {&l.invoiceNo, &l.description}) {
+    t += '\x1f';
+    t += *part;
+  }
+  t += '\x1f' + std::to_string(l.date);
+  for (const rt::Decimal* d : {&l.gross, &l.notPaid, &l.discount, &l.netAmount}) t += '\x1f' + d->toPlainString();
+  return t;
 }
 
 void Builder::write(Work& w) {
