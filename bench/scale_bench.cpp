@@ -1,0 +1,366 @@
+// Payables at growing sizes: the work per 1,000 invoices should stay flat as the company grows, and
+// memory bounded.
+// - BM_PostAndPay/N: a company with a batch of N invoices of 5 lines for 500 vendors is posted
+//   through the posting controller; then every open invoice is paid through Select All, grouped into
+//   checks, the run's print records are built and the run is completed (written and posted), with
+//   no page drawn. Each size runs in a process of its own, so its memory peak is its own. Counters:
+//   milliseconds per 1,000 invoices of the posting and of the paying (and of each of its steps),
+//   the peak resident memory in MB.
+// - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
+//   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
+// Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
+// 1,000 and 4,000 invoices and 20,000 ledger rows.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "bench_support.h"
+#include "payables_company.h"
+#include "twkap/checks/check_build.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/check_run_state.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/posting/posting_control.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace {
+
+using namespace twkap;
+using payables_bench::must;
+namespace fs = std::filesystem;
+namespace pay = twkap::payments;
+namespace chk = twkap::checks;
+
+std::vector<long> sizes;
+fs::path folder;
+
+struct Quiet : pay::Prompts {
+  int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
+  void tell(const std::string& text, const std::string& title) override { std::cerr << title << ": " << text << "\n"; }
+};
+
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The steps' seconds and the memory peak of one size, measured in a child process.
+struct Steps {
+  double generate = 0, post = 0, select = 0, group = 0, print = 0, complete = 0, peakMb = 0;
+  long checks = 0;
+  std::string problem;
+};
+
+Steps postAndPay(long invoices) {
+  Steps s;
+  const fs::path file = folder / ("payables-" + std::to_string(invoices) + ".db");
+  for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
+  auto t0 = std::chrono::steady_clock::now();
+  payables_bench::generate(file, {invoices, 5, 500});
+  s.generate = since(t0);
+  db::Database d;
+  must(d.Open(file.string()), "open");
+  db::Database::setCurrent(&d);
+  UserID = "ADM";
+  CompanyID = "BENCH";
+  ControlPath = folder.string();
+  AppDataFolder = folder.string();
+  TagQue.free();
+  tagId(TagQue, 1);
+  t0 = std::chrono::steady_clock::now();
+  PostingResult posted = postNow(PostInvoiceBatches);
+  s.post = since(t0);
+  if (!posted.posted) throw std::runtime_error("not posted: " + posted.problem);
+
+  Quiet q;
+  t0 = std::chrono::steady_clock::now();
+  const pay::SelectAllReport selected = pay::selectAll(q, pay::openInvoiceIds(), {});
+  s.select = since(t0);
+  if (selected.selected != invoices) throw std::runtime_error("selected " + std::to_string(selected.selected));
+
+  t0 = std::chrono::steady_clock::now();
+  chk::Grouping g = chk::groupPaymentsIntoChecks({});
+  s.group = since(t0);
+  if (!g.problems.empty()) throw std::runtime_error(g.problems.front());
+
+  chk::CheckRunState& run = chk::CheckRun();
+  run = chk::CheckRunState{};
+  run.PayQueue = g.available;
+  run.CheckingAccount = "1000";
+  run.CheckDate = rt::date(6, 15, 2026);
+  run.FirstCheck = 1001;
+  run.CheckOrder = "N";
+  run.PrintPass = "All";
+  t0 = std::chrono::steady_clock::now();
+  const chk::BuildResult built = chk::CREATEAPCPRINT(run, chk::BuildMode::CheckRun);
+  s.print = since(t0);
+  if (!built.ok) throw std::runtime_error("print records not built");
+  s.checks = long(run.PayQueue.size());
+
+  t0 = std::chrono::steady_clock::now();
+  const chk::RunCompletion done = chk::completeCheckRun(run, run.PayQueue, false);
+  s.complete = since(t0);
+  if (!done.posted) throw std::runtime_error("run not posted: " + done.problem);
+  db::Database::setCurrent(nullptr);
+  d.Close();
+  for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  s.peakMb = double(u.ru_maxrss) / 1024.0;
+  return s;
+}
+
+// Runs postAndPay in a child process and reads its figures back.
+Steps inChild(long invoices) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::ostringstream out;
+    try {
+      const Steps s = postAndPay(invoices);
+      out << "ok " << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' '
+          << s.complete << ' ' << s.peakMb << ' ' << s.checks;
+    } catch (const std::exception& e) {
+      out << "error " << e.what();
+    }
+    const std::string text = out.str();
+    if (::write(fds[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Steps s;
+  std::istringstream in(text);
+  std::string word;
+  in >> word;
+  if (word == "ok") {
+    in >> s.generate >> s.post >> s.select >> s.group >> s.print >> s.complete >> s.peakMb >> s.checks;
+  } else {
+    s.problem = text.empty() ? "the process ended with status " + std::to_string(status) : text;
+  }
+  return s;
+}
+
+void BM_PostAndPay(benchmark::State& st) {
+  const long n = st.range(0);
+  Steps s;
+  for (auto _ : st) {
+    s = inChild(n);
+    if (!s.problem.empty()) {
+      st.SkipWithError(s.problem.c_str());
+      return;
+    }
+  }
+  const double per = 1000.0 / double(n) * 1000.0;   // seconds -> ms per 1,000 invoices
+  st.counters["invoices"] = double(n);
+  st.counters["checks"] = double(s.checks);
+  st.counters["post_ms_per_1000"] = s.post * per;
+  st.counters["pay_ms_per_1000"] = (s.select + s.group + s.print + s.complete) * per;
+  st.counters["select_ms_per_1000"] = s.select * per;
+  st.counters["group_ms_per_1000"] = s.group * per;
+  st.counters["print_ms_per_1000"] = s.print * per;
+  st.counters["complete_ms_per_1000"] = s.complete * per;
+  st.counters["peak_MB"] = s.peakMb;
+  st.counters["generate_s"] = s.generate;
+}
+
+// ---- the ledger read by journal -------------------------------------------------------------------
+
+long ledgerRows = 1'000'000;
+fs::path ledgerFile;
+constexpr int32_t kJournal = 7;
+
+void makeLedger() {
+  if (!ledgerFile.empty()) return;
+  ledgerRows = twkbench::sized(ledgerRows, 20'000);
+  ledgerFile = folder / ("ledger-" + std::to_string(ledgerRows) + ".db");
+  {
+    db::Database d;
+    must(d.Open(ledgerFile.string()), "open");
+    db::Buffer<GLTransRecord> gl("GLTrans");
+    db::Access<GLTransRecord> a(gl, &d);
+    a.Open();
+    if (a.Records() == ledgerRows) return;
+    d.RemoveFile("GLTrans");
+    a.Close();
+    a.Open();
+    must(d.Begin(10), "begin");
+    for (long i = 1; i <= ledgerRows; ++i) {
+      gl.clear();
+      gl.RecordID = uint32_t(i);
+      gl.Account = i % 2 ? "2000" : "5100";
+      gl.FiscalPeriod = 1;
+      gl.SourceCode = "AP";
+      gl.TransDate = rt::date(3, 1, 2026);
+      gl.Description = "A/P invoice B-" + std::to_string(i / 2);
+      gl.DebitCredit = i % 2 ? "C" : "D";
+      gl.Amount = rt::Dec<15, 2>::fromRaw(1000 + i % 50000);
+      gl.VendorID = uint32_t(1 + i % 500);
+      gl.JournalNo = kJournal;
+      must(a.Insert(), "ledger row");
+      if (i % 100'000 == 0) {
+        must(d.Commit(), "commit");
+        must(d.Begin(10), "begin");
+      }
+    }
+    must(d.Commit(), "commit");
+  }
+}
+
+void BM_LedgerByJournal(benchmark::State& st) {
+  makeLedger();
+  db::Database d;
+  must(d.Open(ledgerFile.string()), "open");
+  db::Buffer<GLTransRecord> gl("GLTrans");
+  db::Access<GLTransRecord> a(gl, &d);
+  a.Open();
+  long rows = 0;
+  for (auto _ : st) {
+    rows = 0;
+    gl.clear();
+    gl.JournalNo = kJournal;
+    a.SetRange(GLTransRecord::KeyJournalNo, 1);
+    long long sum = 0;
+    while (a.TryNext() == db::Level::Benign) {
+      sum += gl.Amount.raw();
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (rows != ledgerRows) st.SkipWithError(("read " + std::to_string(rows)).c_str());
+  st.counters["rows"] = double(rows);
+}
+
+// The plain way: the same rows and columns in the same order by one SQL statement.
+void BM_Baseline_LedgerByJournalSql(benchmark::State& st) {
+  makeLedger();
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(ledgerFile.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw std::runtime_error("open");
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(h,
+                         "SELECT RecordID, Account, FiscalPeriod, FPLabel, SourceCode, TransDate, Status, CheckNo, "
+                         "Description, DebitCredit, Amount, VendorID, JournalNo FROM GLTrans WHERE JournalNo=?1 "
+                         "ORDER BY JournalNo, twk_id",
+                         -1, &s, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(h));
+  struct Row {
+    int64_t id, period, date, status, amount, vendor, journal;
+    std::string account, label, source, check, description, dc;
+  } r{};
+  auto text = [&](int c, std::string& out) {
+    out.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), std::size_t(sqlite3_column_bytes(s, c)));
+  };
+  long rows = 0;
+  for (auto _ : st) {
+    rows = 0;
+    long long sum = 0;
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, kJournal);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      r.id = sqlite3_column_int64(s, 0);
+      text(1, r.account);
+      r.period = sqlite3_column_int64(s, 2);
+      text(3, r.label);
+      text(4, r.source);
+      r.date = sqlite3_column_int64(s, 5);
+      r.status = sqlite3_column_int64(s, 6);
+      text(7, r.check);
+      text(8, r.description);
+      text(9, r.dc);
+      r.amount = sqlite3_column_int64(s, 10);
+      r.vendor = sqlite3_column_int64(s, 11);
+      r.journal = sqlite3_column_int64(s, 12);
+      sum += r.amount;
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(h);
+  st.counters["rows"] = double(rows);
+}
+
+BENCHMARK(BM_LedgerByJournal)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Baseline_LedgerByJournalSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The flatness of a step's time per 1,000 invoices across the sizes: the largest over the smallest.
+twkbench::Outcome flatness(const twkbench::Figures& f, const char* counter) {
+  double lo = 1e18, hi = 0;
+  std::string figure;
+  for (long n : sizes) {
+    const std::string name = "BM_PostAndPay/" + std::to_string(n);
+    const double v = f.counter(name, counter);
+    if (std::isnan(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    figure += (figure.empty() ? "" : ", ") + twkbench::fixed(v, 1) + " at " + std::to_string(n);
+  }
+  if (figure.empty()) return {"nan", "", false};
+  return {figure + " ms per 1,000 (" + twkbench::fixed(hi / lo) + "x)", "within 2x across the sizes", hi / lo <= 2};
+}
+
+const bool goals = [] {
+  twkbench::goal("posting: time per 1,000 invoices", [](const twkbench::Figures& f) { return flatness(f, "post_ms_per_1000"); });
+  twkbench::goal("paying (Select All, grouping, print records, completion): time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "pay_ms_per_1000"); });
+  twkbench::goal("memory peak of the largest size", [](const twkbench::Figures& f) {
+    const long n = sizes.empty() ? 0 : sizes.back();
+    const double mb = f.counter("BM_PostAndPay/" + std::to_string(n), "peak_MB");
+    return twkbench::Outcome{twkbench::fixed(mb, 0) + " MB at " + std::to_string(n) + " invoices", "under 150 MB",
+                             mb < 150};
+  });
+  twkbench::goal("keyed read of the ledger rows of one journal, against a plain SQL read", [](const twkbench::Figures& f) {
+    const double r = f.time("BM_Baseline_LedgerByJournalSql") / f.time("BM_LedgerByJournal");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed over " +
+                                 twkbench::fixed(f.counter("BM_LedgerByJournal", "rows"), 0) + " rows",
+                             "at least 0.5x", r >= 0.5};
+  });
+  return true;
+}();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  std::string chosen;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--sizes=", 8) == 0) chosen = argv[i] + 8;
+    else args.push_back(argv[i]);
+  }
+  int n = int(args.size());
+  return twkbench::main(n, args.data(), "scale_bench", [&] {
+    declareDictionary();
+    if (!chosen.empty()) {
+      std::istringstream in(chosen);
+      for (std::string part; std::getline(in, part, ',');) sizes.push_back(std::stol(part));
+    } else {
+      sizes = twkbench::small() ? std::vector<long>{1000, 4000} : std::vector<long>{1000, 10'000, 100'000, 1'000'000};
+    }
+    folder = twkbench::companyFolder("twk-scale-bench");
+    fs::create_directories(folder);
+    for (long s : sizes)
+      benchmark::RegisterBenchmark("BM_PostAndPay", BM_PostAndPay)->Arg(s)->Unit(benchmark::kSecond)->Iterations(1);
+    return 0;
+  });
+}
