@@ -124,8 +124,18 @@ inline void printGoal(const char* program, const std::string& what, const Outcom
             << o.goal << (o.met ? " (met)" : " (NOT MET)") << std::endl;
 }
 
+// The tests' server (TWK_TEST_SERVER) as it was when the program started. The benchmarks keep
+// their companies in files, beside baselines that open the same files: the variable, which would
+// send every company to the server, is cleared (db_server_bench takes the server from here).
+inline std::string& testServer() {
+  static std::string server;
+  return server;
+}
+
 // Reads --size=small (or TWK_BENCH_SIZE=small) and takes it out of the arguments.
 inline void readSize(int& argc, char** argv) {
+  if (const char* s = std::getenv("TWK_TEST_SERVER")) testServer() = s;
+  ::unsetenv("TWK_TEST_SERVER");
   int out = 0;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--size=small") == 0) smallFlag() = true;

@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "db/file.h"
+#include "payables_company.h"
 #include "pdf/document.h"
 #include "report/output.h"
 #include "report/pagefile.h"
@@ -41,16 +42,8 @@ using namespace twkap;
 using namespace twkap::checks;
 namespace fs = std::filesystem;
 
-void must(db::Level l, const char* what) {
-  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
-}
-template <class R>
-void put(const char* file, const R& rec) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  b = rec;
-  must(a.Insert(), file);
-}
+using payables_bench::must;
+using payables_bench::put;
 
 long residentKb() {
   long pages = 0, resident = 0;

@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
       argc, argv, "db_server_bench",
       [] {
         const char* conn = std::getenv("TWK_BENCH_SERVER");
-        if (!conn || !*conn) conn = std::getenv("TWK_TEST_SERVER");
+        if (!conn || !*conn) conn = twkbench::testServer().c_str();
         if (!conn || !*conn) {
           std::printf("db_server_bench: set TWK_BENCH_SERVER to a libpq connection setting (scripts/pg_cluster.sh start)\n");
           return twkbench::kSkip;

@@ -12,7 +12,6 @@
 // 1,000 and 4,000 invoices and 20,000 ledger rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +57,7 @@ double since(std::chrono::steady_clock::time_point t0) {
 // The steps' seconds and the memory peak of one size, measured in a child process.
 struct Steps {
   double generate = 0, post = 0, select = 0, group = 0, print = 0, complete = 0, peakMb = 0;
+  double peakAfter[5] = {};   // the memory peak after posting, Select All, grouping, print records, completion
   long checks = 0;
   std::string problem;
 };
@@ -82,17 +82,20 @@ Steps postAndPay(long invoices) {
   PostingResult posted = postNow(PostInvoiceBatches);
   s.post = since(t0);
   if (!posted.posted) throw std::runtime_error("not posted: " + posted.problem);
+  s.peakAfter[0] = twkbench::peakMegabytes();
 
   Quiet q;
   t0 = std::chrono::steady_clock::now();
   const pay::SelectAllReport selected = pay::selectAll(q, pay::openInvoiceIds(), {});
   s.select = since(t0);
   if (selected.selected != invoices) throw std::runtime_error("selected " + std::to_string(selected.selected));
+  s.peakAfter[1] = twkbench::peakMegabytes();
 
   t0 = std::chrono::steady_clock::now();
   chk::Grouping g = chk::groupPaymentsIntoChecks({});
   s.group = since(t0);
   if (!g.problems.empty()) throw std::runtime_error(g.problems.front());
+  s.peakAfter[2] = twkbench::peakMegabytes();
 
   chk::CheckRunState& run = chk::CheckRun();
   run = chk::CheckRunState{};
@@ -107,17 +110,16 @@ Steps postAndPay(long invoices) {
   s.print = since(t0);
   if (!built.ok) throw std::runtime_error("print records not built");
   s.checks = long(run.PayQueue.size());
+  s.peakAfter[3] = twkbench::peakMegabytes();
 
   t0 = std::chrono::steady_clock::now();
   const chk::RunCompletion done = chk::completeCheckRun(run, run.PayQueue, false);
   s.complete = since(t0);
   if (!done.posted) throw std::runtime_error("run not posted: " + done.problem);
+  s.peakAfter[4] = s.peakMb = twkbench::peakMegabytes();
   db::Database::setCurrent(nullptr);
   d.Close();
   for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  s.peakMb = double(u.ru_maxrss) / 1024.0;
   return s;
 }
 
@@ -135,6 +137,7 @@ Steps inChild(long invoices) {
       const Steps s = postAndPay(invoices);
       out << "ok " << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' '
           << s.complete << ' ' << s.peakMb << ' ' << s.checks;
+      for (double p : s.peakAfter) out << ' ' << p;
     } catch (const std::exception& e) {
       out << "error " << e.what();
     }
@@ -155,6 +158,7 @@ Steps inChild(long invoices) {
   in >> word;
   if (word == "ok") {
     in >> s.generate >> s.post >> s.select >> s.group >> s.print >> s.complete >> s.peakMb >> s.checks;
+    for (double& p : s.peakAfter) in >> p;
   } else {
     s.problem = text.empty() ? "the process ended with status " + std::to_string(status) : text;
   }
@@ -181,6 +185,8 @@ void BM_PostAndPay(benchmark::State& st) {
   st.counters["print_ms_per_1000"] = s.print * per;
   st.counters["complete_ms_per_1000"] = s.complete * per;
   st.counters["peak_MB"] = s.peakMb;
+  const char* steps[] = {"post", "select", "group", "print", "complete"};
+  for (int k = 0; k < 5; ++k) st.counters[std::string("peak_MB_after_") + steps[k]] = s.peakAfter[k];
   st.counters["generate_s"] = s.generate;
 }
 

@@ -564,18 +564,27 @@ bool Posting::postCheckRun() {
   int32_t date = GlobalDate ? GlobalDate : rt::today();
   const Period* p = SelectedFiscalPeriod ? periodNumbered(SelectedFiscalPeriod) : periodOn(date);
   if (!openPeriod(p, date, "the check run")) return false;
-  // The run's printed payments (mark 2) and the hand payments waiting with it (mark 0, hand check).
+  // The run's printed payments (mark 2) and the hand payments waiting with it (mark 0, hand check),
+  // read 2,000 at a time: each slice is posted before the next is read (the reading goes on after
+  // the last payment read), so a run of any size holds one slice.
+  constexpr std::size_t kSlice = 2000;
   std::vector<Held<APInvPmtRecord>> pays;
+  long posted = 0;
   for (int32_t mark : {2, 0}) {
     pay_.clear();
     pay_.Posted = mark;
     payFile_.SetRange(APInvPmtRecord::KeyPosted, 1);
-    while (payFile_.TryNext() == db::Level::Benign)
-      if (mark == 2 || pay_.HandCheck != 0) pays.push_back(holdRow(pay_));
+    for (;;) {
+      pays.clear();
+      while (pays.size() < kSlice && payFile_.TryNext() == db::Level::Benign)
+        if (mark == 2 || pay_.HandCheck != 0) pays.push_back(holdRow(pay_));
+      if (pays.empty()) break;
+      for (auto& pay : pays)
+        if (!postPayment(pay, *p, date)) return false;
+      posted += long(pays.size());
+    }
   }
-  if (pays.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
-  for (auto& pay : pays)
-    if (!postPayment(pay, *p, date)) return false;
+  if (posted == 0) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
   return true;
 }
 
