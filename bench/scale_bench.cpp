@@ -5,7 +5,8 @@
 //   checks, the run's print records are built and the run is completed (written and posted), with
 //   no page drawn. Each size runs in a process of its own, so its memory peak is its own. Counters:
 //   milliseconds per 1,000 invoices of the posting and of the paying (and of each of its steps),
-//   the peak resident memory in MB.
+//   the peak resident memory in MB (after each step too); then the ledger check a check run starts
+//   with (every journal balances, the subledger agrees with the control account) over the result.
 // - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
 //   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
 // Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
@@ -56,7 +57,7 @@ double since(std::chrono::steady_clock::time_point t0) {
 
 // The steps' seconds and the memory peak of one size, measured in a child process.
 struct Steps {
-  double generate = 0, post = 0, select = 0, group = 0, print = 0, complete = 0, peakMb = 0;
+  double generate = 0, post = 0, select = 0, group = 0, print = 0, complete = 0, ledgerCheck = 0, peakMb = 0;
   double peakAfter[5] = {};   // the memory peak after posting, Select All, grouping, print records, completion
   long checks = 0;
   std::string problem;
@@ -117,6 +118,11 @@ Steps postAndPay(long invoices) {
   s.complete = since(t0);
   if (!done.posted) throw std::runtime_error("run not posted: " + done.problem);
   s.peakAfter[4] = s.peakMb = twkbench::peakMegabytes();
+  // The ledger check a check run starts with: every journal balances, the subledger agrees.
+  t0 = std::chrono::steady_clock::now();
+  const std::vector<std::string> problems = ledgerProblems();
+  s.ledgerCheck = since(t0);
+  if (!problems.empty()) throw std::runtime_error("ledger check: " + problems.front());
   db::Database::setCurrent(nullptr);
   d.Close();
   for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
@@ -136,7 +142,7 @@ Steps inChild(long invoices) {
     try {
       const Steps s = postAndPay(invoices);
       out << "ok " << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' '
-          << s.complete << ' ' << s.peakMb << ' ' << s.checks;
+          << s.complete << ' ' << s.peakMb << ' ' << s.checks << ' ' << s.ledgerCheck;
       for (double p : s.peakAfter) out << ' ' << p;
     } catch (const std::exception& e) {
       out << "error " << e.what();
@@ -157,7 +163,7 @@ Steps inChild(long invoices) {
   std::string word;
   in >> word;
   if (word == "ok") {
-    in >> s.generate >> s.post >> s.select >> s.group >> s.print >> s.complete >> s.peakMb >> s.checks;
+    in >> s.generate >> s.post >> s.select >> s.group >> s.print >> s.complete >> s.peakMb >> s.checks >> s.ledgerCheck;
     for (double& p : s.peakAfter) in >> p;
   } else {
     s.problem = text.empty() ? "the process ended with status " + std::to_string(status) : text;
@@ -184,6 +190,7 @@ void BM_PostAndPay(benchmark::State& st) {
   st.counters["group_ms_per_1000"] = s.group * per;
   st.counters["print_ms_per_1000"] = s.print * per;
   st.counters["complete_ms_per_1000"] = s.complete * per;
+  st.counters["ledger_check_ms_per_1000"] = s.ledgerCheck * per;
   st.counters["peak_MB"] = s.peakMb;
   const char* steps[] = {"post", "select", "group", "print", "complete"};
   for (int k = 0; k < 5; ++k) st.counters[std::string("peak_MB_after_") + steps[k]] = s.peakAfter[k];
@@ -330,6 +337,8 @@ const bool goals = [] {
   twkbench::goal("posting: time per 1,000 invoices", [](const twkbench::Figures& f) { return flatness(f, "post_ms_per_1000"); });
   twkbench::goal("paying (Select All, grouping, print records, completion): time per 1,000 invoices",
                  [](const twkbench::Figures& f) { return flatness(f, "pay_ms_per_1000"); });
+  twkbench::goal("the ledger check after posting and paying: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "ledger_check_ms_per_1000"); });
   twkbench::goal("memory peak of the largest size", [](const twkbench::Figures& f) {
     const long n = sizes.empty() ? 0 : sizes.back();
     const double mb = f.counter("BM_PostAndPay/" + std::to_string(n), "peak_MB");
