@@ -93,3 +93,43 @@ TEST_F(DbTest, ReadingManyRowsSharingAKeyCostsTheEngineTheSamePerRowAtAnyCount) 
   ASSERT_EQ(Access_TInvoice.Next(), Level::Benign);
   EXPECT_EQ(TI.InvoiceID, at);
 }
+
+// The indexes of a company made by an earlier version, where a key with duplicates was indexed
+// without the row id, are brought up to date when the file opens: on a server the index gains the
+// row id (its own name) and the earlier one goes; SQLite's indexes hold the rowid already.
+TEST_F(DbTest, AKeyWithDuplicatesIsIndexedWithTheRowIdAndAnEarlierIndexIsReplaced) {
+  auto indexes = [&] {
+    std::vector<std::string> names;
+    db::Engine& e = *company.impl().engine;
+    auto q = company.isServer()
+                 ? e.prepare("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() AND tablename=?1 "
+                             "ORDER BY indexname", "TInvoice")
+                 : e.prepare("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL "
+                             "ORDER BY name", "TInvoice");
+    if (!q) return names;
+    q->bindText(1, "TInvoice");
+    while (q->step() == db::kRow) names.emplace_back(q->getText(0));
+    return names;
+  };
+  addInvoice(1, 7, "A-1", 100);
+  const std::vector<std::string> made = indexes();
+  const bool server = company.isServer();
+  const std::string dup = server ? "TInvoice_KeyVendorDateDown_id" : "TInvoice_KeyVendorDateDown";
+  EXPECT_NE(std::find(made.begin(), made.end(), dup), made.end());
+  if (!server) return;
+  // The earlier layout: the same key indexed without the row id, under the key's own name.
+  ASSERT_EQ(execSql(company, "DROP INDEX \"TInvoice_KeyVendorDateDown_id\"; CREATE INDEX \"TInvoice_KeyVendorDateDown\" "
+                             "ON \"TInvoice\" (\"VendorID\", \"InvDate\" DESC)"),
+            0);
+  Access_TInvoice.Close();
+  company.Close();
+  ASSERT_EQ(company.Open(path), Level::Benign) << db::errorText();
+  db::Database::setCurrent(&company);
+  ASSERT_EQ(Access_TInvoice.Open(), Level::Benign) << db::errorText();
+  EXPECT_EQ(indexes(), made);
+  TI.clear();
+  TI.VendorID = 7;
+  Access_TInvoice.SetRange(TI.KeyVendorDateDown, 1);
+  ASSERT_EQ(Access_TInvoice.Next(), Level::Benign);
+  EXPECT_EQ(TI.InvoiceID, 1u);
+}
