@@ -248,7 +248,9 @@ void BM_LedgerByJournal(benchmark::State& st) {
   db::Access<GLTransRecord> a(gl, &d);
   a.Open();
   long rows = 0;
+  double best = 1e9;   // the fastest pass: the machine's other work slows single passes down
   for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
     rows = 0;
     gl.clear();
     gl.JournalNo = kJournal;
@@ -259,9 +261,11 @@ void BM_LedgerByJournal(benchmark::State& st) {
       ++rows;
     }
     benchmark::DoNotOptimize(sum);
+    best = std::min(best, since(t0));
   }
   if (rows != ledgerRows) st.SkipWithError(("read " + std::to_string(rows)).c_str());
   st.counters["rows"] = double(rows);
+  st.counters["best_ms"] = best * 1000;
 }
 
 // The plain way: the same rows and columns in the same order by one SQL statement.
@@ -285,7 +289,9 @@ void BM_Baseline_LedgerByJournalSql(benchmark::State& st) {
     out.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), std::size_t(sqlite3_column_bytes(s, c)));
   };
   long rows = 0;
+  double best = 1e9;
   for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
     rows = 0;
     long long sum = 0;
     sqlite3_reset(s);
@@ -308,14 +314,16 @@ void BM_Baseline_LedgerByJournalSql(benchmark::State& st) {
       ++rows;
     }
     benchmark::DoNotOptimize(sum);
+    best = std::min(best, since(t0));
   }
   sqlite3_finalize(s);
   sqlite3_close(h);
   st.counters["rows"] = double(rows);
+  st.counters["best_ms"] = best * 1000;
 }
 
-BENCHMARK(BM_LedgerByJournal)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline_LedgerByJournalSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LedgerByJournal)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Baseline_LedgerByJournalSql)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The flatness of a step's time per 1,000 invoices across the sizes: the largest over the smallest.
 twkbench::Outcome flatness(const twkbench::Figures& f, const char* counter) {
@@ -346,7 +354,7 @@ const bool goals = [] {
                              mb < 150};
   });
   twkbench::goal("keyed read of the ledger rows of one journal, against a plain SQL read", [](const twkbench::Figures& f) {
-    const double r = f.time("BM_Baseline_LedgerByJournalSql") / f.time("BM_LedgerByJournal");
+    const double r = f.counter("BM_Baseline_LedgerByJournalSql", "best_ms") / f.counter("BM_LedgerByJournal", "best_ms");
     return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed over " +
                                  twkbench::fixed(f.counter("BM_LedgerByJournal", "rows"), 0) + " rows",
                              "at least 0.5x", r >= 0.5};

@@ -129,6 +129,7 @@ struct Expression::Program {
   Value call(const Node& n) const;
   std::optional<bool> caseBlindEquality(const Node& n) const;
   bool truth(int index) const;
+  bool truthOf(const Node& n, int index) const;
   void chooseFastComparisons();
 };
 
@@ -316,23 +317,33 @@ std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const 
 }
 
 // The truth of a node; conditions and their operators answer without making a value.
+// The short ways and AND first, in a small function; everything else in truthOf.
 bool Expression::Program::truth(int index) const {
   const Node& n = nodes[static_cast<std::size_t>(index)];
+  if (n.fast == Fast::IntVarConst) {
+    const Binding& b = nodes[static_cast<std::size_t>(n.kids[0])].binding;
+    const long long x = b.intReader(b.variable), y = n.number;
+    switch (n.ops[0]) {
+      case Eq: return x == y;
+      case Ne: return x != y;
+      case Lt: return x < y;
+      case Gt: return x > y;
+      case Le: return x <= y;
+      default: return x >= y;
+    }
+  }
+  if (n.op == Op::And) {
+    for (int k : n.kids)
+      if (!truth(k)) return false;
+    return true;
+  }
+  return truthOf(n, index);
+}
+
+bool Expression::Program::truthOf(const Node& n, int index) const {
   switch (n.op) {
     case Op::Not: return !truth(n.kids[0]);
     case Op::Cmp: {
-      if (n.fast == Fast::IntVarConst) {
-        const Binding& b = nodes[static_cast<std::size_t>(n.kids[0])].binding;
-        const long long x = b.intReader(b.variable), y = n.number;
-        switch (n.ops[0]) {
-          case Eq: return x == y;
-          case Ne: return x != y;
-          case Lt: return x < y;
-          case Gt: return x > y;
-          case Le: return x <= y;
-          default: return x >= y;
-        }
-      }
       if (n.fast == Fast::CaseBlind)
         if (auto same = caseBlindEquality(n)) return *same;
       Value acc = eval(n.kids[0]);
