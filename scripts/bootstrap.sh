@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
-  libpq-dev postgresql
+  libpq-dev postgresql openssl
   libqpdf-dev qpdf libssl-dev
   libhunspell-dev hunspell-en-us
   libcurl4-openssl-dev

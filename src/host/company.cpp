@@ -300,6 +300,9 @@ Company::Company(std::string folder, std::string server)
   }
   db::Database::setCurrent(db_.get());
   check(db_->CreateAll(), "The company's files cannot be created");
+  // The company's owner keeps the clerks' group and its rights in order at every start.
+  if (!server_.empty() && db_->serverRoles().ownerLogin)
+    check(db_->SetUpServerRoles(), "The company's roles on the server cannot be set up");
   if (created_ || twkap::Access_Systems.Records() == 0) {
     twkap::SYS.clear();
     twkap::SYS.CompanyName = "New Company";

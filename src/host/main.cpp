@@ -83,6 +83,15 @@ int copyCommand(const host::Options& o, const std::string& folder) {
   std::cerr << "\n";
   if (e) return fail("The copy failed and nothing was kept: " + db::errorText() + ". " + db::driverErrorText(), false);
   std::cout << "Copied " << copied << " rows; the row counts and totals of every file agree.\n";
+  if (toServer) {
+    // the clerks' group and its rights, made by the owner's login
+    if (remote.SetUpServerRoles() != db::Level::Benign)
+      return fail("The company was copied, but its roles on the server are not set up: " + db::driverErrorText(), false);
+    const db::ServerRoles roles = remote.serverRoles();
+    std::cout << "The company is in schema \"" << roles.schema << "\" of database \"" << roles.database << "\", owned by role "
+              << roles.owner << ". A clerk's login works in it once it is a member of role " << roles.clerks
+              << " (GRANT \"" << roles.clerks << "\" TO the login).\n";
+  }
   return 0;
 }
 

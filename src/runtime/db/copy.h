@@ -21,4 +21,10 @@ int copyCompany(Database& from, Database& to, const CopyProgress& progress = {})
 // (passwords come from the standard password file only) or a setting libpq cannot read.
 std::string serverSettingProblem(const std::string& connection);
 
+// The encryption a server connection asks for: the setting's own "sslmode" (in the setting, or in
+// the section of the service file it names), else "verify-full": an encrypted connection to a
+// server whose certificate a trusted authority signed for the host's name. The environment's
+// PGSSLMODE does not lower it. (libpq uses no encryption on a local socket, whatever the mode.)
+std::string serverSslMode(const std::string& connection);
+
 }  // namespace db

@@ -157,13 +157,23 @@ Level Database::OpenServer(const std::string& connection, const std::string& sch
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
       throw std::invalid_argument("company schema names are letters, digits and underscores");
   int error = 0;
-  impl_->engine = openPostgres(connection, schema, impl_->busyMs, error);
+  const std::string company = schema.empty() ? kCompanySchema : schema;
+  impl_->engine = openPostgres(connection, company, impl_->busyMs, error);
   if (!impl_->engine) {
     impl_->close();
     return Level::Notify;
   }
-  impl_->path = schema.empty() ? connection : schema;
+  impl_->path = company;
   return Level::Benign;
+}
+
+ServerRoles Database::serverRoles() const { return impl_->engine ? impl_->engine->serverRoles() : ServerRoles{}; }
+
+Level Database::SetUpServerRoles() {
+  clearError();
+  if (!isServer()) return Level::Benign;
+  if (CreateAll() != Level::Benign) return Level::Notify;
+  return setUpServerRoles(*impl_->engine, impl_->engine->serverRoles()) ? Level::Notify : Level::Benign;
 }
 
 bool Database::isServer() const { return impl_->engine && impl_->engine->isServer(); }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "db/dictionary.h"
+#include "db/file.h"
 
 struct sqlite3;
+struct pg_conn;
 
 namespace db {
 
@@ -101,6 +103,10 @@ class Engine {
   // True when the index exists (false: unknown, make it with IF NOT EXISTS).
   virtual bool hasIndex(const std::string&) { return false; }
   virtual sqlite3* sqliteHandle() { return nullptr; }
+  // A server company's roles as the connection found them (blank on a file).
+  virtual ServerRoles serverRoles() const { return {}; }
+  // False on a clerk's connection to a server company: its tables are used as the owner made them.
+  virtual bool makesTables() const { return true; }
 };
 
 // Text as an SQL string literal (quotes doubled).
@@ -112,6 +118,20 @@ std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int wai
 // PGPASSFILE names, never from the program's own settings); schema, when given, holds the company
 // (made on first use).
 std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::string& schema, int waitMs, int& error);
+
+// A company on a server (pg_company.cpp). A name as an SQL identifier in double quotes; the clerks'
+// group role of a database; the connection made with the encryption serverSslMode() decides; the
+// schema pinned on a new connection, its roles found and everything in it checked (the owner's
+// connection makes the schema when missing); the check that the owner has made the company's
+// numbering table and functions (a clerk's connection); the owner's set-up of the clerks' group;
+// and whether a schema may hold an extension the company uses (it is the owner's or a superuser's).
+std::string quotedName(std::string_view name);
+std::string clerksRoleName(std::string_view database);
+pg_conn* connectToServer(const std::string& connection);
+int pinServerCompany(Engine& e, const std::string& schema, ServerRoles& roles);
+int checkServerCompanyMade(Engine& e, const ServerRoles& roles);
+int setUpServerRoles(Engine& e, const ServerRoles& roles);
+bool trustedForExtensions(Engine& e, const std::string& schema);
 
 // SQLite company files: the engine's quick check of an open handle (0 when sound, else the error,
 // set), a consistent copy of an open database into a new owner-only file, and a backup checked

@@ -81,6 +81,18 @@ class Query;  // a prepared statement of the storage engine (internal)
 enum class Durability { Normal, Full };
 
 // One company database.
+// A company on a PostgreSQL server lives in one schema of one database, used by two roles: the
+// owner role (the database's owner) owns the schema, its tables and functions; the clerks' group
+// role "<database>_clerks" may read and write the company's rows and nothing else. Each clerk's
+// login is a member of the group; the administrator's login is the owner role or a member of it.
+inline constexpr const char* kCompanySchema = "twkap";
+struct ServerRoles {
+  std::string database, schema;
+  std::string owner, clerks;   // the two roles
+  std::string login;           // this connection's login
+  bool ownerLogin = false;     // the login is the owner role or a member of it
+};
+
 class Database {
  public:
   Database();
@@ -98,8 +110,19 @@ class Database {
   // "service=NAME" (the password comes from the standard password file, ~/.pgpass or PGPASSFILE);
   // `schema`, when given, is the company's schema on that database (letters, digits, underscores),
   // made on first use.  The company's tables are made on first use, as in a file.
+  // With no schema given the company is in schema "twkap" (kCompanySchema). On every connection the
+  // search path is that schema alone, and the schema and everything in it must belong to the
+  // company's owner role (the database's owner): anything else is refused (error 5, with why).
+  // Only the owner makes the schema and its tables; a clerk's login finds them made.
   Level OpenServer(const std::string& connection, const std::string& schema = {});
   bool isServer() const;
+  // A server company's roles as this connection found them (blank on a company file).
+  ServerRoles serverRoles() const;
+  // Made by the owner's connection: the company's tables, the clerks' group role (made when
+  // missing) with the rights to read and write the company's rows and nothing else, no rights on
+  // the database for anyone else, and a check that the clerks may make nothing. Refused (Notify,
+  // with why in driverErrorText()) for a clerk's login; Benign on a company file.
+  Level SetUpServerRoles();
   void Close();
   bool isOpen() const;
   // Reads the whole open database through (the engine's quick check of pages, records and

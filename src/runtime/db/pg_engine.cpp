@@ -170,20 +170,21 @@ class PgEngine final : public Engine {
     return session() == 0;
   }
 
-  std::string schema_;       // the company's schema ("" = the connection's own search path)
+  std::string schema_;       // the company's schema
+  ServerRoles roles_;        // the company's roles, found on each new connection
+
+  ServerRoles serverRoles() const override { return roles_; }
+  bool makesTables() const override { return roles_.ownerLogin; }
 
   int session() {
     exec("SET client_min_messages=warning", schema_);
+    // The server's list of sessions names the company (a schema name is letters, digits, '_').
     std::string sql = "SET lock_timeout=" + std::to_string(waitMs_) +
-                      "; SET extra_float_digits=3; SET standard_conforming_strings=on";
-    if (!schema_.empty()) {
-      // Made on first use; two workstations making it at once are both served.
-      std::string make = "CREATE SCHEMA IF NOT EXISTS \"" + schema_ + "\"";
-      if (exec(make, schema_) && exec(make, schema_)) return errorCode();
-      // The server's list of sessions names the company (a schema name is letters, digits, '_').
-      sql += "; SET search_path TO \"" + schema_ + "\"; SET application_name TO 'twk " + schema_ + "'";
-    }
-    return exec(sql, schema_);
+                      "; SET extra_float_digits=3; SET standard_conforming_strings=on; SET application_name TO 'twk " +
+                      schema_ + "'";
+    if (int e = exec(sql, schema_)) return e;
+    // the search path pinned to the company's schema, its roles found, everything in it checked
+    return pinServerCompany(*this, schema_, roles_);
   }
 
   PGresult* run(const std::string& sql) { return PQexec(c_, sql.c_str()); }
@@ -317,6 +318,12 @@ class PgEngine final : public Engine {
     if (hasIndex(table + "_twk_search")) return 0;
     std::string schema = trigramSchema();
     if (schema.empty()) {
+      // Made only by the company's owner, and only in a "public" schema that is the owner's: the
+      // program makes nothing in a schema another role owns.
+      if (!roles_.ownerLogin || !trustedForExtensions(*this, "public")) {
+        clearError();
+        return 0;
+      }
       const bool own = !inTransaction();
       if (int e = beginStep(own, "twk_trgm", file)) return e;
       const bool made = exec("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public", file) == 0;
@@ -329,10 +336,13 @@ class PgEngine final : public Engine {
                     schema + "\".gin_trgm_ops)",
                 file);
   }
+  // The schema of the trigram extension, when it is one the company may trust (the owner's or a
+  // superuser's); "" when there is none such.
   std::string trigramSchema() {
     auto q = prepare("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid=e.extnamespace "
                      "WHERE e.extname='pg_trgm'", "pg_trgm");
-    return q && q->step() == kRow ? std::string(q->getText(0)) : std::string();
+    std::string schema = q && q->step() == kRow ? std::string(q->getText(0)) : std::string();
+    return schema.empty() || trustedForExtensions(*this, schema) ? schema : std::string();
   }
   std::string searchCondition(const std::string&, const std::string& q, int param) const override {
     // the text's own % _ and \ are no wildcards
@@ -410,7 +420,7 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
   auto e = std::make_unique<PgEngine>();
   e->waitMs_ = waitMs;
   e->schema_ = schema;
-  e->c_ = PQconnectdb(conninfo.c_str());
+  e->c_ = connectToServer(conninfo);
   if (PQstatus(e->c_) != CONNECTION_OK) {
     std::string text = PQerrorMessage(e->c_);
     while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -429,7 +439,12 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
     ~Unlock() { e.lockSchema(false); }
   } unlock{*e};
   if ((error = e->session())) return nullptr;
-  // The company's own tables are made on first use; the numbering table and the fold function now.
+  // The company's own tables are made on first use; the numbering table and the fold function now,
+  // by the owner (a clerk's login finds them made).
+  if (!e->roles_.ownerLogin) {
+    if ((error = checkServerCompanyMade(*e, e->roles_))) return nullptr;
+    return e;
+  }
   if ((error = e->exec(std::string("CREATE TABLE IF NOT EXISTS twk_autonum (file TEXT COLLATE \"C\" NOT NULL, "
                                    "scope BYTEA NOT NULL, last BIGINT NOT NULL, PRIMARY KEY (file, scope));") +
                            kFoldFunction,

@@ -289,8 +289,16 @@ int Table::open() {
     std::vector<std::string> existing;
     if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
     bool ready = existing == storedNames();
-    for (std::size_t k = 0; k < def_.keys.size(); ++k) ready = ready && engine().hasIndex(indexName(int(k)));
-    ready = ready && (!searched() || engine().hasIndex(def_.table + "_" + kSearchColumn));
+    // A clerk's login changes no table: one in the current layout is used as its owner made it.
+    if (!engine().makesTables() && !ready) {
+      setDriverError(AccessDenied, def_.name, 0,
+                     "The company's table " + def_.table + " is " + (existing.empty() ? "missing" : "of an earlier layout") +
+                         " on the server: its owner opens the company (or runs twk --copy-to-server) to bring it up to date.");
+      return AccessDenied;
+    }
+    for (std::size_t k = 0; k < def_.keys.size(); ++k)
+      ready = ready && (!engine().makesTables() || engine().hasIndex(indexName(int(k))));
+    ready = ready && (!searched() || !engine().makesTables() || engine().hasIndex(def_.table + "_" + kSearchColumn));
     if (ready) {
       columns_ = int(columnNames().size());
       fetch_.resize(def_.keys.size() * 2);

@@ -594,9 +594,7 @@ bool Editor::save() {
     return false;
   }
   try {
-    path_ = pathInFolder(setup_.folder, fileName_);
-    std::filesystem::create_directories(setup_.folder);
-    saveForm(form_, path_);
+    path_ = saveFormInFolder(form_, setup_.folder, fileName_);
   } catch (const std::exception& e) {
     ui::message(e.what(), "Save Form", ui::Icon::Exclamation);
     return false;

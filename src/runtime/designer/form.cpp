@@ -1,14 +1,22 @@
 #include "designer/form.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <system_error>
+
+#include "rt/tempfiles.h"
 
 namespace designer {
 
@@ -285,6 +293,7 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<Token> toks = tokenize(line, lineNo);
+    if (toks.empty()) continue;   // a line of other white space only (a lone CR, VT or FF)
     const std::string word = toks[0].key.empty() ? toks[0].value : toks[0].key;
     LineReader r(lineNo, std::move(toks));
     auto bare = [&](size_t i, const std::string& what) -> const Token& {
@@ -442,26 +451,70 @@ ParsedForm loadFormWithOrigins(const std::string& path) {
 
 Form loadForm(const std::string& path) { return loadFormWithOrigins(path).form; }
 
+namespace {
+
+[[noreturn]] void cannotWrite(const std::string& path, const std::string& why = "") {
+  throw FormError(0, 0, "The form file \"" + path + "\" cannot be written" + (why.empty() ? "." : ": " + why));
+}
+
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t w = ::write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    left -= std::size_t(w);
+  }
+  return true;
+}
+
+}  // namespace
+
 void saveForm(const Form& form, const std::string& path) {
-  const std::string tmp = path + ".saving";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw FormError(0, 0, "The form file \"" + path + "\" cannot be written.");
-    out << writeForm(form);
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      throw FormError(0, 0, "The form file \"" + path + "\" cannot be written.");
-    }
+  // The form is written as attachments are: into a new file made exclusively beside the old one
+  // (a name planted there beforehand is never opened), then renamed over it. A link standing at the
+  // form's own name is not replaced or written through.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    cannotWrite(path, "it is a link or not a plain file");
+  std::string tmp;
+  try {
+    tmp = rt::makeFileBeside(path);
+  } catch (const std::system_error& e) {
+    cannotWrite(path, e.code().message());
   }
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  bool ok = fd >= 0 && writeAll(fd, writeForm(form)) && ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    cannotWrite(path);
+  }
+}
+
+std::string saveFormInFolder(const Form& form, const std::string& folder, const std::string& name) {
+  const std::string path = pathInFolder(folder, name);
+  // Every folder between the form folder and the file must be a real folder in it: a link among
+  // them would lead the file out of the form folder. Missing ones are made.
   std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw FormError(0, 0, "The form file \"" + path + "\" cannot be written.");
+  fs::create_directories(folder, ec);
+  fs::path at(folder);
+  const fs::path parent = fs::path(name).parent_path();
+  for (const auto& part : parent) {
+    if (part.empty() || part == ".") continue;
+    at /= part;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (::mkdir(at.c_str(), 0777) != 0 && errno != EEXIST) cannotWrite(path, std::strerror(errno));
+      if (::lstat(at.c_str(), &st) != 0) cannotWrite(path, std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode))
+      throw FormError(0, 0, "The file \"" + name + "\" is not inside the form folder (\"" + at.string() + "\" is a link).");
   }
+  saveForm(form, path);
+  return path;
 }
 
 }  // namespace designer

@@ -103,7 +103,12 @@ ParsedForm parseFormWithOrigins(const std::string& text);
 std::string pathInFolder(const std::string& folder, const std::string& name);
 Form loadForm(const std::string& path);  // throws FormError (line 0 when the file cannot be read)
 ParsedForm loadFormWithOrigins(const std::string& path);
-// Writes through a temporary file renamed into place, so a failed save leaves the old file whole.
+// Writes through a new file made exclusively beside `path` and renamed into place, so a failed save
+// leaves the old file whole and no link planted at either name is written through; a link at
+// `path` itself is refused. Throws FormError when the file cannot be written.
 void saveForm(const Form& form, const std::string& path);
+// Saves the form as `name` inside the form folder (pathInFolder's rule): the folders on the way
+// are made when missing and must be real folders, not links. Answers the file's full path.
+std::string saveFormInFolder(const Form& form, const std::string& folder, const std::string& name);
 
 }  // namespace designer

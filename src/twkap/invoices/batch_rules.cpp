@@ -443,18 +443,9 @@ bool moveBatch(Prompts& prompts, uint16_t batchId, MoveCode code, uint16_t dropO
 
 namespace {
 
-// A copy of an attachment's stored file beside it, for the copied invoice's own attachment.
-std::string copyStoredFile(const std::string& stored, uint32_t newRecordId) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path from(clip(stored));
-  if (from.empty() || !fs::is_regular_file(from, ec)) return stored;
-  fs::path to = from.parent_path() / (from.stem().string() + "-" + std::to_string(newRecordId) + from.extension().string());
-  if (!fs::copy_file(from, to, fs::copy_options::skip_existing, ec) && ec) return stored;
-  return to.string();
-}
-
-bool copyOneInvoice(Prompts& prompts, Rec<APInvBRecord>& inv, uint16_t target) {
+// `stored` gathers the attachment copies made, for removal when the copy is not kept.
+bool copyOneInvoice(Prompts& prompts, Rec<APInvBRecord>& inv, uint16_t target, const std::string& folder,
+                    std::vector<std::string>& stored) {
   const APInvBRecord src = inv.b;
   auto refuse = [&](const std::string& text) {
     prompts.tell(text, "Unable to Copy Invoice");
@@ -505,11 +496,30 @@ bool copyOneInvoice(Prompts& prompts, Rec<APInvBRecord>& inv, uint16_t target) {
          b.Type = "APInvB";
          b.NumericID = src.InvoiceID;
        }))
-    if (!insertCopy(prompts, img, im, &ImagesRecord::RecordID, "Images", [&](ImagesRecord& c) {
-          c.NumericID = newId;
-          c.FileName = copyStoredFile(im.FileName.str(), c.RecordID);
-        }))
-      return false;
+    {
+      // the copy's own stored file, made by the attachment routine in the attachment folder; an
+      // attachment whose file is gone stays a record naming nothing
+      bool copied = true;
+      if (!insertCopy(prompts, img, im, &ImagesRecord::RecordID, "Images", [&](ImagesRecord& c) {
+            c.NumericID = newId;
+            const std::string from = clip(im.FileName.str());
+            std::error_code ec;
+            if (from.empty() || !std::filesystem::is_regular_file(from, ec)) {
+              c.FileName = "";
+              return;
+            }
+            c.FileName = storeAttachmentFile("APInvB", newId, c.RecordID, from, folder);
+            copied = !c.FileName.str().empty();
+            if (copied) stored.push_back(c.FileName.str());
+          }))
+        return false;
+      if (!copied) {
+        prompts.tell("The attachment " + clip(im.FileName.str()) + " could not be copied to the attachment folder " + folder +
+                         ".|Nothing was copied.",
+                     "Error");
+        return false;
+      }
+    }
   return true;
 }
 
@@ -540,6 +550,8 @@ MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<u
     return res;
   }
   bool failed = false;
+  const std::string folder = attachmentFolder(readCompanySettings());
+  std::vector<std::string> stored;   // attachment copies made, removed again when nothing is kept
   std::map<std::string, bool> lockedSources;   // batch number: another user's secure batch
   for (uint32_t id : invoiceIds) {
     inv.b.clear();
@@ -572,7 +584,7 @@ MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<u
     }
     prompts.busy(false);
     const bool refused = inv.b.POID || inv.b.Type.str() == "R" || inv.b.UPBInvoiceID;
-    if (!copyOneInvoice(prompts, inv, targetBatch)) {
+    if (!copyOneInvoice(prompts, inv, targetBatch, folder, stored)) {
       failed = true;
       break;
     }
@@ -588,6 +600,8 @@ MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<u
     res.done = 0;
     failed = true;
   }
+  if (failed)
+    for (const std::string& f : stored) suite::REMOVEIMAGEFILE(f, folder);
   prompts.busy(false);
   res.ok = !failed;
   return res;

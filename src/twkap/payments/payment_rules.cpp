@@ -13,6 +13,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace twkap::payments {
 namespace {
@@ -373,10 +374,24 @@ std::vector<long long> discountShares(const std::vector<long long>& lineOpen, lo
 bool maySelectPayments(std::string* why) {
   Local<UserFileRecord> u("UserFile");
   u.buf.UserID = UserID.str();
-  if (u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.PostAPInvoices == 1) return true;
-  if (why) *why = "This user is not allowed to select Accounts Payable Invoices for payment.";
-  return false;
+  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || u.buf.PostAPInvoices != 1) {
+    if (why) *why = "This user is not allowed to select Accounts Payable Invoices for payment.";
+    return false;
+  }
+  // the payment-selection right of its own, whatever window asks
+  const std::string refusal = invoiceActionRefusal(UserID.str(), InvoiceAction::PaySelection);
+  if (why) *why = refusal;
+  return refusal.empty();
 }
+
+namespace {
+// The check-voiding right, tested where a void is queued, changed, removed or posted.
+bool mayVoidChecks(std::string* why) {
+  const std::string refusal = invoiceActionRefusal(UserID.str(), InvoiceAction::VoidCheck);
+  if (why) *why = refusal;
+  return refusal.empty();
+}
+}  // namespace
 
 namespace {
 
@@ -1151,6 +1166,7 @@ bool eftReadyVendor(uint32_t vendorId) {
 }
 
 bool turnOffPreNote(uint32_t vendorId) {
+  if (!maySelectPayments()) return false;   // a step of selecting an EFT payment
   Local<PRDDepRecord> d("PRDDep");
   WorkUnit unit({d.acc});
   if (!unit.ok()) return false;
@@ -1373,6 +1389,7 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
     if (why) *why = t;
     return false;
   };
+  if (!mayVoidChecks(why)) return false;
   if (v.checkNumber.empty()) return refuse("Please enter the check number to void.");
   if (v.method != "R" && v.method != "V" && v.method != "B") return refuse("Please choose how the check is to be voided.");
   const auto checks = voidableChecks(v.vendorId);
@@ -1420,6 +1437,7 @@ bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::st
     if (why) *why = t;
     return false;
   };
+  if (!mayVoidChecks(why)) return false;
   if (method != "R" && method != "V" && method != "B") return refuse("Please choose how the check is to be voided.");
   Local<APVoidRecord> q("APVoid");
   WorkUnit unit({q.acc});
@@ -1442,6 +1460,7 @@ bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::st
 }
 
 bool removeCheckVoid(uint32_t recordId) {
+  if (!mayVoidChecks(nullptr)) return false;
   Local<APVoidRecord> q("APVoid");
   q.buf.RecordID = recordId;
   if (q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign || q.buf.Posted == 1) return false;
@@ -1507,6 +1526,7 @@ std::string checkVoidPeriods() {
 }  // namespace
 
 PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch) {
+  if (PostingResult refused; !mayVoidChecks(&refused.problem)) return refused;   // nothing written
   DecimalVariable = M(batch * 100LL);
   BadType = checkVoidPeriods();
   GlobalDate = 0;
@@ -1534,6 +1554,11 @@ std::vector<APInvRecord> voidableInvoices(uint32_t vendorId) {
 
 PostingResult voidInvoices(PostingPrompts& prompts, const std::vector<uint32_t>& invoiceIds, const std::string& reason,
                            uint16_t batch) {
+  if (std::string refusal = invoiceActionRefusal(UserID.str(), InvoiceAction::VoidInvoice); !refusal.empty()) {
+    PostingResult refused;   // nothing written
+    refused.problem = refusal;
+    return refused;
+  }
   TagQue.free();
   for (uint32_t id : invoiceIds) tagId(TagQue, id);
   GLTransDesc = reason;

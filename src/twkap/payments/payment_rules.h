@@ -108,7 +108,8 @@ struct Batch {
   bool mismatch = false;
 };
 
-// The current user may record and clear payments (the right to post payables invoices).
+// The current user may record and clear payments: the right to post payables invoices and the
+// payment-selection right, read afresh. Every rule that writes a selection asks it.
 bool maySelectPayments(std::string* why = nullptr);
 
 // Selects the open amount of the invoice for payment by `pay` (its pending payments replaced).
@@ -255,6 +256,8 @@ CheckDetail checkDetail(const CheckVoid& check);
 // The void method texts for a check paying one invoice or several.
 std::string voidMethodText(char method, bool several);
 
+// The check-void rules below (queue, change, remove, post) need the user's check-voiding right, and
+// voidInvoices the invoice-voiding right; without it they write nothing and answer the refusal.
 // Queues a void (an APVoid row); refuses a check already queued or with nothing posted left.
 bool queueCheckVoid(const CheckVoid& v, std::string* why = nullptr);
 bool removeCheckVoid(uint32_t recordId);

@@ -1008,6 +1008,13 @@ PostingResult Posting::run(uint8_t type) {
       if (!ownTransaction) db_.Rollback();
       return r;
     }
+    // the voids need the voiding right of their own as well
+    if ((type == PostCheckVoids && !user.VoidChecks) || (type == PostInvoiceVoids && !user.VoidInvoices)) {
+      r.problem = type == PostCheckVoids ? "This user is not allowed to void Accounts Payable checks."
+                                         : "This user is not allowed to void Accounts Payable invoices.";
+      if (!ownTransaction) db_.Rollback();
+      return r;
+    }
   }
   // A durable transaction: the posting has reached the disk when it is reported as posted. (A
   // caller's open transaction, the check run's, keeps the durability it was begun with.)

@@ -201,6 +201,18 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
   return attachFile("APVendor", vendorId, source, folder, attachmentCaption(source, vendorId, captionSetting), today, now);
 }
 
+std::string storeAttachmentFile(const std::string& ownerType, uint32_t ownerId, uint32_t recordId, const std::string& source,
+                                const std::string& folder) {
+  namespace fs = std::filesystem;
+  // a name of its own in the company's folder, so attachments never collide
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path stored =
+      fs::path(folder) / (ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(recordId) + "-" + fileNamePart(source));
+  if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) return "";
+  return stored.string();
+}
+
 bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
                 const std::string& caption, int32_t today, int32_t now) {
   namespace fs = std::filesystem;
@@ -214,11 +226,8 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
     notify(errorTail(" Autoincrementing Images"));
     return false;
   }
-  // the stored copy: a name of its own in the company's folder, so attachments never collide
-  fs::create_directories(folder, ec);
-  const fs::path stored = fs::path(folder) / (ownerType + "-" + std::to_string(ownerId) + "-" +
-                                              std::to_string(img.buf.RecordID) + "-" + fileNamePart(source));
-  if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) {
+  const fs::path stored = storeAttachmentFile(ownerType, ownerId, img.buf.RecordID, source, folder);
+  if (stored.empty()) {
     img.acc.CancelAutoInc();
     notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
     return false;

@@ -74,6 +74,11 @@ std::pair<int32_t, int32_t> fileDateTime(const std::string& path);
 // file could not be copied or recorded; nothing is left behind then.
 bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::string& folder,
                       std::string_view captionSetting, int32_t today, int32_t now);
+// The attachment routine's copy: `source` copied into `folder` as a new file named for the owner
+// and the Images record ("APInvB-12-40-scan.pdf"), made exclusively (never over another file, never
+// through a link planted at that name). Answers the stored file's path, "" when it could not be copied.
+std::string storeAttachmentFile(const std::string& ownerType, uint32_t ownerId, uint32_t recordId, const std::string& source,
+                                const std::string& folder);
 // Copies `source` into `folder` and records it as an attachment of the owner (`IMG:Type`,
 // `IMG:NumericID`) under the caption given; nothing is left behind when it fails.
 bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,

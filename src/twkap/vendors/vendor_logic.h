@@ -35,6 +35,10 @@ enum class InvoiceAction { PaySelection, VoidCheck, LienWaiver, VoidInvoice };
 // Reads the current user's record afresh; without the action's right shows "Insufficient Access
 // Level" naming the user and the area.  Answers the right.
 bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action);
+// The same test without a message, for the rules that write: "" when the user's record (read
+// afresh) gives the right, else the refusal ("User Ann Baker is not allowed to access |Automatic
+// Check Voiding.").
+std::string invoiceActionRefusal(std::string_view userId, InvoiceAction action);
 // Reads the user's rights from UserFile.  A user whose record cannot be read has no rights.
 UserRights readUserRights(std::string_view userId);
 // Shows "Access Denied" (with the warning beep) when the right is missing; answers the right.

@@ -39,7 +39,7 @@ UserRights readUserRights(std::string_view userId) {
   return r;
 }
 
-bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action) {
+std::string invoiceActionRefusal(std::string_view userId, InvoiceAction action) {
   const UserRights r = readUserRights(userId);
   struct Guard {
     bool UserRights::*right;
@@ -50,9 +50,14 @@ bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action) {
                                      {&UserRights::lienWaivers, "Lien Waiver Printing."},
                                      {&UserRights::voidInvoices, "Automatic Invoice Voiding."}};
   const Guard& g = guards[int(action)];
-  if (r.found && r.*g.right) return true;
-  notify("User " + r.userName + " is not allowed to access |" + g.area, "Insufficient Access Level",
-         rt::Icon::Information);
+  if (r.found && r.*g.right) return "";
+  return "User " + r.userName + " is not allowed to access |" + g.area;
+}
+
+bool requireInvoiceActionRight(std::string_view userId, InvoiceAction action) {
+  const std::string refusal = invoiceActionRefusal(userId, action);
+  if (refusal.empty()) return true;
+  notify(refusal, "Insufficient Access Level", rt::Icon::Information);
   return false;
 }
 

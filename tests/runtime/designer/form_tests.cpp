@@ -1,6 +1,8 @@
 // The form file (read, write, versions, refusals) and forms printed onto band reports.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +99,57 @@ TEST(FormFile, NamesOutsideTheFormFolderAreRefused) {
   EXPECT_EQ(pathInFolder("forms", "a/b.png"), "forms/a/b.png");
   for (const char* bad : {"/etc/passwd", "../x.png", "a/../../x.png", "", "a\\b.png"})
     EXPECT_THROW(pathInFolder("forms", bad), FormError) << bad;
+}
+
+TEST(FormFile, LinesOfOtherWhiteSpaceAloneAreSkipped) {
+  // a line holding only a carriage return, vertical tab or form feed is an empty line
+  const Form plain = parseForm(kForm);
+  for (const char* blank : {"\r", "\r\r", "\v", "\f", " \v\f ", "\t\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+    std::string text = kForm;
+    text.insert(text.find("band detail"), std::string(blank) + "\n");
+    text.insert(text.find("  line x=0"), std::string(blank) + "\n");
+    EXPECT_EQ(parseForm(text), plain);
+  }
+}
+
+TEST(FormFile, SavesStayInsideTheFormFolderAndFollowNoLink) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("twk-form-save-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path forms = root / "Forms", outside = root / "outside";
+  fs::create_directories(forms);
+  fs::create_directories(outside);
+  const fs::path target = outside / "target.twkform";
+  auto spoil = [&] { std::ofstream(target) << "not to be touched\n"; };
+  auto untouched = [&] {
+    std::ifstream in(target);
+    std::string line;
+    std::getline(in, line);
+    return line == "not to be touched";
+  };
+  const Form a = parseForm(kForm);
+  // a link planted at the old fixed name of the temporary file
+  spoil();
+  fs::create_symlink(target, forms / "planted.twkform.saving");
+  EXPECT_EQ(saveFormInFolder(a, forms.string(), "planted.twkform"), (forms / "planted.twkform").string());
+  EXPECT_TRUE(untouched());
+  EXPECT_EQ(loadForm((forms / "planted.twkform").string()), a);
+  // a link at the form's own name, and a folder link leading out of the form folder
+  fs::create_symlink(target, forms / "linked.twkform");
+  fs::create_symlink(outside, forms / "sub");
+  for (const char* name : {"linked.twkform", "sub/escaped.twkform"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(saveFormInFolder(a, forms.string(), name), FormError);
+    EXPECT_TRUE(untouched());
+    EXPECT_FALSE(fs::exists(outside / "escaped.twkform"));
+  }
+  // a new sub-folder of the form folder is made
+  EXPECT_NO_THROW(saveFormInFolder(a, forms.string(), "new/inner.twkform"));
+  EXPECT_EQ(loadForm((forms / "new" / "inner.twkform").string()), a);
+  for (const auto& e : fs::directory_iterator(forms))
+    EXPECT_EQ(e.path().string().find(".part-"), std::string::npos) << "left behind: " << e.path();
+  fs::remove_all(root);
 }
 
 TEST(CompiledForm, BadNamesAndExpressionsAreRefusedWithTheirPlace) {

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <map>
 
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
+
 using namespace invoices_test;
 namespace inv = twkap::invoices;
 
@@ -297,6 +300,36 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   EXPECT_EQ(images[1].NumericID, copy.InvoiceID);
   EXPECT_NE(images[1].FileName.str(), stored.string()) << "each attachment keeps its own stored file";
   EXPECT_TRUE(std::filesystem::exists(images[1].FileName.str()));
+}
+
+TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
+  // the record names a file outside the attachment folder, with links planted beside it where a
+  // copy made beside the file would go
+  namespace fs = std::filesystem;
+  put("APBatch", batch(1, "From"));
+  put("APBatch", batch(2, "To"));
+  put("APInvB", invoice(1, 1));
+  fs::create_directories(dir() / "elsewhere");
+  const auto source = dir() / "elsewhere" / "scan.pdf";
+  { std::ofstream(source) << "%PDF"; }
+  const auto victim = dir() / "victim.txt";
+  for (int id = 1; id <= 6; ++id) fs::create_symlink(victim, dir() / "elsewhere" / ("scan-" + std::to_string(id) + ".pdf"));
+  ImagesRecord im;
+  im.RecordID = 1;
+  im.Type = "APInvB";
+  im.NumericID = 1;
+  im.FileName = source.string();
+  put("Images", im);
+
+  ASSERT_TRUE(inv::moveCopyInvoices(script, true, {1}, 2).ok);
+  EXPECT_FALSE(fs::exists(victim)) << "nothing is written through a link";
+  auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 2u);
+  const fs::path copied = images[1].FileName.str();
+  EXPECT_EQ(copied.parent_path(), fs::path(attachmentFolder(readCompanySettings())));
+  EXPECT_EQ(copied.filename().string(), "APInvB-" + std::to_string(images[1].NumericID) + "-" + std::to_string(images[1].RecordID) + "-scan.pdf");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copied)));
+  EXPECT_EQ(images[0].FileName.str(), source.string());
 }
 
 TEST_F(Rules, SecureTargetBatches) {

@@ -71,6 +71,7 @@ class Company : public ::testing::Test, public twk_test::Records {
     UserFileRecord u;
     u.UserID = "ADM";
     u.PostAPInvoices = 1;
+    u.PaySelection = u.VoidChecks = u.LienWaivers = u.VoidInvoices = 1;
     put("UserFile", u);
   }
   void TearDown() override {

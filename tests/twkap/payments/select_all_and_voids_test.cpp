@@ -99,6 +99,79 @@ class Voids : public PayCompany {
   uint16_t nextBatch_ = 1;
 };
 
+// "Pay Selection", "Void Checks" and "Void Invoices" are tested in the rules that write, whatever
+// window calls them: a user who may post but lacks one of them gets nothing written by its rules,
+// and a user with no rights cannot even queue a check void.
+TEST_F(Voids, EachRightIsTestedWhereItsRuleWrites) {
+  const uint32_t toSelect = postOne(1, 30000), toVoid = postOne(1, 12000);
+  paidByCheck(nextBatch_++, 2, 20000, "5100");
+  const auto checks = pay::voidableChecks(2);
+  ASSERT_EQ(checks.size(), 1u);
+  auto rights = [](uint8_t post, uint8_t select, uint8_t voidChecks, uint8_t voidInvoices) {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "ANN";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.PostAPInvoices = post;
+    b.PaySelection = select;
+    b.VoidChecks = voidChecks;
+    b.VoidInvoices = voidInvoices;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  auto queue = [&](std::string* why) {
+    pay::CheckVoid v = checks[0];
+    v.method = "R";
+    return pay::queueCheckVoid(v, why);
+  };
+  const struct {
+    const char* who;
+    uint8_t post, select, voidChecks, voidInvoices;
+  } refusedUsers[] = {
+      {"may post only", 1, 0, 0, 0},
+      {"no rights at all", 0, 0, 0, 0},
+      {"may select but not void", 1, 1, 0, 0},
+  };
+  for (const auto& u : refusedUsers) {
+    SCOPED_TRACE(u.who);
+    rights(u.post, u.select, u.voidChecks, u.voidInvoices);
+    std::string why;
+    if (!u.select) {
+      const pay::Selected s = pay::selectInvoice(script, toSelect, {});
+      EXPECT_FALSE(s.done);
+      EXPECT_FALSE(s.problem.empty());
+      EXPECT_FALSE(pay::setHold(toSelect, true, "no"));
+      EXPECT_TRUE(pending(toSelect).empty());
+      EXPECT_EQ(stored(toSelect).HoldPayment, 0);
+    }
+    EXPECT_FALSE(queue(&why));
+    EXPECT_NE(why.find("Automatic Check Voiding."), std::string::npos) << why;
+    EXPECT_EQ(count<APVoidRecord>("APVoid"), 0);
+    const PostingResult r = pay::voidInvoices(script, {toVoid}, "entered twice", 0);
+    EXPECT_FALSE(r.posted);
+    EXPECT_NE(r.problem.find("Automatic Invoice Voiding."), std::string::npos) << r.problem;
+    EXPECT_EQ(stored(toVoid).Voided, 0);
+  }
+  // every right: each rule writes
+  rights(1, 1, 1, 0);
+  EXPECT_TRUE(pay::selectInvoice(script, toSelect, {}).done);
+  std::string why;
+  ASSERT_TRUE(queue(&why)) << why;
+  // the check-voiding right taken away after queueing: neither the rule nor the controller posts
+  rights(1, 1, 0, 0);
+  EXPECT_FALSE(pay::postCheckVoids(script, 0).posted);
+  PostType = PostCheckVoids;
+  const PostingResult direct = post(PostCheckVoids);
+  EXPECT_FALSE(direct.posted);
+  EXPECT_NE(direct.problem.find("not allowed to void"), std::string::npos) << direct.problem;
+  EXPECT_FALSE(pay::removeCheckVoid(all<APVoidRecord>("APVoid").front().RecordID));
+  EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
+  rights(1, 1, 1, 1);
+  EXPECT_TRUE(pay::postCheckVoids(script, 0).posted);
+  EXPECT_TRUE(pay::voidInvoices(script, {toVoid}, "entered twice", 0).posted);
+  EXPECT_EQ(stored(toVoid).Voided, 1);
+  EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+}
+
 TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   const uint32_t id = postOne(1, 50000);
   const Snapshot before = now(id, 1);

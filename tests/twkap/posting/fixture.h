@@ -146,6 +146,7 @@ class PostingCompany : public ::testing::Test {
       u.FirstName = first;
       u.LastName = last;
       u.PostAPInvoices = right;
+      u.PaySelection = u.VoidChecks = u.LienWaivers = u.VoidInvoices = right;
       put("UserFile", u);
     };
     user("ANN", "Ann", "Baker", 1);

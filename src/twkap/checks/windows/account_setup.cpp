@@ -24,6 +24,9 @@ constexpr const char* kDefault = "Default";
 constexpr const char* kDesigned = "Sheetsmith";
 constexpr const char* kCompanyChoice = "(Company format)";
 constexpr const char* kTitle = "Checking Account Check Setup";
+constexpr const char* kBankChangedElsewhere =
+    "The bank of this checking account was changed at another station since it was read; nothing was saved.|"
+    "Choose the account again to see the bank as it is now.";
 
 bool readCompany(Local<SystemsRecord>& s) {
   s.acc.SetFile();
@@ -102,7 +105,26 @@ BankDetails readBankDetails(const std::string& account) {
   d.lines[3] = rt::clip(b.buf.BankLine4.str());
   d.routing = rt::clip(b.buf.ABARouting.str());
   d.account = rt::clip(b.buf.BankAccount.str());
+  d.row = b.buf.rowId();
+  d.revision = b.buf.revision();
   return d;
+}
+
+std::string bankNumbersLogText(const std::string& account, const std::string& routingBefore, const std::string& accountBefore,
+                               const std::string& routingAfter, const std::string& accountAfter) {
+  // the bank account number is shown by its last four digits only: the log is read by others
+  auto masked = [](const std::string& n) {
+    std::string digits;
+    for (char c : n)
+      if (c >= '0' && c <= '9') digits += c;
+    return digits.empty() ? std::string("(none)") : "..." + digits.substr(digits.size() > 4 ? digits.size() - 4 : 0);
+  };
+  auto shown = [](const std::string& n) { return n.empty() ? std::string("(none)") : n; };
+  std::string text = "Bank of account " + account + ":";
+  if (routingBefore != routingAfter) text += " routing " + shown(routingBefore) + " to " + shown(routingAfter);
+  if (accountBefore != accountAfter)
+    text += std::string(routingBefore != routingAfter ? "," : "") + " account " + masked(accountBefore) + " to " + masked(accountAfter);
+  return text;
 }
 
 std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
@@ -156,7 +178,16 @@ std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
     }
     bankRec.buf.CheckFormat = format;
     bankRec.buf.CheckFormFile = file;
+    std::string numbersChanged;   // the log line of a change of the routing or account number
     if (bank) {
+      // The bank is written over the record as the window read it: a change another administrator
+      // saved meanwhile is refused (89), never overwritten unseen.
+      if (found != (bank->row != 0) || (found && bankRec.buf.rowId() != bank->row))
+        return kBankChangedElsewhere;
+      if (found) bankRec.buf.setRow(bank->row, bank->revision);
+      const std::string routingBefore = rt::clip(bankRec.buf.ABARouting.str()), accountBefore = rt::clip(bankRec.buf.BankAccount.str());
+      if (routingBefore != routing || accountBefore != bankAccount)
+        numbersChanged = bankNumbersLogText(account, routingBefore, accountBefore, routing, bankAccount);
       bankRec.buf.BankLine1 = rt::clip(bank->lines[0]);
       bankRec.buf.BankLine2 = rt::clip(bank->lines[1]);
       bankRec.buf.BankLine3 = rt::clip(bank->lines[2]);
@@ -164,7 +195,12 @@ std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
       bankRec.buf.ABARouting = routing;
       bankRec.buf.BankAccount = bankAccount;
     }
-    if ((found ? bankRec.acc.TryUpdate() : bankRec.acc.TryInsert()) != db::Level::Benign) return errorTail(" Saving GLBank");
+    if ((found ? bankRec.acc.TryUpdate() : bankRec.acc.TryInsert()) != db::Level::Benign)
+      return db::errorCode() == db::RecordChanged ? kBankChangedElsewhere : errorTail(" Saving GLBank");
+    // where checks and transfers draw their money: who changed it and when, whatever the
+    // activity-log setting
+    if (!numbersChanged.empty() && !logUserActivity(2, UserID.str(), "Checking Accounts", numbersChanged))
+      return errorTail(" Inserting UserLog");
   }
   if (!unit.commit()) return errorTail(" Saving the check setup");
   return "";
@@ -247,10 +283,10 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     win["?CHECKFORMAT"].items(texts, values);
     format_ = s.format;
     file_ = s.formFile;
-    const BankDetails bank = readBankDetails(account_);
-    for (int n = 0; n < 4; ++n) bankLines_[n] = bank.lines[n];
-    routing_ = bank.routing;
-    bankAccount_ = bank.account;
+    read_ = readBankDetails(account_);
+    for (int n = 0; n < 4; ++n) bankLines_[n] = read_.lines[n];
+    routing_ = read_.routing;
+    bankAccount_ = read_.account;
     win["?BANKGROUP"].disable(account_.empty());   // the company has no bank of its own
     stubLines_ = s.designedStubLines;
     win.displayAll();
@@ -265,7 +301,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     for (const char* eq : {"?CHECKFORMAT", "?FORMFILE", "?STUBLINES", "?BANKLINE1", "?BANKLINE2", "?BANKLINE3",
                            "?BANKLINE4", "?ABAROUTING", "?BANKACCOUNT"})
       win[eq].update();
-    BankDetails bank;
+    BankDetails bank = read_;   // the record as read, with what the window holds now
     for (int n = 0; n < 4; ++n) bank.lines[n] = bankLines_[n];
     bank.routing = routing_;
     bank.account = bankAccount_;
@@ -282,6 +318,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
 
   std::vector<std::string> accountValues_, accountTexts_;
   std::string account_, format_, file_, bankLines_[4], routing_, bankAccount_;
+  BankDetails read_;   // the account's bank as it was read
   int64_t stubLines_ = 0;
 };
 

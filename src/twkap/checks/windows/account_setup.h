@@ -4,6 +4,7 @@
 // ledger (menu Setup, "Checking Accounts").
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,13 @@ struct BankDetails {
   std::string lines[4];
   std::string routing;   // the bank's ABA routing number (nine digits with their check digit)
   std::string account;   // the account number at the bank: digits, spaces and dashes
+  int64_t row = 0, revision = 0;   // the bank record as it was read (0: it had none)
 };
 BankDetails readBankDetails(const std::string& account);
+// The activity-log line of a change of an account's routing or bank account number; the bank
+// account numbers show their last four digits only.
+std::string bankNumbersLogText(const std::string& account, const std::string& routingBefore, const std::string& accountBefore,
+                               const std::string& routingAfter, const std::string& accountAfter);
 
 // Reads the set-up of an account (its bank record; "Default" when it has none) or of the company.
 CheckSetup readCheckSetup(const std::string& account);
@@ -37,7 +43,10 @@ CheckSetup readCheckSetup(const std::string& account);
 // only for an account), and for "Sheetsmith" a form file that exists in the form folder (stored
 // by its name there).  An account without a bank record gets one.  Answers the problem, or "".
 // `bank` (an account's only): written with the set-up, its routing number checked and its account
-// number of MICR characters only; none keeps the account's bank as it is.
+// number of MICR characters only; none keeps the account's bank as it is. The bank is written over
+// the record as `bank` was read (its row and revision): a change saved elsewhere since is refused.
+// A changed routing or account number is written to the activity log (UserLog) with the user,
+// date and time, whatever the activity-log setting, in the same unit of work.
 std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr);
 
 // The window (menu Setup, "Checking Accounts").

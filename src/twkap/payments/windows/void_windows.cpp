@@ -23,6 +23,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
@@ -537,21 +538,24 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
+  // The check-voiding right, asked before a form opens; the rules that write ask it again.
+  static bool mayVoid() { return requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck); }
   void add() {
+    if (!mayVoid()) return;
     VoidForm f(ui::InsertRecord, 0);
     f.Run();
     src_.reset();
     list_->resetFromStart();
   }
   void change() {
-    if (!list_->fetchSelected()) return;
+    if (!list_->fetchSelected() || !mayVoid()) return;
     VoidForm f(ui::ChangeRecord, APVD.RecordID);
     f.Run();
     src_.reset();
     list_->resetFromStart();
   }
   void remove() {
-    if (!list_->fetchSelected()) return;
+    if (!list_->fetchSelected() || !mayVoid()) return;
     // the class library's confirmation
     if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
       return;
@@ -560,7 +564,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     list_->resetFromStart();
   }
   void post() {
-    if (list_->rows().empty()) return;
+    if (list_->rows().empty() || !mayVoid()) return;
     bool copyToBatch = false;
     {
       Local<APVoidRecord> q("APVoid");
@@ -796,11 +800,8 @@ class InvoiceVoidList : public ModuleWindow<ui::WindowManager> {
     }
   }
   void voidTagged() {
-    if (!pay::maySelectPayments()) {
-      ui::beep();
-      ui::message("This user is not allowed to post Accounts Payable Invoices.", "Access Denied", ui::Icon::Exclamation);
-      return;
-    }
+    if (Messages m; !PostingProtocol(PostOperation::InvoiceVoid, m).checkRight()) return;
+    if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidInvoice)) return;
     if (list_->rows().empty()) {
       ui::message("No invoices are available for voiding.", "No Available Invoices", ui::Icon::Exclamation);
       return;

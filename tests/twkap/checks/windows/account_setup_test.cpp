@@ -127,6 +127,56 @@ TEST_F(AccountSetup, TheBankOfAnAccountIsKeptWithItsChecks) {
   EXPECT_NE(saveCheckSetup({"", "9020", "", 0}, &bank), "");   // the company has no bank of its own
 }
 
+// Where checks and transfers draw their money: a change of the routing or account number is logged
+// with who and when (whatever the activity-log setting), and a save over another administrator's
+// change made since the window read the bank is refused.
+TEST_F(AccountSetup, BankNumberChangesAreLoggedAndNeverSavedOverAnothers) {
+  twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return u == "ADM" || u == "BOB"; });
+  twkap::GLO.LogUserActivity = 0;
+  auto logLines = [] {
+    std::vector<UserLogRecord> out;
+    for (const auto& l : all<UserLogRecord>("UserLog"))
+      if (rt::clip(l.Area.str()) == "Checking Accounts") out.push_back(l);
+    return out;
+  };
+  BankDetails first = readBankDetails("1010");
+  first.lines[0] = "First Builders Bank";
+  first.routing = "011000015";
+  first.account = "1234-567 89";
+  ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &first), "");
+  ASSERT_EQ(logLines().size(), 1u);
+
+  BankDetails mine = readBankDetails("1010"), theirs = readBankDetails("1010");
+  twkap::UserID = "BOB";
+  theirs.routing = "021000021";
+  ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &theirs), "");
+  twkap::UserID = "ADM";
+  mine.account = "555 000 111";
+  const std::string refused = saveCheckSetup({"1010", "Magnetic", "", 0}, &mine);
+  EXPECT_NE(refused.find("changed at another station"), std::string::npos) << refused;
+  EXPECT_EQ(readBankDetails("1010").routing, "021000021") << "the other administrator's change stands";
+  EXPECT_EQ(readBankDetails("1010").account, "1234-567 89");
+  // read again, the change goes through; a change of the bank lines alone is not a numbers change
+  mine = readBankDetails("1010");
+  mine.account = "555 000 111";
+  ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &mine), "");
+  mine = readBankDetails("1010");
+  mine.lines[1] = "Springfield";
+  ASSERT_EQ(saveCheckSetup({"1010", "Magnetic", "", 0}, &mine), "");
+
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(rt::clip(lines[1].UserID.str()), "BOB");
+  EXPECT_EQ(rt::clip(lines[1].Description.str()), "Bank of account 1010: routing 011000015 to 021000021");
+  EXPECT_EQ(rt::clip(lines[2].UserID.str()), "ADM");
+  EXPECT_EQ(rt::clip(lines[2].Description.str()), "Bank of account 1010: account ...6789 to ...0111");
+  for (const auto& l : lines) {
+    EXPECT_NE(l.Date, 0);
+    EXPECT_NE(l.Time, 0);
+    EXPECT_EQ(std::string(l.Description.str()).find("1234-567"), std::string::npos) << "the full bank account number stays out of the log";
+  }
+}
+
 TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
   std::function<void()> fromMenu;
   for (const auto& p : twkap::exportedProcedures())
@@ -159,6 +209,18 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("is saved"), std::string::npos) << d.shown().back();
     EXPECT_TRUE(s.save("checking_account_setup.png"));
+    // another administrator changes the bank while the window shows it: this save is refused, and
+    // the account chosen again shows the bank as it is now
+    BankDetails theirs = readBankDetails("1000");
+    theirs.routing = "021000021";
+    ASSERT_EQ(saveCheckSetup({"1000", "Sheetsmith", "Account 1000.twkform", 0}, &theirs), "");
+    s.type("?BANKACCOUNT", "4444");
+    d.answer(1);
+    s.press("?SAVE");
+    EXPECT_NE(d.shown().back().find("changed at another station"), std::string::npos) << d.shown().back();
+    EXPECT_EQ(readBankDetails("1000").account, "55501234");
+    s.choose("?ACCOUNT", "1000  Account 1000");
+    EXPECT_EQ(rt::clip(s.text("?ABAROUTING")), "021000021");
     s.press("?CLOSE");
   });
   fromMenu();

@@ -1082,6 +1082,44 @@ TEST_F(Windows, InvoiceVoidingForOneInvoice) {
   GlobalReportLimit = 0;
 }
 
+// The void lists of the menu ask each void right before a form opens or anything is written, for a
+// user who may post but not void; the rules behind them ask again.
+TEST_F(Windows, TheVoidListsAskTheirVoidRights) {
+  paidByCheck(1, 1, 25000, "7001");
+  const uint32_t open = posted({.vendor = 2}, {{10000}});
+  {
+    db::Buffer<UserFileRecord> b("UserFile");
+    db::Access<UserFileRecord> a(b);
+    b.UserID = "BOB";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    b.VoidChecks = b.VoidInvoices = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  UserID = "BOB";
+  // the rules' messages reach the company's presenter
+  auto refused = [&](const std::string& area) {
+    return std::any_of(shown.begin(), shown.end(), [&](const rt::Message& m) {
+      return m.title == "Insufficient Access Level" && m.text == "User Bob Carter is not allowed to access |" + area;
+    });
+  };
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    s.press("?INSERT:2");
+    EXPECT_TRUE(refused("Automatic Check Voiding."));
+    s.close();
+  });
+  BrowseAPVoid();
+  drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
+    s.select("?Browse:1", rowOf(s, "?Browse:1", open, 5));
+    s.press("?Void");
+    EXPECT_TRUE(refused("Automatic Invoice Voiding."));
+    s.close();
+  });
+  BrowseAPInvoiceVoid();
+  EXPECT_EQ(drv.opened(), (std::vector<std::string>{"Automatic Check Voiding", "Automatic A/P Invoice Voiding"}));
+  EXPECT_EQ(stored(open).Voided, 0);
+  EXPECT_EQ(count<APVoidRecord>("APVoid"), 0);
+}
+
 // The host's Payments menu opens both void lists by their own names, with nothing preset.
 TEST_F(Windows, ThePaymentsMenuOpensTheVoidListsWithNothingPreset) {
   std::map<std::string, ExportedProcedure> menu;

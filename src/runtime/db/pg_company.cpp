@@ -1,0 +1,287 @@
+// A company on a PostgreSQL server: the schema that holds it, pinned on every connection; the two
+// roles that may use it (the owner role owns the schema, its tables and functions; the clerks'
+// group reads and writes rows and nothing else); the checks made at every connection that nothing
+// in the schema belongs to anyone else; and the encryption the connection asks for.
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+
+#include "db/copy.h"
+#include "db/engine.h"
+#include "db/file.h"
+
+namespace db {
+
+void setDriverError(int code, std::string_view file, int engineCode, std::string_view engineText);
+
+namespace {
+
+constexpr const char* kFile = "server company";
+
+int refuse(const std::string& text) {
+  setDriverError(AccessDenied, kFile, 0, text);
+  return AccessDenied;
+}
+
+// The first row of a query with text parameters, its first `columns` columns as text; false when
+// there is none or the query failed (the error set).
+bool firstRow(Engine& e, const std::string& sql, std::initializer_list<std::string> params, std::vector<std::string>& out,
+              int columns = 1) {
+  out.clear();
+  auto q = e.prepare(sql, kFile);
+  if (!q) return false;
+  int i = 0;
+  for (const std::string& p : params) q->bindText(++i, p);
+  if (q->step() != kRow) return false;
+  for (int c = 0; c < columns; ++c) out.emplace_back(q->isNull(c) ? std::string() : std::string(q->getText(c)));
+  return true;
+}
+
+// What stands in the way of using the company's schema, "" when nothing: the schema or anything in
+// it belonging to a role other than the database's owner, another role allowed to make objects in
+// it, or a trigger on one of its tables (the company makes none). The schema's tables are found
+// through their dependency on it (an index lookup), so a server with many schemas answers fast.
+const char* kCompanyProblems = R"SQL(
+SELECT problem FROM (
+  SELECT 1 AS o, 'the schema belongs to role ' || pg_get_userbyid(n.nspowner) AS problem
+    FROM pg_namespace n WHERE n.nspname = ?1
+     AND n.nspowner <> (SELECT datdba FROM pg_database WHERE datname = current_database())
+  UNION ALL
+  SELECT 2, 'role ' || CASE WHEN a.grantee = 0::oid THEN 'PUBLIC' ELSE pg_get_userbyid(a.grantee) END ||
+            ' may make objects in the schema'
+    FROM pg_namespace n, aclexplode(n.nspacl) a
+   WHERE n.nspname = ?1 AND a.privilege_type = 'CREATE' AND a.grantee <> n.nspowner
+  UNION ALL
+  SELECT 3, 'its ' || CASE c.relkind WHEN 'i' THEN 'index' WHEN 'S' THEN 'sequence' WHEN 'v' THEN 'view'
+                                     ELSE 'table' END || ' "' || c.relname || '" belongs to role ' ||
+            pg_get_userbyid(c.relowner)
+    FROM pg_namespace n
+    JOIN pg_depend d ON d.refclassid = 'pg_namespace'::regclass AND d.refobjid = n.oid
+                    AND d.classid = 'pg_class'::regclass
+    JOIN pg_class c ON c.oid = d.objid
+   WHERE n.nspname = ?1 AND c.relowner <> n.nspowner
+  UNION ALL
+  SELECT 4, 'its function "' || p.proname || '" belongs to role ' || pg_get_userbyid(p.proowner)
+    FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+   WHERE n.nspname = ?1 AND p.proowner <> n.nspowner
+  UNION ALL
+  SELECT 5, 'its table "' || c.relname || '" has a trigger "' || t.tgname || '"'
+    FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE n.nspname = ?1 AND NOT t.tgisinternal
+) found ORDER BY o LIMIT 1
+)SQL";
+
+std::string upTo(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
+
+// The value of `key` in section [service] of the first service file holding that section, as libpq
+// reads them (the user's file, then the system's); nullopt when no file names the key there.
+std::optional<std::string> serviceSetting(const std::string& service, const std::string& key) {
+  std::vector<std::string> files;
+  if (const char* f = std::getenv("PGSERVICEFILE"); f && *f) files.emplace_back(f);
+  else if (const char* home = std::getenv("HOME"); home && *home) files.push_back(std::string(home) + "/.pg_service.conf");
+  const char* sys = std::getenv("PGSYSCONFDIR");
+  files.push_back(std::string(sys && *sys ? sys : "/etc/postgresql-common") + "/pg_service.conf");
+  auto trim = [](std::string s) {
+    const auto a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+  };
+  for (const std::string& f : files) {
+    std::ifstream in(f);
+    if (!in) continue;
+    std::string line;
+    bool inSection = false, found = false;
+    std::optional<std::string> value;
+    while (std::getline(in, line)) {
+      line = trim(line);
+      if (line.empty() || line[0] == '#') continue;
+      if (line.front() == '[') {
+        if (inSection) break;
+        inSection = line == "[" + service + "]";
+        found = found || inSection;
+        continue;
+      }
+      if (!inSection) continue;
+      const auto eq = line.find('=');
+      if (eq != std::string::npos && trim(line.substr(0, eq)) == key) value = trim(line.substr(eq + 1));
+    }
+    if (found) return value;   // the first file holding the service is the only one read
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string quotedName(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string clerksRoleName(std::string_view database) { return upTo(database, 56) + "_clerks"; }
+
+std::string serverSslMode(const std::string& connection) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(connection.c_str(), &err);
+  if (!opts) {
+    PQfreemem(err);
+    return "verify-full";
+  }
+  std::string mode, service;
+  for (PQconninfoOption* o = opts; o->keyword; ++o) {
+    if (!o->val || !*o->val) continue;
+    if (std::strcmp(o->keyword, "sslmode") == 0) mode = o->val;
+    if (std::strcmp(o->keyword, "service") == 0) service = o->val;
+  }
+  PQconninfoFree(opts);
+  if (!mode.empty()) return mode;
+  if (service.empty())
+    if (const char* s = std::getenv("PGSERVICE"); s && *s) service = s;
+  if (!service.empty())
+    if (auto fromService = serviceSetting(service, "sslmode"); fromService && !fromService->empty()) return *fromService;
+  // Nothing in the setting lowers it: an encrypted connection to a server whose certificate is
+  // verified, name included (libpq leaves a local socket unencrypted whatever the mode).
+  return "verify-full";
+}
+
+PGconn* connectToServer(const std::string& connection) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(connection.c_str(), &err);
+  if (!opts) {
+    PQfreemem(err);
+    return PQconnectdb(connection.c_str());   // libpq says what it cannot read
+  }
+  std::vector<const char*> keys, values;
+  bool hasMode = false;
+  for (PQconninfoOption* o = opts; o->keyword; ++o)
+    if (o->val && *o->val) {
+      keys.push_back(o->keyword);
+      values.push_back(o->val);
+      hasMode = hasMode || std::strcmp(o->keyword, "sslmode") == 0;
+    }
+  // The mode decided here stands above the environment's PGSSLMODE: only the setting lowers it.
+  const std::string mode = serverSslMode(connection);
+  if (!hasMode) {
+    keys.push_back("sslmode");
+    values.push_back(mode.c_str());
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
+  PQconninfoFree(opts);
+  return c;
+}
+
+int pinServerCompany(Engine& e, const std::string& schema, ServerRoles& roles) {
+  // Until the company's schema is found sound the search path is empty: names resolve in the
+  // server's own catalog only, never in a schema a login may have made (such as one named after it).
+  if (int err = e.exec("SET search_path TO ''", kFile)) return err;
+  std::vector<std::string> r;
+  if (!firstRow(e,
+                "SELECT o.rolname, current_database(), session_user, "
+                "CASE WHEN pg_has_role(session_user, d.datdba, 'MEMBER') THEN 'y' ELSE 'n' END "
+                "FROM pg_database d JOIN pg_roles o ON o.oid = d.datdba WHERE d.datname = current_database()",
+                {}, r, 4))
+    return errorCode() ? errorCode() : refuse("The server does not say who owns the company's database.");
+  roles.owner = r[0];
+  roles.database = r[1];
+  roles.login = r[2];
+  roles.ownerLogin = r[3] == "y";
+  roles.clerks = clerksRoleName(roles.database);
+  roles.schema = schema;
+  // A member of the owner role works as the owner, so that what it makes belongs to the owner.
+  if (roles.ownerLogin && roles.login != roles.owner)
+    if (int err = e.exec("SET ROLE " + quotedName(roles.owner), kFile)) return err;
+  if (!firstRow(e, "SELECT nspname FROM pg_namespace WHERE nspname = ?1", {schema}, r)) {
+    if (errorCode()) return errorCode();
+    if (!roles.ownerLogin)
+      return refuse("The company is not set up on this server: database \"" + roles.database + "\" has no schema \"" +
+                    schema + "\". Its owner (role " + roles.owner + ") sets it up with twk --copy-to-server.");
+    // Made on first use; two workstations making it at once are both served.
+    const std::string make = "CREATE SCHEMA IF NOT EXISTS " + quotedName(schema);
+    if (e.exec(make, kFile) && e.exec(make, kFile)) return errorCode();
+  }
+  if (firstRow(e, kCompanyProblems, {schema}, r))
+    return refuse("The company's schema \"" + schema + "\" in database \"" + roles.database + "\" is not used: " + r[0] +
+                  ". Everything in it must belong to the company's owner, role " + roles.owner +
+                  ", and only that role may make objects in it; the server's administrator must look into this.");
+  if (errorCode()) return errorCode();
+  // Only now, the schema found sound, the company's schema becomes the search path, alone: the
+  // server's own catalog first (as always) and temporary objects last, so that no name resolves to
+  // an object of another role's schema.
+  return e.exec("SET search_path TO " + quotedName(schema) + ", pg_temp", kFile);
+}
+
+int checkServerCompanyMade(Engine& e, const ServerRoles& roles) {
+  std::vector<std::string> r;
+  if (firstRow(e,
+               "SELECT 'y' WHERE to_regclass(quote_ident(?1) || '.twk_autonum') IS NOT NULL "
+               "AND EXISTS (SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+               "WHERE n.nspname = ?1 AND p.proname = 'twk_fold')",
+               {roles.schema}, r))
+    return 0;
+  if (errorCode()) return errorCode();
+  return refuse("The company is not set up on this server yet: its owner (role " + roles.owner +
+                ") sets it up with twk --copy-to-server before the clerks start.");
+}
+
+bool trustedForExtensions(Engine& e, const std::string& schema) {
+  std::vector<std::string> r;
+  return firstRow(e,
+                  "SELECT 'y' FROM pg_namespace n JOIN pg_roles o ON o.oid = n.nspowner "
+                  "WHERE n.nspname = ?1 AND (o.rolsuper OR o.rolname = 'pg_database_owner' OR "
+                  "n.nspowner = (SELECT datdba FROM pg_database WHERE datname = current_database()))",
+                  {schema}, r);
+}
+
+int setUpServerRoles(Engine& e, const ServerRoles& roles) {
+  if (!roles.ownerLogin)
+    return refuse("Only the company's owner (role " + roles.owner + ") sets up its roles; login " + roles.login + " is a clerk's.");
+  const std::string clerks = quotedName(roles.clerks), schema = quotedName(roles.schema), database = quotedName(roles.database);
+  std::vector<std::string> r;
+  if (!firstRow(e,
+                "SELECT CASE WHEN rolcanlogin OR rolsuper OR rolcreaterole OR rolcreatedb OR rolbypassrls THEN 'n' "
+                "ELSE 'y' END FROM pg_roles WHERE rolname = ?1",
+                {roles.clerks}, r)) {
+    if (errorCode()) return errorCode();
+    if (e.exec("CREATE ROLE " + clerks + " NOLOGIN", kFile))
+      return refuse("The clerks' group role " + roles.clerks + " cannot be made by role " + roles.owner + " (" +
+                    std::string(driverErrorText()) + "). The server's administrator makes it (CREATE ROLE " + clerks +
+                    " NOLOGIN) or gives role " + roles.owner + " the right to make roles (CREATEROLE); then run this again.");
+  } else if (r[0] != "y") {
+    return refuse("The clerks' group role " + roles.clerks +
+                  " may log in or has rights of its own on the server; a group of clerks may only hold the company's rows.");
+  }
+  // The clerks read and write the company's rows and use its functions; nobody else may reach the
+  // database, and the clerks may make nothing (no table, schema or temporary object).
+  const std::string grants =
+      "REVOKE ALL ON DATABASE " + database + " FROM PUBLIC;"
+      "GRANT CONNECT ON DATABASE " + database + " TO " + clerks + ";"
+      "REVOKE ALL ON SCHEMA " + schema + " FROM PUBLIC;"
+      "GRANT USAGE ON SCHEMA " + schema + " TO " + clerks + ";"
+      "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " + clerks + ";"
+      "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA " + schema + " TO " + clerks + ";"
+      "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA " + schema + " TO " + clerks + ";"
+      "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + clerks + ";"
+      "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT USAGE, SELECT ON SEQUENCES TO " + clerks + ";";
+  if (int err = e.exec(grants, kFile)) return err;
+  // Older servers let everyone make objects in the database's "public" schema: taken back when the
+  // owner may, and checked in any case.
+  if (trustedForExtensions(e, "public")) e.exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC", kFile);
+  clearError();
+  if (firstRow(e,
+               "SELECT n.nspname FROM pg_namespace n "
+               "WHERE has_schema_privilege(?1::name, n.oid, 'CREATE') UNION ALL "
+               "SELECT 'the database itself' WHERE has_database_privilege(?1::name, current_database()::text, 'CREATE') "
+               "LIMIT 1",
+               {roles.clerks}, r))
+    return refuse("The clerks' group role " + roles.clerks + " may make objects in " +
+                  (r[0] == "the database itself" ? r[0] : "schema \"" + r[0] + "\"") +
+                  "; the server's administrator takes that right back (REVOKE CREATE ...) and runs this again.");
+  return errorCode();
+}
+
+}  // namespace db
