@@ -1,5 +1,5 @@
 // The company of the posting and paying benchmarks: settings, accounts, one open year, a user with
-// the posting right, vendors, job cost codes, the checking account 1000 (bank record, next check
+// the posting and payment rights, vendors, job cost codes, the checking account 1000 (bank record, next check
 // 1001) and batch 1 holding the invoices, each with `lines` lines (three ledger lines, then job
 // lines). Written straight into the files, in transactions of a few thousand rows.
 #pragma once
@@ -68,6 +68,7 @@ inline void generate(const std::filesystem::path& file, const CompanySize& size)
   UserFileRecord u;
   u.UserID = "ADM";
   u.PostAPInvoices = 1;
+  u.PaySelection = u.VoidChecks = u.LienWaivers = u.VoidInvoices = 1;
   put("UserFile", u);
   for (int v = 1; v <= size.vendors; ++v) {
     APVendorRecord r;
