@@ -7,6 +7,10 @@
 //   milliseconds per 1,000 invoices of the posting and of the paying (and of each of its steps),
 //   the peak resident memory in MB (after each step too); then the ledger check a check run starts
 //   with (every journal balances, the subledger agrees with the control account) over the result.
+// - BM_Aging/N: the same company posted, then the standard aging of its open invoices (the selection
+//   and the report's lines, vendor and report totals, no page drawn), beside a plain SQL aggregate of
+//   the same age buckets per vendor over the same file; the two must agree to the cent per vendor.
+//   Counters: milliseconds per 1,000 invoices of each, the memory peak in MB after the aging.
 // - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
 //   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
 // Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
@@ -20,12 +24,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <vector>
 
 #include "bench_support.h"
 #include "payables_company.h"
+#include "twkap/analysis/aging_rules.h"
 #include "twkap/checks/check_build.h"
 #include "twkap/checks/check_run.h"
 #include "twkap/checks/check_run_state.h"
@@ -63,14 +70,13 @@ struct Steps {
   std::string problem;
 };
 
-Steps postAndPay(long invoices) {
-  Steps s;
+// Generates the company of `invoices` invoices and posts its batch; `d` is left open and current.
+fs::path postedCompany(long invoices, db::Database& d, Steps& s) {
   const fs::path file = folder / ("payables-" + std::to_string(invoices) + ".db");
   for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
   auto t0 = std::chrono::steady_clock::now();
   payables_bench::generate(file, {invoices, 5, 500});
   s.generate = since(t0);
-  db::Database d;
   must(d.Open(file.string()), "open");
   db::Database::setCurrent(&d);
   UserID = "ADM";
@@ -83,10 +89,23 @@ Steps postAndPay(long invoices) {
   PostingResult posted = postNow(PostInvoiceBatches);
   s.post = since(t0);
   if (!posted.posted) throw std::runtime_error("not posted: " + posted.problem);
+  return file;
+}
+
+void closeCompany(db::Database& d, const fs::path& file) {
+  db::Database::setCurrent(nullptr);
+  d.Close();
+  for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
+}
+
+Steps postAndPay(long invoices) {
+  Steps s;
+  db::Database d;
+  const fs::path file = postedCompany(invoices, d, s);
   s.peakAfter[0] = twkbench::peakMegabytes();
 
   Quiet q;
-  t0 = std::chrono::steady_clock::now();
+  auto t0 = std::chrono::steady_clock::now();
   const pay::SelectAllReport selected = pay::selectAll(q, pay::openInvoiceIds(), {});
   s.select = since(t0);
   if (selected.selected != invoices) throw std::runtime_error("selected " + std::to_string(selected.selected));
@@ -123,14 +142,13 @@ Steps postAndPay(long invoices) {
   const std::vector<std::string> problems = ledgerProblems();
   s.ledgerCheck = since(t0);
   if (!problems.empty()) throw std::runtime_error("ledger check: " + problems.front());
-  db::Database::setCurrent(nullptr);
-  d.Close();
-  for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
+  closeCompany(d, file);
   return s;
 }
 
-// Runs postAndPay in a child process and reads its figures back.
-Steps inChild(long invoices) {
+// Runs `work` in a child process, so that its memory peak is its own, and reads back what it wrote:
+// its figures after "ok ", or "error " and the problem.
+std::string inChild(const std::function<std::string()>& work) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   std::cout.flush();
@@ -138,16 +156,12 @@ Steps inChild(long invoices) {
   const pid_t pid = fork();
   if (pid == 0) {
     ::close(fds[0]);
-    std::ostringstream out;
+    std::string text;
     try {
-      const Steps s = postAndPay(invoices);
-      out << "ok " << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' '
-          << s.complete << ' ' << s.peakMb << ' ' << s.checks << ' ' << s.ledgerCheck;
-      for (double p : s.peakAfter) out << ' ' << p;
+      text = "ok " + work();
     } catch (const std::exception& e) {
-      out << "error " << e.what();
+      text = std::string("error ") + e.what();
     }
-    const std::string text = out.str();
     if (::write(fds[1], text.data(), text.size()) < 0) _exit(2);
     _exit(0);
   }
@@ -158,6 +172,19 @@ Steps inChild(long invoices) {
   ::close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (text.empty()) return "error the process ended with status " + std::to_string(status);
+  return text;
+}
+
+Steps postAndPayInChild(long invoices) {
+  const std::string text = inChild([&] {
+    const Steps s = postAndPay(invoices);
+    std::ostringstream out;
+    out << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' ' << s.complete
+        << ' ' << s.peakMb << ' ' << s.checks << ' ' << s.ledgerCheck;
+    for (double p : s.peakAfter) out << ' ' << p;
+    return out.str();
+  });
   Steps s;
   std::istringstream in(text);
   std::string word;
@@ -166,7 +193,7 @@ Steps inChild(long invoices) {
     in >> s.generate >> s.post >> s.select >> s.group >> s.print >> s.complete >> s.peakMb >> s.checks >> s.ledgerCheck;
     for (double& p : s.peakAfter) in >> p;
   } else {
-    s.problem = text.empty() ? "the process ended with status " + std::to_string(status) : text;
+    s.problem = text.substr(text.find(' ') + 1);
   }
   return s;
 }
@@ -175,7 +202,7 @@ void BM_PostAndPay(benchmark::State& st) {
   const long n = st.range(0);
   Steps s;
   for (auto _ : st) {
-    s = inChild(n);
+    s = postAndPayInChild(n);
     if (!s.problem.empty()) {
       st.SkipWithError(s.problem.c_str());
       return;
@@ -195,6 +222,122 @@ void BM_PostAndPay(benchmark::State& st) {
   const char* steps[] = {"post", "select", "group", "print", "complete"};
   for (int k = 0; k < 5; ++k) st.counters[std::string("peak_MB_after_") + steps[k]] = s.peakAfter[k];
   st.counters["generate_s"] = s.generate;
+}
+
+// ---- the aging of the open invoices --------------------------------------------------------------
+
+const int32_t kAgingToday = rt::date(6, 15, 2026);
+
+// The aged figures of one vendor: the five age buckets and the gross due, in cents.
+struct VendorAged {
+  long long open[5] = {}, gross = 0;
+  bool operator==(const VendorAged&) const = default;
+};
+
+// The plain way: one SQL statement sums the open invoices' remaining amounts (less their posted
+// payments and discounts, and their retention) into the age buckets of their due dates, per vendor.
+std::map<uint32_t, VendorAged> agedBySql(const fs::path& file) {
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw std::runtime_error("open");
+  sqlite3_stmt* st = nullptr;
+  const char* sql =
+      "WITH p AS (SELECT InvoiceID, SUM(AmountPaid + DiscountTaken) AS paid FROM APInvPmt WHERE Posted=1 "
+      "GROUP BY InvoiceID), "
+      "i AS (SELECT VendorID, DueDate, ApprovedAmount - COALESCE(p.paid, 0) AS due, Retention, "
+      "RetentionBillingsApplied FROM APInv LEFT JOIN p USING (InvoiceID) "
+      "WHERE Posted=1 AND PayStatusFlag IN ('O', 'U')) "
+      "SELECT VendorID, "
+      "SUM(CASE WHEN DueDate >= ?1 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 AND DueDate >= ?1 - 30 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 - 30 AND DueDate >= ?1 - 60 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 - 60 AND DueDate >= ?1 - 90 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 - 90 THEN due - Retention ELSE 0 END), "
+      "SUM(due - RetentionBillingsApplied) FROM i GROUP BY VendorID";
+  if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(h));
+  sqlite3_bind_int(st, 1, kAgingToday);
+  std::map<uint32_t, VendorAged> out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    VendorAged& v = out[uint32_t(sqlite3_column_int64(st, 0))];
+    for (int k = 0; k < 5; ++k) v.open[k] = sqlite3_column_int64(st, 1 + k);
+    v.gross = sqlite3_column_int64(st, 6);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
+
+struct AgingSteps {
+  double age = 0, sql = 0, peakMb = 0;
+  long rows = 0;
+};
+
+// Posts the company, then runs the standard aging over its open invoices and the plain aggregate.
+AgingSteps ageOpenInvoices(long invoices) {
+  Steps posted;
+  db::Database d;
+  const fs::path file = postedCompany(invoices, d, posted);
+  APLimitsRecord f;
+  f.Report = analysis::kAgingFamily;
+  f.ReportTitle = "Open payables";
+  f.ReportFormat = "St";
+  f.PayStatusOpen = f.PayStatusReady = 1;
+  f.InvoicePrintOrder = "P";
+  f.JobNonJob = "B";
+  f.InvoiceType = "B";
+  f.PrintOrder = "B";
+  f.CostCodeTo = "N";
+  analysis::SelectionContext c;
+  c.today = kAgingToday;
+  AgingSteps a;
+  auto t0 = std::chrono::steady_clock::now();
+  std::map<uint32_t, VendorAged> aged;
+  {
+    const analysis::AgingSelection s = analysis::selectAging(f, c);
+    const analysis::StandardReport rep = analysis::buildStandard(f, s, c.today);
+    a.rows = long(s.rows.size());
+    for (const analysis::StandardSection& sec : rep.sections)
+      for (const analysis::StandardVendor& v : sec.vendors) {
+        VendorAged& t = aged[v.vendorId];
+        for (int k = 0; k < 5; ++k) t.open[k] += v.group.open[k];
+        t.gross += v.group.grossDue;
+      }
+  }
+  a.age = since(t0);
+  a.peakMb = twkbench::peakMegabytes();
+  t0 = std::chrono::steady_clock::now();
+  const std::map<uint32_t, VendorAged> plain = agedBySql(file);
+  a.sql = since(t0);
+  if (a.rows != invoices) throw std::runtime_error("aged " + std::to_string(a.rows) + " invoices");
+  if (aged != plain) throw std::runtime_error("the aging and the plain aggregate differ");
+  closeCompany(d, file);
+  return a;
+}
+
+void BM_Aging(benchmark::State& st) {
+  const long n = st.range(0);
+  AgingSteps a;
+  for (auto _ : st) {
+    const std::string text = inChild([&] {
+      const AgingSteps s = ageOpenInvoices(n);
+      std::ostringstream out;
+      out << s.age << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
+      return out.str();
+    });
+    std::istringstream in(text);
+    std::string word;
+    in >> word;
+    if (word != "ok") {
+      st.SkipWithError(text.substr(text.find(' ') + 1).c_str());
+      return;
+    }
+    in >> a.age >> a.sql >> a.peakMb >> a.rows;
+  }
+  const double per = 1000.0 / double(n) * 1000.0;
+  st.counters["invoices"] = double(n);
+  st.counters["aging_ms_per_1000"] = a.age * per;
+  st.counters["sql_aggregate_ms_per_1000"] = a.sql * per;
+  st.counters["peak_MB"] = a.peakMb;
 }
 
 // ---- the ledger read by journal -------------------------------------------------------------------
@@ -326,12 +469,11 @@ BENCHMARK(BM_LedgerByJournal)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_Baseline_LedgerByJournalSql)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The flatness of a step's time per 1,000 invoices across the sizes: the largest over the smallest.
-twkbench::Outcome flatness(const twkbench::Figures& f, const char* counter) {
+twkbench::Outcome flatness(const twkbench::Figures& f, const char* bench, const char* counter) {
   double lo = 1e18, hi = 0;
   std::string figure;
   for (long n : sizes) {
-    const std::string name = "BM_PostAndPay/" + std::to_string(n);
-    const double v = f.counter(name, counter);
+    const double v = f.counter(bench + std::to_string(n), counter);
     if (std::isnan(v)) continue;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
@@ -342,16 +484,30 @@ twkbench::Outcome flatness(const twkbench::Figures& f, const char* counter) {
 }
 
 const bool goals = [] {
-  twkbench::goal("posting: time per 1,000 invoices", [](const twkbench::Figures& f) { return flatness(f, "post_ms_per_1000"); });
+  twkbench::goal("posting: time per 1,000 invoices", [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "post_ms_per_1000"); });
   twkbench::goal("paying (Select All, grouping, print records, completion): time per 1,000 invoices",
-                 [](const twkbench::Figures& f) { return flatness(f, "pay_ms_per_1000"); });
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "pay_ms_per_1000"); });
   twkbench::goal("the ledger check after posting and paying: time per 1,000 invoices",
-                 [](const twkbench::Figures& f) { return flatness(f, "ledger_check_ms_per_1000"); });
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "ledger_check_ms_per_1000"); });
   twkbench::goal("memory peak of the largest size", [](const twkbench::Figures& f) {
     const long n = sizes.empty() ? 0 : sizes.back();
     const double mb = f.counter("BM_PostAndPay/" + std::to_string(n), "peak_MB");
     return twkbench::Outcome{twkbench::fixed(mb, 0) + " MB at " + std::to_string(n) + " invoices", "under 150 MB",
                              mb < 150};
+  });
+  twkbench::goal("standard aging of the open invoices: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_Aging/", "aging_ms_per_1000"); });
+  twkbench::goal("memory peak of the standard aging at the largest size", [](const twkbench::Figures& f) {
+    const long n = sizes.empty() ? 0 : sizes.back();
+    const double mb = f.counter("BM_Aging/" + std::to_string(n), "peak_MB");
+    return twkbench::Outcome{twkbench::fixed(mb, 0) + " MB at " + std::to_string(n) + " invoices", "under 150 MB",
+                             mb < 150};
+  });
+  twkbench::goal("standard aging against a plain SQL aggregate of the same buckets per vendor, largest size",
+                 [](const twkbench::Figures& f) {
+    const std::string name = "BM_Aging/" + std::to_string(sizes.empty() ? 0 : sizes.back());
+    const double r = f.counter(name, "sql_aggregate_ms_per_1000") / f.counter(name, "aging_ms_per_1000");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed", "at least 1x (the summary format)", r >= 1};
   });
   twkbench::goal("keyed read of the ledger rows of one journal, against a plain SQL read", [](const twkbench::Figures& f) {
     const double r = f.counter("BM_Baseline_LedgerByJournalSql", "best_ms") / f.counter("BM_LedgerByJournal", "best_ms");
@@ -384,6 +540,8 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     for (long s : sizes)
       benchmark::RegisterBenchmark("BM_PostAndPay", BM_PostAndPay)->Arg(s)->Unit(benchmark::kSecond)->Iterations(1);
+    for (long s : sizes)
+      benchmark::RegisterBenchmark("BM_Aging", BM_Aging)->Arg(s)->Unit(benchmark::kSecond)->Iterations(1);
     return 0;
   });
 }
