@@ -41,6 +41,9 @@ struct Control {
   uint32_t fill = kNoColor;  // boxes
   uint32_t lineColor = 0;    // lines, box borders, check boxes
   int lineWidth = 10;        // mils; 0 = no border
+  int fitWidth = 0;          // texts and fields: when > 0, a text wider than this prints in a font
+                             // made smaller until it fits (never cut); the alignment still works
+                             // on `width` (a right-aligned text ends at x + width)
 };
 
 // Controls of each kind, for layouts written in code.
@@ -91,6 +94,23 @@ struct Layout {
   Band& band(std::string_view name);  // header, footer, form or a detail band; throws when unknown
   Band& addDetail(std::string name, int height);
 };
+
+// The width in mils of a text in a font, as the page painter draws it, and the font's ascent (from
+// the top of a text's line to its baseline).
+double textWidth(const Font& font, const std::string& text);
+double fontAscent(const Font& font);
+// The size at which a text fits `width` mils: the font's own size when it fits, else the largest in
+// tenths of a point that fits.
+double fittedSize(const Font& font, const std::string& text, int width);
+
+// Gives every visible text and field of a band the room of its column on its line, as its fitWidth:
+// a right-aligned one reaches from the end of the column before it (a right-aligned neighbour's
+// right edge, a left-aligned neighbour's box cut where this one begins, or the vertical rule or box
+// side before it) to its own right edge; a left-aligned one from its x to the next control, rule or
+// box side on its line, or to its width. Texts then print
+// whole, in a smaller font where they are wider than their column, and never run into the next one.
+// Controls for which `skip` answers true keep what they have.
+void fitColumns(Band& band, const std::function<bool(const Control&)>& skip = {});
 
 // Formats a field's value with its picture.  Without one installed, the runtime's pictures do it
 // (rt::format); the result is printed without its padding blanks, placed by the control's alignment.

@@ -44,6 +44,13 @@ std::vector<std::string> printerNames();
 // The printer a print job without a printer of its own goes to ("" = the system's default).
 std::string currentPrinterName();
 
+// Where a text or MICR record is drawn on its page, in mils: from its first character's left to its
+// last one's right, and from the top of its capitals (of its characters, for MICR) to its baseline.
+struct DrawnText {
+  double left = 0, right = 0, top = 0, baseline = 0;
+};
+DrawnText drawnText(const Page& page, const Record& r);
+
 // Renders one page to a PNG file at the given resolution.
 void writePng(const std::string& pageFile, const std::string& path, int dpi = 96);
 

@@ -48,6 +48,44 @@ QFont layoutFont(const FontSpec& f) {
   return font;
 }
 
+DrawnText drawnText(const Page& page, const Record& r) {
+  DrawnText d;
+  if (r.kind == RecordKind::Micr) {
+    const std::u32string chars = micr::decode(r.text);
+    bool any = false;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      const int w = micr::width(chars[i]);
+      if (!w) continue;
+      const double right = r.x + double(i + 1) * micr::kPitch;
+      if (!any) d.left = right - w * micr::kGrid;
+      d.right = right;
+      any = true;
+    }
+    d.top = r.y;
+    d.baseline = r.y + micr::kHeight;
+    return d;
+  }
+  if (r.kind != RecordKind::Text || r.font >= page.fonts.size()) return d;
+  ensureApplication();
+  const QFontMetricsF m(layoutFont(page.fonts[r.font]));
+  const double w = m.horizontalAdvance(QString::fromStdString(r.text));
+  d.left = r.align == 0 ? r.x : r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+  d.right = d.left + w;
+  d.baseline = r.y + m.ascent();
+  d.top = d.baseline - m.capHeight();
+  return d;
+}
+
+double fontAscent(const Font& font) {
+  ensureApplication();
+  return QFontMetricsF(layoutFont(fontSpecOf(font))).ascent();
+}
+
+double textWidth(const Font& font, const std::string& text) {
+  ensureApplication();
+  return QFontMetricsF(layoutFont(fontSpecOf(font))).horizontalAdvance(QString::fromStdString(text));
+}
+
 QFont PagePainter::fontFor(const FontSpec& f) {
   QString key = QString::fromStdString(f.name) + QChar(0) + QString::number(f.centiPoints) + QChar(0) +
                 QString::number(f.style);
@@ -127,12 +165,14 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
       case RecordKind::Micr: {
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        double x = r.x + (micr::kPitch - 7 * micr::kGrid) / 2.0;
+        // One character cell of 0.125 in per character from r.x; each character stands at the right
+        // edge of its cell (the pitch is measured from right edge to right edge), its rows from r.y.
+        double cell = r.x;
         for (char32_t c : micr::decode(r.text)) {
-          for (const micr::Cell& cell : micr::glyph(c))
-            path.addRect(x + cell.col * micr::kGrid, r.y + cell.row * micr::kGrid, cell.cols * micr::kGrid,
-                         cell.rows * micr::kGrid);
-          x += micr::kPitch;
+          const double x = cell + micr::kPitch - micr::width(c) * micr::kGrid;
+          for (const micr::Cell& g : micr::glyph(c))
+            path.addRect(x + g.col * micr::kGrid, r.y + g.row * micr::kGrid, g.cols * micr::kGrid, g.rows * micr::kGrid);
+          cell += micr::kPitch;
         }
         p.fillPath(path, rgb(r.color));
         break;

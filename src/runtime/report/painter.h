@@ -1,6 +1,7 @@
 // The one painter that draws a page on the screen, a printer and PDF (internal to the report layer).
 #pragma once
 
+#include "report/layout.h"
 #include "report/pagefile.h"
 
 #include <QFont>
@@ -22,6 +23,9 @@ private:
   QHash<QString, QFont> fonts_;
   QHash<QString, QImage> images_;
 };
+
+// The page file's form of a layout font.
+FontSpec fontSpecOf(const Font& f);
 
 // A QFont for a layout font, sized in mils (1/1000 inch) so that it measures alike on every device.
 QFont layoutFont(const FontSpec& f);

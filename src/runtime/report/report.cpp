@@ -1,10 +1,12 @@
 #include "report/report.h"
 
 #include "report/pagefile.h"
+#include "report/painter.h"
 #include "rt/tempfiles.h"
 #include "rt/picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -128,16 +130,92 @@ Band& Layout::addDetail(std::string name, int height) {
 // ---------------------------------------------------------------------------------------------
 // Report
 
-namespace {
-std::atomic<unsigned> reportCounter{0};
-
-FontSpec specOf(const Font& f) {
+FontSpec fontSpecOf(const Font& f) {
   FontSpec s;
   s.name = f.name;
   s.centiPoints = static_cast<uint32_t>(f.size * 100 + 0.5);
   s.style = (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0);
   return s;
 }
+
+double fittedSize(const Font& font, const std::string& text, int width) {
+  constexpr double kSmallest = 1;  // a text is never left wider than its column
+  if (width <= 0 || text.empty()) return font.size;
+  Font f = font;
+  double w = textWidth(f, text);
+  if (w <= width) return font.size;
+  // Proportional first, then down in tenths of a point until it fits (hinting is off, so widths
+  // scale almost linearly with the size).
+  f.size = std::max(kSmallest, std::floor(font.size * width / w * 10) / 10);
+  while (f.size > kSmallest && textWidth(f, text) > width) f.size = std::max(kSmallest, f.size - 0.1);
+  return f.size;
+}
+
+namespace {
+constexpr int kColumnGap = 40;       // mils kept free between a column and the text before it
+constexpr int kLoneColumn = 1000;    // the least room of a right-aligned text with nothing before it
+
+bool textual(const Control& c) {
+  return (c.kind == Kind::Field || c.kind == Kind::Text) && c.font.name != "MICR" && c.font.name != "micr";
+}
+int lineHeight(const Control& c) { return c.height > 0 ? c.height : int(c.font.size * 17); }
+bool sameLine(const Control& a, const Control& b) {
+  return std::abs(a.y - b.y) * 10 < std::min(lineHeight(a), lineHeight(b)) * 6;
+}
+
+// The vertical rules and box sides that cross the middle of a control's line: they bound columns.
+std::vector<int> edgesAcross(const Band& band, const Control& c) {
+  std::vector<int> out;
+  const int middle = c.y + lineHeight(c) / 2;
+  for (const auto& e : band.controls) {
+    if (e.hidden) continue;
+    if (e.kind == Kind::Line && e.width == 0 && std::min(e.y, e.y + e.height) <= middle && middle <= std::max(e.y, e.y + e.height))
+      out.push_back(e.x);
+    if (e.kind == Kind::Box && e.y <= middle && middle <= e.y + e.height) {
+      out.push_back(e.x);
+      out.push_back(e.x + e.width);
+    }
+  }
+  return out;
+}
+constexpr int kEdgeRoom = 150;  // a rule this close to a text's own end is the border of its cell
+
+}  // namespace
+
+void fitColumns(Band& band, const std::function<bool(const Control&)>& skip) {
+  for (auto& c : band.controls) {
+    if (c.hidden || !textual(c) || (skip && skip(c))) continue;
+    const int right = c.x + c.width;
+    const std::vector<int> edges = edgesAcross(band, c);
+    if (c.align == Align::Right) {
+      int left = 0;
+      bool bounded = false;
+      for (const auto& n : band.controls) {
+        if (&n == &c || n.hidden || !textual(n) || !sameLine(n, c) || n.x >= c.x) continue;
+        // the neighbour's column ends at its right edge, or where this one begins when it reaches
+        // past it (a left-aligned text's width may be only its picture's guess)
+        const int nRight = n.align == Align::Right ? n.x + n.width : std::min(n.x + n.width, c.x);
+        if (nRight > right) continue;
+        left = bounded ? std::max(left, nRight + kColumnGap) : nRight + kColumnGap;
+        bounded = true;
+      }
+      if (!bounded) left = std::min(c.x, right - kLoneColumn);
+      for (int e : edges)
+        if (e < right - kEdgeRoom) left = std::max(left, e + kColumnGap / 2);
+      c.fitWidth = std::max(1, right - left);
+    } else if (c.align == Align::Left) {
+      int end = right;
+      for (const auto& n : band.controls)
+        if (&n != &c && !n.hidden && textual(n) && sameLine(n, c) && n.x > c.x) end = std::min(end, n.x - kColumnGap);
+      for (int e : edges)
+        if (e > c.x + kEdgeRoom) end = std::min(end, e - kColumnGap / 2);
+      c.fitWidth = std::max(1, end - c.x);
+    }
+  }
+}
+
+namespace {
+std::atomic<unsigned> reportCounter{0};
 
 bool isMicrFont(const std::string& name) { return name == "MICR" || name == "micr"; }
 }  // namespace
@@ -179,7 +257,15 @@ struct Report::Impl {
             break;
           }
           r.kind = RecordKind::Text;
-          r.font = page->font(specOf(c.font));
+          if (c.fitWidth > 0) {
+            Font fitted = c.font;
+            fitted.size = fittedSize(c.font, text, c.fitWidth);
+            r.font = page->font(fontSpecOf(fitted));
+            // a smaller font keeps the line's baseline
+            if (fitted.size < c.font.size) r.y += int(std::lround(fontAscent(c.font) - fontAscent(fitted)));
+          } else {
+            r.font = page->font(fontSpecOf(c.font));
+          }
           r.color = c.font.color;
           r.align = static_cast<uint8_t>(c.align);
           r.flags = c.pageText == PageText::Numbered ? 1 : 0;

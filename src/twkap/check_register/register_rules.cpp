@@ -93,7 +93,7 @@ bool selected(const GLTransRecord& g, const GLLimitsRecord& f, bool userTests) {
 }
 
 std::string amountText(const rt::Decimal& d) {
-  std::string s = rt::format(d, "@n-18.2");
+  std::string s = rt::format(d, "@n-21.2");  // the largest amount whole (a narrower picture gives "#")
   s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
   return rt::clip(s);
 }

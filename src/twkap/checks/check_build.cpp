@@ -116,6 +116,10 @@ class Builder {
   Local<JCHeaderRecord> job_{"JCHeader"};
   Local<JCCostRecord> cost_{"JCCost"};
   std::string language_;
+  // The first check whose amount in words is longer than the print record holds (its words are
+  // never written cut: the run is refused).
+  std::string wordsProblem_;
+  BuildResult done() const { return wordsProblem_.empty() ? BuildResult{} : BuildResult{false, wordsProblem_}; }
   // Not-approved shares of this build: invoice -> payment -> cents.
   std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
   uint32_t nextRecord_ = 1;
@@ -496,6 +500,11 @@ std::size_t Builder::continuationHash(const ContinuationLine& l) {
 }
 
 void Builder::write(Work& w) {
+  constexpr size_t kWordsHeld = decltype(APCPrintRecord::AmountInWords)::capacity;
+  if (!w.eft && rt::charCount(w.words) > kWordsHeld && wordsProblem_.empty())
+    wordsProblem_ = "Check " + w.checkNumber + " is not printed: its amount in words has " + std::to_string(rt::charCount(w.words)) +
+                    " characters, more than a check's amount line holds (" + std::to_string(kWordsHeld) +
+                    "). Pay the amount in smaller checks.";
   APCPrintRecord r;
   r.RecordID = nextRecord_++;
   r.Type = std::string(1, w.type);
@@ -646,7 +655,7 @@ BuildResult Builder::checkRun() {
     }
   }
   run_.FirstCheck = number;
-  return {};
+  return done();
 }
 
 BuildResult Builder::alignment() {
@@ -677,7 +686,7 @@ BuildResult Builder::alignment() {
   w.jobText = "(00000) Job Name";
   w.keepNotices = false;
   write(w);
-  return {};
+  return done();
 }
 
 BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
@@ -763,7 +772,7 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   w.keepNotices = true;
   write(w);
   run_.PrintRecords.back().Type = w.type == ' ' ? std::string() : std::string(1, w.type);
-  return {};
+  return done();
 }
 
 // French words of 0 <= n < 1000 ("" for 0).
@@ -849,8 +858,9 @@ std::string checkLanguage() {
 
 std::string amountInWordsByLanguage(const rt::Decimal& amount, const std::string& language, bool noDollars) {
   std::string lang = clip(language);
-  if (lang == "English") return cut(AmountInWords(amount, 2, !noDollars), 120);
-  if (lang == "French") return cut(amountInWordsFrench(amount), 120);
+  // Whole, never cut: a check whose words do not fit its face is refused before it prints.
+  if (lang == "English") return AmountInWords(amount, 2, !noDollars);
+  if (lang == "French") return amountInWordsFrench(amount);
   return "";
 }
 

@@ -1,5 +1,7 @@
 #include "twkap/checks/check_run_state.h"
 
+#include <vector>
+
 #include "rt/text.h"
 
 namespace twkap::checks {
@@ -103,18 +105,21 @@ void setCompanyBlock(CheckRunState& s, const std::string& name, const std::strin
   s.CompanyState = rt::upper(state);
   s.CompanyZipCode = zip;
   s.CompanyPhone = phone;
-  std::string cityLine = s.CompanyCity + ", " + s.CompanyState + "  " + s.CompanyZipCode;
-  std::string phoneLine = "PHONE  " + s.CompanyPhone;
-  s.COLINE1 = s.CompanyAddress1;
-  if (!s.CompanyAddress2.empty()) {
-    s.COLINE2 = s.CompanyAddress2;
-    s.COLINE3 = cityLine;
-    s.COLINE4 = phoneLine;
-  } else {
-    s.COLINE2 = cityLine;
-    s.COLINE3 = phoneLine;
-    s.COLINE4.clear();
-  }
+  // Only the lines that have something to say, closed up: a company without an address or a
+  // phone prints no lone "," and no bare "PHONE".
+  auto trimmed = [](const std::string& t) { return rt::clip(rt::left(t)); };
+  std::string cityLine = trimmed(s.CompanyCity);
+  const std::string stateZip = trimmed(trimmed(s.CompanyState) + "  " + trimmed(s.CompanyZipCode));
+  if (!stateZip.empty()) cityLine = cityLine.empty() ? stateZip : cityLine + ", " + stateZip;
+  std::vector<std::string> lines;
+  for (const std::string& l : {s.CompanyAddress1, s.CompanyAddress2, cityLine,
+                               rt::clip(s.CompanyPhone).empty() ? std::string() : "PHONE  " + s.CompanyPhone})
+    if (!rt::clip(l).empty()) lines.push_back(l);
+  lines.resize(4);
+  s.COLINE1 = lines[0];
+  s.COLINE2 = lines[1];
+  s.COLINE3 = lines[2];
+  s.COLINE4 = lines[3];
 }
 
 }  // namespace twkap::checks

@@ -437,25 +437,222 @@ TEST(ReportLinks, EachAddressStandsWhereItIsPainted) {
 // ---------------------------------------------------------------------------------------------
 // MICR
 
-TEST(ReportMicr, GlyphsStayOnTheGridAndDiffer) {
-  std::set<std::string> shapes;
-  for (char32_t c : std::u32string(U"0123456789") + char32_t(report::micr::Transit) + char32_t(report::micr::Amount) +
-                        char32_t(report::micr::OnUs) + char32_t(report::micr::Dash)) {
-    const auto& cells = report::micr::glyph(c);
-    ASSERT_FALSE(cells.empty());
-    std::string shape;
-    for (auto& cell : cells) {
-      EXPECT_GE(cell.col, 0);
-      EXPECT_LE(cell.col + cell.cols, 7);
-      EXPECT_LE(cell.row + cell.rows, 9);
-      shape += std::to_string(cell.col) + std::to_string(cell.row) + std::to_string(cell.cols) + std::to_string(cell.rows);
+// Columns: two right-aligned amounts whose boxes overlap, a rule between two columns, a name before
+// an amount. Without their columns the wide amounts run into each other; fitted, each prints whole
+// (the same text) inside its column, on its line's baseline.
+TEST(ReportColumns, WideTextsAreFittedIntoTheirColumnsNeverCut) {
+  auto layout = [](bool fitted) {
+    report::Layout l;
+    l.paper = {.width = 8500, .height = 1000, .left = 0, .top = 0, .right = 0, .bottom = 0};
+    auto& b = l.addDetail("line", 300);
+    b.add(report::textControl("?Name", "Wolverhampton Aggregate & Heavy Excavation", 100, 50, 3000, 170, {"Arial", 10}));
+    b.add(report::textControl("?Gross", "$1,199,999.88", 2000, 50, 1600, 170, {"Arial", 10}, report::Align::Right));
+    b.add(report::textControl("?NotPaid", "$599,999,999,999.99", 3000, 50, 1600, 170, {"Arial", 10}, report::Align::Right));
+    b.add(report::lineControl("?Rule", 4700, 0, 0, 300));
+    b.add(report::textControl("?Net", "$9,999,999,999,999.99", 4000, 50, 1600, 170, {"Arial", 10}, report::Align::Right));
+    if (fitted) report::fitColumns(b);
+    report::Report r(std::move(l));
+    r.print("line");
+    r.end();
+    return report::readPage(r.pages()[0]);
+  };
+  auto collisions = [](const report::Page& page) {
+    int n = 0;
+    for (size_t i = 0; i < page.records.size(); ++i)
+      for (size_t j = i + 1; j < page.records.size(); ++j) {
+        if (page.records[i].kind != report::RecordKind::Text || page.records[j].kind != report::RecordKind::Text) continue;
+        const auto a = report::drawnText(page, page.records[i]), b = report::drawnText(page, page.records[j]);
+        if (std::min(a.right, b.right) - std::max(a.left, b.left) > 1) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(collisions(layout(false)), 0);
+  const report::Page page = layout(true);
+  EXPECT_EQ(collisions(page), 0);
+  double baseline = -1;
+  for (const auto& r : page.records) {
+    if (r.kind != report::RecordKind::Text) continue;
+    const auto d = report::drawnText(page, r);
+    if (r.text == "$9,999,999,999,999.99") {
+      EXPECT_GE(d.left, 4700);  // right of the rule
+      EXPECT_NEAR(d.right, 5600, 1);
     }
-    shapes.insert(shape);
+    if (baseline < 0) baseline = d.baseline;
+    EXPECT_NEAR(d.baseline, baseline, 2) << r.text;  // a smaller font keeps the line's baseline
   }
-  EXPECT_EQ(shapes.size(), 14u);
+  for (const char* t : {"$1,199,999.88", "$599,999,999,999.99", "$9,999,999,999,999.99", "Wolverhampton Aggregate & Heavy Excavation"}) {
+    bool found = false;
+    for (const auto& r : page.records) found = found || r.text == t;
+    EXPECT_TRUE(found) << t;
+  }
+}
+
+// The E-13B characters: on the grid of 0.013 in squares, 9 squares (0.117 in) high but for the
+// on-us symbol and the dash, 4 to 7 squares wide, each character standing at the right edge of its
+// 0.125 in cell. The table gives each character's width and height in inches, its top row, and
+// its strokes square by square (row 0 at the top of the 9-row matrix).
+struct MicrCharacter {
+  char32_t c;
+  double width, height;  // inches
+  int top;
+  const char* rows[9];
+};
+const MicrCharacter kE13B[] = {
+    {U'0', 0.078, 0.117, 0, {"######", "#....#", "#....#", "#....#", "##..##", "##..##", "##..##", "##..##", "######"}},
+    {U'1', 0.052, 0.117, 0, {"###.", "..#.", "..#.", "..#.", "..##", "####", "####", "####", "####"}},
+    {U'2', 0.065, 0.117, 0, {"#####", "....#", "....#", "....#", "#####", "##...", "##...", "##...", "#####"}},
+    {U'3', 0.078, 0.117, 0, {"#####.", "....#.", "....#.", "....#.", "######", "....##", "....##", "....##", "######"}},
+    {U'4', 0.091, 0.117, 0, {"#......", "#......", "#......", "#...##.", "#...##.", "#######", "....##.", "....##.", "....##."}},
+    {U'5', 0.078, 0.117, 0, {"######", "#.....", "#.....", "#.....", "######", "....##", "....##", "....##", "######"}},
+    {U'6', 0.078, 0.117, 0, {"#.....", "#.....", "#.....", "#.....", "######", "##..##", "##..##", "##..##", "######"}},
+    {U'7', 0.078, 0.117, 0, {"######", ".....#", ".....#", "....##", "...##.", "...##.", "...##.", "...##.", "...##."}},
+    {U'8', 0.078, 0.117, 0, {".####.", ".#..#.", ".#..#.", ".####.", "######", "##..##", "##..##", "##..##", "######"}},
+    {U'9', 0.078, 0.117, 0, {"######", "#....#", "#....#", "#....#", "######", "....##", "....##", "....##", "....##"}},
+    {report::micr::Transit, 0.091, 0.117, 0,
+     {"##..###", "##..###", "##..###", "##.....", "##.....", "##.....", "##..###", "##..###", "##..###"}},
+    {report::micr::Amount, 0.091, 0.117, 0,
+     {"##.#...", "##.#...", "##.#...", "...#...", "...#...", "...#...", "...#.##", "...#.##", "...#.##"}},
+    {report::micr::OnUs, 0.091, 0.091, 2, {".......", ".......", "##..##.", "##..##.", "##..##.", "##..##.", ".......", "#######", "#######"}},
+    {report::micr::Dash, 0.091, 0.039, 3, {".......", ".......", ".......", "##.##.#", "##.##.#", "##.##.#", ".......", ".......", "......."}},
+};
+
+// The squares a glyph fills, as rows of '#' and '.' `width` squares wide.
+std::vector<std::string> filled(char32_t c) {
+  const int w = report::micr::width(c);
+  std::vector<std::string> rows(9, std::string(size_t(w), '.'));
+  for (const auto& cell : report::micr::glyph(c))
+    for (int r = cell.row; r < cell.row + cell.rows; ++r)
+      for (int k = cell.col; k < cell.col + cell.cols; ++k) {
+        EXPECT_EQ(rows[size_t(r)][size_t(k)], '.') << "overlapping strokes";
+        rows[size_t(r)][size_t(k)] = '#';
+      }
+  return rows;
+}
+
+TEST(ReportMicr, EveryCharacterHasTheWidthHeightAndStrokesOfTheTable) {
+  std::set<std::vector<std::string>> shapes;
+  for (const auto& t : kE13B) {
+    SCOPED_TRACE(std::to_string(uint32_t(t.c)));
+    EXPECT_EQ(report::micr::width(t.c) * report::micr::kGrid, int(t.width * 1000 + 0.5));
+    EXPECT_EQ(report::micr::height(t.c) * report::micr::kGrid, int(t.height * 1000 + 0.5));
+    EXPECT_EQ(report::micr::topRow(t.c), t.top);
+    EXPECT_LE(report::micr::width(t.c), 7);
+    EXPECT_GE(report::micr::width(t.c), 4);
+    const auto rows = filled(t.c);
+    for (int r = 0; r < 9; ++r) {
+      std::string want = t.rows[r];
+      want.resize(size_t(report::micr::width(t.c)), '.');
+      EXPECT_EQ(rows[size_t(r)], want) << "row " << r;
+    }
+    shapes.insert(rows);
+  }
+  EXPECT_EQ(shapes.size(), 14u);  // fourteen shapes, no two alike
+  // The symbols by their letters and code points; blanks and unknown characters draw nothing.
   EXPECT_EQ(&report::micr::glyph(U'A'), &report::micr::glyph(report::micr::Transit));
+  EXPECT_EQ(&report::micr::glyph(U'B'), &report::micr::glyph(report::micr::Amount));
+  EXPECT_EQ(&report::micr::glyph(U'C'), &report::micr::glyph(report::micr::OnUs));
+  EXPECT_EQ(&report::micr::glyph(U'D'), &report::micr::glyph(report::micr::Dash));
+  EXPECT_EQ(&report::micr::glyph(U'-'), &report::micr::glyph(report::micr::Dash));
   EXPECT_TRUE(report::micr::glyph(U' ').empty());
+  EXPECT_TRUE(report::micr::glyph(U'?').empty());
   EXPECT_EQ(report::micr::decode("A\xE2\x91\x86"), (std::u32string{U'A', report::micr::Transit}));
+}
+
+// The drawn page: each character as the table has it, at the right edge of its 0.125 in cell, its
+// strokes on the 0.013 in grid (the centre of every square inked or not as the table says).
+TEST_F(ReportOutput, MicrCharactersAreDrawnToTheTablesDimensions) {
+  std::string text;
+  for (const auto& t : kE13B) text += t.c < 0x80 ? std::string(1, char(t.c)) : std::string(1, "ABCD"[t.c - report::micr::Transit]);
+  report::Layout l;
+  l.paper = {.width = 2000, .height = 400, .left = 0, .top = 0, .right = 0, .bottom = 0};
+  l.addDetail("micr", 300).add({.name = "?M", .kind = report::Kind::Micr, .text = text, .x = 100, .y = 100});
+  report::Report r(std::move(l));
+  r.print("micr");
+  r.end();
+  report::writePng(r.pages()[0], path("e13b.png"), 1000);  // one pixel a mil
+  QImage img(QString::fromStdString(path("e13b.png")));
+  ASSERT_FALSE(img.isNull());
+  auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+  for (size_t i = 0; i < std::size(kE13B); ++i) {
+    const auto& t = kE13B[i];
+    SCOPED_TRACE(std::to_string(uint32_t(t.c)));
+    const int cellRight = 100 + int(i + 1) * 125, w = int(t.width * 1000 + 0.5);
+    const int left = cellRight - w;
+    // the ink of this cell
+    int inkLeft = 10000, inkRight = -1, inkTop = 10000, inkBottom = -1;
+    for (int y = 0; y < 400; ++y)
+      for (int x = cellRight - 125; x < cellRight; ++x)
+        if (dark(x, y)) inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x), inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+    EXPECT_NEAR(inkLeft, left, 1);
+    EXPECT_NEAR(inkRight + 1, cellRight, 1);
+    EXPECT_NEAR(inkTop, 100 + t.top * 13, 1);
+    EXPECT_NEAR(inkBottom + 1 - inkTop, int(t.height * 1000 + 0.5), 1);
+    for (int row = 0; row < 9; ++row)
+      for (int col = 0; col * 13 < w; ++col) {
+        const char want = col < int(std::strlen(t.rows[row])) ? t.rows[row][col] : '.';
+        EXPECT_EQ(dark(left + col * 13 + 6, 100 + row * 13 + 6), want == '#') << "row " << row << " column " << col;
+      }
+  }
+  // in PDF the characters are outlines, not text
+  report::writePdf(r.pages(), path("e13b.pdf"));
+  EXPECT_THAT(twk_test::commandOutput("pdftotext '" + path("e13b.pdf") + "' -"), Not(HasSubstr("0123")));
+}
+
+// The MICR line of a check on its character positions: the amount field (1-12) empty, the on-us
+// field ending in its symbol at 14, the transit field at 43-33, position 44 blank, and the check
+// number between on-us symbols from 45 leftwards, whatever its length; a field too long for its
+// positions is refused, never pushed into the next field.
+TEST(ReportMicr, TheCodeLineFieldsStandOnTheirPositions) {
+  auto at = [](const report::micr::CodeLine& l, int position) {
+    const int i = l.leftPosition - position;
+    return i >= 0 && i < int(l.characters.size()) ? l.characters[size_t(i)] : ' ';
+  };
+  for (int digits = 1; digits <= 10; ++digits) {
+    const std::string number = std::string(size_t(digits - 1), '1') + "7";
+    const auto l = report::micr::layoutCodeLine("C" + number + "C A021000021A 123456789C");
+    SCOPED_TRACE(number);
+    ASSERT_EQ(l.problem, "");
+    EXPECT_EQ(l.leftPosition, 46 + digits);
+    EXPECT_EQ(at(l, 46 + digits), 'C');
+    for (int k = 0; k < digits; ++k) EXPECT_EQ(at(l, 45 + digits - k), number[size_t(k)]);
+    EXPECT_EQ(at(l, 45), 'C');
+    EXPECT_EQ(at(l, 44), ' ');
+    EXPECT_EQ(at(l, 43), 'A');
+    const std::string routing = "021000021";
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(at(l, 42 - k), routing[size_t(k)]);
+    EXPECT_EQ(at(l, 33), 'A');
+    EXPECT_EQ(at(l, 32), ' ');
+    const std::string account = "123456789C";
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(at(l, 23 - k), account[size_t(k)]);
+    EXPECT_EQ(at(l, 14), 'C');
+    for (int p = 1; p <= 13; ++p) EXPECT_EQ(at(l, p), ' ') << p;  // the amount field stays empty
+    EXPECT_EQ(int(l.characters.size()), l.leftPosition - 14 + 1);
+  }
+  // the line without a check number field, and the on-us field's dash
+  auto personal = report::micr::layoutCodeLine("A322271627A 4400-123C 100001C");
+  ASSERT_EQ(personal.problem, "");
+  EXPECT_EQ(personal.leftPosition, 43);
+  EXPECT_EQ(personal.characters.substr(personal.characters.size() - 17), "4400D123C 100001C");
+  struct Refused {
+    const char* line;
+    report::micr::CodeLine::Field field;
+  } refused[] = {
+      {"C12345678901C A021000021A 123456789C", report::micr::CodeLine::Field::CheckNumber},   // 11 digits
+      {"C1234X6C A021000021A 123456789C", report::micr::CodeLine::Field::CheckNumber},
+      {"CC A021000021A 123456789C", report::micr::CodeLine::Field::CheckNumber},
+      {"C000123C AA 123456789C", report::micr::CodeLine::Field::Routing},                     // blank routing
+      {"C000123C A02100002A 123456789C", report::micr::CodeLine::Field::Routing},             // 8 digits
+      {"C000123C A0210000210A 123456789C", report::micr::CodeLine::Field::Routing},           // 10 digits
+      {"C000123C A021000021AC", report::micr::CodeLine::Field::OnUs},                         // no account
+      {"C000123C A021000021A 1234567890123456789C", report::micr::CodeLine::Field::OnUs},     // 20 characters
+      {"C000123C A021000021A 12345#789C", report::micr::CodeLine::Field::OnUs},
+  };
+  for (const auto& r : refused) {
+    const auto l = report::micr::layoutCodeLine(r.line);
+    EXPECT_NE(l.problem, "") << r.line;
+    EXPECT_EQ(l.field, r.field) << r.line;
+    EXPECT_EQ(l.characters, "") << r.line;
+  }
 }
 
 TEST_F(ReportOutput, MicrLineIsDrawnAtEightCharactersPerInch) {
@@ -481,7 +678,7 @@ TEST_F(ReportOutput, MicrLineIsDrawnAtEightCharactersPerInch) {
   EXPECT_NEAR(inkBottom, 316, 2);
   EXPECT_GE(inkLeft, 1000);
   EXPECT_LE(inkRight, 1000 + 10 * 125);
-  EXPECT_NEAR(inkRight - inkLeft, 9 * 125 + 7 * 13, 3);  // the same glyph ten times, 125 mils apart
+  EXPECT_NEAR(inkRight - inkLeft, 9 * 125 + report::micr::width(U'8') * 13, 3);  // the same glyph ten times, 125 mils apart
   // a text control in the font "MICR" is drawn the same way; unknown characters leave blanks
   report::Layout fl;
   auto& band = fl.addDetail("b", 300);

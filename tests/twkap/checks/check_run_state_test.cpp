@@ -65,24 +65,29 @@ TEST(CheckRunState, TotalsOfTheStubColumns) {
 }
 
 TEST(CheckRunState, CompanyBlockLines) {
+  // Only lines with content print, closed up: no lone "," and no bare "PHONE".
   struct Case {
-    const char* address2;
-    const char* line2;
-    const char* line3;
-    const char* line4;
+    const char *address1, *address2, *city, *state, *zip, *phone;
+    const char *line1, *line2, *line3, *line4;
   } cases[] = {
-      {"Suite 5", "SUITE 5", "OTTAWA, ON  K1A 0B1", "PHONE  613-555-0100"},
-      {"", "OTTAWA, ON  K1A 0B1", "PHONE  613-555-0100", ""},
+      {"12 Main St", "Suite 5", "Ottawa", "on", "K1A 0B1", "613-555-0100", "12 MAIN ST", "SUITE 5", "OTTAWA, ON  K1A 0B1", "PHONE  613-555-0100"},
+      {"12 Main St", "", "Ottawa", "on", "K1A 0B1", "613-555-0100", "12 MAIN ST", "OTTAWA, ON  K1A 0B1", "PHONE  613-555-0100", ""},
+      {"", "", "", "", "", "", "", "", "", ""},
+      {"", "", "", "", "", "613-555-0100", "PHONE  613-555-0100", "", "", ""},
+      {"12 Main St", "", "", "", "", "", "12 MAIN ST", "", "", ""},
+      {"", "", "Ottawa", "", "", "", "OTTAWA", "", "", ""},
+      {"", "", "", "on", "K1A 0B1", "", "ON  K1A 0B1", "", "", ""},
+      {"", "Suite 5", "", "", "K1A 0B1", "", "SUITE 5", "K1A 0B1", "", ""},
   };
   for (const auto& c : cases) {
     CheckRunState s;
-    setCompanyBlock(s, "Acme Builders", "12 Main St", c.address2, "Ottawa", "on", "K1A 0B1", "613-555-0100");
+    setCompanyBlock(s, "Acme Builders", c.address1, c.address2, c.city, c.state, c.zip, c.phone);
     EXPECT_EQ(s.CompanyName, "ACME BUILDERS");
     EXPECT_EQ(s.PlainCompanyName, "Acme Builders");
-    EXPECT_EQ(s.COLINE1, "12 MAIN ST");
-    EXPECT_EQ(s.COLINE2, c.line2);
-    EXPECT_EQ(s.COLINE3, c.line3);
-    EXPECT_EQ(s.COLINE4, c.line4);
+    EXPECT_EQ(s.COLINE1, c.line1) << c.address1 << "|" << c.phone;
+    EXPECT_EQ(s.COLINE2, c.line2) << c.address1 << "|" << c.phone;
+    EXPECT_EQ(s.COLINE3, c.line3) << c.address1 << "|" << c.phone;
+    EXPECT_EQ(s.COLINE4, c.line4) << c.address1 << "|" << c.phone;
   }
 }
 

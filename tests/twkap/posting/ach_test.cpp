@@ -50,6 +50,55 @@ TEST(AchFile, RecordsAreBlockedAndTotalled) {
   EXPECT_EQ(r[7], std::string(94, '9'));
 }
 
+// Files of 1 to 25 entries, in one batch or split over two checking accounts, cross the ten-record
+// block boundaries: the file control counts every block (header, batch headers, entries, batch
+// controls and the file control itself, rounded up to tens), the file is padded with all-nines
+// records to whole blocks, and the hash and totals add up the entries.
+TEST(AchFile, BlockCountPaddingHashAndTotalsAcrossBlockBoundaries) {
+  AchHeader h{"", "1234567890", "Quarry Road Builders", rt::date(6, 15, 2026), rt::time(9, 30)};
+  const char* routings[] = {"011000015", "026009593", "021000021", "121000358"};
+  for (int batches = 1; batches <= 2; ++batches)
+    for (int n = batches; n <= 25; ++n) {   // (every batch has an entry: the writer makes no empty one)
+      std::vector<AchBatch> file(size_t(batches), AchBatch{"021000021", "First Quarry Bank", {}});
+      file.back().originRouting = batches == 2 ? "026009593" : "021000021";
+      long long hash = 0, credits = 0;
+      for (int k = 0; k < n; ++k) {
+        const std::string routing = routings[k % 4];
+        const long long cents = 100LL * (k + 1) + k;   // 1.00, 2.01, 3.02 ...
+        file[size_t(k % batches)].entries.push_back({routing, std::to_string(1000 + k), k % 3 == 2, cents, false, std::to_string(k + 1), "Vendor"});
+        hash += std::stoll(routing.substr(0, 8));
+        credits += cents;
+      }
+      std::string why;
+      const auto r = records(achText(h, file, why));
+      ASSERT_TRUE(why.empty()) << why;
+      const int used = 1 + 2 * batches + n + 1;   // file header, batch header and control each, entries, file control
+      const int blocks = (used + 9) / 10;
+      SCOPED_TRACE(std::to_string(batches) + " batch(es), " + std::to_string(n) + " entries");
+      ASSERT_EQ(int(r.size()), blocks * 10);
+      for (const auto& line : r) EXPECT_EQ(line.size(), 94u);
+      const std::string& control = r[size_t(used - 1)];
+      ASSERT_EQ(control[0], '9');
+      EXPECT_EQ(control.substr(1, 6), std::string(5, '0') + std::to_string(batches));
+      EXPECT_EQ(std::stoi(control.substr(7, 6)), blocks);
+      EXPECT_EQ(std::stoi(control.substr(13, 8)), n);
+      EXPECT_EQ(std::stoll(control.substr(21, 10)), hash % 10000000000LL);
+      EXPECT_EQ(std::stoll(control.substr(31, 12)), 0);
+      EXPECT_EQ(std::stoll(control.substr(43, 12)), credits);
+      for (size_t k = size_t(used); k < r.size(); ++k) EXPECT_EQ(r[k], std::string(94, '9')) << "padding record " << k;
+      // each batch control agrees with its own entries
+      long long batchCredits = 0;
+      int entries = 0;
+      for (const auto& line : r)
+        if (line[0] == '8') {
+          entries += std::stoi(line.substr(4, 6));
+          batchCredits += std::stoll(line.substr(32, 12));
+        }
+      EXPECT_EQ(entries, n);
+      EXPECT_EQ(batchCredits, credits);
+    }
+}
+
 TEST(AchFile, MissingOrWrongBankSettingsAreNamed) {
   AchHeader h{"", "1234567890", "Q", rt::date(6, 15, 2026), 0};
   std::string why;

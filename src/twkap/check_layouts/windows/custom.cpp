@@ -193,10 +193,13 @@ checks::CheckLayoutResult printCustom(const checks::CheckLayoutCall& call, bool 
     if (!voucherCompanyBlock(call.run))
       for (const char* c : {"CompanyName", "COLINE1", "COLINE2", "COLINE3", "COLINE4"}) hide(l, {"EFTCHECK"}, c);
   };
-  run.printRecord = [&call, alternative](report::Report& rep, const APCPrintRecord& r, size_t, size_t) {
+  run.faceBand = [&call, alternative](const APCPrintRecord& r) -> std::string {
     const Face kind = faceOf(r, call.run.PrintPass);
     const std::string check = alternative ? "CHECKARIAL" : "CHECK", isVoid = alternative ? "VOIDCHECKARIAL" : "VOIDCHECK";
-    printBand(rep, kind == Face::Voucher ? "EFTCHECK" : kind == Face::Check ? check : isVoid, r, call.run);
+    return kind == Face::Voucher ? "EFTCHECK" : kind == Face::Check ? check : isVoid;
+  };
+  run.printRecord = [&call, alternative, faceOfRecord = run.faceBand](report::Report& rep, const APCPrintRecord& r, size_t, size_t) {
+    printBand(rep, faceOfRecord(r), r, call.run);
     const bool sub = subcontractStub(r);
     printBand(rep, alternative ? (sub ? "STUBSARIAL" : "STUBARIAL") : (sub ? "STUBS" : "STUB"), r, call.run);
   };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "report/micr.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/windows/layout_frame.h"
 
@@ -284,7 +285,9 @@ void addMagneticGroup(Band& check, Band& voidBand, const MagneticSpec& m) {
   add(check, label("ORDER OF", 73, m.orderOfY, narrow(8)), false);
   add(check, rule(m.signature.x, m.signature.y, 2844), false);
   add(check, label("AUTHORIZED SIGNATURE", m.authorized.x, m.authorized.y, narrow(6), 2854, Align::Center), false);
-  auto micr = report::fieldControl("?APCP:MICRLine", "@s100", m.micr.x, m.micr.y, 6479, 219, {"MICR", 12});
+  // (its x and y are set for each check: the characters stand on their positions of the MICR line,
+  // the line in the check's clear band)
+  auto micr = report::fieldControl("?APCP:MICRLine", "@s100", m.micr.x, m.micr.y, 6479, report::micr::kHeight, {"MICR", 12});
   add(check, micr, false);
   for (int i = 0; i < 4; ++i)
     add(voidBand, field("APCP:BankLine" + std::to_string(i + 1), "s50", m.voidBankX, m.voidBankY[i], narrow(8, i == 0), 2281, Align::Center),
@@ -415,13 +418,38 @@ Faces facesOf(const std::string& code) {
   return f;
 }
 
+// The face band a record prints.
+std::string faceBandOf(const APCPrintRecord& r, const std::string& pass, const Faces& faces) {
+  const Face kind = faceOf(r, pass);
+  return kind == Face::Voucher ? faces.voucher : kind == Face::Check ? faces.check : faces.isVoid;
+}
+
+// The MICR line sits in the check's clear band: the bottom of its characters 3/16 in above the
+// check's bottom edge. Letter laser check stock is cut in three panels of 11/3 in; the check is the
+// top, middle or bottom panel by the page arrangement. The place is reckoned at the normal laser
+// print height (two SPACE lines): another height moves the whole page, the MICR line with it, as the
+// printer's own offset asks.
+constexpr int kTopMargin = 194;
+constexpr int kClearBandBottom = 188;  // 3/16 in
+int micrTop(Arrangement a, int heightBeforeFace) {
+  const int panelBottom = a == Arrangement::FaceStubStub ? 3667 : a == Arrangement::StubFaceStub ? 7333 : 11000;
+  const int faceTop = kTopMargin + 2 * kSpaceHeight + heightBeforeFace;
+  return panelBottom - kClearBandBottom - report::micr::kHeight - faceTop;
+}
+
+void placeMicr(report::Report& rep, const std::string& faceBand, int y) {
+  for (auto& c : rep.band(faceBand).controls)
+    if (c.name.compare(0, 15, "?APCP:MICRLine:") == 0) c.y = y;
+}
+
 void printPage(report::Report& rep, const checks::CheckLayoutCall& call, const APCPrintRecord& r, Arrangement a, const Faces& faces,
                int spaces, bool blank, const std::string& payTo) {
   const auto& run = call.run;
   for (int i = 0; i < spaces; ++i) rep.print("SPACE");
   const std::string stub = subcontractStub(r) ? "STUBS" : "STUB";
-  const Face kind = faceOf(r, run.PrintPass);
-  const std::string faceBand = kind == Face::Voucher ? faces.voucher : kind == Face::Check ? faces.check : faces.isVoid;
+  const std::string faceBand = faceBandOf(r, run.PrintPass, faces);
+  const int stubH = rep.band(stub).height, separatorH = rep.band("SEPARATOR").height;
+  placeMicr(rep, faceBand, micrTop(a, a == Arrangement::FaceStubStub ? 0 : a == Arrangement::StubFaceStub ? stubH : 2 * stubH + separatorH));
   auto band = [&](const std::string& b) { printBand(rep, b, r, run, payTo); };
   switch (a) {
     case Arrangement::StubFaceStub:
@@ -493,6 +521,7 @@ checks::CheckLayoutResult PrintAPLaser(const checks::CheckLayoutCall& call) {
   };
   const auto arrangement = laserArrangement(code);
   const Faces faces = facesOf(code);
+  run.faceBand = [&](const APCPrintRecord& r) { return arrangement ? faceBandOf(r, call.run.PrintPass, faces) : std::string(); };
   run.printRecord = [&](report::Report& rep, const APCPrintRecord& r, size_t, size_t) {
     if (!arrangement) return;  // a code this layout does not know prints nothing
     printPage(rep, call, r, *arrangement, faces, spaces, false, code == "9209" ? payToLine9209(r) : std::string());
@@ -518,6 +547,7 @@ checks::CheckLayoutResult PrintAPLaserBlank(const checks::CheckLayoutCall& call)
   };
   const auto arrangement = blankLaserArrangement(code);
   const Faces faces = facesOf(code);
+  run.faceBand = [&](const APCPrintRecord& r) { return arrangement ? faceBandOf(r, call.run.PrintPass, faces) : std::string(); };
   run.printRecord = [&](report::Report& rep, const APCPrintRecord& r, size_t n, size_t count) {
     if (!arrangement) return;
     printPage(rep, call, r, *arrangement, faces, spaces, true, {});

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "db/dictionary.h"
+#include "report/micr.h"
 #include "report/output.h"
 #include "report/preview.h"
 #include "rt/errors.h"
@@ -164,6 +165,72 @@ void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText
 }
 
 
+// ---- words on two lines, money columns, the MICR line ---------------------------------------------
+
+namespace {
+
+constexpr int kSecondLineRoom = 1000;  // the least room that makes a second line of words
+constexpr int kColumnGap = 40;         // mils kept free between a column and the text before it
+
+bool isWords(const report::Control& c) { return c.kind == report::Kind::Field && sourceOf(c.name) == "APCP:AmountInWords"; }
+bool isSecondLine(const report::Control& c) { return c.name.size() > 2 && c.name.compare(c.name.size() - 2, 2, ":2") == 0; }
+bool isMicr(const report::Control& c) {
+  return c.kind == report::Kind::Micr || c.font.name == "MICR" || c.font.name == "micr";
+}
+int lineHeight(const report::Control& c) { return c.height > 0 ? c.height : int(c.font.size * 17); }
+// The rows a control takes on its band.
+std::pair<int, int> rowsOf(const report::Control& c) {
+  switch (c.kind) {
+    case report::Kind::Line: return {std::min(c.y, c.y + c.height), std::max(c.y, c.y + c.height) + std::max(1, c.lineWidth)};
+    case report::Kind::Box:
+    case report::Kind::Image:
+    case report::Kind::Check: return {c.y, c.y + c.height};
+    case report::Kind::Micr: return {c.y, c.y + report::micr::kHeight};
+    default: return {c.y, c.y + lineHeight(c)};
+  }
+}
+// The columns a control takes on its band.
+std::pair<int, int> columnsOf(const report::Control& c) {
+  if (c.kind == report::Kind::Line) return {std::min(c.x, c.x + c.width), std::max(c.x, c.x + c.width) + 1};
+  return {c.x, c.x + std::max(c.width, 1)};
+}
+// Room for a second line of words below `words`: from its x to the first control that stands on
+// the second line's rows to its right; 0 when something stands at or before its x.
+int secondLineRoom(const report::Band& b, const report::Control& words) {
+  const int top = words.y + lineHeight(words), bottom = top + lineHeight(words);
+  int room = words.width;
+  for (const auto& c : b.controls) {
+    if (c.hidden || &c == &words || isWords(c)) continue;
+    const auto [r0, r1] = rowsOf(c);
+    if (r1 <= top || r0 >= bottom) continue;
+    const auto [c0, c1] = columnsOf(c);
+    if (c1 <= words.x || c0 >= words.x + room) continue;
+    room = c0 <= words.x ? 0 : std::min(room, c0 - words.x - kColumnGap);
+  }
+  return room;
+}
+
+void addSecondLines(report::Band& b) {
+  std::vector<report::Control> added;
+  for (auto& c : b.controls) {
+    if (c.hidden || !isWords(c) || isSecondLine(c)) continue;
+    c.picture = pic("s200");  // the whole text the print record holds; the lines are made below
+    bool has = false;
+    for (const auto& d : b.controls) has = has || (isWords(d) && isSecondLine(d) && !d.hidden);
+    if (has) continue;
+    const int room = secondLineRoom(b, c);
+    if (room < kSecondLineRoom) continue;
+    report::Control second = c;
+    second.name = c.name + ":2";
+    second.y = c.y + lineHeight(c);
+    second.width = room;
+    added.push_back(second);
+  }
+  for (auto& a : added) b.add(std::move(a));
+}
+
+}  // namespace
+
 void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,
               const std::string& payTo) {
   for (auto& c : band.controls) {
@@ -182,6 +249,102 @@ void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubCol
     else continue;
     c.text = v;
   }
+  // The words on their lines, the MICR line on its character positions.
+  report::Control* second = nullptr;
+  for (auto& c : band.controls)
+    if (isWords(c) && isSecondLine(c) && !c.hidden) second = &c;
+  for (auto& c : band.controls) {
+    if (c.hidden) continue;
+    if (isWords(c) && !isSecondLine(c)) {
+      const auto lines = wordLines(c.text, c.font, c.width, second ? second->width : 0);
+      // (a record whose words fit neither way never reaches here: the pass is refused first)
+      if (lines) {
+        c.text = lines->first;
+        if (second) second->text = lines->second;
+      }
+    } else if (isMicr(c) && sourceOf(c.name) == "APCP:MICRLine") {
+      const auto line = report::micr::layoutCodeLine(c.text);
+      c.text = line.characters;
+      c.x = report::micr::cellLeft(kMicrPosition1Right, line.leftPosition);
+    }
+  }
+}
+
+std::optional<std::pair<std::string, std::string>> wordLines(const std::string& words, const report::Font& font, int width, int width2) {
+  const std::string text = rt::clip(words);
+  if (report::textWidth(font, text) <= width) return std::pair{text, std::string()};
+  if (width2 <= 0) return std::nullopt;
+  // the longest first line that fits, broken at a blank
+  for (size_t cut = text.rfind(' '); cut != std::string::npos && cut > 0; cut = text.rfind(' ', cut - 1)) {
+    std::string first = rt::clip(text.substr(0, cut));
+    if (report::textWidth(font, first) > width) continue;
+    size_t from = text.find_first_not_of(' ', cut);
+    std::string second = from == std::string::npos ? std::string() : text.substr(from);
+    if (report::textWidth(font, second) <= width2) return std::pair{first, second};
+    return std::nullopt;  // a shorter first line only makes the second longer
+  }
+  return std::nullopt;
+}
+
+namespace {
+// "@n$-12.2B" -> "@n$-21.2B": the width of a money picture raised to hold the largest amount a money
+// field holds (13 digits, their separators, the cents and the sign: 21 characters).
+std::string widestMoneyPicture(const std::string& picture) {
+  constexpr int kWidest = 21;
+  if (picture.size() < 3 || picture[0] != '@' || (picture[1] != 'n' && picture[1] != 'N')) return picture;
+  size_t digits = picture.find_first_of("0123456789", 2);
+  if (digits == std::string::npos) return picture;
+  size_t dot = picture.find('.', digits);
+  if (dot == std::string::npos) return picture;
+  const int width = std::atoi(picture.substr(digits, dot - digits).c_str());
+  if (width >= kWidest || picture[digits] == '0') return picture;  // (a zero-filled picture keeps its width)
+  return picture.substr(0, digits) + std::to_string(kWidest) + picture.substr(dot);
+}
+}  // namespace
+
+void shapeColumns(report::Layout& l) {
+  for (auto& b : l.details) {
+    for (auto& c : b.controls)
+      if (c.kind == report::Kind::Field) c.picture = widestMoneyPicture(c.picture);
+    addSecondLines(b);
+    report::fitColumns(b, [](const report::Control& c) { return isWords(c); });
+  }
+}
+
+std::string faceProblem(const report::Band& face, const APCPrintRecord& r) {
+  const std::string number = rt::clip(r.CheckNumber.str());
+  for (const auto& c : face.controls) {
+    if (c.hidden) continue;
+    if (isWords(c) && !isSecondLine(c)) {
+      int width2 = 0;
+      for (const auto& d : face.controls)
+        if (!d.hidden && isWords(d) && isSecondLine(d)) width2 = d.width;
+      const std::string words = rt::clip(r.AmountInWords.str());
+      if (!wordLines(words, c.font, c.width, width2))
+        return "Check " + number + " is not printed: its amount in words does not fit on the check face of this stock" +
+               std::string(width2 > 0 ? ", not even on two lines" : "") + " (\"" + words +
+               "\"). Print it on a check stock with a wider amount line, or pay the amount in smaller checks.";
+    }
+    if (isMicr(c) && sourceOf(c.name) == "APCP:MICRLine") {
+      const auto line = report::micr::layoutCodeLine(r.MICRLine.str());
+      if (line.problem.empty()) continue;
+      std::string mend;
+      switch (line.field) {
+        case report::micr::CodeLine::Field::CheckNumber:
+          mend = "Start the run at a check number of at most " + std::to_string(report::micr::kAuxDigits) +
+                 " digits in Check Printing, or print on preprinted check stock.";
+          break;
+        case report::micr::CodeLine::Field::Routing:
+        case report::micr::CodeLine::Field::OnUs:
+          mend = "Enter the nine-digit routing number and the bank account number of the checking account in its check set-up "
+                 "(Setup, Check Set-up).";
+          break;
+        default: break;
+      }
+      return "Check " + number + " is not printed: " + line.problem + ". " + mend;
+    }
+  }
+  return {};
 }
 
 void hide(report::Layout& l, const std::vector<std::string>& bands, const std::string& source) {
@@ -351,6 +514,20 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
   PDFFileName = call.pdfFile;
   const CompanySettings company = companySettings();
   if (run.prepare) run.prepare(run.layout, company);
+  shapeColumns(run.layout);
+  // A check whose words or MICR line does not fit its face is refused before anything prints.
+  if (run.faceBand)
+    for (const auto& r : call.run.PrintRecords) {
+      const std::string face = run.faceBand(r);
+      if (face.empty()) continue;
+      const std::string problem = faceProblem(run.layout.band(face), r);
+      if (!problem.empty()) {
+        checks::CheckLayoutResult refused;
+        refused.problem = problem;
+        GlobalResponse = 1;
+        return refused;
+      }
+    }
   run.layout.title = run.procedure;
   report::Report rep(std::move(run.layout));
   checks::CheckLayoutResult result;

@@ -3,6 +3,8 @@
 // settings, preview or printer, and the one PDF of the pass.
 #pragma once
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,34 @@ struct LayoutRun {
   bool emailButtonAtLowZoom = false;
   // The title of the pass PDF (the procedure's name when empty).
   std::string documentTitle;
+  // The face band a record prints (empty: none), so that the frame can refuse the pass before the
+  // first page when a check's amount in words or MICR line does not fit its face.
+  std::function<std::string(const APCPrintRecord&)> faceBand;
 };
 checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutRun run);
+
+// ---- what every face and stub shares --------------------------------------------------------------
+
+// The x of the right edge of MICR character position 1 on the laser stocks: 5/16 in (312.5 mils,
+// taken as 313) from the check's right edge (the paper's), in band coordinates (the detail area
+// starts 250 from the left); a six-digit check number then begins at 1.437 in, where the stock's
+// MICR field begins.
+constexpr int kMicrPosition1Right = 8500 - 250 - 313;
+
+// The amount in words on one line of `width`, or on two (the second `width2` wide) broken between
+// words; nothing when it fits neither way (a check is never printed with its words cut).
+std::optional<std::pair<std::string, std::string>> wordLines(const std::string& words, const report::Font& font, int width,
+                                                             int width2);
+// The fixed parts of a layout every pass shares, made once the layout's own changes are done:
+//  - an amount in words gets a second line below its first where nothing else stands (at least
+//    1 in of room), and holds the whole text of the print record;
+//  - every money field's picture holds the largest amount of a money field (21 characters: a
+//    narrower picture would print it as "#"), and every field takes the room of its column on its
+//    line (report::fitColumns): a text wider than its column prints in a smaller font, never cut.
+void shapeColumns(report::Layout& l);
+// Why a record cannot be printed on its face band: its words do not fit, or its MICR line has a
+// field too long for its positions; empty when it can.
+std::string faceProblem(const report::Band& face, const APCPrintRecord& r);
 
 // Prints a band after filling it from the record (a band with no fields prints as it is).
 void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,

@@ -577,10 +577,13 @@ checks::CheckLayoutResult printStock(const Stock& s, const checks::CheckLayoutCa
     if (!voucherCompanyBlock(call.run))
       for (const char* c : {"CompanyName", "COLINE1", "COLINE2", "COLINE3", "COLINE4"}) hide(l, {"EFTCHECK"}, c);
   };
-  run.printRecord = [&s, &call](report::Report& rep, const APCPrintRecord& r, size_t, size_t) {
-    const char* stub = subcontractStub(r) ? "STUBSARIAL" : "STUBARIAL";
+  run.faceBand = [&call](const APCPrintRecord& r) -> std::string {
     const Face face = faceOf(r, call.run.PrintPass);
-    const char* faceBand = face == Face::Voucher ? "EFTCHECK" : face == Face::Check ? "CHECKARIAL" : "VOIDCHECKARIAL";
+    return face == Face::Voucher ? "EFTCHECK" : face == Face::Check ? "CHECKARIAL" : "VOIDCHECKARIAL";
+  };
+  run.printRecord = [&s, &call, faceOfRecord = run.faceBand](report::Report& rep, const APCPrintRecord& r, size_t, size_t) {
+    const char* stub = subcontractStub(r) ? "STUBSARIAL" : "STUBARIAL";
+    const std::string faceBand = faceOfRecord(r);
     if (s.faceFirst) {
       printBand(rep, faceBand, r, call.run);
       printBand(rep, stub, r, call.run);

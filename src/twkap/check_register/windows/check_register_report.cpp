@@ -27,7 +27,7 @@ constexpr long kFormatBytes = 574;  // one GLLimits record
 
 report::Font narrow(double size = 8, bool bold = false) { return {"Arial Narrow", size, bold}; }
 
-report::Control amount(const char* name, int x, const char* picture = "@n-19.2b") {
+report::Control amount(const char* name, int x, const char* picture = "@n-21.2b") {
   return report::fieldControl(name, picture, x, 0, kAmountWidth, kLineHeight, narrow(), Align::Right);
 }
 report::Control text(const char* name, int x, int w) {
@@ -86,7 +86,7 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   c.add(date("?GLT:TransDate", 667));
   c.add(text("?DescriptionString", 1146, 1104));
   invoiceColumns(c);
-  c.add(amount("?CheckAmountQueD", 6510, "@n-19.2"));
+  c.add(amount("?CheckAmountQueD", 6510, "@n-21.2"));
 
   auto& f = l.addDetail("further", kLineHeight);
   addBar(f);
@@ -97,20 +97,20 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   n.add(report::fieldControl("?GLT:CheckNo", "@s15", 0, 0, 650, kLineHeight, narrow()));
   n.add(date("?GLT:TransDate", 677));
   n.add(text("?DescriptionString", 1115, 1700));
-  n.add(amount("?CheckAmountQueD:2", 2844, "@n-19.2"));
+  n.add(amount("?CheckAmountQueD:2", 2844, "@n-21.2"));
   n.add(report::textControl("?String:NoDetail", "No transaction detail available.", 5469, 0, 1400, kLineHeight, narrow()));
-  n.add(amount("?CheckAmountQueD", 6510, "@n-19.2"));
+  n.add(amount("?CheckAmountQueD", 6510, "@n-21.2"));
 
   auto& t = l.addDetail("totals", 2 * kLineHeight);
   addBar(t);
   t.add(report::lineControl("?Line:TotalTrade", 3104, 20, 1406, 0));
   t.add(report::lineControl("?Line:TotalSub", 4573, 20, 1427, 0));
   t.add(report::lineControl("?Line:TotalCheck", 6510, 20, kAmountWidth, 0));
-  t.add(report::fieldControl("?TotalTrade", "@n-19.2", 3104, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
-  t.add(report::fieldControl("?TotalDiscount", "@n-19.2", 3677, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
-  t.add(report::fieldControl("?TotalGross", "@n-19.2", 4573, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
-  t.add(report::fieldControl("?TotalRetentionWithheld", "@n-19.2", 5167, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
-  t.add(report::fieldControl("?TotalCheck", "@n-19.2", 6510, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
+  t.add(report::fieldControl("?TotalTrade", "@n-21.2", 3104, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
+  t.add(report::fieldControl("?TotalDiscount", "@n-21.2", 3677, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
+  t.add(report::fieldControl("?TotalGross", "@n-21.2", 4573, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
+  t.add(report::fieldControl("?TotalRetentionWithheld", "@n-21.2", 5167, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
+  t.add(report::fieldControl("?TotalCheck", "@n-21.2", 6510, 50, kAmountWidth, kLineHeight, narrow(), Align::Right));
 
   auto& ft = l.footer;
   ft.height = 1125;
@@ -198,6 +198,8 @@ class CheckRegisterReport : public StandardReportHost {
     const UserReportFont font = CurrentUserReportFont();
     ApplyReportLook(layout, {{"?CompanyName", "?ReportTitle"}, {"?ShadeBox"}, footer}, &font);
     if (generic) dropSubcontractColumns(layout);
+    // Every name and amount prints whole inside its own column: a wider one in a smaller font.
+    for (auto& band : layout.details) report::fitColumns(band);
     report_ = std::make_unique<report::Report>(std::move(layout));
     lines_ = check_register::ExportHeading(CompanyName.str(), generic);
 

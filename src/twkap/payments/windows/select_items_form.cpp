@@ -220,7 +220,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "Help");
     win.end();
 
-    src_.field("line", [](const pay::LineShare& l) { return std::to_string(l.detailId); }).order("line");
+    // lines in their own order: by their ids as numbers (line 3 before line 13)
+    src_.numericField("line", [](const pay::LineShare& l) { return double(l.detailId); }).order("line");
     src_.identity([](const pay::LineShare& l) { return int64_t(l.detailId); });
     list_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
     list_->column("", "Line Item Distribution", shown([this] { return buf_.distribution.substr(0, 26); }), 110);

@@ -859,20 +859,27 @@ report::Layout VoidLayout() {
   h.add(report::textControl("?Run", "Run: " + rt::format(static_cast<long long>(rt::today()), "@d1") + " " +
                                         rt::format(static_cast<long long>(rt::clock()), "@t3"),
                             0, 600, 7500, 200, body));
-  h.add(report::textControl("?HeadCheck", "Check #", 0, 800, 1100, 200, head));
-  h.add(report::textControl("?HeadVendor", "Vendor", 1150, 800, 2600, 200, head));
-  h.add(report::textControl("?HeadDate", "Date", 3800, 800, 800, 200, head));
-  h.add(report::textControl("?HeadMethod", "Method", 4650, 800, 1700, 200, head));
-  h.add(report::textControl("?HeadAmount", "Net Amount", 6400, 800, 1100, 200, head, Align::Right));
+  // Columns: check 0-850, vendor 900-3250, date 3300-3950, method 4000-6250 (the longest method
+  // text fits at 8 points), net amount to 7500; a text wider than its column is fitted, never run
+  // into the next one.
+  auto column = [](report::Control c) {
+    c.fitWidth = c.width;
+    return c;
+  };
+  h.add(report::textControl("?HeadCheck", "Check #", 0, 800, 850, 200, head));
+  h.add(report::textControl("?HeadVendor", "Vendor", 900, 800, 2350, 200, head));
+  h.add(report::textControl("?HeadDate", "Date", 3300, 800, 650, 200, head));
+  h.add(report::textControl("?HeadMethod", "Method", 4000, 800, 2250, 200, head));
+  h.add(report::textControl("?HeadAmount", "Net Amount", 6300, 800, 1200, 200, head, Align::Right));
   auto& d = l.addDetail("detail", 220);
-  d.add(report::textControl("?Check", "", 0, 10, 1100, 200, body));
-  d.add(report::textControl("?Vendor", "", 1150, 10, 2600, 200, body));
-  d.add(report::textControl("?Date", "", 3800, 10, 800, 200, body));
-  d.add(report::textControl("?Method", "", 4650, 10, 1700, 200, body));
-  d.add(report::textControl("?Amount", "", 6400, 10, 1100, 200, body, Align::Right));
+  d.add(column(report::textControl("?Check", "", 0, 10, 850, 200, body)));
+  d.add(column(report::textControl("?Vendor", "", 900, 10, 2350, 200, body)));
+  d.add(column(report::textControl("?Date", "", 3300, 10, 650, 200, body)));
+  d.add(column(report::textControl("?Method", "", 4000, 10, 2250, 200, body)));
+  d.add(column(report::textControl("?Amount", "", 6300, 10, 1200, 200, body, Align::Right)));
   auto& t = l.addDetail("total", 300);
-  t.add(report::textControl("?TotalText", "", 1150, 50, 4000, 220, head));
-  t.add(report::textControl("?TotalAmount", "", 6400, 50, 1100, 220, head, Align::Right));
+  t.add(column(report::textControl("?TotalText", "", 900, 50, 4000, 220, head)));
+  t.add(column(report::textControl("?TotalAmount", "", 6300, 50, 1200, 220, head, Align::Right)));
   AddStandardFooter(l, body, 500);
   return l;
 }
@@ -922,7 +929,7 @@ class VoidReport : public StandardReportHost {
     const APVoidRecord& v = file_.buf.rec();
     auto& d = report_->band("detail");
     const std::string vendor = "(" + std::to_string(v.VendorID) + ") " + vendorName(v.VendorID);
-    const std::string amount = rt::Picture("@n-15.2").format(v.NetAmount.value());
+    const std::string amount = rt::Picture("@n-21.2").format(v.NetAmount.value());
     d.set("?Check", v.CheckNumber.str());
     d.set("?Vendor", vendor);
     d.set("?Date", date(v.CheckDate));
@@ -937,7 +944,7 @@ class VoidReport : public StandardReportHost {
     auto& t = report_->band("total");
     const std::string text = std::to_string(count_) + " check(s) listed";
     t.set("?TotalText", text);
-    t.set("?TotalAmount", money(total_));
+    t.set("?TotalAmount", money(total_, "@n-21.2"));
     report_->print("total");
     report_->end();
     lines_.push_back(text + "\t\t\t\t" + money(total_));

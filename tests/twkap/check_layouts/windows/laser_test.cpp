@@ -2,6 +2,7 @@
 // line on blank check stock, the 9209 pay-to line, the laser print height, and the blank-laser
 // stocks.
 #include "fixture.h"
+#include "report/micr.h"
 
 namespace layouts_test {
 namespace {
@@ -48,13 +49,18 @@ TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
 TEST_F(CheckCompany, MagneticCodesPrintTheWholeFaceWithTheMicrLine) {
   PageRecords seen;
   struct M { const char* code; int faceTop; int micrY; };
-  for (M m : {M{"Magnetic-C", 3104, 3187}, M{"Magnetic", 0, 2761}, M{"Magnetic-B", 3104 + 500 + 3104, 3177}}) {
+  // The MICR line stands in the check's clear band: its characters' bottom 3/16 in above the bottom
+  // of the check's panel (a third of the sheet); a six-digit check number puts its left on-us symbol
+  // at position 52, 1.437 in into the detail area.
+  const std::string characters = report::micr::layoutCodeLine("C000777C A123456789A 987654321C").characters;
+  for (M m : {M{"Magnetic-C", 3104, 7333 - 188 - 117 - kTop - 2 * kSpace - 3104}, M{"Magnetic", 0, 3667 - 188 - 117 - kTop - 2 * kSpace},
+              M{"Magnetic-B", 3104 + 500 + 3104, 11000 - 188 - 117 - kTop - 2 * kSpace - (3104 + 500 + 3104)}}) {
     run_.CheckFormat = m.code;
     auto rec = check("000777", "Acme Gravel", 5000);
     rec.BankLine1 = "First Granite Bank";
     run_.PrintRecords = {rec, check("000778", "Birch Supply", 0)};
     ASSERT_TRUE(print("PrintAPLaser").completed()) << m.code;
-    const report::Record* micr = seen.find(1, "C000777C A123456789A 987654321C", report::RecordKind::Micr);
+    const report::Record* micr = seen.find(1, characters, report::RecordKind::Micr);
     ASSERT_NE(micr, nullptr) << m.code;
     EXPECT_EQ(micr->x, kLeft + 1437) << m.code;
     EXPECT_EQ(micr->y, kTop + 2 * kSpace + m.faceTop + m.micrY) << m.code;
@@ -62,11 +68,11 @@ TEST_F(CheckCompany, MagneticCodesPrintTheWholeFaceWithTheMicrLine) {
     EXPECT_NE(seen.find(1, "AUTHORIZED SIGNATURE"), nullptr) << m.code;
     EXPECT_NE(seen.find(1, "QUARRY ROAD BUILDERS"), nullptr) << m.code;
     // A void check carries no MICR line, a voucher neither.
-    EXPECT_EQ(seen.find(2, "C000778C A123456789A 987654321C", report::RecordKind::Micr), nullptr) << m.code;
+    for (const auto& r : seen.pages.at(1).records) EXPECT_NE(r.kind, report::RecordKind::Micr) << m.code;
   }
   run_.CheckFormat = "9039";  // fields only: no MICR line on preprinted stock
   ASSERT_TRUE(print("PrintAPLaser").completed());
-  EXPECT_EQ(seen.find(1, "C000777C A123456789A 987654321C", report::RecordKind::Micr), nullptr);
+  for (const auto& r : seen.pages.at(0).records) EXPECT_NE(r.kind, report::RecordKind::Micr);
 }
 
 TEST_F(CheckCompany, The9209PayToLineJoinsPayeeAndCoPayee) {
@@ -127,9 +133,11 @@ TEST_F(CheckCompany, TheMicrLinePrintsTheRecordsCharactersInOrder) {
     r.MICRLine = micr;
     run_.PrintRecords = {r};
     ASSERT_TRUE(print("PrintAPLaser").completed());
-    const report::Record* m = seen.find(1, micr, report::RecordKind::Micr);
+    const auto line = report::micr::layoutCodeLine(micr);
+    ASSERT_EQ(line.problem, "") << micr;
+    const report::Record* m = seen.find(1, line.characters, report::RecordKind::Micr);
     ASSERT_NE(m, nullptr) << micr;
-    EXPECT_EQ(m->x, kLeft + 1437);
+    EXPECT_EQ(m->x, kLeft + 8500 - 250 - 313 - line.leftPosition * 125) << micr;
   }
 }
 

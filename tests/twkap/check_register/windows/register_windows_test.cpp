@@ -29,6 +29,18 @@ class RegisterWindows : public RegisterCompany {
     g.Description = "Operating checking";
     put("GLMaster", g);
   }
+  // Prints the saved format to a PDF file through the report's own PDF button.
+  void printToPdf(const GLLimitsRecord& f, const std::string& pdf) {
+    ui::Driver driver;
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(pdf);
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(std::string("&No"));
+    ReportFilter = std::to_string(f.LimitID);
+    PrintAPCkRegister();
+    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  }
   long formats() {
     db::Buffer<GLLimitsRecord> b("GLLimits");
     db::Access<GLLimitsRecord> a(b);
@@ -147,22 +159,57 @@ TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
   ASSERT_TRUE(check_register::SaveFormat(f, error));
   GENERIC = 1;
   const std::string pdf = (dir_ / "Generic.pdf").string();
-  ui::Driver driver;
-  driver.onOpen("Generating Report", [](ui::Screen&) {});
-  driver.answer(std::string("Generate PDF File"));
-  driver.answerFile(pdf);
-  driver.onOpen("Please Wait...", [](ui::Screen&) {});
-  driver.answer(std::string("&No"));
-  ReportFilter = std::to_string(f.LimitID);
-  PrintAPCkRegister();
+  printToPdf(f, pdf);
   GENERIC = 0;
-  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
   EXPECT_EQ(GlobalResponse, 1);
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_NE(text.find("Checks to Vendors"), std::string::npos) << text;
   EXPECT_EQ(text.find("Checks to Subcontractors"), std::string::npos) << text;
   EXPECT_EQ(text.find("Retention"), std::string::npos) << text;
   EXPECT_NE(twk_test::commandOutput("pdfinfo '" + pdf + "'").find("792 x 612"), std::string::npos);
+}
+
+// The widest names and amounts, portrait and landscape: every word of the register's PDF stands
+// clear of every other (pdftotext's word boxes), and every amount and name prints whole.
+TEST_F(RegisterWindows, TheWidestNamesAndAmountsPrintWholeInTheirColumns) {
+  auto rename = [](uint32_t id, const char* name) {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = id;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.VendorName = name;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  rename(1, "Wolverhampton Aggregate & Heavy Excavation");
+  rename(2, "Saint-Jean-sur-Richelieu Structural Steel");
+  postedCheck("1234567890", 2, {99999999999999LL, 7777777777777LL});
+  postedCheck("1234567891", 1, {99999999999999LL}, 1, "S");
+  {  // the first check's payments name a co-payee
+    db::Buffer<APInvPmtRecord> b("APInvPmt");
+    db::Access<APInvPmtRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.CheckNo.str() == "1234567890") {
+        b.CoPayee = 1;
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+      }
+  }
+  for (const char* orientation : {"P", "L"}) {
+    GLLimitsRecord f = format();
+    f.Orientation = orientation;
+    std::string error;
+    ASSERT_TRUE(check_register::SaveFormat(f, error)) << error;
+    const std::string pdf = (dir_ / (std::string("Widest-") + orientation + ".pdf")).string();
+    printToPdf(f, pdf);
+    const auto words = twk_test::pdfWords(pdf);
+    ASSERT_FALSE(words.empty()) << orientation;
+    for (const auto& o : twk_test::overprintedWords(words)) ADD_FAILURE() << orientation << ": " << o;
+    std::string all;
+    for (const auto& w : words) all += w.text + " ";
+    for (const char* want : {"999,999,999,999.99", "77,777,777,777.77", "1,077,777,777,777.76", "1234567890", "Wolverhampton", "Richelieu",
+                             "INV-1234567890-1"})
+      EXPECT_NE(all.find(want), std::string::npos) << orientation << ": " << want << "\n" << all;
+  }
 }
 
 TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {

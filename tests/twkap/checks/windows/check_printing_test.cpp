@@ -541,6 +541,32 @@ TEST_F(Printing, APostedCheckNumberIsQuestioned) {
   EXPECT_EQ(asked, 2);
 }
 
+// On blank check stock a check number too long for the MICR line's check number field is refused
+// before anything prints: the message names the check and where to mend it, and the run is undone
+// (the payments stay pending, nothing is posted).
+TEST_F(Printing, ACheckNumberTooLongForTheMicrLineIsRefusedBeforePrinting) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "Magnetic"; });
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.type("?FIRSTCHECK", "12345678901");
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // the refusal
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  int refused = 0;
+  for (const auto& m : drv.shown())
+    refused += m.find("Check 12345678901 is not printed") != std::string::npos && m.find("at most 10 digits") != std::string::npos;
+  EXPECT_EQ(refused, 1);
+  for (const auto& p : payments()) {
+    EXPECT_EQ(p.Posted, 0);
+    EXPECT_EQ(p.CheckNo.str(), "");
+  }
+  EXPECT_EQ(nextCheckNumber(), 1001);
+}
+
 TEST_F(Printing, ASecondUserCannotOpenAnotherCheckRun) {
   Recorder other;
   UserID = "BOB";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/output.h"
@@ -74,17 +75,22 @@ inline CheckLayoutResult testContinuation(const CheckLayoutCall& call) {
   return writePages(pages, call.pdfFile);
 }
 
-// Registers the test layouts for the life of a test.
+// Registers the test layouts for the life of a test; the layouts they stood in for come back after
+// it (a later test in the same program prints through the real ones).
 struct TestLayouts {
   explicit TestLayouts(const std::string& name = "PrintAP9020") : name_(name) {
+    for (const std::string& n : {name_, std::string("PrintAPCheckContinuation")})
+      if (const CheckLayout* real = findCheckLayout(n)) saved_.push_back({n, *real});
     registerCheckLayout(name_, testLayout);
     registerCheckLayout("PrintAPCheckContinuation", testContinuation);
   }
   ~TestLayouts() {
     unregisterCheckLayout(name_);
     unregisterCheckLayout("PrintAPCheckContinuation");
+    for (auto& [n, layout] : saved_) registerCheckLayout(n, layout);
   }
   std::string name_;
+  std::vector<std::pair<std::string, CheckLayout>> saved_;
 };
 
 }  // namespace checks_test

@@ -1,5 +1,6 @@
 // The forms of one invoice's payment ("Selecting an Invoice for Payment", its pending payment and
 // line share forms, the co-payee dialog) and the limits form, driven as a user drives them.
+#include <algorithm>
 #include <cstdlib>
 
 #include "fixture.h"
@@ -279,6 +280,27 @@ TEST_F(Forms, DistributingAsksAboutTheLinesOwnCoPayeesAndAZeroAmountClearsThem) 
                        "Amount Selected for Payment: $50|    Amount Reconciled to Line Items: $30.5|"),
             1);
   EXPECT_TRUE(pending(a).empty());
+}
+
+// The lines of one invoice are listed in their own order, by their ids as numbers: line 3 before
+// line 13 (compared as text, "13" came before "3").
+TEST_F(Forms, TheLinesOfAnInvoiceAreListedInTheirNumericOrder) {
+  std::vector<Line> lines;
+  for (int k = 1; k <= 13; ++k) lines.push_back({k * 100LL});
+  const uint32_t a = posted({}, lines);
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    for (int row = 1; row <= 13; ++row) {
+      std::string total = trim(p.cell("?LineList", row, 2));
+      total.erase(std::remove(total.begin(), total.end(), ','), total.end());
+      EXPECT_EQ(total, std::to_string(row) + ".00") << row;   // line k is k dollars
+    }
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
 }
 
 // An amount that no single line matches is spread over every line as "Distribute" spreads it,

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "command.h"
 #include "fixture.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/driver.h"
@@ -100,6 +101,38 @@ TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
     EXPECT_EQ(warned("View Open Error"), c.refused);
     EXPECT_FALSE(warned("Record Retrieval Error"));
   }
+}
+
+// The widest texts: the method of voids that put their invoices in a batch, a long vendor name, the
+// largest amounts. Each prints whole in its own column; no word runs over another.
+TEST_F(VoidList, TheWidestMethodNameAndAmountPrintWholeInTheirColumns) {
+  vendor(1, [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
+  for (uint32_t id : {1u, 3u}) {
+    db::Buffer<APVoidRecord> b("APVoid");
+    db::Access<APVoidRecord> a(b);
+    b.RecordID = id;
+    ASSERT_EQ(a.Fetch(APVoidRecord::KeyRecordID), db::Level::Benign);
+    b.VoidMethod = "B";
+    b.NetAmount = rt::Decimal::fromScaled(999999999999999LL, 2);
+    b.CheckNumber = id == 1 ? "123456789012345" : "8001";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  const std::string pdf = (dir_ / "voids.pdf").string();
+  ui::Driver drv;
+  drv.answer(std::string("&Yes"));
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File")).answerFile(pdf);
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.answer(std::string("&No"));   // "View PDF?"
+  PostAPVoid();
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  const auto words = twk_test::pdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  for (const auto& o : twk_test::overprintedWords(words)) ADD_FAILURE() << o;
+  std::string all;
+  for (const auto& w : words) all += w.text + " ";
+  for (const char* want : {"9,999,999,999,999.99", "123456789012345", "Place Unposted Invoices in Batch", "Excavation"})
+    EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
 }
 
 TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
