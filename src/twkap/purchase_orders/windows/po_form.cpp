@@ -1264,7 +1264,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
     dateSpins(*this, h_, poDates());
     win.row();
-    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob)).width(50);   // room for its ten characters
     win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
     win.end();
     if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));

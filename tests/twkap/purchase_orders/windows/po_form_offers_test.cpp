@@ -54,7 +54,6 @@ TEST_F(Offers, TheSortableListOffersEveryVendorAndOpensWideEnoughForItsColumns) 
     for (int c = 1; c <= 9; ++c) before += s.browse("?Browse:1").columnWidth(c);
     EXPECT_EQ(s.browse("?Browse:1").headerText(10).rfind("Remaining", 0), 0u);
     EXPECT_LT(before + 40, s.control("?Browse:1").pos().w) << before << " of " << s.control("?Browse:1").pos().w;
-    s.save("/tmp/p38_sortable.png");
     drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
       EXPECT_EQ(offered(f), (std::vector<std::string>{"Acme Supply", "Zephyr Old Supply"}));
       f.press("?Cancel");
@@ -105,6 +104,7 @@ TEST_F(Offers, ANewLinesTypeAndANegativeQuantity) {
       f.press("?Insert");
       ASSERT_EQ(f.rows("?Lines").size(), 1u);
       // with a default job the next line is a job line on it
+      EXPECT_GE(f.control("?POM:DefaultJob").pos().w, 45) << "the default job's ten characters have room";
       f.type("?POM:DefaultJob", "1002");
       drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
         EXPECT_EQ(l.text("?Type"), "Job");
