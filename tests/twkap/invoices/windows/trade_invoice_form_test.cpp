@@ -657,6 +657,38 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
   BrowseAPBatch();
 }
 
+// The lines list shows each line's cost distribution, amount, tax with shipping and total; in
+// Canada the distribution and the amount only.
+TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
+  change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
+    l.AccountDisplay = "Job: J1 0100M";
+    l.TaxAmount = rt::Decimal(5);
+    l.FreightAmount = rt::Decimal(2);
+    l.TotalAmount = rt::Decimal(107);
+  });
+  const std::string was = Country.str();
+  for (const char* country : {"", "Canada"}) {
+    Country = country;
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      const ui::Browse& b = f.browse("?LineList");
+      EXPECT_EQ(b.headerText(1), "Cost Distribution");
+      EXPECT_EQ(f.cell("?LineList", 1, 1), "Job: J1 0100M");
+      EXPECT_EQ(f.cell("?LineList", 1, 3), "7.00") << "tax and shipping";
+      EXPECT_EQ(f.cell("?LineList", 1, 4), "107.00");
+      if (std::string(country) == "Canada") {
+        EXPECT_EQ(b.columnWidth(1), 210);
+        EXPECT_EQ(b.columnWidth(3), 0);
+        EXPECT_EQ(b.columnWidth(4), 0);
+      } else {
+        EXPECT_GT(b.columnWidth(3), 0);
+      }
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+  Country = was;
+}
+
 // Print Check refuses an invoice without lines without a beep, and one of no amount with one.
 TEST_F(TradeForm, OnlyTheZeroAmountRefusalOfPrintCheckBeeps) {
   checkingAccount("1010", "Operating", 300);
@@ -851,6 +883,7 @@ TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
     });
     drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
       EXPECT_TRUE(showed("Purchase Order?"));
+      EXPECT_TRUE(f.hidden("?TRAINING")) << "the PO reconciliation video goes with the PO tab";
       f.type("?APIB:InvoiceDate", "3/10/2026");
       f.type("?ENTEREDVENDOR", "acm");
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");
