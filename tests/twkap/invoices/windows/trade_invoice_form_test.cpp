@@ -694,30 +694,28 @@ TEST_F(TradeForm, OnlyTheZeroAmountRefusalOfPrintCheckBeeps) {
   checkingAccount("1010", "Operating", 300);
   instantChecksAllowed();
   GLO.AudibleBeeps = 1;
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
-    f.type("?ENTEREDVENDOR", "7");
-    f.press("?PayHand");
-    f.type("?APIB:CheckingAccount", "1010");
-    f.type("?APIB:CheckNo", "300");
-    drv.answer(1);
-    f.press("?PRINTCHECK");
-    EXPECT_TRUE(showed("No Line Items Entered"));
-    EXPECT_EQ(drv.beeps, 0);
-    f.press("?Cancel");
-  });
-  openOn(0, ui::InsertRecord);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
-    f.press("?PayHand");
-    f.type("?APIB:CheckingAccount", "1010");
-    f.type("?APIB:CheckNo", "301");
-    f.type("?APIB:NotApproved", "-300");
-    drv.answer(1);
-    f.press("?PRINTCHECK");
-    EXPECT_TRUE(showed("No Amount Entered"));
-    EXPECT_EQ(drv.beeps, 1);
-    f.press("?Cancel");
-  });
-  openOn(5, ui::ChangeRecord);
+  struct Case {
+    uint32_t invoice;   // 0: a new invoice of vendor 7, without lines
+    const char* disputed;
+    const char* refusal;
+    int beeps;
+  };
+  for (const Case& c : {Case{0, "", "No Line Items Entered", 0}, Case{5, "-300", "No Amount Entered", 1}}) {
+    drv.beeps = 0;
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      if (!c.invoice) f.type("?ENTEREDVENDOR", "7");
+      f.press("?PayHand");
+      f.type("?APIB:CheckingAccount", "1010");
+      f.type("?APIB:CheckNo", "300");
+      if (*c.disputed) f.type("?APIB:NotApproved", c.disputed);
+      drv.answer(1);
+      f.press("?PRINTCHECK");
+      EXPECT_TRUE(showed(c.refusal));
+      EXPECT_EQ(drv.beeps, c.beeps) << c.refusal;
+      f.press("?Cancel");
+    });
+    openOn(c.invoice, c.invoice ? ui::ChangeRecord : ui::InsertRecord);
+  }
   GLO.AudibleBeeps = 0;
 }
 
