@@ -655,6 +655,17 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
     s.close();
   });
   BrowseAPBatch();
+  // a saved invoice billing the order with the inventory line opens without the button too
+  auto saved = invoice(8, 1, rt::date(3, 2, 2026), 7);
+  saved.POID = 78;
+  saved.PurchaseOrderID = "1002";
+  put("APInvB", saved);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?MARK100PERCENT"));
+    EXPECT_FALSE(f.hidden("?TRAINING"));
+    f.press("?Cancel");
+  });
+  openOn(8, ui::ChangeRecord);
 }
 
 // The lines list shows each line's cost distribution, amount, tax with shipping and total; in
