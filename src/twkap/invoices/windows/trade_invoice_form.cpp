@@ -64,10 +64,12 @@ class HeldLine {
   }
 };
 
-std::string money(const rt::Decimal& d) {
-  const std::string s = rt::format(d, "@n-14.2");
+// A number in a picture, without the picture's leading blanks.
+std::string shownNumber(const rt::Decimal& d, const char* picture) {
+  const std::string s = rt::format(d, picture);
   return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
 }
+std::string money(const rt::Decimal& d) { return shownNumber(d, "@n-14.2"); }
 
 class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
  public:
@@ -471,11 +473,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     return r.at < e_.lines.size() ? e_.lines[r.at] : none;
   }
   static rt::Decimal taxShipping(const APDetBRecord& l) { return l.TaxAmount.value() + l.FreightAmount.value(); }
-  // A number in its list picture, without the picture's leading blanks.
-  static std::string shownNumber(const rt::Decimal& d, const char* picture) {
-    const std::string s = rt::format(d, picture);
-    return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
-  }
 
   bool instantCheckRight() {
     db::Buffer<UserFileRecord> b("UserFile");
@@ -707,10 +704,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- the purchase order billed
-  static std::string qty(const rt::Decimal& d) {
-    const std::string s = rt::format(d, "@n-14.2");
-    return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
-  }
   const PODetailRecord& poLine() const { return poLineAt(poCur_); }
   const PODetailRecord& poLineAt(const LineRow& r) const {
     static const PODetailRecord none;
