@@ -6,7 +6,10 @@
 //   beside writing the same rows each in a transaction of its own;
 // - a typed vendor name resolved and the vendor's defaults filled, beside finding the vendor by a
 //   scan of the vendor file.
+// Small: 2,000 vendors.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 
 #include <unistd.h>
 
@@ -32,7 +35,7 @@ namespace {
 using namespace twkap;
 namespace inv = twkap::invoices;
 
-constexpr int kVendors = 100'000;
+int kVendors = 100'000;
 constexpr int kLines = 500;
 constexpr uint32_t kInvoice = 1;
 
@@ -57,6 +60,7 @@ db::Database& company() {
   static db::Database d;
   static bool made = [] {
     declareDictionary();
+    kVendors = int(twkbench::sized(kVendors, 2'000));
     const auto& dir = kFolder;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -66,7 +70,8 @@ db::Database& company() {
     CompanyID = "1";
     UserID = "ADM";
     rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });
-    must(d.Begin(30), "begin");
+    db::Transaction work(&d, 30);
+    must(work.begun(), "begin");
     {
       db::Buffer<APVendorRecord> b("APVendor");
       db::Access<APVendorRecord> a(b);
@@ -149,7 +154,7 @@ db::Database& company() {
       i.POID = 1;
       must(ia.TryInsert(), "order invoice");
     }
-    must(d.Commit(), "commit");
+    must(work.Commit(), "commit");
     return true;
   }();
   (void)made;
@@ -235,20 +240,22 @@ void BM_Baseline_Save500OneByOne(benchmark::State& st) {
     db::Access<APDetPmBRecord> pa(p);
     pa.Open();
     for (const auto& line : e.lines) {
-      must(d.Begin(5), "begin");
+      db::Transaction work2(&d, 5);
+      must(work2.begun(), "begin");
       l.clear();
       l.DetailID = line.DetailID;
       must(la.TryFetch(APDetBRecord::KeyDetailID), "fetch");
       static_cast<APDetBRecord&>(l) = line;
       must(la.TryUpdate(), "update");
-      must(d.Commit(), "commit");
-      must(d.Begin(5), "begin");
+      must(work2.Commit(), "commit");
+      db::Transaction work3(&d, 5);
+      must(work3.begun(), "begin");
       p.clear();
       must(pa.TryPrimeAutoInc(), "number");
       p.DetailID = line.DetailID;
       p.AmountPaid = line.TotalAmount.value();
       must(pa.TryInsert(), "insert");
-      must(d.Commit(), "commit");
+      must(work3.Commit(), "commit");
     }
   }
 }
@@ -294,11 +301,17 @@ BENCHMARK(BM_Baseline_VendorByFileScan)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::timeRatio("the form opens on the 500-line invoice, against reading the invoice and its lines",
+                      "BM_FormOpensOn500Lines", "BM_Baseline_Read500Lines", 20.0);
+  twkbench::timeRatio("the 500-line invoice stored as paid in one unit of work, against one transaction a row",
+                      "BM_Save500LinesPaid", "BM_Baseline_Save500OneByOne", 1.0);
+  twkbench::timeRatio("a typed vendor name resolved with its defaults, against a scan of the vendor file",
+                      "BM_VendorTypedAndDefaultsFilled", "BM_Baseline_VendorByFileScan", 1.0);
+  return true;
+}();
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(kFolder);
-  return 0;
+  return twkbench::main(argc, argv, "trade_invoice_bench", {}, [] { std::filesystem::remove_all(kFolder); });
 }

@@ -18,6 +18,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   tango-icon-theme
   poppler-utils
+  cups printer-driver-cups-pdf
   xvfb xauth
   clang libclang-rt-14-dev
   locales

@@ -3,7 +3,8 @@
 #   scripts/test.sh              build in build/ and run every test
 #   TWK_SANITIZE=1 scripts/test.sh   the same under address and undefined-behaviour sanitizers
 # Every test runs twice: on SQLite company files, then on a private PostgreSQL cluster
-# (TWK_SKIP_SERVER=1 leaves the second run out).
+# (TWK_SKIP_SERVER=1 leaves the second run out). The printing tests start a private CUPS print
+# service with a PDF printer of their own (scripts/cups_server.sh, a ctest fixture) and stop it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

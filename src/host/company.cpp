@@ -23,6 +23,9 @@
 #include "twkap/posting/posting_services.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/job_ids.h"
+#include "twkap/shared/misc_files.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 
 namespace host {
@@ -406,6 +409,7 @@ void Company::create(const std::string& folder, const FirstUser& user, const std
     Company c(staging);
     c.addUser(user.userId, user.password, user.firstName, user.lastName);
     if (fill) fill(c);
+    c.repointFiles(staging, target.string());  // the files the demo attached move with the folder
   }  // closed: the database is whole in its file before the folder moves
   ::unlink(lockFile.c_str());  // not part of the company; the folder is still held until renamed
   // A folder left by an interrupted start is moved aside first; an empty one is replaced by the rename.
@@ -424,6 +428,22 @@ void Company::create(const std::string& folder, const FirstUser& user, const std
     throw std::runtime_error("The company folder " + target.string() + " cannot be created: " + std::strerror(error));
   }
   cleanup.path = aside;  // the interrupted start's leftovers go; the new company stays
+}
+
+void Company::repointFiles(const std::string& from, const std::string& to) {
+  db::Database::setCurrent(db_.get());
+  const std::string prefix = from + "/";
+  twkap::Local<twkap::ImagesRecord> img("Images");
+  twkap::WorkUnit unit({img.acc});
+  if (!unit.ok()) throw std::runtime_error(failure("The company's attachments cannot be moved"));
+  img.acc.SetFile();
+  while (img.acc.TryNext() == db::Level::Benign) {
+    const std::string name = img.buf.FileName.str();
+    if (name.rfind(prefix, 0) != 0) continue;
+    img.buf.FileName = to + "/" + name.substr(prefix.size());
+    check(img.acc.TryUpdate(), "The company's attachments cannot be moved");
+  }
+  if (!unit.commit()) throw std::runtime_error(failure("The company's attachments cannot be moved"));
 }
 
 std::string Company::backup() {
@@ -697,6 +717,7 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::GLO.LogUserActivity = setting(kLogActivity) == "1" ? 2 : 0;
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
+  twkap::loadJobCostLengths();
   HLG.clear();
   HLG.UserID = userId;
   twkap::USR.clear();

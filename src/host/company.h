@@ -100,6 +100,9 @@ class Company {
   std::string name();
   void setName(const std::string& name);
   bool isNew() const { return created_; }
+  // The stored paths of files kept under `from` (attachments, check images) made to name the same
+  // files under `to`: a company made in one folder and then moved whole into another.
+  void repointFiles(const std::string& from, const std::string& to);
   // A dated copy of the database in the backup folder (the pre-posting backup); returns its path.
   std::string backup();
 

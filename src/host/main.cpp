@@ -18,6 +18,7 @@
 #include "options.h"
 #include "rt/errors.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
@@ -156,6 +157,12 @@ int main(int argc, char** argv) {
     host::DemoSize demoSize;
     demoSize.vendors = options->demoVendors;
     demoSize.invoicesPerVendor = options->demoInvoicesPerVendor;
+    // The demo's check runs print their checks, so that each check keeps its image.
+    demoSize.printChecks = [](twkap::checks::CheckRunState& run) {
+      twkap::checks::chooseCheckFormat(run, run.CheckingAccount);
+      return twkap::checks::PRINTAPCHECKS(run, twkap::checks::BuildMode::CheckRun, 0, twkap::checks::Output::PdfOnly, {})
+          .completed;
+    };
     while (!opened) {
       try {
         if (!options->server.empty()) {

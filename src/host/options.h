@@ -12,8 +12,8 @@ struct Options {
   std::string copyToServer;        // copy the folder's company file to this server company, then exit
   std::string copyFromServer;      // copy this server company into the folder's company file, then exit
   bool demo = false;               // open (or create) the demo company
-  int demoVendors = 40;            // size of a newly generated demo company
-  int demoInvoicesPerVendor = 5;
+  int demoVendors = 0;             // vendors added to a newly generated demo company beside its own
+  int demoInvoicesPerVendor = 5;   // posted open invoices of each added vendor
   std::string user;                // log in as this user (asked when empty)
   std::string passwordFile;        // read the password from the first line of this file
   std::string systemPasswordFile;  // sets the company's system password from the first line of this file

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "rt/errors.h"
 #include "suite/kits.h"
 
 namespace suite {
@@ -61,10 +62,16 @@ bool HelpObject::Show() const {
   const std::string text =
       topic_.empty() ? std::string("No help topic is available for this window.")
                      : "The help page for this window (" + topic_ + ") is not installed.";
-  if (notice)
+  if (notice) {
     notice(text, "Help");
-  else
-    std::fprintf(stderr, "Help: %s\n", text.c_str());
+  } else {
+    // said to the user in the program's message box, not only to a terminal nobody reads
+    rt::Message m;
+    m.text = text;
+    m.title = "Help";
+    m.icon = rt::Icon::Information;
+    rt::present(m);
+  }
   return false;
 }
 

@@ -23,6 +23,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 #include "rt/datetime.h"
+#include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
 
 namespace {
@@ -127,47 +128,42 @@ TEST_F(CompanyTest, NoPasswordIsStoredInClear) {
   EXPECT_EQ(bytes.find("findable-secret"), std::string::npos);
 }
 
-TEST_F(CompanyTest, DemoCompanyHasVendorsAndInvoices) {
+// The demo company with added vendors (as a benchmark makes a large one): the added vendors and
+// their open invoices join the demo's own, the ledgers agree with the invoices, and a batch the
+// demo left ready posts.
+TEST_F(CompanyTest, DemoCompanyTakesAddedVendorsAndItsBatchesPost) {
   host::Company c(folder_);
+  c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  c.setGlobals("ADM", folder_);
   host::DemoSize size;
   size.vendors = 30;
   size.invoicesPerVendor = 4;
-  size.batches = 0;           // the batch below is the only one
-  size.batchInvoices = 0;
   host::generateDemoCompany(c, size);
   EXPECT_EQ(c.name(), "Demo Construction Co.");
-  EXPECT_EQ(twkap::Access_APVendor.Records(), 30);
-  EXPECT_EQ(twkap::Access_APInv.Records(), 120);
+  long added = 0, addedInvoices = 0, own = 0;
+  twkap::Access_APVendor.SetFile();
+  while (twkap::Access_APVendor.TryNext() == db::Level::Benign)
+    ++(twkap::APV.VendorName.str().find("Demo") == std::string::npos && twkap::APV.Phone.str().rfind("(555)", 0) == 0 ? added : own);
+  EXPECT_EQ(added, 30);
+  EXPECT_GT(own, 10);
+  twkap::Access_APInv.SetFile();
+  while (twkap::Access_APInv.TryNext() == db::Level::Benign) addedInvoices += twkap::API.InvoiceNo.str().rfind("INV-", 0) == 0;
+  EXPECT_EQ(addedInvoices, 120);
   // Its ledgers agree with its invoices, so that the first posting starts from a sound company.
   EXPECT_EQ(twkap::ledgerProblems(), std::vector<std::string>{});
 
-  // A batch of job invoices entered in it posts.
-  c.addUser("ADM", "s3cret-pass", "Ann", "Admin");
+  // The demo's batch of this week's invoices posts as it is.
   c.setGlobals("ADM", folder_);
-  twkap::APB.clear();
-  twkap::APB.BatchID = 1;
-  ASSERT_EQ(twkap::Access_APBatch.Insert(), db::Level::Benign);
-  twkap::APIB.clear();
-  twkap::APIB.InvoiceID = 1;
-  twkap::APIB.BatchNo = "1";
-  twkap::APIB.VendorID = 3;
-  twkap::APIB.InvoiceNo = "B-1";
-  twkap::APIB.InvoiceDate = rt::today();
-  twkap::APIB.ApprovedAmount = rt::Decimal(250);
-  ASSERT_EQ(twkap::Access_APInvB.Insert(), db::Level::Benign);
-  twkap::APDB.clear();
-  twkap::APDB.DetailID = 1;
-  twkap::APDB.InvoiceID = 1;
-  twkap::APDB.DetailType = "Job";
-  twkap::APDB.JobID = "J1001";
-  twkap::APDB.CostCode = "01000M";
-  twkap::APDB.TotalAmount = rt::Decimal(250);
-  ASSERT_EQ(twkap::Access_APDetB.Insert(), db::Level::Benign);
   twkap::TagQue.free();
-  twkap::tagId(twkap::TagQue, 1);
+  twkap::Access_APBatch.SetFile();
+  while (twkap::Access_APBatch.TryNext() == db::Level::Benign)
+    if (rt::clip(twkap::APB.Description.str()) == "This week's invoices") twkap::tagId(twkap::TagQue, twkap::APB.BatchID);
+  ASSERT_EQ(twkap::TagQue.records(), 1u);
   twkap::PostingResult r = twkap::postNow(twkap::PostInvoiceBatches);
   EXPECT_TRUE(r.posted) << r.problem;
+  EXPECT_EQ(r.invoices, 3);
   EXPECT_EQ(twkap::ledgerProblems(), std::vector<std::string>{});
+  twkap::TagQue.free();
 }
 
 // A company with a user and enough rows to span many pages, closed again.
@@ -248,7 +244,7 @@ TEST_F(CompanyTest, RestoresADamagedCompanyFromItsBackup) {
   host::Company c(folder_);
   EXPECT_FALSE(c.isNew());
   EXPECT_TRUE(c.checkLogin("ADM", "s3cret-pass"));
-  EXPECT_EQ(twkap::Access_APVendor.Records(), 60);
+  EXPECT_GE(twkap::Access_APVendor.Records(), 60 + 10) << "the demo's own vendors and the sixty added";
   bool kept = false;  // the replaced file stays beside the database
   for (const auto& e : fs::directory_iterator(folder_))
     kept = kept || e.path().filename().string().rfind("company.db.damaged-", 0) == 0;
@@ -433,7 +429,7 @@ TEST_F(CompanyTest, CreateMakesTheCompanyItsAdministratorAndItsDemoDataTogether)
   host::Company c(folder_);
   EXPECT_TRUE(c.checkLogin("ADM", "s3cret-pass"));
   EXPECT_EQ(c.name(), "Demo Construction Co.");
-  EXPECT_EQ(twkap::Access_APVendor.Records(), 6);
+  EXPECT_GE(twkap::Access_APVendor.Records(), 6 + 10) << "the demo's own vendors and the six added";
   struct stat st{};
   ASSERT_EQ(stat(folder_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -462,7 +458,7 @@ TEST_F(CompanyTest, AFailedOrRefusedCreationLeavesNoCompany) {
   // the next start makes the whole company
   host::Company::create(folder_, kAdmin, demo);
   host::Company c(folder_);
-  EXPECT_EQ(twkap::Access_APVendor.Records(), 6);
+  EXPECT_GE(twkap::Access_APVendor.Records(), 6 + 10) << "the demo's own vendors and the six added";
 }
 
 TEST_F(CompanyTest, AStartInterruptedByTheOldWayIsMadeWholeAndAnEmptyFolderTaken) {
@@ -475,7 +471,7 @@ TEST_F(CompanyTest, AStartInterruptedByTheOldWayIsMadeWholeAndAnEmptyFolderTaken
   {
     host::Company c(folder_);
     EXPECT_TRUE(c.hasUsers());
-    EXPECT_EQ(twkap::Access_APVendor.Records(), 6) << "--demo fills it";
+    EXPECT_GE(twkap::Access_APVendor.Records(), 6 + 10) << "--demo fills it";
   }
   const std::string empty = root_ + "/empty";
   fs::create_directories(empty);
@@ -511,7 +507,10 @@ TEST_F(CompanyTest, AStartKilledWhileMakingTheCompanyLeavesNoneAndTheNextCleansU
 
   host::Company::create(folder_, kAdmin, demo);
   EXPECT_EQ(names(root_), std::vector<std::string>{"acme"}) << "the unfinished folder is removed";
-  EXPECT_EQ(names(folder_), (std::vector<std::string>{"company.db", "company.info"}));
+  // the company, the posting notices its demo postings wrote (the company folder is its control
+  // folder) and the bank file of the demo's electronic payments
+  EXPECT_EQ(names(folder_),
+            (std::vector<std::string>{"Bank Files", "NetNotify.ini", "NetNotify.ini.lock", "company.db", "company.info"}));
 }
 
 TEST_F(CompanyTest, CreateNeverReplacesACompanyOrTheUsersFiles) {

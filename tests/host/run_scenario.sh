@@ -51,7 +51,7 @@ if [ "$2" = "--damaged" ]; then
   exit 0
 fi
 if [ "$2" = "--interrupted-first-start" ]; then
-  "$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 &
+  "$twk" --data "$dir/company" --demo &
   first=$!
   sleep 1
   kill "$first"
@@ -63,7 +63,7 @@ if [ "$2" = "--interrupted-first-start" ]; then
   shift
 fi
 sed "s|\${OUT}|$dir|g" "$2" > "$dir/scenario"
-"$twk" --data "$dir/company" --demo --demo-vendors 5 --demo-invoices 2 --password-file "$dir/password" \
+"$twk" --data "$dir/company" --demo --password-file "$dir/password" \
   --script "$dir/scenario"
 if [ $# -ge 4 ]; then
   pdftotext -layout "$dir/$3" - | grep -qF "$4" || { echo "$3 does not hold \"$4\"" >&2; exit 1; }

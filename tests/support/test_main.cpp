@@ -21,6 +21,13 @@ constexpr const char* kOwnerVariable = "TWK_TEST_SCRATCH_OWNER";
 
 int main(int argc, char** argv) {
   const char* given = std::getenv(kFolderVariable);
+  // Printing: no test reaches the computer's own print service or its printers. A test of the
+  // print service names the private one it started (TWK_TEST_PRINT_SERVICE, its socket); every
+  // other test sees a computer without one.
+  if (!given) {
+    const char* service = std::getenv("TWK_TEST_PRINT_SERVICE");
+    ::setenv("CUPS_SERVER", service && *service ? service : "/nonexistent/twk-no-print-service.sock", 1);
+  }
   if (!given) {
     std::string folder = (std::filesystem::temp_directory_path() / "twk-test-XXXXXX").string();
     if (::mkdtemp(folder.data()) && ::chdir(folder.c_str()) == 0) {

@@ -4,9 +4,24 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "db/store.h"
 
 namespace db {
+
+// The units of work of this thread: the call chain now running and the chains it runs inside, and
+// the write probe of the failure tests.
+namespace {
+std::atomic<uint64_t> chains{0}, frameIds{0};
+thread_local uint64_t chainNow = 0;
+thread_local std::vector<uint64_t> enclosing;   // the chains this one runs inside, outermost first
+WriteProbe& probeSlot() {
+  thread_local WriteProbe p;
+  return p;
+}
+}  // namespace
 
 // ---- buffers ------------------------------------------------------------------------------------
 
@@ -62,33 +77,37 @@ Cursor::~Cursor() {
 }
 
 int Cursor::fill(bool back, From from) {
-  Query* s = t_.cursorStmt(key_, range_, back, from);
-  if (!s) return errorCode();
   int n = key_ >= 0 ? int(t_.def().keys[key_].parts.size()) : 0;
-  if (key_ >= 0) t_.bindKey(*s, key_, n, anchor_);
-  s->bindInt(n + 1, anchorRow_);
-  s->bindInt(n + 2, int64_t(limit_));
   count_ = next_ = 0;
-  int rc;
+  int rc = kDone;
   std::size_t stepped = 0;
   int64_t damagedId = 0;   // the last damaged row (the anchor's values stay bound while stepping)
-  while ((rc = s->step()) == kRow) {
-    ++stepped;
-    if (rows_.size() <= count_) {
-      rows_.push_back(ops_.create());
-      ids_.push_back(0);
-      revs_.push_back(0);
+  // The runs past the anchor, deepest first, until the batch is full.
+  for (int level = t_.positionLevels(key_, range_, from) - 1; level >= 0 && stepped < limit_; --level) {
+    Query* s = t_.cursorStmt(key_, range_, back, from, level);
+    if (!s) return errorCode();
+    if (key_ >= 0) t_.bindKey(*s, key_, n, anchor_);
+    s->bindInt(n + 1, anchorRow_);
+    s->bindInt(n + 2, int64_t(limit_ - stepped));
+    while ((rc = s->step()) == kRow) {
+      ++stepped;
+      if (rows_.size() <= count_) {
+        rows_.push_back(ops_.create());
+        ids_.push_back(0);
+        revs_.push_back(0);
+      }
+      if (t_.readRow(*s, 0, rows_[count_], ids_[count_], revs_[count_])) {
+        // A damaged row is reported and passed over; the rows after it are still read.
+        reportError("Next");
+        clearError();
+        damagedId = ids_[count_];
+        continue;
+      }
+      ++count_;
     }
-    if (t_.readRow(*s, 0, rows_[count_], ids_[count_], revs_[count_])) {
-      // A damaged row is reported and passed over; the rows after it are still read.
-      reportError("Next");
-      clearError();
-      damagedId = ids_[count_];
-      continue;
-    }
-    ++count_;
+    s->reset();
+    if (rc != kDone) break;
   }
-  s->reset();
   if (damagedId && count_ == 0 && rc == kDone) {
     // A batch of nothing but damaged rows: the next one starts after the last of them.
     ops_.copy(anchor_, rows_[0]);
@@ -197,6 +216,15 @@ Level AccessBase::Close() {
 
 bool AccessBase::writeRefused(bool loud, const char* op) {
   auto& im = database().impl();
+  if (im.txOpen && !im.ownedHere()) {
+    // Work left open by an earlier failure, or a window's unfinished work while a dialog of it is
+    // open: no unit of this action owns it, so nothing written into it could be kept safely.
+    setDriverError(DriverError, name(), 0,
+                   "The write to " + name() + " was refused: the company's data is held by unfinished work "
+                   "that no part of this action began; nothing was saved. Close the window and try again.");
+    if (loud) reportError(op);
+    return true;
+  }
   if (im.txOpen && im.txFailed) {
     setError(im.txFailCode, name());
     if (loud) reportError(op);
@@ -204,6 +232,12 @@ bool AccessBase::writeRefused(bool loud, const char* op) {
   }
   // Inside a transaction the file was checked at Begin and is checked again at Commit.
   if (!im.txOpen && im.fileReplaced()) {
+    if (loud) reportError(op);
+    return true;
+  }
+  if (const WriteProbe& probe = probeSlot(); probe && std::string_view(op) != "Prime" && !probe(name(), op)) {
+    setDriverError(DriverError, name(), 0, "The disk refused the write to " + name() + ".");
+    im.writeFailed(DriverError);
     if (loud) reportError(op);
     return true;
   }
@@ -748,63 +782,125 @@ Level RelateBase::Delete(bool loud) {
   return Level::Benign;
 }
 
-// ---- transactions -------------------------------------------------------------------------------
+// ---- units of work ------------------------------------------------------------------------------
 
-namespace {
-thread_local Database* txDb = nullptr;
-Database* databaseOf(FileList files) {
-  return files.size() ? &files.begin()->get().database() : Database::current();
+
+CallChain::CallChain() : saved_(chainNow) {
+  enclosing.push_back(chainNow);
+  chainNow = ++chains;
 }
-}  // namespace
+CallChain::~CallChain() {
+  chainNow = saved_;
+  enclosing.pop_back();
+}
 
-Level Begin(int waitSeconds, FileList files, Durability durability) {
-  Database* d = databaseOf(files);
-  if (!d) {
+bool Database::Impl::ownedHere() const { return !frames.empty() && frames.back().chain == chainNow; }
+
+WriteProbe setWriteProbe(WriteProbe p) {
+  WriteProbe was = std::move(probeSlot());
+  probeSlot() = std::move(p);
+  return was;
+}
+
+Transaction::Transaction(int waitSeconds, FileList files, Durability durability)
+    : db_(files.size() ? &files.begin()->get().database() : Database::current()) {
+  start(files, waitSeconds, durability);
+}
+
+Transaction::Transaction(Database* d, int waitSeconds, Durability durability) : db_(d ? d : Database::current()) {
+  start({}, waitSeconds, durability);
+}
+
+void Transaction::start(FileList files, int waitSeconds, Durability durability) {
+  clearError();
+  if (!db_) {
     setError(FileNotOpen);
-    return Level::Notify;
+    return;
   }
   for (AccessBase& f : files)
-    if (f.Open() == Level::Notify) return Level::Notify;
+    if (f.Open() == Level::Notify) return;
   clearError();
-  Level l = d->Begin(waitSeconds, durability);
-  if (l == Level::Benign) txDb = d;
-  return l;
+  auto& im = db_->impl();
+  if (im.txOpen) {
+    // Only the work of the caller's own unit is joined; a transaction of another call chain (a
+    // window's unfinished work while one of its dialogs is open) is not this unit's to write into.
+    if (!im.ownedHere()) {
+      setDriverError(TransactionActive, im.path, 0,
+                     "Other unfinished work of this program holds the company's data (a window waiting for an "
+                     "answer); nothing was saved. Finish or close that window first.");
+      reportError("Begin");
+      begun_ = Level::Notify;
+      return;
+    }
+    const std::size_t depth = im.frames.size();
+    if (im.exec("SAVEPOINT twk_u" + std::to_string(depth))) {
+      begun_ = Level::Notify;
+      return;
+    }
+    frame_ = ++frameIds;
+    im.frames.push_back({frame_, chainNow, im.undo.size(), im.openedInTx.size(), im.txFailed, im.txFailCode});
+    owner_ = false;
+    begun_ = Level::Benign;
+    return;
+  }
+  begun_ = db_->Begin(waitSeconds, durability);
+  if (begun_ != Level::Benign) return;
+  frame_ = ++frameIds;
+  im.frames.push_back({frame_, chainNow, 0, 0, false, 0});
+  owner_ = true;
 }
 
-Level Commit() {
-  Database* d = txDb ? txDb : Database::current();
-  txDb = nullptr;
-  return d ? d->Commit() : Level::Benign;
-}
-
-Level Rollback() {
-  Database* d = txDb ? txDb : Database::current();
-  txDb = nullptr;
-  return d ? d->Rollback() : Level::Benign;
-}
-
-Transaction::Transaction(int waitSeconds, FileList files, Durability durability) {
-  db_ = databaseOf(files);
-  begun_ = Begin(waitSeconds, files, durability);
-  open_ = begun_ == Level::Benign;
-}
-
-Transaction::~Transaction() {
-  if (open_) Rollback();
-}
+Transaction::~Transaction() { Rollback(); }
 
 Level Transaction::Commit() {
-  if (!open_) return Level::Notify;
-  open_ = false;
-  if (txDb == db_) txDb = nullptr;
-  return db_->Commit();
+  if (!frame_) return Level::Notify;   // never begun, or ended already
+  auto& im = db_->impl();
+  const int at = im.frameAt(frame_);
+  frame_ = 0;
+  if (at < 0) {   // ended by the barrier of a failed action before it could commit
+    setDriverError(DriverError, im.path, 0,
+                   "The work was ended by an earlier failure before it was saved; nothing of it was kept.");
+    return Level::Notify;
+  }
+  if (at == 0) return db_->Commit();
+  // A joined unit: its writes stay in the caller's transaction, which commits or rolls back all. A
+  // unit whose write failed keeps nothing: its writes are taken back and the caller goes on.
+  if (im.txFailed) {
+    setError(im.txFailCode, im.path);
+    im.rollbackTo(at);
+    return Level::Notify;
+  }
+  const std::string sp = "twk_u" + std::to_string(at);
+  im.frames.resize(std::size_t(at));
+  clearError();
+  if (im.exec("RELEASE " + sp)) {
+    im.writeFailed(errorCode() ? errorCode() : DriverError);
+    return Level::Notify;
+  }
+  return Level::Benign;
 }
 
 Level Transaction::Rollback() {
-  if (!open_) return Level::Benign;
-  open_ = false;
-  if (txDb == db_) txDb = nullptr;
-  return db_->Rollback();
+  if (!frame_) return Level::Benign;
+  auto& im = db_->impl();
+  const int at = im.frameAt(frame_);
+  frame_ = 0;
+  if (at < 0) return Level::Benign;
+  if (at == 0) return db_->Rollback();
+  im.rollbackTo(at);
+  return Level::Benign;
+}
+
+bool abandonWork(Database* d) {
+  if (!d) d = Database::current();
+  if (!d || !d->inTransaction()) return false;
+  auto& im = d->impl();
+  // A unit of an enclosing chain (the window whose dialog this action ran in) still owns its work.
+  if (!im.frames.empty() &&
+      std::find(enclosing.begin(), enclosing.end(), im.frames.front().chain) != enclosing.end())
+    return false;
+  d->Rollback();
+  return true;
 }
 
 }  // namespace db

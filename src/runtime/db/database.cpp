@@ -46,14 +46,18 @@ Database::Impl::~Impl() {
 
 void Database::Impl::journal(BufferBase& b, int64_t rowId, int64_t rev) {
   if (!txOpen) return;
-  for (const Undo& u : undo)
-    if (u.buffer == &b) return;   // the state before the first write is the one to restore
+  // The state before the buffer's first write in the innermost unit of work is the one to restore
+  // (a unit's rollback puts back only what that unit changed).
+  const std::size_t from = frames.empty() ? 0 : frames.back().undoMark;
+  for (std::size_t i = from; i < undo.size(); ++i)
+    if (undo[i].buffer == &b) return;
   undo.push_back({&b, rowId, rev});
   b.journaled_ = true;
 }
 
 void Database::Impl::undoBuffers() {
   for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+    if (!it->buffer) continue;
     it->buffer->setRow(it->rowId, it->rev);
     it->buffer->journaled_ = false;
   }
@@ -61,14 +65,46 @@ void Database::Impl::undoBuffers() {
 }
 
 void Database::Impl::endJournal() {
-  for (const Undo& u : undo) u.buffer->journaled_ = false;
+  for (const Undo& u : undo)
+    if (u.buffer) u.buffer->journaled_ = false;
   undo.clear();
 }
 
 void Database::Impl::bufferGone(BufferBase* b) {
   std::lock_guard lock(liveMutex);
   for (Impl* d : live())
-    std::erase_if(d->undo, [b](const Undo& u) { return u.buffer == b; });
+    for (Undo& u : d->undo)
+      if (u.buffer == b) u.buffer = nullptr;
+}
+
+int Database::Impl::frameAt(uint64_t id) const {
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (frames[i].id == id) return int(i);
+  return -1;
+}
+
+void Database::Impl::rollbackTo(int at) {
+  const Frame f = frames[std::size_t(at)];
+  frames.resize(std::size_t(at));
+  // The caller's error stays what it was: a unit that ends early has usually just set it.
+  const int code = errorCode();
+  const std::string file = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
+  const std::string sp = "twk_u" + std::to_string(at);
+  const bool undone = engine->inTransaction() && exec("ROLLBACK TO " + sp + "; RELEASE " + sp) == 0;
+  for (std::size_t i = undo.size(); i-- > f.undoMark;)
+    if (undo[i].buffer) undo[i].buffer->setRow(undo[i].rowId, undo[i].rev);   // still journaled_: may be named below
+  undo.resize(f.undoMark);
+  for (auto& t : tables) ++t.second->writes;
+  for (std::size_t i = f.openedMark; i < openedInTx.size(); ++i) openedInTx[i]->open();
+  if (undone) {
+    txFailed = f.failed;
+    txFailCode = f.failCode;
+  } else if (!txFailed) {   // the savepoint is gone with the engine's transaction: nothing can be kept
+    txFailed = true;
+    txFailCode = DriverError;
+  }
+  if (!dc.empty()) setDriverError(code, file, std::atoi(dc.c_str()), dt);
+  else setError(code, file);
 }
 
 bool Database::Impl::fileReplaced() {
@@ -90,6 +126,7 @@ void Database::Impl::close() {
   engine.reset();
   h = nullptr;
   txOpen = txFailed = false;
+  frames.clear();
   endJournal();
   fileDev = 0;
   fileIno = 0;
@@ -339,6 +376,7 @@ Level Database::Commit() {
   clearError();
   if (!impl_->txOpen) return Level::Benign;
   impl_->txOpen = false;
+  impl_->frames.clear();
   auto rolledBack = [&] {
     std::string f = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
     int code = errorCode();
@@ -366,6 +404,7 @@ Level Database::Rollback() {
   clearError();
   bool was = impl_->txOpen;
   impl_->txOpen = impl_->txFailed = false;
+  impl_->frames.clear();
   if (!was || !impl_->engine) return Level::Benign;
   impl_->engine->rollback();
   for (auto& t : impl_->tables) ++t.second->writes;

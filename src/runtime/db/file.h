@@ -145,12 +145,7 @@ class Database {
   Level RemoveFile(std::string_view fileName);
   bool fileExists(std::string_view fileName);
 
-  // Transactions over the whole database (Durability: see above).  Begin waits up to waitSeconds for the other users' writes
-  // (error 32 when it cannot begin in time).  A write that fails inside the transaction (other than a
-  // duplicate key, which the caller can answer) marks it failed: Commit then rolls back and reports.
-  Level Begin(int waitSeconds, Durability durability = Durability::Normal);
-  Level Commit();
-  Level Rollback();
+  // Transactions are begun, joined and ended only through a unit of work (db::Transaction below).
   bool inTransaction() const;
   bool transactionFailed() const;
   // Inside a transaction: waits (as long as the transaction's Begin allows) until no other
@@ -170,6 +165,15 @@ class Database {
   Impl& impl() { return *impl_; }
 
  private:
+  friend class Transaction;
+  friend bool abandonWork(Database*);
+  // The raw transaction of the engine, over the whole database (Durability: see above).  Begin waits
+  // up to waitSeconds for the other users' writes (error 32 when it cannot begin in time).  A write
+  // that fails inside the transaction (other than a duplicate key, which the caller can answer) marks
+  // it failed: Commit then rolls back and reports.  Only a unit of work calls them.
+  Level Begin(int waitSeconds, Durability durability = Durability::Normal);
+  Level Commit();
+  Level Rollback();
   std::unique_ptr<Impl> impl_;
 };
 
@@ -363,28 +367,68 @@ class Relate : public RelateBase {
   explicit Relate(Access<R>& file) : RelateBase(file) {}
 };
 
-// ---- transactions -------------------------------------------------------------------------------
+// ---- units of work ------------------------------------------------------------------------------
 
 using FileList = std::initializer_list<std::reference_wrapper<AccessBase>>;
 
-// LOGOUT(seconds, files...): begins a transaction on the files' database.
-Level Begin(int waitSeconds, FileList files, Durability durability = Durability::Normal);
-Level Commit();     // on the database of the transaction begun last
-Level Rollback();
-
-// A scope that rolls back unless committed.
+// A unit of work: the one owner of the writes it makes.  Made where the work begins, it either
+// begins the database's transaction (it is then its owner) or, when a unit of work of its own caller
+// already holds one, joins it (inside a savepoint of its own).  It keeps its writes only through
+// Commit; every other way out, an early return or an exception included, takes back exactly its own
+// writes:
+//  - the owner's Commit commits (a transaction marked failed by a write rolls back and reports);
+//    its Rollback or its end without Commit rolls the transaction back;
+//  - a joined unit's Commit leaves its writes to its caller's transaction, which alone commits them;
+//    its Rollback or its end without Commit takes back its own writes (back to its savepoint) and
+//    leaves the caller's transaction as it was before it began, never committing or ending it.
+// A unit joins only a transaction whose owner is in the same call chain (see CallChain); a write
+// into a transaction that no live unit of the current chain holds is refused with error 90.
 class Transaction {
  public:
   Transaction(int waitSeconds, FileList files, Durability durability = Durability::Normal);
+  // On a database with no file named: the current database when d is null.
+  explicit Transaction(Database* d, int waitSeconds, Durability durability = Durability::Normal);
   ~Transaction();
-  Level begun() const { return begun_; }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  Level begun() const { return begun_; }     // Benign when the unit began or joined a transaction
+  bool ok() const { return begun_ == Level::Benign; }
+  bool owner() const { return owner_; }      // began the transaction (false: joined the caller's)
+  bool open() const { return frame_ != 0; }  // begun or joined, and not yet ended
   Level Commit();
   Level Rollback();
 
  private:
+  void start(FileList files, int waitSeconds, Durability durability);
   Database* db_ = nullptr;
   Level begun_ = Level::Notify;
-  bool open_ = false;
+  uint64_t frame_ = 0;
+  bool owner_ = false;
 };
+
+// One call chain: the window layer makes one for each event it handles (an event handled inside a
+// dialog opened by another event is a chain of its own).  Work outside any event runs in chain 0.
+class CallChain {
+ public:
+  CallChain();
+  ~CallChain();
+  CallChain(const CallChain&) = delete;
+  CallChain& operator=(const CallChain&) = delete;
+
+ private:
+  uint64_t saved_;
+};
+
+// The barrier after a failed action: rolls back the transaction of `d` (the current database when
+// null) when it is still open and held by no unit of an enclosing call chain, ending the units that
+// held it.  True when a transaction was rolled back.
+bool abandonWork(Database* d = nullptr);
+
+// Before each insert, update and delete the store calls the probe, when one is set, with the file's
+// name and the operation ("Insert", "Update", "Delete"): a probe answering false has the write refused
+// (error 90, as a failing disk would), a probe that throws has the exception leave the write.  The
+// failure tests set one; returns the previous probe.
+using WriteProbe = std::function<bool(const std::string& file, const char* op)>;
+WriteProbe setWriteProbe(WriteProbe probe);
 
 }  // namespace db

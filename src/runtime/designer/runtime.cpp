@@ -216,6 +216,14 @@ report::Layout emptyLayout(const Form& form) {
   return l;
 }
 
+report::Font printFont(const Form& form, const Band& band, const Item& item) {
+  return reportFont(item.font ? *item.font : band.font ? *band.font : form.font);
+}
+
+std::string shownText(const Item& item, const std::string& value) {
+  return item.picture.empty() ? value : rt::formatPicture(value, item.picture);
+}
+
 report::Layout CompiledForm::layout() const {
   report::Layout l = emptyLayout(d->form);
   for (size_t b = 0; b < d->form.bands.size(); ++b) {
@@ -225,11 +233,10 @@ report::Layout CompiledForm::layout() const {
     else if (band.kind == BandKind::Footer) rb = &l.footer;
     else rb = &l.addDetail(band.name, band.height);
     rb->height = band.height;
-    const Font bandFont = band.font ? *band.font : d->form.font;
     for (size_t i = 0; i < band.items.size(); ++i) {
       const Item& it = band.items[i];
       const std::string name = controlName(i);
-      const report::Font font = reportFont(it.font ? *it.font : bandFont);
+      const report::Font font = printFont(d->form, band, it);
       switch (it.kind) {
         case ItemKind::Text:
           rb->add(report::textControl(name, it.value, it.x, it.y, it.width, it.height, font, reportAlign(it.align)));
@@ -280,7 +287,7 @@ void CompiledForm::setValues(report::Report& report) const {
         throw FormError(0, 0, "The expression \"" + it.value + "\" cannot be worked out: " + e.reason);
       }
     }
-    if (!it.picture.empty()) text = rt::formatPicture(text, it.picture);
+    text = shownText(it, text);
     report.band(reportBandName(band)).control(controlName(v.item)).text = std::move(text);
   }
 }

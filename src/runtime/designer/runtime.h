@@ -36,6 +36,11 @@ struct FieldList {
 // "Address 1").
 std::string captionOf(const std::string& name);
 
+// The font an item prints in: its own, else its band's, else the form's.
+report::Font printFont(const Form& form, const Band& band, const Item& item);
+// A field's or expression's value as the item prints it: through its picture, when it has one.
+std::string shownText(const Item& item, const std::string& value);
+
 // A form ready to print: its expressions parsed, its fields found, its pictures checked.
 class CompiledForm {
  public:

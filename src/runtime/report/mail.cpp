@@ -247,6 +247,21 @@ size_t readChunk(char* buf, size_t size, size_t n, void* user) {
 }
 }  // namespace
 
+bool settingsGiven(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  try {
+    return !loadSettings(path).server.empty();
+  } catch (const Error&) {
+    return true;  // settings that cannot be read are reported by the send, with their reason
+  }
+}
+
+std::string noSettingsText() {
+  return "No mail server has been entered yet, so nothing can be e-mailed.|"
+         "Enter the mail server in Company \u2192 Mail Settings, then send it again.";
+}
+
 void send(const Settings& s, const Message& m) {
   if (s.server.empty()) throw Error("No mail server is set up");
   // A login crosses the network only inside TLS.

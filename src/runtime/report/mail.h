@@ -30,6 +30,11 @@ std::string defaultSettingsPath();
 // 0600); otherwise it is refused.  Throws Error.
 Settings loadSettings(const std::string& path);
 
+// Whether the settings at `path` name a mail server, so that sending can be tried; and what the user
+// is told when they do not (where the settings are entered).
+bool settingsGiven(const std::string& path);
+std::string noSettingsText();
+
 // Writes the settings to `path` in the form loadSettings reads, creating the folder (owner-only)
 // when missing.  The file is written beside the old one with mode 0600 and then put in its place,
 // so a failed write leaves the old settings whole.  Values holding a line break are refused.

@@ -4,10 +4,15 @@
 #include "report/painter.h"
 #include "rt/tempfiles.h"
 #ifdef TWK_REPORT_UI_DRIVER
+#include "ui/driver.h"
 #include "ui/services.h"
 #endif
 
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -123,7 +128,7 @@ bool printerSupportsCopies(const std::string& name) {
   ensureApplication();
   QPrinter printer(QPrinter::HighResolution);
   const std::string chosen = name.empty() ? currentPrinterName() : name;
-  if (!chosen.empty()) printer.setPrinterName(QString::fromStdString(chosen));
+  if (!chosen.empty() && chosen != kPrintToFile) printer.setPrinterName(QString::fromStdString(chosen));
   return printer.supportsMultipleCopies();
 }
 
@@ -134,26 +139,127 @@ std::vector<std::string> printerNames() {
   return out;
 }
 
+std::string defaultPrinterName() {
+  ensureApplication();
+  return QPrinterInfo::defaultPrinterName().toStdString();
+}
+
+namespace {
+
+// Whether a print dialog can be shown: a screen, or the ui test driver to answer it.
+bool canAskForPrinter() {
+#ifdef TWK_REPORT_UI_DRIVER
+  if (ui::Driver::current()) return true;
+#endif
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
+}
+
+// A PDF file the print dialog proposes: the job's name in the user's documents folder.
+std::string proposedPdfFile(const std::string& documentName) {
+  std::string folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) folder = QDir::homePath().toStdString();
+  std::string name = documentName.empty() ? "Report" : documentName;
+  for (char& c : name)
+    if (c == '/' || c == '\\' || c == ':') c = '-';
+  return folder + "/" + name + ".pdf";
+}
+
+const char* const kNoPrinter =
+    "No printer is set up on this computer: its print service (CUPS) lists none.|Print to a PDF file "
+    "through the print dialog (\"Print to File (PDF)\"), or add a printer in the system's printer settings "
+    "and choose it in Print Setup.";
+
+std::string unavailable(const std::string& name) {
+  return "The printer " + name + " is not available: this computer's print service (CUPS) does not list it.|"
+         "Choose another printer in Print Setup, or name the company's check printer again in the company's "
+         "settings.";
+}
+
+// Writes the pages, `copies` times over, into the PDF file of a print job.
+void printToFile(const std::vector<std::string>& pages, const PrintOptions& job) {
+  std::vector<std::string> all;
+  for (int c = 0; c < std::max(1, job.copies); ++c) all.insert(all.end(), pages.begin(), pages.end());
+  PdfOptions o;
+  o.title = job.documentName;
+  writePdf(all, job.outputFile, o);
+}
+
+}  // namespace
+
+bool askPrintTarget(PrintOptions& target, const std::string& title) {
+#ifdef TWK_REPORT_UI_DRIVER
+  if (ui::Driver* d = ui::Driver::current()) {
+    ui::Driver::Answer a;
+    if (!d->take("printer", a, title) || a.text.empty()) return false;
+    if (a.text.rfind("PDF:", 0) == 0) {
+      target.outputFile = a.text.substr(4);
+      target.printer.clear();
+    } else {
+      target.printer = a.text;
+      target.outputFile.clear();
+    }
+    if (a.number > 0) target.copies = a.number;
+    return !target.outputFile.empty() || !target.printer.empty();
+  }
+#endif
+  ensureApplication();
+  QPrinter printer(QPrinter::HighResolution);
+  const std::string start = !target.printer.empty() ? target.printer : currentPrinterName();
+  const bool toFile = !target.outputFile.empty() || start == kPrintToFile ||
+                      (start.empty() && defaultPrinterName().empty() && printerNames().empty());
+  if (toFile) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(!target.outputFile.empty() ? target.outputFile
+                                                                                : proposedPdfFile(target.documentName)));
+  } else if (!start.empty()) {
+    printer.setPrinterName(QString::fromStdString(start));
+  }
+  printer.setCopyCount(std::max(1, target.copies));
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle(QString::fromStdString(title));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (!printer.outputFileName().isEmpty()) {
+    target.outputFile = printer.outputFileName().toStdString();
+    target.printer.clear();
+  } else {
+    target.printer = printer.printerName().toStdString();
+    target.outputFile.clear();
+  }
+  target.copies = std::max(1, printer.copyCount());
+  return true;
+}
+
 void printPages(const std::vector<std::string>& pages, const PrintOptions& opts) {
   if (pages.empty()) return;
   ensureApplication();
-  QPrinter printer(QPrinter::HighResolution);
-  if (!opts.outputFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(opts.outputFile));
-  } else {
-    // No printer of its own: the program's current printer (chosen in "Print Setup").
-    const std::string name = opts.printer.empty() ? currentPrinterName() : opts.printer;
-    if (!name.empty()) {
-      if (QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull())
-        throw std::runtime_error("The printer " + name + " is not available");
-      printer.setPrinterName(QString::fromStdString(name));
-      if (!printer.isValid()) throw std::runtime_error("The printer " + name + " is not available");
+  PrintOptions job = opts;
+  if (job.outputFile.empty()) {
+    // No printer of its own: the program's current printer (chosen in "Print Setup"), else the
+    // print service's default; with neither, or when the current printer is "print to a file",
+    // the print dialog asks.
+    if (job.printer.empty()) job.printer = currentPrinterName();
+    if (job.printer.empty()) job.printer = defaultPrinterName();
+    if (job.printer.empty() || job.printer == kPrintToFile) {
+      const bool toFile = job.printer == kPrintToFile;
+      job.printer.clear();
+      if (!canAskForPrinter()) {
+        if (toFile) throw std::runtime_error("Print Setup chose to print to a PDF file, and there is no screen to ask for its name.");
+        throw std::runtime_error(kNoPrinter);
+      }
+      if (!askPrintTarget(job, job.documentName)) throw PrintCancelled();
     }
   }
-  printer.setDocName(QString::fromStdString(opts.documentName));
+  if (!job.outputFile.empty()) return printToFile(pages, job);
+
+  QPrinter printer(QPrinter::HighResolution);
+  if (QPrinterInfo::printerInfo(QString::fromStdString(job.printer)).isNull()) throw std::runtime_error(unavailable(job.printer));
+  printer.setPrinterName(QString::fromStdString(job.printer));
+  if (!printer.isValid()) throw std::runtime_error(unavailable(job.printer));
+  printer.setDocName(QString::fromStdString(job.documentName));
   printer.setFullPage(true);
-  int copies = std::max(1, opts.copies), passes = copies;
+  int copies = std::max(1, job.copies), passes = copies;
   if (copies > 1 && printer.supportsMultipleCopies()) {
     printer.setCopyCount(copies);
     passes = 1;
@@ -166,14 +272,16 @@ void printPages(const std::vector<std::string>& pages, const PrintOptions& opts)
       Page page = readPage(file);
       printer.setPageLayout(pageLayoutOf(page));
       if (first) {
-        if (!painter.begin(&printer)) throw std::runtime_error("Cannot start printing");
+        if (!painter.begin(&printer))
+          throw std::runtime_error("The printer " + job.printer + " could not start the print job: the print service (CUPS) refused it.");
         first = false;
       } else if (!printer.newPage()) {
-        throw std::runtime_error("The printer refused a new page");
+        painter.end();
+        throw std::runtime_error("The printer " + job.printer + " refused a new page.");
       }
       pp.paint(painter, page, printer.resolution() / 1000.0);
     }
-  if (!painter.end()) throw std::runtime_error("Printing failed");
+  if (!painter.end()) throw std::runtime_error("The print job to " + job.printer + " could not be finished.");
 }
 
 void writePng(const std::string& pageFile, const std::string& path, int dpi) {

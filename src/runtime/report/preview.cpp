@@ -10,8 +10,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
@@ -73,7 +71,7 @@ public:
     bar->addWidget(zoomBox_);
     button("-", "?ZoomOut", [this] { zoomOut(); });
     button("+", "?ZoomIn", [this] { zoomIn(); });
-    button("Print", "?Print", [this] { press("Print"); });
+    if (opts.printable) button("Print", "?Print", [this] { press("Print"); });
     for (size_t i = 0; i < opts.buttons.size(); ++i) {
       auto* b = button(QString::fromStdString(opts.buttons[i].caption), "?Button" + QString::number(i + 1),
                        [this, i] { press(opts_.buttons[i].caption); });
@@ -133,7 +131,8 @@ public:
       if (*it < now) return setZoom(*it);
   }
   std::vector<std::string> buttonCaptions() const override {
-    std::vector<std::string> out{"Print"};
+    std::vector<std::string> out;
+    if (opts_.printable) out.push_back("Print");
     for (auto& b : opts_.buttons) out.push_back(b.caption);
     out.push_back("Close");
     return out;
@@ -141,19 +140,23 @@ public:
   void choosePrinter(const std::string& printer, int copies) override { preset_ = {printer, std::max(1, copies)}; }
   void press(const std::string& caption) override {
     if (caption == "Close") return reject();
-    if (caption == "Print") {
+    if (caption == "Print" && opts_.printable) {
+      PrintOptions target;
+      target.printer = opts_.printer;
+      target.copies = result_.copies;
+      target.documentName = opts_.title;
       if (preset_) {
-        result_.printer = preset_->first;
-        result_.copies = preset_->second;
-      } else {
-        QPrinter printer;
-        if (const std::string now = currentPrinterName(); !now.empty()) printer.setPrinterName(QString::fromStdString(now));
-        printer.setCopyCount(result_.copies);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted) return;
-        result_.printer = printer.outputFileName().isEmpty() ? printer.printerName().toStdString() : std::string();
-        result_.copies = printer.copyCount();
+        if (preset_->first.rfind("PDF:", 0) == 0)
+          target.outputFile = preset_->first.substr(4);
+        else
+          target.printer = preset_->first;
+        target.copies = preset_->second;
+      } else if (!askPrintTarget(target, "Print")) {
+        return;  // the print dialog was cancelled: the preview stays
       }
+      result_.printer = target.printer;
+      result_.outputFile = target.outputFile;
+      result_.copies = target.copies;
       result_.print = true;
       return accept();
     }
@@ -230,6 +233,15 @@ private:
 void setPreviewHook(PreviewHook h) {
   std::lock_guard lock(hookLock);
   hook() = std::move(h);
+}
+
+void printPreviewed(const std::vector<std::string>& pages, const PreviewResult& chosen, const std::string& documentName) {
+  PrintOptions job;
+  job.printer = chosen.printer;
+  job.outputFile = chosen.outputFile;
+  job.copies = chosen.copies;
+  job.documentName = documentName;
+  printPages(pages, job);
 }
 
 PreviewResult preview(const std::vector<std::string>& pages, const PreviewOptions& opts) {

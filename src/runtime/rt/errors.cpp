@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace rt {
 namespace {
@@ -53,6 +54,32 @@ Beeper& globalBeeper() {
   return b;
 }
 }  // namespace
+
+namespace {
+std::vector<std::function<void()>>& faultCleanups() {
+  static std::vector<std::function<void()>> v;
+  return v;
+}
+}  // namespace
+
+void addFaultCleanup(std::function<void()> cleanup) {
+  std::lock_guard lock(presenterMutex);
+  faultCleanups().push_back(std::move(cleanup));
+}
+
+void runFaultCleanups() {
+  std::vector<std::function<void()>> all;
+  {
+    std::lock_guard lock(presenterMutex);
+    all = faultCleanups();
+  }
+  for (auto& c : all) {
+    try {
+      c();
+    } catch (...) {
+    }
+  }
+}
 
 Beeper setBeeper(Beeper beeper) {
   std::lock_guard lock(presenterMutex);

@@ -43,6 +43,12 @@ using Beeper = std::function<void()>;
 Beeper setBeeper(Beeper beeper);
 void beep();
 
+// What the window layer's barrier lets go of after an action stopped by an error: a subsystem that
+// holds something for the length of an action (the posting lock) registers how to release it.
+// Each cleanup runs once per failed action, in the order registered; it must not throw.
+void addFaultCleanup(std::function<void()> cleanup);
+void runFaultCleanups();
+
 // The calling thread's error status: the last file error and the names it concerns.
 struct ErrorStatus {
   int errorCode = 0;         // the runtime's error number (0 = none)

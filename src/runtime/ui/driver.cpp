@@ -1,12 +1,15 @@
 #include "ui/driver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
@@ -51,6 +54,10 @@ Driver& Driver::answerFiles(const std::vector<std::string>& paths) {
 Driver& Driver::answerDate(int day) { answers_.push_back({"calendar", day, {}, {}}); return *this; }
 Driver& Driver::answerCalculator(const std::string& v) { answers_.push_back({"calculator", 0, v, {}}); return *this; }
 Driver& Driver::answerPrinter(const std::string& name) { answers_.push_back({"printer", 0, name, {}}); return *this; }
+Driver& Driver::answerPrintToFile(const std::string& path, int copies) {
+  answers_.push_back({"printer", copies, "PDF:" + path, {}});
+  return *this;
+}
 
 void Driver::fail(const std::string& why) { failures_.push_back(why); }
 
@@ -189,6 +196,73 @@ Screen& Screen::key(const std::string& eq, int k) {
       }
   if (k == EscKey && !c) { m_.dispatch(Event::CloseWindow, ""); return *this; }
   throw std::runtime_error("key " + std::to_string(k) + " is not taken by " + (eq.empty() ? "the window" : eq));
+}
+
+static QLineEdit* entryOf(Control& c) {
+  auto* e = qobject_cast<QLineEdit*>(c.widget());
+  if (!e) throw std::runtime_error(c.equate() + " is not an entry");
+  return e;
+}
+
+// The drop-down of an entry's remembered values while it shows.
+static QAbstractItemView* shownDropDown(Control& c) {
+  QLineEdit* e = entryOf(c);
+  QAbstractItemView* v = e->completer() ? e->completer()->popup() : nullptr;
+  return v && v->isVisible() ? v : nullptr;
+}
+
+Screen& Screen::typeIn(const std::string& eq, const std::string& typed) {
+  Control& c = control(eq);
+  usable(c);
+  QLineEdit* e = entryOf(c);
+  // The user types into the window in front, in the entry that has the focus.
+  e->window()->activateWindow();
+  settle();
+  e->setFocus();
+  for (char ch : typed) {
+    QKeyEvent press(QEvent::KeyPress, ch == '\t' ? int(Qt::Key_Tab) : 0, Qt::NoModifier, ch == '\t' ? QString() : QString(QChar(ch)));
+    QApplication::sendEvent(e, &press);
+    // Tab leaves the entry; where the platform moves no focus (offscreen), as leaving it does.
+    if (ch == '\t' && e->isModified()) Q_EMIT e->editingFinished();
+  }
+  settle();
+  return *this;
+}
+
+std::vector<std::string> Screen::dropDownValues(const std::string& eq) {
+  std::vector<std::string> out;
+  if (QAbstractItemView* v = shownDropDown(control(eq)))
+    for (int r = 0; r < v->model()->rowCount(); ++r) out.push_back(ss(v->model()->index(r, 0).data().toString()));
+  return out;
+}
+
+Screen& Screen::dropDownKey(const std::string& eq, int k, bool keypad) {
+  QAbstractItemView* v = shownDropDown(control(eq));
+  if (!v) throw std::runtime_error(eq + " shows no drop-down");
+  QKeyEvent e = qtKey(k);
+  QKeyEvent press(QEvent::KeyPress, keypad && e.key() == Qt::Key_Return ? int(Qt::Key_Enter) : e.key(), e.modifiers());
+  QApplication::sendEvent(v, &press);
+  settle();
+  return *this;
+}
+
+Screen& Screen::dropDownClick(const std::string& eq, int row) {
+  QAbstractItemView* v = shownDropDown(control(eq));
+  if (!v) throw std::runtime_error(eq + " shows no drop-down");
+  const QModelIndex at = v->model()->index(row - 1, 0);
+  if (!at.isValid()) throw std::runtime_error(eq + "'s drop-down has no value " + std::to_string(row));
+  const QPoint p = v->visualRect(at).center();
+  // The mouse is over the drop-down, as it is when a user clicks in it (the drop-down closes on a
+  // click elsewhere).
+  v->setAttribute(Qt::WA_UnderMouse, true);
+  v->viewport()->setAttribute(Qt::WA_UnderMouse, true);
+  const QPointF global = v->viewport()->mapToGlobal(QPointF(p));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(v->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(v->viewport(), &release);
+  settle();
+  return *this;
 }
 
 Screen& Screen::keys(const std::string& list, const std::string& typed) {

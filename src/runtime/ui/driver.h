@@ -47,6 +47,14 @@ class Screen {
   // The open cell editor of a list: its text replaced as typed.  key() on a list whose cell
   // editor is open presses the key in the editor (Tab, Shift+Tab, Enter, Esc, Up, Down ...).
   Screen& typeCell(const std::string& list, const std::string& text);
+  // The remembered-values drop-down of an entry, worked as the user works it: characters typed
+  // into the entry one by one (the entry is not left; "\t" is the Tab key, which leaves it), the values it offers while it shows (empty
+  // when it does not), a key pressed in it (EnterKey, EscKey, TabKey, DownKey, UpKey; `keypad`: the
+  // keypad's Enter), a click on its value `row` (from 1).
+  Screen& typeIn(const std::string& eq, const std::string& typed);
+  std::vector<std::string> dropDownValues(const std::string& eq);
+  Screen& dropDownKey(const std::string& eq, int key, bool keypad = false);
+  Screen& dropDownClick(const std::string& eq, int row);
   Screen& post(Event e, const std::string& eq = "", int key = 0);
   Screen& close();                                              // as the window's close box
   Screen& drop(const std::vector<std::string>& files);
@@ -87,7 +95,8 @@ class Driver {
   Driver& answerFiles(const std::vector<std::string>& paths);
   Driver& answerDate(int day);                         // 0 = cancelled
   Driver& answerCalculator(const std::string& value);  // "" = cancelled
-  Driver& answerPrinter(const std::string& name);      // "Print Setup": "" = cancelled
+  Driver& answerPrinter(const std::string& name);      // "Print Setup", the print dialog: "" = cancelled
+  Driver& answerPrintToFile(const std::string& path, int copies = 0);  // the print dialog's "Print to File (PDF)"
 
   // what was shown: "message|title|text", "popup|menu", "file|title", "calendar|", "calculator|",
   // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop),
@@ -134,7 +143,7 @@ std::vector<std::string> widgetProblems(QWidget* top, WindowManager* m = nullptr
 //   end
 //   type EQUATE TEXT | press EQUATE | key EQUATE KEY | select LIST ROW | choose EQUATE ITEM
 //   check EQUATE 0|1 | close | keys LIST TEXT | dblclick LIST ROW
-//   answer BUTTON | menu N | file PATH | date MM/DD/YYYY | printer NAME
+//   answer BUTTON | menu N | file PATH | date MM/DD/YYYY | printer NAME (PDF:FILE prints to a file)
 //   expect EQUATE TEXT | expectcell LIST ROW COLUMN TEXT | expectselected LIST COLUMN TEXT
 //   expectrows LIST N | screenshot FILE.png
 //   expecttitle TEXT | expectresponse N | request N

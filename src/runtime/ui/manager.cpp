@@ -11,6 +11,9 @@
 #include <algorithm>
 
 #include "rt/text.h"
+#ifdef TWK_UI_HAS_DB
+#include "db/file.h"
+#endif
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -258,14 +261,20 @@ void WindowManager::takeGuarded(Ev ev) {
   Ev saved = std::move(ev_);
   ev_ = std::move(ev);
   Level l = Level::Benign;
+#ifdef TWK_UI_HAS_DB
+  // Each event is a call chain of its own: its units of work join only one another.
+  db::CallChain chain;
+#endif
   try {
     l = TakeEvent();
   } catch (const std::exception& x) {
     ev_ = std::move(saved);
+    endFailedAction();
     reportFault(x.what());
     return;
   } catch (...) {
     ev_ = std::move(saved);
+    endFailedAction();
     reportFault("");
     return;
   }

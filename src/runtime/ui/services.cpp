@@ -1,5 +1,9 @@
 #include "ui/services.h"
 
+#ifdef TWK_UI_HAS_DB
+#include "db/file.h"
+#endif
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -133,8 +137,15 @@ std::string defaultMessageTitle() {
 
 static std::string titled(const std::string& title) { return title.empty() ? defaultMessageTitle() : title; }
 
+void endFailedAction() {
+#ifdef TWK_UI_HAS_DB
+  db::abandonWork();
+#endif
+  rt::runFaultCleanups();
+}
+
 void reportFault(const std::string& what) {
-  std::string text = "The last action was stopped by an error and was not finished.";
+  std::string text = "The last action was stopped by an error and was not finished; nothing of its unfinished work was kept.";
   if (!what.empty()) text += "||" + what;
   text += "||The window stays open with what you typed.";
   message(text, "Unexpected Error", Icon::Hand);
@@ -449,19 +460,24 @@ bool printSetup(const std::string& title) {
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
     if (!d->take("printer", a, title) || a.text.empty()) return false;
-    setCurrentPrinter(a.text);
+    setCurrentPrinter(a.text.rfind("PDF:", 0) == 0 ? std::string(kPrintToFile) : a.text);
     return true;
   }
   ensureApp();
   QPrinter printer;
   const std::string now = currentPrinter();
-  if (!now.empty()) printer.setPrinterName(qs(now));
+  if (now == kPrintToFile) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir::home().filePath("Report.pdf"));
+  } else if (!now.empty()) {
+    printer.setPrinterName(qs(now));
+  }
   QPrintDialog dlg(&printer, QApplication::activeWindow());
   dlg.setWindowTitle(qs(title));
   // Set-up only: the printer and its paper, no page range or copies of a document.
-  dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-  if (dlg.exec() != QDialog::Accepted || !printer.outputFileName().isEmpty()) return false;
-  setCurrentPrinter(ss(printer.printerName()));
+  dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  setCurrentPrinter(printer.outputFileName().isEmpty() ? ss(printer.printerName()) : std::string(kPrintToFile));
   return true;
 }
 

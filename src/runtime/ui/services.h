@@ -25,6 +25,10 @@ void pictureMessage(const std::string& text, const std::string& title, const std
 // Reports an error that stopped an action as a message ("Unexpected Error"); the window it
 // happened in stays open.  The barrier of the window layer's event dispatch calls it.
 void reportFault(const std::string& what);
+// What the barrier does first after an action stopped by an error: the action's unfinished work is
+// rolled back (a transaction still open that no enclosing action holds) and what the action held is
+// let go (rt::runFaultCleanups: the posting lock and the user's activity).
+void endFailedAction();
 
 // The title a message box takes when it is given none: the innermost open window's, or the
 // program's name.
@@ -52,12 +56,14 @@ std::vector<std::string> fileDialogMulti(const std::string& title, const std::st
                                          const std::string& startFolder = "");
 
 // The program's current printer: the one printing without a printer of its own goes to ("" = the
-// system's default printer).
+// print service's default printer; kPrintToFile = ask for a PDF file at each print).
+inline constexpr const char* kPrintToFile = "Print to File (PDF)";
 std::string currentPrinter();
 void setCurrentPrinter(const std::string& name);
 // "Print Setup": the printer dialog over the current printer; the printer chosen there becomes the
-// current printer.  Answers false when cancelled (or when the dialog was left printing to a file,
-// which names no printer); the current printer is then unchanged.
+// current printer, and "Print to File (PDF)" makes every print without a printer of its own ask
+// for its PDF file. Answers false when cancelled; the current printer is then unchanged. Under the
+// test driver it takes a "printer" answer (a name, or "PDF:" and a file for printing to a file).
 bool printSetup(const std::string& title = "Print Setup");
 
 // "Select a Date": answers the date chosen (an rt::Date day number), or 0 when cancelled.

@@ -3,7 +3,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QPointer>
+#include <QStringListModel>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -33,6 +37,7 @@
 
 #include "rt/text.h"
 #include "ui/application.h"
+#include "ui/fit.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -67,8 +72,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& x) {
+    endFailedAction();
     reportFault(x.what());
   } catch (...) {
+    endFailedAction();
     reportFault("");
   }
   return true;
@@ -1041,18 +1048,73 @@ Control& Control::tip(const std::string& t) {
 std::string Control::tip() const {
   return ss(refused_.empty() && remark_.empty() ? w_->toolTip() : w_->property("twkTip").toString());
 }
+namespace {
+
+// The keys that end a remembered-entries drop-down: Return, Enter, Tab and Shift+Tab. The completer
+// would hand each to the entry from inside its own handling of the key; what the entry then sets off
+// (accepting it, remembering its new value, a search, a window closing) would run while the completer
+// is still at work, and a changed or deleted completer or entry is then used after it is gone. So the
+// drop-down closes here, the highlighted value (if any) is taken into the entry, and the key is
+// delivered to the entry afterwards, as if it had been pressed there.
+class CompleterKeys : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(ev);
+    const int key = k->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+    auto* view = qobject_cast<QAbstractItemView*>(o);
+    QPointer<QCompleter> c = static_cast<QCompleter*>(o->property("twkCompleter").value<void*>());
+    if (!view || !c) return false;
+    QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(c->widget());
+    if (!e) return false;
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid() && key != Qt::Key_Backtab) {
+      e->setText(current.data(c->completionRole()).toString());
+      e->setModified(true);
+    }
+    view->hide();
+    QCoreApplication::postEvent(e, new QKeyEvent(QEvent::KeyPress, key, k->modifiers(), k->text()));
+    return true;
+  }
+};
+
+CompleterKeys* completerKeys() {
+  static CompleterKeys* f = new CompleterKeys(QApplication::instance());
+  return f;
+}
+
+}  // namespace
+
 Control& Control::suggest(const std::vector<std::string>& values) {
   auto* e = qobject_cast<QLineEdit*>(w_);
   if (!e) return *this;
   QStringList list;
   for (const auto& v : values) list << qs(v);
-  if (list.isEmpty()) {
-    e->setCompleter(nullptr);
+  // One completer per entry for the entry's life; a new list only changes what it offers.
+  QCompleter* c = e->completer();
+  if (!c) {
+    if (list.isEmpty()) return *this;
+    c = new QCompleter(e);
+    c->setModel(new QStringListModel(list, c));
+    c->setCaseSensitivity(Qt::CaseInsensitive);
+    e->setCompleter(c);
+    QAbstractItemView* popup = c->popup();
+    popup->setProperty("twkCompleter", QVariant::fromValue<void*>(c));
+    popup->installEventFilter(completerKeys());
+    // A value clicked in the drop-down is the entry's new text, accepted as the entry is left. (The
+    // entry takes the text after this connection is made, and takes it as unmodified: hence later.)
+    QObject::connect(c, qOverload<const QString&>(&QCompleter::activated), e, [e] { e->setModified(true); }, Qt::QueuedConnection);
     return *this;
   }
-  auto* c = new QCompleter(list, e);
-  c->setCaseSensitivity(Qt::CaseInsensitive);
-  e->setCompleter(c);
+  auto* model = qobject_cast<QStringListModel*>(c->model());
+  if (!model) return *this;
+  // Never while the drop-down shows: it may be in the middle of a key or a click.
+  if (c->popup()->isVisible())
+    QTimer::singleShot(0, model, [model, list] { model->setStringList(list); });
+  else
+    model->setStringList(list);
   return *this;
 }
 std::vector<std::string> Control::suggestions() const {
@@ -1195,6 +1257,16 @@ Rect Control::pos() const {
   return {toX(p.x()), toY(p.y()), toX(w_->width()), toY(w_->height())};
 }
 Control& Control::width(int w) { return pos(0, 0, w, 0); }
+bool showsWhole(const Control& c, const std::string& text) {
+  auto* e = qobject_cast<QLineEdit*>(c.widget());
+  if (!e) return true;
+  // The room QLineEdit gives its text: the box less its frame, its text margins and the two pixels
+  // it keeps on each side.
+  const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+  const QMargins m = e->textMargins();
+  const int room = e->contentsRect().width() - 2 * frame - m.left() - m.right() - 4;
+  return e->fontMetrics().horizontalAdvance(QString::fromStdString(text)) <= room;
+}
 Control& Control::range(int lo, int hi) {
   if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setRange(lo, hi);
   if (auto* p = qobject_cast<QProgressBar*>(w_)) p->setRange(lo, hi);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rt/datetime.h"
+#include "suite/kits.h"
 #include "ui/keys.h"
 #include "ui/services.h"
 
@@ -86,5 +87,13 @@ std::string GCalcClass::ShowCalculator(const std::string& contents, int) const {
   if (value.size() > 26) value.resize(26);
   return value;
 }
+
+// A help page (a file of the help folder, "file://…#anchor") opens in the desktop's browser.
+[[maybe_unused]] static const bool helpOpenerInstalled = (HelpObject::SetOpener([](const std::string& url) {
+                                                            std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
+                                                            if (const auto hash = path.find('#'); hash != std::string::npos) path.erase(hash);
+                                                            return ui::openDocument(path);
+                                                          }),
+                                                          true);
 
 }  // namespace suite

@@ -7,6 +7,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/user_field_tests.h"
 
@@ -72,7 +73,7 @@ std::vector<LimListRecord> rowsOf(uint32_t limitId, const char* type) {
 }
 
 bool selected(const GLTransRecord& g, const GLLimitsRecord& f, bool userTests) {
-  if (rt::clip(g.SourceCode.str()) != "A/P") return false;
+  if (rt::clip(g.SourceCode.str()) != kSourcePayables) return false;
   if (f.SelectedRef == 1 && (int64_t(g.VendorID) < f.RefFrom || int64_t(g.VendorID) > f.RefTo)) return false;
   if (f.SelectedRef == 2 && !vendorPicked(f.LimitID, g.VendorID)) return false;
   if (g.VendorID && userTests) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "rt/datetime.h"
 #include "rt/ini.h"
@@ -13,6 +14,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
 
 namespace twkap::checks {
 
@@ -122,6 +124,16 @@ class Builder {
   // Not-approved shares of this build: invoice -> payment -> cents.
   std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
   uint32_t nextRecord_ = 1;
+  // The continuation lines queued (those of the run's earlier passes too) by a hash of the fields
+  // that make two lines the same: a copy of a check queues no line twice, found without going
+  // through the whole queue.
+  std::unordered_multimap<std::size_t, std::size_t> queued_;   // hash -> place in the queue
+  std::size_t queuedUpTo_ = 0;
+  static std::size_t continuationHash(const ContinuationLine& l);
+  static bool sameContinuation(const ContinuationLine& a, const ContinuationLine& b) {
+    return a.vendor == b.vendor && a.invoiceNo == b.invoiceNo && a.date == b.date && a.description == b.description &&
+           a.gross == b.gross && a.notPaid == b.notPaid && a.discount == b.discount && a.netAmount == b.netAmount;
+  }
 
   bool readVendor(uint32_t id) {
     ven_.buf.clear();
@@ -466,12 +478,26 @@ void Builder::queueContinuation(const Work& w, int capacity) {
     c.discount = money(l.discount);
     c.netAmount = money(l.net);
     c.paymentId = l.paymentId;
-    bool same = std::any_of(run_.ContinuationQueue.begin(), run_.ContinuationQueue.end(), [&](const ContinuationLine& q) {
-      return q.vendor == c.vendor && q.invoiceNo == c.invoiceNo && q.date == c.date && q.description == c.description &&
-             q.gross == c.gross && q.notPaid == c.notPaid && q.discount == c.discount && q.netAmount == c.netAmount;
-    });
-    if (!same) run_.ContinuationQueue.push_back(c);
+    auto& queue = run_.ContinuationQueue;
+    for (; queuedUpTo_ < queue.size(); ++queuedUpTo_) queued_.emplace(continuationHash(queue[queuedUpTo_]), queuedUpTo_);
+    const std::size_t h = continuationHash(c);
+    auto [from, to] = queued_.equal_range(h);
+    if (std::none_of(from, to, [&](const auto& q) { return sameContinuation(queue[q.second], c); })) {
+      queue.push_back(c);
+      queued_.emplace(h, queuedUpTo_++);
+    }
   }
+}
+
+// The hash of the fields that make two continuation lines the same line (amounts by value).
+std::size_t Builder::continuationHash(const ContinuationLine& l) {
+  std::size_t h = std::hash<uint32_t>()(l.vendor);
+  auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(std::hash<std::string>()(l.invoiceNo));
+  mix(std::hash<std::string>()(l.description));
+  mix(std::hash<int32_t>()(l.date));
+  for (const rt::Decimal* d : {&l.gross, &l.notPaid, &l.discount, &l.netAmount}) mix(std::hash<std::string>()(d->toPlainString()));
+  return h;
 }
 
 void Builder::write(Work& w) {
@@ -497,13 +523,16 @@ void Builder::write(Work& w) {
   } else {
     Local<GLBankRecord> b("GLBank");
     b.buf.Account = run_.CheckingAccount;
+    // A preview shows the bank's name and address but never its numbers: a preview is no check.
     if (!run_.CheckingAccount.empty() && b.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign) {
       bank[0] = b.buf.BankLine1.str();
       bank[1] = b.buf.BankLine2.str();
       bank[2] = b.buf.BankLine3.str();
       bank[3] = b.buf.BankLine4.str();
-      routing = b.buf.ABARouting.str();
-      account = b.buf.BankAccount.str();
+      if (!run_.Preview) {
+        routing = b.buf.ABARouting.str();
+        account = b.buf.BankAccount.str();
+      }
     }
   }
   closeBankGaps(bank);
@@ -513,7 +542,7 @@ void Builder::write(Work& w) {
   r.BankLine4 = bank[3];
   r.ABARouting = routing;
   r.BankAccount = account;
-  r.MICRLine = micrLine(r.LongCheckNumber.str(), routing, account);
+  r.MICRLine = run_.Preview ? std::string() : micrLine(r.LongCheckNumber.str(), routing, account);
   r.TotalNetAmount = money(w.totalNet);
   r.TotalGross = money(w.totalGross);
   r.TotalDiscount = money(w.totalDiscount);
@@ -556,6 +585,18 @@ void Builder::write(Work& w) {
 }
 
 BuildResult Builder::checkRun() {
+  // An electronic payment needs the vendor's bank details before anything of the run prints: the
+  // run posts as a whole, and its bank file is written from them.
+  {
+    std::set<uint32_t> seen;
+    std::string problems;
+    for (const auto& e : run_.PayQueue) {
+      if (e.eft != 3 || !seen.insert(e.vendorId).second) continue;
+      const std::string why = vendorBankProblem(e.vendorId);
+      if (!why.empty()) problems += (problems.empty() ? "" : "|") + why;
+    }
+    if (!problems.empty()) return {false, problems + "|Nothing was printed."};
+  }
   const bool sets = sys_.buf.CheckCopies > 1 && sys_.buf.CollateCopies;
   const int copies = sys_.buf.CheckCopies > 1 && !sys_.buf.CollateCopies ? sys_.buf.CheckCopies : 1;
   const int setCount = sets ? sys_.buf.CheckCopies : 1;
@@ -872,7 +913,27 @@ void closeBankGaps(std::string (&l)[4]) {
   }
 }
 
+namespace {
+// Real checks carry the bank's numbers and become money once printed: only a user with the right
+// builds them, whichever window asks. A preview (no bank numbers, no MICR line, marked void) and the
+// alignment sample (a bank of its own) need no right.
+std::string printRightProblem(const CheckRunState& run, BuildMode mode) {
+  if (run.Preview || mode == BuildMode::Alignment) return {};
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = UserID.str();
+  const bool found = !rt::clip(UserID.str()).empty() && u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign;
+  if (mode == BuildMode::Instant)
+    return found && u.buf.InstantChecks ? std::string() : "Access Denied: this user is not allowed to print instant checks.";
+  return found && u.buf.PostAPInvoices ? std::string()
+                                       : "Access Denied: this user is not allowed to print Accounts Payable checks.";
+}
+}  // namespace
+
 BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
+  if (std::string refused = printRightProblem(run, mode); !refused.empty()) {
+    run.PrintRecords.clear();  // nothing of this pass prints
+    return {false, refused};
+  }
   // The records of the pass before are kept copies now (one copy of each record in memory).
   std::move(run.PrintRecords.begin(), run.PrintRecords.end(), std::back_inserter(run.History));
   run.PrintRecords.clear();

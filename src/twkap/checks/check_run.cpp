@@ -1,7 +1,14 @@
 #include "twkap/checks/check_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +22,7 @@
 #include "twkap/checks/check_amounts.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -46,101 +54,108 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
       if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
     }
   }
-  std::vector<Held<APInvPmtRecord>> pending;
-  pay.buf.clear();
-  pay.buf.Posted = 0;
-  pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
-  while (pay.acc.TryNext() == db::Level::Benign) pending.push_back(holdRow(pay.buf));
-
   std::unordered_map<uint32_t, APVendorRecord> vendors;
   std::unordered_map<std::string, size_t> rowOf;   // join key -> row
   int32_t group = 11;
   auto& rows = g.available;
-  for (auto& h : pending) {
-    const APInvPmtRecord& p = h.rec;
-    const std::string no = p.CheckNo.str();
-    if (!no.empty() && no != "PreNote") continue;
-    inv.buf.clear();
-    inv.buf.InvoiceID = p.InvoiceID;
-    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
-      g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
-      continue;
-    }
-    if (inv.buf.RemitTo) {
-      ship.buf.clear();
-      ship.buf.RecordID = inv.buf.RemitTo;
-      if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
-        inv.buf.RemitTo = 0;
-        if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
-      }
-    }
-    if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
-    auto vit = vendors.find(inv.buf.VendorID);
-    if (vit == vendors.end()) {
-      ven.buf.clear();
-      ven.buf.VendorID = inv.buf.VendorID;
-      if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
-        g.problems.push_back("The vendor " + std::to_string(inv.buf.VendorID) + " of invoice " + inv.buf.InvoiceNo.str() +
-                             " is missing; its payment was left out.");
+  // The pending payments in slices: each slice is read, then its payments are marked. The reading
+  // goes on after the last payment read, so a run holds one slice at a time however many
+  // payments it pays.
+  constexpr size_t kSlice = 2000;
+  std::vector<Held<APInvPmtRecord>> pending;
+  pay.buf.clear();
+  pay.buf.Posted = 0;
+  pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  for (;;) {
+    pending.clear();
+    while (pending.size() < kSlice && pay.acc.TryNext() == db::Level::Benign) pending.push_back(holdRow(pay.buf));
+    if (pending.empty()) break;
+    for (auto& h : pending) {
+      const APInvPmtRecord& p = h.rec;
+      const std::string no = p.CheckNo.str();
+      if (!no.empty() && no != "PreNote") continue;
+      inv.buf.clear();
+      inv.buf.InvoiceID = p.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+        g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
         continue;
       }
-      vit = vendors.emplace(inv.buf.VendorID, ven.buf.rec()).first;
-    }
-    const APVendorRecord& v = vit->second;
-    const APInvRecord& i = inv.buf.rec();
-    const Cents amount = cents(p.AmountPaid) + cents(p.RetentionPaid);
-    const bool sub = i.Type == "S" || i.Type == "R";
-    const std::string mask = clip(i.JobID.str()) + "   " + clip(i.CostCode.str());
-    std::string key;
-    const bool oneCheck = i.OneCheck || v.SeparateChecks;
-    if (oneCheck) {
-      key = "1|" + std::to_string(i.VendorID) + "|" + std::to_string(i.InvoiceID);
-    } else {
-      key = "0|" + std::to_string(i.VendorID) + "|" + std::to_string(p.CoPayee) + "|" + std::to_string(i.RemitTo) + "|" +
-            std::to_string(p.HandCheck);
-      if (o.byJob || (o.bySub && sub)) key += "|" + p.JobID.str();
-      if (o.bySub) key += sub ? "|S|" + mask : "|T";
-    }
-    auto r = rowOf.find(key);
-    if (r != rowOf.end()) {
-      PayEntry& e = rows[r->second];
-      e.amount = money(cents(e.amount) + amount);
-      if (!oneCheck && i.InvoiceDate > e.cutoffDate) e.cutoffDate = i.InvoiceDate;
-      e.paymentIds.push_back(p.RecordID);
-    } else {
-      PayEntry e;
-      e.vendorId = i.VendorID;
-      e.vendorName = rt::String<35>(v.VendorName.str()).str();
-      e.jobId = p.JobID.str();
-      e.coPayee = oneCheck ? 0 : p.CoPayee;
-      if (e.coPayee) {
-        auto cit = vendors.find(e.coPayee);
-        if (cit == vendors.end()) {
-          ven.buf.clear();
-          ven.buf.VendorID = e.coPayee;
-          if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
+      if (inv.buf.RemitTo) {
+        ship.buf.clear();
+        ship.buf.RecordID = inv.buf.RemitTo;
+        if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
+          inv.buf.RemitTo = 0;
+          if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
         }
-        if (cit != vendors.end())
-          e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
       }
-      e.amount = money(amount);
-      e.group = group++;
-      e.type = i.Type.str();
-      e.entryMask = mask;
-      e.cutoffDate = i.InvoiceDate;
-      e.remitTo = int32_t(i.RemitTo);
-      e.eft = p.HandCheck;
-      e.checkNo = no;
-      e.oneCheck = oneCheck;
-      e.invoiceId = oneCheck ? i.InvoiceID : 0;
-      e.paymentIds.push_back(p.RecordID);
-      rowOf.emplace(key, rows.size());
-      rows.push_back(std::move(e));
-      r = rowOf.find(key);
+      if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
+      auto vit = vendors.find(inv.buf.VendorID);
+      if (vit == vendors.end()) {
+        ven.buf.clear();
+        ven.buf.VendorID = inv.buf.VendorID;
+        if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+          g.problems.push_back("The vendor " + std::to_string(inv.buf.VendorID) + " of invoice " + inv.buf.InvoiceNo.str() +
+                               " is missing; its payment was left out.");
+          continue;
+        }
+        vit = vendors.emplace(inv.buf.VendorID, ven.buf.rec()).first;
+      }
+      const APVendorRecord& v = vit->second;
+      const APInvRecord& i = inv.buf.rec();
+      const Cents amount = cents(p.AmountPaid) + cents(p.RetentionPaid);
+      const bool sub = i.Type == "S" || i.Type == "R";
+      const std::string mask = clip(i.JobID.str()) + "   " + clip(i.CostCode.str());
+      std::string key;
+      const bool oneCheck = i.OneCheck || v.SeparateChecks;
+      if (oneCheck) {
+        key = "1|" + std::to_string(i.VendorID) + "|" + std::to_string(i.InvoiceID);
+      } else {
+        key = "0|" + std::to_string(i.VendorID) + "|" + std::to_string(p.CoPayee) + "|" + std::to_string(i.RemitTo) + "|" +
+              std::to_string(p.HandCheck);
+        if (o.byJob || (o.bySub && sub)) key += "|" + p.JobID.str();
+        if (o.bySub) key += sub ? "|S|" + mask : "|T";
+      }
+      auto r = rowOf.find(key);
+      if (r != rowOf.end()) {
+        PayEntry& e = rows[r->second];
+        e.amount = money(cents(e.amount) + amount);
+        if (!oneCheck && i.InvoiceDate > e.cutoffDate) e.cutoffDate = i.InvoiceDate;
+        e.paymentIds.push_back(p.RecordID);
+      } else {
+        PayEntry e;
+        e.vendorId = i.VendorID;
+        e.vendorName = rt::String<35>(v.VendorName.str()).str();
+        e.jobId = p.JobID.str();
+        e.coPayee = oneCheck ? 0 : p.CoPayee;
+        if (e.coPayee) {
+          auto cit = vendors.find(e.coPayee);
+          if (cit == vendors.end()) {
+            ven.buf.clear();
+            ven.buf.VendorID = e.coPayee;
+            if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
+          }
+          if (cit != vendors.end())
+            e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
+        }
+        e.amount = money(amount);
+        e.group = group++;
+        e.type = i.Type.str();
+        e.entryMask = mask;
+        e.cutoffDate = i.InvoiceDate;
+        e.remitTo = int32_t(i.RemitTo);
+        e.eft = p.HandCheck;
+        e.checkNo = no;
+        e.oneCheck = oneCheck;
+        e.invoiceId = oneCheck ? i.InvoiceID : 0;
+        e.paymentIds.push_back(p.RecordID);
+        rowOf.emplace(key, rows.size());
+        rows.push_back(std::move(e));
+        r = rowOf.find(key);
+      }
+      restoreRow(pay.buf, h);
+      pay.buf.Posted = rows[r->second].group;
+      if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
     }
-    restoreRow(pay.buf, h);
-    pay.buf.Posted = rows[r->second].group;
-    if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
   }
   if (!unit.commit()) g.problems.push_back(errorTail(" Grouping payments into checks"));
 
@@ -202,16 +217,78 @@ std::vector<HandPayment> handPayments() {
   return out;
 }
 
+namespace {
+
+// A run folder is held under a lock on the folder for as long as its run lives in this process; the
+// mark file is made only once the lock is taken. A marked folder whose lock nobody holds belonged to
+// a process that ended without removing it (killed while printing): it holds checks with their bank
+// block and MICR line, so it goes as soon as another run starts.
+constexpr const char* kRunAlive = ".alive";
+std::mutex runFolderMutex;
+std::map<std::string, int>& heldRunFolders() {
+  static std::map<std::string, int> held;
+  return held;
+}
+
+void removeAbandonedRunFolders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("CheckRun-", 0) != 0) continue;
+    const std::string path = e.path().string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (heldRunFolders().count(path)) continue;
+    struct stat mark {};
+    bool gone = false;
+    if (::lstat((path + "/" + kRunAlive).c_str(), &mark) == 0 && S_ISREG(mark.st_mode)) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+    } else {
+      // a folder made before folders were marked: "CheckRun-<process>-<n>", gone with its process
+      const long pid = std::strtol(name.c_str() + 9, nullptr, 10);
+      gone = pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (gone) std::filesystem::remove_all(path, ec);
+  }
+}
+
+void releaseRunFolder(const std::string& path) {
+  std::lock_guard lock(runFolderMutex);
+  auto it = heldRunFolders().find(path);
+  if (it == heldRunFolders().end()) return;
+  ::close(it->second);
+  heldRunFolders().erase(it);
+}
+
+}  // namespace
+
 std::string runFolder() {
   static std::atomic<int> seq{0};
   std::filesystem::path base = AppDataFolder.empty() ? std::filesystem::current_path() : std::filesystem::path(AppDataFolder.str());
   base /= "Kelvro";
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
+  std::lock_guard lock(runFolderMutex);
+  removeAbandonedRunFolders(base);
   for (;;) {
     auto dir = base / ("CheckRun-" + std::to_string(::getpid()) + "-" + std::to_string(++seq));
-    if (::mkdir(dir.c_str(), 0700) == 0) return dir.string();
-    if (errno != EEXIST) return {};
+    if (::mkdir(dir.c_str(), 0700) != 0) {
+      if (errno != EEXIST) return {};
+      continue;
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (fd >= 0) ::close(fd);
+      std::filesystem::remove_all(dir, ec);
+      return {};
+    }
+    const int mark = ::open((dir / kRunAlive).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark >= 0) ::close(mark);
+    heldRunFolders()[dir.string()] = fd;
+    return dir.string();
   }
 }
 
@@ -226,7 +303,10 @@ void deleteRunFiles(CheckRunState& run) {
   for (const auto& f : run.CheckPdfQueue) folders.insert(std::filesystem::path(f.fileName).parent_path().string());
   if (!run.RunFolder.empty()) folders.insert(run.RunFolder);
   for (const auto& d : folders)
-    if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) std::filesystem::remove_all(d, ec);
+    if (!d.empty() && std::filesystem::path(d).filename().string().rfind("CheckRun-", 0) == 0) {
+      std::filesystem::remove_all(d, ec);
+      releaseRunFolder(d);
+    }
   run.CheckPdfQueue.clear();
   run.RunFolder.clear();
 }
@@ -253,10 +333,12 @@ bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why)
 }
 
 // The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
-// with the amounts of that check's own payments only.
-void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
+// with the amounts of that check's own payments only. False when a write failed (they are part of
+// the run's work: the run is then not kept).
+bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
   Local<APLienRecord> lien("APLien");
   WorkUnit unit({lien.acc}, 5);
+  bool written = true;
   std::vector<Held<APLienRecord>> current;
   lien.buf.CurrentRun = 1;
   lien.acc.SetRange(APLienRecord::KeyCurrentRun, 1);
@@ -264,7 +346,10 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
   for (auto& h : current) {
     restoreRow(lien.buf, h);
     lien.buf.CurrentRun = 0;
-    if (lien.acc.TryUpdate() != db::Level::Benign) out.afterProblems.push_back(errorTail(" Saving APLien"));
+    if (lien.acc.TryUpdate() != db::Level::Benign) {
+      out.afterProblems.push_back(errorTail(" Saving APLien"));
+      written = false;
+    }
   }
   Local<APVendorRecord> ven("APVendor");
   Local<APInvPmtRecord> pay("APInvPmt");
@@ -296,6 +381,7 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {
         out.afterProblems.push_back(errorTail(" Autoincrementing APLien"));
+        written = false;
         continue;
       }
       lien.buf.VendorID = e.vendorId;
@@ -312,18 +398,27 @@ void makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
         co.buf.VendorID = s.coPayee;
         if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) lien.buf.CoPayee = co.buf.VendorName.str();
       }
-      if (lien.acc.TryInsert() != db::Level::Benign)
+      if (lien.acc.TryInsert() != db::Level::Benign) {
         out.afterProblems.push_back(errorTail(" Inserting APLien"));
-      else
+        written = false;
+      } else {
         ++out.lienWaivers;
+      }
     }
   }
-  if (!unit.commit()) out.afterProblems.push_back(errorTail(" Saving APLien"));
+  if (!written || !unit.commit()) {
+    if (written) out.afterProblems.push_back(errorTail(" Saving APLien"));
+    return false;
+  }
+  return true;
 }
 
 // Each check's PDF becomes an attachment of the ledger row its posting made (journal, check text
-// and payee vendor all agree); the temporary file is removed only once it is stored.
-void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, int32_t journal, RunCompletion& out) {
+// and payee vendor all agree), inside the run's unit of work: the stored copies are listed in
+// `stored` (removed again when the run is not kept) and the temporary files in `done` (removed once
+// the run is kept).
+void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, int32_t journal, RunCompletion& out,
+                    std::vector<std::string>& stored, std::vector<std::string>& done) {
   // The last file written for each check text (copies write the same file again).
   std::map<std::string, std::string> fileOf;
   for (const auto& f : run.CheckPdfQueue)
@@ -351,9 +446,11 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
     std::string caption = std::string(e.eft == 3 ? "Voucher #" : "Check #") + text + ", Vendor (" + std::to_string(e.vendorId) +
                           ") " + e.vendorName;
     if (caption.size() > 50) caption.resize(50);
-    if (attachFile("GLTrans", row, it->second, folder, caption, rt::today(), rt::clock())) {
+    std::string why, copy;
+    if (attachFileQuietly("GLTrans", row, it->second, folder, caption, rt::today(), rt::clock(), why, copy)) {
       ++out.storedPdfs;
-      std::filesystem::remove(it->second, ec);
+      stored.push_back(copy);
+      done.push_back(it->second);
     } else {
       out.afterProblems.push_back("The PDF of check " + text + " could not be stored; it is kept as " + it->second + ".");
     }
@@ -383,12 +480,16 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     out.problem = PostingProtocol::lockMessage(*holder, PostOperation::CheckRun);
     return out;
   }
-  if (d->Begin(5, db::Durability::Full) != db::Level::Benign) {
+  // The run's one unit of work: its payments, history, check numbers, the posting and each check's
+  // PDF record are kept together or not at all.
+  WorkUnit work(d, 5, db::Durability::Full);
+  if (!work.ok()) {
     out.problem = db::errorText() + "The system could not process your check printing request; nothing was posted.";
     return out;
   }
   auto refuse = [&](const std::string& why) {
-    d->Rollback();
+    work.rollback();
+    out = RunCompletion{};
     out.problem = why;
     return out;
   };
@@ -415,19 +516,9 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
                     ") changed while the checks printed; nothing was posted. Print the run again.");
     // No other payment of the checking account may carry the number: neither a payment on file
     // nor the hand check of an invoice still in a batch (an instant check).
-    for (const char* file : {"APInvPmt", "APInvPmB"}) {
-      Local<APInvPmtRecord> other(file);
-      other.buf.CheckNo = text;
-      other.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-      const bool onFile = std::string(file) == "APInvPmt";
-      while (other.acc.TryNext() == db::Level::Benign) {
-        if (onFile && built.count(other.buf.RecordID)) continue;
-        const std::string acct = other.buf.CheckingAccount.str();
-        if (acct.empty() || acct == run.CheckingAccount)
-          return refuse("Check number " + text + " of account " + run.CheckingAccount +
-                        " is already used by another payment; nothing was posted.");
-      }
-    }
+    if (paymentCarriesNumber(run.CheckingAccount, text, built))
+      return refuse("Check number " + text + " of account " + run.CheckingAccount +
+                    " is already used by another payment; nothing was posted.");
     for (auto& h : rows) {
       restoreRow(pay.buf, h);
       if (pay.buf.CheckNo.str() == "PreNote") pay.buf.HandCheck = 4;
@@ -473,17 +564,44 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   GlobalDate = run.CheckDate;
   AccountField = run.CheckingAccount;
   DecimalVariable = preview ? 1 : 0;
-  PostingResult posted = postNow(6);   // posts inside this transaction and ends it
-  if (d->inTransaction()) d->Rollback();
-  if (!posted.posted) {
-    out.problem = posted.problem;
+  // Files made for the run outside the database (the bank file, the stored PDF copies) go again on
+  // every way out but the commit, an exception included.
+  struct Leftovers {
+    PostingResult posted;
+    std::vector<std::string> storedCopies, pdfsDone;
+    bool kept = false;
+    ~Leftovers() {
+      if (kept) return;
+      settleAchFile(posted, false);
+      removeStoredAttachments(storedCopies);
+    }
+  } made;
+  made.posted = postNow(6);   // posts inside this unit of work
+  PostingResult& posted = made.posted;
+  if (!posted.posted) return refuse(posted.problem);
+  storeCheckPdfs(run, printed, posted.journalNo, out, made.storedCopies, made.pdfsDone);
+  if (!makeLienWaivers(run, printed, preview, out))
+    return refuse("The lien-waiver records of the run could not be saved; nothing was posted. (" +
+                  (out.afterProblems.empty() ? db::errorText() : out.afterProblems.back()) + ")");
+  const bool owner = work.owner();
+  if (!work.commit()) {
+    out.storedPdfs = out.lienWaivers = 0;
+    out.afterProblems.clear();
+    out.problem = "The check run could not be saved; nothing was posted. (" + db::errorText() + ")";
     return out;
+  }
+  made.kept = true;
+  // Inside a caller's unit of work (which may still take it all back) the bank file and the printed
+  // PDFs wait for the caller.
+  if (owner) {
+    settleAchFile(posted, true);
+    std::error_code ec;
+    for (const auto& f : made.pdfsDone) std::filesystem::remove(f, ec);
   }
   out.posted = true;
   out.journalNo = posted.journalNo;
+  out.achFile = posted.achFile;
   run.forgetRecords();   // kept in APCHist now
-  storeCheckPdfs(run, printed, posted.journalNo, out);
-  makeLienWaivers(run, printed, preview, out);
   return out;
 }
 

@@ -62,15 +62,17 @@ struct RunCompletion {
   bool posted = false;
   std::string problem;                 // why nothing was posted
   int32_t journalNo = 0;
+  std::string achFile;                 // the bank file of the run's electronic payments, when it had any
   int storedPdfs = 0;
   std::vector<std::string> afterProblems; // after posting: PDFs not stored (their files are kept), lien-waiver writes
   bool lienWaiverVendors = false;      // a paid vendor prints lien waivers
   int lienWaivers = 0;                 // lien-waiver records made
 };
 
-// Writes the printed checks (`printed`: PayQueue and the checks confirmed during reprints) and hands
-// the run to posting (post type 6) in one transaction; then stores each check's PDF with its ledger
-// entry and makes the lien-waiver records. `preview` is the Preview button's run. Every check must
+// Writes the printed checks (`printed`: PayQueue and the checks confirmed during reprints), hands
+// the run to posting (post type 6), stores each check's PDF with its ledger entry and makes the
+// lien-waiver records, all in one unit of work (a PDF that cannot be copied is kept where it is and
+// named in afterProblems). `preview` is the Preview button's run. Every check must
 // still own exactly the payments it was built from, and no other payment of the checking account
 // may carry one of its numbers; otherwise nothing is written and `problem` says why.
 RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview);

@@ -135,6 +135,9 @@ struct CheckRunState {
   bool SeparateChecksByJob = false;   // "Print Separate Checks by Job"
   char PaperMode = 'C';           // MOD:PaperMode: 'C' check stock, 'P' plain paper (paper swap)
   bool AlignmentCheck = false;    // MOD:AlignmentCheck
+  // A preview of the checks: the records carry no bank numbers and no MICR line, the pages are
+  // marked "VOID — PREVIEW" and cannot be printed; no right is needed and nothing is kept.
+  bool Preview = false;
   std::string CheckingAccount;    // the run's checking account
   std::string RunFolder;          // the folder of this run's PDF files
   // The invoice of an instant check as its form holds it (it may not be stored yet); when empty the

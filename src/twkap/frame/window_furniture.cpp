@@ -20,6 +20,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "APPaySelect", .helpTopic = "html/AP_Select_Invoices.htm", .remembersEntries = true,
        .rememberedEntries = {"?StringSearchField"}, .savesPosition = true, .placedAtStart = true,
        .fullHeight = true, .maxWidth = -1, .resizer = true, .enterNavigation = true, .navExcluded = {"?Close"}},
+      {.procedure = "APRemakeBankFile", .helpTopic = "html/AP_Print_Post_Checks.htm", .enterNavigation = true},
       {.procedure = "AttachCheckPDFs"},
       {.procedure = "BrowseAPAgingLimits", .helpTopic = "html/AP_Posted_Invoice_Analysis.htm",
        .remembersEntries = true, .rememberedEntries = {"?LOC:Locator"}, .savesPosition = true,

@@ -1,6 +1,7 @@
 #include "twkap/invoices/instant_check.h"
 
 #include "rt/text.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
@@ -18,7 +19,7 @@ std::optional<std::string> nextCheckNumber(const std::string& account) {
   g.buf.clear();
   g.buf.Account = clip(account);
   if (clip(account).empty() || !ok(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return std::nullopt;
-  return numberText(g.buf.NextCheckNumber.value());
+  return std::to_string(firstFreeNumber(clip(account), g.buf.NextCheckNumber.value().toLongLong()));
 }
 
 std::optional<std::string> takeNextCheckNumber(Prompts& prompts, const std::string& account) {
@@ -32,8 +33,8 @@ std::optional<std::string> takeNextCheckNumber(Prompts& prompts, const std::stri
   g.buf.clear();
   g.buf.Account = clip(account);
   if (clip(account).empty() || !ok(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return std::nullopt;
-  rt::Decimal n = g.buf.NextCheckNumber.value();
-  if (n < rt::Decimal(1)) n = rt::Decimal(1);
+  // the first number no payment of the account carries yet
+  const rt::Decimal n(static_cast<long long>(firstFreeNumber(clip(account), g.buf.NextCheckNumber.value().toLongLong())));
   g.buf.NextCheckNumber = n + rt::Decimal(1);
   if (!ok(g.acc.TryUpdate()) || !unit.commit()) {
     prompts.tell(clip(db::errorText()) + " Saving GLMaster", "Error");

@@ -11,10 +11,11 @@
 
 namespace twkap::invoices {
 
-// The account's next check number as it stands (nullopt when the account is not in the ledger).
+// The account's next free check number: its stored next number, stepping over the numbers a payment
+// of the account already carries (nullopt when the account is not in the ledger).
 std::optional<std::string> nextCheckNumber(const std::string& account);
 
-// Takes the account's next check number and moves the account on past it, in one unit of work;
+// Takes the account's next free check number and moves the account on past it, in one unit of work;
 // nullopt when the account is not in the ledger or could not be written (told to the user).
 std::optional<std::string> takeNextCheckNumber(Prompts& prompts, const std::string& account);
 

@@ -358,7 +358,32 @@ bool itemSerialized(const std::string& itemId) {
   return i && i->Serialized;
 }
 
+void keepDetailTypeFields(APDetBRecord& line) {
+  const std::string type = line.DetailType.str();
+  if (type != "Job") {
+    line.JobID = "";
+    line.CostCode = "";
+    line.ChangeOrder = "";
+    line.ChangeOrderID = 0;
+  }
+  if (type != "Equipment") {
+    line.EquipmentID = "";
+    line.CostCategory = "";
+    line.Meter = rt::Decimal();
+  }
+  if (type != "Inventory") {
+    line.ItemID = "";
+    line.LocationID = "";
+    line.BinID = "";
+    line.SerialID = 0;
+    line.SerialNo = "";
+    line.ConversionID = 0;
+    line.INVQuantity = rt::Decimal();
+  }
+}
+
 LineField checkLineForSave(Prompts& prompts, APDetBRecord& line, const LineContext& ctx) {
+  keepDetailTypeFields(line);
   const std::string type = line.DetailType.str();
   if (type == "G/L Account") {
     if (line.ControlAccount.str().empty()) return LineField::Account;
@@ -470,6 +495,7 @@ std::string accountDisplay(const APDetBRecord& line, const std::string& serialNo
 }
 
 bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::string& serialNo) {
+  keepDetailTypeFields(line);
   Local<APDetBRecord> d("APDetB");
   Local<INSerialRecord> s("INSerial");
   d.acc.Open();

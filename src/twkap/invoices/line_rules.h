@@ -85,6 +85,11 @@ struct LineContext {
   std::string serialNo;            // the serial number typed or picked for a serialized item
 };
 
+// Clears the fields of the detail types the line is not: a line changed from a job to an account
+// carries no job, cost code or change order any more (they would show in the list and be posted),
+// and no equipment or item fields unless it is an equipment or inventory line. The line's account
+// stays: a line billed from a purchase order carries its order line's account whatever its type.
+void keepDetailTypeFields(APDetBRecord& line);
 // The checks of OK in their order; answers the field to go back to (None: the line may be saved).
 // Sets the Canadian tax code and the line's summary.
 LineField checkLineForSave(Prompts& prompts, APDetBRecord& line, const LineContext& ctx);

@@ -1,4 +1,5 @@
 #include "twkap/invoices/retention_rules.h"
+#include "twkap/invoices/trade_entry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -269,8 +270,8 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
                               "&Yes|&No|&Don't Ask", 1);
     if (a == 1) return RetentionField::InvoiceNo;
     if (a == 3) {
-      sys.buf.AskInvoiceNumber = 0;
-      if (!ok(sys.acc.TryUpdate())) prompts.tell(rt::clip(db::errorText()) + " Saving Systems", "");
+      SystemsRecord company = sys.buf;
+      stopAskingInvoiceNumber(prompts, company);
     }
   }
   APBatchRecord batch;
@@ -278,15 +279,7 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
     const int a = prompts.ask("This invoice has been flagged as having been pre-paid.  Do you wish to proceed with saving the invoice?",
                               "Confirm Saving of Prepaid Invoice", "&Yes|&No|&Don't Ask", 2);
     if (a == 2) return RetentionField::PrePaid;
-    if (a == 3) {
-      Local<APBatchRecord> b("APBatch");
-      b.acc.Open();
-      b.buf = batch;
-      if (ok(b.acc.TryFetch(APBatchRecord::KeyBatchID))) {
-        b.buf.WarnPrepaid = 0;
-        b.acc.TryUpdate();
-      }
-    }
+    if (a == 3) stopPrepaidWarning(prompts, batch);
   }
   if (haveSys && !sys.buf.MaxInvoiceAmount.isZero() && gross >= rt::Decimal(sys.buf.MaxInvoiceAmount)) {
     prompts.beep();

@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -36,16 +37,6 @@ void priceQuantity(SubcontractBilling& b, APInvBRecord& inv) {
   percentages(b);
   retentionFill(b, inv);
   calcInvoiceTotals(b, inv);
-}
-
-template <class R>
-bool updateFirst(const char* file, const std::function<void(R&)>& change) {
-  Local<R> r(file);
-  r.acc.Open();
-  r.acc.SetFile();
-  if (!ok(r.acc.TryNext())) return false;
-  change(r.buf);
-  return ok(r.acc.TryUpdate());
 }
 
 }  // namespace
@@ -235,6 +226,15 @@ std::string reassignVendorText(uint32_t newVendor, uint32_t oldVendor) {
          "vendor anyway?";
 }
 
+namespace {
+bool subcontractorOnFile(uint32_t vendorId) {
+  if (!vendorId) return false;
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = vendorId;
+  return ok(v.acc.TryFetch(APVendorRecord::KeyVendorID));
+}
+}  // namespace
+
 SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, const SubcontractBilling& b,
                                     APBatchRecord& batch, SystemsRecord& sys) {
   const std::string job = clip(inv.JobID.str()), code = clip(inv.CostCode.str());
@@ -251,15 +251,16 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
     const int a = prompts.ask("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
                               "&Yes|&No|&Don't Ask");
     if (a == 1) return {SubcontractField::InvoiceNo, 2};
-    if (a == 3) {
-      sys.AskInvoiceNumber = 0;
-      updateFirst<SystemsRecord>("Systems", [](SystemsRecord& s) { s.AskInvoiceNumber = 0; });
-    }
+    if (a == 3) stopAskingInvoiceNumber(prompts, sys);
   }
   if (code.empty()) return {SubcontractField::CostCode, 1};
   if (!budgetLine(job, code)) {
     prompts.tell("Cost Code " + code + " is not budgeted|on Job " + job + ".", "Invalid Cost Code");
     return {SubcontractField::CostCode, 1};
+  }
+  if (!subcontractorOnFile(inv.VendorID)) {
+    prompts.tell("A subcontract invoice needs its subcontractor: choose the vendor who billed it.", "No Subcontractor");
+    return {SubcontractField::Subcontractor, 1};
   }
   if (inv.ApprovedAmount.value() == kZero && inv.Retention.value() == kZero && b.totals.backcharges == kZero)
     return {SubcontractField::ThisInvoice, 3};
@@ -271,17 +272,7 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
     const int a = prompts.ask("This invoice has been flagged as having been pre-paid.  |Do you wish to proceed with saving the invoice?",
                               "Confirm Saving of Prepaid Invoice", "&Yes|&No|&Don't Ask", 2);
     if (a == 2) return {SubcontractField::PayType, 2};
-    if (a == 3) {
-      batch.WarnPrepaid = 0;
-      Local<APBatchRecord> bt("APBatch");
-      bt.acc.Open();
-      bt.buf.clear();
-      bt.buf.BatchID = batch.BatchID;
-      if (ok(bt.acc.TryFetch(APBatchRecord::KeyBatchID))) {
-        bt.buf.WarnPrepaid = 0;
-        bt.acc.TryUpdate();
-      }
-    }
+    if (a == 3) stopPrepaidWarning(prompts, batch);
   }
   const rt::Decimal max = sys.MaxInvoiceAmount.value();
   if (max != kZero && b.totals.gross >= max) {
@@ -316,6 +307,12 @@ std::string subcontractLogText(const APInvBRecord& inv, const std::string& vendo
 
 bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord& sys,
                            const std::optional<BudgetLineAssignment>& assign, const std::function<bool(const char*)>& failAt) {
+  // The rule holds whoever stores: no subcontract invoice without its subcontractor.
+  if (!subcontractorOnFile(e.inv.VendorID)) {
+    prompts.tell("A subcontract invoice needs its subcontractor: choose the vendor who billed it. The invoice was not saved.",
+                 "No Subcontractor");
+    return false;
+  }
   TradeEntry work = e;
   APInvBRecord& inv = work.inv;
   const bool insert = inv.InvoiceID == 0;
@@ -484,7 +481,8 @@ std::optional<std::string> checkNumberAfter(const std::string& checkNo, const st
   const std::string n = clip(checkNo);
   if (n.empty() || n.size() > 15 || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  const rt::Decimal next = *rt::Decimal::parse(n) + rt::Decimal(1);
+  // the first number after it that no payment of the account carries yet
+  const rt::Decimal next(static_cast<long long>(firstFreeNumber(clip(account), (*rt::Decimal::parse(n)).toLongLong() + 1)));
   Local<GLMasterRecord> g("GLMaster");
   g.acc.Open();
   g.buf.clear();

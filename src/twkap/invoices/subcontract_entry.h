@@ -97,7 +97,7 @@ std::string reassignVendorText(uint32_t newVendor, uint32_t oldVendor);
 
 // ---- the checks of OK ---------------------------------------------------------------------------
 
-enum class SubcontractField { None, Job, InvoiceNo, CostCode, ThisInvoice, PayType, Stay };
+enum class SubcontractField { None, Job, InvoiceNo, CostCode, Subcontractor, ThisInvoice, PayType, Stay };
 struct SaveRefusal {
   SubcontractField field = SubcontractField::None;
   int wizardStep = 0;   // the wizard's step holding the field (1 to 4)
@@ -139,8 +139,9 @@ bool logInstantCheck(const APInvBRecord& inv, const std::string& vendorName, boo
 // true when a waiver was made; `problem` gets a write failure.
 bool makeInstantCheckWaiver(const APInvBRecord& inv, std::string& problem);
 
-// The number after a hand check's number, when the number is all digits and the account's next
-// check number is not already past it; nullopt otherwise (nothing to remember).
+// The first free number after a hand check's number (stepping over the numbers a payment of the
+// account already carries), when the number is all digits and the account's next check number is
+// not already past it; nullopt otherwise (nothing to remember).
 std::optional<std::string> checkNumberAfter(const std::string& checkNo, const std::string& account);
 // The account's next check number set to `next`; false when the account could not be written.
 bool rememberNextCheckNumber(const std::string& account, const std::string& next);

@@ -284,9 +284,44 @@ uint8_t askPurchaseOrder(Prompts& prompts) {
   return prompts.ask("Is there a Purchase Order associated with this Invoice?", "Purchase Order?", "&Yes|&No") == 1 ? 1 : 0;
 }
 
-std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO) {
+bool stopPrepaidWarning(Prompts& prompts, APBatchRecord& batch) {
+  batch.WarnPrepaid = 0;
+  Local<APBatchRecord> b("APBatch");
+  WorkUnit unit({b.acc});
+  b.buf.clear();
+  b.buf.BatchID = batch.BatchID;
+  if (!unit.ok() || !ok(b.acc.TryFetch(APBatchRecord::KeyBatchID))) {
+    prompts.tell(errorTail(" Saving APBatch"), "");
+    return false;
+  }
+  b.buf.WarnPrepaid = 0;
+  if (!ok(b.acc.TryUpdate()) || !unit.commit()) {
+    prompts.tell(errorTail(" Saving APBatch"), "");
+    return false;
+  }
+  return true;
+}
+
+bool stopAskingInvoiceNumber(Prompts& prompts, SystemsRecord& sys) {
+  sys.AskInvoiceNumber = 0;
+  Local<SystemsRecord> s("Systems");
+  WorkUnit unit({s.acc});
+  s.acc.SetFile();
+  if (!unit.ok() || !ok(s.acc.TryNext())) {
+    prompts.tell(errorTail(" Saving Systems"), "");
+    return false;
+  }
+  s.buf.AskInvoiceNumber = 0;
+  if (!ok(s.acc.TryUpdate()) || !unit.commit()) {
+    prompts.tell(errorTail(" Saving Systems"), "");
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO) {
   APInvBRecord& inv = e.inv;
-  const SystemsRecord sys = readSystems();
+  SystemsRecord sys = readSystems();
   if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return "?ENTEREDVENDOR";
   if (e.lines.empty() && !reconcilePO) {
     prompts.tell("This invoice cannot be saved with no line items entered.", "No Line Items Entered");
@@ -297,25 +332,29 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, cons
                  "must be posted in order for the check transaction to|be recorded in the General Ledger.",
                  "Remember to Post This Invoice!");
   } else if (inv.PrePaid && batch.WarnPrepaid) {
-    if (prompts.ask("This invoice has been flagged as having been pre-paid.|Do you wish to proceed with saving the invoice?",
-                    "Confirm Pre-paid Invoice", "&Yes|&No") != 1)
-      return "";
+    const int a = prompts.ask("This invoice has been flagged as having been pre-paid.|Do you wish to proceed with saving the invoice?",
+                              "Confirm Saving of Prepaid Invoice", "&Yes|&No|&Don't Ask", 2);
+    if (a == 2) return "";
+    if (a == 3) stopPrepaidWarning(prompts, batch);
   }
   if (clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
     const int a = prompts.ask("No invoice number has been entered.|Do you wish to enter one?", "Missing Invoice Number",
                               "&Yes|&No|&Don't Ask");
     if (a == 1) return "?APIB:InvoiceNo";
+    if (a == 3) stopAskingInvoiceNumber(prompts, sys);
   }
   if (inv.PrePaid == 1) {
     if (clip(inv.CheckNo.str()).empty()) return "?APIB:CheckNo";
     if (clip(inv.CheckingAccount.str()).empty()) return "?APIB:CheckingAccount";
   }
   if (invoiceTotal(inv) == kZero) {
+    prompts.beep();
     if (prompts.ask("This invoice has a total invoice amount of zero.|If this is an error, press 'Cancel'.  Otherwise,|"
                     "press 'Continue' to save the invoice with a zero|total amount.",
                     "Save Zero Amount Invoice?", "Cancel|&Continue") != 2)
       return "";
     inv.PrePaid = 1;
+    sys = readSystems();
     if (clip(inv.CheckingAccount.str()).empty()) inv.CheckingAccount = sys.DefaultCheckingAccount;
     if (inv.PaidDate <= 0) inv.PaidDate = inv.InvoiceDate;
     // a hand-paid invoice is stored with the number of the check that paid it
@@ -329,7 +368,8 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, cons
     return "?APIB:PSTProvince";
   }
   if (sys.MaxInvoiceAmount.value() != kZero && invoiceTotal(inv) >= sys.MaxInvoiceAmount.value()) {
-    const std::string amount = clip(rt::format(invoiceTotal(inv), "@n14.2"));
+    const std::string amount = clip(rt::left(rt::format(invoiceTotal(inv), "@n14.2")));
+    prompts.beep();
     if (prompts.ask("This invoice has a total invoice amount of " + amount + "|which exceeds the Maximum Invoice Amount designated|"
                     "in Setup > Accounting Options.  Press 'Continue' if |you wish to save the invoice with this high amount.",
                     "Amount Exceeds Maximum", "Cancel|&Continue") != 2)

@@ -94,8 +94,15 @@ std::string duplicateInvoiceText(const DuplicateInvoice& d);
 // always, otherwise the user is asked "Is there a Purchase Order associated with this Invoice?".
 uint8_t askPurchaseOrder(Prompts& prompts);
 
+// "&Don't Ask" answers, kept: the batch's "Warn of Pre-paid Invoices" switched off, or the company's
+// question about a missing invoice number; the record in hand follows. Each is written at once, in
+// its own unit of work (never while a question is open). False when it could not be written (told).
+bool stopPrepaidWarning(Prompts& prompts, APBatchRecord& batch);
+bool stopAskingInvoiceNumber(Prompts& prompts, SystemsRecord& sys);
+
 // The checks before the invoice is stored, in order. nullopt: go on and store; otherwise the
-// control the user is sent back to ("" to stay where the focus is).
-std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, const APBatchRecord& batch, bool reconcilePO);
+// control the user is sent back to ("" to stay where the focus is). `batch` and the company's
+// settings change when the user answers "&Don't Ask".
+std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO);
 
 }  // namespace twkap::invoices

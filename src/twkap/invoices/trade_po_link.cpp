@@ -86,6 +86,37 @@ POLink loadPOLink(const POMasterRecord& po, uint32_t invoiceId) {
   return link;
 }
 
+bool poReceivedLineByLine(const POLink& link) {
+  Local<INMasterRecord> m("INMaster");
+  m.acc.Open();
+  for (const PODetailRecord& l : link.lines) {
+    if (clip(l.DetailType.str()) == "Inventory") return true;
+    if (clip(l.ItemID.str()).empty()) continue;
+    m.buf.clear();
+    m.buf.ItemID = l.ItemID.str();
+    if (ok(m.acc.TryFetch(INMasterRecord::KeyItemID)) && m.buf.Serialized == 1) return true;
+  }
+  return false;
+}
+
+std::map<uint32_t, rt::Decimal> qtyNotReceived(const POLink& link) {
+  std::map<uint32_t, rt::Decimal> out;
+  if (link.lines.empty()) return out;
+  const std::set<uint32_t> batch = batchInvoiceIds();
+  Local<PORecRecord> r("PORec");
+  r.acc.Open();
+  for (const PODetailRecord& l : link.lines) {
+    rt::Decimal open = l.QtyOrdered.value() - l.QtyInvoiced.value();
+    r.buf.clear();
+    r.buf.DetailID = l.DetailID;
+    r.acc.SetRange(PORecRecord::KeyDetailID, 1);
+    while (ok(r.acc.TryNext()))
+      if (clip(r.buf.RecType.str()) != "P" && batch.count(r.buf.InvoiceID)) open -= r.buf.QtyReconciled.value();
+    out[l.DetailID] = open;
+  }
+  return out;
+}
+
 rt::Decimal reconciledByOtherBatchInvoices(uint32_t detailId, uint32_t invoiceId) {
   const std::set<uint32_t> batch = batchInvoiceIds();
   Local<PORecRecord> r("PORec");
@@ -109,11 +140,15 @@ bool otherInvoiceBillsPO(uint32_t poId, uint32_t invoiceId) {
   return false;
 }
 
-void markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decimal& freight) {
+MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decimal& freight, bool canada,
+                            const rt::Decimal& pstPercent) {
   const POMasterRecord& po = link.po;
+  MarkedTaxes out;
   rt::Decimal remainingTax = po.TaxAmount.value();
+  rt::Decimal remainingPST = po.OtherCharges.value();   // the order's PST in Canada
   rt::Decimal remainingFreight = freight;
   const rt::Decimal base = po.PreTaxAmount.value();
+  auto pstTaxed = [](const PODetailRecord& l) { return l.Taxable == 1 || l.Taxable == 3; };
   for (PODetailRecord& l : link.lines) {
     const rt::Decimal open = l.QtyOrdered.value() - l.QtyInvoiced.value();
     if (open == kZero) continue;
@@ -126,13 +161,19 @@ void markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decima
     l.QtyThisInvoice = qty;
     l.PriceThisInvoice = l.UnitPrice;
     l.PreTaxThisInvoice = cents(qty * rt::Decimal::fromDouble(l.UnitPrice, 6));
-    rt::Decimal tax;
-    if (l.Taxable) {
+    rt::Decimal tax, pst;
+    if (!canada && l.Taxable) {
       tax = std::min(cents(l.PreTaxThisInvoice.value() * rt::Decimal::fromDouble(po.TaxRate, 6) / rt::Decimal(100)), remainingTax);
       if (tax < kZero) tax = kZero;
       remainingTax -= tax;
     }
+    if (canada && pstTaxed(l)) {
+      pst = std::min(cents(l.PreTaxThisInvoice.value() * pstPercent / rt::Decimal(100)), remainingPST);
+      if (pst < kZero) pst = kZero;
+      remainingPST -= pst;
+    }
     l.TaxThisInvoice = tax;
+    l.PSTThisInvoice = pst;
     if (l.ApplyShipping == 0) l.ApplyShipping = 1;
     rt::Decimal share;
     if (freight != kZero && base != kZero && l.ApplyShipping == 1) {
@@ -140,15 +181,39 @@ void markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decima
       remainingFreight -= share;
     }
     l.FreightThisInvoice = share;
-    l.TotalThisInvoice = l.PreTaxThisInvoice.value() + tax + share;
+    // The line's PST is part of its cost, as on a line entered by hand; the GST is the invoice's.
+    l.TotalThisInvoice = l.PreTaxThisInvoice.value() + tax + pst + share;
+    if (clip(l.DetailType.str()) == "Inventory") {
+      Local<INMasterRecord> item("INMaster");
+      item.buf.ItemID = l.ItemID.str();
+      if (ok(item.acc.TryFetch(INMasterRecord::KeyItemID)) && !clip(item.buf.DefaultLocation.str()).empty() &&
+          clip(l.LocationID.str()).empty()) {
+        l.LocationID = item.buf.DefaultLocation;
+        if (!clip(item.buf.DefaultBin.str()).empty() && clip(l.BinID.str()).empty()) l.BinID = item.buf.DefaultBin;
+      }
+    }
   }
-  if (on && remainingTax > kZero)
+  if (on && !canada && remainingTax > kZero)
     for (PODetailRecord& l : link.lines)
       if (l.Taxable && l.QtyThisInvoice.value() != kZero) {
         l.TaxThisInvoice = l.TaxThisInvoice.value() + remainingTax;
         l.TotalThisInvoice = l.TotalThisInvoice.value() + remainingTax;
         break;
       }
+  if (on && canada && remainingPST > kZero)
+    for (PODetailRecord& l : link.lines)
+      if (pstTaxed(l) && l.QtyThisInvoice.value() != kZero) {
+        l.PSTThisInvoice = l.PSTThisInvoice.value() + remainingPST;
+        l.TotalThisInvoice = l.TotalThisInvoice.value() + remainingPST;
+        break;
+      }
+  if (!on) return out;
+  for (const PODetailRecord& l : link.lines) {
+    out.tax += l.TaxThisInvoice.value();
+    out.pst += l.PSTThisInvoice.value();
+  }
+  if (canada) out.gst = po.DiscountAmount.value();   // the order's GST
+  return out;
 }
 
 POTotals poTotals(const POLink& link) {

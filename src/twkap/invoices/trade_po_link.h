@@ -26,15 +26,33 @@ std::optional<POMasterRecord> findPONumber(const std::string& number);
 // rows do not count); lines this invoice does not bill have zero marks.
 POLink loadPOLink(const POMasterRecord& po, uint32_t invoiceId);
 
+// The order has an inventory line or a line of a serialised item: its lines are then reconciled
+// one by one, never all at once ("Mark as Fully Received" is not offered).
+bool poReceivedLineByLine(const POLink& link);
+
+// What is still to be received of each order line (by `DetailID`): ordered less invoiced, less what
+// the invoices still in the batches reconcile of it (their `PORec` rows; rows of posted invoices
+// are counted in the invoiced quantity already).
+std::map<uint32_t, rt::Decimal> qtyNotReceived(const POLink& link);
+
 // What other invoices still in the batches reconcile of an order line (their `PORec` rows).
 rt::Decimal reconciledByOtherBatchInvoices(uint32_t detailId, uint32_t invoiceId);
 // True when another invoice in the batches bills this order.
 bool otherInvoiceBillsPO(uint32_t poId, uint32_t invoiceId);
 
+// The invoice's taxes after "Mark as Fully Received": outside Canada the sales tax of the marks; in
+// Canada the order's GST and the PST of the marked lines.
+struct MarkedTaxes {
+  rt::Decimal tax, gst, pst;
+};
 // "Mark as Fully Received": every line still to be invoiced is billed whole (less what other
-// unposted invoices reconcile), at its unit price, with the order's tax rate held to the order's tax
-// and shipping spread in proportion; unmarking clears every mark.
-void markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decimal& freight);
+// unposted invoices reconcile), at its unit price, with shipping spread in proportion. Outside
+// Canada the order's tax rate applies, held to the order's tax; in Canada each line taxed by PST
+// takes `pstPercent` of its amount, held to the order's PST, and the invoice takes the order's GST.
+// An inventory line without a location or bin takes its item's default ones. Unmarking clears
+// every mark and the taxes.
+MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt::Decimal& freight, bool canada = false,
+                            const rt::Decimal& pstPercent = {});
 
 // The invoice's pre-tax amount, tax and total from the marks.
 struct POTotals {

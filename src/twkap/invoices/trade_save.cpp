@@ -231,6 +231,10 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
                                : rows(db_, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = inv.InvoiceID; });
     if (work.po) {
       // a purchase order billed: its marked lines are the invoice's lines, reusing the line records
+      if (work.po->po.VendorID != inv.VendorID)
+        throw StepFailed{"Purchase order " + clip(work.po->po.PONumber.str()) + " belongs to vendor " +
+                         std::to_string(work.po->po.VendorID) + ", not to vendor " + std::to_string(inv.VendorID) +
+                         ". Choose the order's vendor on the invoice."};
       inv.POID = work.po->po.POID;
       inv.PurchaseOrderID = work.po->po.PONumber;
       // the serial rows of serialized order lines, each registered: a multi-unit line is split by them

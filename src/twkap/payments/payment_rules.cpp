@@ -12,7 +12,9 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
 #include "twkap/vendors/vendor_logic.h"
 
 namespace twkap::payments {
@@ -395,8 +397,32 @@ bool mayVoidChecks(std::string* why) {
 
 namespace {
 
-// The selection of one invoice inside the caller's transaction, with the caller's files and ids.
-Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true) {
+// What a selection of the invoice records as pending, and the discount it takes.
+long long pendingOf(const APInvRecord& inv, const PayValues& pay, int32_t today, long long* discountOut = nullptr) {
+  long long pending = openToPay(inv);
+  long long discount = 0;
+  if (discountTaken(inv, today, pay)) {
+    discount = availableDiscount(inv);
+    pending -= discount;
+  }
+  if (discountOut) *discountOut = discount;
+  return pending;
+}
+
+// The co-payee of the invoice's selection, asked before its unit of work begins (no question waits
+// while the company's data is held). Select All asks once per vendor (`batch`).
+uint32_t coPayeeOf(Prompts& prompts, const APInvRecord& inv, const APVendorRecord* vendor, const PayValues& pay, Batch* batch) {
+  if (!vendor || vendor->CoPayeeRequired != 1 || (pay.kind != CheckRun && pay.kind != EftPreNote)) return 0;
+  return askCoPayee(prompts, *vendor,
+                    "Vendor (" + std::to_string(vendor->VendorID) + ") " + rt::clip(vendor->VendorName.str()) +
+                        " is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check "
+                        "in the amount of $" + amountText(pendingOf(inv, pay, rt::today())) + "?",
+                    batch, true);
+}
+
+// The selection of one invoice inside the caller's unit of work, with the caller's files and ids;
+// `coPayee` was asked before.
+Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true) {
   Selected r;
   if (read && !readInvoice(w.inv, invoiceId)) {
     r.problem = errorTail(" Reading APInv Record");
@@ -410,13 +436,8 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   // an invoice whose totals show nothing pending has no pending payments to replace
   const bool nothingPending = C(inv.PendingPayments) == 0 && C(inv.DiscountToBePosted) == 0 && C(inv.RetentionToBePosted) == 0 &&
                               inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
-  const int32_t today = rt::today();
-  long long pending = openToPay(inv);
   long long discount = 0;
-  if (discountTaken(inv, today, pay)) {
-    discount = availableDiscount(inv);
-    pending -= discount;
-  }
+  const long long pending = pendingOf(inv, pay, rt::today(), &discount);
   inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
   inv.RetentionToBePosted = M(0);         // its pending payments go, the retention's with them
   inv.PendingPayments = M(pending);
@@ -425,15 +446,6 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
 
-  const APVendorRecord* vendor = w.vendor(inv.VendorID);
-  uint32_t coPayee = 0;
-  if (vendor && vendor->CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
-    coPayee = askCoPayee(prompts,
-                         *vendor,
-                         "Vendor (" + std::to_string(vendor->VendorID) + ") " + rt::clip(vendor->VendorName.str()) +
-                             " is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check "
-                             "in the amount of $" + amountText(pending) + "?",
-                         batch, true);
   inv.PendingCoPayee = coPayee;
   if (!nothingPending && !deletePending(w, invoiceId)) return r;
 
@@ -450,9 +462,14 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
     w.det.buf.InvoiceID = invoiceId;
     w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
     while (w.det.acc.TryNext() == db::Level::Benign) held.push_back(holdRow(w.det.buf));
-    std::vector<long long> open;
-    for (const auto& h : held) open.push_back(std::max(0LL, C(h.rec.TotalAmount) - C(h.rec.Payments)));
-    const std::vector<long long> shares = discountShares(open, discount);
+    // Each line pays what is open on it, a credit line a negative amount, so that the lines add up
+    // to the invoice; the discount is shared over the lines that owe something.
+    std::vector<long long> open, owing;
+    for (const auto& h : held) {
+      open.push_back(C(h.rec.TotalAmount) - C(h.rec.Payments));
+      owing.push_back(std::max(0LL, open.back()));
+    }
+    const std::vector<long long> shares = discountShares(owing, discount);
     struct Pay { uint32_t coPayee; std::string job; APInvPmtRecord rec; std::vector<std::pair<uint32_t, long long>> parts; };
     std::vector<Pay> pays;
     for (size_t i = 0; i < held.size(); ++i) {
@@ -510,10 +527,7 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
   if (paidSum != pending) {
     // the lines do not add up to the invoice: the selection is undone
     r.mismatch = true;
-    if (batch && batch->on)
-      batch->mismatch = true;
-    else
-      prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
+    if (batch && batch->on) batch->mismatch = true;
     readInvoice(w.inv, invoiceId);
     clearInvoice(w);
     return r;
@@ -524,28 +538,61 @@ Selected selectWith(Work& w, Prompts& prompts, uint32_t invoiceId, const PayValu
 
 }  // namespace
 
+namespace {
+// An electronic payment goes only to a vendor whose bank details can take it.
+bool eftPayable(const PayValues& pay, uint32_t invoiceId, std::string& problem) {
+  if (pay.kind != Eft && pay.kind != EftPreNote) return true;
+  Local<APInvRecord> inv("APInv");
+  if (!readInvoice(inv, invoiceId)) return true;   // the selection reports the missing invoice
+  problem = vendorBankProblem(inv.buf.VendorID);
+  return problem.empty();
+}
+}  // namespace
+
 Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
   Selected r;
   if (!maySelectPayments(&r.problem)) return r;
+  if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
-  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) {
-    r.problem = "The invoice is in use by another user; nothing was selected.";
-    return r;
+  // the question first, then the writes
+  uint32_t coPayee = 0;
+  if (readInvoice(w.inv, invoiceId) && !(batch && batch->on && C(w.inv.buf.NotApproved) != 0))
+    coPayee = coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, batch);
+  {
+    WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+    if (!unit.ok()) {
+      r.problem = "The invoice is in use by another user; nothing was selected.";
+      return r;
+    }
+    w.ids();
+    r = selectWith(w, coPayee, invoiceId, pay, batch);
+    if ((r.done || r.mismatch) && !unit.commit()) {
+      r.done = r.mismatch = false;
+      r.problem = "The selection could not be saved.";
+    }
   }
-  w.ids();
-  r = selectWith(w, prompts, invoiceId, pay, batch);
-  if ((r.done || r.mismatch) && !unit.commit()) {
-    r.done = false;
-    r.problem = "The selection could not be saved.";
-  }
+  if (r.mismatch && !(batch && batch->on))
+    prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
   return r;
 }
 
 Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay) {
   Selected r;
   if (!maySelectPayments(&r.problem)) return r;
+  if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
+  // the question first, then the writes
+  if (!readInvoice(w.inv, invoiceId)) return r;
+  if (openRetention(w.inv.buf) <= 0) {
+    r.problem = "The invoice holds no retention to pay.";
+    return r;
+  }
+  APVendorRecord vendor;
+  uint32_t coPayee = 0;
+  if (readVendor(vendor, w.inv.buf.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
+    coPayee = askCoPayee(prompts, vendor,
+                         "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
+                         nullptr, false);
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
     r.problem = "The invoice is in use by another user; nothing was selected.";
@@ -565,12 +612,6 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
-  APVendorRecord vendor;
-  uint32_t coPayee = 0;
-  if (readVendor(vendor, inv.VendorID) && vendor.CoPayeeRequired == 1 && (pay.kind == CheckRun || pay.kind == EftPreNote))
-    coPayee = askCoPayee(prompts, vendor,
-                         "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
-                         nullptr, false);
   inv.PendingCoPayee = coPayee;
   APInvPmtRecord p;
   p.InvoiceID = invoiceId;
@@ -829,6 +870,10 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
     return false;
   }
   const APInvRecord inv = w.inv.buf.rec();
+  if (C(p.AmountPaid) < 0 && C(inv.ApprovedAmount) > 0) {
+    if (error) *error = "The amount to be paid cannot be less than zero.";
+    return false;
+  }
   p.Posted = 0;
   if (p.RecordID == 0) {
     p.JobID = inv.JobID.str();
@@ -893,6 +938,53 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
   if (!restatePending(w, p.InvoiceID, error)) return false;
   if (!unit.commit()) {
     if (error) *error = "The pending payment could not be saved.";
+    return false;
+  }
+  return true;
+}
+
+PendingState pendingState(uint32_t invoiceId) {
+  PendingState st;
+  st.invoiceId = invoiceId;
+  st.payments = pendingPayments(invoiceId);
+  Local<APDetPmtRecord> d("APDetPmt");
+  for (const auto& p : st.payments) {
+    d.buf.clear();
+    d.buf.APIPID = p.RecordID;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) st.shares.push_back(d.buf.rec());
+  }
+  return st;
+}
+
+bool restorePending(const PendingState& st, std::string* error) {
+  if (!maySelectPayments(error)) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    if (error) *error = "The invoice is in use by another user; its pending payments were not put back.";
+    return false;
+  }
+  if (!deletePending(w, st.invoiceId)) return false;
+  for (const auto& p : st.payments) {
+    w.pay.buf.clear();
+    w.pay.buf = p;
+    if (w.pay.acc.TryInsert() != db::Level::Benign) {
+      if (error) *error = errorTail(" Inserting APInvPmt");
+      return false;
+    }
+  }
+  for (const auto& sh : st.shares) {
+    w.share.buf.clear();
+    w.share.buf = sh;
+    if (w.share.acc.TryInsert() != db::Level::Benign) {
+      if (error) *error = errorTail(" Inserting APDetPmt");
+      return false;
+    }
+  }
+  if (!restatePending(w, st.invoiceId, error)) return false;
+  if (!unit.commit()) {
+    if (error) *error = "The pending payments could not be put back.";
     return false;
   }
   return true;
@@ -1152,17 +1244,14 @@ Totals openTotals(const InvoiceTest& keep) {
 }
 
 EftAccount vendorEft(uint32_t vendorId) {
-  Local<PRDDepRecord> d("PRDDep");
-  d.buf.VendorID = int32_t(vendorId);
-  if (d.acc.TryFetch(PRDDepRecord::KeyVendorID) != db::Level::Benign || d.buf.Routing.empty()) return EftAccount::None;
-  return d.buf.Amount.isZero() ? EftAccount::PreNotePending : EftAccount::Ready;
+  const auto bank = vendorBank(vendorId);
+  if (!bank || bank->routing.empty()) return EftAccount::None;
+  return bank->preNoteDue ? EftAccount::PreNotePending : EftAccount::Ready;
 }
 
 bool eftReadyVendor(uint32_t vendorId) {
-  Local<PRDDepRecord> d("PRDDep");
-  d.buf.VendorID = int32_t(vendorId);
-  return d.acc.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign &&
-         !(rt::clip(d.buf.BankName.str()).empty() && rt::clip(d.buf.Routing.str()).empty() && rt::clip(d.buf.Account.str()).empty());
+  const auto bank = vendorBank(vendorId);
+  return bank && !(bank->bankName.empty() && bank->routing.empty() && bank->account.empty());
 }
 
 bool turnOffPreNote(uint32_t vendorId) {
@@ -1186,6 +1275,8 @@ std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() con
   std::vector<std::pair<std::string, std::string>> out;
   auto cut = [](std::string s) { return s.size() > 500 ? s.substr(0, 500) : s; };
   if (locked) out.emplace_back("The invoices are in use by another user; nothing was selected.", "Invoices In Use");
+  if (!failed.empty())
+    out.emplace_back("An invoice could not be selected: " + failed + "|Nothing was selected; please try again.", "Select All");
   if (mismatch)
     out.emplace_back("One or more invoices were not selected for payment.|Please use the Partial Payments/Other Options button |to "
                      "select these invoices.",
@@ -1225,30 +1316,56 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
   Batch batch;
   batch.on = true;
   Work w;
+  // Whether the invoice in w.inv is passed over: its vendor's insurance (reported once per vendor
+  // when `report` is given) or a hold.
+  std::unordered_map<uint32_t, bool> vendorSkipped;
+  auto passedOver = [&](SelectAllReport* report) {
+    const uint32_t vendorId = w.inv.buf.VendorID;
+    auto known = vendorSkipped.find(vendorId);
+    if (known == vendorSkipped.end()) {
+      std::string warning, skip;
+      if (const APVendorRecord* v = w.vendor(vendorId)) skip = insuranceSkip(*v, today, &warning);
+      if (skip.empty() && (pay.kind == Eft || pay.kind == EftPreNote)) skip = vendorBankProblem(vendorId);
+      known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
+      if (report && !skip.empty()) report->skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
+      else if (report && !warning.empty()) report->warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
+    }
+    if (known->second) return true;
+    if (w.inv.buf.HoldPayment != 0) {
+      if (report) ++report->held;
+      return true;
+    }
+    return false;
+  };
+  // Every question first (the co-payee of each vendor that requires one), before anything is written.
+  for (uint32_t id : invoiceIds) {
+    if (!readInvoice(w.inv, id) || passedOver(nullptr) || C(w.inv.buf.NotApproved) != 0) continue;
+    coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, &batch);
+  }
+  vendorSkipped.clear();
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
     rep.locked = true;
     return rep;
   }
   w.ids();
-  std::unordered_map<uint32_t, bool> vendorSkipped;
   for (uint32_t id : invoiceIds) {
-    if (!readInvoice(w.inv, id)) continue;
-    const uint32_t vendorId = w.inv.buf.VendorID;
-    auto known = vendorSkipped.find(vendorId);
-    if (known == vendorSkipped.end()) {
-      std::string warning, skip;
-      if (const APVendorRecord* v = w.vendor(vendorId)) skip = insuranceSkip(*v, today, &warning);
-      known = vendorSkipped.emplace(vendorId, !skip.empty()).first;
-      if (!skip.empty()) rep.skippedVendors.emplace_back(vendorId, skip.substr(0, 100));
-      else if (!warning.empty()) rep.warnedVendors.emplace_back(vendorId, warning.substr(0, 100));
+    if (!readInvoice(w.inv, id) || passedOver(&rep)) continue;
+    uint32_t coPayee = 0;
+    for (const auto& [vendor, answer] : batch.coPayees)
+      if (vendor == w.inv.buf.VendorID) coPayee = answer;
+    // Each invoice all or nothing: an invoice left unselected takes back its own writes; a write the
+    // store refused fails the whole Select All (nothing of it is kept, and the user is told).
+    WorkUnit one({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+    const Selected s = selectWith(w, coPayee, id, pay, &batch, false);
+    if (db::Database::current()->transactionFailed()) {
+      const std::string why = errorTail("");
+      rep = {};
+      rep.failed = why;
+      return rep;
     }
-    if (known->second) continue;
-    if (w.inv.buf.HoldPayment != 0) {
-      ++rep.held;
-      continue;
-    }
-    if (selectWith(w, prompts, id, pay, &batch, false).done) {
+    const bool kept = (s.done || s.mismatch) && one.commit();
+    if (s.done && kept) {
       ++rep.selected;
       rep.selectedIds.push_back(id);
     }
@@ -1362,7 +1479,7 @@ CheckDetail checkDetail(const CheckVoid& c) {
   while (g.acc.TryNext() == db::Level::Benign) {
     const GLTransRecord& t = g.buf.rec();
     const std::string source = rt::clip(t.SourceCode.str());
-    if (source != "APC" && source != "A/P") continue;
+    if (source != kSourcePayables) continue;
     if (t.VendorID != c.vendorId) continue;
     if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
     const long long amount = t.DebitCredit == "C" ? C(t.Amount) : -C(t.Amount);

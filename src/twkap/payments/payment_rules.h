@@ -150,6 +150,15 @@ std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId);
 // (nothing written) when the invoice's pending payments would pay more than remains.
 bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error);
 bool deletePendingPayment(uint32_t recordId, std::string* error);
+// The invoice's pending payments and their line shares as they are now, and putting them back so
+// (in one transaction): what "Selecting an Invoice for Payment" restores when it is cancelled.
+struct PendingState {
+  uint32_t invoiceId = 0;
+  std::vector<APInvPmtRecord> payments;
+  std::vector<APDetPmtRecord> shares;
+};
+PendingState pendingState(uint32_t invoiceId);
+bool restorePending(const PendingState& state, std::string* error);
 // The pending fields of an invoice as its pending payments add up (the last payment in key order
 // gives the check number, date, account and co-payee); PartialPayment is their count.
 void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments);
@@ -214,6 +223,7 @@ struct SelectAllReport {
   long held = 0;
   bool mismatch = false;
   bool locked = false;   // the transaction could not begin: nothing recorded
+  std::string failed;    // a write of an invoice failed (what the store said): nothing recorded
   // The messages the window shows at the end, in order (text, title); empty when nothing to say.
   std::vector<std::pair<std::string, std::string>> messages() const;
 };

@@ -10,7 +10,10 @@
 
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/vendor_bank.h"
 
 namespace twkap {
 
@@ -52,13 +55,7 @@ std::string digits(const std::string& s) {
 
 }  // namespace
 
-bool validRouting(const std::string& r) {
-  if (r.size() != 9 || digits(r) != r) return false;
-  static const int w[9] = {3, 7, 1, 3, 7, 1, 3, 7, 1};
-  int sum = 0;
-  for (int i = 0; i < 9; ++i) sum += (r[i] - '0') * w[i];
-  return sum % 10 == 0;
-}
+bool validRouting(const std::string& r) { return validAbaRouting(r); }
 
 std::string achText(const AchHeader& h, const std::vector<AchBatch>& batches, std::string& why) {
   if (batches.empty()) {
@@ -127,6 +124,19 @@ std::string achText(const AchHeader& h, const std::vector<AchBatch>& batches, st
   return out;
 }
 
+std::string bankFileFolder() {
+  namespace fs = std::filesystem;
+  const std::string company = DataPath.str();
+  if (!company.empty()) return (fs::path(company) / "Bank Files").string();
+  // A company known only by its server: a folder named after it under the user's data folder.
+  std::string name;
+  for (char c : rt::clip(CompanyName.str()))
+    name += std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' ? c : '_';
+  if (name.empty() || name.find_first_not_of(' ') == std::string::npos) name = "Company " + CompanyID.str();
+  fs::path base = AppDataFolder.empty() ? fs::current_path() : fs::path(AppDataFolder.str());
+  return (base / name / "Bank Files").string();
+}
+
 std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why) {
   db::Buffer<APVendorRecord> vendor("APVendor");
   db::Access<APVendorRecord> vendorFile(vendor);
@@ -151,8 +161,14 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
       why = "the vendor " + std::to_string(p.vendorId) + " does not exist";
       return {};
     }
-    it->second.entries.push_back({digits(vendor.EFTRouting.str()), vendor.EFTAccount.str(), vendor.EFTType == "S",
-                                  p.cents, p.preNote, std::to_string(p.vendorId), vendor.VendorName.str()});
+    // The bank details entered in the vendor form's EFT Settings, and nowhere else.
+    const auto bankOf = vendorBank(p.vendorId);
+    if (!bankOf) {
+      why = "vendor " + std::to_string(p.vendorId) + " has no bank account for electronic payments";
+      return {};
+    }
+    it->second.entries.push_back({digits(bankOf->routing), bankOf->account, bankOf->savings, p.cents, p.preNote,
+                                  std::to_string(p.vendorId), vendor.VendorName.str()});
   }
   std::vector<AchBatch> batches;
   for (auto& [acct, b] : byAccount) batches.push_back(std::move(b));
@@ -161,8 +177,10 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
   std::string text = achText(h, batches, why);
   if (text.empty()) return {};
 
-  db::Database* d = db::Database::current();
-  std::filesystem::path folder = std::filesystem::path(d->path()).parent_path();
+  std::filesystem::path folder = bankFileFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04ld%02ld%02ld-%02ld%02ld%02ld", rt::year(h.date), rt::month(h.date),
                 rt::day(h.date), rt::hours(h.time), rt::minutes(h.time), rt::seconds(h.time));
@@ -173,7 +191,7 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      why = "the file cannot be created in the company's folder";
+      why = "the file cannot be created in the folder " + folder.string();
       return {};
     }
     bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
@@ -187,6 +205,70 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
   }
   why = "too many bank files were made this second";
   return {};
+}
+
+void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p) {
+  if (!p.preNote)
+    for (auto& a : payments)
+      if (!a.preNote && a.checkNo == p.checkNo && a.vendorId == p.vendorId && a.checking == p.checking) {
+        a.cents += p.cents;
+        return;
+      }
+  payments.push_back(p);
+}
+
+std::string remakeAchFile(int32_t journalNo, std::string& why) {
+  // The file holds the vendors' account numbers: only a user who may post makes it.
+  {
+    db::Buffer<UserFileRecord> user("UserFile");
+    db::Access<UserFileRecord> userFile(user);
+    user.UserID = UserID.str();
+    if (userFile.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !user.PostAPInvoices) {
+      why = "this user is not allowed to post Accounts Payable invoices";
+      return {};
+    }
+  }
+  db::Buffer<APInvPmtRecord> pay("APInvPmt");
+  db::Access<APInvPmtRecord> payFile(pay);
+  db::Buffer<APInvRecord> inv("APInv");
+  db::Access<APInvRecord> invFile(inv);
+  std::vector<AchPayment> payments;
+  pay.Posted = 1;
+  payFile.SetRange(APInvPmtRecord::KeyPosted, 1);
+  std::vector<APInvPmtRecord> rows;
+  while (payFile.TryNext() == db::Level::Benign)
+    if (pay.PostedJournalNo == journalNo) rows.push_back(pay.rec());
+  for (const auto& r : rows) {
+    const std::string check = rt::clip(r.CheckNo.str());
+    const bool preNote = r.HandCheck == 4 || check == "PreNote";
+    if (!preNote && check.rfind("EFT", 0) != 0) continue;
+    if (r.AmountPaid.value().sign() < 0) continue;   // a reversal of a void
+    inv.clear();
+    inv.InvoiceID = r.InvoiceID;
+    if (invFile.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
+    addAchPayment(payments, {inv.VendorID, check, preNote ? 0 : (long long)(r.AmountPaid.value() + r.RetentionPaid.value()).scaledTo(2),
+                             preNote, rt::clip(r.CheckingAccount.str())});
+  }
+  if (payments.empty()) {
+    why = "journal " + std::to_string(journalNo) + " holds no electronic payments";
+    return {};
+  }
+  db::Buffer<SystemsRecord> sys("Systems");
+  db::Access<SystemsRecord> sysFile(sys);
+  sysFile.SetFile();
+  if (sysFile.TryNext() != db::Level::Benign) {
+    why = "the company's settings are missing";
+    return {};
+  }
+  std::string part = writeAchFile(payments, sys.rec(), why);
+  if (part.empty()) return {};
+  const std::string final = part.substr(0, part.size() - 5);
+  if (std::rename(part.c_str(), final.c_str()) != 0) {
+    std::remove(part.c_str());
+    why = "the file could not be renamed in " + bankFileFolder();
+    return {};
+  }
+  return final;
 }
 
 }  // namespace twkap

@@ -46,9 +46,19 @@ struct AchHeader {
 bool validRouting(const std::string& routing);
 // The file's text, records ending in "\n"; `why` says what is missing when it cannot be made.
 std::string achText(const AchHeader& header, const std::vector<AchBatch>& batches, std::string& why);
-// Reads the vendors' and banks' settings and writes the file, owner-only, into the company's folder
-// as "ACH-<date>-<time>.txt.part"; returns that path, or blank with `why` set. The caller renames
-// it without ".part" once the payments are posted. Account numbers are never logged.
+// The company's folder of bank files: "Bank Files" in the company's folder, or for a company known
+// only by its server, "<company name>/Bank Files" under the user's data folder. Never taken from the
+// connection setting.
+std::string bankFileFolder();
+// Reads the vendors' bank records (vendor_bank.h) and the checking accounts' bank settings and
+// writes the file, owner-only, into the company's folder of bank files as
+// "ACH-<date>-<time>.txt.part"; returns that path, or blank with `why` set. The caller renames it
+// without ".part" once the payments are posted. Account numbers are never logged.
 std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why);
+// Adds a payment to the file's list: payments of one check to one vendor from one account make one entry.
+void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p);
+// Makes the bank file of a posted check run (its journal) again, from the posted EFT payments and
+// pre-notifications, under a new name; returns its path, or blank with `why` set.
+std::string remakeAchFile(int32_t journalNo, std::string& why);
 
 }  // namespace twkap

@@ -5,6 +5,7 @@
 #include "db/file.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace twkap {
 
@@ -24,7 +25,7 @@ std::vector<std::string> ledgerProblems() {
       if (!sys.APControlAccount.empty()) payables.insert(sys.APControlAccount.str());
     }
   }
-  std::map<uint32_t, long long> vendorOpen;
+  std::map<uint32_t, long long> vendorOpen;   // the vendor's balance by its one definition
   long long open = 0;
   {
     db::Buffer<APInvRecord> inv("APInv");
@@ -33,7 +34,7 @@ std::vector<std::string> ledgerProblems() {
     while (f.TryNext() == db::Level::Benign) {
       long long o = openCents(inv.rec());
       open += o;
-      vendorOpen[inv.VendorID] += o;
+      vendorOpen[inv.VendorID] += vendorBalanceCents(inv.rec());
       if (!inv.APAccount.empty()) payables.insert(inv.APAccount.str());
     }
   }

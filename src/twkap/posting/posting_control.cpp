@@ -11,6 +11,9 @@
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "twkap/posting/ach_file.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/po_commitment.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/files.h"
 
@@ -59,7 +62,7 @@ struct VendorTotals {
   bool exists = false;
   std::string apAccount;
   bool reports1099 = false;
-  Cents balance = 0;                       // change of the current balance
+  Cents balance = 0;                       // change of the current balance (vendorBalanceCents)
   Cents paid = 0;                          // change of the year-to-date payments
   std::map<int16_t, Cents> paidByYear;     // 1099 amounts by calendar year
 };
@@ -67,7 +70,6 @@ struct VendorTotals {
 struct JobTotals {
   Cents actual = 0;
   rt::Decimal units;
-  Cents relieved = 0;   // committed cost of invoiced purchase-order lines
   Cents onChangeOrders = 0;   // of the actual, what change orders of the line billed (kept as its billing offset)
 };
 
@@ -120,12 +122,19 @@ class Posting {
   std::vector<Entry> paymentEntries(const APInvPmtRecord& pay, const std::string& apAccount, uint32_t vendorId,
                                     const std::string& checking);
   bool write(std::vector<Entry> entries, const Period& p, int32_t date, const char* source, bool reverse = false);
+  // The ledger row written last for `account` with check number `checkNo` (0: none): the row a
+  // payment links to (APIP:GLTID), the one the check register and the void list read.
+  uint32_t writtenRow(const std::string& account, const std::string& checkNo) const;
+  // The purchase-order lines an invoice billed: billed (sign 1) or billed no more (-1) by the one
+  // rule of PO upkeep, with committed cost, quantity on order and reconciliation following.
+  // The reconciliation rows (PORec) of `recInvoiceId` are the posted invoice's (`postedId`) afterwards.
+  bool billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign);
 
   // ---- the four postings ----
   bool postBatches();
   bool postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch);
   bool postCheckRun();
-  bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date);
+  bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow);
   bool payLines(uint32_t paymentId, int sign);
   // The day and open period of a void posting (the caller's finding in BadType first).
   const Period* voidPeriod(int32_t& date, const std::string& what);
@@ -139,7 +148,7 @@ class Posting {
   bool writeVendors();
   bool writeJobs();
   bool writeChangeOrders();
-  bool finish(uint8_t type);
+  bool finish(uint8_t type, const std::string& bankFile);
 
   db::Database& db_;
   std::string problem_;
@@ -168,6 +177,11 @@ class Posting {
   long count_ = 0;
   Cents debits_ = 0, credits_ = 0;
   std::vector<AchPayment> ach_;
+  struct Written {
+    uint32_t id;
+    std::string account, checkNo;
+  };
+  std::vector<Written> written_;   // the rows of the last document written
 
   db::Buffer<APBatchRecord> batch_{"APBatch"};
   db::Access<APBatchRecord> batchFile_{batch_};
@@ -292,7 +306,9 @@ bool Posting::moveReleases(const std::vector<Held<APDetailRecord>>& lines, int s
     inv_.InvoiceID = l.rec.RecInvID;
     if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
       return refuse("The invoice " + std::to_string(l.rec.RecInvID) + " whose retention " + what + " releases does not exist.");
+    const Cents before = vendorBalanceCents(inv_.rec());
     inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + amount);
+    if (VendorTotals* v = vendor(inv_.VendorID)) v->balance += vendorBalanceCents(inv_.rec()) - before;
     if (reserved) inv_.RetentionToBePosted = money<15>(cents(inv_.RetentionToBePosted) - amount);
     const std::string status = inv_.PayStatusFlag.str();
     if (status == "O" || status == "U" || status.empty()) inv_.PayStatusFlag = cents(inv_.RetentionToBePosted) ? "U" : "O";
@@ -364,6 +380,7 @@ bool Posting::write(std::vector<Entry> entries, const Period& p, int32_t date, c
   if (sum != 0)
     return refuse((entries.empty() ? std::string("A document") : entries.front().description) +
                   " is out of balance by " + amountText(sum) + ".");
+  written_.clear();
   for (const auto& x : entries) {
     gl_.clear();
     gl_.RecordID = ++lastGL_;
@@ -379,9 +396,16 @@ bool Posting::write(std::vector<Entry> entries, const Period& p, int32_t date, c
     gl_.VendorID = x.vendor;
     gl_.JournalNo = journalNo_;
     if (glFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting GLTrans");
+    written_.push_back({gl_.RecordID, x.account, x.checkNo});
     (x.amount > 0 ? debits_ : credits_) += x.amount > 0 ? x.amount : -x.amount;
   }
   return true;
+}
+
+uint32_t Posting::writtenRow(const std::string& account, const std::string& checkNo) const {
+  for (auto it = written_.rbegin(); it != written_.rend(); ++it)
+    if (it->account == account && it->checkNo == checkNo) return it->id;
+  return 0;
 }
 
 // ---- invoice batches (9) --------------------------------------------------------------------------
@@ -425,6 +449,16 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   if (!v) return refuse("The vendor " + std::to_string(inv.VendorID) + " of " + what + " does not exist.");
   const Period* p = periodOn(inv.InvoiceDate);
   if (!openPeriod(p, inv.InvoiceDate, what)) return false;
+  if (inv.POID) {
+    db::Buffer<POMasterRecord> po("POMaster");
+    db::Access<POMasterRecord> poFile(po);
+    po.POID = inv.POID;
+    // (an order no longer on file has nothing left to bill)
+    if (poFile.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign && po.VendorID != inv.VendorID)
+      return refuse("The " + what + " is entered for vendor " + std::to_string(inv.VendorID) + " but its purchase order " +
+                    rt::clip(po.PONumber.str()) + " belongs to vendor " + std::to_string(po.VendorID) +
+                    ". Correct the invoice's vendor in its batch.");
+  }
 
   std::vector<Held<APDetailRecord>> lines;
   detB_.clear();
@@ -444,21 +478,24 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
                   " but the invoice " + amountText(cents(inv.ApprovedAmount) + heldBeforeApproval(inv)) +
                   ": it is out of balance.");
   std::string ap = apAccountOf(inv, *v);
-  if (!write(invoiceEntries(inv, lines, ap), *p, inv.InvoiceDate, "AP")) return false;
+  if (!write(invoiceEntries(inv, lines, ap), *p, inv.InvoiceDate, kSourcePayables)) return false;
 
   if (!moveReleases(lines, 1, true, what)) return false;
 
   // The posted invoice.
   uint32_t postedId = invIds_.take(batchInvoiceId);
-  Cents paidTotal = 0, discTotal = 0;
+  Cents paidTotal = 0, discTotal = 0, retTotal = 0;
+  std::vector<uint32_t> payRows;
   for (auto& pay : pays) {
     std::string checking = pay.rec.CheckingAccount.str();
     if (checking.empty()) checking = inv.CheckingAccount.str();
     int32_t paidOn = pay.rec.PaidDate ? pay.rec.PaidDate : inv.InvoiceDate;
     const Period* pp = periodOn(paidOn);
     if (!openPeriod(pp, paidOn, "the payment of " + what)) return false;
-    if (!write(paymentEntries(pay.rec, ap, inv.VendorID, checking), *pp, paidOn, "AP")) return false;
+    if (!write(paymentEntries(pay.rec, ap, inv.VendorID, checking), *pp, paidOn, kSourcePayables)) return false;
+    payRows.push_back(writtenRow(checking, pay.rec.CheckNo.str()));
     paidTotal += cents(pay.rec.AmountPaid);
+    retTotal += cents(pay.rec.RetentionPaid);
     discTotal += cents(pay.rec.DiscountTaken);
     v->paid += cents(pay.rec.AmountPaid) + cents(pay.rec.RetentionPaid);
     v->paidByYear[int16_t(rt::year(paidOn))] += cents(pay.rec.AmountPaid) + cents(pay.rec.RetentionPaid);
@@ -475,11 +512,15 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   // DiscountToBePosted already: the posted invoice counts each payment once, as paid.
   inv_.Payments = money<15>((pays.empty() ? cents(inv.Payments) : 0) + paidTotal);
   inv_.DiscountTaken = money<15>(cents(inv.DiscountTaken) + discTotal);
-  if (!pays.empty()) inv_.DiscountToBePosted = 0;
+  if (!pays.empty()) {
+    inv_.DiscountToBePosted = 0;
+    inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv.RetentionToBePosted) - retTotal));
+    inv_.RetentionBillingsApplied = money<15>(cents(inv.RetentionBillingsApplied) + retTotal);
+  }
   Cents open = openCents(inv_.rec());
   inv_.PayStatusFlag = open > 0 ? "O" : "P";
   if (invFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInv");
-  v->balance += open;
+  v->balance += vendorBalanceCents(inv_.rec());
 
   std::map<uint32_t, uint32_t> lineIds;
   for (const auto& l : lines) {
@@ -490,10 +531,12 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     if (detFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetail");
     if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) addJobCost(l.rec, 1);
   }
-  for (const auto& pay : pays) {
+  for (size_t n = 0; n < pays.size(); ++n) {
+    const auto& pay = pays[n];
     pay_ = pay.rec;
     pay_.forgetRow();
     pay_.RecordID = payIds_.take(pay.rec.RecordID);
+    pay_.GLTID = payRows[n];
     pay_.InvoiceID = postedId;
     pay_.Posted = 1;
     int32_t paidOn = pay.rec.PaidDate ? pay.rec.PaidDate : inv.InvoiceDate;
@@ -523,24 +566,8 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     }
   }
 
-  // Purchase-order lines the invoice reconciled: invoiced quantities and the committed cost relieved.
-  if (inv.POID) {
-    poRec_.clear();
-    poRec_.InvoiceID = batchInvoiceId;
-    poRecFile_.SetRange(PORecRecord::KeyInvoiceID, 1);
-    std::vector<PORecRecord> recs;
-    while (poRecFile_.TryNext() == db::Level::Benign)
-      if (poRec_.RecType == "I") recs.push_back(poRec_.rec());
-    for (const auto& r : recs) {
-      poLine_.clear();
-      poLine_.DetailID = r.DetailID;
-      if (poLineFile_.TryFetch(PODetailRecord::KeyDetailID) != db::Level::Benign) continue;
-      poLine_.QtyInvoiced += r.QtyReconciled.value();
-      poLine_.AmountInvoiced = money<15>(cents(poLine_.AmountInvoiced) + cents(r.TotalAmount));
-      if (poLineFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving PODetail");
-      if (!poLine_.JobID.empty()) jobs_[{poLine_.JobID.str(), poLine_.CostCode.str()}].relieved += cents(r.TotalAmount);
-    }
-  }
+  // Purchase-order lines the invoice reconciled: billed by the rule of PO upkeep.
+  if (inv.POID && !billPurchaseOrder(inv, batchInvoiceId, repeating ? batchInvoiceId : postedId, 1)) return false;
 
   if (!repeating) {
     for (const auto& pay : pays) {
@@ -555,6 +582,55 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     if (invBFile_.TryDelete() != db::Level::Benign) return refuse(db::errorText() + " Deleting APInvB");
   }
   ++count_;
+  return true;
+}
+
+bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign) {
+  std::vector<Held<PORecRecord>> recs;
+  poRec_.clear();
+  poRec_.InvoiceID = recInvoiceId;
+  poRecFile_.SetRange(PORecRecord::KeyInvoiceID, 1);
+  while (poRecFile_.TryNext() == db::Level::Benign)
+    if (poRec_.RecType == "I") recs.push_back(holdRow(poRec_));
+  if (recs.empty()) return true;
+  db::Buffer<POMasterRecord> head("POMaster");
+  db::Access<POMasterRecord> headFile(head);
+  head.POID = inv.POID;
+  if (headFile.TryFetch(POMasterRecord::KeyPOID) != db::Level::Benign) return true;   // no order left to bill
+  std::vector<Held<PODetailRecord>> lines;
+  poLine_.clear();
+  poLine_.POID = inv.POID;
+  poLineFile_.SetRange(PODetailRecord::KeyPOID, 1);
+  while (poLineFile_.TryNext() == db::Level::Benign) lines.push_back(holdRow(poLine_));
+  std::vector<PODetailRecord> now;
+  for (const auto& l : lines) now.push_back(l.rec);
+  po::CommitmentMoves moves;
+  moves.add(now, head.Reconciled, -1);
+  for (const auto& r : recs) {
+    auto it = std::find_if(now.begin(), now.end(), [&](const PODetailRecord& l) { return l.DetailID == r.rec.DetailID; });
+    if (it == now.end()) continue;   // a line no longer on the order
+    const rt::Decimal qty = r.rec.QtyReconciled.value(), amount = r.rec.TotalAmount.value();
+    po::billLine(*it, sign > 0 ? qty : -qty, sign > 0 ? amount : -amount);
+  }
+  POMasterRecord h = head.rec();
+  po::deriveReconciliation(h, now);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    restoreRow(poLine_, lines[n]);
+    if (poLine_.sameAs(now[n])) continue;
+    static_cast<PODetailRecord&>(poLine_) = now[n];
+    if (poLineFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving PODetail");
+  }
+  static_cast<POMasterRecord&>(head) = h;
+  if (headFile.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving POMaster");
+  moves.add(now, h.Reconciled, 1);
+  std::string failed;
+  if (!moves.apply(failed)) return refuse(db::errorText() + " Saving " + failed);
+  if (postedId != recInvoiceId)
+    for (const auto& r : recs) {
+      restoreRow(poRec_, r);
+      poRec_.InvoiceID = postedId;
+      if (poRecFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving PORec");
+    }
   return true;
 }
 
@@ -574,33 +650,88 @@ bool Posting::postCheckRun() {
       if (mark == 2 || pay_.HandCheck != 0) pays.push_back(holdRow(pay_));
   }
   if (pays.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
-  for (auto& pay : pays)
-    if (!postPayment(pay, *p, date)) return false;
+  // One check is one credit to the bank: its payments (same number, account and vendor) each debit
+  // what they paid and share one cash row, which each payment links to. Card payments all carry
+  // "Card" and stay one row each.
+  struct Check {
+    std::vector<size_t> pays;
+    std::vector<Entry> entries;
+    Cents cash = 0;
+    std::string account, checkNo;
+    uint32_t vendorId = 0;
+  };
+  std::vector<Check> checks;
+  std::map<std::tuple<std::string, std::string, uint32_t>, size_t> checkOf;
+  for (size_t n = 0; n < pays.size(); ++n) {
+    const APInvPmtRecord& pay = pays[n].rec;
+    inv_.clear();
+    inv_.InvoiceID = pay.InvoiceID;
+    std::string what = "check " + pay.CheckNo.str();
+    if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+      return refuse("The invoice " + std::to_string(pay.InvoiceID) + " paid by " + what + " does not exist.");
+    VendorTotals* v = vendor(inv_.VendorID);
+    if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of " + what + " does not exist.");
+    const std::string ap = !pay.APAccount.empty() ? pay.APAccount.str() : apAccountOf(inv_, *v);
+    const std::string checking = !pay.CheckingAccount.empty() ? pay.CheckingAccount.str() : AccountField.str();
+    const std::string checkNo = pay.CheckNo.str();
+    size_t at = checks.size();
+    auto key = std::make_tuple(checking, checkNo, inv_.VendorID);
+    if (checkNo != "Card" && !checkNo.empty()) {
+      auto [it, added] = checkOf.try_emplace(key, at);
+      at = it->second;
+      if (added) checks.emplace_back();
+    } else {
+      checks.emplace_back();
+    }
+    Check& c = checks[at];
+    c.pays.push_back(n);
+    c.account = checking;
+    c.checkNo = checkNo;
+    c.vendorId = inv_.VendorID;
+    for (auto& e : paymentEntries(pay, ap, inv_.VendorID, checking)) {
+      if (e.account == checking) {
+        c.cash += e.amount;
+        continue;
+      }
+      c.entries.push_back(std::move(e));
+    }
+  }
+  for (auto& c : checks) {
+    if (c.cash) c.entries.push_back({c.account, c.cash, "A/P payment " + c.checkNo, c.checkNo, c.vendorId});
+    if (!write(std::move(c.entries), *p, date, kSourcePayables)) return false;
+    const uint32_t cashRow = writtenRow(c.account, c.checkNo);
+    for (size_t n : c.pays)
+      if (!postPayment(pays[n], *p, date, cashRow)) return false;
+  }
   return true;
 }
 
-bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date) {
+// A payment of the run whose journal rows are written: the invoice paid (and what it had pending
+// taken off), the paid lines, the payment marked posted and linked to its check's cash row.
+bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow) {
   inv_.clear();
   inv_.InvoiceID = pay.rec.InvoiceID;
-  std::string what = "check " + pay.rec.CheckNo.str();
   if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
-    return refuse("The invoice " + std::to_string(pay.rec.InvoiceID) + " paid by " + what + " does not exist.");
+    return refuse("The invoice " + std::to_string(pay.rec.InvoiceID) + " paid by check " + pay.rec.CheckNo.str() + " does not exist.");
   VendorTotals* v = vendor(inv_.VendorID);
-  if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of " + what + " does not exist.");
+  if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of check " + pay.rec.CheckNo.str() + " does not exist.");
   std::string ap = !pay.rec.APAccount.empty() ? pay.rec.APAccount.str() : apAccountOf(inv_, *v);
   std::string checking = !pay.rec.CheckingAccount.empty() ? pay.rec.CheckingAccount.str() : AccountField.str();
-  if (!write(paymentEntries(pay.rec, ap, inv_.VendorID, checking), p, date, "APC")) return false;
   Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
-  Cents before = openCents(inv_.rec());
+  Cents before = vendorBalanceCents(inv_.rec());
   inv_.Payments = money<15>(cents(inv_.Payments) + paid);
   inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) + disc);
+  // What is pending on the invoice counts unposted payments only: this one's amounts leave it.
   inv_.PendingPayments = money<15>(std::max<Cents>(0, cents(inv_.PendingPayments) - paid));
+  inv_.DiscountToBePosted = money<15>(std::max<Cents>(0, cents(inv_.DiscountToBePosted) - disc));
+  inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv_.RetentionToBePosted) - ret));
+  inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + ret);
   inv_.PartialPayment = 0;
   Cents after = openCents(inv_.rec());
   inv_.PayStatusFlag = after > 0 ? "O" : "P";
   if (after <= 0) inv_.PaidDate = date;
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
-  v->balance += after - before;
+  v->balance += vendorBalanceCents(inv_.rec()) - before;
   v->paid += paid + ret;
   v->paidByYear[int16_t(rt::year(date))] += paid + ret;
 
@@ -612,21 +743,14 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   pay_.FPPosted = p.number;
   pay_.FPPostedLabel = p.label;
   pay_.PostedJournalNo = journalNo_;
+  pay_.GLTID = cashRow;
   pay_.APAccount = ap;
   if (pay_.CheckingAccount.empty()) pay_.CheckingAccount = checking;
   if (payFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInvPmt");
 
   std::string check = pay.rec.CheckNo.str();
-  bool preNote = check == "PreNote";
-  if (preNote || startsWith(check, "EFT")) {
-    auto same = std::find_if(ach_.begin(), ach_.end(), [&](const AchPayment& a) {
-      return a.checkNo == check && a.vendorId == inv_.VendorID && !preNote;
-    });
-    if (same != ach_.end())
-      same->cents += paid + ret;
-    else
-      ach_.push_back({inv_.VendorID, check, preNote ? 0 : paid + ret, preNote, checking});
-  }
+  bool preNote = check == "PreNote" || pay.rec.HandCheck == 4;
+  if (preNote || startsWith(check, "EFT")) addAchPayment(ach_, {inv_.VendorID, check, preNote ? 0 : paid + ret, preNote, checking});
   ++count_;
   return true;
 }
@@ -741,7 +865,7 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   std::string ap = !pay.rec.APAccount.empty() ? pay.rec.APAccount.str() : apAccountOf(inv_, *v);
   std::vector<Entry> entries = paymentEntries(pay.rec, ap, inv_.VendorID, pay.rec.CheckingAccount.str());
   for (auto& x : entries) x.description = "Void of " + x.description;
-  if (!write(std::move(entries), p, date, "APV", true)) return false;
+  if (!write(std::move(entries), p, date, kSourcePayablesVoid, true)) return false;
   Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
 
   pay_ = pay.rec;
@@ -755,18 +879,21 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   pay_.FPPosted = p.number;
   pay_.FPPostedLabel = p.label;
   pay_.PostedJournalNo = journalNo_;
+  pay_.GLTID = writtenRow(pay.rec.CheckingAccount.str(), pay.rec.CheckNo.str());
   if (payFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInvPmt");
 
-  Cents before = openCents(inv_.rec());
+  Cents before = vendorBalanceCents(inv_.rec());
   inv_.Payments = money<15>(cents(inv_.Payments) - paid);
   inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) - disc);
+  inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) - ret);
   Cents after = openCents(inv_.rec());
   inv_.PayStatusFlag = after > 0 ? "O" : "P";
   if (after > 0) inv_.PaidDate = 0;
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
-  v->balance += after - before;
+  v->balance += vendorBalanceCents(inv_.rec()) - before;
+  // Year-to-date and the 1099 history of the year the check was paid in lose what it paid.
   v->paid -= paid + ret;
-  v->paidByYear[int16_t(rt::year(date))] -= paid + ret;
+  v->paidByYear[int16_t(rt::year(pay.rec.PaidDate ? pay.rec.PaidDate : date))] -= paid + ret;
   return payLines(pay.rec.RecordID, -1);
 }
 
@@ -809,7 +936,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   std::vector<Entry> entries = invoiceEntries(inv, lines, apAccountOf(inv, *v));
   std::string description = GLTransDesc.empty() ? "Void of A/P " + what : GLTransDesc.str();
   for (auto& x : entries) x.description = description;
-  if (!write(std::move(entries), p, date, "APV", true)) return false;
+  if (!write(std::move(entries), p, date, kSourcePayablesVoid, true)) return false;
 
   inv_ = inv;
   inv_.forgetRow();
@@ -821,7 +948,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   inv_.EnterDate = rt::today();
   for (auto* m : {&inv_.ApprovedAmount, &inv_.PreTaxAmount, &inv_.Tax, &inv_.VATaxAmount, &inv_.PSTAmount, &inv_.Freight,
                   &inv_.Retention, &inv_.BackCharged, &inv_.WCSurchargeAmount, &inv_.NotApproved, &inv_.Discount,
-                  &inv_.NonDiscountable})
+                  &inv_.NonDiscountable, &inv_.RetentionBillingsApplied})
     *m = money<15>(-cents(*m));
   inv_.Voided = 1;
   inv_.VoidInvoiceID = invoiceId;
@@ -845,13 +972,14 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
     if (detFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetail");
     if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) addJobCost(l.rec, -1);
   }
-  Cents before = openCents(inv);
+  // The reversing invoice cancels the original in the vendor's balance (both count, as posted invoices).
+  v->balance += vendorBalanceCents(inv_.rec());
   restoreRow(inv_, original);
   inv_.Voided = 1;
   inv_.VoidInvoiceID = reversalId;
   inv_.PayStatusFlag = "P";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
-  v->balance -= before;
+  if (inv.POID && !billPurchaseOrder(inv, invoiceId, invoiceId, -1)) return false;
   if (!moveReleases(lines, -1, batchId != 0, what)) return false;
   return batchId ? copyToBatch(inv, lines, batchId) : true;
 }
@@ -932,14 +1060,12 @@ bool Posting::writeJobs() {
     cost_.JobID = key.first;
     cost_.EntryMask = key.second;
     if (costFile_.TryFetch(JCCostRecord::KeyJobCodeType) != db::Level::Benign) {
-      if (!t.actual) continue;   // a purchase-order line of a cost code no longer on file: nothing to relieve
+      if (!t.actual) continue;
       return refuse("The job " + key.first + " has no cost code " + key.second + ".");
     }
     cost_.CostToDate = money<15>(cents(cost_.CostToDate) + t.actual);
     cost_.BillingOffset = money<15>(cents(cost_.BillingOffset) + t.onChangeOrders);
     cost_.UnitsToDate += t.units;
-    Cents committed = cents(cost_.CommittedCost);
-    cost_.CommittedCost = money<15>(committed - std::min(committed < 0 ? 0 : committed, t.relieved));
     if (costFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving JCCost");
   }
   return true;
@@ -959,7 +1085,7 @@ bool Posting::writeChangeOrders() {
   return true;
 }
 
-bool Posting::finish(uint8_t type) {
+bool Posting::finish(uint8_t type, const std::string& bankFile) {
   if (!writeVendors() || !writeJobs() || !writeChangeOrders()) return false;
   if (debits_ != credits_) return refuse("The journal is out of balance; nothing was posted.");
   db::Buffer<SystemsRecord> sys("Systems");
@@ -973,7 +1099,8 @@ bool Posting::finish(uint8_t type) {
   static const char* kinds[] = {"", "", "", "", "", "", "check run", "", "", "invoice batches", "check voids", "", "", "", "invoice voids"};
   log.Kind = type;
   log.Text = std::string("Posted ") + (type < 15 ? kinds[type] : "") + ": " + std::to_string(count_) + " item(s), journal " +
-             std::to_string(journalNo_) + ", debits " + amountText(debits_) + ", credits " + amountText(credits_);
+             std::to_string(journalNo_) + ", debits " + amountText(debits_) + ", credits " + amountText(credits_) +
+             (bankFile.empty() ? std::string() : ", bank file " + bankFile);
   log.UserID = UserID.str();
   log.Date = rt::today();
   log.Time = rt::clock();
@@ -983,9 +1110,7 @@ bool Posting::finish(uint8_t type) {
 
 PostingResult Posting::run(uint8_t type) {
   PostingResult r;
-  bool ownTransaction = !db_.inTransaction();
   auto fail = [&] {
-    db_.Rollback();
     r.problem = problem_;
     return r;
   };
@@ -996,20 +1121,20 @@ PostingResult Posting::run(uint8_t type) {
     user.UserID = UserID.str();
     if (userFile.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !user.PostAPInvoices) {
       r.problem = "This user is not allowed to post Accounts Payable invoices.";
-      if (!ownTransaction) db_.Rollback();
       return r;
     }
     // the voids need the voiding right of their own as well
     if ((type == PostCheckVoids && !user.VoidChecks) || (type == PostInvoiceVoids && !user.VoidInvoices)) {
       r.problem = type == PostCheckVoids ? "This user is not allowed to void Accounts Payable checks."
                                          : "This user is not allowed to void Accounts Payable invoices.";
-      if (!ownTransaction) db_.Rollback();
       return r;
     }
   }
-  // A durable transaction: the posting has reached the disk when it is reported as posted. (A
-  // caller's open transaction, the check run's, keeps the durability it was begun with.)
-  if (ownTransaction && db_.Begin(30, db::Durability::Full) != db::Level::Benign) {
+  // A durable unit of work: the posting has reached the disk when it is reported as posted. Inside
+  // a caller's unit (the check run's) it is part of that work, which commits it or takes it back;
+  // whatever way this routine is left without its commit, its own writes are taken back.
+  WorkUnit work(&db_, 30, db::Durability::Full);
+  if (!work.ok()) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
@@ -1022,27 +1147,30 @@ PostingResult Posting::run(uint8_t type) {
     case PostInvoiceVoids: ok = postInvoiceVoids(); break;
     default: refuse("The post type " + std::to_string(type) + " is not known."); break;
   }
-  if (!ok || !finish(type)) return fail();
+  if (!ok) return fail();
   // The bank file is made before the commit so that a file that cannot be written stops the run;
   // it is removed again when the commit fails, and takes its final name only after the commit (a
-  // file still ending in ".part" never belonged to a posted run).
+  // file still ending in ".part" never belonged to a posted run; remakeAchFile makes it again).
   if (!ach_.empty()) {
     std::string why;
     r.achFile = writeAchFile(ach_, sys_, why);
     if (r.achFile.empty()) {
-      refuse("The ACH file could not be written: " + why);
+      refuse("The ACH file could not be written: " + why + ".");
       return fail();
     }
   }
-  if (db_.Commit() != db::Level::Benign) {
-    if (!r.achFile.empty()) std::remove(r.achFile.c_str());
+  if (!finish(type, r.achFile.empty() ? std::string() : r.achFile.substr(0, r.achFile.size() - 5))) {
+    settleAchFile(r, false);
+    return fail();
+  }
+  const bool owner = work.owner();
+  if (!work.commit()) {
+    settleAchFile(r, false);
     problem_ = "The posting could not be saved; nothing was posted. (" + db::errorText() + ")";
     return fail();
   }
-  if (!r.achFile.empty()) {
-    std::string final = r.achFile.substr(0, r.achFile.size() - 5);
-    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
-  }
+  // Inside a caller's unit the bank file waits for the caller's commit (settleAchFile).
+  if (owner) settleAchFile(r, true);
   r.posted = true;
   r.journalNo = journalNo_;
   r.invoices = count_;
@@ -1072,10 +1200,49 @@ PostingResult postNow(uint8_t postType) {
 
 const PostingResult& lastPosting() { return lastResult; }
 
+std::string postedText(uint8_t postType, const PostingResult& r) {
+  const char* what = postType == PostInvoiceBatches ? " invoice(s)"
+                     : postType == PostCheckRun     ? " payment(s)"
+                     : postType == PostCheckVoids   ? " check void(s)"
+                                                    : " invoice void(s)";
+  auto money = [](long long c) {
+    const std::string sign = c < 0 ? "-" : "";
+    c = c < 0 ? -c : c;
+    std::string whole = std::to_string(c / 100);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
+    char tail[4];
+    std::snprintf(tail, sizeof tail, ".%02lld", c % 100);
+    return sign + "$" + whole + tail;
+  };
+  return "Posted " + std::to_string(r.invoices) + what + " in journal " + std::to_string(r.journalNo) + ".|Debits " +
+         money(r.debitCents) + ", credits " + money(r.creditCents) + ".";
+}
+
+void settleAchFile(PostingResult& r, bool committed) {
+  const std::string suffix = ".part";
+  if (r.achFile.size() <= suffix.size() || r.achFile.compare(r.achFile.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+  // The last posting's outcome names the same file: it follows the file's final name.
+  const bool last = &r != &lastResult && lastResult.achFile == r.achFile;
+  if (!committed) {
+    std::remove(r.achFile.c_str());
+    r.achFile.clear();
+  } else {
+    std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
+    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
+  }
+  if (last) lastResult.achFile = r.achFile;
+}
+
 void postingControl() {
   PostingResult r = postNow(PostType);
   if (r.posted) {
+    // What was posted, so the user need not open the register to know the posting went through.
+    rt::Message m;
+    m.text = postedText(PostType, r);
+    m.title = "Posting Complete";
+    m.icon = rt::Icon::Information;
     PostType = PostDone;
+    rt::present(m);
     return;
   }
   rt::Message m;

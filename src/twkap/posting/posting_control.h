@@ -34,6 +34,15 @@ PostingResult postNow(uint8_t postType);
 // otherwise the user is told why.
 void postingControl();
 
+// What a successful posting of `postType` says: "Posted 12 invoice(s) in journal 57.|Debits
+// $1,234.00, credits $1,234.00."
+std::string postedText(uint8_t postType, const PostingResult& result);
+
+// The check run's bank file after the unit of work it was written in has ended: on a commit it takes
+// its final name (without ".part"), otherwise it is removed. A posting that owns its unit of work
+// settles its own file; inside a caller's unit the caller settles it after its commit.
+void settleAchFile(PostingResult& result, bool committed);
+
 // The last posting's outcome on this thread (the register shows it).
 const PostingResult& lastPosting();
 

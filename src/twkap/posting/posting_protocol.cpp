@@ -7,6 +7,7 @@
 #include "suite/posting_services.h"
 #include "twkap/posting/process_owner.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
 
@@ -24,6 +25,15 @@ bool holdsLock(const NetUserRecord& r) {
     if (ownerOf(r).sameAs(ProcessOwner::self())) return false;
   }
   return ownerOf(r).running();
+}
+
+// A row at rest: no activity, no owner.
+void atRest(NetUserRecord& r) {
+  r.Activity = "";
+  r.Status = 0;
+  r.Host = "";
+  r.ProcessID = 0;
+  r.ProcessStart = "";
 }
 
 bool abandoned(const NetUserRecord& r) {
@@ -49,11 +59,7 @@ std::optional<NetUserRecord> scan(bool clearAbandoned) {
   for (const auto& g : gone) {
     row = g;
     if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign) continue;
-    row.Activity = "";
-    row.Status = 0;
-    row.Host = "";
-    row.ProcessID = 0;
-    row.ProcessStart = "";
+    atRest(row);
     file.TryUpdate();
   }
   return holder;
@@ -118,10 +124,10 @@ bool PostingProtocol::begin() {
     prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
-  // The claim: the scan and the own activity in one transaction, so that two workstations cannot
-  // both pass. A caller's open transaction carries it as it is.
-  bool ownTransaction = !d->inTransaction();
-  if (ownTransaction && d->Begin(10) != db::Level::Benign) {
+  // The claim: the scan and the own activity in one unit of work, so that two workstations cannot
+  // both pass. Inside a caller's unit it is part of the caller's work.
+  WorkUnit claim(d, 10);
+  if (!claim.ok()) {
     prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
                      "Please Wait ...");
     return false;
@@ -129,13 +135,13 @@ bool PostingProtocol::begin() {
   // On a database server two transactions read side by side: the claim makes the second wait for
   // the first one's commit, so that it sees the activity the first wrote.
   if (d->Claim("posting") != db::Level::Benign) {
-    if (ownTransaction) d->Rollback();
+    claim.rollback();
     prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
                      "Please Wait ...");
     return false;
   }
   if (auto holder = scan(true)) {
-    if (ownTransaction) d->Rollback();
+    claim.rollback();
     prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
@@ -155,14 +161,10 @@ bool PostingProtocol::begin() {
   row.ProcessID = int32_t(me.pid);
   row.ProcessStart = me.start;
   bool written = (exists ? file.TryUpdate() : file.TryInsert()) == db::Level::Benign;
-  if (ownTransaction) {
-    if (!written || d->Commit() != db::Level::Benign) {
-      d->Rollback();
-      prompts_.message(db::errorText() + " Saving NetUser", "Please Wait ...");
-      return false;
-    }
-  } else if (!written) {
-    prompts_.message(db::errorText() + " Saving NetUser", "Please Wait ...");
+  if (!written || !claim.commit()) {
+    const std::string why = db::errorText();
+    claim.rollback();
+    prompts_.message(why + " Saving NetUser", "Please Wait ...");
     return false;
   }
   begun_ = true;
@@ -185,6 +187,19 @@ bool PostingProtocol::handOff() {
   return PostType == PostDone;
 }
 
+void PostingProtocol::releaseOwnLock() {
+  db::Database* d = db::Database::current();
+  if (!d || !d->isOpen() || d->inTransaction()) return;
+  db::Buffer<NetUserRecord> row("NetUser");
+  db::Access<NetUserRecord> file(row);
+  row.UserID = UserID.str();
+  row.CompanyID = CompanyID.str();
+  if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign || row.Activity.empty()) return;
+  if (!ownerOf(row).sameAs(ProcessOwner::self())) return;   // another workstation's posting of this user
+  atRest(row);
+  file.TryUpdate();
+}
+
 void PostingProtocol::end() {
   if (!begun_) return;
   begun_ = false;
@@ -196,11 +211,7 @@ void PostingProtocol::end() {
     prompts_.message(db::errorText() + " Getting NetUser", "Posting");
     return;
   }
-  row.Activity = "";
-  row.Status = 0;
-  row.Host = "";
-  row.ProcessID = 0;
-  row.ProcessStart = "";
+  atRest(row);
   if (file.TryUpdate() != db::Level::Benign) prompts_.message(db::errorText() + " Saving NetUser", "Posting");
 }
 

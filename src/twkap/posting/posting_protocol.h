@@ -43,6 +43,9 @@ public:
   void end();
 
   bool begun() const { return begun_; }
+  // After an action stopped by an error: blanks this process's own activity in NetUser, if it still
+  // holds one, so that no posting lock outlives the action that took it.
+  static void releaseOwnLock();
   // The texts of the operation: its activity in NetUser and the closing line of the lock message.
   static const char* activity(PostOperation op);
   static const char* closingLine(PostOperation op);

@@ -10,6 +10,7 @@
 #include "rt/errors.h"
 #include "suite/posting_services.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
 #include "twkap/posting/posting_services.h"
 #include "twkap/shared/files.h"
 
@@ -115,6 +116,7 @@ const bool installed = [] {
   s.clearance = &clearanceEntry;
   s.integrity = &integrityEntry;
   suite::registerPostingServices(s);
+  rt::addFaultCleanup(&PostingProtocol::releaseOwnLock);
   return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -23,34 +24,7 @@ namespace {
 bool ok(db::Level l) { return l == db::Level::Benign; }
 std::string clip(std::string_view s) { return rt::clip(std::string(s)); }
 
-// Running figures to move, gathered so that each budget line, change-order detail and item is read
-// and written once however many lines touch it.
-struct JobKeyHash {
-  std::size_t operator()(const std::pair<std::string, std::string>& k) const {
-    return std::hash<std::string>()(k.first) * 31 + std::hash<std::string>()(k.second);
-  }
-};
-struct Moves {
-  // committed, and of it what change orders place, per job and cost code
-  std::unordered_map<std::pair<std::string, std::string>, std::pair<rt::Decimal, rt::Decimal>, JobKeyHash> jobs;
-  std::unordered_map<uint32_t, rt::Decimal> changeOrders;
-  std::unordered_map<std::string, rt::Decimal> items;
-
-  void add(const Commitment& c, int sign) {
-    if (!c.jobID.empty() && !c.committed.isZero()) {
-      auto& j = jobs[{c.jobID, c.costCode}];
-      j.first += sign > 0 ? c.committed : -c.committed;
-      if (c.changeOrderDetail) {
-        j.second += sign > 0 ? c.committed : -c.committed;
-        changeOrders[c.changeOrderDetail] += sign > 0 ? c.committed : -c.committed;
-      }
-    }
-    if (!c.itemID.empty() && !c.onOrder.isZero()) items[c.itemID] += sign > 0 ? c.onOrder : -c.onOrder;
-  }
-  void add(const std::vector<PODetailRecord>& lines, uint8_t reconciled, int sign) {
-    for (const auto& l : lines) add(commitmentOf(l, reconciled), sign);
-  }
-};
+using Moves = CommitmentMoves;
 
 // The files every PO operation writes, with buffers of their own.
 struct Files {
@@ -69,39 +43,20 @@ struct Files {
                                                                      &inpu.acc, &ins.acc, &pods.acc, &sys.acc})
       a->Open();
   }
+  // The operation's unit of work: taken back on every way out but finish(true).
+  std::optional<WorkUnit> work;
   db::Level begin() {
-    return db::Begin(5, {pom.acc, pod.acc, jcc.acc, cod.acc, inm.acc, ini.acc, inpu.acc, ins.acc, pods.acc, sys.acc});
+    work.emplace(db::FileList{pom.acc, pod.acc, jcc.acc, cod.acc, inm.acc, ini.acc, inpu.acc, ins.acc, pods.acc, sys.acc});
+    return work->ok() ? db::Level::Benign : db::Level::Notify;
+  }
+  void rollback() {
+    if (work) work->rollback();
   }
 
   // Applies the moves; false at the first failed write (the caller rolls back).
   bool apply(const Moves& m) {
-    for (const auto& [key, amounts] : m.jobs) {
-      if (amounts.first.isZero() && amounts.second.isZero()) continue;
-      jcc.buf.clear();
-      jcc.buf.JobID = key.first;
-      jcc.buf.EntryMask = key.second;
-      if (!ok(jcc.acc.TryFetch(jcc.buf.KeyJobCodeType))) continue;   // no budget line: nothing is held
-      jcc.buf.CommittedCost += amounts.first;
-      jcc.buf.COCommittedCost += amounts.second;
-      if (!ok(jcc.acc.TryUpdate())) return failed(" Saving JCCost");
-    }
-    for (const auto& [id, amount] : m.changeOrders) {
-      if (amount.isZero()) continue;
-      cod.buf.clear();
-      cod.buf.CODID = id;
-      if (!ok(cod.acc.TryFetch(cod.buf.KeyCODID))) continue;
-      cod.buf.CommittedCost += amount;
-      if (!ok(cod.acc.TryUpdate())) return failed(" Saving JCCOD");
-    }
-    for (const auto& [id, qty] : m.items) {
-      if (qty.isZero()) continue;
-      inm.buf.clear();
-      inm.buf.ItemID = id;
-      if (!ok(inm.acc.TryFetch(inm.buf.KeyItemID))) continue;
-      inm.buf.QtyOnOrder += qty;
-      if (!ok(inm.acc.TryUpdate())) return failed(" Saving INMaster");
-    }
-    return true;
+    std::string file;
+    return m.apply(file) || failed((" Saving " + file).c_str());
   }
 
   bool failed(const char* tail) {
@@ -134,70 +89,18 @@ struct Files {
 
   // The end of a unit of work: commits, or rolls back and shows why.
   bool finish(bool good) {
-    if (good && ok(db::Commit())) return true;
+    if (good && work && work->commit()) return true;
     if (good) lastError = errorTail(" Saving POMaster");
-    db::Rollback();
+    rollback();
     notify(lastError.empty() ? errorTail("") : lastError);
     return false;
   }
 };
 
-bool isText(const PODetailRecord& l) { return l.TextFlag != 0; }
 // The line's detail type (stored without trailing blanks).
 const std::string& type(const PODetailRecord& l) { return l.DetailType.str(); }
 
-rt::Decimal zeroFloor(const rt::Decimal& d) { return d.sign() < 0 ? rt::Decimal() : d; }
-
 }  // namespace
-
-rt::Decimal stockingRatio(const PODetailRecord& line) {
-  const rt::Decimal ordered = line.QtyOrdered;
-  if (ordered.isZero()) return rt::Decimal(1);
-  return rt::Decimal(line.INVQuantity) / ordered;
-}
-
-Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled) {
-  Commitment c;
-  if (isText(line) || poReconciled >= 2 || line.Reconciliation >= 2) return c;
-  const std::string& t = type(line);
-  if (t == "Job") {
-    c.jobID = line.JobID.str();
-    c.costCode = line.CostCode.str();
-    c.changeOrderDetail = line.ChangeOrderDetailID;
-    c.committed = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced)).rounded(2);
-  } else if (t == "Inventory") {
-    c.itemID = line.ItemID.str();
-    const rt::Decimal open = zeroFloor(rt::Decimal(line.QtyOrdered) - rt::Decimal(line.QtyInvoiced) - rt::Decimal(line.QtyRcvdNotInvoiced));
-    const rt::Decimal ordered = line.QtyOrdered;
-    if (ordered.isZero() || open.isZero()) c.onOrder = rt::Decimal();
-    else if (open == ordered) c.onOrder = line.INVQuantity;   // nothing received or invoiced yet
-    else c.onOrder = (rt::Decimal(line.INVQuantity) * open / ordered).rounded(4);
-  }
-  return c;
-}
-
-void deriveReconciliation(POMasterRecord& head, const std::vector<PODetailRecord>& lines) {
-  uint8_t state = 0;
-  if (!rt::Decimal(head.POAmount).isZero() && !lines.empty()) {
-    bool all = true, any = false;
-    for (const auto& l : lines) {
-      if (l.Reconciliation < 2) all = false;
-      if (l.Reconciliation > 0) any = true;
-    }
-    state = all ? 2 : any ? 1 : 0;
-  }
-  head.Reconciled = state;
-  head.RecTF = state == 2 ? 1 : 0;
-  head.SortVendorID = state == 2 ? 0 : head.VendorID;
-  head.SortPONumber = state == 2 ? std::string() : head.PONumber.str();
-  rt::Decimal q, a;
-  for (const auto& l : lines) {
-    q += rt::Decimal(l.QtyInvoiced);
-    a += rt::Decimal(l.AmountInvoiced);
-  }
-  head.QuantityReconciled = q.rounded(2);
-  head.AmountReconciled = a.rounded(2);
-}
 
 std::vector<PODetailRecord> linesOf(uint32_t poid) {
   Local<PODetailRecord> pod("PODetail");
@@ -260,7 +163,7 @@ namespace {
 bool removeLine(Files& f, const PODetailRecord& l) {
   // Stock received and not yet invoiced goes back out with its receipt.
   if (type(l) == "Inventory" && !rt::Decimal(l.QtyRcvdNotInvoiced).isZero()) {
-    const rt::Decimal qty = (stockingRatio(l) * rt::Decimal(l.QtyRcvdNotInvoiced)).rounded(4);
+    const rt::Decimal qty = stockUnits(l, rt::Decimal(l.QtyInvoiced), rt::Decimal(l.QtyRcvdNotInvoiced));
     f.inpu.buf.clear();
     f.inpu.buf.PODetailID = l.DetailID;
     f.inpu.acc.SetRange(f.inpu.buf.KeyPODetailID, 1);
@@ -302,7 +205,8 @@ bool removeLine(Files& f, const PODetailRecord& l) {
 }
 }  // namespace
 
-SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber) {
+SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
+                   const std::vector<PODetailRecord>* asOpened) {
   SaveOutcome out;
   Files f;
   if (!ok(f.begin())) {
@@ -324,7 +228,7 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     f.sys.buf.NextPONumber = next + 1;
     if (!ok(f.sys.acc.TryUpdate())) return f.finish(f.failed(" Saving Systems")), out;
   } else if (numberTaken(f, typed, isNew ? 0 : head.POID)) {
-    db::Rollback();
+    f.rollback();
     notify("Purchase Order Number " + typed + " is already used by another Purchase Order.", "Duplicate PO Number", rt::Icon::Exclamation);
     return out;
   }
@@ -335,6 +239,27 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     if (!f.head(head.POID)) return f.finish(f.failed(" Saving POMaster")), out;
     before = f.lines(head.POID);
     moves.add(before, f.pom.buf.Reconciled, -1);
+  }
+  // Only what the user changed is written: a line left as it was opened keeps what receipts and
+  // postings wrote since; a changed line that someone else changed meanwhile is a conflict.
+  if (!isNew && asOpened) {
+    auto same = [](PODetailRecord a, const PODetailRecord& b) {
+      a.SequenceNo = b.SequenceNo;   // a line only moved is not changed
+      db::Buffer<PODetailRecord> x("PODetail");
+      static_cast<PODetailRecord&>(x) = a;
+      return x.sameAs(b);
+    };
+    for (auto& l : lines) {
+      auto stored = std::find_if(before.begin(), before.end(), [&](auto& b) { return b.DetailID == l.DetailID; });
+      auto opened = std::find_if(asOpened->begin(), asOpened->end(), [&](auto& o) { return o.DetailID == l.DetailID; });
+      if (!l.DetailID || stored == before.end() || opened == asOpened->end()) continue;
+      if (same(l, *opened)) {
+        l = *stored;
+      } else if (!same(*stored, *opened)) {
+        db::setError(db::RecordChanged, "PODetail");
+        return f.finish(f.failed(" Saving PODetail")), out;
+      }
+    }
   }
   deriveReconciliation(head, lines);
   head.Attachments = !isNew && !attachmentsOf(head.POID).empty() ? 1 : 0;
@@ -400,7 +325,7 @@ bool rework(uint32_t poid, F change) {
   Moves moves;
   moves.add(lines, head.Reconciled, -1);
   if (!change(f, head, lines)) {
-    db::Rollback();
+    f.rollback();
     if (!f.lastError.empty()) notify(f.lastError);
     return false;
   }
@@ -435,10 +360,7 @@ bool canUnreconcile(uint32_t poid) {
 
 bool unreconcile(uint32_t poid) {
   return rework(poid, [](Files&, POMasterRecord& head, std::vector<PODetailRecord>& lines) {
-    for (auto& l : lines) {
-      const rt::Decimal inv = l.QtyInvoiced, ord = l.QtyOrdered;
-      l.Reconciliation = inv.isZero() ? 0 : inv < ord ? 1 : 2;
-    }
+    for (auto& l : lines) l.Reconciliation = billedState(l);
     deriveReconciliation(head, lines);
     return true;
   });
@@ -661,6 +583,8 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
     auto it = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.DetailID == detailID; });
     if (it == lines.end()) return false;
     PODetailRecord& l = *it;
+    // what the line had taken (received or billed) before: its pieces convert to stock as a running total
+    const rt::Decimal taken = rt::Decimal(l.QtyRcvdNotInvoiced) + rt::Decimal(l.QtyInvoiced);
     l.QtyRcvdNotInvoiced = rt::Decimal(l.QtyRcvdNotInvoiced) + quantity;
     if (!back) l.ReceiptDate = rt::today();
     if (!inventory) {
@@ -668,7 +592,7 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
       return true;
     }
     if (back) {
-      if (!takeBack(f, l, (stockingRatio(l) * -quantity).rounded(4))) return false;
+      if (!takeBack(f, l, stockUnits(l, taken + quantity, -quantity))) return false;
       deriveReconciliation(head, lines);
       return true;
     }
@@ -676,7 +600,7 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
     const std::string binID = bin.empty() ? clip(item.DefaultBin.str()) : bin;
     l.LocationID = loc;
     l.BinID = binID;
-    const rt::Decimal stock = (stockingRatio(l) * quantity).rounded(4);
+    const rt::Decimal stock = stockUnits(l, taken, quantity);
     // Serial numbers belong to this item: the same number on another item is another serial.
     std::vector<uint32_t> serialIDs;
     for (const auto& s : serials) {
@@ -998,8 +922,17 @@ Totals totalsOf(const POMasterRecord& head, const std::vector<PODetailRecord>& l
     t.pst = (pstRate(head.CheckNo.str()) * pst / rt::Decimal(100)).rounded(2);
     t.total = t.preTax + t.gst + t.pst;
   } else {
-    // the rate at its full precision: one worked out from a typed tax amount gives that amount back
-    t.tax = (rt::Decimal::fromDouble(head.TaxRate, 10) * taxable / rt::Decimal(100)).rounded(2);
+    // The rate at its full precision (10 places). A tax amount typed by the user is kept as typed
+    // while the rate still gives it back within what the rate's ten places can hold (half of its
+    // last place on these lines, and half a cent): at a large amount those places alone would not
+    // give the typed cents back. Changed lines or another rate move the tax further: it follows
+    // the rate again.
+    const rt::Decimal rate = rt::Decimal::fromDouble(head.TaxRate, 10);
+    const rt::Decimal typed = head.TaxAmount;
+    t.tax = (rate * taxable / rt::Decimal(100)).rounded(2);
+    const rt::Decimal slack = taxable * rt::Decimal::fromScaled(5, 13) + rt::Decimal::fromScaled(5, 3);
+    const rt::Decimal gap = t.tax > typed ? t.tax - typed : typed - t.tax;
+    if (!typed.isZero() && !taxable.isZero() && gap <= slack) t.tax = typed;
     t.total = t.preTax + t.tax + rt::Decimal(head.FreightAmount);
   }
   t.taxableSubtotal = taxable;

@@ -12,28 +12,9 @@
 
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/po_commitment.h"
 
 namespace twkap::po {
-
-// What one line holds open.  A "Job" line commits its total less the amount invoiced on it; an
-// "Inventory" line has on order the part of its stocking quantity not yet received nor invoiced.
-// Text lines, lines of a fully reconciled PO and lines flagged fully reconciled hold nothing.
-struct Commitment {
-  std::string jobID, costCode;      // budget line (job and cost code as entered); empty: none
-  uint32_t changeOrderDetail = 0;   // change-order detail that shares the committed cost
-  rt::Decimal committed;            // money, two places
-  std::string itemID;               // item whose quantity on order is held; empty: none
-  rt::Decimal onOrder;              // stocking units, four places
-};
-Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled);
-
-// Stocking units per ordered unit of an inventory line (its quantity on order over its ordered
-// quantity; 1 when nothing is ordered).
-rt::Decimal stockingRatio(const PODetailRecord& line);
-
-// Reconciliation state of a PO from its lines: 2 when it has lines and all are fully reconciled,
-// 1 when any is invoiced, else 0; a PO without a total is 0.  The list fields follow it.
-void deriveReconciliation(POMasterRecord& head, const std::vector<PODetailRecord>& lines);
 
 std::vector<PODetailRecord> linesOf(uint32_t poid);   // in sequence order
 bool readPO(uint32_t poid, POMasterRecord& head);
@@ -47,7 +28,11 @@ struct SaveOutcome {
   bool ok = false;
   std::string numberChangedFrom;   // the proposed number, when another station had used it
 };
-SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber);
+// `asOpened`: the lines as the form read them; a line still as opened is left as stored (receipts
+// and postings since are kept), and a changed line another station changed meanwhile is refused
+// with error 89 (nothing is written).
+SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
+                   const std::vector<PODetailRecord>* asOpened = nullptr);
 
 // The next PO number of the counter, as offered to a new PO (reserves nothing).
 uint32_t proposedPONumber();

@@ -11,6 +11,8 @@ rt::Decimal invoiceRemaining(const APInvRecord& inv) {
          inv.RetentionBillingsApplied.value();
 }
 
+long long vendorBalanceCents(const APInvRecord& inv) { return (long long)invoiceRemaining(inv).scaledTo(2); }
+
 std::string invoicePayFlag(const APInvRecord& inv) {
   const std::string stored = inv.PayStatusFlag.str();
   if (stored != "O" && stored != "U") return stored;

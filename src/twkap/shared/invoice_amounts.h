@@ -15,6 +15,12 @@ namespace twkap {
 rt::Decimal invoicePaid(const APInvRecord& inv);
 rt::Decimal invoiceRemaining(const APInvRecord& inv);
 
+// A vendor's balance (APV:CurrentBalance) is the sum of `invoiceRemaining` over every posted invoice
+// of the vendor, whatever its type, status or hold (a void and its reversing invoice cancel out):
+// what is owed to the vendor, retention held included. Posting keeps it by that sum, "Recalculate
+// Balances" writes it, and the ledger check compares it.
+long long vendorBalanceCents(const APInvRecord& inv);
+
 // The pay status as the lists show it: an open invoice ('O', or 'U' with a retention release
 // waiting in a batch) shows 'R' (ready to pay) while payments are pending or a retention release
 // waits to be posted, and 'O' otherwise; other statuses show as stored.

@@ -24,6 +24,9 @@ db::Relate<JCManagerRecord> Relate_JCManager{Access_JCManager};
 db::Buffer<JCLimitsRecord> JCL{"JCLimits"};
 db::Access<JCLimitsRecord> Access_JCLimits{JCL};
 db::Relate<JCLimitsRecord> Relate_JCLimits{Access_JCLimits};
+db::Buffer<JCSetupRecord> JCS{"JCSetup"};
+db::Access<JCSetupRecord> Access_JCSetup{JCS};
+db::Relate<JCSetupRecord> Relate_JCSetup{Access_JCSetup};
 namespace {
 
 db::FileDecl<JCHeaderRecord> withJCHeaderRecordFields(db::FileDecl<JCHeaderRecord> d) {
@@ -345,6 +348,15 @@ db::FileDecl<JCLimitsRecord> withJCLimitsRecordFields(db::FileDecl<JCLimitsRecor
   return d;
 }
 
+db::FileDecl<JCSetupRecord> withJCSetupRecordFields(db::FileDecl<JCSetupRecord> d) {
+  using R = JCSetupRecord;
+  d
+      .field("JobIDLen", &R::JobIDLen)
+      .field("CostCodeLen", &R::CostCodeLen)
+      .field("RecordID", &R::RecordID);
+  return d;
+}
+
 }  // namespace
 
 void declare_jc_files(db::Dictionary& dictionary) {
@@ -397,6 +409,12 @@ void declare_jc_files(db::Dictionary& dictionary) {
         .key("KeyLimitID", {"LimitID"}, db::Unique | db::Primary)
         .key("KeyReport", {"Report", "ReportTitle"}, db::Dup | db::NoCase)
         .autoNumber("KeyLimitID"));
+  }
+  {
+    using R = JCSetupRecord;
+    dictionary.add(withJCSetupRecordFields(db::FileDecl<R>("JCSetup", "JCS"))
+        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
+        .autoNumber("KeyRecordID"));
   }
 }
 

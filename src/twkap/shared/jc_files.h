@@ -330,6 +330,13 @@ struct JCLimitsRecord {
   static inline const db::Key KeyReport{"KeyReport"};
 };
 
+struct JCSetupRecord {
+  uint8_t JobIDLen = 0;
+  uint8_t CostCodeLen = 0;
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
 
 extern db::Buffer<JCHeaderRecord> JCH;
 extern db::Access<JCHeaderRecord> Access_JCHeader;
@@ -352,6 +359,9 @@ extern db::Relate<JCManagerRecord> Relate_JCManager;
 extern db::Buffer<JCLimitsRecord> JCL;
 extern db::Access<JCLimitsRecord> Access_JCLimits;
 extern db::Relate<JCLimitsRecord> Relate_JCLimits;
+extern db::Buffer<JCSetupRecord> JCS;
+extern db::Access<JCSetupRecord> Access_JCSetup;
+extern db::Relate<JCSetupRecord> Relate_JCSetup;
 
 // Registers the files above in the dictionary.
 void declare_jc_files(db::Dictionary& dictionary);

@@ -1,26 +1,47 @@
 #include "twkap/shared/record_work.h"
 
+#include <vector>
+
 #include "rt/text.h"
 
 namespace twkap {
 
-WorkUnit::WorkUnit(db::FileList files, int waitSeconds) {
-  db::Database* d = db::Database::current();
-  if (d && d->inTransaction()) return;  // part of the caller's transaction
-  ok_ = db::Begin(waitSeconds, files) == db::Level::Benign;
-  own_ = ok_;
+namespace {
+thread_local int openUnits = 0;                   // units of work alive on this thread
+std::vector<rt::Message>& heldMessages() {        // notices waiting for the outermost unit's end
+  thread_local std::vector<rt::Message> v;
+  return v;
+}
+void showHeldMessages() {
+  std::vector<rt::Message> held;
+  held.swap(heldMessages());
+  for (const auto& m : held) rt::present(m);
+}
+}  // namespace
+
+WorkUnit::WorkUnit(db::FileList files, int waitSeconds, db::Durability durability) : tx_(waitSeconds, files, durability) {
+  ++openUnits;
+}
+
+WorkUnit::WorkUnit(db::Database* database, int waitSeconds, db::Durability durability) : tx_(database, waitSeconds, durability) {
+  ++openUnits;
 }
 
 WorkUnit::~WorkUnit() {
-  if (own_) db::Rollback();
+  tx_.Rollback();
+  if (--openUnits == 0 && !heldMessages().empty()) {
+    // never let a message escape a destructor run by an exception
+    try {
+      showHeldMessages();
+    } catch (...) {
+      heldMessages().clear();
+    }
+  }
 }
 
-bool WorkUnit::commit() {
-  if (!ok_) return false;
-  if (!own_) return true;
-  own_ = false;
-  return db::Commit() == db::Level::Benign;
-}
+bool WorkUnit::commit() { return tx_.Commit() == db::Level::Benign; }
+
+void WorkUnit::rollback() { tx_.Rollback(); }
 
 bool endedCleanly() { return db::errorCode() == db::RecordNotAvailable || db::errorCode() == db::NoError; }
 
@@ -39,6 +60,11 @@ void notify(const std::string& text, const std::string& title, rt::Icon icon) {
   m.text = text;
   m.title = title;
   m.icon = icon;
+  db::Database* d = db::Database::current();
+  if (openUnits > 0 && d && d->inTransaction()) {
+    heldMessages().push_back(std::move(m));
+    return;
+  }
   rt::present(m);
 }
 

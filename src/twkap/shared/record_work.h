@@ -33,15 +33,25 @@ void restoreRow(db::Buffer<R>& b, const Held<R>& h) {
   b.setRow(h.row, h.rev);
 }
 
-// Writes made inside one transaction: begins one unless the caller's is already open.
+// The writes of one rule, all kept or none: a unit of work (db::Transaction) that begins the
+// transaction, or joins its caller's unit when the caller holds one, and takes back its own writes on
+// every way out but commit().  Messages given through notify() while it is open are shown when the
+// outermost unit has ended, so that nobody waits on a message while the company's data is held.
 class WorkUnit {
  public:
-  explicit WorkUnit(db::FileList files, int waitSeconds = 5);
+  explicit WorkUnit(db::FileList files, int waitSeconds = 5, db::Durability durability = db::Durability::Normal);
+  // On a database with no file named (the current one when null).
+  WorkUnit(db::Database* database, int waitSeconds, db::Durability durability = db::Durability::Normal);
   ~WorkUnit();
-  bool ok() const { return ok_; }        // false when the transaction could not begin
-  bool commit();                         // true when the writes are kept
+  WorkUnit(const WorkUnit&) = delete;
+  WorkUnit& operator=(const WorkUnit&) = delete;
+  bool ok() const { return tx_.ok(); }     // false when the transaction could not begin
+  bool joined() const { return tx_.ok() && !tx_.owner(); }
+  bool owner() const { return tx_.owner(); }
+  bool commit();                         // true when the writes are kept (joined: left to the caller)
+  void rollback();                       // takes back this unit's writes now
  private:
-  bool own_ = false, ok_ = true;
+  db::Transaction tx_;
 };
 
 // True at the normal end of a keyed read (error 33), false after a read error.

@@ -167,16 +167,30 @@ void applyPreNote(PRDDepRecord& r, bool preNote, const PRDDepRecord* before) {
 
 EftSave saveVendorEft(PRDDepRecord record, bool preNote, std::string_view userId, int logSetting, EftRead read) {
   if (!requireVendorTabRights(userId, {kMiscellaneousTab})) return EftSave::Failed;
+  const bool blank = record.BankName.empty() && record.Routing.empty() && record.Account.empty();
+  // A transfer needs both numbers: a bank record is complete or it is not kept at all.
+  auto missing = [](const char* what) {
+    notify(std::string("The EFT account has no ") + what + ".|Enter it, or clear the Bank Name, ABA Routing and Account Number " +
+               "to remove the EFT account.",
+           "Incomplete EFT Settings", rt::Icon::Information);
+  };
+  if (!blank && record.Routing.empty()) {
+    missing("ABA Routing Number");
+    return EftSave::BadRouting;
+  }
   if (RoutingCheck c = checkAbaRouting(record.Routing.str()); c == RoutingCheck::BadLength || c == RoutingCheck::BadCheckDigit) {
     notify(routingMessage(c), "Invalid Number", rt::Icon::Information);
     return EftSave::BadRouting;
+  }
+  if (!blank && record.Account.empty()) {
+    missing("Account Number");
+    return EftSave::MissingAccount;
   }
   Local<PRDDepRecord> dep("PRDDep");
   Local<NotesRecord> note("Notes");
   dep.buf.VendorID = record.VendorID;
   const bool exists = dep.acc.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
   const PRDDepRecord before = exists ? dep.buf.rec() : PRDDepRecord{};
-  const bool blank = record.BankName.empty() && record.Routing.empty() && record.Account.empty();
   if (!exists && blank) return EftSave::Saved;
   applyPreNote(record, preNote, exists ? &before : nullptr);
   std::string trace = eftChangeText(before, record);

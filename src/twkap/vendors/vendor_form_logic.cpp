@@ -204,34 +204,48 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
 std::string storeAttachmentFile(const std::string& ownerType, uint32_t ownerId, uint32_t recordId, const std::string& source,
                                 const std::string& folder) {
   namespace fs = std::filesystem;
-  // a name of its own in the company's folder, so attachments never collide
+  // a name of its own in the company's folder, so attachments never collide (a plain file left by
+  // work that was never saved keeps its name and the new copy takes the next free one; anything
+  // else in the way, a link, refuses the copy)
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const fs::path stored =
-      fs::path(folder) / (ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(recordId) + "-" + fileNamePart(source));
+  const std::string head = ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(recordId) + "-";
+  fs::path stored = fs::path(folder) / (head + fileNamePart(source));
+  for (int n = 2; n < 100 && fs::is_regular_file(fs::symlink_status(stored, ec)); ++n)
+    stored = fs::path(folder) / (head + std::to_string(n) + "-" + fileNamePart(source));
   if (stored.string().size() > 250 || !suite::STOREIMAGEFILE(source, stored.string())) return "";
   return stored.string();
 }
 
-bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
-                const std::string& caption, int32_t today, int32_t now) {
+bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                       const std::string& caption, int32_t today, int32_t now, std::string& why, std::string& storedPath) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) {
-    notify("The file could not be attached:|" + source, "Attach", rt::Icon::Exclamation);
+    why = "The file could not be attached:|" + source;
     return false;
   }
   Local<ImagesRecord> img("Images");
-  if (img.acc.PrimeRecord() != db::Level::Benign) {
-    notify(errorTail(" Autoincrementing Images"));
+  img.buf.clear();
+  if (img.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    why = errorTail(" Autoincrementing Images");
     return false;
   }
   const fs::path stored = storeAttachmentFile(ownerType, ownerId, img.buf.RecordID, source, folder);
   if (stored.empty()) {
     img.acc.CancelAutoInc();
-    notify("The file could not be copied to the attachment folder:|" + source, "Attach", rt::Icon::Exclamation);
+    why = "The file could not be copied to the attachment folder:|" + source;
     return false;
   }
+  // the copy goes again on every way out but a stored record, an exception included
+  struct Copy {
+    const fs::path& path;
+    bool kept = false;
+    ~Copy() {
+      std::error_code gone;
+      if (!kept) fs::remove(path, gone);
+    }
+  } copy{stored};
   img.buf.Type = ownerType;
   img.buf.NumericID = ownerId;
   img.buf.FileName = stored.string();
@@ -243,11 +257,21 @@ bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::strin
   img.buf.FileDate = fileDate ? fileDate : today;
   img.buf.FileTime = fileTime ? fileTime : now;
   if (img.acc.TryInsert() != db::Level::Benign) {
-    fs::remove(stored, ec);
-    notify("Error Inserting Images");
+    why = "Error Inserting Images";
     return false;
   }
+  copy.kept = true;
+  storedPath = stored.string();
   return true;
+}
+
+bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                const std::string& caption, int32_t today, int32_t now) {
+  std::string why, stored;
+  if (attachFileQuietly(ownerType, ownerId, source, folder, caption, today, now, why, stored)) return true;
+  notify(why, why.rfind("The file could not", 0) == 0 ? "Attach" : "",
+         why.rfind("The file could not", 0) == 0 ? rt::Icon::Exclamation : rt::Icon::None);
+  return false;
 }
 
 std::string attachmentCaptionSetting() {

@@ -76,13 +76,18 @@ bool attachVendorFile(uint32_t vendorId, const std::string& source, const std::s
                       std::string_view captionSetting, int32_t today, int32_t now);
 // The attachment routine's copy: `source` copied into `folder` as a new file named for the owner
 // and the Images record ("APInvB-12-40-scan.pdf"), made exclusively (never over another file, never
-// through a link planted at that name). Answers the stored file's path, "" when it could not be copied.
+// through a link planted at that name; beside a plain file left there by work never saved, under the
+// next free name "…-40-2-scan.pdf"). Answers the stored file's path, "" when it could not be copied.
 std::string storeAttachmentFile(const std::string& ownerType, uint32_t ownerId, uint32_t recordId, const std::string& source,
                                 const std::string& folder);
 // Copies `source` into `folder` and records it as an attachment of the owner (`IMG:Type`,
 // `IMG:NumericID`) under the caption given; nothing is left behind when it fails.
 bool attachFile(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
                 const std::string& caption, int32_t today, int32_t now);
+// The same without a message, for work inside a unit of work: false with `why` set when it failed;
+// `stored` is the stored copy's path (to be removed when the unit's writes are taken back).
+bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std::string& source, const std::string& folder,
+                       const std::string& caption, int32_t today, int32_t now, std::string& why, std::string& stored);
 // Removes an attachment record and then its stored copy, when that lies in the attachment folder
 // `folder` (a name elsewhere is never deleted).
 bool removeVendorAttachment(uint32_t recordId, const std::string& folder);

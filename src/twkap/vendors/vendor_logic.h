@@ -231,12 +231,13 @@ std::string eftChangeText(const PRDDepRecord& before, const PRDDepRecord& after)
 // Pre-notification marker after OK: on → 0; off → 1 unless already live.  A changed routing or
 // account number makes the record due for pre-notification again.
 void applyPreNote(PRDDepRecord& record, bool preNote, const PRDDepRecord* before);
-enum class EftSave { Saved, BadRouting, Failed };
+enum class EftSave { Saved, BadRouting, MissingAccount, Failed };
 // The stored EFT record as the form read it: its row and change counter (both 0 when there was none).
 struct EftRead {
   int64_t row = 0, revision = 0;
 };
-// Saves the vendor's EFT record (insert or update), re-checking the routing number, and leaves a
+// Saves the vendor's EFT record (insert or update), checking that it has both a valid routing
+// number and an account number (told to the user; nothing is written otherwise), and leaves a
 // trace: a note on the vendor and an activity-log line.  A record whose bank, routing and account
 // are all blank is removed.  A record another station changed, removed or added since `read` is
 // not written: error 89 "Record Changed By Another Station".

@@ -326,7 +326,7 @@ TEST_F(DbTest, GroupedMaximaPerValueOfAField) {
   addInvoice(2, 3, "B", 900);
   addInvoice(4'294'967'295u, 7, "C", 100);   // the largest invoice id, the earlier date
   addInvoice(5, 3, "D", 901);
-  ASSERT_EQ(company.Begin(1), Level::Benign);
+  ASSERT_EQ(work.begin(company, 1), Level::Benign);
   addInvoice(6, 12, "E", 20);
   auto read = [] {
     std::vector<std::vector<int64_t>> rows;
@@ -338,7 +338,7 @@ TEST_F(DbTest, GroupedMaximaPerValueOfAField) {
     return rows;
   };
   EXPECT_EQ(read(), (std::vector<std::vector<int64_t>>{{3, 901, 5}, {7, 500, 4'294'967'295}, {12, 20, 6}}));
-  ASSERT_EQ(company.Rollback(), Level::Benign);
+  ASSERT_EQ(work.rollback(), Level::Benign);
   EXPECT_EQ(read().size(), 2u);
   for (const char* bad : {"InvoiceNo", "Amount", "NoSuchField"})
     EXPECT_THROW(Access_TInvoice.GroupMaxima("VendorID", {bad}, [](int64_t, const std::vector<int64_t>&) {}),
@@ -440,13 +440,13 @@ TEST_F(DbTest, CascadeDeletesChildrenAndRestrictRefuses) {
 // ---- transactions -------------------------------------------------------------------------------
 
 TEST_F(DbTest, TransactionsCommitRollBackAndRefuseToCommitAfterAFailedWrite) {
-  ASSERT_EQ(db::Begin(1, {Access_TVendor, Access_TInvoice}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor, Access_TInvoice}), Level::Benign);
   addVendor(1, "Kept");
-  EXPECT_EQ(db::Commit(), Level::Benign);
+  EXPECT_EQ(work.commit(), Level::Benign);
 
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   addVendor(2, "Dropped");
-  EXPECT_EQ(db::Rollback(), Level::Benign);
+  EXPECT_EQ(work.rollback(), Level::Benign);
   EXPECT_EQ(Access_TVendor.Records(), 1);
 
   {  // a duplicate key can be answered by the caller and does not spoil the transaction
@@ -489,14 +489,25 @@ TEST_F(DbTest, BeginWaitsForAnotherWriterThenReportsTheLock) {
   ASSERT_EQ(Access_TVendor.Open(), Level::Benign);
   db::Database other;
   ASSERT_EQ(other.Open(path), Level::Benign);
-  ASSERT_EQ(other.Begin(0), Level::Benign);
-  EXPECT_EQ(db::Begin(0, {Access_TVendor}), Level::Notify);
+  Work otherWork;
+  ASSERT_EQ(otherWork.begin(other, 0), Level::Benign);
+  EXPECT_EQ(work.begin(0, {Access_TVendor}), Level::Notify);
   EXPECT_EQ(db::errorCode(), db::FileLocked);
   EXPECT_EQ(db::errorText(), "File Is Already Locked");
-  other.Rollback();
-  EXPECT_EQ(db::Begin(0, {Access_TVendor}), Level::Benign);
-  EXPECT_EQ(db::Begin(0, {Access_TVendor}), Level::Notify);   // already in one
-  EXPECT_EQ(db::Rollback(), Level::Benign);
+  otherWork.rollback();
+  EXPECT_EQ(work.begin(0, {Access_TVendor}), Level::Benign);
+  {  // a unit of the caller's own call chain joins the open transaction
+    db::Transaction inner(0, {Access_TVendor});
+    EXPECT_TRUE(inner.ok());
+    EXPECT_FALSE(inner.owner());
+  }
+  {  // another event's unit does not
+    db::CallChain elsewhere;
+    db::Transaction inner(0, {Access_TVendor});
+    EXPECT_EQ(inner.begun(), Level::Notify);
+    EXPECT_EQ(db::errorCode(), db::TransactionActive);
+  }
+  EXPECT_EQ(work.rollback(), Level::Benign);
 }
 
 TEST_F(DbTest, FullDiskRollsTheTransactionBack) {
@@ -504,7 +515,7 @@ TEST_F(DbTest, FullDiskRollsTheTransactionBack) {
   addVendor(1, "Before");
   Access_TVendor.Open();
   sqlite3_exec(company.impl().h, "PRAGMA max_page_count=12", nullptr, nullptr, nullptr);
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   Level last = Level::Benign;
   for (uint32_t i = 2; i < 2000 && last == Level::Benign; ++i) {
     TV.clear();
@@ -517,7 +528,7 @@ TEST_F(DbTest, FullDiskRollsTheTransactionBack) {
   ASSERT_EQ(last, Level::Notify);
   EXPECT_EQ(db::errorCode(), db::DriverError);
   EXPECT_FALSE(db::driverErrorText().empty());
-  EXPECT_EQ(db::Commit(), Level::Notify);
+  EXPECT_EQ(work.commit(), Level::Notify);
   EXPECT_EQ(Access_TVendor.Records(), 1);
 }
 
@@ -637,14 +648,15 @@ TEST_F(DbTest, TwoProcessesWritingTheSameCompanyLoseNoUpdate) {
   Access_TInvoice.Open();
   company.Close();
   constexpr int kEach = 150;
-  auto work = [&](int who) -> int {
+  auto station = [&](int who) -> int {
     db::Database d;
+    Work unit;
     d.setBusyTimeout(5000);
     if (d.Open(path) != Level::Benign) return 10;
     db::Database::setCurrent(&d);
     int failures = 0;
     for (int i = 0; i < kEach; ++i) {
-      if (db::Begin(10, {Access_TVendor, Access_TInvoice}) != Level::Benign) return 11;
+      if (unit.begin(10, {Access_TVendor, Access_TInvoice}) != Level::Benign) return 11;
       TV.clear();
       TV.VendorID = 1;
       if (Access_TVendor.TryFetch(TV.KeyVendorID) != Level::Benign) return 12;
@@ -655,15 +667,15 @@ TEST_F(DbTest, TwoProcessesWritingTheSameCompanyLoseNoUpdate) {
       if (Access_TInvoice.TryPrimeAutoInc() != Level::Benign) return 13;
       TI.InvoiceNo = std::to_string(i);
       if (Access_TInvoice.TryInsert() != Level::Benign) return 14;
-      if (db::Commit() != Level::Benign) return 15;
+      if (unit.commit() != Level::Benign) return 15;
     }
     db::Database::setCurrent(nullptr);
     return failures ? 16 : 0;
   };
   pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(work(2));
-  int mine = work(1);
+  if (child == 0) _exit(station(2));
+  int mine = station(1);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(mine, 0);
@@ -685,13 +697,14 @@ TEST_F(DbTest, ClaimedReadThenWriteRunsOneWorkstationAtATime) {
   Access_TInvoice.Open();
   company.Close();
   constexpr int kEach = 60;
-  auto work = [&](int who) -> int {
+  auto station = [&](int who) -> int {
     db::Database d;
+    Work unit;
     d.setBusyTimeout(5000);
     if (d.Open(path) != Level::Benign) return 10;
     db::Database::setCurrent(&d);
     for (int i = 0; i < kEach; ++i) {
-      if (db::Begin(10, {Access_TInvoice}) != Level::Benign) return 11;
+      if (unit.begin(10, {Access_TInvoice}) != Level::Benign) return 11;
       if (d.Claim("numbers") != Level::Benign) return 12;
       const long next = Access_TInvoice.Records();
       TI.clear();
@@ -699,15 +712,15 @@ TEST_F(DbTest, ClaimedReadThenWriteRunsOneWorkstationAtATime) {
       if (Access_TInvoice.TryPrimeAutoInc() != Level::Benign) return 13;
       TI.InvoiceNo = std::to_string(next);
       if (Access_TInvoice.TryInsert() != Level::Benign) return 14;
-      if (db::Commit() != Level::Benign) return 15;
+      if (unit.commit() != Level::Benign) return 15;
     }
     db::Database::setCurrent(nullptr);
     return 0;
   };
   pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(work(2));
-  int mine = work(1);
+  if (child == 0) _exit(station(2));
+  int mine = station(1);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(mine, 0);
@@ -727,7 +740,7 @@ TEST_F(DbTest, ClaimedReadThenWriteRunsOneWorkstationAtATime) {
 TEST_F(DbTest, AFileFirstUsedInARolledBackTransactionStaysUsableAndBackupCopiesTheDatabase) {
   for (bool viaCommitFailure : {false, true}) {
     SCOPED_TRACE(viaCommitFailure);
-    ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+    ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
     TB.clear();
     TB.BatchNo = 7;
     ASSERT_EQ(Access_TBatch.Insert(), Level::Benign);   // the table is made inside the transaction
@@ -737,9 +750,9 @@ TEST_F(DbTest, AFileFirstUsedInARolledBackTransactionStaysUsableAndBackupCopiesT
       addVendor(1, "One");
       TV.setRow(TV.rowId(), TV.revision() + 3);
       EXPECT_EQ(Access_TVendor.TryUpdate(), Level::Notify);
-      EXPECT_EQ(db::Commit(), Level::Notify);
+      EXPECT_EQ(work.commit(), Level::Notify);
     } else {
-      EXPECT_EQ(db::Rollback(), Level::Benign);
+      EXPECT_EQ(work.rollback(), Level::Benign);
     }
     EXPECT_EQ(Access_TBatch.Records(), 0);
     TB.clear();

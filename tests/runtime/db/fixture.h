@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,33 @@ int execSql(db::Database& d, const std::string& sql);
 
 // A fresh company database in a temporary folder for each test (with TWK_TEST_SERVER set, a fresh
 // company schema on that server).
+// A unit of work that a test begins and ends in separate steps.
+struct Work {
+  std::optional<db::Transaction> tx;
+  db::Level begin(int waitSeconds, db::FileList files, db::Durability d = db::Durability::Normal) {
+    tx.reset();
+    tx.emplace(waitSeconds, files, d);
+    return tx->begun();
+  }
+  db::Level begin(db::Database& on, int waitSeconds) {
+    tx.reset();
+    tx.emplace(&on, waitSeconds);
+    return tx->begun();
+  }
+  db::Level commit() {
+    if (!tx) return db::Level::Notify;
+    db::Level l = tx->Commit();
+    tx.reset();
+    return l;
+  }
+  db::Level rollback() {
+    if (!tx) return db::Level::Benign;
+    db::Level l = tx->Rollback();
+    tx.reset();
+    return l;
+  }
+};
+
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,7 +120,7 @@ class DbTest : public ::testing::Test {
     for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&Access_TVendor, &Access_TVendorAlias,
                                                                      &Access_TInvoice, &Access_TBatch, &Access_TLine})
       a->Close();
-    db::Rollback();
+    work.rollback();
     db::setErrorReporter(previous);
     db::Database::setCurrent(nullptr);
     company.Close();
@@ -116,6 +144,7 @@ class DbTest : public ::testing::Test {
 
   std::string dir, path;
   db::Database company;
+  Work work;   // the unit of work a test begins and ends in steps
   std::vector<db::ErrorReport> reports;
   db::ErrorReporter previous;
 };

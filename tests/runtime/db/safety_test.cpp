@@ -48,9 +48,9 @@ TEST_F(DbTest, AStaleBufferNeverMatchesARowAddedAfterADelete) {
 
   // A row added in a transaction that was rolled back leaves no identity to be taken again by a
   // buffer: the buffer forgets the row.
-  ASSERT_EQ(company.Begin(1), Level::Benign);
+  ASSERT_EQ(work.begin(company, 1), Level::Benign);
   addVendor(3, "Rolled back");
-  ASSERT_EQ(company.Rollback(), Level::Benign);
+  ASSERT_EQ(work.rollback(), Level::Benign);
   EXPECT_EQ(TV.rowId(), 0);
 }
 
@@ -85,20 +85,20 @@ TEST_F(DbTest, RollbackPutsTheBuffersBackToTheStoredChangeCounters) {
   ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
   int64_t rev = TV.revision();
 
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   TV.VendorName = "Acme Renamed";
   ASSERT_EQ(Access_TVendor.Update(), Level::Benign);
   ASSERT_EQ(Access_TVendor.Update(), Level::Benign);
-  ASSERT_EQ(db::Rollback(), Level::Benign);
+  ASSERT_EQ(work.rollback(), Level::Benign);
   EXPECT_EQ(TV.revision(), rev);
 
   // The next save of this buffer is not refused...
   TV.VendorName = "Acme Ltd";
   ASSERT_EQ(Access_TVendor.Update(), Level::Benign) << db::errorText();
   // ...and a save from a buffer older than another station's change is.
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   ASSERT_EQ(Access_TVendor.Update(), Level::Benign);
-  ASSERT_EQ(db::Rollback(), Level::Benign);
+  ASSERT_EQ(work.rollback(), Level::Benign);
   TVA.clear();
   TVA.VendorID = 1;
   ASSERT_EQ(Access_TVendorAlias.Fetch(TVA.KeyVendorID), Level::Benign);
@@ -114,20 +114,20 @@ TEST_F(DbTest, RollbackPutsTheBuffersBackToTheStoredChangeCounters) {
   ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
   TVA = TV;
   int64_t row = TV.rowId();
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   ASSERT_EQ(Access_TVendor.Delete(), Level::Benign);
-  ASSERT_EQ(db::Rollback(), Level::Benign);
+  ASSERT_EQ(work.rollback(), Level::Benign);
   EXPECT_EQ(TV.rowId(), row);
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   ASSERT_EQ(Access_TVendor.Update(), Level::Benign);
   TVA.VendorName = "Stale";
   EXPECT_EQ(Access_TVendorAlias.TryUpdate(), Level::Notify);   // 89: fails the transaction
-  EXPECT_EQ(db::Commit(), Level::Notify);
+  EXPECT_EQ(work.commit(), Level::Notify);
   EXPECT_EQ(TV.rowId(), row);
   ASSERT_EQ(Access_TVendor.Update(), Level::Benign) << db::errorText();
 
   // A buffer that goes away inside a transaction is forgotten by it.
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   {
     db::Buffer<VendorRec> local{"TVendor"};
     db::Access<VendorRec> localAccess{local};
@@ -135,7 +135,7 @@ TEST_F(DbTest, RollbackPutsTheBuffersBackToTheStoredChangeCounters) {
     ASSERT_EQ(localAccess.Fetch(local.KeyVendorID), Level::Benign);
     ASSERT_EQ(localAccess.Update(), Level::Benign);
   }
-  EXPECT_EQ(db::Rollback(), Level::Benign);
+  EXPECT_EQ(work.rollback(), Level::Benign);
 }
 
 TEST_F(DbTest, AStoredDecimalWiderThanItsFieldIsReportedAndTheRestDelivered) {
@@ -334,9 +334,9 @@ TEST_F(DbTest, DurableCommitsReachTheDiskBeforeTheyReturn) {
 
   auto commitOne = [&](uint32_t id, db::Durability durability) {
     syncs = 0;
-    EXPECT_EQ(db::Begin(1, {Access_TVendor}, durability), Level::Benign);
+    EXPECT_EQ(work.begin(1, {Access_TVendor}, durability), Level::Benign);
     addVendor(id, "Vendor");
-    EXPECT_EQ(db::Commit(), Level::Benign);
+    EXPECT_EQ(work.commit(), Level::Benign);
     return syncs;
   };
   commitOne(1, db::Durability::Normal);   // the tables are made
@@ -374,16 +374,16 @@ TEST_F(DbTest, SavesFailWhenTheCompanyFileIsReplacedOrDeletedWhileOpen) {
   EXPECT_EQ(reports.back().code, db::DriverError);
   EXPECT_NE(reports.back().driverText.find("replaced"), std::string::npos);
   EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
-  EXPECT_EQ(company.Begin(1), Level::Notify);
+  EXPECT_EQ(work.begin(company, 1), Level::Notify);
   EXPECT_EQ(db::errorCode(), db::DriverError);
 
   // Replaced during a transaction: the commit fails and nothing is reported saved.
   company.Close();
   ASSERT_EQ(company.Open(path), Level::Benign);
-  ASSERT_EQ(company.Begin(1), Level::Benign);
+  ASSERT_EQ(work.begin(company, 1), Level::Benign);
   addVendor(2, "In the transaction");
   ASSERT_EQ(std::remove(path.c_str()), 0);
-  EXPECT_EQ(company.Commit(), Level::Notify);
+  EXPECT_EQ(work.commit(), Level::Notify);
   EXPECT_EQ(TV.rowId(), 0);
   EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
 }

@@ -66,30 +66,30 @@ class ServerTest : public DbTest {
 TEST_F(ServerTest, ALongSaveOfOneRecordDoesNotHoldUpAnotherRecordsSave) {
   Signal holding, done;
   pid_t other = spawn([&] {
-    if (db::Begin(5, {Access_TVendor}) != Level::Benign || fetchVendor(1) != Level::Benign) return 1;
+    if (work.begin(5, {Access_TVendor}) != Level::Benign || fetchVendor(1) != Level::Benign) return 1;
     TV.VendorName = "Held by the other station";
     if (Access_TVendor.TryUpdate() != Level::Benign) return 2;
     holding.give();
     done.wait();   // the transaction stays open until this station has saved
-    return db::Commit() == Level::Benign ? 0 : 3;
+    return work.commit() == Level::Benign ? 0 : 3;
   });
   holding.wait();
   auto start = Clock::now();
   ASSERT_EQ(fetchVendor(2), Level::Benign);
   TV.VendorName = "Saved meanwhile";
-  ASSERT_EQ(db::Begin(2, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(2, {Access_TVendor}), Level::Benign);
   EXPECT_EQ(Access_TVendor.Update(), Level::Benign) << db::driverErrorText();
-  EXPECT_EQ(db::Commit(), Level::Benign);
+  EXPECT_EQ(work.commit(), Level::Benign);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
 
   // The same record: the wait runs out with error 32 and nothing is written.
-  ASSERT_EQ(db::Begin(1, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   ASSERT_EQ(fetchVendor(2), Level::Benign);
   TVA.clear();
   TVA.VendorID = 1;
   EXPECT_EQ(Access_TVendorAlias.TryFetch(TVA.KeyVendorID), Level::Notify);   // locked for saving
   EXPECT_EQ(db::errorCode(), db::FileLocked);
-  EXPECT_EQ(db::Commit(), Level::Notify);
+  EXPECT_EQ(work.commit(), Level::Notify);
   done.give();
   EXPECT_EQ(exitCode(other), 0);
   ASSERT_EQ(fetchVendor(1), Level::Benign);
@@ -117,14 +117,14 @@ TEST_F(ServerTest, AMarkRecordHeldByOneStationRefusesTheOther) {
   // A lock or in-use mark is a record under a unique key, written in the holder's transaction.
   Signal holding, done;
   pid_t other = spawn([&] {
-    if (db::Begin(5, {Access_TBatch}) != Level::Benign) return 1;
+    if (work.begin(5, {Access_TBatch}) != Level::Benign) return 1;
     TB.clear();
     TB.BatchNo = 9000;
     TB.Description = "Posting";
     if (Access_TBatch.TryInsert() != Level::Benign) return 2;
     holding.give();
     done.wait();
-    return db::Commit() == Level::Benign ? 0 : 3;
+    return work.commit() == Level::Benign ? 0 : 3;
   });
   holding.wait();
   TB.clear();
@@ -142,16 +142,16 @@ TEST_F(ServerTest, AMarkRecordHeldByOneStationRefusesTheOther) {
 TEST_F(ServerTest, DeadlocksAndALostConnectionAreReportedAndNothingIsHalfWritten) {
   Signal first, second, done;
   pid_t other = spawn([&] {
-    if (db::Begin(5, {Access_TVendor}) != Level::Benign || fetchVendor(2) != Level::Benign) return 1;
+    if (work.begin(5, {Access_TVendor}) != Level::Benign || fetchVendor(2) != Level::Benign) return 1;
     first.give();
     second.wait();
     Level l = fetchVendor(1);   // this station's row: one of the two waits is a deadlock
     int code = db::errorCode();
-    db::Rollback();
+    work.rollback();
     done.give();
     return l == Level::Benign || code == db::FileLocked ? 0 : 4;
   });
-  ASSERT_EQ(db::Begin(5, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(5, {Access_TVendor}), Level::Benign);
   ASSERT_EQ(fetchVendor(1), Level::Benign);
   first.wait();
   second.give();
@@ -160,16 +160,16 @@ TEST_F(ServerTest, DeadlocksAndALostConnectionAreReportedAndNothingIsHalfWritten
   if (l == Level::Benign) {
     TV.VendorName = "After the deadlock";
     EXPECT_EQ(Access_TVendor.TryUpdate(), Level::Benign);
-    EXPECT_EQ(db::Commit(), Level::Benign);
+    EXPECT_EQ(work.commit(), Level::Benign);
   } else {
     EXPECT_EQ(code, db::FileLocked);
-    EXPECT_EQ(db::Commit(), Level::Notify);
+    EXPECT_EQ(work.commit(), Level::Notify);
   }
   done.wait();
   EXPECT_EQ(exitCode(other), 0);
 
   // The server ends this station's connection in the middle of a transaction.
-  ASSERT_EQ(db::Begin(5, {Access_TVendor}), Level::Benign);
+  ASSERT_EQ(work.begin(5, {Access_TVendor}), Level::Benign);
   ASSERT_EQ(fetchVendor(1), Level::Benign);
   TV.VendorName = "Never half-written";
   ASSERT_EQ(Access_TVendor.TryUpdate(), Level::Benign);
@@ -185,7 +185,7 @@ TEST_F(ServerTest, DeadlocksAndALostConnectionAreReportedAndNothingIsHalfWritten
   EXPECT_EQ(Access_TVendor.TryUpdate(), Level::Notify);
   EXPECT_EQ(db::errorCode(), db::DriverError);
   EXPECT_NE(db::driverErrorText().find("connection"), std::string::npos) << db::driverErrorText();
-  EXPECT_EQ(db::Commit(), Level::Notify);
+  EXPECT_EQ(work.commit(), Level::Notify);
   // The next operation connects again; the record is as it was before the transaction.
   ASSERT_EQ(fetchVendor(1), Level::Benign) << db::driverErrorText();
   EXPECT_NE(TV.VendorName.str(), "Never half-written");

@@ -347,7 +347,9 @@ TEST_F(ReportOutput, PrintingWithoutAPrinterOfItsOwnGoesToThePrinterOfPrintSetup
     report::printPages(r.pages(), {});
     ADD_FAILURE() << "printed to a printer that is not there";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "The printer No Such Printer 7 is not available");
+    EXPECT_EQ(std::string(e.what()),
+              "The printer No Such Printer 7 is not available: this computer's print service (CUPS) does not list it.|"
+              "Choose another printer in Print Setup, or name the company's check printer again in the company's settings.");
   }
   // A job to a file or to a printer of its own does not ask the current printer.
   report::printPages(r.pages(), {.outputFile = path("setup.pdf")});

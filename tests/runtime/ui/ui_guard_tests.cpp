@@ -2,7 +2,10 @@
 // titles.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -220,4 +223,86 @@ TEST(Entry, RefusedValuesSayWhy) {
   EXPECT_EQ(w.amount.toPlainString(), "1");
   EXPECT_EQ(w.since, 0);
   EXPECT_EQ(w.name, "Zeta") << "a text too long is refused, never cut";
+}
+
+// An entry that remembers what was typed in it offers those values again in a drop-down as the user
+// types. Accepting the entry remembers its value (so the drop-down's values change while the
+// drop-down may still be at work with the key that accepted it), and may end the window, as a
+// search does. Return, Enter, Escape and a click in the drop-down each leave the window working.
+struct Remembering : ui::WindowManager {
+  std::string search, other;
+  std::vector<std::string> remembered{"ACME GRAVEL", "ACORN SUPPLY"};
+  std::vector<std::string> accepted;
+  bool closes = false;
+  Remembering() : WindowManager("Remembering", "") {
+    win.entry("?Search", "Search:", ui::use(search, "@s30"));
+    win.entry("?Other", "Other:", ui::use(other, "@s30"));
+    onAccepted("?Search", [this] {
+      accepted.push_back(search);
+      remembered.insert(remembered.begin(), search);
+      win["?Search"].suggest(remembered);
+      if (closes) close();
+    });
+  }
+};
+
+TEST(RememberedEntries, EveryWayOutOfTheDropDownLeavesTheWindowWorking) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    int key;         // pressed in the drop-down; 0: a click on its second value, then Tab in the entry
+    bool highlight;  // Down first: the newest value highlighted
+    bool keypad;     // the keypad's Enter
+    bool closes;     // accepting the entry ends the window
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"Return on a search typed again", "ACME GRAVEL", ui::EnterKey, false, false, false, "ACME GRAVEL", true},
+      {"Enter on a search typed again", "ACME GRAVEL", ui::EnterKey, false, true, false, "ACME GRAVEL", true},
+      {"Return ending the window", "ACME GRAVEL", ui::EnterKey, false, false, true, "ACME GRAVEL", true},
+      {"Enter ending the window", "ACME GRAVEL", ui::EnterKey, false, true, true, "ACME GRAVEL", true},
+      {"Return on the value highlighted", "AC", ui::EnterKey, true, false, false, "ACME GRAVEL", true},
+      {"Enter on the value highlighted", "AC", ui::EnterKey, true, true, false, "ACME GRAVEL", true},
+      {"Tab", "AC", ui::TabKey, true, false, false, "ACME GRAVEL", true},
+      {"Escape", "AC", ui::EscKey, false, false, false, "AC", false},
+      {"a click, then Tab", "AC", 0, false, false, false, "ACORN SUPPLY", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Driver d;
+    Remembering w;
+    w.closes = c.closes;
+    std::vector<std::string> offered;
+    size_t acceptedThere = 0;  // values accepted before the window is closed
+    d.onOpen("Remembering", [&](ui::Screen& s) {
+      s.control("?Search").suggest(w.remembered);
+      s.typeIn("?Search", c.typed);
+      offered = s.dropDownValues("?Search");
+      if (offered.empty()) {
+        s.close();
+        return;
+      }
+      if (c.key) {
+        if (c.highlight) s.dropDownKey("?Search", ui::DownKey);
+        s.dropDownKey("?Search", c.key, c.keypad);
+      } else {
+        s.dropDownClick("?Search", 2);
+      }
+      acceptedThere = w.accepted.size();
+      if (!w.isOpen()) return;  // accepting the entry ended the window
+      EXPECT_TRUE(s.dropDownValues("?Search").empty()) << "the drop-down is closed";
+      EXPECT_EQ(s.text("?Search"), c.text);
+      if (!c.key) s.typeIn("?Search", "\t");  // the value clicked is accepted as the entry is left
+      acceptedThere = w.accepted.size();
+      if (w.isOpen()) s.close();
+    });
+    w.Run();
+    EXPECT_FALSE(offered.empty()) << "typing drops the values made before down";
+    EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+    EXPECT_EQ(acceptedThere, c.accepted ? 1u : 0u);
+    if (c.accepted && !w.accepted.empty()) {
+      EXPECT_EQ(w.accepted.front(), c.text);
+    }
+  }
 }

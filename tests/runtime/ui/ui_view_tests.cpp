@@ -12,9 +12,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "db/file.h"
 #include "db/view.h"
+#include "rt/errors.h"
 #include "ui/driver.h"
 #include "ui/form.h"
 #include "ui/view_source.h"
@@ -367,4 +370,72 @@ TEST_F(ViewBrowse, DraggingTheThumbMovesTheList) {
   });
   w.Run();
   for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+namespace {
+
+// A window whose action fails with its work still open (a unit kept beyond its scope), and one that
+// saves.
+struct Saving : ui::WindowManager {
+  std::optional<db::Transaction> held;
+  Saving() : WindowManager("Saving", "") {
+    win.button("?Fail", "&Fail");
+    win.button("?Save", "&Save");
+    onAccepted("?Fail", [this] {
+      held.emplace(5, db::FileList{Access_UIPick});
+      UP.clear();
+      UP.ID = 1001;
+      UP.Name = "Half done";
+      if (Access_UIPick.Insert() != db::Level::Benign) return;
+      throw std::overflow_error("the total does not fit its field");
+    });
+    onAccepted("?Save", [] {
+      db::Transaction save(5, {Access_UIPick});
+      UP.clear();
+      UP.ID = 1002;
+      UP.Name = "Saved after";
+      if (Access_UIPick.Insert() == db::Level::Benign) save.Commit();
+    });
+  }
+};
+
+}  // namespace
+
+// The barrier of the window layer: an action stopped by an error keeps nothing of its unfinished work,
+// lets go of what it held, and says so; the next action saves on its own.
+TEST_F(ViewBrowse, AFailedActionKeepsNothingLetsGoOfWhatItHeldAndSaysSo) {
+  static int released = 0;
+  static const bool registered = [] {
+    rt::addFaultCleanup([] { ++released; });
+    return true;
+  }();
+  (void)registered;
+  const int before = released;
+  ui::Driver d;
+  Saving w;
+  d.onOpen("Saving", [&](ui::Screen& s) {
+    d.answer("&OK");
+    s.press("?Fail");
+    EXPECT_FALSE(company.inTransaction()) << "the failed action's work is still open";
+    s.press("?Save");
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(released, before + 1);
+  bool said = false;
+  for (const auto& m : d.shown())
+    said = said || (m.rfind("message|Unexpected Error|", 0) == 0 &&
+                    m.find("nothing of its unfinished work was kept") != std::string::npos &&
+                    m.find("the total does not fit its field") != std::string::npos);
+  EXPECT_TRUE(said);
+  EXPECT_EQ(w.held->Commit(), db::Level::Notify);   // ended by the barrier: nothing to commit
+  db::Database other;
+  ASSERT_EQ(other.Open(dir + "/company.db"), db::Level::Benign);
+  db::Buffer<PickRec> row{"UIPick"};
+  db::Access<PickRec> rows{row, &other};
+  row.ID = 1001;
+  EXPECT_EQ(rows.TryFetch(PickRec::KeyID), db::Level::Notify) << "the half-done write was kept";
+  row.ID = 1002;
+  EXPECT_EQ(rows.TryFetch(PickRec::KeyID), db::Level::Benign) << "the save after the failure is not on disk";
 }

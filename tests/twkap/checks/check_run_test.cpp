@@ -9,7 +9,10 @@
 
 #include <map>
 
+#include "failures.h"
 #include "fixture.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "rt/datetime.h"
 
 namespace checks_test {
@@ -122,6 +125,10 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1), -2500);
          c.payment(c.invoice(2), 0);
        }, {0}, 1},
+      {"more payments than the grouping reads at once: every one on its check", {}, [](Checks& c) {
+         const uint32_t a = c.invoice(1), b = c.invoice(2);
+         for (int k = 0; k < 2500; ++k) c.payment(k % 2 ? a : b, 100 + k % 7);
+       }, {128747, 128750}},
       {"hand payments are not grouped", {}, [](Checks& c) {
          c.payment(c.invoice(1), 1000, 1);
          c.update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord& p) { return p.HandCheck == 1; },
@@ -692,5 +699,103 @@ TEST_F(Checks, ARunKilledWhilePrintingLeavesNoPaymentPrinted) {
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
+
+// The files of a folder (none when it does not exist).
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) out.insert(e.path().string());
+  return out;
+}
+
+// The run's completion is one unit of work: its payments, history, check numbers, the posting, each
+// check's stored PDF and the lien waivers. A failure at any of its writes keeps none of them, leaves
+// no stored PDF copy behind and every printed PDF where it was.
+TEST_F(Checks, ARunFailingAtAnyWriteOfItsCompletionKeepsNothing) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  CheckRunState& run = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const std::filesystem::path printed = std::filesystem::path(path()).parent_path() / "printed";
+  std::filesystem::create_directories(printed);
+  for (const auto& e : run.PayQueue) {
+    const std::string file = (printed / (checkText(e) + ".pdf")).string();
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("%PDF-1.4 check", f);
+    std::fclose(f);
+    run.CheckPdfQueue.push_back({file, e.eft == 3 ? checkText(e) : e.checkNo, 1, e.eft == 3 ? "Vouchers" : "Checks"});
+  }
+  const std::string attachments = attachmentFolder(readCompanySettings());
+  twk_test::failAtEveryStep("check run completion", path(), [&] {
+    struct Unchanged {   // on every way out of a run not posted, an exception included
+      std::string folder;
+      std::set<std::string> before = filesIn(folder);
+      bool posted = false;
+      ~Unchanged() {
+        if (!posted) {
+          EXPECT_EQ(filesIn(folder), before) << "a stored PDF copy was left behind";
+        }
+      }
+    } check{attachments};
+    CheckRunState copy = run;
+    check.posted = completeCheckRun(copy, copy.PayQueue, false).posted;
+  });
+  for (const auto& f : run.CheckPdfQueue) EXPECT_TRUE(std::filesystem::exists(f.fileName)) << f.fileName;
+  RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  ASSERT_TRUE(done.posted) << done.problem;
+  EXPECT_EQ(done.storedPdfs, 3);
+  EXPECT_EQ(done.lienWaivers, 1);
+  EXPECT_EQ(count<ImagesRecord>("Images"), 3);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// A run killed while printing leaves its folder of PDFs; the next run removes it, never a live one.
+TEST_F(Checks, RunFoldersOfEndedProcessesGoWhenTheNextRunStarts) {
+  struct Folder {
+    std::string was = AppDataFolder.str();
+    ~Folder() { AppDataFolder = was; }
+  } keep;
+  AppDataFolder = std::filesystem::path(path()).parent_path().string();
+  const std::string mine = runFolder();
+  ASSERT_FALSE(mine.empty());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string theirs = runFolder();
+    std::FILE* f = std::fopen((theirs + "/1001.pdf").c_str(), "w");
+    if (f) std::fclose(f);
+    if (::write(ready[1], theirs.c_str(), theirs.size()) != ssize_t(theirs.size())) ::_exit(2);
+    ::pause();   // killed while printing
+    ::_exit(0);
+  }
+  char buf[4096] = {};
+  const ssize_t n = ::read(ready[0], buf, sizeof buf - 1);
+  ASSERT_GT(n, 0);
+  const std::string theirs(buf, std::size_t(n));
+  EXPECT_TRUE(std::filesystem::exists(theirs + "/1001.pdf"));
+  const std::string another = runFolder();   // the other process still runs: its folder stays
+  EXPECT_TRUE(std::filesystem::exists(theirs));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const std::string next = runFolder();
+  EXPECT_FALSE(std::filesystem::exists(theirs)) << "the killed run's folder was kept";
+  EXPECT_TRUE(std::filesystem::exists(mine)) << "this process's own run folder went";
+  EXPECT_TRUE(std::filesystem::exists(another));
+  for (const std::string& f : {mine, another, next}) {
+    CheckRunState r;
+    r.RunFolder = f;
+    deleteRunFiles(r);
+    EXPECT_FALSE(std::filesystem::exists(f));
+  }
+}
+
 }  // namespace
 }  // namespace checks_test
+

@@ -34,6 +34,7 @@ class CheckCompany : public PayCompany {
       b.CheckFormat = "";
     });
     CheckRun() = CheckRunState{};
+    for (uint32_t v : {2u, 3u}) bankAccount(v);   // vendors 2 and 3 are paid by EFT
   }
 
  public:

@@ -1,5 +1,6 @@
 // Retention held on a contract and its release: the spread of an amount over the invoices that hold
 // it never loses or makes a cent.
+#include "failures.h"
 #include "fixture.h"
 
 #include <numeric>
@@ -154,6 +155,12 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   r.ApprovedAmount = dec("500.00");
   auto lines = inv::buildReleaseLines(contract, {});
   ASSERT_EQ(lines.size(), 2u);
+  // the store failing any write of the save keeps nothing of it
+  twk_test::failAtEveryStep("new retention invoice", path(), [&] {
+    APInvBRecord copy = r;
+    auto mine = lines;
+    inv::saveRetentionInvoice(script, copy, true, {}, mine);
+  });
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
   EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("300.00"));
   EXPECT_EQ(stored(1).PayStatusFlag.str(), "U");
@@ -168,6 +175,11 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   ASSERT_EQ(rebuilt.size(), 2u);
   EXPECT_EQ(rebuilt[0].remaining, dec("300.00"));
   rebuilt[0].amount = dec("250.00");
+  twk_test::failAtEveryStep("changed retention invoice", path(), [&] {
+    APInvBRecord copy = r;
+    auto mine = rebuilt;
+    inv::saveRetentionInvoice(script, copy, false, opening, mine);
+  });
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt));
   EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("250.00"));
   EXPECT_EQ(rt::Decimal(stored(2).RetentionToBePosted), dec("200.00"));
@@ -308,5 +320,6 @@ TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
   EXPECT_EQ(rt::Decimal(saved.ApprovedAmount), dec("272.50"));
   EXPECT_EQ(inv::releasedAmount(saved), inv::sumReleased(inv::storedReleaseLines(50)));
 }
+
 
 }  // namespace

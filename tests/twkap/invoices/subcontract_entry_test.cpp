@@ -1,6 +1,7 @@
 // Subcontract invoices without a window: the billing grid kept consistent to the cent whichever of
 // the six ways the billing is stated, the contract figures, the checks of OK, storing all or
 // nothing, and a posted batch whose journal balances and whose billings reach the contract.
+#include "failures.h"
 #include "fixture.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -380,6 +381,12 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
     EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u) << step;
     EXPECT_EQ(copy.inv.InvoiceID, 0u) << step;
   }
+  // and the store failing any of its writes (refused, or an exception)
+  twk_test::failAtEveryStep("subcontract invoice", path(), [&] {
+    inv::TradeEntry copy = e;
+    Script quiet;
+    inv::storeSubcontractEntry(quiet, copy, sys(), assign);
+  });
   Script sc;
   ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), assign));
   EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 8u);
@@ -626,5 +633,6 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("880"));
   EXPECT_EQ(waivers[1].VendorID, 7u);
 }
+
 
 }  // namespace

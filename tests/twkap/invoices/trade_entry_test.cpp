@@ -1,4 +1,7 @@
 // The window-free rules of trade invoice entry.
+#include <deque>
+#include <optional>
+
 #include "fixture.h"
 #include "twkap/invoices/trade_entry.h"
 
@@ -188,6 +191,68 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
   e.inv.PSTAmount = dec("1");
   e.inv.ApprovedAmount = dec("1");
   EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:PSTProvince");
+}
+
+// The questions of OK as the user meets them: each one's title, buttons and default, the beep that
+// comes before the two amount questions only, and "Don't Ask" kept in the batch or the company.
+TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
+  struct Heard : Script {
+    std::vector<std::string> heard;   // "beep" and "title|buttons|default", in order
+    int ask(const std::string& text, const std::string& title, const std::string& buttons, int def) override {
+      heard.push_back(title + "|" + buttons + "|" + std::to_string(def));
+      return Script::ask(text, title, buttons, def);
+    }
+    void tell(const std::string& text, const std::string& title) override {
+      heard.push_back(title);
+      Script::tell(text, title);
+    }
+    void beep() override { heard.push_back("beep"); }
+  };
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.AskInvoiceNumber = 1;
+  sys.MaxInvoiceAmount = dec("1000");
+  sys.DefaultCheckingAccount = "1000";
+  put("Systems", sys);
+  APBatchRecord stored = batch(1, "B");
+  stored.WarnPrepaid = 1;
+  put("APBatch", stored);
+  struct Case {
+    const char* what;
+    const char* number;
+    uint8_t prePaid;
+    const char* total;
+    std::deque<int> answers;
+    std::vector<std::string> heard;
+    std::optional<std::string> back;
+  } cases[] = {
+      {"prepaid, No by default", "A-1", 1, "10", {},
+       {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2"}, ""},
+      {"missing number: Yes goes to it", "", 0, "10", {1}, {"Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, "?APIB:InvoiceNo"},
+      {"a zero total: a beep first", "A-1", 0, "0", {1}, {"beep", "Save Zero Amount Invoice?|Cancel|&Continue|1"}, ""},
+      {"at the maximum: a beep first", "A-1", 0, "1000", {1}, {"beep", "Amount Exceeds Maximum|Cancel|&Continue|1"}, ""},
+      {"no lines: a refusal without a beep", "A-1", 0, "10", {}, {"No Line Items Entered"}, "?LineList"},
+      // "Don't Ask" on both: stored, and the invoice goes on to be saved
+      {"Don't Ask", "", 1, "10", {3, 3}, {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2",
+                                          "Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Heard h;
+    h.answers = c.answers;
+    TradeEntry e;
+    e.inv.VendorID = 9;
+    e.inv.InvoiceNo = c.number;
+    e.inv.PrePaid = c.prePaid;
+    e.inv.CheckNo = "100";
+    e.inv.CheckingAccount = "1000";
+    e.inv.ApprovedAmount = dec(c.total);
+    if (std::string(c.what).rfind("no lines", 0) != 0) e.lines.push_back(line(0, 0));
+    APBatchRecord b = all<APBatchRecord>("APBatch").front();
+    EXPECT_EQ(checkBeforeSave(h, e, b, false), c.back) << c.what;
+    EXPECT_EQ(h.heard, c.heard) << c.what;
+  }
+  EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, 0) << "the batch asks no more";
+  EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, 0) << "the company asks no more";
 }
 
 }  // namespace

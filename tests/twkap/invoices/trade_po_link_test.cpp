@@ -111,6 +111,72 @@ TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
   EXPECT_EQ(poTotals(*e.po).freight, dec("40")) << "shipping spread over the marked lines";
 }
 
+// "Mark as Fully Received" by the company's mode: outside Canada the order's sales tax; in Canada
+// the order's GST on the invoice and the PST of the lines taxed by PST (held to the order's PST, the
+// rest to the first such line), part of their totals, and no sales tax.
+TEST_F(POLinkTest, MarkingEverythingTakesTheOrdersTaxesByMode) {
+  struct Case {
+    const char* what;
+    bool canada;
+    std::vector<uint8_t> taxable;   // the three lines' tax codes
+    const char* gst;                // the order's GST (POM:DiscountAmount) and PST (POM:OtherCharges)
+    const char* pst;
+    const char* invoiceGst, *invoicePst, *salesTax;
+    std::vector<const char*> linePst, lineTotal;
+  } cases[] = {
+      {"outside Canada", false, {1, 1, 0}, "0", "0", "0", "0", "25", {"0", "0", "0"}, {"110", "215", "100"}},
+      {"Canada, both taxes on the first two lines", true, {1, 1, 0}, "15", "21", "15", "21", "0", {"7", "14", "0"},
+       {"107", "214", "100"}},
+      {"Canada, GST only and PST only", true, {2, 3, 0}, "5", "14", "5", "14", "0", {"0", "14", "0"}, {"100", "214", "100"}},
+      {"Canada, PST held to the order's", true, {3, 3, 3}, "0", "20", "0", "20", "0", {"7", "13", "0"}, {"107", "213", "100"}},
+  };
+  for (const auto& c : cases) {
+    TradeEntry e = entryFor(0);
+    e.po->po.DiscountAmount = dec(c.gst);
+    e.po->po.OtherCharges = dec(c.pst);
+    for (size_t n = 0; n < 3; ++n) e.po->lines[n].Taxable = c.taxable[n];
+    const MarkedTaxes t = markAllReceived(*e.po, true, 0, dec("0"), c.canada, dec("7"));
+    EXPECT_EQ(t.gst, dec(c.invoiceGst)) << c.what;
+    EXPECT_EQ(t.pst, dec(c.invoicePst)) << c.what;
+    EXPECT_EQ(t.tax, dec(c.salesTax)) << c.what;
+    for (size_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(e.po->lines[n].PSTThisInvoice.value(), dec(c.linePst[n])) << c.what << " line " << n + 1;
+      EXPECT_EQ(e.po->lines[n].TotalThisInvoice.value(), dec(c.lineTotal[n])) << c.what << " line " << n + 1;
+    }
+    // unmarked: nothing billed and no taxes
+    const MarkedTaxes none = markAllReceived(*e.po, false, 0, dec("0"), c.canada, dec("7"));
+    EXPECT_EQ(none.gst + none.pst + none.tax, dec("0")) << c.what;
+    EXPECT_EQ(poTotals(*e.po).total, dec("0")) << c.what;
+  }
+}
+
+// An inventory line of the order without a location takes its item's default location and bin, and
+// the invoice line it becomes has them.
+TEST_F(POLinkTest, AnInventoryLineTakesItsItemsLocationAndBin) {
+  INMasterRecord item;
+  item.ItemID = "PIPE";
+  item.Description = "Pipe";
+  item.StockUnit = "EA";
+  item.DefaultLocation = "YARD";
+  item.DefaultBin = "B1";
+  put("INMaster", item);
+  TradeEntry e = entryFor(0);
+  e.po->lines[2].DetailType = "Inventory";
+  e.po->lines[2].ItemID = "PIPE";
+  e.po->lines[1].DetailType = "Inventory";
+  e.po->lines[1].ItemID = "PIPE";
+  e.po->lines[1].LocationID = "SHOP";   // a line's own location stays, with its own (blank) bin
+  markAllReceived(*e.po, true, 0, dec("0"));
+  EXPECT_EQ(e.po->lines[2].LocationID.str(), "YARD");
+  EXPECT_EQ(e.po->lines[2].BinID.str(), "B1");
+  EXPECT_EQ(e.po->lines[1].LocationID.str(), "SHOP");
+  EXPECT_EQ(e.po->lines[1].BinID.str(), "");
+  const auto lines = invoiceLinesFromPO(*e.po, e.inv);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].LocationID.str(), "YARD");
+  EXPECT_EQ(lines[2].BinID.str(), "B1");
+}
+
 // An order line of a serialized item, counted in boxes of three, billed on one invoice.
 PODetailRecord boxLine(const char* qty, const char* preTax, const char* tax, const char* freight) {
   PODetailRecord l;

@@ -1,4 +1,5 @@
 // Storing a trade invoice: all of it or nothing of it.
+#include "failures.h"
 #include "fixture.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/shared/pst_rates.h"
@@ -66,6 +67,18 @@ TEST_F(TradeSave, AFailureAtAnyStepLeavesTheBatchAsItWas) {
       EXPECT_EQ(e.inv.InvoiceID, asGiven.inv.InvoiceID) << "the entry is kept as it was";
     }
   }
+  // and the store failing any of its writes (refused, or an exception)
+  for (bool change : {false, true}) {
+    twk_test::failAtEveryStep(change ? "changed trade invoice" : "new trade invoice", path(), [&] {
+      TradeEntry e = change ? first : entry(1, {"5", "6", "7"});
+      if (change) e.inv.Description = "changed";
+      NotesRecord note;
+      note.Heading = "Call back";
+      e.notes.push_back(note);
+      Script quiet;
+      storeTradeEntry(quiet, e);
+    });
+  }
 }
 
 TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
@@ -123,5 +136,6 @@ TEST_F(TradeSave, PSTRatesAreTheCompanysData) {
   EXPECT_TRUE(isPSTProvince("yt"));
   EXPECT_FALSE(isPSTProvince("CA"));
 }
+
 
 }  // namespace

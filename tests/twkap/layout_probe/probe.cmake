@@ -1,30 +1,13 @@
 # cmake -DBUILD_DIR=dir -DREFUSED="target=header|…" -DBUILT=target -P probe.cmake
 # Builds each REFUSED target and expects the compiler to stop at the header named; builds BUILT and
 # expects it to build.
-function(build_target target out_var rc_var)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
-                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${rc_var} ${rc} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../probe_build.cmake)
 
-build_target(${BUILT} out rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the window-free probe ${BUILT} does not build:\n${out}")
-endif()
-
+require_built(${BUILT} "the window-free probe")
 string(REPLACE "|" ";" refused "${REFUSED}")
 foreach(entry IN LISTS refused)
   string(REPLACE "=" ";" pair "${entry}")
   list(GET pair 0 target)
   list(GET pair 1 header)
-  build_target(${target} out rc)
-  if(rc EQUAL 0)
-    message(FATAL_ERROR "${target}: a core file including ${header} was built")
-  endif()
-  string(FIND "${out}" "${header}: No such file or directory" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${target}: the build failed, but not for ${header}:\n${out}")
-  endif()
-  message(STATUS "${target}: refused (${header} not found)")
+  require_refused(${target} "${header}: No such file or directory")
 endforeach()

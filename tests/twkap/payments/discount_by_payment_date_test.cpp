@@ -6,7 +6,13 @@
 namespace payments_test {
 namespace {
 
-class DiscountByPaymentDate : public PayCompany {};
+class DiscountByPaymentDate : public PayCompany {
+ protected:
+  void SetUp() override {
+    PayCompany::SetUp();
+    bankAccount(1);   // some cases pay by EFT
+  }
+};
 
 TEST_F(DiscountByPaymentDate, TheDiscountIsTakenWhenItHadNotExpiredOnThePaymentsDate) {
   struct Case {

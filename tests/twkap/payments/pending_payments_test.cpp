@@ -25,6 +25,7 @@ struct Case {
 class PendingPayments : public PayCompany {};
 
 TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
+  bankAccount(1);   // some cases pay by EFT
   const int32_t later = kToday + 10, earlier = kToday - 5;
   const Case cases[] = {
       {"full, general ledger invoice", {.type = "G"}, {{100000}}, pay::CheckRun, false, false, 0, 100000, 0, 0, {{"", 100000}}},
@@ -301,6 +302,7 @@ TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
 
 TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount) {
   const uint32_t id = posted({.discount = 2000, .discountExpires = kToday - 1}, {{100000}});
+  bankAccount(1);
   pay::PayValues eft;
   eft.kind = pay::Eft;
   ASSERT_TRUE(pay::selectInvoice(script, id, eft).done);

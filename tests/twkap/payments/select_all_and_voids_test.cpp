@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "failures.h"
 #include "fixture.h"
 
 namespace payments_test {
@@ -355,6 +356,55 @@ TEST_F(SelectAll, TwoProcessesSelectingTheSameInvoiceNeverPayItTwice) {
   long long shares = 0;
   for (const auto& d : all<APDetPmtRecord>("APDetPmt")) shares += raw(d.AmountPaid.value());
   EXPECT_EQ(shares, 30000);
+}
+
+// Select All asks its questions before it writes anything: the co-payee question and window never
+// wait while the company's data is held, so another station's selection goes on meanwhile.
+TEST_F(SelectAll, TheCoPayeeIsAskedBeforeAnythingIsWritten) {
+  vendor(1, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 3;
+  });
+  const uint32_t a = posted({}, {{1000}}), b = posted({.vendor = 2}, {{2000}});
+  struct Watching : Script {
+    bool heldWhileAsking = false;
+    int ask(const std::string& text, const std::string& title, const std::string& buttons, int def) override {
+      heldWhileAsking = heldWhileAsking || db::Database::current()->inTransaction();
+      return Script::ask(text, title, buttons, def);
+    }
+    uint32_t coPayee(uint32_t vendorId, uint32_t suggested) override {
+      heldWhileAsking = heldWhileAsking || db::Database::current()->inTransaction();
+      return Script::coPayee(vendorId, suggested);
+    }
+  } watching;
+  watching.answers = {1};
+  pay::SelectAllReport r = pay::selectAll(watching, {a, b}, {});
+  EXPECT_EQ(r.selected, 2);
+  EXPECT_EQ(watching.asked.size(), 1u);
+  EXPECT_FALSE(watching.heldWhileAsking);
+  EXPECT_EQ(pending(a).at(0).CoPayee, 3u);
+  // the single selection asks first too
+  ASSERT_TRUE(pay::deselectAll({a}));
+  watching.answers = {1};
+  EXPECT_TRUE(pay::selectInvoice(watching, a, {}).done);
+  EXPECT_FALSE(watching.heldWhileAsking);
+}
+
+// Select All is all or nothing, each invoice with it: a write of any invoice failing keeps nothing.
+TEST_F(SelectAll, AnyWriteFailingKeepsNothingOfTheSelection) {
+  vendor(1, [](APVendorRecord& v) {
+    v.CoPayeeRequired = 1;
+    v.CoPayeeVendorID = 3;
+  });
+  const uint32_t a = posted({}, {{1000}, {500}}), b = posted({.vendor = 2}, {{2000}}), c = posted({.vendor = 3}, {{3000}});
+  ASSERT_TRUE(pay::selectInvoice(script, c, {}).done);   // an earlier selection, replaced
+  twk_test::failAtEveryStep("Select All", path(), [&] {
+    Script quiet;
+    quiet.answers = {1};
+    pay::selectAll(quiet, {a, b, c}, {});
+  });
+  script.answers = {1};
+  EXPECT_EQ(pay::selectAll(script, {a, b, c}, {}).selected, 3);
 }
 
 }  // namespace

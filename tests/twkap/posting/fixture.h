@@ -177,6 +177,18 @@ class PostingCompany : public ::testing::Test {
     put("GLBank", b);
   }
 
+  // The vendor's bank record for electronic payments (as its EFT Settings keep it), the
+  // pre-notification sent.
+  static void bankAccount(uint32_t vendor, const char* account = "12345") {
+    PRDDepRecord d;
+    d.RecordID = 200 + vendor;
+    d.VendorID = int32_t(vendor);
+    d.Routing = "011000015";
+    d.Account = account;
+    d.Amount = cents(100);
+    put("PRDDep", d);
+  }
+
   void batch(uint16_t id, uint8_t repeating = 0) {
     APBatchRecord b;
     b.BatchID = id;

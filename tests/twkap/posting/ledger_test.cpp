@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <functional>
 
 #include "fixture.h"
@@ -36,6 +37,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
   });
   uint32_t d = invoice(1, 1, {{"G/L Account", "5100", 8000}});
   prepaid(d, 8000, "1001", "1000");
+  bankAccount(3, "987654321");   // vendor 3 is paid by EFT
   invoice(2, 2, {{"G/L Account", "5100", 6000}});
   (void)a;
   (void)b;
@@ -58,7 +60,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
          EXPECT_EQ((long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw(), 50000);
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
          EXPECT_EQ((long long)vendorNow(1).PaidThisYear.raw(), 8000);
-         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 35000);   // retention and backcharge held back
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 40000);   // what the invoice approved: nothing paid
          EXPECT_EQ(all<SystemsRecord>("Systems").front().NextJournalNo, 101);
        }},
       {"check run", [&] {
@@ -70,7 +72,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "P");
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 0);
-         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 20000);
+         EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 25000);
          achFile = lastPosting().achFile;
        }},
       {"check void, reissue", [&] {
@@ -234,13 +236,16 @@ TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
 namespace posting_test {
 namespace {
 
-TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
+TEST_F(PostingCompany, CheckRunPostsInsideTheRunsUnitOfWorkAndLeavesItsCommitToTheRun) {
+  bankAccount(2, "987654321");   // vendor 2 is paid by EFT
   batch(1);
   invoice(1, 2, {{"G/L Account", "5100", 5000}});
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
   uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  ASSERT_EQ(db_.Begin(5), db::Level::Benign);   // the check run's own transaction
+  std::optional<db::Transaction> run;
+  run.emplace(&db_, 5);   // the check run's own unit of work
+  ASSERT_TRUE(run->ok());
   payment(id, 5000, 0, "EFT4001");
   payment(id, 0, 0, "PreNote");
   APDetPmtRecord part;   // the line the payment pays, as payment selection leaves it
@@ -253,7 +258,11 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
   PostType = PostCheckRun;
   postingControl();
   EXPECT_EQ(PostType, PostDone);
-  EXPECT_FALSE(db_.inTransaction());
+  // The posting is part of the run's work: the run commits it (and then settles the bank file).
+  EXPECT_TRUE(db_.inTransaction());
+  PostingResult posted = lastPosting();
+  ASSERT_EQ(run->Commit(), db::Level::Benign);
+  settleAchFile(posted, true);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_EQ(p.Posted, 1);
   EXPECT_EQ((long long)all<APDetailRecord>("APDetail").front().Payments.raw(), 5000);
@@ -263,7 +272,7 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsOpenTransactionAndEndsIt) {
   EXPECT_EQ(hist[0].Year, 2026);
   EXPECT_EQ((long long)hist[0].Amount.raw(), 5000);
   // The bank file: one credit and one pre-notification from the vendor's bank settings.
-  std::ifstream f(lastPosting().achFile);
+  std::ifstream f(posted.achFile);
   std::string text((std::istreambuf_iterator<char>(f)), {});
   EXPECT_NE(text.find("622011000015987654321        0000005000"), std::string::npos) << text;
   EXPECT_NE(text.find("623011000015987654321        0000000000"), std::string::npos);
@@ -305,12 +314,19 @@ namespace posting_test {
 namespace {
 
 TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
-  PODetailRecord line;
+  POMasterRecord head;
+  head.POID = 7;
+  head.VendorID = 1;
+  head.POAmount = cents(20000);
+  put("POMaster", head);
+  PODetailRecord line;   // 200.00 of the job's 500.00 committed
   line.DetailID = 70;
   line.POID = 7;
+  line.DetailType = "Job";
   line.JobID = "J1";
   line.CostCode = "100M";
   line.QtyOrdered = 10;
+  line.TotalAmount = cents(20000);
   put("PODetail", line);
   batch(1);
   uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});

@@ -165,7 +165,8 @@ constexpr int kLargeBatch = 1500;
 class PostingProcesses : public PostingCompany {
  protected:
   void fill(uint16_t batchId) {
-    ASSERT_EQ(db_.Begin(10), db::Level::Benign);
+    db::Transaction work(&db_, 10);
+    ASSERT_TRUE(work.ok());
     for (int i = 0; i < kLargeBatch; ++i)
       invoice(batchId, uint32_t(1 + i % 3),
               {{"G/L Account", "5100", 1000 + i},
@@ -173,7 +174,7 @@ class PostingProcesses : public PostingCompany {
                {"G/L Account", "5100", 200},
                {"G/L Account", "5100", 300},
                {"Job", "", 400, "J1", "100M"}});
-    ASSERT_EQ(db_.Commit(), db::Level::Benign);
+    ASSERT_EQ(work.Commit(), db::Level::Benign);
   }
 
   // Posts the batch through the whole protocol in a child process; the child waits for a byte on

@@ -22,6 +22,14 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   held.RetentionToBePosted = cents(30000);
   held.PayStatusFlag = "U";
   put("APInv", held);
+  {   // the retention held is owed to the vendor: its balance
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> a(v);
+    v.VendorID = 3;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    v.CurrentBalance = cents(30000);
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
   APInvRecord r;
   r.InvoiceID = 900;
   r.BatchNo = "1";

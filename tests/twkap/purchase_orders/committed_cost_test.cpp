@@ -2,6 +2,7 @@
 // company-wide rebuild of a company in step changes nothing.
 #include <functional>
 
+#include "failures.h"
 #include "fixture.h"
 
 using namespace po_test;
@@ -146,6 +147,35 @@ TEST_F(CommittedCost, ReconciliationStateFollowsTheLines) {
     EXPECT_EQ(h.SortVendorID, c.want == 2 ? 0u : 3u);
     EXPECT_EQ(h.SortPONumber.str(), c.want == 2 ? "" : "77");
   }
+}
+
+// A PO save is one unit of work with its committed-cost upkeep: failing at any of its writes (the
+// header, the lines, the PO number, the budget lines, change orders and items on order) keeps none.
+TEST_F(CommittedCost, APOSaveFailingAtAnyWriteKeepsNothing) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "10", 12.5), itemLine("BOLT", "2", "24", 30)});
+  twk_test::failAtEveryStep("new PO", path(), [&] {
+    std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "4", 25), jobLine("1002", "020200M", "3", 100),
+                                      itemLine("BOLT", "5", "60", 10)};
+    POMasterRecord h = header();
+    Decimal total;
+    for (auto& l : lines) total += Decimal(l.TotalAmount);
+    h.POAmount = total;
+    po::savePO(h, lines, true, po::proposedPONumber());
+  });
+  twk_test::failAtEveryStep("changed PO", path(), [&] {
+    POMasterRecord h;
+    if (!po::readPO(id, h)) {
+      ADD_FAILURE() << "the PO is gone";
+      return;
+    }
+    auto lines = po::linesOf(id);
+    lines[0].QtyOrdered = dec("8");
+    lines[0].TotalAmount = dec("100");
+    lines[1].JobID = "1002";
+    lines.push_back(jobLine("1002", "020200M", "1", 7));
+    po::savePO(h, lines, false, 0);
+  });
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace

@@ -338,3 +338,32 @@ TEST(LineReconciliation, ByTheQuantityInvoiced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tax amount typed on a PO is kept as typed at any size while the rate is the one worked out from
+// it over the same lines; when the lines change, the tax follows the rate again.
+TEST(POTotals, ATypedTaxAmountIsKeptAtAnySize) {
+  for (const char* typed : {"814814814906.49", "123456789012.34", "999999999999.99", "0.07"}) {
+    PODetailRecord line;
+    line.DetailType = "Job";
+    line.Taxable = 1;
+    line.TotalAmount = *rt::Decimal::parse(std::string(typed) == "0.07" ? "1.00" : "9876543210987.65");
+    POMasterRecord head;
+    head.TaxAmount = *rt::Decimal::parse(typed);
+    const rt::Decimal rate = (rt::Decimal(head.TaxAmount) * rt::Decimal(100) / rt::Decimal(line.TotalAmount)).rounded(10);
+    head.TaxRate = rate.toDouble();
+    const po::Totals t = po::totalsOf(head, {line}, false, 0);
+    EXPECT_EQ(t.tax, *rt::Decimal::parse(typed)) << typed;
+    EXPECT_EQ(t.total, rt::Decimal(line.TotalAmount) + *rt::Decimal::parse(typed)) << typed;
+    // another line: the rate applies to the new taxable amount
+    PODetailRecord more = line;
+    more.TotalAmount = rt::Decimal(100000);
+    const po::Totals after = po::totalsOf(head, {line, more}, false, 0);
+    EXPECT_EQ(after.tax, (rt::Decimal::fromDouble(head.TaxRate, 10) * (rt::Decimal(line.TotalAmount) + rt::Decimal(100000)) /
+                          rt::Decimal(100)).rounded(2))
+        << typed;
+  }
+}
+
+}  // namespace

@@ -29,6 +29,11 @@ std::string trimmed(std::string s) {
 
 bool sendExternal(const std::string& toAddress, const std::string& toName, const std::string& subject,
                   const std::string& body, const std::string& attachment) {
+  if (!report::mail::settingsGiven(report::mail::defaultSettingsPath())) {
+    ui::message("The message could not be sent.|" + report::mail::noSettingsText(), "Unable to Send Email",
+                ui::Icon::Exclamation);
+    return false;
+  }
   try {
     report::mail::Settings s = report::mail::loadSettings(report::mail::defaultSettingsPath());
     report::mail::Message m;

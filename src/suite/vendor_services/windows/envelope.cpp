@@ -59,12 +59,10 @@ bool BROWSEENVELOPE(const EnvelopeAddress& from, const EnvelopeAddress& to, cons
     o.title = "Envelope";
     report::PreviewResult r = report::preview(pages, o);
     if (!r.print) return false;
-    report::PrintOptions po;
-    po.printer = r.printer;
-    po.copies = r.copies;
-    po.documentName = "Envelope";
-    report::printPages(pages, po);
+    report::printPreviewed(pages, r, "Envelope");
     return true;
+  } catch (const report::PrintCancelled&) {
+    return false;  // the print dialog was cancelled
   } catch (const std::exception& e) {
     ui::message(std::string("The envelope could not be printed.|") + e.what(), "Print Envelope",
                 ui::Icon::Exclamation);

@@ -118,11 +118,7 @@ int SENDTO_WINDOW(SendToWindowParametersType& p) {
         o.title = p.Header;
         report::PreviewResult r = report::preview(pages, o);
         if (!r.print) return 0;
-        report::PrintOptions po;
-        po.printer = r.printer;
-        po.copies = r.copies;
-        po.documentName = p.Header;
-        report::printPages(pages, po);
+        report::printPreviewed(pages, r, p.Header);
         return target;
       }
       case SendToPdf:
@@ -151,6 +147,8 @@ int SENDTO_WINDOW(SendToWindowParametersType& p) {
       default:
         return 0;
     }
+  } catch (const report::PrintCancelled&) {
+    return 0;  // the print dialog was cancelled
   } catch (const std::exception& e) {
     ui::message(std::string("The list could not be sent.|") + e.what(), "Send List Contents To...",
                 ui::Icon::Exclamation);

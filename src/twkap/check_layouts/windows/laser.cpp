@@ -471,7 +471,6 @@ checks::CheckLayoutResult PrintAPLaser(const checks::CheckLayoutCall& call) {
   LayoutRun run;
   run.procedure = "PrintAPLaser";
   run.layout = laserLayout();
-  run.emailButtonAtLowZoom = true;
   int spaces = 2;
   run.prepare = [&](report::Layout& l, const CompanySettings& company) {
     if (company.currency) currencyPictures(l, false);
@@ -535,7 +534,6 @@ checks::CheckLayoutResult PrintAPLaserBlank(const checks::CheckLayoutCall& call)
   LayoutRun run;
   run.procedure = "PrintAPLaserBlank";
   run.layout = blankLayout();
-  run.emailButtonAtLowZoom = true;
   int spaces = 2;
   run.prepare = [&](report::Layout& l, const CompanySettings& company) {
     if (company.currency) currencyPictures(l, true);

@@ -10,6 +10,7 @@
 #include "db/dictionary.h"
 #include "report/micr.h"
 #include "report/output.h"
+#include "report/pagefile.h"
 #include "report/preview.h"
 #include "rt/errors.h"
 #include "rt/text.h"
@@ -17,6 +18,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/frame/report_run.h"
+#include "twkap/checks/check_formats.h"
 #include "twkap/frame/windows/report_output.h"
 
 namespace twkap::check_layouts {
@@ -311,7 +313,7 @@ void shapeColumns(report::Layout& l) {
   }
 }
 
-std::string faceProblem(const report::Band& face, const APCPrintRecord& r) {
+std::string faceProblem(const report::Band& face, const APCPrintRecord& r, bool preview) {
   const std::string number = rt::clip(r.CheckNumber.str());
   for (const auto& c : face.controls) {
     if (c.hidden) continue;
@@ -325,7 +327,7 @@ std::string faceProblem(const report::Band& face, const APCPrintRecord& r) {
                std::string(width2 > 0 ? ", not even on two lines" : "") + " (\"" + words +
                "\"). Print it on a check stock with a wider amount line, or pay the amount in smaller checks.";
     }
-    if (isMicr(c) && sourceOf(c.name) == "APCP:MICRLine") {
+    if (!preview && isMicr(c) && sourceOf(c.name) == "APCP:MICRLine") {
       const auto line = report::micr::layoutCodeLine(r.MICRLine.str());
       if (line.problem.empty()) continue;
       std::string mend;
@@ -390,42 +392,87 @@ std::string printerOf(const checks::CheckLayoutCall& call) {
   return call.printer.empty() ? companySettings().checkPrinter : call.printer;
 }
 
-bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom) {
+void markPreview(const std::vector<std::string>& pages) {
+  for (const auto& file : pages) {
+    report::Page page = report::readPage(file);
+    std::erase_if(page.records, [](const report::Record& r) { return r.kind == report::RecordKind::Micr; });
+    const report::FontSpec mark{"Arial", 4800, 1};
+    auto known = std::find(page.fonts.begin(), page.fonts.end(), mark);
+    if (known == page.fonts.end()) known = page.fonts.insert(page.fonts.end(), mark);
+    const uint16_t font = uint16_t(known - page.fonts.begin());
+    // Across the top, the middle and the foot of the page: whichever part of it is the check's
+    // face, the mark crosses it.
+    for (int sixth : {1, 3, 5}) {
+      report::Record r;
+      r.kind = report::RecordKind::Text;
+      r.x = 0;
+      r.w = page.width;
+      r.y = page.height * sixth / 6 - 400;
+      r.h = 800;
+      r.font = font;
+      r.color = 0xC81E1E;
+      r.align = 1;
+      r.text = kPreviewMark;
+      page.records.push_back(r);
+    }
+    report::savePage(page, file);
+  }
+}
+
+bool printableFromPreview(const checks::CheckLayoutCall& call) { return !call.run.Preview && DisablePrintFromPreview != 1; }
+
+report::PreviewResult previewPass(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call,
+                                  const std::string& procedure, report::PreviewOptions* shown) {
+  report::PreviewOptions local;
+  report::PreviewOptions& opts = shown ? *shown : local;
   // Zoom 1 fits the page; 2 is read as 100 (and kept so); other values are the zoom itself.
   if (GLO.PreviewZoom == 2) GLO.PreviewZoom = 100;
-  report::PreviewOptions opts;
-  opts.title = procedure;
+  opts = {};
+  opts.title = call.run.Preview ? procedure + " - Preview" : procedure;
   opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
   opts.copies = kCopiesPerPage;
-  const bool all = GLO.PreviewZoom >= 2;
-  if (all || emailButtonAtLowZoom) opts.buttons.push_back({"Email Report (pdf)", "eml.ico"});
-  if (all) {
-    opts.buttons.push_back({"Generate PDF File", "pdf.ico"});
-    opts.buttons.push_back({"Export This Report", "export.ico"});
-  }
-  const report::PreviewResult answer = report::preview(pages, opts);
-  // The buttons only set their switches: the pass PDF is written anyway, nothing is mailed or
-  // exported from here.
-  if (!answer.pressed.empty() && answer.pressed[0]) EmailMe = 1;
-  if (answer.pressed.size() > 1 && answer.pressed[1]) PdfMe = 1;
-  if (answer.pressed.size() > 2 && answer.pressed[2]) ExportMe = 1;
-  return answer.print && DisablePrintFromPreview != 1;
+  opts.printable = printableFromPreview(call);
+  opts.printer = printerOf(call);
+  // A preview of checks goes out only as its voided pages: by e-mail or as a PDF file. Real checks
+  // print from the previewer, or go to a PDF file, but are never mailed.
+  if (call.run.Preview) opts.buttons.push_back({kEmailButton, "eml.ico"});
+  opts.buttons.push_back({kPdfButton, "pdf.ico"});
+  return report::preview(pages, opts);
+}
+
+bool pressed(const report::PreviewResult& r, const report::PreviewOptions& o, const std::string& caption) {
+  for (size_t i = 0; i < o.buttons.size() && i < r.pressed.size(); ++i)
+    if (o.buttons[i].caption == caption && r.pressed[i]) return true;
+  return false;
+}
+
+void printPassPages(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call, const std::string& procedure,
+                    const report::PreviewResult* chosen) {
+  if (chosen && (!chosen->printer.empty() || !chosen->outputFile.empty())) return report::printPreviewed(pages, *chosen, procedure);
+  report::PrintOptions o;
+  o.printer = printerOf(call);
+  o.copies = chosen ? chosen->copies : kCopiesPerPage;
+  o.documentName = procedure;
+  report::printPages(pages, o);
 }
 
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
-                                      bool emailButtonAtLowZoom, bool output, const std::string& documentTitle) {
+                                      bool output, const std::string& documentTitle) {
   checks::CheckLayoutResult result;
   rep.end();
   const std::vector<std::string> pages = rep.pages();
+  if (call.run.Preview) markPreview(pages);
   if (pageObserver()) pageObserver()(pages);
   if (output) {
     try {
       if (call.output == checks::Output::Preview && !pages.empty()) {
-        if (previewPages(pages, procedure, emailButtonAtLowZoom))
-          report::printPages(pages, {printerOf(call), "", kCopiesPerPage, procedure});
+        const report::PreviewResult chosen = previewPass(pages, call, procedure);
+        if (chosen.print && printableFromPreview(call)) printPassPages(pages, call, procedure, &chosen);
       } else if (call.output == checks::Output::Printer && !pages.empty()) {
-        report::printPages(pages, {printerOf(call), "", kCopiesPerPage, procedure});
+        printPassPages(pages, call, procedure, nullptr);
       }
+    } catch (const report::PrintCancelled&) {
+      result.cancelled = true;
     } catch (const std::exception& e) {
       result.problem = std::string("The checks could not be printed: ") + e.what();
     }
@@ -480,23 +527,41 @@ class LayoutReportHost : public StandardReportHost {
   void OpenReport() override {}
   void PrintRecord() override { printPass(call_, rep_, run_); }
   void EndReport() override {
-    result_ = outputPages(call_, rep_, run_.procedure, run_.emailButtonAtLowZoom, false, run_.documentTitle);
+    result_ = outputPages(call_, rep_, run_.procedure, false, run_.documentTitle);
   }
   std::vector<std::string> Pages() override { return rep_.pages(); }
   int Copies() const override { return kCopiesPerPage; }
-  bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
-    emailMe = pdfMe = exportMe = false;
-    return previewPages(pages, run_.procedure, run_.emailButtonAtLowZoom);
+  // A preview of checks goes out as a PDF file or by e-mail under this name.
+  std::string DefaultPdfName() const override {
+    return DataFolderFile(call_.run.Preview ? "Check Preview.pdf" : run_.procedure == std::string(checks::kContinuationLayout) ? "Continuation.pdf" : "Checks.pdf");
   }
-  void Print(const std::vector<std::string>& pages, int copies) override {
-    report::printPages(pages, {printerOf(call_), "", copies, run_.procedure});
+  bool OffersExport() const override { return false; }
+  bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
+    report::PreviewOptions shown;
+    chosen_ = previewPass(pages, call_, run_.procedure, &shown);
+    emailMe = pressed(chosen_, shown, kEmailButton);
+    pdfMe = pressed(chosen_, shown, kPdfButton);
+    exportMe = false;
+    return chosen_.print && printableFromPreview(call_);
+  }
+  void Print(const std::vector<std::string>& pages, int) override {
+    try {
+      printPassPages(pages, call_, run_.procedure, previewed_() ? &chosen_ : nullptr);
+    } catch (const report::PrintCancelled&) {
+      notPrinted_ = true;
+    } catch (const std::exception& e) {
+      printProblem_ = std::string("The checks could not be printed: ") + e.what();
+    }
   }
   // "Nothing to Preview." and the like reach the user through the check run.
   void Notify(const std::string&, const std::string&, const std::string&) override {}
   checks::CheckLayoutResult result(int answer) const {
     checks::CheckLayoutResult r = result_;
+    if (!printProblem_.empty()) r.problem = printProblem_;
+    else if (notPrinted_ && r.problem.empty()) r.cancelled = true;  // the print dialog was cancelled
     if (r.pages == 0 && answer == ReportRun::Cancelled && r.problem.empty()) r.cancelled = true;
-    else if (r.pages == 0 && r.problem.empty()) r.problem = call_.output == checks::Output::Preview ? "Nothing to Preview." : "Nothing to Print.";
+    else if (r.pages == 0 && r.problem.empty() && !r.cancelled)
+      r.problem = call_.output == checks::Output::Preview ? "Nothing to Preview." : "Nothing to Print.";
     return r;
   }
 
@@ -504,8 +569,12 @@ class LayoutReportHost : public StandardReportHost {
   const checks::CheckLayoutCall& call_;
   report::Report& rep_;
   const LayoutRun& run_;
+  bool previewed_() const { return call_.output == checks::Output::Preview; }
   Local<SystemsRecord> sys_{"Systems"};
   checks::CheckLayoutResult result_;
+  report::PreviewResult chosen_;
+  std::string printProblem_;
+  bool notPrinted_ = false;
 };
 
 }  // namespace
@@ -520,7 +589,7 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
     for (const auto& r : call.run.PrintRecords) {
       const std::string face = run.faceBand(r);
       if (face.empty()) continue;
-      const std::string problem = faceProblem(run.layout.band(face), r);
+      const std::string problem = faceProblem(run.layout.band(face), r, call.run.Preview);
       if (!problem.empty()) {
         checks::CheckLayoutResult refused;
         refused.problem = problem;
@@ -534,7 +603,7 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
   if (call.output == checks::Output::PdfOnly) {
     rt::errors().SetProcedureName(run.procedure);
     printPass(call, rep, run);
-    result = outputPages(call, rep, run.procedure, run.emailButtonAtLowZoom, true, run.documentTitle);
+    result = outputPages(call, rep, run.procedure, true, run.documentTitle);
     rt::errors().SetProcedureName();
   } else {
     LayoutReportHost host(call, rep, run);
@@ -542,6 +611,7 @@ checks::CheckLayoutResult runLayout(const checks::CheckLayoutCall& call, LayoutR
     GLO.PrintPreview = call.output == checks::Output::Preview ? 1 : 0;
     const int answer = RunReport(host);
     GLO.PrintPreview = preview;
+    PDFFileName = call.pdfFile;  // the frame named the preview's own PDF meanwhile
     result = host.result(answer);
   }
   GlobalResponse = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/layout.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "twkap/check_layouts/layout_rules.h"
 #include "twkap/checks/windows/check_layouts.h"
@@ -95,9 +96,6 @@ struct LayoutRun {
   // A pass that prints something else than the print records (the continuation sheet) prints
   // here instead.
   std::function<void(report::Report&)> printPass;
-  // The previewer's buttons: every button at a zoom of 2 or more; at lower zooms the laser
-  // layouts offer "Email Report (pdf)" only.
-  bool emailButtonAtLowZoom = false;
   // The title of the pass PDF (the procedure's name when empty).
   std::string documentTitle;
   // The face band a record prints (empty: none), so that the frame can refuse the pass before the
@@ -126,8 +124,9 @@ std::optional<std::pair<std::string, std::string>> wordLines(const std::string& 
 //    line (report::fitColumns): a text wider than its column prints in a smaller font, never cut.
 void shapeColumns(report::Layout& l);
 // Why a record cannot be printed on its face band: its words do not fit, or its MICR line has a
-// field too long for its positions; empty when it can.
-std::string faceProblem(const report::Band& face, const APCPrintRecord& r);
+// field too long for its positions; empty when it can. A preview's records carry no MICR line
+// (`preview`): only their words are checked.
+std::string faceProblem(const report::Band& face, const APCPrintRecord& r, bool preview = false);
 
 // Prints a band after filling it from the record (a band with no fields prints as it is).
 void printBand(report::Report& rep, const std::string& band, const APCPrintRecord& r, const checks::CheckRunState& run,
@@ -136,9 +135,19 @@ void printBand(report::Report& rep, const std::string& band, const APCPrintRecor
 // Ends the report; with `output`, previews or prints its pages as the call asks; then writes every
 // page into the pass PDF (titled `documentTitle`, else the procedure's name).
 checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, report::Report& rep, const std::string& procedure,
-                                      bool emailButtonAtLowZoom, bool output = true, const std::string& documentTitle = {});
-// The previewer of a pass; answers whether the user chose to print.
-bool previewPages(const std::vector<std::string>& pages, const std::string& procedure, bool emailButtonAtLowZoom);
+                                      bool output = true, const std::string& documentTitle = {});
+// The mark across every page of a preview of checks.
+inline constexpr const char* kPreviewMark = "VOID \u2014 PREVIEW";
+// Marks the pages of a preview of checks: "VOID — PREVIEW" across each, and no MICR characters.
+void markPreview(const std::vector<std::string>& pages);
+// The previewer of a pass. A preview of checks (run.Preview) cannot be printed and offers its voided
+// pages by e-mail or as a PDF file; real checks print from it through the print dialog (a printer,
+// or "Print to File (PDF)") or go to a PDF file, and are never mailed.
+// `shown` receives the previewer's options (its buttons).
+report::PreviewResult previewPass(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call,
+                                  const std::string& procedure, report::PreviewOptions* shown = nullptr);
+inline constexpr const char* kEmailButton = "Email Report (pdf)";
+inline constexpr const char* kPdfButton = "Generate PDF File";
 // The printer of a pass: the one the check run names, else the company's check printer.
 std::string printerOf(const checks::CheckLayoutCall& call);
 

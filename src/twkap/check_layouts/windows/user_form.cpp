@@ -7,7 +7,9 @@
 #include "report/output.h"
 #include "report/preview.h"
 #include "report/report.h"
+#include "report/layout.h"
 #include "rt/datetime.h"
+#include "rt/text.h"
 #include "twkap/check_layouts/user_form_fields.h"
 #include "twkap/check_layouts/windows/layout_frame.h"
 #include "twkap/frame/windows/module_window.h"
@@ -44,13 +46,14 @@ bool previewPages(const std::vector<std::string>& pages, const std::string& titl
   report::PreviewOptions po;
   po.title = title;
   po.zoom = previewZoom();
+  po.printable = DisablePrintFromPreview != 1;
   const report::PreviewResult r = report::preview(pages, po);
-  if (!r.print || DisablePrintFromPreview == 1) return false;
-  report::PrintOptions pr;
-  pr.printer = r.printer;
-  pr.copies = r.copies;
-  pr.documentName = title;
-  report::printPages(pages, pr);
+  if (!r.print || !po.printable) return false;
+  try {
+    report::printPreviewed(pages, r, title);
+  } catch (const report::PrintCancelled&) {
+    return false;  // the print dialog was cancelled
+  }
   return true;
 }
 
@@ -139,6 +142,28 @@ struct PassChecks : designer::RecordSource {
   }
 };
 
+// The first check of the pass whose amount in words the form would print cut: wider than an
+// amount-in-words field in its font, or longer than the field's picture holds. A legal amount is
+// never printed cut; the check is named so that the form or the payment can be mended.
+std::string wordsCutBy(const designer::Form& form, const std::string& file, const checks::CheckRunState& run) {
+  for (const designer::Band& band : form.bands) {
+    if (band.kind != designer::BandKind::Detail) continue;
+    for (const designer::Item& it : band.items) {
+      if (it.kind != designer::ItemKind::Field || !rt::sameTextUpper(it.value, "APCP:AMOUNTINWORDS")) continue;
+      const report::Font font = designer::printFont(form, band, it);
+      for (const APCPrintRecord& r : run.PrintRecords) {
+        const std::string words = rt::clip(r.AmountInWords.str());
+        const std::string shown = rt::clip(designer::shownText(it, words));
+        if (shown == words && report::textWidth(font, words) <= it.width) continue;
+        return "Check " + rt::clip(r.CheckNumber.str()) + " is not printed: its amount in words does not fit the Amount In Words "
+               "field of the check form \"" + file + "\" (\"" + words + "\"). Widen the field or give it a smaller font in the "
+               "Check Form Designer (menu Checks), or pay the amount in smaller checks.";
+      }
+    }
+  }
+  return {};
+}
+
 designer::PrintSettings everyCheck() {
   designer::PrintSettings every;
   every.formOrder = every.formFilter = false;
@@ -171,6 +196,7 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
     bool detail = false;
     for (const designer::Band& b : form->form().bands) detail = detail || b.kind == designer::BandKind::Detail;
     if (!detail) throw designer::FormError(0, 0, "The form has no detail band, so it prints no checks.");
+    if (std::string cut = wordsCutBy(form->form(), file, call.run); !cut.empty()) return refused(std::move(cut));
     // The whole pass is made once without a window before any of it is shown: a form that fails on
     // any check prints nothing, and the preview never offers a pass that stopped half-way.
     report::Report trial(form->layout());

@@ -8,6 +8,7 @@
 #include "twkap/check_layouts/windows/user_form.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -211,14 +212,15 @@ namespace {
 class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
  public:
   AccountSetupWindow() : ModuleWindow(kTitle, "CheckingAccountSetup") {
-    // The company's own format first, then every account of the chart of accounts.
+    // The company's own format first, then the cash accounts of the chart: checks are drawn on no other.
     accountValues_.push_back("");
     accountTexts_.push_back(kCompanyChoice);
     Local<GLMasterRecord> g("GLMaster");
-    g.acc.SetFile();
-    while (g.acc.TryNext() == db::Level::Benign) {
-      accountValues_.push_back(rt::clip(g.buf.Account.str()));
-      accountTexts_.push_back(rt::clip(g.buf.Account.str()) + "  " + rt::clip(g.buf.Description.str()));
+    for (const std::string& account : cashAccounts()) {
+      g.buf.Account = account;
+      g.acc.TryFetch(GLMasterRecord::KeyAccount);
+      accountValues_.push_back(account);
+      accountTexts_.push_back(account + "  " + rt::clip(g.buf.Description.str()));
     }
     win.dropList("?ACCOUNT", "Checking Account", ui::use(account_, "@s12")).items(accountTexts_, accountValues_);
     win.dropList("?CHECKFORMAT", "Check Format", ui::use(format_, "@s10"));

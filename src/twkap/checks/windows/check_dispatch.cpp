@@ -46,7 +46,12 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
       rt::getIni(rt::iniPath("\\Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "AlternativeCustomCheck", "0") == "1";
   auto row = checkFormatRow(run.CheckFormat, alternativeCustom);
   if (!row) {
-    r.problem = "Check format selection is invalid";
+    const std::string account = rt::clip(run.CheckingAccount);
+    r.problem = std::string("Check format selection is invalid|") +
+                (rt::clip(run.CheckFormat).empty() ? "No check format is chosen"
+                                                   : "The check format \"" + rt::clip(run.CheckFormat) + "\" is not one this program prints") +
+                " for " + (account.empty() ? std::string("the company") : "checking account " + account) +
+                ".|Choose the check format in Setup \u2192 Checking Accounts.";
     return r;
   }
   const SystemsRecord sys = companySettings();

@@ -16,7 +16,9 @@
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
@@ -160,8 +162,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                      return std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; }) ? "Ck #" + n : n;
                    }),
                    60);
-    hands_->column("", "Amount", shown([this] { return amountText(handBuf_.amount); }), 50, ui::Align::Right);
-    hands_->column("", "Date", shown([this] { return dateText(handBuf_.paidDate); }), 45);
+    // The amount without the picture's leading blanks, which would push its digits out of the column.
+    hands_->column("", "Amount", shown([this] { return rt::clip(rt::left(amountText(handBuf_.amount))); }), 75, ui::Align::Right);
+    hands_->column("", "Date", shown([this] { return dateText(handBuf_.paidDate); }), 55);
     hands_->column("", "Account", shown([this] { return handBuf_.account; }), 40);
     hands_->onPage(greenBar);
 
@@ -422,8 +425,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       g.acc.TryFetch(GLMasterRecord::KeyAccount);
     }
     if (g.buf.Account.str() == account_ && !account_.empty()) {
-      firstCheck_ = int64_t(centsOf(g.buf.NextCheckNumber) / 100);
-      voucherNumber_ = int64_t(centsOf(g.buf.NextVoucherNumber) / 100);
+      // the account's next numbers, stepping over those a payment of the account already carries
+      firstCheck_ = nextFreeCheckNumber(account_);
+      voucherNumber_ = nextFreeVoucherNumber(account_);
     }
     loadBalance();
     chooseCheckFormat(run_, account_);
@@ -523,12 +527,22 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       b.buf.Account = account_;
       if (b.acc.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign || b.buf.BankLine1.empty() || b.buf.BankAccount.empty() ||
           b.buf.ABARouting.empty()) {
-        ui::message("Account " + account_ + " has not been set up for|Electronic Funds Transfer (EFT).|Complete the EFT setup through GL "
-                    "Account|Entry before proceeding.",
+        // The bank's details are kept in Setup, "Checking Accounts" (the check setup of the account).
+        ui::message("Account " + account_ + " has not been set up for|Electronic Funds Transfer (EFT).|Complete the EFT setup through "
+                    "Setup, Checking|Accounts (Bank Line 1, ABA Routing Number and|Bank Account Number) before proceeding.",
                     "Incomplete Checking Account Setup", ui::Icon::Information);
         return false;
       }
     }
+    // The run's numbers must all be free: a number a payment of the account already carries would
+    // only be refused when the run is posted, after its forms were printed.
+    if (checks && firstCheck_ > 0)
+      for (int64_t n = firstCheck_; n <= highestNumber(); ++n)
+        if (paymentCarriesNumber(account_, std::to_string(n)) || paymentCarriesNumber(account_, "EFT" + std::to_string(n)))
+          return stop("Check number " + std::to_string(n) + " of account " + account_ +
+                          " is already used by another payment.|Enter a Number of First Check from which this run's numbers are "
+                          "free.",
+                      "Check Number Already Used", "?FIRSTCHECK");
     auto p = period(postingFP_);
     if (!p) return stop("The selected fiscal period is invalid.  Please Select Another", "Invalid Fiscal Period", "?POSTINGFP");
     // A preview posts nothing, but the run it shows must be one that could be posted.
@@ -592,6 +606,14 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!r.problem.empty()) ui::message(r.problem, "Check Printing", ui::Icon::Exclamation);
     return false;
   }
+  // A run that did not print says why; its checks stay pending and listed for the next try.
+  bool toldRun(const DispatchResult& r) {
+    if (r.completed) return true;
+    if (!r.problem.empty())
+      ui::message(r.problem + "||Nothing was recorded or posted: the checks are still waiting to be printed.", "Check Printing",
+                  ui::Icon::Exclamation);
+    return false;
+  }
 
   void printChecks(bool preview) {
     updateAll();
@@ -621,6 +643,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.SeparateChecksBySub = bySub_;
     run_.SeparateChecksByJob = byJob_;
     run_.CheckOrder = vendorSort_ == 1 ? "A" : "N";
+    // A preview is drawn on plain paper, voided, and cannot be printed: it asks for no check stock.
+    struct PreviewScope {
+      CheckRunState& run;
+      ~PreviewScope() { run.Preview = false; }
+    } previewScope{run_};
+    run_.Preview = preview;
     run_.forgetRecords();
     run_.ContinuationQueue.clear();
     run_.ContinuationPageQueue.clear();
@@ -631,10 +659,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!run_.PayQueue.empty()) {
       run_.AlignmentCheck = false;
       run_.PaperMode = 'C';
-      if (!SwapPaperWindow(run_)) return cancelRun();
+      if (!preview && !SwapPaperWindow(run_)) return cancelRun();
       for (;;) {
         DispatchResult r = PRINTAPCHECKS(run_, BuildMode::CheckRun, 0, output(preview), standardDialogs());
-        if (!told(r)) return cancelRun();
+        if (!toldRun(r)) return cancelRun();
         win.displayAll();
         if (preview || company().ConfirmPrinting != 1) break;
         if (ui::message("Did all checks print properly?", "Check Printing", ui::Icon::Question, "&Yes|&No", 1) == 1) break;
@@ -646,7 +674,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         dropContinuation(run_, run_.PayQueue);
       }
       run_.PaperMode = 'P';
-      if (!SwapPaperWindow(run_)) return cancelRun();
+      if (!preview && !SwapPaperWindow(run_)) return cancelRun();
       if (!run_.ContinuationQueue.empty()) told(printContinuation(run_, output(preview)));
     }
     if (preview) {
@@ -673,8 +701,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       run_.CheckPdfQueue.clear();
       run_.RunFolder.clear();
     }
-    ui::message(printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
-                                : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".",
+    ui::message((printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
+                                 : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".") +
+                    (done.achFile.empty() ? std::string() : "|The bank file of the electronic payments is " + done.achFile + ".") +
+                    "|" + postedText(PostCheckRun, lastPosting()),
                 "Check Printing", ui::Icon::Information);
     if (done.lienWaiverVendors &&
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)

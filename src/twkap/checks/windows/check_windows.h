@@ -6,5 +6,7 @@ namespace twkap::checks {
 // "Check Printing": the check run (payment selection and the vendor form open it; the host's
 // "&Checks" menu lists it).
 void CheckOptions();
+// "Make Bank File Again": the ACH file of a posted check run written again ("&Checks" menu).
+void APRemakeBankFile();
 
 }  // namespace twkap::checks

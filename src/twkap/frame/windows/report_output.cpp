@@ -97,18 +97,22 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   pdfMe = pdfMe || pressed(1);
   exportMe = exportMe || pressed(2);
   printer_ = r.printer;
+  printFile_ = r.outputFile;
   return r.print;
 }
 
 void StandardReportHost::Print(const std::vector<std::string>& pages, int copies) {
   report::PrintOptions o;
   o.printer = printer_;
+  o.outputFile = printFile_;
   o.copies = std::max(1, copies);
   o.documentName = ProcedureName();
   try {
     report::printPages(pages, o);
+  } catch (const report::PrintCancelled&) {
+    // the user cancelled the print dialog: nothing printed, nothing to say
   } catch (const std::exception& e) {
-    ui::message(e.what(), "Printing Report", ui::Icon::Exclamation);
+    ui::message("The report was not printed.|" + std::string(e.what()), "Printing Report", ui::Icon::Exclamation);
   }
 }
 
@@ -199,6 +203,11 @@ std::string StandardReportHost::EmailText() const {
 }
 
 bool StandardReportHost::Email(const std::string& pdfFile) {
+  // Before the user writes a message: without a mail server there is nothing to send it through.
+  if (!report::mail::settingsGiven(report::mail::defaultSettingsPath())) {
+    ui::message("The report was not sent.|" + report::mail::noSettingsText(), "E-mail", ui::Icon::Exclamation);
+    return false;
+  }
   try {
     const report::mail::Settings s = report::mail::loadSettings(report::mail::defaultSettingsPath());
     std::string subject = rt::clip(MM.Subject.str());

@@ -43,7 +43,7 @@ class StandardReportHost : public ReportRunHost {
  private:
   friend int RunReport(ReportRunHost& host);
   class ProgressWindow* progress_ = nullptr;
-  std::string printer_;
+  std::string printer_, printFile_;  // where the preview's print dialog sent the pages
 };
 
 // The right-click menu of a print button: 1 preview, 2 straight to the default printer, 3 cancel.

@@ -56,15 +56,6 @@ std::optional<std::string> ledgerAccountName(const std::string& account) {
   return rt::clip(g.buf.Description.str());
 }
 
-bool jobOnFile(const std::string& job) {
-  if (rt::clip(job).empty()) return false;
-  Local<JCHeaderRecord> j("JCHeader");
-  j.acc.Open();
-  j.buf.clear();
-  j.buf.JobID = job;
-  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-}
-
 void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv) {
   if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return;
   APIB = inv;
@@ -81,6 +72,13 @@ void assignNextCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::s
   inv.CheckNo = *taken;
   w.win.displayAll();
   w.select(checkNoField);
+}
+
+void sayInvoiceSaved(ui::WindowManager& w, const APInvBRecord& inv, const std::string& vendorName) {
+  const std::string number = rt::clip(inv.InvoiceNo.str());
+  const std::string vendor = rt::clip(vendorName);
+  w.win["?SAVEDNOTE"].text("Invoice " + (number.empty() ? "#" + std::to_string(inv.InvoiceID) : number) +
+                           (vendor.empty() ? std::string() : " of " + vendor) + " was saved; enter the next invoice.");
 }
 
 // ---- the wizard ------------------------------------------------------------------------------------
@@ -148,7 +146,7 @@ HeldAttachments::HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Contro
   src_.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });
   src_.order("at");
   list_ = std::make_unique<ui::Browse>(w_, w_.win[c_.list], src_);
-  list_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
+  list_->column("IMG:Caption", c_.captionHeading, shown([this] { return att().caption; }), 137);
   list_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
   list_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
   w_.onAccepted(c_.add, [this] { attach({}); });

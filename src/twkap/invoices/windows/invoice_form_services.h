@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "twkap/shared/job_ids.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/vendors/windows/attachment_preview.h"
@@ -32,14 +33,16 @@ void showVendorNotes(uint32_t vendorId);
 void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField);
 // The ledger account's description; nullopt when the account is blank or not on file.
 std::optional<std::string> ledgerAccountName(const std::string& account);
-// The job is on file (a blank job is not).
-bool jobOnFile(const std::string& job);
 // "Remit To Location" of the invoice's vendor; the location chosen goes into the invoice.
 void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv);
 
 // "Assign Next Available Check Number?" on the invoice's checking account: on Yes the number taken
 // goes into the invoice and the focus to its check-number field.
 void assignNextCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField);
+
+// A form that goes on with the next invoice of the batch after OK says in its "?SAVEDNOTE" prompt
+// which invoice was saved: the cleared form alone does not tell.
+void sayInvoiceSaved(ui::WindowManager& w, const APInvBRecord& inv, const std::string& vendorName);
 
 // The wizard: the form's setting (key in TKSetup.ini), its buttons, and Back/Next over the steps.
 bool wizardSetting(const std::string& key);
@@ -91,8 +94,10 @@ class HeldAttachments {
  public:
   struct Controls {
     std::string list, tab, image, region, sheet, add, remove, open;
+    std::string captionHeading = "Caption";   // the heading of the caption column
   };
   HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Controls c);
+  ui::Browse& list() { return *list_; }
   void reload();
   void preview();
   // The window's events for the list: a change of size fits the preview; files dropped while the

@@ -63,8 +63,13 @@ class FurnishedWindow : public ui::WindowManager {
 
 // The job a typed text names: the job number itself, the one job whose number or name holds the
 // text, or the one picked from the matching jobs; the text as typed when nothing matches, blank when
-// the pick was cancelled. Filled with '0' to the job number's length unless zeroFill is false.
+// the pick was cancelled. Filled with '0' to the job number's length (JobIDLen) when that names a
+// job on file, unless zeroFill is false.
 std::string chooseJob(const std::string& typed, bool zeroFill = true);
+// A job typed into a form, made one on file: the job chosen or completed by chooseJob, else the one
+// picked from the job list opened at it; blank when nothing on file was picked, so that a form never
+// keeps a job that is not on file.
+std::string jobOnFileOrPicked(const std::string& typed);
 
 // The rules' questions as message boxes of the window layer.
 class WindowPrompts : public Prompts {

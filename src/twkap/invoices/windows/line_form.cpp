@@ -6,6 +6,7 @@
 
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_flags.h"
@@ -43,7 +44,22 @@ std::string chooseJob(const std::string& typed, bool zeroFill) {
     const int n = ui::popup(menu);
     chosen = n > 0 ? jobOfLine(lines[size_t(n - 1)], JobIDLen) : std::string();
   }
-  return zeroFill ? zeroFillJob(chosen, JobIDLen) : chosen;
+  // A short id is filled with zeros only when that names a job on file; otherwise it stays as typed
+  // and the job list opens on it.
+  return zeroFill ? completeJobId(chosen) : chosen;
+}
+
+std::string jobOnFileOrPicked(const std::string& typed) {
+  if (rt::clip(typed).empty()) return {};
+  const std::string job = chooseJob(typed);
+  if (job.empty() || jobOnFile(job)) return job;
+  JCH.clear();
+  JCH.JobID = job;
+  GlobalRequest = ui::SelectRecord;
+  BROWSEJCHEADER();
+  const bool picked = GlobalResponse == ui::RequestCompleted;
+  GlobalRequest = GlobalResponse = 0;
+  return picked ? rt::clip(JCH.JobID.str()) : std::string();
 }
 }  // namespace invoices
 
@@ -138,6 +154,12 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Cancel", [] { LineFlags().ReinsertLine = 0; });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?APDB:DetailType", [this] {
+      // the fields of the type left behind go with it; the account typed for a G/L line too
+      if (!acceptingAll()) {
+        if (typeShown_ == "G/L Account" && line_.DetailType.str() != typeShown_) line_.ControlAccount = "";
+        inv::keepDetailTypeFields(line_);
+        describeAll();
+      }
       layout();
       if (!acceptingAll()) select(firstField());
     });
@@ -245,7 +267,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
              : e == "?apdb:itemid" ? "?APDB:LocationID" : "?APDB:Quantity");
       return true;
     }
-    line_.CostCode = inv::completeCostCodeOnEnter(line_.CostCode.str(), CostCodeLen);
+    line_.CostCode = completeCostCodeOnFile(line_.JobID.str(), line_.CostCode.str(),
+                                            [](const std::string& t) { return inv::completeCostCodeOnEnter(t, CostCodeLen); });
     c.display();
     costCodeEnter_ = true;
     press(eq);
@@ -332,6 +355,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void layout() {
     const std::string t = line_.DetailType.str();
+    typeShown_ = t;
     const bool job = t == "Job", gl = t == "G/L Account", eq = t == "Equipment", in = t == "Inventory";
     win["?APDB:ItemID"].hide(!in);
     win["?APDB:ControlAccount"].hide(!gl);
@@ -427,7 +451,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   void jobAccepted() {
     if (acceptingAll()) return;
-    std::string job = inv::chooseJob(line_.JobID.str());
+    std::string job = inv::jobOnFileOrPicked(line_.JobID.str());
     line_.JobID = job;
     if (job.empty()) {
       win.displayAll();
@@ -450,7 +474,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       return fetchInto(v, "APVendor", APVendorRecord::KeyVendorID, [&](APVendorRecord& b) { b.VendorID = APIB.VendorID; }) &&
              v.Type.str() == "S";
     }();
-    std::string code = acceptingAll() ? line_.CostCode.str() : inv::completeCostCode(line_.CostCode.str(), CostCodeLen, sub);
+    std::string code = acceptingAll() ? line_.CostCode.str()
+                                      : completeCostCodeOnFile(line_.JobID.str(), line_.CostCode.str(), [sub](const std::string& t) {
+                                          return inv::completeCostCode(t, CostCodeLen, sub);
+                                        });
     line_.CostCode = code;
     if (!inv::costCodeAccepted(prompts_, line_.JobID.str(), code, APIB.VendorID)) {
       line_.CostCode = code;
@@ -712,6 +739,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   uint8_t gst_ = 0, pst_ = 0, taxableAtOpen_ = 0;
   rt::Decimal totalAtOpen_;
   bool meterShown_ = false, costCodeEnter_ = false;
+  std::string typeShown_;   // the detail type the window is laid out for
   inv::WindowPrompts prompts_;
 };
 

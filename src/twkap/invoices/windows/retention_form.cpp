@@ -7,6 +7,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/contract_figures.h"
@@ -707,7 +708,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void jobAccepted() {
     if (acceptingAll()) return;
-    std::string job = inv::chooseJob(inv_.JobID.str());
+    std::string job = inv::jobOnFileOrPicked(inv_.JobID.str());
     inv_.JobID = job;
     if (job.empty()) {
       win.displayAll();
@@ -724,7 +725,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   }
   void costCodeAccepted() {
     if (acceptingAll()) return;   // the change order chosen stays at save
-    std::string code = inv::completeCostCode(inv_.CostCode.str(), CostCodeLen, true);
+    std::string code = completeCostCodeOnFile(inv_.JobID.str(), inv_.CostCode.str(),
+                                              [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
     inv_.CostCode = code;
     if (!inv::costCodeAccepted(prompts_, inv_.JobID.str(), code, 0)) {
       inv_.CostCode = code;
@@ -895,12 +897,16 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     if (!button && rt::clip(backchargeJob_).empty()) return storeBackcharge();
     std::string job = button ? rt::clip(backchargeJob_) : inv::chooseJob(backchargeJob_);
     if (!button && job.empty()) return select("?BACKCHARGEJOB");
-    if (button || !inv::jobOnFile(job)) {
+    if (button || !jobOnFile(job)) {
       JCH.clear();
       JCH.JobID = job;
       GlobalRequest = ui::SelectRecord;
       BROWSEJCHEADER();
-      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEJOB");
+      if (GlobalResponse != ui::RequestCompleted) {
+        if (!jobOnFile(backchargeJob_)) backchargeJob_.clear(), storeBackcharge();   // nothing not on file is kept
+        win.displayAll();
+        return select("?BACKCHARGEJOB");
+      }
       job = rt::clip(JCH.JobID.str());
     }
     if (!inv::jobAccepted(prompts_, job, inv::JobUse::Backcharge)) {
@@ -916,7 +922,8 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     JobField = backchargeJob_;
     ReportFilter = "";
     if (!button && rt::clip(backchargeCostCode_).empty()) return storeBackcharge();
-    std::string code = inv::completeCostCode(backchargeCostCode_, CostCodeLen, true);
+    std::string code = completeCostCodeOnFile(backchargeJob_, backchargeCostCode_,
+                                              [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
     if (button || !costOnFile(backchargeJob_, code)) {
       GlobalRequest = ui::SelectRecord;
       BROWSEJCCOST();

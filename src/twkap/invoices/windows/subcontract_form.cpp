@@ -1,6 +1,7 @@
 // "Subcontract Invoice Entry": the form over one subcontract invoice of a batch. The invoice, its
 // notes and the files to attach are held in the form while the user works; nothing reaches the
 // batch files until OK stores them in one unit of work, so Cancel leaves the batch as it was.
+#include "twkap/shared/job_ids.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 
 #include <algorithm>
@@ -259,6 +260,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.buttons();
     win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
     win.prompt("?RequiredLegend", "* Required Entry");
+    win.prompt("?SAVEDNOTE", "");   // says which invoice was saved when the form goes on with the next
     win.button("?BACK", "< &Back");
     win.button("?NEXT", "&Next >>");
     win.button("?OK", "&OK");
@@ -610,7 +612,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll() || request == ui::ViewRecord) return;
     APInvBRecord& i = e_.inv;
     const std::string job = rt::clip(i.JobID.str());
-    std::string code = completeSubcontractCode(i.CostCode.str(), CostCodeLen);
+    std::string code = completeCostCodeOnFile(job, i.CostCode.str(),
+                                              [](const std::string& t) { return completeSubcontractCode(t, CostCodeLen); });
     i.CostCode = code;
     if (code.empty() && !lookup) {
       costCodeDesc_.clear();
@@ -861,7 +864,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   }
   void backchargeCostCode(bool lookup) {
     if (acceptingAll() || request == ui::ViewRecord) return;
-    std::string code = completeSubcontractCode(bc_.costCode, CostCodeLen);
+    std::string code = completeCostCodeOnFile(bc_.job, bc_.costCode,
+                                              [](const std::string& t) { return completeSubcontractCode(t, CostCodeLen); });
     if (lookup || (!code.empty() && !budgetLine(bc_.job, code))) {
       JobField = bc_.job;
       ReportFilter = "";
@@ -1012,6 +1016,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       const int a = ui::message("No invoice number has been entered.|Do you wish to enter one?", "Missing Invoice Number",
                                 ui::Icon::Question, "&Yes|&No|&Don't Ask");
       if (a == 1) return select("?APIB:InvoiceNo");
+      WindowPrompts prompts;
+      if (a == 3) stopAskingInvoiceNumber(prompts, sys_);
     }
     if (rt::clip(i.CheckNo.str()).empty()) return select("?APIB:CheckNo");
     if (rt::clip(i.CheckingAccount.str()).empty()) return select("?APIB:CheckingAccount");
@@ -1088,6 +1094,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     }
     if (!save()) return;
     if (request == ui::InsertRecord && batch_.Reinsert) {   // a batch insert goes on with the next invoice
+      sayInvoiceSaved(*this, e_.inv, localVendorName_);
       prime();
       saveConfirmed_ = false;
       payType_ = std::to_string(e_.inv.PrePaid);
@@ -1120,6 +1127,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       case SubcontractField::Job: toStep(r.wizardStep, "?APIB:JobID"); return false;
       case SubcontractField::InvoiceNo: toStep(r.wizardStep, "?APIB:InvoiceNo"); return false;
       case SubcontractField::CostCode: toStep(r.wizardStep, "?APIB:CostCode"); return false;
+      case SubcontractField::Subcontractor: toStep(r.wizardStep, "?APIB:VendorID"); return false;
       case SubcontractField::ThisInvoice: toStep(r.wizardStep, "?ThisInvoiceAmount"); return false;
       case SubcontractField::PayType: toStep(r.wizardStep, "?APIB:PrePaid"); return false;
       case SubcontractField::Stay: return false;

@@ -1037,8 +1037,12 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     uint32_t found = 0;
     const uint32_t start = current();
     bool cancelled = false;
+    highlightedMatches_ = false;
     auto each = [&](const ui::Pos&) {
-      if (API.InvoiceID == start) return false;   // round to the highlighted row: stop
+      if (API.InvoiceID == start) {   // round to the highlighted row: stop
+        highlightedMatches_ = test();
+        return false;
+      }
       if (!test()) return true;
       if (ask) {
         const int a = ui::message("A matching invoice has been found:|          Vendor: " + std::to_string(API.VendorID) + " - " +
@@ -1083,29 +1087,30 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
       const std::string field = searchType_ == "Vendor Name" ? APV.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
       return upper(field).substr(0, want.size()) == want;
     });
-    if (!ok) {
-      ui::message(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found", "");
-      win["?StringSearchField"].focus();
-    }
+    if (!ok) notFound(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found",
+                      "?StringSearchField");
+  }
+  // Nothing found past the highlighted row. When the highlighted invoice itself matches, saying
+  // "not found" beside it would contradict the list: the message says it is the only match.
+  void notFound(const std::string& text, const char* field) {
+    if (highlightedMatches_)
+      ui::message("No other invoice matches this search.|The highlighted invoice is the only one.", "Search", ui::Icon::Information);
+    else
+      ui::message(text, "");
+    win[field].focus();
   }
   void searchAmount() {
     win["?AmountSearchField"].update();
     if (amountSearch_.isZero()) return;
     searchKind_ = 'A';
     const long long want = cents(amountSearch_);
-    if (!search([&] { return pay::rowOpenAmount(API.rec()) == want; }, true)) {
-      ui::message("Invoice not found", "");
-      win["?AmountSearchField"].focus();
-    }
+    if (!search([&] { return pay::rowOpenAmount(API.rec()) == want; }, true)) notFound("Invoice not found", "?AmountSearchField");
   }
   void searchNumber() {
     win["?NumericSearchField"].update();
     if (!numericSearch_) return;
     searchKind_ = 'N';
-    if (!search([&] { return API.InvoiceID == numericSearch_; })) {
-      ui::message("Invoice not found", "");
-      win["?NumericSearchField"].focus();
-    }
+    if (!search([&] { return API.InvoiceID == numericSearch_; })) notFound("Invoice not found", "?NumericSearchField");
   }
   void searchAgain() {
     if (!win["?AmountSearchField"].hidden() && !amountSearch_.isZero()) searchAmount();
@@ -1122,6 +1127,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   uint32_t numericSearch_ = 0;
   char& searchKind_ = pay::PayMOD().searchKind;
   bool eftAnswered_ = false, spaceFlag_ = false;
+  bool highlightedMatches_ = false;   // the last search's highlighted row matched it
   uint32_t anchorNow_ = 0, anchorBefore_ = 0;
   std::vector<uint32_t> range_;
   db::View view_{Access_APInv};

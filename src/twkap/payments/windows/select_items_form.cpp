@@ -123,7 +123,11 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCompleted);
       return;
     }
-    win["?APD:PendingPayments"].update();
+    if (!win["?APD:PendingPayments"].update()) {
+      ui::message(win["?APD:PendingPayments"].refusal(), "Payment Distribution", ui::Icon::Exclamation);
+      win["?APD:PendingPayments"].focus();
+      return;
+    }
     if (!coPayeeAccepted()) return;
     CurrentLineShare().share = cents(share_);
     CurrentLineShare().coPayee = coPayee_;
@@ -513,9 +517,14 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCompleted);
       return;
     }
+    // an entry that is refused stops OK with its reason: nothing is saved from a value not taken
     for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
                            "?APIP:CheckingAccount", "?APIP:CoPayee"})
-      win[eq].update();
+      if (!win[eq].update()) {
+        ui::message(win[eq].refusal(), "Update Pending Payments", ui::Icon::Exclamation);
+        win[eq].focus();
+        return;
+      }
     if (type_ == "1" || type_ == "2") {
       if (check_.empty()) return void(win["?APIP:CheckNo"].focus());
       if (!date_) return void(win["?APIP:PaidDate"].focus());
@@ -666,6 +675,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
   explicit SelectItemsForm(bool view)
       : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
     inv_ = API.rec();
+    if (!view) atOpen_ = pay::pendingState(inv_.InvoiceID);
     readVendor();
     win.row();
     win.group("?VendorGroup", "Vendor");
@@ -905,11 +915,10 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCancelled);
       return;
     }
-    const std::vector<APInvPmtRecord> now = pay::pendingPayments(inv_.InvoiceID);
-    APInvRecord inv = inv_;
-    pay::sumPending(inv, now);
-    if (!pay::overpayment(inv, true).empty()) {
-      ui::message(pay::overpayment(inv, true), "Pending Payment Total Too High!", ui::Icon::Exclamation);
+    // Cancel leaves the invoice's pending payments as they were when the form opened.
+    std::string why;
+    if (!pay::restorePending(atOpen_, &why)) {
+      ui::message(why.empty() ? errorTail(" Saving APInvPmt") : why, "Update Pending Payments", ui::Icon::Exclamation);
       return;
     }
     close(ui::RequestCancelled);
@@ -917,6 +926,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
 
   bool view_;
   APInvRecord inv_;
+  pay::PendingState atOpen_;   // what Cancel puts back
   APVendorRecord vendor_;
   JCCostRecord jcc_;
   std::array<std::string, 4> remit_;

@@ -342,7 +342,19 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     tried_ = 0;
     chosen_ = {};
     detail_ = {};
+    if (!record_) takeHighlightedQuietly();
     showDetail();
+  }
+  // The check a rebuilt list highlights is taken when it can be voided, so that what is highlighted
+  // is what the details show; one that cannot is left unchosen without a word (a click on it says
+  // why), so a rebuild never repeats a refusal by itself.
+  void takeHighlightedQuietly() {
+    if (checks_->selected() <= 0 || !checks_->fetchSelected()) return;
+    const pay::CheckDetail d = pay::checkDetail(buf_);
+    if (!d.agrees() || (d.net == 0 && d.ledgerNet == 0)) return;
+    tried_ = checks_->selected();
+    chosen_ = buf_;
+    detail_ = d;
   }
   void showDetail() {
     historyRows_ = detail_.history;

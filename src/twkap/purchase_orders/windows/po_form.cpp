@@ -10,6 +10,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/search_dialog.h"
@@ -311,8 +312,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
     text_ = rec_.TextFlag != 0;
     type_ = clip(rec_.DetailType.str());
-    if (type_.empty()) type_ = GENERIC ? "G/L Account" : "Job";
     qty_ = rec_.QtyOrdered;
+    takenQty_ = qty_;
+    agreedNegative_ = qty_.sign() < 0 ? qty_ : rt::Decimal();   // a stored line's own quantity stands
     price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
     win.group("?LineGroup", "Line Item Information");
     win.row();
@@ -448,7 +450,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Quantity", [this] {
       if (acceptingAll()) return;
       win["?Quantity"].update();
-      if (!confirmQuantity()) return;
+      if (!negativeQuantityMeant() || !confirmQuantity()) return;
+      takenQty_ = qty_;
       amount();
     });
     onAccepted("?UnitPrice", [this] { amount(); });
@@ -507,7 +510,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     for (const char* eq : {"?POD:Account", "?LookupAccount"}) win[eq].hide(text || type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?LookupEquipment", "?POD:CostCategory", "?LookupCostCategory"})
       win[eq].hide(text || type_ != "Equipment");
-    for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
+    for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory" || type_.empty());
     hideDates(*this, lineDates(), sys_, text);
     describe();
     for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
@@ -633,9 +636,15 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   // The lookup buttons of the distribution: the list opens at the line's value; a choice is taken
   // (a cancelled list keeps the value and puts the cursor back on the entry `eq`).
+  // What is typed, taken into the line; in Canada mode the GST and PST boxes give the tax code, not
+  // the hidden Taxable box (which reads back as taxed by both).
+  void readBack() {
+    win.updateAll();
+    if (canada_) rec_.Taxable = invoices::canadianTaxCode(gst_, pst_);
+  }
   bool lookupFrom(const char* eq, void (*list)(), const std::function<void()>& at, const std::function<void()>& take) {
     if (req_ == ui::ViewRecord || viewOnly_) return false;
-    win.updateAll();
+    readBack();
     at();
     if (!chooseFrom(list)) {
       select(eq);
@@ -681,6 +690,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // A quantity below the vendor's minimum order is confirmed or re-entered.
+  // A quantity below zero is asked about once (a return of goods is entered so); Re-enter puts back
+  // the quantity the line had and the cursor on it.
+  bool negativeQuantityMeant() {
+    if (qty_.sign() >= 0 || qty_ == agreedNegative_) return true;
+    if (ui::message("The quantity entered is less than zero.|Do you wish to continue with this quantity or re-enter the quantity?",
+                    "Negative Quantity", ui::Icon::Question, "&Continue|&Re-enter", 2) == 1) {
+      agreedNegative_ = qty_;
+      return true;
+    }
+    qty_ = takenQty_;
+    win["?Quantity"].display();
+    select("?Quantity");
+    return false;
+  }
+
   bool confirmQuantity() {
     if (!vendorPriceFound_ || !(qty_ < minimum_)) return true;
     const std::string unit = clip(rec_.UnitName.str());
@@ -834,7 +858,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void costCodeTaken() {
     win["?POD:CostCode"].update();
     const std::string job = clip(rec_.JobID.str());
-    rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
+    rec_.CostCode = completeCostCodeOnFile(job, rec_.CostCode.str(),
+                                           [](const std::string& t) { return po::completePOCostCode(t, CostCodeLen); });
     win["?POD:CostCode"].display();
     if (clip(rec_.CostCode.str()).empty()) {
       linkChangeOrder();
@@ -920,7 +945,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // taken, and prices the line.
   void selectVendor() {
     if (req_ == ui::ViewRecord || viewOnly_ || !prio_->fetchSelected()) return;
-    win.updateAll();
+    readBack();
     const po::PriorityVendor v = prioCur_;
     if (v.vendor != vendor_ &&
         ui::message("Are you sure you wish to assign vendor number " + std::to_string(v.vendor) + " to this purchase order?", "Assign New Vendor?",
@@ -938,7 +963,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void ok() {
-    win.updateAll();
+    readBack();
     if (text_) {
       // a text line keeps its text, item and change order; amounts, quantities and distribution go
       PODetailRecord t;
@@ -952,6 +977,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       t.ChangeOrderDetailID = rec_.ChangeOrderDetailID;
       rec_ = t;
     } else {
+      // a negative quantity typed and OK pressed at once is asked about too
+      if (!negativeQuantityMeant()) return;
       rec_.Text = std::string();
       rec_.TextFlag = 0;
       rec_.DetailType = type_;
@@ -960,7 +987,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       rec_.UnitPrice = price_.toDouble();
       rec_.CommittedPrice = rec_.TotalAmount;
       // a cost code left without its type letter takes it as when it is typed
-      if (type_ == "Job") rec_.CostCode = po::completePOCostCode(rec_.CostCode.str(), CostCodeLen);
+      if (type_ == "Job")
+        rec_.CostCode = completeCostCodeOnFile(rec_.JobID.str(), rec_.CostCode.str(),
+                                               [](const std::string& t) { return po::completePOCostCode(t, CostCodeLen); });
       // the distribution must be on file: the cursor goes back to what is missing
       const po::LineRefusal r = po::checkPOLine(rec_);
       if (!r.field.empty()) {
@@ -1033,6 +1062,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
   std::string type_;
   rt::Decimal qty_, price_, minimum_;
+  rt::Decimal takenQty_, agreedNegative_;   // the quantity last taken, and a negative one agreed to
   std::vector<po::PriorityVendor> prioRows_;
   po::PriorityVendor prioCur_;
   ui::VectorSource<po::PriorityVendor> prioSrc_{prioRows_, prioCur_};
@@ -1171,6 +1201,12 @@ class ShipToWindow : public ModuleWindow<ui::WindowManager> {
       close();
     });
   }
+  // The close box keeps what was typed, as OK does: the dialog has nothing to cancel.
+  ui::Level TakeCloseEvent() override {
+    win.updateAll();
+    response = ui::RequestCompleted;
+    return ModuleWindow::TakeCloseEvent();
+  }
 
  private:
   POMasterRecord& h_;
@@ -1238,7 +1274,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
     dateSpins(*this, h_, poDates());
     win.row();
-    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob)).width(50);   // room for its ten characters
     win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
     win.end();
     if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));
@@ -1695,6 +1731,8 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       h_ = POM;
       if (h_.IssueDate == 0) h_.IssueDate = rt::today();
       for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled)});
+      openedLines_.clear();
+      for (const auto& l : lines_) openedLines_.push_back(l.rec);
       win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
     }
     opened_ = h_;
@@ -1840,15 +1878,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
 
-  // The vendor names of the drop list: the active vendors, and the PO's own vendor.
+  // The vendor names of the drop list: the vendors the list that opened the form offers (the
+  // active ones, or every vendor with the inactive ones in green), and the PO's own vendor.
   void vendorList() {
-    loadVendorColors(true, false);
+    const bool inactiveToo = po_ui::MOD().OfferInactiveVendors != 0;
     std::vector<std::string> names, ids;
+    std::vector<int> inactive;
     bool own = false;
-    for (const auto& v : vendorColors()) {
-      names.push_back(v.VQVendorName);
-      ids.push_back(std::to_string(v.VQVendorID));
-      own = own || v.VQVendorID == h_.VendorID;
+    for (const auto& v : invoices::vendorNames(true, inactiveToo)) {
+      names.push_back(v.name);
+      ids.push_back(std::to_string(v.id));
+      if (!v.active) inactive.push_back(int(names.size()));
+      own = own || v.id == h_.VendorID;
     }
     if (h_.VendorID && !own) {
       names.push_back(vendorName(h_.VendorID));
@@ -1857,6 +1898,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     names.push_back("");
     ids.push_back("");
     win["?LocalVendorName"].items(names, ids);
+    for (int row : inactive) win["?LocalVendorName"].itemColor(row, kInactiveColor);
     vendorPick_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     win["?LocalVendorName"].display();
   }
@@ -1933,7 +1975,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       JCH.clear();
       JCH.JobID = h_.DefaultJob.str();
       const bool chosen = chooseFrom(BROWSEJCHEADER);
-      if (chosen) h_.DefaultJob = JCH.JobID.str();
+      h_.DefaultJob = chosen ? JCH.JobID.str() : std::string();   // a job not on file is not kept
       win["?POM:DefaultJob"].display();
       if (!chosen) {
         select("?POM:DefaultJob");
@@ -1988,6 +2030,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     const std::string id = shipToId(type);
     if (id.empty()) return;
     if (!po::shipToOf(type, id).found && !shipToLookup(type)) {
+      // nothing chosen: an id that is not on file is not kept
+      if (type == "Job") h_.ShipToJob = std::string();
+      else if (type == "Vendor") h_.ShipToVendor = 0;
+      else h_.ShipToCustomer = 0;
+      win.displayAll();
       select("?POM:ShipTo" + type);
       return;
     }
@@ -2142,11 +2189,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (!at) {
         // a new line: the PO's tax code and default job, else the company's default detail type
         rec.Taxable = h_.Taxable;
-        rec.JobID = h_.DefaultJob.str();
         rec.QtyOrdered = rt::Decimal(1);
         const SystemsRecord sys = readCompanySettings();
         const std::string type = clip(sys.PODefaultDetailType.str());
-        rec.DetailType = !clip(h_.DefaultJob.str()).empty() || type.empty() ? std::string("Job") : type;
+        // a job line on the PO's default job; otherwise the company's default type, none when it
+        // names none (OK then asks for one)
+        const bool job = !clip(h_.DefaultJob.str()).empty() || type == "Job";
+        rec.DetailType = job ? std::string("Job") : type;
+        if (job) rec.JobID = h_.DefaultJob.str();
         APVendorRecord v;
         if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }
@@ -2200,6 +2250,9 @@ class POForm : public ModuleWindow<ui::WindowManager> {
 
   void save() {
     win.updateAll();
+    // The Taxable box is hidden in Canada mode and reads back as taxed by both: the GST and PST
+    // boxes say which taxes apply.
+    if (canada_) h_.Taxable = invoices::canadianTaxCode(gst_, pst_);
     if (!canada_) h_.TaxRate = taxRate_.toDouble();
     totals();
     if (clip(h_.PONumber.str()).empty()) {
@@ -2219,7 +2272,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     if (clip(h_.DefaultJob.str()).empty()) defaultJob();
     std::vector<PODetailRecord> recs = records();
     const bool isNew = req_ == ui::InsertRecord;
-    const auto out = po::savePO(h_, recs, isNew, proposed_);
+    const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_);
     if (!out.ok) return;
     if (!out.numberChangedFrom.empty())
       ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
@@ -2307,6 +2360,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<NotesRecord> noteSrc_{notes_, noteCur_};
   std::unique_ptr<ui::Browse> note_;
   std::vector<FormLine> lines_;
+  std::vector<PODetailRecord> openedLines_;   // the lines as read from file: what the user changed is written
   int64_t keys_ = 0;
   FormLine cur_;
   ui::VectorSource<FormLine> src_{lines_, cur_};

@@ -17,8 +17,9 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
     auto& d = PRDD;
     win.group("?Group", "Electronic Funds Transfer Account Information");
     win.entry("?PRDD:BankName", "Bank Name", ui::use(d.BankName));
-    win.entry("?PRDD:Routing", "ABA Routing", ui::use(d.Routing));
-    win.entry("?PRDD:Account", "Account Number", ui::use(d.Account));
+    // wide enough for the nine digits of a routing number and the 17 of an account number
+    win.entry("?PRDD:Routing", "ABA Routing", ui::use(d.Routing)).width(60);
+    win.entry("?PRDD:Account", "Account Number", ui::use(d.Account)).width(100);
     win.option("?PRDD:Type", "", ui::use(d.Type));
     win.radio("?PRDD:Type:Radio1", "Checking", "C");
     win.radio("?PRDD:Type:Radio2", "Savings", "S");
@@ -32,7 +33,6 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Cancel", [this] {
       if (mayAbandon()) close(ui::RequestCancelled);
     });
-    onAccepted("?PRDD:Routing", [this] { checkRouting(); });
     onAccepted("?OK", [this] { ok(); });
   }
 
@@ -62,16 +62,6 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
-  // A refused number keeps the focus; the value stays as typed.
-  bool checkRouting() {
-    if (acceptingAll()) return true;
-    RoutingCheck c = checkAbaRouting(PRDD.Routing.str());
-    if (c == RoutingCheck::Ok || c == RoutingCheck::Blank) return true;
-    ui::message(routingMessage(c), "Invalid Number", ui::Icon::Information);
-    select("?PRDD:Routing");
-    return false;
-  }
-
   void ok() {
     if (request == ui::ViewRecord) {
       close(ui::RequestCancelled);
@@ -79,10 +69,12 @@ class EftWindow : public ModuleWindow<ui::WindowManager> {
     }
     for (auto& c : win.controls())
       if (c->binding()) c->update();
-    // the routing number is checked again here, so a refused number is never stored
+    // Both numbers are checked here, when the user is done with the form: a message on leaving the
+    // routing entry took the focus back and lost what was typed into the next field.
     switch (saveVendorEft(PRDD.rec(), preNote_ != 0, UserID.str(), GLO.LogUserActivity, read_)) {
       case EftSave::Saved: close(ui::RequestCompleted); break;
       case EftSave::BadRouting: select("?PRDD:Routing"); break;
+      case EftSave::MissingAccount: select("?PRDD:Account"); break;
       case EftSave::Failed: break;
     }
   }

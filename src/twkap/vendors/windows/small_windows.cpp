@@ -72,6 +72,8 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?Calendar", "...");
     win.end();
     win.list("?List");
+    // Said under an empty list: why it is empty and how to find vendors to deactivate.
+    win.string("?EmptyNote", ui::use([this] { return emptyNote(); }, [](const std::string&) { return true; }));
     win.row();
     win.button("?Tag", "Tag/Untag");
     win.button("?TagAll", "Tag All");
@@ -124,6 +126,16 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     for (auto& c : inactiveCandidates(date_)) rows_.push_back({0, std::move(c)});
     src_.reset();
     brw_->resetFromStart();
+    win["?EmptyNote"].hide(!rows_.empty());
+    win["?EmptyNote"].display();
+  }
+  std::string emptyNote() const {
+    if (!rows_.empty()) return {};
+    if (date_ <= 0)
+      return "Every active vendor has an invoice or a payment on file. Enter a date above: the active vendors "
+             "with no invoice and no payment since then are listed here.";
+    return "No active vendor has gone without an invoice or a payment since " + formatShortDate(date_) +
+           ". Enter a later date to list the vendors whose last activity is older than it.";
   }
   // -1: toggle the highlighted row; 0/1: every row
   void setTags(int value, bool one) {

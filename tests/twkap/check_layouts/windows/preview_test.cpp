@@ -30,8 +30,8 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   EXPECT_EQ(GLO.PreviewZoom, 100);
   EXPECT_EQ(seen.zoom, 100);
   EXPECT_EQ(seen.pages, 2);
-  for (const char* b : {"Email Report (pdf)", "Generate PDF File", "Export This Report"})
-    EXPECT_NE(std::find(seen.buttons.begin(), seen.buttons.end(), b), seen.buttons.end()) << b;
+  // Real checks go to a PDF file from the previewer, never by e-mail; a pass has no export lines.
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Print", "Generate PDF File", "Close"}));
   EXPECT_EQ(pageCount(pdf_), 2);  // closed without printing: the PDF holds every page all the same
   EXPECT_EQ(GlobalResponse, 1);
 
@@ -39,12 +39,17 @@ TEST_F(CheckCompany, PreviewZoomButtonsAndThePdfWhateverTheUserDoes) {
   GLO.PreviewZoom = 0;
   r = checks::runCheckLayout("PrintAP9020", {run_, checks::Output::Preview, pdf_});
   EXPECT_EQ(seen.zoom, 100);
-  EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Generate PDF File"), 0);
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Print", "Generate PDF File", "Close"})) << "at every zoom";
   EXPECT_EQ(pageCount(pdf_), 2);
   run_.CheckFormat = "9039";
   r = checks::runCheckLayout("PrintAPLaser", {run_, checks::Output::Preview, pdf_});
-  EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Email Report (pdf)"), 1);  // the laser stocks' one button
-  EXPECT_EQ(std::count(seen.buttons.begin(), seen.buttons.end(), "Generate PDF File"), 0);
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Print", "Generate PDF File", "Close"})) << "the laser stocks alike";
+  // A preview of checks: no printing, its voided pages by e-mail or as a file.
+  run_.Preview = true;
+  r = checks::runCheckLayout("PrintAPLaser", {run_, checks::Output::Preview, pdf_});
+  run_.Preview = false;
+  EXPECT_TRUE(r.completed()) << r.problem;
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Email Report (pdf)", "Generate PDF File", "Close"}));
   report::setPreviewHook({});
 }
 

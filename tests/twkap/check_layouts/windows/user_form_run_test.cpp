@@ -67,6 +67,38 @@ TEST_F(DesignedCheckRun, EachCheckOfTheRunPrintsOnTheDesignedFormInItsOwnFile) {
   deleteRunFiles(run);
 }
 
+// The legal amount is never printed cut: a check whose words are wider than the form's Amount In
+// Words field, or longer than its picture holds, is refused by its number and nothing prints.
+TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
+  const struct {
+    const char* item;
+    bool prints;
+  } cases[] = {
+      {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\"", true},
+      {"field x=0 y=600 w=1500 h=200 value=\"APCP:AmountInWords\"", false},
+      {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false},
+  };
+  selected({.vendor = 1}, {{123456789}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
+        "band detail \"Check\" height=3000\n"
+        "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n  " << c.item << "\nend\n";
+    CheckRunState& run = prepared();
+    chooseCheckFormat(run, "1000");
+    const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
+    if (c.prints) {
+      EXPECT_TRUE(r.completed) << r.problem;
+      EXPECT_EQ(run.CheckPdfQueue.size(), 1u);
+    } else {
+      EXPECT_FALSE(r.completed);
+      EXPECT_NE(r.problem.find("Check 1001 is not printed: its amount in words does not fit"), std::string::npos) << r.problem;
+      EXPECT_TRUE(run.CheckPdfQueue.empty());
+    }
+    deleteRunFiles(run);
+  }
+}
+
 TEST_F(DesignedCheckRun, AFormThatDoesNotParsePrintsNoCheck) {
   std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
       "band detail \"Check\" height=3000\n  expression x=0 y=0 w=100 h=100 value=\"APCP:Nothing + 1\"\nend\n";

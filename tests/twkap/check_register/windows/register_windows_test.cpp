@@ -1,5 +1,7 @@
 // The check register from the host's menu: its list of formats, the format form, and the report
 // previewed and written to PDF.
+#include <algorithm>
+
 #include "../fixture.h"
 #include "command.h"
 #include "twkap/check_register/windows/check_register_windows.h"
@@ -140,13 +142,20 @@ TEST_F(RegisterWindows, LockedFormatsFavouritesAndOneFormatMode) {
 TEST_F(RegisterWindows, PrintWithoutAFormatSaysSo) {
   ui::Driver driver;
   driver.answer(1);
-  driver.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+  std::string add;
+  driver.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {
+    add = s.text("?Insert");
     s.press("?Print");
     s.press("?Close");
   });
   BrowseAPCheckRegisterLimits();
   ASSERT_FALSE(driver.shown().empty());
   EXPECT_EQ(driver.shown()[0].rfind("message|No Report Format Selected|", 0), 0u) << driver.shown()[0];
+  // The message names the button as the list shows it.
+  add.erase(std::remove(add.begin(), add.end(), '&'), add.end());
+  EXPECT_EQ(add, "Add");
+  EXPECT_NE(driver.shown()[0].find("Press the " + add + " button to create a report format."), std::string::npos)
+      << driver.shown()[0];
 }
 
 

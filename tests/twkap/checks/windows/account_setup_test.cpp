@@ -2,6 +2,7 @@
 // layout through the dispatcher's format choice; the designed form's file follows the form-folder
 // rule; the window is reached from the Setup menu and only by a user with the right.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "../fixture.h"
@@ -125,6 +126,43 @@ TEST_F(AccountSetup, TheBankOfAnAccountIsKeptWithItsChecks) {
     EXPECT_EQ(readBankDetails("1010").account, "1234-567 89");
   }
   EXPECT_NE(saveCheckSetup({"", "9020", "", 0}, &bank), "");   // the company has no bank of its own
+}
+
+// Checks are drawn on cash accounts only: the payables, expense and card accounts of the chart are
+// not offered. A cash account is one with a bank record or a next check number, or the company's
+// default checking account.
+TEST_F(AccountSetup, TheAccountListOffersCashAccountsOnly) {
+  GLMasterRecord card;
+  card.Account = "2300";
+  card.Description = "Company card";
+  card.Type = "V";
+  card.NextCheckNumber = rt::Decimal(1);
+  put("GLMaster", card);
+  struct Case {
+    const char* name;
+    std::function<void(AccountSetup&)> change;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"the account with a bank record and check numbers", [](AccountSetup&) {},
+       {"(Company format)", "1000  Account 1000"}},
+      {"the company's default checking account",
+       [](AccountSetup& t) {
+         t.update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                                 [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });
+       },
+       {"(Company format)", "1000  Account 1000", "1010  Account 1010"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(*this);
+    ui::Driver d;
+    d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+      EXPECT_EQ(s.control("?ACCOUNT").items(), c.offered);
+      s.press("?CLOSE");
+    });
+    CheckingAccountSetup();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
 }
 
 // Where checks and transfers draw their money: a change of the routing or account number is logged

@@ -90,14 +90,14 @@ TEST_F(Options, PrintSetupChoosesThePrinterOfThePaperDialogs) {
     drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
       EXPECT_EQ(ui::currentPrinter(), "Office Plain");
       EXPECT_EQ(p.text("?TEXT3"), "Press the Print Setup button and switch to another printer which has plain paper for reports.");
-      drv.answer(1);   // "The checks were previewed ..."
+      drv.answer(1);   // "2 check(s) posted in journal ..."
       p.press("?CONTINUE");
     });
-    s.press("?PREVIEW");
-    s.press("?CANCELBUTTON");
+    // The paper dialogs belong to real checks: a preview asks for no check stock.
+    s.press("?OKBUTTON");
   });
   CheckOptions();
-  EXPECT_TRUE(wasShown("Preview|"));   // the vouchers printed after the checks
+  EXPECT_TRUE(wasShown("posted in journal"));   // the vouchers printed after the checks
   int setups = 0;
   for (const auto& m : drv.shown()) setups += m == "printer|Print Setup";
   EXPECT_EQ(setups, 3);

@@ -11,6 +11,7 @@
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/windows/exports.h"
+#include "ui/browse.h"
 #include "window_fixture.h"
 
 namespace checks_test {
@@ -127,7 +128,10 @@ TEST_F(Printing, AMissingOrWrongLayoutPrintsNothingAndCutsNothing) {
     update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9999"; });
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
-    EXPECT_EQ(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).problem, "Check format selection is invalid");
+    // The refusal says what is wrong and where the format is chosen.
+    EXPECT_EQ(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).problem,
+              "Check format selection is invalid|The check format \"9999\" is not one this program prints for "
+              "checking account 1000.|Choose the check format in Setup \u2192 Checking Accounts.");
   }
   // The bank account's blank format became "Default".
   EXPECT_EQ(all<GLBankRecord>("GLBank")[0].CheckFormat.str(), "Default");
@@ -189,6 +193,8 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   inv.ApprovedAmount = cents(100000);
   inv.Discount = cents(2000);
   inv.NotApproved = cents(5000);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
   EXPECT_EQ(printInstantCheck(inv, {}, "1000", 1, Output::PdfOnly), "");
   // With its line items on the stub: the form's lines, the totals unchanged.
   inv.LineItemCheckStub = 1;
@@ -325,7 +331,7 @@ TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
 }
 
 TEST_F(Printing, HandPaymentsPostWithoutChecks) {
-  const uint32_t id = posted({.vendor = 2}, {{30000}});
+  const uint32_t id = posted({.vendor = 2}, {{12345678}});
   pay::PayValues values;
   values.kind = pay::HandCheck;
   values.handCheckNumber = "777";
@@ -338,12 +344,88 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
     EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #777");
+    // every value is shown whole, the largest amount too
+    ui::Browse& hands = s.browse("?HANDCHECKLIST");
+    EXPECT_NE(s.cell("?HANDCHECKLIST", 1, 4).find("123,456.78"), std::string::npos);
+    const int padding = 2 * hands.cellPadding();
+    for (int c = 1; c <= 6; ++c)
+      EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 1, c)) + padding) << "column " << c;
+    EXPECT_GE(hands.columnWidth(4), hands.textWidth("-999,999,999.99") + padding);
     drv.answer(1);
     s.press("?OKBUTTON");
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// Hand checks 1001 and 1002 posted from the window: the next run is offered 1003, and a run whose
+// numbers would reach a hand check still waiting (1004) stops before anything prints.
+TEST_F(Printing, NumbersUsedByHandChecksAreNeverOfferedAgain) {
+  TestLayouts layouts;
+  auto handCheck = [&](const char* number) {
+    const uint32_t id = posted({.vendor = 2}, {{30000}});
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = number;
+    values.handCheckAccount = "1000";
+    values.handCheckDate = kToday;
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  };
+  handCheck("1001");
+  handCheck("1002");
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
+    drv.answer(1);   // "The hand payments were posted ..."
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1002"}));
+  EXPECT_EQ(nextCheckNumber(), 1001) << "hand checks leave the account's stored number where it was";
+
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 3}, {{25000}});
+  handCheck("1004");
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1003");
+    EXPECT_EQ(s.text("?HIGHESTNUMBER"), "Highest Check Number Needed: 1004");
+    drv.answer(1);   // "Check Number Already Used"
+    s.press("?OKBUTTON");
+    EXPECT_EQ(s.title(), "Check Printing") << "nothing printed: the window stays";
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool said = false;
+  for (const auto& m : drv.shown())
+    said |= m.rfind("message|Check Number Already Used|Check number 1004 of account 1000 is already used", 0) == 0;
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
+}
+
+// An EFT payment from an account whose bank is not complete: the message names the window where
+// the bank is completed (Setup, Checking Accounts), which is on the menu; nothing prints.
+TEST_F(Printing, AnIncompleteBankForEftNamesTheWindowThatCompletesIt) {
+  TestLayouts layouts;
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool named = false;
+  for (const auto& m : drv.shown())
+    named |= m.rfind("message|Incomplete Checking Account Setup|Account 1000 has not been set up for|", 0) == 0 &&
+             m.find("Complete the EFT setup through Setup, Checking|Accounts") != std::string::npos &&
+             m.find("GL Account") == std::string::npos;
+  EXPECT_TRUE(named);
+  bool onMenu = false;
+  for (const auto& p : twkap::exportedProcedures()) onMenu |= p.group == "&Setup" && p.caption == "&Checking Accounts";
+  EXPECT_TRUE(onMenu);
+  EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }
 
 TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {

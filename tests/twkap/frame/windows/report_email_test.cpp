@@ -241,3 +241,29 @@ TEST_F(ReportEmailTest, APdfThatWasNotWrittenIsNotMailed) {
 
 }  // namespace
 }  // namespace twkap
+
+namespace twkap {
+namespace {
+
+// Before any mail server is entered: the report is not sent, the user is told where the settings
+// are entered before writing a message, and the private PDF goes.
+TEST_F(ReportEmailTest, WithoutMailSettingsTheUserIsSentToThem) {
+  fs::remove(dir / "twkap" / "mail.conf");
+  ui::Driver driver;
+  MailedReport r(dir, false);
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(std::string("Email Report (pdf)"));
+  driver.onOpen("Please Wait...", [](ui::Screen&) {});
+  driver.answer(std::string("OK"));   // no "Email Report" window opens: the user is told where to go
+  RunReport(r);
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  bool told = false;
+  for (const auto& s : driver.shown())
+    told = told || (s.find("The report was not sent.") != std::string::npos && s.find("Company \u2192 Mail Settings") != std::string::npos);
+  EXPECT_TRUE(told);
+  EXPECT_FALSE(smtp.Knocked());
+  EXPECT_FALSE(fs::exists(r.written_));
+}
+
+}  // namespace
+}  // namespace twkap

@@ -49,9 +49,22 @@ class LineWindows : public FormCompany {
   }
 };
 
+// A line begun as a job line and switched to an account keeps no job or cost code: they would show
+// in the invoice's line list and be posted with the line. Switched back, each type starts blank.
 TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "1");
+    s.type("?APDB:CostCode", "1");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
     s.choose("?APDB:DetailType", "G/L Account");
+    s.type("?APDB:ControlAccount", "6100");
+    s.choose("?APDB:DetailType", "Job");
+    EXPECT_EQ(s.text("?APDB:JobID"), "");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "");
+    EXPECT_EQ(s.text("?Distribution1"), "");
+    s.choose("?APDB:DetailType", "G/L Account");
+    EXPECT_EQ(s.text("?APDB:ControlAccount"), "") << "the account went with its type";
     s.type("?APDB:ControlAccount", "9999");
     s.type("?APDB:Amount", "40.00");
     drv.answer(1);
@@ -68,6 +81,8 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].InvoiceID, 5u);
   EXPECT_EQ(lines[0].AccountDisplay.str(), "Account   6100   Repairs");
+  EXPECT_EQ(lines[0].JobID.str(), "");
+  EXPECT_EQ(lines[0].CostCode.str(), "");
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), rt::Decimal(40));
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }
@@ -609,6 +624,9 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
   j.JobID = "220";
   j.JobName = "Town hall";
   put("JCHeader", j);
+  j.JobID = "200";
+  j.JobName = "Warehouse";
+  put("JCHeader", j);
   drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "town");
@@ -616,8 +634,13 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
     drv.answerMenu(2);   // "210 - Library annex" of the two libraries
     s.type("?APDB:JobID", "librar");
     EXPECT_EQ(s.text("?APDB:JobID"), "210");
-    s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros
+    s.type("?APDB:JobID", "2");   // no name holds it: completed with zeros, job 200 being on file
     EXPECT_EQ(s.text("?APDB:JobID"), "200");
+    // 300 is not on file: the typed job stays as typed for the job list, and nothing is kept when
+    // the list is left without a job
+    drv.onOpen("Select a Job", [](ui::Screen& list) { list.close(); });
+    s.type("?APDB:JobID", "3");
+    EXPECT_EQ(s.text("?APDB:JobID"), "");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;

@@ -235,6 +235,9 @@ TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
       f.type("?APIB:InvoiceNo", no);
       f.press("?OK");
       EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice after " << no;
+      // the cleared form says which invoice was saved
+      EXPECT_EQ(f.text("?SAVEDNOTE").rfind("Invoice " + std::string(no) + " of ", 0), 0u) << f.text("?SAVEDNOTE");
+      EXPECT_NE(f.text("?SAVEDNOTE").find(" was saved; enter the next invoice."), std::string::npos) << f.text("?SAVEDNOTE");
     }
     f.press("?Cancel");
   });

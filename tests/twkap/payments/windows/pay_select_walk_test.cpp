@@ -438,6 +438,25 @@ TEST_F(ListWalk, TheStateIconFollowsWhatIsSelectedAndHowItIsPaid) {
   APPaySelect();
 }
 
+// Search (F3) again when only the highlighted invoice matches: it stays highlighted and the message
+// says it is the only match, never "Invoice not found" beside it.
+TEST_F(ListWalk, SearchingAgainWhenOnlyTheHighlightedInvoiceMatchesSaysSo) {
+  posted({.vendor = 1}, {{10000}});
+  const uint32_t b = posted({.vendor = 2}, {{5000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.type("?NumericSearchField", std::to_string(b));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, b));
+    const size_t before = drv.shown().size();
+    drv.answer(1);
+    s.key("", ui::F3Key);
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, b));
+    std::vector<std::string> said(drv.shown().begin() + long(before), drv.shown().end());
+    EXPECT_EQ(said, std::vector<std::string>{"message|Search|No other invoice matches this search.|The highlighted invoice is the only one."});
+    s.close();
+  });
+  APPaySelect();
+}
+
 TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFound) {
   const std::pair<uint32_t, const char*> names[] = {{1, "ABLE Co"}, {2, "Crabs"}, {3, "abbey"}};
   for (auto [id, name] : names) vendor(id, [name = name](APVendorRecord& v) { v.VendorName = name; });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <filesystem>
+#include <set>
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -10,12 +12,14 @@
 #include "suite/kits.h"
 #include "suite/textcase.h"
 #include "twkap/frame/module.h"
+#include "twkap/frame/window_furniture.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/globals.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
+#include "twkap/windows/exports.h"
 
 namespace payments_test {
 namespace {
@@ -689,6 +693,119 @@ TEST_F(Forms, TheFormsFitALaptopScreen) {
     open();
     EXPECT_TRUE(seen) << name;
   }
+}
+
+// Payment selection's search entry remembers the searches made; typing one again drops them down.
+// Return, Enter, Escape and a click in that drop-down each leave the window working: the search is
+// made (or not, after Escape) and the list goes on. Return there used to end the program.
+TEST_F(Forms, ReturnEnterEscapeAndAClickInTheDropDownOfPastSearches) {
+  const uint32_t first = posted({.vendor = 1}, {{5000}});
+  const uint32_t second = posted({.vendor = 2}, {{7000}});
+  const std::string firstNo = "P-" + std::to_string(first), secondNo = "P-" + std::to_string(second);
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  // Both searched for before, the second most recently.
+  Module().autoEntry.Store()->remember("APPaySelect", "?StringSearchField", firstNo);
+  Module().autoEntry.Store()->remember("APPaySelect", "?StringSearchField", secondNo);
+  struct Case {
+    const char* name;
+    int key;      // pressed in the drop-down; 0: a click on its first value, then Tab
+    bool keypad;  // the keypad's Enter
+    int searched;  // the invoice found and highlighted: 1 the first, 2 the second; 0: no search made
+  };
+  const Case cases[] = {
+      {"Return", ui::EnterKey, false, 2},
+      {"Enter", ui::EnterKey, true, 2},
+      {"Escape", ui::EscKey, false, 0},
+      {"a click", 0, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+      s.choose("?SearchType", "Invoice Number");
+      const int before = s.browse("?List").selected();
+      s.typeIn("?StringSearchField", "p-");
+      ASSERT_EQ(s.dropDownValues("?StringSearchField"), (std::vector<std::string>{secondNo, firstNo})) << "the past searches, newest first";
+      if (c.key) {
+        if (c.key != ui::EscKey) s.dropDownKey("?StringSearchField", ui::DownKey);  // the newest search highlighted
+        s.dropDownKey("?StringSearchField", c.key, c.keypad);
+      } else {
+        s.dropDownClick("?StringSearchField", 1);
+        s.typeIn("?StringSearchField", "\t");
+      }
+      EXPECT_TRUE(s.dropDownValues("?StringSearchField").empty()) << "the drop-down is closed";
+      const int row = s.browse("?List").selected();
+      if (c.searched) {
+        const std::string& no = c.searched == 1 ? firstNo : secondNo;
+        EXPECT_EQ(s.text("?StringSearchField"), no);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(s.cell("?List", row, 7), no) << "the invoice searched for is highlighted";
+      } else {
+        EXPECT_EQ(s.text("?StringSearchField"), "p-");
+        EXPECT_EQ(row, before);
+      }
+      s.close();
+    });
+    APPaySelect();
+  }
+}
+
+
+// Every entry that remembers its values, in every window the menus open: typing a value made before
+// drops the values down, and Return, Enter, Escape or a click there leaves the window working,
+// whatever the entry then sets off (windows it opens are closed).
+TEST_F(Forms, EveryRememberedEntryOfTheMenusWindowsTakesEveryWayOutOfItsDropDown) {
+  const uint32_t invoice = posted({.vendor = 1}, {{5000}});
+  pay::PayValues values;
+  values.kind = pay::CheckRun;
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, invoice, values).done);  // a check to print: the check window's entries work
+  IniPath = std::filesystem::current_path().string();  // the check window's settings file
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  struct Way {
+    const char* name;
+    int key;  // 0: a click on the value
+    bool keypad;
+  };
+  const Way ways[] = {{"Return", ui::EnterKey, false}, {"Enter", ui::EnterKey, true}, {"Escape", ui::EscKey, false}, {"a click", 0, false}};
+  std::set<std::string> tried;
+  for (const auto& p : exportedProcedures()) {
+    const WindowFurniture* f = p.group.empty() ? nullptr : FurnitureFor(p.name);
+    if (!f || !f->remembersEntries) continue;
+    for (std::string_view entry : f->rememberedEntries) {
+      const std::string eq(entry);
+      if (suite::IsSensitiveEntry(eq)) continue;
+      Module().autoEntry.Store()->remember(p.name, eq, "ZQ REMEMBERED");
+      for (const Way& w : ways) {
+        SCOPED_TRACE(p.name + " " + eq + " " + w.name);
+        ui::Driver d;
+        bool dropped = false;
+        d.onNext([&](ui::Screen& s) {
+          if (s.manager().win.find(eq) && !s.hidden(eq) && !s.disabled(eq)) {
+            s.control(eq).text("");
+            s.typeIn(eq, "ZQ");
+            dropped = !s.dropDownValues(eq).empty();
+            for (int k = 0; k < 4; ++k) d.onNext([](ui::Screen& o) { o.close(); });  // what the entry opens
+            if (dropped && w.key) s.dropDownKey(eq, w.key, w.keypad);
+            if (dropped && !w.key) s.dropDownClick(eq, 1);
+            if (s.manager().isOpen()) {
+              EXPECT_TRUE(s.dropDownValues(eq).empty()) << "the drop-down is closed";
+            }
+          }
+          if (s.manager().isOpen()) s.close();
+        });
+        p.run();
+        if (dropped) tried.insert(p.name + " " + eq);
+      }
+    }
+  }
+  // Each of these dropped its values down and was left each way. (Payment selection's search entry
+  // shows with its search type: a test of its own above.)
+  for (const char* want : {"BrowseAPVendor ?VendorLocator", "BrowsePOMaster ?POLocator", "BrowsePOMasterNew ?POLocator",
+                           "PickPOMaster ?POLocator", "BrowsePOReconcile ?POLocator", "BrowseAPCheckRegisterLimits ?LOC:Locator",
+                           "CheckOptions ?AccountField", "UpdatePOMasterSaved ?POM:FOB", "UpdatePOMasterSaved ?POM:Terms"})
+    EXPECT_TRUE(tried.count(want)) << want;
 }
 
 }  // namespace

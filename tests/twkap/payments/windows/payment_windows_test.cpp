@@ -766,6 +766,36 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// The check the void form highlights is the one chosen, whether the form opens on a vendor or the
+// vendor is typed: its details show at once, and OK queues it without a click on the list.
+TEST_F(Windows, TheVoidFormShowsTheHighlightedChecksDetailsAtOnce) {
+  paidByCheck(1, 1, 25000, "7001");
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "vendor typed" : "opened on the vendor");
+    db_.RemoveFile("APVoid");
+    VoidVendor() = typed ? 0 : 1;
+    VoidCheckNumber().clear();
+    drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+      drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+        if (typed) f.type("?APVD:VendorID", "1");
+        ASSERT_EQ(f.rows("?AVQCheckNo").size(), 1u);
+        EXPECT_EQ(f.browse("?AVQCheckNo").selected(), 1);
+        EXPECT_EQ(f.rows("?LIST3").size(), 1u);
+        EXPECT_FALSE(f.rows("?LIST").empty());
+        EXPECT_NE(f.text("?APVD:NetAmount").find("250.00"), std::string::npos) << f.text("?APVD:NetAmount");
+        f.press("?OK");
+      });
+      s.press("?INSERT:2");
+      EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+      s.close();
+    });
+    BrowseAPVoid();
+    const auto queued = all<APVoidRecord>("APVoid");
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].CheckNumber.str(), "7001");
+  }
+}
+
 // Opened from the vendor form the void form chooses that check among the vendor's checks (newest
 // first); a queued void opens for a change on its own check with what the check pays.
 TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {

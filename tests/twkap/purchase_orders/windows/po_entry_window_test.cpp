@@ -551,6 +551,52 @@ TEST_F(Entry, CanadaModeTaxesByGSTAndPSTBoxes) {
   EXPECT_EQ(Decimal(heads[0].POAmount), dec("331"));
 }
 
+// A PO taxed by one of the two taxes keeps that choice when it is saved, opened again and given a
+// new line: the hidden "Taxable" box never turns it into both.
+TEST_F(Entry, CanadaModeKeepsAPOTaxedByOneTax) {
+  ASSERT_TRUE(ensurePSTRates());
+  setSystems([](SystemsRecord& s) {
+    s.CanadaMode = 1;
+    s.GSTRate = 5;
+    s.Province = "ON";
+  });
+  struct Case {
+    const char* what;
+    bool gst, pst;
+    uint8_t code;
+  } cases[] = {{"GST only", true, false, 2}, {"PST only", false, true, 3}, {"neither", false, false, 0}};
+  for (const auto& c : cases) {
+    for (const auto& h : all<POMasterRecord>("POMaster")) ASSERT_TRUE(po::deletePO(h.POID));
+    insertPO([&](ui::Screen& f) {
+      f.type("?EnteredVendor", "7");
+      f.check("?LOC:GST", c.gst);
+      f.check("?LOC:PST", c.pst);
+      drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+        EXPECT_EQ(l.control("?LOC:GST").value() == "1", c.gst) << c.what;
+        l.choose("?Type", "G/L Account");
+        l.type("?POD:Account", "5000");
+        l.type("?POD:Description", "Lumber");
+        l.type("?Quantity", "1");
+        l.type("?UnitPrice", "100");
+        l.press("?OK");
+      });
+      f.press("?Insert");
+      f.press("?OK");
+    });
+    const auto heads = all<POMasterRecord>("POMaster");
+    ASSERT_EQ(heads.size(), 1u) << c.what;
+    EXPECT_EQ(heads[0].Taxable, c.code) << c.what;
+    for (const auto& l : all<PODetailRecord>("PODetail")) EXPECT_EQ(l.Taxable, c.code) << c.what;
+    // opened again: the boxes as saved; saved again unchanged: the code as it was
+    changePO(heads[0].POID, [&](ui::Screen& f) {
+      EXPECT_EQ(f.control("?LOC:GST").value() == "1", c.gst) << c.what;
+      EXPECT_EQ(f.control("?LOC:PST").value() == "1", c.pst) << c.what;
+      f.press("?OK");
+    });
+    EXPECT_EQ(all<POMasterRecord>("POMaster").front().Taxable, c.code) << c.what;
+  }
+}
+
 TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   setSystems([](SystemsRecord& s) { s.POShowDeliveryDate = 1; });
@@ -587,6 +633,7 @@ TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Job");   // the company names no default type
       l.type("?POD:JobID", "1001");
       l.type("?POD:CostCode", "020200");   // six digits: M
       EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
@@ -752,6 +799,7 @@ TEST_F(Entry, AJobLineForAnItemTakesItsDefaultCostCode) {
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Job");   // the company names no default type
       l.type("?POD:JobID", "1001");
       l.type("?POD:ItemID", "BOLT");
       EXPECT_EQ(l.text("?POD:CostCode"), "020200M");

@@ -19,6 +19,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/fit.h"
 #include "ui/form.h"
 #include "ui/services.h"
 
@@ -282,12 +283,13 @@ TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
   {
     db::Buffer<APInvRecord> b("APInvAlias");
     db::Access<APInvRecord> a(b);
-    ASSERT_EQ(db::Database::current()->Begin(5), db::Level::Benign);
+    db::Transaction work(nullptr, 5);
+    ASSERT_TRUE(work.ok());
     for (uint32_t id = 1; id <= 5000; ++id) {
       b = inv(id, 1, id % 3 ? "P" : "O", "N", "1");
       ASSERT_EQ(a.Insert(), db::Level::Benign);
     }
-    ASSERT_EQ(db::Database::current()->Commit(), db::Level::Benign);
+    ASSERT_EQ(work.Commit(), db::Level::Benign);
   }
   change([](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
@@ -403,28 +405,54 @@ TEST_F(VendorFormWindow, AccountTypedThatIsNotOnFileOpensTheAccountList) {
   EXPECT_EQ(v.DefaultAccount, "5100");
 }
 
-TEST_F(VendorFormWindow, EftSettingsCheckTheRoutingNumber) {
+// The routing number is checked when OK is pressed, not when its entry is left: leaving it for
+// the account number shows no message and loses nothing typed there. A bank record needs both
+// numbers; what is refused keeps the window open on the field to mend.
+TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
+  // the save's messages reach the user through the runtime's presenter (recorded in `shown`)
+  auto messages = [&](const std::string& title, const std::string& head) {
+    int n = 0;
+    for (auto& m : shown) n += m.title == title && m.text.rfind(head, 0) == 0;
+    return n;
+  };
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     d.onOpen("EFT Settings", [&](ui::Screen& e) {
       EXPECT_EQ(e.control("?PreNote").value(), "1") << "a new account is due for pre-notification";
+      const size_t before = d.shown().size(), told = shown.size();
       e.type("?PRDD:BankName", "First Bank");
-      d.answer(ui::ButtonOk);
       e.type("?PRDD:Routing", "111000026");
-      e.type("?PRDD:Routing", "111000025");
       e.type("?PRDD:Account", "123456789");
+      // both numbers are seen whole: nine digits of routing, 17 of an account
+      EXPECT_TRUE(ui::showsWhole(e.control("?PRDD:Routing"), "999999999"));
+      EXPECT_TRUE(ui::showsWhole(e.control("?PRDD:Account"), "99999999999999999"));
+      EXPECT_EQ(d.shown().size(), before) << "no message while the fields are filled in";
+      EXPECT_EQ(shown.size(), told);
+      EXPECT_EQ(e.text("?PRDD:Account"), "123456789");
+      e.press("?OK");   // the check digit fails: the window stays
+      EXPECT_EQ(messages("Invalid Number", "The ABA Routing Number is invalid."), 1);
+      EXPECT_EQ(e.title(), "EFT Settings");
+      EXPECT_EQ(e.text("?PRDD:Account"), "123456789");
+      e.type("?PRDD:Routing", "111000025");
+      e.type("?PRDD:Account", "");
+      e.press("?OK");   // no account number: the window stays
+      EXPECT_EQ(messages("Incomplete EFT Settings", "The EFT account has no Account Number."), 1);
+      EXPECT_EQ(e.title(), "EFT Settings");
+      e.type("?PRDD:Routing", "");
+      e.type("?PRDD:Account", "123456789");
+      e.press("?OK");   // no routing number
+      EXPECT_EQ(messages("Incomplete EFT Settings", "The EFT account has no ABA Routing Number."), 1);
+      e.type("?PRDD:Routing", "111000025");
       e.press("?OK");
     });
     s.press("?EFT");
     s.press("?Cancel");
   });
-  bool invalid = false;
-  for (auto& m : d.shown()) invalid = invalid || m.find("The ABA Routing Number is invalid.") != std::string::npos;
-  EXPECT_TRUE(invalid);
   auto deps = all<PRDDepRecord>("PRDDep");
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0].VendorID, 1);
   EXPECT_EQ(deps[0].Routing, "111000025");
+  EXPECT_EQ(deps[0].Account, "123456789");
   EXPECT_EQ(deps[0].Type, "C");
   EXPECT_TRUE(deps[0].Amount.isZero());
 }

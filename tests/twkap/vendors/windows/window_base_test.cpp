@@ -78,6 +78,28 @@ TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
   });
 }
 
+// With no page installed for the window, F1 and the Help button say so in a message box (as the
+// program runs: no notice or opener of a test's own).
+TEST_F(WindowBase, AMissingHelpPageIsSaidInAMessageBox) {
+  suite::HelpObject::SetNotice({});
+  // the message box of the runtime's presenter (recorded in `shown`)
+  auto said = [&] {
+    int n = 0;
+    for (const auto& m : shown)
+      n += m.title == "Help" && m.icon == rt::Icon::Information &&
+           m.text.rfind("The help page for this window (html/AP_Vendors.htm", 0) == 0 && m.text.find("is not installed.") != std::string::npos;
+    return n;
+  };
+  list([&](ui::Screen& s) {
+    s.key("?Browse:1", ui::F1Key);
+    EXPECT_EQ(said(), 1) << "F1 on the vendor list";
+    s.press("?Help");
+    EXPECT_EQ(said(), 2) << "the list's Help button";
+    s.press("?Close");
+  });
+  EXPECT_TRUE(helpShown.empty()) << "no page was opened";
+}
+
 TEST_F(WindowBase, EntriesOfferWhatWasTypedBefore) {
   Module().autoEntry.InitGlobals();
   Module().autoEntry.SetStatus(true);

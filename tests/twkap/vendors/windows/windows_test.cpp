@@ -313,6 +313,30 @@ TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
   EXPECT_EQ(storedVendor(3).Active, 1);
 }
 
+// An empty list says why it is empty and what to do: no date, or a date before every vendor's
+// last activity.
+TEST_F(Windows, AnEmptyDeactivateListExplainsItself) {
+  put("APVendor", vendor(3, "Cobalt"));
+  for (uint32_t v : {1u, 3u}) {
+    APInvRecord i = invoice(v, v);
+    i.InvoiceDate = rt::date(3, 1, 2024);
+    put("APInv", i);
+  }
+  d.onOpen("Deactivate Vendors", [](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?List").empty());
+    EXPECT_FALSE(s.hidden("?EmptyNote"));
+    EXPECT_EQ(s.text("?EmptyNote").rfind("Every active vendor has an invoice or a payment on file.", 0), 0u) << s.text("?EmptyNote");
+    s.type("?LOC:Date", "02/29/2024");
+    EXPECT_TRUE(s.rows("?List").empty());
+    EXPECT_NE(s.text("?EmptyNote").find("since 02/29/24. Enter a later date"), std::string::npos) << s.text("?EmptyNote");
+    s.type("?LOC:Date", "03/01/2024");
+    EXPECT_EQ(s.rows("?List").size(), 2u);
+    EXPECT_TRUE(s.hidden("?EmptyNote")) << "a list with vendors needs no note";
+    s.press("?Close");
+  });
+  DeactivateVendors();
+}
+
 TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
   put("APVendor", vendor(17, "Lockbox Supply"));
   GlobalReportLimit = 17;

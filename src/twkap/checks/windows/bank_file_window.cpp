@@ -1,0 +1,82 @@
+// "Make Bank File Again": the ACH file of a posted check run written again from its posted EFT
+// payments, for a run whose file was lost (a crash between the posting and the file's final name
+// leaves only a ".part" file).
+#include <cstdlib>
+
+#include "twkap/checks/windows/check_windows.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/posting/ach_file.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/windows/exports.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap::checks {
+namespace {
+
+// The journal of the last check run the posting log names with a bank file (0: none).
+int32_t lastRunWithBankFile() {
+  Local<PostLogRecord> log("PostLog");
+  log.acc.SetFile();
+  int32_t journal = 0;
+  while (log.acc.TryNext() == db::Level::Benign) {
+    const std::string text = log.buf.Text.str();
+    const auto at = text.find(", journal ");
+    if (log.buf.Kind != 6 || at == std::string::npos || text.find("bank file") == std::string::npos) continue;
+    journal = std::atoi(text.c_str() + at + 10);
+  }
+  return journal;
+}
+
+class BankFileWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  BankFileWindow() : ModuleWindow("Make Bank File Again", "APRemakeBankFile") {
+    journal_ = lastRunWithBankFile();
+    win.prompt("?TEXT1", "The ACH file of a posted check run is written again from its posted EFT payments,");
+    win.prompt("?TEXT2", "into the company's folder of bank files under a new name.");
+    win.row();
+    win.prompt("?JournalPrompt", "Journal of the Check Run");
+    win.entry("?Journal", "", ui::use(journal_, "@n_9b"));
+    win.end();
+    win.buttons();
+    win.button("?OK", "&Make File");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    onAccepted("?OK", [this] { make(); });
+    cancelButton("?Cancel");
+  }
+
+ private:
+  void make() {
+    if (!win["?Journal"].update() || journal_ <= 0) {
+      ui::message("Type the journal number of a posted check run (the posting register lists it).", "Make Bank File Again",
+                  ui::Icon::Exclamation);
+      win["?Journal"].focus();
+      return;
+    }
+    std::string why;
+    const std::string file = remakeAchFile(int32_t(journal_), why);
+    if (file.empty()) {
+      ui::message("The bank file of journal " + std::to_string(journal_) + " could not be made: " + why + ".",
+                  "Make Bank File Again", ui::Icon::Exclamation);
+      win["?Journal"].focus();
+      return;
+    }
+    ui::message("The bank file of journal " + std::to_string(journal_) + " is " + file + ".", "Make Bank File Again",
+                ui::Icon::Information);
+    close(ui::RequestCompleted);
+  }
+  long journal_ = 0;
+};
+
+}  // namespace
+
+void APRemakeBankFile() {
+  BankFileWindow w;
+  w.Run();
+}
+
+}  // namespace twkap::checks
+
+TWKAP_EXPORT("&Checks", 30, "Make &Bank File Again", twkap::checks::APRemakeBankFile);

@@ -1,0 +1,93 @@
+#include "twkap/shared/checking_accounts.h"
+
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap {
+
+namespace {
+bool sameAccount(const std::string& a, const std::string& b) { return rt::upper(rt::clip(a)) == rt::upper(rt::clip(b)); }
+}  // namespace
+
+std::vector<std::string> cashAccounts() {
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  const std::string company = sys.acc.TryNext() == db::Level::Benign ? rt::clip(sys.buf.DefaultCheckingAccount.str()) : "";
+  std::vector<std::string> out;
+  Local<GLMasterRecord> g("GLMaster");
+  Local<GLBankRecord> bank("GLBank");
+  g.acc.SetFile();
+  while (g.acc.TryNext() == db::Level::Benign) {
+    const std::string account = rt::clip(g.buf.Account.str());
+    if (account.empty() || g.buf.Type == "V") continue;
+    bank.buf.Account = account;
+    if (g.buf.NextCheckNumber.value() > rt::Decimal() || g.buf.NextVoucherNumber.value() > rt::Decimal() ||
+        sameAccount(account, company) || bank.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign)
+      out.push_back(account);
+  }
+  return out;
+}
+
+bool paymentCarriesNumber(const std::string& account, const std::string& number, const std::set<uint32_t>& skip) {
+  const std::string n = rt::clip(number);
+  if (n.empty()) return false;
+  for (const char* file : {"APInvPmt", "APInvPmB"}) {
+    const bool onFile = std::string(file) == "APInvPmt";
+    Local<APInvPmtRecord> p(file);
+    p.buf.CheckNo = n;
+    p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    while (p.acc.TryNext() == db::Level::Benign) {
+      if (onFile && skip.count(p.buf.RecordID)) continue;
+      const std::string a = rt::clip(p.buf.CheckingAccount.str());
+      if (a.empty() || sameAccount(a, account)) return true;
+    }
+  }
+  return false;
+}
+
+bool checkNumberUsed(const std::string& account, const std::string& number) {
+  const std::string n = rt::clip(number);
+  if (n.empty()) return false;
+  Local<GLTransRecord> t("GLTrans");
+  t.buf.CheckNo = n;
+  t.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+  while (t.acc.TryNext() == db::Level::Benign)
+    if (sameAccount(t.buf.Account.str(), account)) return true;
+  return paymentCarriesNumber(account, n);
+}
+
+int64_t firstFreeNumber(const std::string& account, int64_t from, NumberKind kind) {
+  int64_t n = from < 1 ? 1 : from;
+  // A voucher printed on check stock used that check form, though it carries "EFT" and the number.
+  auto used = [&](int64_t k) {
+    const std::string digits = std::to_string(k);
+    return checkNumberUsed(account, "EFT" + digits) || (kind == NumberKind::Check && checkNumberUsed(account, digits));
+  };
+  while (used(n)) ++n;
+  return n;
+}
+
+namespace {
+// The account's stored next numbers; false when the account is not in the chart.
+bool storedNext(const std::string& account, int64_t& check, int64_t& voucher) {
+  Local<GLMasterRecord> g("GLMaster");
+  g.buf.Account = rt::clip(account);
+  if (rt::clip(account).empty() || g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return false;
+  check = g.buf.NextCheckNumber.value().toLongLong();
+  voucher = g.buf.NextVoucherNumber.value().toLongLong();
+  return true;
+}
+}  // namespace
+
+int64_t nextFreeCheckNumber(const std::string& account) {
+  int64_t check = 0, voucher = 0;
+  return storedNext(account, check, voucher) ? firstFreeNumber(account, check, NumberKind::Check) : 0;
+}
+
+int64_t nextFreeVoucherNumber(const std::string& account) {
+  int64_t check = 0, voucher = 0;
+  return storedNext(account, check, voucher) ? firstFreeNumber(account, voucher, NumberKind::Voucher) : 0;
+}
+
+}  // namespace twkap

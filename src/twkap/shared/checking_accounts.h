@@ -1,0 +1,42 @@
+// Checking accounts: which accounts of the chart are cash accounts that checks are drawn on, and
+// the one rule for a checking account's next free check (and voucher) number.
+//
+// A number is used on an account once any payment carries it, whatever wrote it: a check run, a
+// hand check entered in payment selection, the hand check or instant check of an invoice still in
+// a batch, an EFT voucher, or a check another module posted to the ledger. The account's stored
+// next number is where the search starts; numbers already used are stepped over, so a number is
+// never offered twice.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace twkap {
+
+// The cash accounts of the chart, in account order: the accounts checks are drawn on. An account
+// is one when it has a bank record, carries a next check or voucher number, or is the company's
+// default checking account; a credit-card account (type "V") never is.
+std::vector<std::string> cashAccounts();
+
+// True when a payment carries `number` (as printed: digits, or "EFT" and digits) on `account`: a
+// payment on file (pending, printed or posted) or the payment of an invoice still in a batch, whose
+// checking account is the account or blank. Payments on file whose record ids are in `skip` are
+// left out (a run's own payments).
+bool paymentCarriesNumber(const std::string& account, const std::string& number, const std::set<uint32_t>& skip = {});
+// True when `number` is used on `account`: by a payment as above or by a ledger line of the account.
+bool checkNumberUsed(const std::string& account, const std::string& number);
+
+// The first number from `from` (at least 1) that is free on the account. A check number is taken by a
+// check and by a voucher printed on that check form ("EFT" and the number); a voucher number on
+// blank paper by a voucher only.
+enum class NumberKind { Check, Voucher };
+int64_t firstFreeNumber(const std::string& account, int64_t from, NumberKind kind = NumberKind::Check);
+
+// The account's next free check number and next free voucher number, from its stored next numbers
+// (0 when the account is not in the chart).
+int64_t nextFreeCheckNumber(const std::string& account);
+int64_t nextFreeVoucherNumber(const std::string& account);
+
+}  // namespace twkap

@@ -1,0 +1,58 @@
+#include "twkap/shared/job_ids.h"
+
+#include "rt/text.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/jc_files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap {
+
+void loadJobCostLengths() {
+  JobIDLen = 10;
+  CostCodeLen = 10;
+  Local<JCSetupRecord> s("JCSetup");
+  if (s.acc.Open() == db::Level::Notify) return;
+  s.acc.SetFile();
+  if (s.acc.TryNext() != db::Level::Benign) return;
+  // A job id is at most 10 characters and a cost code's digits leave room for its letter in 14.
+  if (s.buf.JobIDLen >= 1 && s.buf.JobIDLen <= 10) JobIDLen = s.buf.JobIDLen;
+  if (s.buf.CostCodeLen >= 1 && s.buf.CostCodeLen <= 10) CostCodeLen = s.buf.CostCodeLen;
+}
+
+bool jobOnFile(const std::string& job) {
+  const std::string j = rt::clip(job);
+  if (j.empty()) return false;
+  Local<JCHeaderRecord> h("JCHeader");
+  h.buf.JobID = j;
+  return h.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+}
+
+bool costCodeOnFile(const std::string& job, const std::string& code) {
+  const std::string j = rt::clip(job), c = rt::clip(code);
+  if (j.empty() || c.empty()) return false;
+  Local<JCCostRecord> l("JCCost");
+  l.buf.JobID = j;
+  l.buf.EntryMask = c;
+  l.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
+  return l.acc.TryNext() == db::Level::Benign;
+}
+
+std::string completeJobId(const std::string& typed) {
+  const std::string t = rt::clip(typed);
+  if (t.empty() || jobOnFile(t)) return t;
+  if (t.size() < JobIDLen) {
+    const std::string filled = t + std::string(JobIDLen - t.size(), '0');
+    if (jobOnFile(filled)) return filled;
+  }
+  return t;
+}
+
+std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
+                                   const std::function<std::string(const std::string&)>& complete) {
+  const std::string t = rt::clip(typed);
+  if (t.empty() || costCodeOnFile(job, t)) return t;
+  const std::string completed = rt::clip(complete(t));
+  return costCodeOnFile(job, completed) ? completed : t;
+}
+
+}  // namespace twkap

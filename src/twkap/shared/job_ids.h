@@ -1,0 +1,29 @@
+// Ids the user types. Job ids and cost codes have the lengths of the company's job-cost settings,
+// and a typed id is completed (filled with zeros, given its cost-type letter) only when the
+// completed id is on file: a completion never turns a typed id into one that does not exist, and
+// what is stored is an id on file or nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace twkap {
+
+// JobIDLen and CostCodeLen from the company's job-cost settings (JCSetup); 10 each when the company
+// has none. Called when a company is opened.
+void loadJobCostLengths();
+
+bool jobOnFile(const std::string& job);
+// The job's budget line of the cost code (with its cost-type letter) exists.
+bool costCodeOnFile(const std::string& job, const std::string& code);
+
+// A typed job id: as typed when it is on file; else filled on the right with '0' up to JobIDLen
+// when that job is on file; else as typed, for the caller to offer the job list.
+std::string completeJobId(const std::string& typed);
+
+// A typed cost code of a job: as typed when the job has that budget line; else `complete`d (the
+// window's rule: zeros, a cost-type letter) when the job has the completed one; else as typed.
+std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
+                                   const std::function<std::string(const std::string&)>& complete);
+
+}  // namespace twkap

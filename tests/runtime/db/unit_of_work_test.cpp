@@ -1,0 +1,155 @@
+// Units of work: one owner per transaction, a unit joining its caller's work takes back only its
+// own writes, a write into work no unit of this call chain holds is refused, and the barrier of a
+// failed action rolls back what is left open.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "fixture.h"
+
+using db::Level;
+
+namespace {
+
+std::vector<uint32_t> vendorIds() {
+  std::vector<uint32_t> ids;
+  db::Buffer<VendorRec> b{"TVendor"};
+  db::Access<VendorRec> a{b};
+  a.Set(b.KeyVendorID);
+  while (a.TryNext() == Level::Benign) ids.push_back(b.VendorID);
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(DbTest, AJoinedUnitTakesBackOnlyItsOwnWritesOnEveryWayOut) {
+  addVendor(1, "Before");
+  struct Case {
+    const char* name;
+    std::function<void()> inner;   // runs inside the caller's unit, writing vendor 3
+  };
+  auto write3 = [] {
+    TV.clear();
+    TV.VendorID = 3;
+    TV.VendorName = "Inner";
+    ASSERT_EQ(Access_TVendor.Insert(), Level::Benign);
+  };
+  const Case cases[] = {
+      {"ended without commit", [&] {
+         db::Transaction unit(1, {Access_TVendor});
+         ASSERT_FALSE(unit.owner());
+         write3();
+       }},
+      {"rolled back", [&] {
+         db::Transaction unit(1, {Access_TVendor});
+         write3();
+         EXPECT_EQ(unit.Rollback(), Level::Benign);
+       }},
+      {"left by an exception", [&] {
+         try {
+           db::Transaction unit(1, {Access_TVendor});
+           write3();
+           throw std::runtime_error("failed");
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"a write refused", [&] {
+         db::Transaction unit(1, {Access_TVendor});
+         write3();
+         db::WriteProbe was = db::setWriteProbe([](const std::string&, const char*) { return false; });
+         TV.VendorID = 4;
+         EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
+         db::setWriteProbe(was);
+         EXPECT_TRUE(company.transactionFailed());
+         EXPECT_EQ(unit.Commit(), Level::Notify);   // a failed unit keeps nothing
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
+    addVendor(2, "Caller's");
+    c.inner();
+    // the caller's transaction is as it was before the unit began, and still its own to commit
+    EXPECT_TRUE(company.inTransaction());
+    EXPECT_FALSE(company.transactionFailed());
+    addVendor(5, "Caller's later write");
+    ASSERT_EQ(work.commit(), Level::Benign) << db::errorText();
+    EXPECT_EQ(vendorIds(), (std::vector<uint32_t>{1, 2, 5}));
+    for (uint32_t id : {2u, 5u}) {
+      TV.clear();
+      TV.VendorID = id;
+      ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+      ASSERT_EQ(Access_TVendor.Delete(), Level::Benign);
+    }
+  }
+}
+
+TEST_F(DbTest, AJoinedUnitsCommitLeavesItsWritesToTheCallersEnd) {
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
+  {
+    db::Transaction unit(1, {Access_TVendor});
+    addVendor(3, "Inner");
+    EXPECT_EQ(unit.Commit(), Level::Benign);
+  }
+  EXPECT_TRUE(company.inTransaction());   // never the caller's transaction ended by the unit
+  EXPECT_EQ(work.rollback(), Level::Benign);
+  EXPECT_EQ(vendorIds(), std::vector<uint32_t>{});
+  EXPECT_EQ(TV.rowId(), 0) << "the buffer forgets the row rolled back";
+}
+
+TEST_F(DbTest, AWriteIntoWorkNoUnitOfThisChainHoldsIsRefusedAndTheBarrierRollsItBack) {
+  addVendor(1, "Before");
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
+  addVendor(2, "Held by a window");
+  {
+    // An event handled while the window's unit is open (a dialog of it): its writes do not join.
+    db::CallChain dialog;
+    TV.clear();
+    TV.VendorID = 3;
+    EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);
+    EXPECT_EQ(db::errorCode(), db::DriverError);
+    EXPECT_NE(db::driverErrorText().find("refused"), std::string::npos) << db::driverErrorText();
+    // the barrier of a failed action there leaves the enclosing window's work alone
+    EXPECT_FALSE(db::abandonWork());
+    EXPECT_TRUE(company.inTransaction());
+  }
+  // Work left open by an earlier action (a unit that outlived it): the next action's barrier ends it.
+  std::optional<db::Transaction> leftOver;
+  {
+    db::CallChain earlier;
+    work.rollback();
+    leftOver.emplace(1, db::FileList{Access_TVendor});
+    addVendor(4, "Never committed");
+  }
+  {
+    db::CallChain next;
+    TV.clear();
+    TV.VendorID = 6;
+    EXPECT_EQ(Access_TVendor.TryInsert(), Level::Notify);   // refused, not joined
+    EXPECT_TRUE(db::abandonWork());
+    EXPECT_FALSE(company.inTransaction());
+    addVendor(6, "Saved after");   // on its own, committed at once
+  }
+  EXPECT_EQ(leftOver->Commit(), Level::Notify);   // its work was ended: nothing of it is kept
+  EXPECT_NE(db::driverErrorText().find("nothing of it was kept"), std::string::npos);
+  EXPECT_EQ(vendorIds(), (std::vector<uint32_t>{1, 6}));
+}
+
+TEST_F(DbTest, AnExceptionFromAWriteLeavesNothingOfTheUnit) {
+  addVendor(1, "Before");
+  db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+    if (file == "TVendor" && std::string(op) == "Update") throw std::overflow_error("too wide");
+    return true;
+  });
+  EXPECT_THROW(
+      {
+        db::Transaction unit(1, {Access_TVendor});
+        addVendor(2, "In the unit");
+        TV.VendorName = "Changed";
+        Access_TVendor.Update();
+      },
+      std::overflow_error);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(company.inTransaction());
+  EXPECT_EQ(vendorIds(), std::vector<uint32_t>{1});
+}

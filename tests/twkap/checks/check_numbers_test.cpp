@@ -1,0 +1,160 @@
+// The next free check number of a checking account: whatever path used a number (a check run, a
+// hand check of payment selection, the hand check of an invoice in a batch, an instant check, an
+// EFT voucher), that number is never offered again, by the check run nor by invoice entry.
+#include <functional>
+
+#include "fixture.h"
+#include "twkap/invoices/instant_check.h"
+#include "twkap/invoices/subcontract_entry.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/shared/checking_accounts.h"
+
+namespace checks_test {
+namespace {
+
+namespace inv = twkap::invoices;
+
+struct TradePrompts : inv::Prompts {
+  int ask(const std::string&, const std::string&, const std::string&, int defaultButton) override { return defaultButton; }
+  void tell(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+  std::vector<std::string> told;
+};
+
+class CheckNumbers : public CheckCompany {
+ public:
+  // An invoice paid in payment selection by hand check `number` from `account`.
+  void handCheck(const std::string& number, const std::string& account = "1000") {
+    const uint32_t id = posted({.vendor = 2}, {{30000}});
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = number;
+    values.handCheckAccount = account;
+    values.handCheckDate = kToday;
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  }
+  // The pending hand payments posted as the check printing window posts them, with no checks.
+  void postHandPayments() {
+    openingBalances();
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(run.PayQueue.empty());
+    RunCompletion done = completeCheckRun(run, {}, false);
+    ASSERT_TRUE(done.posted) << done.problem;
+  }
+  // A check run printed and posted from the account's offered number, `eft` with one EFT payment.
+  void checkRun(bool eft, const std::string& voucherMode = "") {
+    selected({.vendor = 1}, {{40000}});
+    if (eft) selected({.vendor = 3}, {{7000}}, pay::Eft);
+    openingBalances();
+    CheckRunState& run = prepared();
+    run.FirstCheck = nextFreeCheckNumber("1000");
+    run.VoucherMode = voucherMode;
+    for (const char* pass : {"Checks", "Vouchers"}) {
+      run.PrintPass = pass;
+      if (std::string(pass) == "Vouchers" && voucherMode == "EFT") run.FirstCheck = nextFreeVoucherNumber("1000");
+      ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    }
+    RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+    ASSERT_TRUE(done.posted) << done.problem;
+  }
+  // An invoice of a batch paid by hand check `number`, stored as invoice entry stores it.
+  void batchHandCheck(const std::string& number) {
+    APBatchRecord b;
+    b.BatchID = 1;
+    b.SortID = 1;
+    b.Description = "Hand checks";
+    put("APBatch", b);
+    inv::TradeEntry e;
+    e.inv.BatchNo = "1";
+    e.inv.VendorID = 1;
+    e.inv.Type = "T";
+    e.inv.PayStatusFlag = "O";
+    e.inv.InvoiceNo = "H-" + number;
+    e.inv.InvoiceDate = kToday;
+    e.inv.PaidDate = kToday;
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = number;
+    e.inv.CheckingAccount = "1000";
+    APDetBRecord l;
+    l.DetailType = "G/L Account";
+    l.ControlAccount = "6000";
+    l.Amount = cents(12000);
+    l.TotalAmount = cents(12000);
+    e.lines.push_back(l);
+    inv::totalsFromLines(e);
+    TradePrompts p;
+    ASSERT_TRUE(inv::storeTradeEntry(p, e));
+  }
+  void setNext(int64_t check, int64_t voucher) {
+    update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; }, [&](GLMasterRecord& g) {
+      g.NextCheckNumber = rt::Decimal(static_cast<long long>(check));
+      g.NextVoucherNumber = rt::Decimal(static_cast<long long>(voucher));
+    });
+  }
+};
+
+TEST_F(CheckNumbers, ANumberUsedByAnyPathIsNeverOfferedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(CheckNumbers&)> use;
+    int64_t nextCheck, nextVoucher;
+  } cases[] = {
+      {"hand checks posted from payment selection", [](CheckNumbers& c) {
+         c.handCheck("1001");
+         c.handCheck("1002");
+         c.postHandPayments();
+       }, 1003, 5001},
+      {"a hand check waiting in payment selection", [](CheckNumbers& c) { c.handCheck("1001"); }, 1002, 5001},
+      {"the hand check of an invoice in a batch", [](CheckNumbers& c) { c.batchHandCheck("1001"); }, 1002, 5001},
+      {"an instant check's number taken", [](CheckNumbers&) {
+         TradePrompts p;
+         EXPECT_EQ(inv::takeNextCheckNumber(p, "1000"), "1001");
+       }, 1002, 5001},
+      {"a check run with an EFT voucher on check stock", [](CheckNumbers& c) { c.checkRun(true); }, 1003, 5001},
+      {"a check run with an EFT voucher on blank paper", [](CheckNumbers& c) { c.checkRun(true, "EFT"); }, 1002, 5002},
+      {"a hand check of another account", [](CheckNumbers& c) { c.handCheck("1001", "1010"); }, 1001, 5001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInvPmB", "APInvB", "APDetB", "APDetPmB", "APBatch", "APInv", "APDetail", "APDetPmt",
+                          "GLTrans", "APCHist"})
+      db_.RemoveFile(f);
+    setNext(1001, 5001);
+    c.use(*this);
+    // The account's stored numbers may stay behind (a hand check does not move them): the rule
+    // steps over every number used, for the check run and for invoice entry alike.
+    EXPECT_EQ(nextFreeCheckNumber("1000"), c.nextCheck);
+    EXPECT_EQ(nextFreeVoucherNumber("1000"), c.nextVoucher);
+    EXPECT_EQ(inv::nextCheckNumber("1000"), std::to_string(c.nextCheck));
+    TradePrompts p;
+    EXPECT_EQ(inv::takeNextCheckNumber(p, "1000"), std::to_string(c.nextCheck));
+    EXPECT_EQ(nextCheckNumber(), c.nextCheck + 1) << "the account moves on past the number taken";
+  }
+}
+
+// A number in the middle of a run that a payment already carries stops the run before printing;
+// the completion refuses it all the same when it is reached some other way.
+TEST_F(CheckNumbers, PaymentsCarryingANumberAreFoundOnTheirAccountOnly) {
+  handCheck("1002");
+  EXPECT_TRUE(paymentCarriesNumber("1000", "1002"));
+  EXPECT_FALSE(paymentCarriesNumber("1010", "1002"));
+  EXPECT_FALSE(paymentCarriesNumber("1000", "1003"));
+  std::set<uint32_t> own;
+  for (const auto& p : payments()) own.insert(p.RecordID);
+  EXPECT_FALSE(paymentCarriesNumber("1000", "1002", own)) << "a run's own payments are left out";
+  EXPECT_EQ(firstFreeNumber("1000", 1002), 1003);
+  EXPECT_EQ(firstFreeNumber("1000", 0), 1);
+}
+
+// After an instant check the account is offered to remember the next free number, not one a hand
+// check already carries.
+TEST_F(CheckNumbers, TheNumberToRememberAfterAnInstantCheckIsFree) {
+  handCheck("1002");
+  batchHandCheck("1001");
+  EXPECT_EQ(inv::checkNumberAfter("1001", "1000"), "1003");
+  EXPECT_EQ(inv::checkNumberAfter("900", "1000"), std::nullopt) << "the account is already past it";
+  EXPECT_EQ(inv::checkNumberAfter("A-1", "1000"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace checks_test
