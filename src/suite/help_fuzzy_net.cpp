@@ -12,6 +12,7 @@ namespace {
 
 std::mutex g_mutex;
 HelpObject::Opener g_opener;
+HelpObject::Opener g_fileOpener;
 HelpObject::Notice g_notice;
 HelpObject::Finder g_bookFind;
 HelpObject::Opener g_bookShow;
@@ -54,10 +55,15 @@ bool HelpObject::Show() const {
   Notice notice;
   {
     std::lock_guard lock(g_mutex);
-    opener = g_opener ? g_opener : g_bookShow;
+    opener = g_opener;
     notice = g_notice;
   }
   const std::string url = TopicUrl();
+  if (!opener) {
+    // the book opens its own pages; a page of the help folder opens in the desktop's browser
+    std::lock_guard lock(g_mutex);
+    opener = url.rfind("file://", 0) == 0 ? g_fileOpener : g_bookShow;
+  }
   if (!url.empty() && opener && opener(url)) return true;
   const std::string text =
       topic_.empty() ? std::string("No help topic is available for this window.")
@@ -78,6 +84,11 @@ bool HelpObject::Show() const {
 void HelpObject::SetOpener(Opener opener) {
   std::lock_guard lock(g_mutex);
   g_opener = std::move(opener);
+}
+
+void HelpObject::SetFileOpener(Opener opener) {
+  std::lock_guard lock(g_mutex);
+  g_fileOpener = std::move(opener);
 }
 
 void HelpObject::SetBook(Finder find, Opener show) {

@@ -132,7 +132,10 @@ class HelpObject {
   // F1: opens the page, or says clearly that help for the window is not there.
   bool Show() const;
 
+  // An opener of the caller's own takes every page (the tests record them).
   static void SetOpener(Opener opener);
+  // Opens a page of the help folder ("file://…") when the help book does not hold the topic.
+  static void SetFileOpener(Opener opener);
   static void SetNotice(Notice notice);
   // The program's help book: `find` gives a topic's address in the book ("" when the book lacks
   // it), `show` opens the book there when no opener of its own is set.

@@ -89,7 +89,7 @@ std::string GCalcClass::ShowCalculator(const std::string& contents, int) const {
 }
 
 // A help page (a file of the help folder, "file://…#anchor") opens in the desktop's browser.
-[[maybe_unused]] static const bool helpOpenerInstalled = (HelpObject::SetOpener([](const std::string& url) {
+[[maybe_unused]] static const bool helpOpenerInstalled = (HelpObject::SetFileOpener([](const std::string& url) {
                                                             std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
                                                             if (const auto hash = path.find('#'); hash != std::string::npos) path.erase(hash);
                                                             return ui::openDocument(path);

@@ -17,6 +17,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/help.h"
 #include "ui/services.h"
 
 using namespace twkap;
@@ -82,6 +83,11 @@ TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
 // program runs: no notice or opener of a test's own).
 TEST_F(WindowBase, AMissingHelpPageIsSaidInAMessageBox) {
   suite::HelpObject::SetNotice({});
+  // an installation without the help book (taken away once the window has set it up), and no page
+  // in the help folder
+  struct Book {
+    ~Book() { suite::HelpObject::SetBook(ui::helpUrl, ui::showHelp); }
+  } restored;
   // the message box of the runtime's presenter (recorded in `shown`)
   auto said = [&] {
     int n = 0;
@@ -91,6 +97,7 @@ TEST_F(WindowBase, AMissingHelpPageIsSaidInAMessageBox) {
     return n;
   };
   list([&](ui::Screen& s) {
+    suite::HelpObject::SetBook({}, {});
     s.key("?Browse:1", ui::F1Key);
     EXPECT_EQ(said(), 1) << "F1 on the vendor list";
     s.press("?Help");
