@@ -80,6 +80,10 @@ void company(const std::string& path, int payments, int perVendor, bool separate
   b.ABARouting = "021000021";
   b.BankAccount = "55501234";
   put("GLBank", b);
+  UserFileRecord u;   // the clerk who prints the run holds the right to
+  u.UserID = "ADM";
+  u.PostAPInvoices = 1;
+  put("UserFile", u);
   for (int v = 1; v <= (payments + perVendor - 1) / perVendor; ++v) {
     APVendorRecord ven;
     ven.VendorID = uint32_t(v);
@@ -297,5 +301,6 @@ int main(int argc, char** argv) {
   static int qtArgc = 1;
   QApplication app(qtArgc, argv);
   twkap::declareDictionary();
+  twkap::UserID = "ADM";
   return twkbench::main(argc, argv, "checks_bench");
 }

@@ -121,6 +121,7 @@ host::Company& company() {
       size.batches = kBatches;
       size.batchInvoices = kInvoices;
       size.linesPerInvoice = 5;
+      size.demo = false;   // only the generated batches, then the extras
       host::generateDemoCompany(*made, size);
       addExtras(*made);
     }

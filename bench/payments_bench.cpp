@@ -115,6 +115,7 @@ host::Company& company() {
       size.batches = 1;
       size.batchInvoices = 10;
       size.linesPerInvoice = 1;
+      size.demo = false;   // only the generated vendors and invoices, then their shape
       host::generateDemoCompany(*made, size);
       shape(*made);
     }
