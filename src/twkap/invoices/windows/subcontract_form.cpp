@@ -973,7 +973,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       win[c].hide(!paid);
     win["?CALLLOOKUP:CHECKNO"].hide(p != 1);
     win["?PRINTCHECK"].hide(p != 1 || !instantCheckRight());
-    win["?APIB:CheckNo"].text(p == 2 ? "Pay Type" : "Check No.");
+    setEntryPrompt(*this, "?APIB:CheckNo", p == 2 ? "Pay Type" : "Check No.");
+    setEntryPrompt(*this, "?APIB:CheckingAccount", p == 2 ? "Card Acct" : "Checking Acct");
     win["?APIB:DueDate"].hide(paid);
     win["?APIB:HoldPayment"].hide(paid);
     win["?APIB:HoldReason"].hide(paid || !e_.inv.HoldPayment);

@@ -479,6 +479,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     if (m.RepeatPayType && m.LastPayType) i.PrePaid = m.LastPayType;
     payType_ = std::to_string(i.PrePaid);
+    if (i.PrePaid) applyPayDefaults();   // a paid invoice starts with its account and paid date
   }
 
   // ---- the vendor
@@ -963,6 +964,9 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     for (const char* c : {"?PaidDateRow", "?APIB:PaidDate", "?POPCALENDAR:3", "?APIB:CheckNo", "?APIB:CheckingAccount",
                           "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3", "?LOC:AccountDesc"})
       paid ? win[c].unhide() : win[c].hide();
+    if (e_.inv.PrePaid == 2) win["?CALLLOOKUP:CHECKNO"].hide();   // a card payment has no check number to take
+    setEntryPrompt(*this, "?APIB:CheckNo", e_.inv.PrePaid == 2 ? "Pay Type" : "Check No.");
+    setEntryPrompt(*this, "?APIB:CheckingAccount", e_.inv.PrePaid == 2 ? "Card Acct" : "Checking Acct");
     e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
     if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
     else win["?PRINTCHECK"].unhide();

@@ -846,7 +846,7 @@ TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
       }
     }
     EXPECT_EQ(s.text("?POD:QtyOrdered"), "1,234,567.0000");
-    EXPECT_EQ(s.control("?POD:QtyOrdered").promptText(), "?POD:QtyOrdered") << "no head written on the Quantity row";
+    EXPECT_EQ(s.control("?POD:QtyOrdered").promptText(), "Quantity") << "no head written on the Quantity row";
     if (getenv("TWK_SHOT")) s.save("/tmp/reconcile_po_detail.png");
     s.press("?Cancel");
   });

@@ -352,7 +352,10 @@ TEST_F(SubcontractForm, TheSubcontractorBringsItsDiscountExpiryAndPayTypesTheirA
     EXPECT_EQ(f.text("?APIB:DiscountExpires"), "4/16/2026");
     f.press("?PayHand");
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
     f.press("?PayCard");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Card Acct");
+    EXPECT_EQ(f.control("?APIB:CheckNo").promptText(), "Pay Type");
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "2100");
     EXPECT_EQ(f.text("?APIB:CheckNo"), "Card");
     EXPECT_EQ(f.text("?LOC:AccountDesc"), "Visa");

@@ -433,8 +433,11 @@ TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     f.press("?PayHand");
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
     EXPECT_EQ(f.text("?APIB:PaidDate"), "3/02/2026") << "paid on the invoice date";
     f.press("?PayCard");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Card Acct");
+    EXPECT_EQ(f.control("?APIB:CheckNo").promptText(), "Pay Type");
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "2100") << "the checking account is no card account";
     EXPECT_EQ(f.text("?APIB:CheckNo"), "Card");
     EXPECT_EQ(f.text("?LOC:AccountDesc"), "Visa");
