@@ -1,10 +1,10 @@
-// The check run at size.
-//  - BM_CheckRun5000: 5,000 checks with their stubs through the print records, a layout writing
+// The check run at size (small: 200 checks, 2,000 payments grouped).
+//  - BM_CheckRun: 5,000 checks with their stubs through the print records, a layout writing
 //    the pass PDF through page files, and the cut into one PDF per check; side by side with drawing
 //    the same pages straight onto a QPdfWriter and splitting that file with qpdf. Counters: the
 //    seconds of each path, their ratio (direct / run: 1.0 = as fast as the direct path) and the
 //    growth of resident memory over the run.
-//  - BM_Group50000: grouping 50,000 pending payments into checks (marks written in one
+//  - BM_GroupPayments: grouping 50,000 pending payments into checks (marks written in one
 //    transaction); side by side with reading and writing the same payments without grouping.
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "db/file.h"
+#include "payables_company.h"
 #include "pdf/document.h"
 #include "report/output.h"
 #include "report/pagefile.h"
@@ -40,16 +42,8 @@ using namespace twkap;
 using namespace twkap::checks;
 namespace fs = std::filesystem;
 
-void must(db::Level l, const char* what) {
-  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
-}
-template <class R>
-void put(const char* file, const R& rec) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  b = rec;
-  must(a.Insert(), file);
-}
+using payables_bench::must;
+using payables_bench::put;
 
 long residentKb() {
   long pages = 0, resident = 0;
@@ -86,6 +80,10 @@ void company(const std::string& path, int payments, int perVendor, bool separate
   b.ABARouting = "021000021";
   b.BankAccount = "55501234";
   put("GLBank", b);
+  UserFileRecord u;   // the clerk who prints the run holds the right to
+  u.UserID = "ADM";
+  u.PostAPInvoices = 1;
+  put("UserFile", u);
   for (int v = 1; v <= (payments + perVendor - 1) / perVendor; ++v) {
     APVendorRecord ven;
     ven.VendorID = uint32_t(v);
@@ -191,10 +189,10 @@ double direct(const std::vector<APCPrintRecord>& records, const std::string& dir
   return s;
 }
 
-void BM_CheckRun5000(benchmark::State& state) {
+void BM_CheckRun(benchmark::State& state) {
   const std::string dir = rt::tempFolder();
-  const std::string path = dir + "/checks5000.db";
-  company(path, 5000, 10, true);
+  const std::string path = dir + "/checks.db";
+  company(path, int(twkbench::sized(5000, 200)), 10, true);
   db::Database d;
   must(d.Open(path), "open");
   db::Database::setCurrent(&d);
@@ -232,12 +230,12 @@ void BM_CheckRun5000(benchmark::State& state) {
   state.counters["speed_ratio"] = directTotal / runTotal;
   state.counters["run_rss_growth_MB"] = double(growth) / 1024.0;
 }
-BENCHMARK(BM_CheckRun5000)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_CheckRun)->Unit(benchmark::kSecond)->Iterations(2);
 
-void BM_Group50000(benchmark::State& state) {
+void BM_GroupPayments(benchmark::State& state) {
   const std::string dir = rt::tempFolder();
-  const std::string path = dir + "/group50000.db";
-  company(path, 50000, 5, false);
+  const std::string path = dir + "/group.db";
+  company(path, int(twkbench::sized(50000, 2000)), 5, false);
   db::Database d;
   must(d.Open(path), "open");
   db::Database::setCurrent(&d);
@@ -275,16 +273,34 @@ void BM_Group50000(benchmark::State& state) {
   state.counters["group_s"] = groupTotal / double(state.iterations());
   state.counters["plain_read_write_s"] = plainTotal / double(state.iterations());
 }
-BENCHMARK(BM_Group50000)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_GroupPayments)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::goal("the check run through its layout and PDF cut, against drawing and splitting directly",
+                 [](const twkbench::Figures& f) {
+                   const double r = f.counter("BM_CheckRun", "speed_ratio");
+                   return twkbench::Outcome{twkbench::fixed(r) + "x the direct speed for " +
+                                                twkbench::fixed(f.counter("BM_CheckRun", "checks"), 0) + " checks",
+                                            "at least 0.5x", r >= 0.5};
+                 });
+  twkbench::goal("memory of the check run", [](const twkbench::Figures& f) {
+    const double mb = f.counter("BM_CheckRun", "run_rss_growth_MB");
+    return twkbench::Outcome{twkbench::fixed(mb, 1) + " MB growth", "under 150 MB", mb < 150};
+  });
+  twkbench::goal("grouping payments into checks, against reading and marking them plainly", [](const twkbench::Figures& f) {
+    const double r = f.counter("BM_GroupPayments", "group_s") / f.counter("BM_GroupPayments", "plain_read_write_s");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain time", "at most 3x", r <= 3};
+  });
+  return true;
+}();
+
 int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
+  static int qtArgc = 1;
+  QApplication app(qtArgc, argv);
   twkap::declareDictionary();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  twkap::UserID = "ADM";
+  return twkbench::main(argc, argv, "checks_bench");
 }

@@ -1,6 +1,6 @@
 // The record store against hand-written SQLite code on the same table of 1,000,000 rows:
 // key-order reading, fetch by unique key, 100,000 inserts in one transaction, and a page of 100
-// rows of a view from an arbitrary key position.  Prints the ratios at the end.
+// rows of a view from an arbitrary key position.  Prints the ratios at the end. Small: 20,000 rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 
+#include "bench_support.h"
 #include "db/file.h"
 #include "db_bench_records.h"
 #include "db/view.h"
@@ -21,21 +22,31 @@ namespace {
 
 using namespace db_bench;
 
-constexpr int kRows = 1'000'000;
-constexpr int kScan = 200'000;
-constexpr int kInserts = 100'000;
+uint32_t kRows = 1'000'000;
+uint32_t kScan = 200'000;
+uint32_t kInserts = 100'000;
 
 db::Buffer<BenchRec> BV{"BenchVendor"}, BW{"BenchWork"};
 db::Access<BenchRec> Access_BenchVendor{BV}, Access_BenchWork{BW};
 db::Database company;
-std::string dbPath = (std::filesystem::temp_directory_path() / "twk_db_bench.db").string();
+std::string dbPath;
 
 void setup() {
+  kRows = uint32_t(twkbench::sized(kRows, 20'000));
+  kScan = uint32_t(twkbench::sized(kScan, 5'000));
+  kInserts = uint32_t(twkbench::sized(kInserts, 5'000));
+  if (twkbench::small()) {
+    const auto folder = twkbench::companyFolder("twk-db-bench");
+    std::filesystem::create_directories(folder);
+    dbPath = (folder / "bench.db").string();
+  } else {
+    dbPath = (std::filesystem::temp_directory_path() / "twk_db_bench.db").string();
+  }
   declareBenchFiles();
   bool fresh = !std::filesystem::exists(dbPath);
   if (company.Open(dbPath) != db::Level::Benign) std::abort();
   db::Database::setCurrent(&company);
-  if (fresh || Access_BenchVendor.Records() != kRows) {
+  if (fresh || Access_BenchVendor.Records() != long(kRows)) {
     company.RemoveFile("BenchVendor");
     db::Transaction work(10, {Access_BenchVendor});
     for (uint32_t i = 1; i <= kRows; ++i) {
@@ -84,7 +95,7 @@ void BM_RawKeyOrder(benchmark::State& st) {
 void BM_FileKeyOrder(benchmark::State& st) {
   for (auto _ : st) {
     Access_BenchVendor.Set(BV.KeyVendorName);
-    for (int i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
+    for (uint32_t i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
     }
     benchmark::DoNotOptimize(BV.VendorID);
   }
@@ -196,17 +207,22 @@ BENCHMARK(BM_ViewPage100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+const bool goals = twkbench::timeRatio("key-order reading, file layer against raw SQLite", "BM_FileKeyOrder",
+                                       "BM_RawKeyOrder", 2.0) &&
+                   twkbench::timeRatio("fetch by unique key", "BM_FileFetch", "BM_RawFetch", 2.0) &&
+                   twkbench::timeRatio("inserts in one transaction", "BM_FileInsert", "BM_RawInsert", 2.0) &&
+                   twkbench::goal("page of 100 rows of a view from a key position", [](const twkbench::Figures& f) {
+                     const double ms = f.counter("BM_ViewPage100", "median_ms");
+                     return twkbench::Outcome{twkbench::fixed(ms, 3) + " ms median", "under 2 ms", ms < 2};
+                   });
+
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  setup();
-  Access_BenchWork.Open();
-  RatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* mine, const char* theirs) { return rep.ratio(mine, theirs); };
-  std::printf("\nkey-order reading, file layer / raw:   %.2f  (goal >= 0.5)\n", ratio("BM_FileKeyOrder", "BM_RawKeyOrder"));
-  std::printf("fetch by unique key, file layer / raw: %.2f  (goal >= 0.5)\n", ratio("BM_FileFetch", "BM_RawFetch"));
-  std::printf("100,000 inserts, file layer / raw:     %.2f  (goal >= 0.5)\n", ratio("BM_FileInsert", "BM_RawInsert"));
-  std::printf("page of 100 rows, median:              %.3f ms  (goal < 2 ms)\n", rep.pageMedian);
-  company.Close();
-  return 0;
+  return twkbench::main(
+      argc, argv, "db_bench",
+      [] {
+        setup();
+        Access_BenchWork.Open();
+        return 0;
+      },
+      [] { company.Close(); });
 }

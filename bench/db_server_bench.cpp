@@ -1,7 +1,8 @@
 // The record store on a PostgreSQL server against plain libpq running the same statements on the
 // same server and table: key-order reading, fetch by unique key, inserts in one transaction, and a
 // page of 100 rows from a key position.  The server is named by TWK_BENCH_SERVER (a libpq connection
-// setting; scripts/pg_cluster.sh starts a private one).  Prints the ratios at the end.
+// setting; scripts/pg_cluster.sh starts a private one; the tests' TWK_TEST_SERVER serves as well).
+// Prints the ratios at the end. Small: 5,000 rows.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <random>
 
+#include "bench_support.h"
 #include "db/file.h"
 #include "db_bench_records.h"
 #include "db/view.h"
@@ -20,9 +22,9 @@ namespace {
 
 using namespace db_bench;
 
-constexpr int kRows = 200'000;
-constexpr int kScan = 50'000;
-constexpr int kInserts = 20'000;
+uint32_t kRows = 200'000;
+uint32_t kScan = 50'000;
+uint32_t kInserts = 20'000;
 
 db::Database server;
 db::Buffer<BenchRec> BV{"BenchVendor"}, BW{"BenchWork"};
@@ -30,14 +32,20 @@ db::Access<BenchRec> Access_BenchVendor{BV, &server}, Access_BenchWork{BW, &serv
 PGconn* raw = nullptr;
 const char* kColumns = "\"VendorID\",\"VendorName\",\"City\",\"Balance\",\"Created\"";
 
+// The benchmark's own schema on the server, one per size (a small run leaves the full one alone).
+std::string schema() { return twkbench::small() ? "twk_bench_small" : "twk_bench"; }
+
 bool setup(const char* conn) {
+  kRows = uint32_t(twkbench::sized(kRows, 5'000));
+  kScan = uint32_t(twkbench::sized(kScan, 2'000));
+  kInserts = uint32_t(twkbench::sized(kInserts, 1'000));
   declareBenchFiles();
-  if (server.OpenServer(conn, "twk_bench") != db::Level::Benign) {
+  if (server.OpenServer(conn, schema()) != db::Level::Benign) {
     std::fprintf(stderr, "db_server_bench: %s\n", db::driverErrorText().c_str());
     return false;
   }
   if (Access_BenchVendor.Open() != db::Level::Benign || Access_BenchWork.Open() != db::Level::Benign) return false;
-  if (Access_BenchVendor.Records() != kRows) {
+  if (Access_BenchVendor.Records() != long(kRows)) {
     server.RemoveFile("BenchVendor");
     db::Transaction work(&server, 10);
     for (uint32_t i = 1; i <= kRows; ++i) {
@@ -46,7 +54,7 @@ bool setup(const char* conn) {
     }
     work.Commit();
   }
-  raw = PQconnectdb((std::string(conn) + " options='-c search_path=twk_bench'").c_str());
+  raw = PQconnectdb((std::string(conn) + " options='-c search_path=" + schema() + "'").c_str());
   PQclear(PQexec(raw, "ANALYZE \"BenchVendor\""));
   return PQstatus(raw) == CONNECTION_OK;
 }
@@ -78,7 +86,7 @@ void BM_LibpqKeyOrder(benchmark::State& st) {
 void BM_StoreKeyOrder(benchmark::State& st) {
   for (auto _ : st) {
     Access_BenchVendor.Set(BV.KeyVendorName);
-    for (int i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
+    for (uint32_t i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
     }
     benchmark::DoNotOptimize(BV.VendorID);
   }
@@ -187,21 +195,26 @@ BENCHMARK(BM_StorePage100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
+const bool goals = twkbench::timeRatio("server key-order reading, store against libpq", "BM_StoreKeyOrder",
+                                       "BM_LibpqKeyOrder", 2.0) &&
+                   twkbench::timeRatio("server fetch by unique key", "BM_StoreFetch", "BM_LibpqFetch", 2.0) &&
+                   twkbench::timeRatio("server inserts", "BM_StoreInsert", "BM_LibpqInsert", 2.0) &&
+                   twkbench::timeRatio("server page of 100 rows", "BM_StorePage100", "BM_LibpqPage100", 2.0);
+
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  const char* conn = std::getenv("TWK_BENCH_SERVER");
-  if (!conn || !*conn) {
-    std::printf("db_server_bench: set TWK_BENCH_SERVER to a libpq connection setting (scripts/pg_cluster.sh start)\n");
-    return 0;
-  }
-  if (!setup(conn)) return 1;
-  RatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  std::printf("\nserver key-order reading, store / libpq: %.2f  (goal >= 0.5)\n", rep.ratio("BM_StoreKeyOrder", "BM_LibpqKeyOrder"));
-  std::printf("server fetch by unique key, store / libpq: %.2f  (goal >= 0.5)\n", rep.ratio("BM_StoreFetch", "BM_LibpqFetch"));
-  std::printf("server inserts, store / libpq:            %.2f  (goal >= 0.5)\n", rep.ratio("BM_StoreInsert", "BM_LibpqInsert"));
-  std::printf("server page of 100 rows, store / libpq:   %.2f  (goal >= 0.5)\n", rep.ratio("BM_StorePage100", "BM_LibpqPage100"));
-  PQfinish(raw);
-  server.Close();
-  return 0;
+  return twkbench::main(
+      argc, argv, "db_server_bench",
+      [] {
+        const char* conn = std::getenv("TWK_BENCH_SERVER");
+        if (!conn || !*conn) conn = twkbench::testServer().c_str();
+        if (!conn || !*conn) {
+          std::printf("db_server_bench: set TWK_BENCH_SERVER to a libpq connection setting (scripts/pg_cluster.sh start)\n");
+          return twkbench::kSkip;
+        }
+        return setup(conn) ? 0 : 1;
+      },
+      [] {
+        PQfinish(raw);
+        server.Close();
+      });
 }

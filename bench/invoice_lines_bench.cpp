@@ -4,8 +4,11 @@
 //   beside finding it by reading the serial file in file order;
 // - the retention payment invoice form opening on a contract with 2,000 billed invoices, its
 //   release lines built, beside building the lines by reading the whole posted-invoice file.
-// The company is generated once into the temporary folder and reused.
+// The company is generated once into the temporary folder and reused. Small: 20,000 serial numbers,
+// contracts of 100 billed invoices.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,10 +31,10 @@ namespace {
 using namespace twkap;
 namespace inv = twkap::invoices;
 
-constexpr int kSerials = 1'000'000;
-constexpr int kBilled = 2'000;
+int kSerials = 1'000'000;
+int kBilled = 2'000;
 constexpr uint32_t kRetentionInvoice = 900'000;
-const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "twk-invoice-lines-bench";
+std::filesystem::path kFolder;
 
 void must(db::Level l, const char* what) {
   if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
@@ -96,6 +99,9 @@ db::Database& company() {
   static db::Database d;
   static bool ready = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    kSerials = int(twkbench::sized(kSerials, 20'000));
+    kBilled = int(twkbench::sized(kBilled, 100));
+    kFolder = twkbench::companyFolder("twk-invoice-lines-bench");
     twkap::declareDictionary();
     std::filesystem::create_directories(kFolder);
     const bool fresh = !std::filesystem::exists(kFolder / "company.db");
@@ -189,4 +195,14 @@ BENCHMARK(BM_Baseline_ReleaseLinesByFileScan)->Unit(benchmark::kMillisecond)->Re
 
 }  // namespace
 
-BENCHMARK_MAIN();
+namespace {
+const bool goals = [] {
+  twkbench::timeRatio("a serial number found by its key, against a scan of the serial file",
+                      "BM_SerialLookupByKey", "BM_Baseline_SerialLookupByFileScan", 0.1);
+  twkbench::timeRatio("the retention payment form opens with its release lines, against building them by a file scan",
+                      "BM_RetentionFormOpens", "BM_Baseline_ReleaseLinesByFileScan", 2.0);
+  return true;
+}();
+}  // namespace
+
+TWK_BENCHMARK_MAIN("invoice_lines_bench")

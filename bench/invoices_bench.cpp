@@ -6,7 +6,9 @@
 // - moving and copying 1,000 invoices in one transaction, beside moving them one write at a time;
 // - advancing the repeating batch of 5,000 invoices, beside the scan of the whole file in file order;
 // - the batch pick list's first page with its invoice counts, beside counting by a file scan.
-// The company is generated once into the temporary folder and reused.
+// The company is generated once into the temporary folder and reused. Small: 20 batches of 400
+// invoices, a repeating batch of 200, moves and copies of 100.
+#include <optional>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bench_support.h"
 #include "company.h"
 #include "db/file.h"
 #include "demo.h"
@@ -32,11 +35,20 @@ namespace {
 using namespace twkap;
 namespace inv = twkap::invoices;
 
-constexpr int kBatches = 500;
-constexpr int kInvoices = 50'000;
-constexpr uint16_t kBig = 501, kTarget = 502;   // the repeating batch of 5,000 invoices; an empty one
-constexpr int kBigInvoices = 5'000;
-const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "twk-invoices-bench";
+int kBatches = 500;
+int kInvoices = 50'000;
+// The repeating batch of 5,000 invoices and an empty one, numbered after the generated batches.
+uint16_t kBig = 0, kTarget = 0;
+int kBigInvoices = 5'000;
+size_t kMove = 1000;   // invoices moved and copied
+std::filesystem::path kFolder;
+
+// The last batch: the empty target once the company is complete.
+uint16_t lastBatch() {
+  APB.clear();
+  Access_APBatch.Set(APBatchRecord::KeyBatchID);
+  return Access_APBatch.TryPrevious() == db::Level::Benign ? APB.BatchID : 0;
+}
 
 void must(db::Level l, const char* what) {
   if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
@@ -48,6 +60,8 @@ struct Quiet : inv::Prompts {
 };
 
 void addExtras(host::Company& c) {
+  kBig = uint16_t(lastBatch() + 1);
+  kTarget = uint16_t(kBig + 1);
   db::Transaction work(&c.database(), 10);
   must(work.begun(), "begin");
   for (uint16_t id : {kBig, kTarget}) {
@@ -87,22 +101,27 @@ host::Company& company() {
       std::cerr << m.title << ": " << m.text << std::endl;
       return m.defaultButton;
     });
+    kBatches = int(twkbench::sized(kBatches, 20));
+    kInvoices = int(twkbench::sized(kInvoices, 400));
+    kBigInvoices = int(twkbench::sized(kBigInvoices, 200));
+    kMove = size_t(twkbench::sized(1000, 100));
+    kFolder = twkbench::companyFolder("twk-invoices-bench");
     auto made = std::make_unique<host::Company>(kFolder.string());
-    APB.clear();
-    APB.BatchID = kTarget;
-    const bool complete = Access_APBatch.TryFetch(APBatchRecord::KeyBatchID) == db::Level::Benign;
+    kTarget = lastBatch();
+    kBig = uint16_t(kTarget - 1);
+    const bool complete = kTarget > 0 && APB.Description == "Target";
     if (!complete) {
       made.reset();
       std::filesystem::remove_all(kFolder);
       made = std::make_unique<host::Company>(kFolder.string());
       std::cerr << "generating the company in " << kFolder << " ..." << std::endl;
       host::DemoSize size;
-      size.vendors = 200;
+      size.vendors = int(twkbench::sized(200, 50));
       size.invoicesPerVendor = 2;
       size.batches = kBatches;
       size.batchInvoices = kInvoices;
       size.linesPerInvoice = 5;
-      size.demo = false;   // batches 1 to kBatches, then the extras
+      size.demo = false;   // only the generated batches, then the extras
       host::generateDemoCompany(*made, size);
       addExtras(*made);
     }
@@ -180,12 +199,12 @@ void BM_Move1000Invoices(benchmark::State& st) {
   bool there = false;
   for (auto _ : st) {
     st.PauseTiming();
-    auto ids = invoicesOf(there ? kTarget : kBig, 1000);
+    auto ids = invoicesOf(there ? kTarget : kBig, kMove);
     st.ResumeTiming();
     if (!inv::moveCopyInvoices(q, false, ids, there ? kBig : kTarget).ok) st.SkipWithError("move failed");
     there = !there;
   }
-  if (there) inv::moveCopyInvoices(q, false, invoicesOf(kTarget, 1000), kBig);
+  if (there) inv::moveCopyInvoices(q, false, invoicesOf(kTarget, kMove), kBig);
 }
 BENCHMARK(BM_Move1000Invoices)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -205,12 +224,12 @@ void BM_Baseline_Move1000OneByOne(benchmark::State& st) {
   bool there = false;
   for (auto _ : st) {
     st.PauseTiming();
-    auto ids = invoicesOf(there ? kTarget : kBig, 1000);
+    auto ids = invoicesOf(there ? kTarget : kBig, kMove);
     st.ResumeTiming();
     moveOneByOne(ids, there ? kBig : kTarget);
     there = !there;
   }
-  if (there) moveOneByOne(invoicesOf(kTarget, 1000), kBig);
+  if (there) moveOneByOne(invoicesOf(kTarget, kMove), kBig);
 }
 BENCHMARK(BM_Baseline_Move1000OneByOne)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -220,8 +239,8 @@ void BM_Copy1000Invoices(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     auto ids = invoicesOf(1, 100);
-    for (uint16_t b = 2; ids.size() < 1000; ++b)
-      for (uint32_t id : invoicesOf(b, 1000 - ids.size())) ids.push_back(id);
+    for (uint16_t b = 2; ids.size() < kMove && b < kBig; ++b)
+      for (uint32_t id : invoicesOf(b, kMove - ids.size())) ids.push_back(id);
     st.ResumeTiming();
     if (!inv::moveCopyInvoices(q, true, ids, kTarget).ok) st.SkipWithError("copy failed");
     st.PauseTiming();
@@ -230,13 +249,13 @@ void BM_Copy1000Invoices(benchmark::State& st) {
     db::Access<APInvBRecord> a(b);
     db::Relate<APInvBRecord> r(a);
     a.Open();
-    db::Transaction work2(10, {a});
-    must(work2.begun(), "begin");
+    db::Transaction work(10, {a});
+    must(work.begun(), "begin");
     for (uint32_t id : invoicesOf(kTarget, 100'000)) {
       b.InvoiceID = id;
       if (a.TryFetch(APInvBRecord::KeyInvoiceID) == db::Level::Benign) r.Delete(false);
     }
-    must(work2.Commit(), "commit");
+    must(work.Commit(), "commit");
     st.ResumeTiming();
   }
 }
@@ -298,10 +317,19 @@ BENCHMARK(BM_Baseline_PageCountsByFileScan)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::timeRatio("the batch list opens on its first page, against scanning for one batch's invoices",
+                      "BM_BatchListOpens", "BM_Baseline_BatchInvoicesByFileScan", 1.0);
+  twkbench::timeRatio("moving invoices in one transaction, against one write at a time", "BM_Move1000Invoices",
+                      "BM_Baseline_Move1000OneByOne", 1.0);
+  twkbench::timeRatio("advancing the repeating batch, against a scan in file order", "BM_AdvanceRepeatingBatchOf5000",
+                      "BM_Baseline_AdvanceByFileScan", 1.0);
+  twkbench::timeRatio("the batch pick list's page with its counts, against counting three batches by scans",
+                      "BM_LookupPageWithCounts", "BM_Baseline_PageCountsByFileScan", 1.0);
+  return true;
+}();
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return twkbench::main(argc, argv, "invoices_bench");
 }

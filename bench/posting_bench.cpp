@@ -2,6 +2,7 @@
 // through the posting controller, against a plain sqlite3 program that reads and writes the same
 // rows in one transaction with the same durability, each on a fresh copy of one generated company.
 // Prints the speed ratio (goal >= 0.5) and how much the process's memory grew while posting.
+// Small: 500 invoices, one round.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "db/file.h"
+#include "payables_company.h"
 #include "rt/datetime.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/dictionary.h"
@@ -23,23 +26,12 @@
 namespace {
 
 using namespace twkap;
+using payables_bench::must;
 namespace fs = std::filesystem;
 
-constexpr int kInvoices = 10'000;
+long kInvoices = 10'000;
 constexpr int kLines = 5;
 constexpr int kVendors = 200;
-const fs::path kFolder = fs::temp_directory_path() / "twk-posting-bench";
-
-void must(db::Level l, const char* what) {
-  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
-}
-template <class R>
-void put(const char* file, const R& rec) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  b = rec;
-  must(a.Insert(), file);
-}
 
 long residentKb() {
   std::ifstream f("/proc/self/status");
@@ -47,90 +39,6 @@ long residentKb() {
   while (std::getline(f, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return 0;
-}
-
-// The generated company: settings, accounts, one open year, a user, vendors, job cost codes and
-// batch 1 with the invoices.
-void generate(const fs::path& file) {
-  db::Database d;
-  must(d.Open(file.string()), "open");
-  db::Database::setCurrent(&d);
-  db::Transaction work(&d, 10);
-  must(work.begun(), "begin");
-  SystemsRecord sys;
-  sys.RecordID = 1;
-  sys.APAccount = "2000";
-  sys.DefaultJobAccount = "5000";
-  sys.NextJournalNo = 1;
-  put("Systems", sys);
-  for (const char* a : {"2000", "5000", "5100", "5200", "5300"}) {
-    GLMasterRecord g;
-    g.Account = a;
-    put("GLMaster", g);
-  }
-  GLFiscalRecord fp;
-  fp.FiscalPeriod = 1;
-  fp.Label = "2026";
-  fp.Status = "O";
-  fp.StartDate = rt::date(1, 1, 2026);
-  fp.EndDate = rt::date(12, 31, 2026);
-  put("GLFiscal", fp);
-  UserFileRecord u;
-  u.UserID = "ADM";
-  u.PostAPInvoices = 1;
-  put("UserFile", u);
-  for (uint32_t v = 1; v <= kVendors; ++v) {
-    APVendorRecord r;
-    r.VendorID = v;
-    r.VendorName = "Vendor " + std::to_string(v);
-    put("APVendor", r);
-  }
-  for (int j = 1; j <= 20; ++j)
-    for (const char* c : {"100M", "200L"}) {
-      JCCostRecord r;
-      r.JobID = "J" + std::to_string(j);
-      r.EntryMask = c;
-      r.RecordID = r.JobID.str() + "-" + c;
-      put("JCCost", r);
-    }
-  APBatchRecord b;
-  b.BatchID = 1;
-  put("APBatch", b);
-  uint32_t line = 1;
-  for (uint32_t i = 1; i <= kInvoices; ++i) {
-    APInvRecord inv;
-    inv.InvoiceID = i;
-    inv.BatchNo = "1";
-    inv.VendorID = 1 + i % kVendors;
-    inv.InvoiceNo = "B-" + std::to_string(i);
-    inv.InvoiceDate = rt::date(3, 1 + int(i % 28), 2026);
-    inv.Type = "T";
-    long long total = 0;
-    for (int l = 0; l < kLines; ++l) {
-      APDetailRecord d;
-      d.DetailID = line++;
-      d.InvoiceID = i;
-      bool job = l >= 3;
-      d.DetailType = job ? "Job" : "G/L Account";
-      d.ControlAccount = job ? "" : (l == 0 ? "5100" : l == 1 ? "5200" : "5300");
-      d.JobID = job ? "J" + std::to_string(1 + i % 20) : "";
-      d.CostCode = job ? (l == 3 ? "100M" : "200L") : "";
-      long long c = 1000 + (i * 7 + l * 13) % 50000;
-      d.Amount = rt::Dec<15, 2>::fromRaw(c);
-      d.TotalAmount = rt::Dec<15, 2>::fromRaw(c);
-      d.Quantity = 1;
-      put("APDetB", d);
-      total += c;
-    }
-    inv.ApprovedAmount = rt::Dec<15, 2>::fromRaw(total);
-    inv.PreTaxAmount = rt::Dec<15, 2>::fromRaw(total);
-    put("APInvB", inv);
-  }
-  // The files the posting writes exist before it.
-  must(d.CreateAll(), "files");
-  must(work.Commit(), "commit");
-  db::Database::setCurrent(nullptr);
-  d.Close();
 }
 
 double postWithController(const fs::path& file, long& grewKb) {
@@ -317,17 +225,20 @@ double postPlain(const fs::path& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  twkbench::readSize(argc, argv);
   declareDictionary();
+  kInvoices = twkbench::sized(kInvoices, 500);
+  const fs::path kFolder = twkbench::companyFolder("twk-posting-bench");
   fs::create_directories(kFolder);
-  fs::path model = kFolder / "model.db";
+  fs::path model = kFolder / ("model-" + std::to_string(kInvoices) + ".db");
   if (!fs::exists(model)) {
-    std::printf("generating the company (%d invoices x %d lines) ...\n", kInvoices, kLines);
-    generate(model);
+    std::printf("generating the company (%ld invoices x %d lines) ...\n", kInvoices, kLines);
+    payables_bench::generate(model, {kInvoices, kLines, kVendors});
   }
   double best = 1e9, bestPlain = 1e9;
   long grew = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < (twkbench::small() ? 1 : 3); ++round) {
     for (bool plain : {true, false}) {
       fs::path copy = kFolder / (plain ? "plain.db" : "posting.db");
       for (const char* ext : {"", "-wal", "-shm"}) fs::remove(copy.string() + ext);
@@ -341,9 +252,10 @@ int main() {
       }
     }
   }
-  std::printf("posting 10,000 invoices x 5 lines, controller: %.3f s\n", best);
+  std::printf("posting %ld invoices x %d lines, controller: %.3f s\n", kInvoices, kLines, best);
   std::printf("the same reads and writes, plain sqlite3: %.3f s\n", bestPlain);
-  std::printf("controller / plain speed: %.2f  (goal >= 0.5)\n", bestPlain / best);
   std::printf("memory grown while posting: %ld kB\n", grew);
+  twkbench::printGoal("posting_bench", "posting a batch through the controller, against plain sqlite3",
+                      {twkbench::fixed(bestPlain / best) + "x the plain speed", "at least 0.5x", bestPlain / best >= 0.5});
   return 0;
 }

@@ -1,7 +1,8 @@
 // A 1,000-page listing (50 lines a page) from bands to a finished PDF, side by side with drawing the
 // same texts and lines straight onto a QPdfWriter in one loop.  Counters: the seconds of each path,
 // their ratio (direct / report: 1.0 = as fast as the direct loop) and the growth of the process's
-// resident memory while the report's pages accumulate.
+// resident memory while the report's pages accumulate. Small: 20 pages.
+#include "bench_support.h"
 #include "report/output.h"
 #include "report/report.h"
 #include "rt/tempfiles.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr int kPages = 1000, kLines = 50;
+int kPages = 1000;
+constexpr int kLines = 50;
 
 struct Line {
   std::string id, name, amount;
@@ -127,11 +129,25 @@ BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::goal("a listing to PDF through the report, against drawing it directly", [](const twkbench::Figures& f) {
+    const double r = f.counter("BM_ListingToPdf", "speed_ratio");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the direct speed", "at least 0.5x", r >= 0.5};
+  });
+  twkbench::goal("memory of the listing's pages", [](const twkbench::Figures& f) {
+    const double mb = f.counter("BM_ListingToPdf", "pages_rss_growth_MB");
+    return twkbench::Outcome{twkbench::fixed(mb, 1) + " MB growth for " + std::to_string(kPages) + " pages",
+                             "under 100 MB", mb < 100};
+  });
+  return true;
+}();
+
 int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  static int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  return twkbench::main(argc, argv, "report_pdf_bench", [] {
+    kPages = int(twkbench::sized(kPages, 20));
+    return 0;
+  });
 }

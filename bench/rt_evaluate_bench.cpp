@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.h"
 #include "rt/evaluate.h"
 #include "rt/text.h"
 
@@ -24,7 +25,7 @@ const std::vector<Vendor>& vendors() {
   static const std::vector<Vendor> rows = [] {
     const char* names[] = {"Acme", "acme", "Brick & Mortar Supply Company", "Concrete Partners",
                            "ACME", "Delta Electrical Contractors of the Valley"};
-    std::vector<Vendor> v(1000000);
+    std::vector<Vendor> v(std::size_t(twkbench::sized(1'000'000, 100'000)));
     for (std::size_t i = 0; i < v.size(); ++i) {
       v[i].name = names[i % 6];
       v[i].active = (i / 7) % 2;
@@ -127,4 +128,17 @@ void EvaluatorBoundBuffer(benchmark::State& state) {
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(Evaluator)->Unit(benchmark::kMillisecond);
 BENCHMARK(EvaluatorBoundBuffer)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+namespace {
+const bool goals = [] {
+  for (const char* name : {"Evaluator", "EvaluatorBoundBuffer"})
+    twkbench::goal(std::string(name) + ": the filter's time per row over a direct C++ filter's",
+                   [name](const twkbench::Figures& f) {
+                     const double x = f.counter(name, "x_direct");
+                     return twkbench::Outcome{twkbench::fixed(x, 1) + "x", "at most 10x", x <= 10};
+                   });
+  return true;
+}();
+}  // namespace
+
+TWK_BENCHMARK_MAIN("rt_evaluate_bench")

@@ -1,8 +1,9 @@
-// FORMAT and DEFORMAT throughput.
+// FORMAT and DEFORMAT throughput: a report of 100,000 amounts formats them in well under a second.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench_support.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
 
@@ -54,6 +55,20 @@ void BM_DeformatMoney(benchmark::State& state) {
 }
 BENCHMARK(BM_DeformatMoney);
 
+const bool goals = [] {
+  auto perValue = [](const char* what, const char* name) {
+    twkbench::goal(what, [name](const twkbench::Figures& f) {
+      const double ns = f.time(name) * 1e9;
+      return twkbench::Outcome{twkbench::fixed(ns, 0) + " ns per value", "under 2,000 ns", ns < 2000};
+    });
+  };
+  perValue("FORMAT of an amount, picture parsed once", "BM_FormatMoneyParsedPicture");
+  perValue("FORMAT of an amount, picture as text", "BM_FormatMoneyPictureText");
+  perValue("FORMAT of a date", "BM_FormatDate");
+  perValue("DEFORMAT of an amount", "BM_DeformatMoney");
+  return true;
+}();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+TWK_BENCHMARK_MAIN("rt_format_bench")

@@ -5,7 +5,10 @@
 //   median), beside reading the invoice alone;
 // - the figures recomputed when a cost code is accepted (goal: under 50 ms), beside summing the
 //   same billings by reading the whole batch and posted files.
+// Small: 200 waiting, 200 posted, 1,000 of other cost codes.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 
 #include <unistd.h>
 
@@ -27,7 +30,8 @@ namespace {
 using namespace twkap;
 namespace inv = twkap::invoices;
 
-constexpr int kWaiting = 1000, kPosted = 1000, kOtherCodes = 5000, kBatches = 10;
+int kWaiting = 1000, kPosted = 1000, kOtherCodes = 5000;
+constexpr int kBatches = 10;
 constexpr uint32_t kInvoice = 1;
 
 void must(db::Level l, const char* what) {
@@ -35,6 +39,16 @@ void must(db::Level l, const char* what) {
 }
 
 const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / ("twk-sub-bench-" + std::to_string(::getpid()));
+
+// The contract's prior billing seen from its first invoice: the cost to date (100,000.00) and the
+// other waiting billings of its cost code (100.00 each).
+long priorBillingDollars() { return 100'000 + 100L * (kWaiting - 1); }
+rt::Decimal priorBilling() { return rt::Decimal(priorBillingDollars()); }
+std::string priorBillingText() {   // "199,900.00"
+  std::string s = std::to_string(priorBillingDollars());
+  for (int i = int(s.size()) - 3; i > 0; i -= 3) s.insert(std::size_t(i), ",");
+  return s + ".00";
+}
 
 APInvBRecord billing(uint32_t id, const char* code) {
   APInvBRecord i;
@@ -57,6 +71,9 @@ db::Database& company() {
   static db::Database d;
   static bool made = [] {
     declareDictionary();
+    kWaiting = int(twkbench::sized(kWaiting, 200));
+    kPosted = int(twkbench::sized(kPosted, 200));
+    kOtherCodes = int(twkbench::sized(kOtherCodes, 1000));
     std::filesystem::remove_all(kFolder);
     std::filesystem::create_directories(kFolder);
     must(d.Open((kFolder / "company.db").string()), "open");
@@ -154,7 +171,7 @@ void BM_FormOpensOnTheContract(benchmark::State& st) {
     APIB.InvoiceID = kInvoice;
     ui::GlobalRequest = ui::ChangeRecord;
     drv.onOpen("Changing a Subcontract Invoice in Batch (2) Batch 2", [](ui::Screen& s) {
-      if (s.text("?PriorBillingAmount") != "199,900.00") ui::Driver::current()->fail("figures: " + s.text("?PriorBillingAmount"));
+      if (s.text("?PriorBillingAmount") != priorBillingText()) ui::Driver::current()->fail("figures: " + s.text("?PriorBillingAmount"));
       s.close();
     });
     UpdateAPSubInvoice();
@@ -178,7 +195,7 @@ void BM_CostCodeAcceptedRecomputesTheFigures(benchmark::State& st) {
   for (auto _ : st) {
     inv::SubcontractBilling b;
     inv::loadContract(b, i);
-    if (b.contract.priorBillingAmount != rt::Decimal(199'900)) st.SkipWithError("wrong figures");
+    if (b.contract.priorBillingAmount != priorBilling()) st.SkipWithError("wrong figures");
     benchmark::DoNotOptimize(b.retained);
   }
 }
@@ -209,11 +226,13 @@ BENCHMARK(BM_Baseline_FiguresByReadingEveryInvoice)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::timeUnder("the form opens on an invoice of the contract with its figures", "BM_FormOpensOnTheContract", 300);
+  twkbench::timeUnder("the figures recomputed when a cost code is accepted", "BM_CostCodeAcceptedRecomputesTheFigures", 50);
+  return true;
+}();
+
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(kFolder);
-  return 0;
+  return twkbench::main(argc, argv, "subcontract_form_bench", {}, [] { std::filesystem::remove_all(kFolder); });
 }

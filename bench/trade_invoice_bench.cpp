@@ -6,7 +6,10 @@
 //   beside writing the same rows each in a transaction of its own;
 // - a typed vendor name resolved and the vendor's defaults filled, beside finding the vendor by a
 //   scan of the vendor file.
+// Small: 2,000 vendors.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 
 #include <unistd.h>
 
@@ -32,7 +35,7 @@ namespace {
 using namespace twkap;
 namespace inv = twkap::invoices;
 
-constexpr int kVendors = 100'000;
+int kVendors = 100'000;
 constexpr int kLines = 500;
 constexpr uint32_t kInvoice = 1;
 
@@ -57,6 +60,7 @@ db::Database& company() {
   static db::Database d;
   static bool made = [] {
     declareDictionary();
+    kVendors = int(twkbench::sized(kVendors, 2'000));
     const auto& dir = kFolder;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -297,11 +301,17 @@ BENCHMARK(BM_Baseline_VendorByFileScan)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::timeRatio("the form opens on the 500-line invoice, against reading the invoice and its lines",
+                      "BM_FormOpensOn500Lines", "BM_Baseline_Read500Lines", 20.0);
+  twkbench::timeRatio("the 500-line invoice stored as paid in one unit of work, against one transaction a row",
+                      "BM_Save500LinesPaid", "BM_Baseline_Save500OneByOne", 1.0);
+  twkbench::timeRatio("a typed vendor name resolved with its defaults, against a scan of the vendor file",
+                      "BM_VendorTypedAndDefaultsFilled", "BM_Baseline_VendorByFileScan", 1.0);
+  return true;
+}();
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(kFolder);
-  return 0;
+  return twkbench::main(argc, argv, "trade_invoice_bench", {}, [] { std::filesystem::remove_all(kFolder); });
 }

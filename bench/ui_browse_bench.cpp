@@ -1,10 +1,11 @@
 // Browse lists over a large source, on the offscreen platform: opening on the first page, moving by
-// a page, and paging from one end to the other with memory staying flat.
+// a page, and paging from one end to the other with memory staying flat. Small: 20,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "bench_support.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #ifdef TWK_UI_HAS_DB
@@ -23,10 +24,11 @@ struct Rec {
   rt::Decimal amount;
 };
 
-constexpr int kRows = 1'000'000;
+int kRows = 1'000'000;
 
 std::vector<Rec>& rows() {
   static std::vector<Rec> v = [] {
+    kRows = int(twkbench::sized(kRows, 20'000));
     std::vector<Rec> r;
     r.reserve(kRows);
     for (int i = 0; i < kRows; ++i)
@@ -153,8 +155,14 @@ db::Database& benchCompany() {
                            .field("Amount", &BenchRec::Amount)
                            .key("KeyID", {"ID"}, db::Unique | db::Primary)
                            .key("KeyName", {"Name"}, db::Dup | db::NoCase));
-  std::string path = std::filesystem::temp_directory_path() / "twk_ui_browse_bench.db";
-  company.Open(path);
+  rows();   // the size
+  std::filesystem::path path = std::filesystem::temp_directory_path() / "twk_ui_browse_bench.db";
+  if (twkbench::small()) {
+    path = twkbench::companyFolder("twk-ui-browse-bench");
+    std::filesystem::create_directories(path);
+    path /= "bench.db";
+  }
+  company.Open(path.string());
   db::Database::setCurrent(&company);
   Access_UIBench.Open();
   if (Access_UIBench.Records() != kRows) {
@@ -226,10 +234,22 @@ BENCHMARK(BM_ViewPageEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::timeUnder("a list of the rows in memory opens on its first page", "BM_OpenOnFirstPage", 100);
+  twkbench::timeUnder("a page down", "BM_PageDown", 20);
+  twkbench::timeUnder("a view's list opens on its first page", "BM_ViewOpenOnFirstPage", 100);
+  twkbench::timeUnder("a page down in a view's list", "BM_ViewPageDown", 20);
+  for (const char* name : {"BM_PageEndToEnd", "BM_ViewPageEndToEnd"})
+    twkbench::goal(std::string("paging end to end (") + name + "): memory", [name](const twkbench::Figures& f) {
+      const double mb = f.counter(name, "rss_growth_kb") / 1024;
+      return twkbench::Outcome{twkbench::fixed(mb, 1) + " MB growth over " +
+                                   twkbench::fixed(f.counter(name, "pages"), 0) + " pages",
+                               "under 20 MB", mb < 20};
+    });
+  return true;
+}();
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return twkbench::main(argc, argv, "ui_browse_bench");
 }

@@ -1,7 +1,8 @@
 // Vendor maintenance on a large company (100,000 vendors, 10 invoices each, one vendor with 5,000
 // invoices, vendor numbers up to 99,999,999), on the offscreen platform: the vendor list opening on
 // its first page, its locator, the vendor search, the vendor number proposal and the vendor form.
-// The company is generated once into the temporary folder and reused.
+// The company is generated once into the temporary folder and reused. Small: 2,000 vendors and a
+// vendor with 500 invoices.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bench_support.h"
 #include "company.h"
 #include "db/file.h"
 #include "rt/text.h"
@@ -29,10 +31,10 @@ namespace {
 
 using namespace twkap;
 
-constexpr int kVendors = 100'000;
+int kVendors = 100'000;
 constexpr uint32_t kBigVendor = 100'001;      // the vendor with 5,000 invoices
-constexpr int kBigInvoices = 5'000;
-const std::filesystem::path kFolder = std::filesystem::temp_directory_path() / "twk-vendors-bench";
+int kBigInvoices = 5'000;
+std::filesystem::path kFolder;
 
 void must(db::Level l, const char* what) {
   if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
@@ -75,6 +77,9 @@ host::Company& company() {
       std::cerr << m.title << ": " << m.text << std::endl;
       return m.defaultButton;
     });
+    kVendors = int(twkbench::sized(kVendors, 2'000));
+    kBigInvoices = int(twkbench::sized(kBigInvoices, 500));
+    kFolder = twkbench::companyFolder("twk-vendors-bench");
     auto made = std::make_unique<host::Company>(kFolder.string());
     APV.clear();
     APV.VendorID = kBigVendor;
@@ -361,10 +366,22 @@ BENCHMARK(BM_VendorFormOpensOnBigVendor)->Unit(benchmark::kMillisecond)->Repetit
 
 }  // namespace
 
+const bool goals = [] {
+  twkbench::timeUnder("the vendor list opens on its first page", "BM_VendorListOpensOnFirstPage", 300);
+  twkbench::timeRatio("vendor searches through the index, against scanning every vendor",
+                      "BM_VendorSearchThroughTheIndex", "BM_VendorSearchScanningEveryVendor", 1.0);
+  twkbench::timeRatio("the vendor search window's searches, against loading every vendor first",
+                      "BM_VendorSearchOpens", "BM_VendorSearchLoadingEveryVendorFirst", 1.0);
+  twkbench::timeRatio("the duplicate check of a vendor save, against reading every vendor",
+                      "BM_VendorSaveDuplicateCheck", "BM_VendorSaveDuplicateCheckReadingEveryVendor", 1.0);
+  twkbench::timeRatio("deactivation candidates, against reading each vendor's invoices",
+                      "BM_DeactivationCandidates", "BM_DeactivationCandidatesReadingEachVendorsInvoices", 1.0);
+  twkbench::timeUnder("the vendor number proposal", "BM_ProposeVendorNumber", 100);
+  twkbench::timeUnder("the vendor form opens on the vendor with the most invoices", "BM_VendorFormOpensOnBigVendor", 500);
+  return true;
+}();
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return twkbench::main(argc, argv, "vendors_bench");
 }

@@ -507,8 +507,10 @@ TEST_F(CompanyTest, AStartKilledWhileMakingTheCompanyLeavesNoneAndTheNextCleansU
 
   host::Company::create(folder_, kAdmin, demo);
   EXPECT_EQ(names(root_), std::vector<std::string>{"acme"}) << "the unfinished folder is removed";
-  // the company, and the posting notices its demo postings wrote (the company folder is its control folder)
-  EXPECT_EQ(names(folder_), (std::vector<std::string>{"NetNotify.ini", "NetNotify.ini.lock", "company.db", "company.info"}));
+  // the company, the posting notices its demo postings wrote (the company folder is its control
+  // folder) and the bank file of the demo's electronic payments
+  EXPECT_EQ(names(folder_),
+            (std::vector<std::string>{"Bank Files", "NetNotify.ini", "NetNotify.ini.lock", "company.db", "company.info"}));
 }
 
 TEST_F(CompanyTest, CreateNeverReplacesACompanyOrTheUsersFiles) {

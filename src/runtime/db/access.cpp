@@ -77,33 +77,37 @@ Cursor::~Cursor() {
 }
 
 int Cursor::fill(bool back, From from) {
-  Query* s = t_.cursorStmt(key_, range_, back, from);
-  if (!s) return errorCode();
   int n = key_ >= 0 ? int(t_.def().keys[key_].parts.size()) : 0;
-  if (key_ >= 0) t_.bindKey(*s, key_, n, anchor_);
-  s->bindInt(n + 1, anchorRow_);
-  s->bindInt(n + 2, int64_t(limit_));
   count_ = next_ = 0;
-  int rc;
+  int rc = kDone;
   std::size_t stepped = 0;
   int64_t damagedId = 0;   // the last damaged row (the anchor's values stay bound while stepping)
-  while ((rc = s->step()) == kRow) {
-    ++stepped;
-    if (rows_.size() <= count_) {
-      rows_.push_back(ops_.create());
-      ids_.push_back(0);
-      revs_.push_back(0);
+  // The runs past the anchor, deepest first, until the batch is full.
+  for (int level = t_.positionLevels(key_, range_, from) - 1; level >= 0 && stepped < limit_; --level) {
+    Query* s = t_.cursorStmt(key_, range_, back, from, level);
+    if (!s) return errorCode();
+    if (key_ >= 0) t_.bindKey(*s, key_, n, anchor_);
+    s->bindInt(n + 1, anchorRow_);
+    s->bindInt(n + 2, int64_t(limit_ - stepped));
+    while ((rc = s->step()) == kRow) {
+      ++stepped;
+      if (rows_.size() <= count_) {
+        rows_.push_back(ops_.create());
+        ids_.push_back(0);
+        revs_.push_back(0);
+      }
+      if (t_.readRow(*s, 0, rows_[count_], ids_[count_], revs_[count_])) {
+        // A damaged row is reported and passed over; the rows after it are still read.
+        reportError("Next");
+        clearError();
+        damagedId = ids_[count_];
+        continue;
+      }
+      ++count_;
     }
-    if (t_.readRow(*s, 0, rows_[count_], ids_[count_], revs_[count_])) {
-      // A damaged row is reported and passed over; the rows after it are still read.
-      reportError("Next");
-      clearError();
-      damagedId = ids_[count_];
-      continue;
-    }
-    ++count_;
+    s->reset();
+    if (rc != kDone) break;
   }
-  s->reset();
   if (damagedId && count_ == 0 && rc == kDone) {
     // A batch of nothing but damaged rows: the next one starts after the last of them.
     ops_.copy(anchor_, rows_[0]);

@@ -111,6 +111,7 @@ class SqliteEngine final : public Engine {
   int busyMs_ = 2000;
 
   bool isServer() const override { return false; }
+  bool indexesHoldRowId() const override { return true; }
   sqlite3* sqliteHandle() override { return h_; }
 
   std::unique_ptr<Query> prepare(const std::string& sql, std::string_view file) override {

@@ -23,14 +23,19 @@ using QueryPtr = std::unique_ptr<Query>;
 // The reading order of a cursor query: which rows relative to an anchor record.
 enum class From : uint8_t { Start, AtKey, After, AtOrAfter };
 
-// One term of a reading order, for positionCondition: `expr` compared with parameter ?param.
+// One term of a reading order, for positionLevel: `expr` compared with parameter ?param.
 struct OrderComp {
   std::string expr;
   bool desc;
   int param;
 };
-// The rows after (strict) or at-or-after a position in the order of comps.
-std::string positionCondition(const std::vector<OrderComp>& comps, bool strict);
+// The rows after (strict) or at-or-after a position in the order of comps, as comps.size() disjoint
+// runs, each of which an index on the terms seeks directly: run `level` holds the rows equal to the
+// position in comps[0..level) and past it in comps[level] (at or past it, for the last term of a
+// reading that is not strict). In the reading order the deepest run comes first, then the runs
+// down to level 0. A single condition on the whole row value would seek on its first term only, so
+// a page after many rows sharing that value would walk through all of them again.
+std::string positionLevel(const std::vector<OrderComp>& comps, bool strict, std::size_t level);
 
 class Table {
  public:
@@ -75,10 +80,18 @@ class Table {
   Query* deleteStmt();
   Query* countStmt();
   Query* regetStmt(bool lock = false);
-  // key -1 = stored order; `range` leading components fixed; backwards reverses the key's order.
+  // key -1 = stored order; `range` leading components fixed; backwards reverses the key's order;
+  // `level` the run of positionLevel (0 .. positionLevels()-1; read from the last down to 0).
   // Parameters: ?1..?n the key's values, ?(n+1) the row id, ?(n+2) the row limit.
-  Query* cursorStmt(int key, int range, bool backwards, From from);
-  std::string keyCondition(int key, int range, bool backwards, From from, const std::string& qualifier = {}) const;
+  Query* cursorStmt(int key, int range, bool backwards, From from, int level);
+  int positionLevels(int key, int range, From from) const;
+  // The index of a key. A key that allows duplicates ends its index with the row id where the
+  // engine's indexes do not hold it already, so that a read positioned after a row of many sharing
+  // the key's values seeks straight to it.
+  std::string indexName(int key) const;
+  bool withRowId(int key) const;
+  std::string keyCondition(int key, int range, bool backwards, From from, int level,
+                           const std::string& qualifier = {}) const;
   std::string orderBy(int key, bool backwards, const std::string& qualifier = {}) const;
   std::string optionalCondition(int key, const std::string& qualifier = {}) const;
   std::string columnList(const std::string& qualifier = {}) const;

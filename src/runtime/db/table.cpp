@@ -5,7 +5,6 @@
 
 #include "db/store.h"
 
-#include <functional>
 #include "rt/text.h"
 
 namespace db {
@@ -297,7 +296,8 @@ int Table::open() {
                          " on the server: its owner opens the company (or runs twk --copy-to-server) to bring it up to date.");
       return AccessDenied;
     }
-    for (const KeyDef& k : def_.keys) ready = ready && (!engine().makesTables() || engine().hasIndex(def_.table + "_" + k.name));
+    for (std::size_t k = 0; k < def_.keys.size(); ++k)
+      ready = ready && (!engine().makesTables() || engine().hasIndex(indexName(int(k))));
     ready = ready && (!searched() || !engine().makesTables() || engine().hasIndex(def_.table + "_" + kSearchColumn));
     if (ready) {
       columns_ = int(columnNames().size());
@@ -329,14 +329,19 @@ int Table::openLocked() {
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     const KeyDef& key = def_.keys[k];
     std::string s = std::string("CREATE ") + (key.unique() ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                    quote(def_.table + "_" + key.name) + " ON " + quote(def_.table) + " (";
+                    quote(indexName(int(k))) + " ON " + quote(def_.table) + " (";
     for (std::size_t i = 0; i < key.parts.size(); ++i) {
       if (i) s += ", ";
       s += keyColumn(int(k), int(i)) + (key.parts[i].descending ? " DESC" : "");
     }
+    if (withRowId(int(k))) s += ", twk_id";
     s += ")";
     if (key.optional()) s += " WHERE " + optionalCondition(int(k));
     if (int e = db_.exec(s, def_.name)) return e;
+    // The index an earlier version made without the row id.
+    const std::string plain = def_.table + "_" + key.name;
+    if (withRowId(int(k)) && plain.substr(0, 63) != indexName(int(k)).substr(0, 63))
+      if (int e = db_.exec("DROP INDEX IF EXISTS " + quote(plain), def_.name)) return e;
   }
   if (searched())
     if (int e = engine().makeSearchIndex(def_.table, remade, def_.name)) return e;
@@ -494,46 +499,27 @@ std::string Table::orderBy(int key, bool backwards, const std::string& q) const 
   return s + q + "twk_id" + (backwards ? " DESC" : "");
 }
 
-std::string positionCondition(const std::vector<OrderComp>& comps, bool strict) {
-  if (comps.empty()) return {};
-  auto op = [](bool desc, bool strictOp) { return desc ? (strictOp ? "<" : "<=") : (strictOp ? ">" : ">="); };
-  auto p = [](int i) { return "?" + std::to_string(i); };
-  std::size_t same = 1;
-  while (same < comps.size() && comps[same].desc == comps[0].desc) ++same;
-  auto rowValue = [&](std::size_t count, bool strictOp) {
-    if (count == 1) return comps[0].expr + op(comps[0].desc, strictOp) + p(comps[0].param);
-    std::string l = "(", r = "(";
-    for (std::size_t i = 0; i < count; ++i) {
-      l += (i ? "," : "") + comps[i].expr;
-      r += (i ? "," : "") + p(comps[i].param);
-    }
-    return l + ")" + op(comps[0].desc, strictOp) + r + ")";
-  };
-  // The planner seeks an index only on a plain bound of its first column (a row value with a
-  // collation is not used to seek), so the first component is always bounded on its own too.
-  std::string lead = comps.size() > 1 ? rowValue(1, false) + " AND " : std::string();
-  if (same == comps.size()) return lead + rowValue(comps.size(), strict);
-  // Mixed directions: runs of one direction, each a row value: past the first run, or equal to it
-  // and past the rest in the same way (every term of a run is compared once).
-  auto run = [&](std::size_t a, std::size_t b, const char* cmp) {
-    if (b - a == 1) return comps[a].expr + cmp + p(comps[a].param);
-    std::string l = "(", r = "(";
-    for (std::size_t i = a; i < b; ++i) {
-      l += (i > a ? "," : "") + comps[i].expr;
-      r += (i > a ? "," : "") + p(comps[i].param);
-    }
-    return l + ")" + cmp + r + ")";
-  };
-  std::function<std::string(std::size_t)> from = [&](std::size_t a) -> std::string {
-    std::size_t b = a + 1;
-    while (b < comps.size() && comps[b].desc == comps[a].desc) ++b;
-    if (b == comps.size()) return run(a, b, op(comps[a].desc, strict));
-    return "(" + run(a, b, op(comps[a].desc, true)) + " OR (" + run(a, b, "=") + " AND " + from(b) + "))";
-  };
-  return lead + from(0);
+std::string positionLevel(const std::vector<OrderComp>& comps, bool strict, std::size_t level) {
+  std::string s;
+  for (std::size_t i = 0; i < level; ++i) s += comps[i].expr + "=?" + std::to_string(comps[i].param) + " AND ";
+  const OrderComp& c = comps[level];
+  const bool strictOp = strict || level + 1 < comps.size();
+  return s + c.expr + (c.desc ? (strictOp ? "<" : "<=") : (strictOp ? ">" : ">=")) + "?" + std::to_string(c.param);
 }
 
-std::string Table::keyCondition(int key, int range, bool backwards, From from, const std::string& q) const {
+bool Table::withRowId(int key) const { return !def_.keys[key].unique() && !engine().indexesHoldRowId(); }
+
+std::string Table::indexName(int key) const {
+  return def_.table + "_" + def_.keys[key].name + (withRowId(key) ? "_id" : "");
+}
+
+int Table::positionLevels(int key, int range, From from) const {
+  if (from == From::Start) return 1;
+  const int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
+  return std::max(1, n - range + (from == From::AtKey ? 0 : 1));
+}
+
+std::string Table::keyCondition(int key, int range, bool backwards, From from, int level, const std::string& q) const {
   int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
   std::vector<std::string> terms;
   for (int i = 0; i < range && i < n; ++i) terms.push_back(keyColumn(key, i, q) + "=?" + std::to_string(i + 1));
@@ -543,7 +529,7 @@ std::string Table::keyCondition(int key, int range, bool backwards, From from, c
       comps.push_back({keyColumn(key, i, q), def_.keys[key].parts[i].descending != backwards, i + 1});
     if (from != From::AtKey) comps.push_back({q + "twk_id", backwards, n + 1});
   }
-  if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
+  if (!comps.empty()) terms.push_back(positionLevel(comps, from == From::After, std::size_t(level)));
   std::string opt = optionalCondition(key, q);
   if (!opt.empty()) terms.push_back(opt);
   std::string s;
@@ -559,19 +545,20 @@ Query* Table::fetchStmt(int key, bool lock) {
   }
   int n = int(def_.keys[key].parts.size());
   return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) + " WHERE " +
-                           keyCondition(key, n, false, From::Start) + " ORDER BY " + orderBy(key, false) + " LIMIT 1" +
+                           keyCondition(key, n, false, From::Start, 0) + " ORDER BY " + orderBy(key, false) + " LIMIT 1" +
                            (lock ? engine().forUpdate() : ""));
 }
 
-Query* Table::cursorStmt(int key, int range, bool backwards, From from) {
-  uint32_t id = uint32_t(key + 1) << 16 | uint32_t(range) << 8 | uint32_t(backwards) << 4 | uint32_t(from);
+Query* Table::cursorStmt(int key, int range, bool backwards, From from, int level) {
+  uint32_t id = uint32_t(key + 1) << 20 | uint32_t(range) << 13 | uint32_t(level) << 6 | uint32_t(backwards) << 4 |
+                uint32_t(from);
   auto& slot = cursors_[id];
   if (slot) {
     slot->reset();
     return slot.get();
   }
   int n = key >= 0 ? int(def_.keys[key].parts.size()) : 0;
-  std::string where = keyCondition(key, range, backwards, from);
+  std::string where = keyCondition(key, range, backwards, from, level);
   // The parameter of the row id is named even when the condition does not use it.
   return prepare(slot, "SELECT " + columnList() + " FROM " + quote(def_.table) +
                            (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(key, backwards) +

@@ -292,8 +292,14 @@ struct View::Impl {
     return s;
   }
 
-  Query* stmt(bool back, From from) {
-    int id = int(back) * 8 + int(from) + (needle.empty() ? 0 : 16);
+  // The runs of positionLevel past a position (one when reading from the start).
+  int levels(From from) const {
+    if (from == From::Start) return 1;
+    return std::max(1, k() + (from == From::AtKey ? 0 : M()));
+  }
+
+  Query* stmt(bool back, From from, int level) {
+    int id = int(back) * 8 + int(from) + (needle.empty() ? 0 : 16) + level * 32;
     auto& slot = stmts[id];
     if (slot) {
       slot->reset();
@@ -314,7 +320,7 @@ struct View::Impl {
       for (int i = 0; i < k(); ++i) comps.push_back({compExpr(order[i]), order[i].desc != back, i + 1});
       if (from != From::AtKey)
         for (int m = 0; m < M(); ++m) comps.push_back({idExpr(m), back, k() + m + 1});
-      if (!comps.empty()) terms.push_back(positionCondition(comps, from == From::After));
+      if (!comps.empty()) terms.push_back(positionLevel(comps, from == From::After, std::size_t(level)));
     }
     if (!needle.empty()) terms.push_back(members[0].table->searchCondition("t0.", needleParam()));
     for (std::size_t i = 0; i < terms.size(); ++i) find += (i ? " AND " : " WHERE ") + terms[i];
@@ -358,61 +364,67 @@ struct View::Impl {
   }
 
   int fill(bool back, From from) {
-    Query* s = stmt(back, from);
-    if (!s) return errorCode();
-    bindRange(*s);
-    if (from == From::AtKey || (fromRow && !pos)) {
-      for (int i = 0; i < k(); ++i) {
-        const Comp& c = order[i];
-        if (c.computed >= 0) {
-          const Computed& x = computed[size_t(c.computed)];
-          s->bindInt(i + 1, exprValue(*x.expr.node, x.places));
+    const std::size_t want = std::max(limit, minLimit);
+    count = next = 0;
+    int rc = kDone;
+    std::size_t stepped = 0;
+    std::shared_ptr<SavedPosition> damaged;   // the last damaged row: the next batch starts after it
+    // The runs past the position, deepest first, until the batch is full.
+    for (int level = levels(from) - 1; level >= 0 && stepped < want; --level) {
+      Query* s = stmt(back, from, level);
+      if (!s) return errorCode();
+      bindRange(*s);
+      if (from == From::AtKey || (fromRow && !pos)) {
+        for (int i = 0; i < k(); ++i) {
+          const Comp& c = order[i];
+          if (c.computed >= 0) {
+            const Computed& x = computed[size_t(c.computed)];
+            s->bindInt(i + 1, exprValue(*x.expr.node, x.places));
+            continue;
+          }
+          Table::bindFieldFolded(*s, i + 1, members[c.member].file->def().fields[c.field], c.element,
+                                 members[c.member].file->buffer().record(), c.noCase);
+        }
+        if (from != From::AtKey)
+          for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, members[m].file->buffer().rowId());
+      } else if (from != From::Start && pos) {
+        for (int i = 0; i < k(); ++i) s->bindValue(i + 1, pos->values[i]);
+        for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, pos->ids[m]);
+      }
+      s->bindInt(k() + M() + rangeLeading + 1, int64_t(want - stepped));
+      if (!needle.empty()) s->bindText(needleParam(), needle);
+      while ((rc = s->step()) == kRow) {
+        ++stepped;
+        if (rows.size() <= count) {
+          Row r;
+          for (const Member& m : members) r.recs.push_back(m.file->def().ops.create());
+          r.ids.resize(members.size());
+          r.revs.resize(members.size());
+          rows.push_back(std::move(r));
+        }
+        Row& r = rows[count];
+        r.pos.clear();
+        for (int i = 0; i < k(); ++i) r.pos.push_back(s->getValue(i));
+        if (readMembers(*s, k(), 0, r)) {
+          // A damaged row is reported and passed over; the view goes on after it.
+          reportError("View");
+          clearError();
+          damaged = std::make_shared<SavedPosition>();
+          damaged->values.swap(r.pos);
+          damaged->ids = r.ids;
           continue;
         }
-        Table::bindFieldFolded(*s, i + 1, members[c.member].file->def().fields[c.field], c.element,
-                               members[c.member].file->buffer().record(), c.noCase);
+        ++count;
       }
-      if (from != From::AtKey)
-        for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, members[m].file->buffer().rowId());
-    } else if (from != From::Start && pos) {
-      for (int i = 0; i < k(); ++i) s->bindValue(i + 1, pos->values[i]);
-      for (int m = 0; m < M(); ++m) s->bindInt(k() + m + 1, pos->ids[m]);
+      s->reset();
+      if (rc != kDone) break;
     }
-    s->bindInt(k() + M() + rangeLeading + 1, int64_t(std::max(limit, minLimit)));
-    if (!needle.empty()) s->bindText(needleParam(), needle);
-    count = next = 0;
-    int rc;
-    std::size_t stepped = 0;
-    while ((rc = s->step()) == kRow) {
-      ++stepped;
-      if (rows.size() <= count) {
-        Row r;
-        for (const Member& m : members) r.recs.push_back(m.file->def().ops.create());
-        r.ids.resize(members.size());
-        r.revs.resize(members.size());
-        rows.push_back(std::move(r));
-      }
-      Row& r = rows[count];
-      r.pos.clear();
-      for (int i = 0; i < k(); ++i) r.pos.push_back(s->getValue(i));
-      if (readMembers(*s, k(), 0, r)) {
-        // A damaged row is reported and passed over; the view goes on after it.
-        reportError("View");
-        clearError();
-        auto p = std::make_shared<SavedPosition>();   // the next batch starts after it
-        p->values.swap(r.pos);
-        p->ids = r.ids;
-        pos = std::move(p);
-        continue;
-      }
-      ++count;
-    }
-    s->reset();
+    if (damaged) pos = std::move(damaged);
     if (rc != kDone) {
       count = 0;
       return rc;
     }
-    exhausted = stepped < std::max(limit, minLimit);
+    exhausted = stepped < want;
     filled = true;
     backwards = back;
     stamp = writes();

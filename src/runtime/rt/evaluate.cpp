@@ -101,9 +101,15 @@ constexpr FunctionInfo kFunctions[] = {
     {"INRANGE", fInrange, 3, 3, true},
 };
 
+// A comparison worked out the short way, chosen once the expression is parsed: an integer
+// variable against an integer constant, or UPPER/LOWER(text) against a text constant.
+enum class Fast : uint8_t { None, IntVarConst, CaseBlind };
+
 struct Node {
   Op op = Op::Const;
   Fn fn = fUpper;
+  Fast fast = Fast::None;
+  long long number = 0;       // IntVarConst: the constant
   std::size_t pos = 0;        // 1-based character position, for messages
   std::vector<int> kids;      // operands or arguments
   std::vector<Bin> ops;       // chain / comparison operators: ops[i] joins kids[i] and kids[i + 1]
@@ -123,6 +129,8 @@ struct Expression::Program {
   Value call(const Node& n) const;
   std::optional<bool> caseBlindEquality(const Node& n) const;
   bool truth(int index) const;
+  bool truthOf(const Node& n, int index) const;
+  void chooseFastComparisons();
 };
 
 namespace {
@@ -274,37 +282,70 @@ std::string deformatPlain(std::string_view s) {
 
 }  // namespace
 
-// UPPER(text) = 'LITERAL' (or LOWER, or <>), the usual filter on a name, answered without making
-// the mapped copy of the text; nullopt for any other comparison.
-std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const {
-  if (n.kids.size() != 2 || (n.ops[0] != Eq && n.ops[0] != Ne)) return std::nullopt;
-  const Node& call = nodes[static_cast<std::size_t>(n.kids[0])];
-  const Node& literal = nodes[static_cast<std::size_t>(n.kids[1])];
-  if (call.op != Op::Call || (call.fn != fUpper && call.fn != fLower) || call.kids.size() != 1 ||
-      literal.op != Op::Const || !literal.constant.isText())
-    return std::nullopt;
-  const Node& arg = nodes[static_cast<std::size_t>(call.kids[0])];
-  Value held;
-  std::string_view text;
-  if (arg.op == Op::Var && arg.binding.viewer) {
-    text = arg.binding.viewer(arg.binding.variable);
-  } else {
-    held = eval(call.kids[0]);
-    if (!held.isText()) return std::nullopt;
-    text = held.text();
+// The comparisons of two operands that need no value made: an integer variable (bound by
+// reference) against an integer constant, and UPPER(text) = 'LITERAL' (or LOWER, or <>).
+void Expression::Program::chooseFastComparisons() {
+  for (Node& n : nodes) {
+    if (n.op != Op::Cmp || n.kids.size() != 2) continue;
+    const Node& left = nodes[static_cast<std::size_t>(n.kids[0])];
+    const Node& right = nodes[static_cast<std::size_t>(n.kids[1])];
+    if (left.op == Op::Var && left.binding.intReader && right.op == Op::Const &&
+        right.constant.kind() == Value::Kind::Integer) {
+      n.fast = Fast::IntVarConst;
+      n.number = right.constant.toInteger();
+    } else if ((n.ops[0] == Eq || n.ops[0] == Ne) && left.op == Op::Call && (left.fn == fUpper || left.fn == fLower) &&
+               left.kids.size() == 1 && right.op == Op::Const && right.constant.isText()) {
+      n.fast = Fast::CaseBlind;
+    }
   }
-  const std::string& t = literal.constant.text();
-  const bool same = call.fn == fUpper ? sameTextUpper(text, t) : sameTextLower(text, t);
-  return n.ops[0] == Eq ? same : !same;
+}
+
+// UPPER(text) = 'LITERAL' (or LOWER, or <>), the usual filter on a name, answered without making
+// the mapped copy of the text; nullopt when the text is no text after all.
+std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const {
+  const Node& call = nodes[static_cast<std::size_t>(n.kids[0])];
+  const Node& arg = nodes[static_cast<std::size_t>(call.kids[0])];
+  const std::string& t = nodes[static_cast<std::size_t>(n.kids[1])].constant.text();
+  auto answer = [&](std::string_view text) {
+    const bool same = call.fn == fUpper ? sameTextUpper(text, t) : sameTextLower(text, t);
+    return n.ops[0] == Eq ? same : !same;
+  };
+  if (arg.op == Op::Var && arg.binding.viewer) return answer(arg.binding.viewer(arg.binding.variable));
+  const Value held = eval(call.kids[0]);
+  if (!held.isText()) return std::nullopt;
+  return answer(held.text());
 }
 
 // The truth of a node; conditions and their operators answer without making a value.
+// The short ways and AND first, in a small function; everything else in truthOf.
 bool Expression::Program::truth(int index) const {
   const Node& n = nodes[static_cast<std::size_t>(index)];
+  if (n.fast == Fast::IntVarConst) {
+    const Binding& b = nodes[static_cast<std::size_t>(n.kids[0])].binding;
+    const long long x = b.intReader(b.variable), y = n.number;
+    switch (n.ops[0]) {
+      case Eq: return x == y;
+      case Ne: return x != y;
+      case Lt: return x < y;
+      case Gt: return x > y;
+      case Le: return x <= y;
+      default: return x >= y;
+    }
+  }
+  if (n.op == Op::And) {
+    for (int k : n.kids)
+      if (!truth(k)) return false;
+    return true;
+  }
+  return truthOf(n, index);
+}
+
+bool Expression::Program::truthOf(const Node& n, int index) const {
   switch (n.op) {
     case Op::Not: return !truth(n.kids[0]);
     case Op::Cmp: {
-      if (auto same = caseBlindEquality(n)) return *same;
+      if (n.fast == Fast::CaseBlind)
+        if (auto same = caseBlindEquality(n)) return *same;
       Value acc = eval(n.kids[0]);
       bool c = false;
       for (std::size_t i = 1; i < n.kids.size(); ++i) {
@@ -930,6 +971,7 @@ Expression Expression::parse(std::string_view text, const Bindings& bindings) {
   e.program_ = std::make_unique<Program>();
   e.program_->text = std::string(text.substr(0, kMaxText + 1));
   Parser(e.program_->text, bindings, *e.program_).run();
+  e.program_->chooseFastComparisons();
   return e;
 }
 

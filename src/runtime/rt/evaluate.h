@@ -51,10 +51,12 @@ struct ExpressionError : std::runtime_error {
 struct Binding {
   using Reader = Value (*)(const void*);
   using Viewer = std::string_view (*)(const void*);
+  using IntReader = long long (*)(const void*);
   std::function<Value()> getter;
   const void* variable = nullptr;
   Reader reader = nullptr;
-  Viewer viewer = nullptr;  // a text variable seen in place, without a copy
+  Viewer viewer = nullptr;        // a text variable seen in place, without a copy
+  IntReader intReader = nullptr;  // an integer variable read as it is, without making a value
   Value read() const { return reader ? reader(variable) : getter(); }
 };
 
@@ -66,6 +68,10 @@ Value read(const void* p) {
 template <class T>
 std::string_view view(const void* p) {
   return std::string_view(*static_cast<const T*>(p));
+}
+template <class T>
+long long readInt(const void* p) {
+  return static_cast<long long>(*static_cast<const T*>(p));
 }
 }  // namespace bind_detail
 
@@ -88,6 +94,8 @@ class Bindings {
     b.reader = &bind_detail::read<T>;
     if constexpr (std::is_class_v<T> && std::is_convertible_v<const T&, std::string_view>)
       b.viewer = &bind_detail::view<T>;
+    if constexpr (std::is_integral_v<T> && (std::is_signed_v<T> || sizeof(T) < sizeof(long long)))
+      b.intReader = &bind_detail::readInt<T>;
     add(name, std::move(b));
   }
   template <class T>

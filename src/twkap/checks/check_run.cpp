@@ -54,101 +54,108 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
       if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
     }
   }
-  std::vector<Held<APInvPmtRecord>> pending;
-  pay.buf.clear();
-  pay.buf.Posted = 0;
-  pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
-  while (pay.acc.TryNext() == db::Level::Benign) pending.push_back(holdRow(pay.buf));
-
   std::unordered_map<uint32_t, APVendorRecord> vendors;
   std::unordered_map<std::string, size_t> rowOf;   // join key -> row
   int32_t group = 11;
   auto& rows = g.available;
-  for (auto& h : pending) {
-    const APInvPmtRecord& p = h.rec;
-    const std::string no = p.CheckNo.str();
-    if (!no.empty() && no != "PreNote") continue;
-    inv.buf.clear();
-    inv.buf.InvoiceID = p.InvoiceID;
-    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
-      g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
-      continue;
-    }
-    if (inv.buf.RemitTo) {
-      ship.buf.clear();
-      ship.buf.RecordID = inv.buf.RemitTo;
-      if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
-        inv.buf.RemitTo = 0;
-        if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
-      }
-    }
-    if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
-    auto vit = vendors.find(inv.buf.VendorID);
-    if (vit == vendors.end()) {
-      ven.buf.clear();
-      ven.buf.VendorID = inv.buf.VendorID;
-      if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
-        g.problems.push_back("The vendor " + std::to_string(inv.buf.VendorID) + " of invoice " + inv.buf.InvoiceNo.str() +
-                             " is missing; its payment was left out.");
+  // The pending payments in slices: each slice is read, then its payments are marked. The reading
+  // goes on after the last payment read, so a run holds one slice at a time however many
+  // payments it pays.
+  constexpr size_t kSlice = 2000;
+  std::vector<Held<APInvPmtRecord>> pending;
+  pay.buf.clear();
+  pay.buf.Posted = 0;
+  pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  for (;;) {
+    pending.clear();
+    while (pending.size() < kSlice && pay.acc.TryNext() == db::Level::Benign) pending.push_back(holdRow(pay.buf));
+    if (pending.empty()) break;
+    for (auto& h : pending) {
+      const APInvPmtRecord& p = h.rec;
+      const std::string no = p.CheckNo.str();
+      if (!no.empty() && no != "PreNote") continue;
+      inv.buf.clear();
+      inv.buf.InvoiceID = p.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+        g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
         continue;
       }
-      vit = vendors.emplace(inv.buf.VendorID, ven.buf.rec()).first;
-    }
-    const APVendorRecord& v = vit->second;
-    const APInvRecord& i = inv.buf.rec();
-    const Cents amount = cents(p.AmountPaid) + cents(p.RetentionPaid);
-    const bool sub = i.Type == "S" || i.Type == "R";
-    const std::string mask = clip(i.JobID.str()) + "   " + clip(i.CostCode.str());
-    std::string key;
-    const bool oneCheck = i.OneCheck || v.SeparateChecks;
-    if (oneCheck) {
-      key = "1|" + std::to_string(i.VendorID) + "|" + std::to_string(i.InvoiceID);
-    } else {
-      key = "0|" + std::to_string(i.VendorID) + "|" + std::to_string(p.CoPayee) + "|" + std::to_string(i.RemitTo) + "|" +
-            std::to_string(p.HandCheck);
-      if (o.byJob || (o.bySub && sub)) key += "|" + p.JobID.str();
-      if (o.bySub) key += sub ? "|S|" + mask : "|T";
-    }
-    auto r = rowOf.find(key);
-    if (r != rowOf.end()) {
-      PayEntry& e = rows[r->second];
-      e.amount = money(cents(e.amount) + amount);
-      if (!oneCheck && i.InvoiceDate > e.cutoffDate) e.cutoffDate = i.InvoiceDate;
-      e.paymentIds.push_back(p.RecordID);
-    } else {
-      PayEntry e;
-      e.vendorId = i.VendorID;
-      e.vendorName = rt::String<35>(v.VendorName.str()).str();
-      e.jobId = p.JobID.str();
-      e.coPayee = oneCheck ? 0 : p.CoPayee;
-      if (e.coPayee) {
-        auto cit = vendors.find(e.coPayee);
-        if (cit == vendors.end()) {
-          ven.buf.clear();
-          ven.buf.VendorID = e.coPayee;
-          if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
+      if (inv.buf.RemitTo) {
+        ship.buf.clear();
+        ship.buf.RecordID = inv.buf.RemitTo;
+        if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
+          inv.buf.RemitTo = 0;
+          if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
         }
-        if (cit != vendors.end())
-          e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
       }
-      e.amount = money(amount);
-      e.group = group++;
-      e.type = i.Type.str();
-      e.entryMask = mask;
-      e.cutoffDate = i.InvoiceDate;
-      e.remitTo = int32_t(i.RemitTo);
-      e.eft = p.HandCheck;
-      e.checkNo = no;
-      e.oneCheck = oneCheck;
-      e.invoiceId = oneCheck ? i.InvoiceID : 0;
-      e.paymentIds.push_back(p.RecordID);
-      rowOf.emplace(key, rows.size());
-      rows.push_back(std::move(e));
-      r = rowOf.find(key);
+      if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
+      auto vit = vendors.find(inv.buf.VendorID);
+      if (vit == vendors.end()) {
+        ven.buf.clear();
+        ven.buf.VendorID = inv.buf.VendorID;
+        if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+          g.problems.push_back("The vendor " + std::to_string(inv.buf.VendorID) + " of invoice " + inv.buf.InvoiceNo.str() +
+                               " is missing; its payment was left out.");
+          continue;
+        }
+        vit = vendors.emplace(inv.buf.VendorID, ven.buf.rec()).first;
+      }
+      const APVendorRecord& v = vit->second;
+      const APInvRecord& i = inv.buf.rec();
+      const Cents amount = cents(p.AmountPaid) + cents(p.RetentionPaid);
+      const bool sub = i.Type == "S" || i.Type == "R";
+      const std::string mask = clip(i.JobID.str()) + "   " + clip(i.CostCode.str());
+      std::string key;
+      const bool oneCheck = i.OneCheck || v.SeparateChecks;
+      if (oneCheck) {
+        key = "1|" + std::to_string(i.VendorID) + "|" + std::to_string(i.InvoiceID);
+      } else {
+        key = "0|" + std::to_string(i.VendorID) + "|" + std::to_string(p.CoPayee) + "|" + std::to_string(i.RemitTo) + "|" +
+              std::to_string(p.HandCheck);
+        if (o.byJob || (o.bySub && sub)) key += "|" + p.JobID.str();
+        if (o.bySub) key += sub ? "|S|" + mask : "|T";
+      }
+      auto r = rowOf.find(key);
+      if (r != rowOf.end()) {
+        PayEntry& e = rows[r->second];
+        e.amount = money(cents(e.amount) + amount);
+        if (!oneCheck && i.InvoiceDate > e.cutoffDate) e.cutoffDate = i.InvoiceDate;
+        e.paymentIds.push_back(p.RecordID);
+      } else {
+        PayEntry e;
+        e.vendorId = i.VendorID;
+        e.vendorName = rt::String<35>(v.VendorName.str()).str();
+        e.jobId = p.JobID.str();
+        e.coPayee = oneCheck ? 0 : p.CoPayee;
+        if (e.coPayee) {
+          auto cit = vendors.find(e.coPayee);
+          if (cit == vendors.end()) {
+            ven.buf.clear();
+            ven.buf.VendorID = e.coPayee;
+            if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
+          }
+          if (cit != vendors.end())
+            e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
+        }
+        e.amount = money(amount);
+        e.group = group++;
+        e.type = i.Type.str();
+        e.entryMask = mask;
+        e.cutoffDate = i.InvoiceDate;
+        e.remitTo = int32_t(i.RemitTo);
+        e.eft = p.HandCheck;
+        e.checkNo = no;
+        e.oneCheck = oneCheck;
+        e.invoiceId = oneCheck ? i.InvoiceID : 0;
+        e.paymentIds.push_back(p.RecordID);
+        rowOf.emplace(key, rows.size());
+        rows.push_back(std::move(e));
+        r = rowOf.find(key);
+      }
+      restoreRow(pay.buf, h);
+      pay.buf.Posted = rows[r->second].group;
+      if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
     }
-    restoreRow(pay.buf, h);
-    pay.buf.Posted = rows[r->second].group;
-    if (pay.acc.TryUpdate() != db::Level::Benign) fail(" Writing APInvPmt");
   }
   if (!unit.commit()) g.problems.push_back(errorTail(" Grouping payments into checks"));
 

@@ -86,6 +86,37 @@ POLink loadPOLink(const POMasterRecord& po, uint32_t invoiceId) {
   return link;
 }
 
+bool poReceivedLineByLine(const POLink& link) {
+  Local<INMasterRecord> m("INMaster");
+  m.acc.Open();
+  for (const PODetailRecord& l : link.lines) {
+    if (clip(l.DetailType.str()) == "Inventory") return true;
+    if (clip(l.ItemID.str()).empty()) continue;
+    m.buf.clear();
+    m.buf.ItemID = l.ItemID.str();
+    if (ok(m.acc.TryFetch(INMasterRecord::KeyItemID)) && m.buf.Serialized == 1) return true;
+  }
+  return false;
+}
+
+std::map<uint32_t, rt::Decimal> qtyNotReceived(const POLink& link) {
+  std::map<uint32_t, rt::Decimal> out;
+  if (link.lines.empty()) return out;
+  const std::set<uint32_t> batch = batchInvoiceIds();
+  Local<PORecRecord> r("PORec");
+  r.acc.Open();
+  for (const PODetailRecord& l : link.lines) {
+    rt::Decimal open = l.QtyOrdered.value() - l.QtyInvoiced.value();
+    r.buf.clear();
+    r.buf.DetailID = l.DetailID;
+    r.acc.SetRange(PORecRecord::KeyDetailID, 1);
+    while (ok(r.acc.TryNext()))
+      if (clip(r.buf.RecType.str()) != "P" && batch.count(r.buf.InvoiceID)) open -= r.buf.QtyReconciled.value();
+    out[l.DetailID] = open;
+  }
+  return out;
+}
+
 rt::Decimal reconciledByOtherBatchInvoices(uint32_t detailId, uint32_t invoiceId) {
   const std::set<uint32_t> batch = batchInvoiceIds();
   Local<PORecRecord> r("PORec");

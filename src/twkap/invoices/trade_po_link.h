@@ -26,6 +26,15 @@ std::optional<POMasterRecord> findPONumber(const std::string& number);
 // rows do not count); lines this invoice does not bill have zero marks.
 POLink loadPOLink(const POMasterRecord& po, uint32_t invoiceId);
 
+// The order has an inventory line or a line of a serialised item: its lines are then reconciled
+// one by one, never all at once ("Mark as Fully Received" is not offered).
+bool poReceivedLineByLine(const POLink& link);
+
+// What is still to be received of each order line (by `DetailID`): ordered less invoiced, less what
+// the invoices still in the batches reconcile of it (their `PORec` rows; rows of posted invoices
+// are counted in the invoiced quantity already).
+std::map<uint32_t, rt::Decimal> qtyNotReceived(const POLink& link);
+
 // What other invoices still in the batches reconcile of an order line (their `PORec` rows).
 rt::Decimal reconciledByOtherBatchInvoices(uint32_t detailId, uint32_t invoiceId);
 // True when another invoice in the batches bills this order.

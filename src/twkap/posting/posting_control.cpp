@@ -1221,13 +1221,16 @@ std::string postedText(uint8_t postType, const PostingResult& r) {
 void settleAchFile(PostingResult& r, bool committed) {
   const std::string suffix = ".part";
   if (r.achFile.size() <= suffix.size() || r.achFile.compare(r.achFile.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+  // The last posting's outcome names the same file: it follows the file's final name.
+  const bool last = &r != &lastResult && lastResult.achFile == r.achFile;
   if (!committed) {
     std::remove(r.achFile.c_str());
     r.achFile.clear();
-    return;
+  } else {
+    std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
+    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
   }
-  std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
-  if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
+  if (last) lastResult.achFile = r.achFile;
 }
 
 void postingControl() {

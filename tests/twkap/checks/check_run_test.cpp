@@ -125,6 +125,10 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1), -2500);
          c.payment(c.invoice(2), 0);
        }, {0}, 1},
+      {"more payments than the grouping reads at once: every one on its check", {}, [](Checks& c) {
+         const uint32_t a = c.invoice(1), b = c.invoice(2);
+         for (int k = 0; k < 2500; ++k) c.payment(k % 2 ? a : b, 100 + k % 7);
+       }, {128747, 128750}},
       {"hand payments are not grouped", {}, [](Checks& c) {
          c.payment(c.invoice(1), 1000, 1);
          c.update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord& p) { return p.HandCheck == 1; },

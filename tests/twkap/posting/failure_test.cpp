@@ -46,6 +46,7 @@ TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
        }},
       {"check run", PostCheckRun, [&] {
          payment(postedInvoice("INV-1").InvoiceID, 9800, 200, "2001");
+         bankAccount(2);   // vendor 2 is paid by EFT
          payment(postedInvoice("INV-2").InvoiceID, 15000, 0, "EFT3001");
        }, [&] { GlobalDate = kToday; }},
       {"check voids", PostCheckVoids, [&] {

@@ -155,7 +155,7 @@ HeldAttachments::HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Contro
   src_.identity([](const Row& r) { return int64_t(r.at); }).numericField("at", [](const Row& r) { return double(r.at); });
   src_.order("at");
   list_ = std::make_unique<ui::Browse>(w_, w_.win[c_.list], src_);
-  list_->column("IMG:Caption", "Caption", shown([this] { return att().caption; }), 137);
+  list_->column("IMG:Caption", c_.captionHeading, shown([this] { return att().caption; }), 137);
   list_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
   list_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
   w_.onAccepted(c_.add, [this] { attach({}); });

@@ -97,8 +97,10 @@ class HeldAttachments {
  public:
   struct Controls {
     std::string list, tab, image, region, sheet, add, remove, open;
+    std::string captionHeading = "Caption";   // the heading of the caption column
   };
   HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Controls c);
+  ui::Browse& list() { return *list_; }
   void reload();
   void preview();
   // The window's events for the list: a change of size fits the preview; files dropped while the

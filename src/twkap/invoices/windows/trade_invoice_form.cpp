@@ -1,6 +1,7 @@
 // "Trade Invoice Entry": the form over one trade invoice of a batch. The invoice and its lines are
 // held in the form while the user works; nothing reaches the batch files until OK stores them all
 // in one unit of work, so Cancel leaves the batch exactly as it was.
+#include <map>
 #include <memory>
 
 #include "rt/datetime.h"
@@ -64,10 +65,12 @@ class HeldLine {
   }
 };
 
-std::string money(const rt::Decimal& d) {
-  const std::string s = rt::format(d, "@n-14.2");
+// A number in a picture, without the picture's leading blanks.
+std::string shownNumber(const rt::Decimal& d, const char* picture) {
+  const std::string s = rt::format(d, picture);
   return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
 }
+std::string money(const rt::Decimal& d) { return shownNumber(d, "@n-14.2"); }
 
 class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
  public:
@@ -144,6 +147,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.list("?POList");
     win.buttons();
     win.button("?SENDTO", "Send List Contents To...");
+    win.button("?TRAINING", "", "Play training video").icon("training.ico");
     win.button("?ChangePOLine", "&Change");
     win.end();
     win.end();
@@ -220,39 +224,58 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "&Help");
     win.end();
 
+    // the invoice's lines: their cost distribution, amount, tax and shipping, and total
     src_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    src_.field("APDB:AccountDisplay", [this](const LineRow& r) { return lineAt(r).AccountDisplay.str(); });
+    src_.numericField("APDB:Amount", [this](const LineRow& r) { return lineAt(r).Amount.value().toDouble(); });
+    src_.numericField("LOC:TaxShipping", [this](const LineRow& r) { return taxShipping(lineAt(r)).toDouble(); });
+    src_.numericField("APDB:TotalAmount", [this](const LineRow& r) { return lineAt(r).TotalAmount.value().toDouble(); });
     src_.order("at");
     lines_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
-    lines_->column("APDB:DetailType", "Type", shown([this] { return line().DetailType.str(); }), 50);
-    lines_->column("APDB:JobID", "Job / Account", shown([this] {
-      const APDetBRecord& l = line();
-      return rt::clip(l.JobID.str()).empty() ? l.AccountDisplay.str() : std::string(l.JobID.str() + " " + l.CostCode.str());
-    }), 90);
-    lines_->column("APDB:Description", "Description", shown([this] { return line().Description.str(); }), 120);
-    lines_->column("APDB:Amount", "Amount", shown([this] { return money(line().Amount.value()); }), 60, ui::Align::Right);
-    lines_->column("APDB:TaxAmount", "Tax", shown([this] { return money(line().TaxAmount.value() + line().PSTAmount.value()); }), 50, ui::Align::Right);
-    lines_->column("APDB:FreightAmount", "Shipping", shown([this] { return money(line().FreightAmount.value()); }), 50, ui::Align::Right);
-    lines_->column("APDB:TotalAmount", "Total", shown([this] { return money(line().TotalAmount.value()); }), 60, ui::Align::Right);
+    lines_->column("APDB:AccountDisplay", "Cost Distribution", shown([this] { return line().AccountDisplay.str(); }), 160);
+    lines_->column("APDB:Amount", "Amount", shown([this] { return shownNumber(line().Amount.value(), "@n-21.2"); }), 60, ui::Align::Right);
+    lines_->column("LOC:TaxShipping", "Tax/Shipping", shown([this] { return shownNumber(taxShipping(line()), "@n-21.2"); }), 60,
+                   ui::Align::Right);
+    lines_->column("APDB:TotalAmount", "Total", shown([this] { return shownNumber(line().TotalAmount.value(), "@n-21.2"); }), 60,
+                   ui::Align::Right);
+    lines_->onPage(vendor_ui::greenBar);
 
     atts_ = std::make_unique<HeldAttachments>(*this, e_,
         HeldAttachments::Controls{"?ImageList", "?ATTACHMENTSTAB", "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet", "?INSERTIMAGE",
-                                  "?DELETEIMAGE", "?OPENIMAGE"});
+                                  "?DELETEIMAGE", "?OPENIMAGE", "Description"});
+    atts_->list().onPage(vendor_ui::greenBar);
 
+    // the order's lines (text lines are not listed): what is not yet received, what this invoice
+    // bills of them and at what cost, and their totals with tax and shipping
     poSrc_.identity([](const LineRow& r) { return int64_t(r.at); }).numericField("at", [](const LineRow& r) { return double(r.at); });
+    poSrc_.field("POD:Description", [this](const LineRow& r) { return poLineAt(r).Description.str(); });
+    poSrc_.numericField("QtyNotReceived", [this](const LineRow& r) { return notReceived(poLineAt(r)).toDouble(); });
+    poSrc_.numericField("POD:QtyThisInvoice", [this](const LineRow& r) { return poLineAt(r).QtyThisInvoice.value().toDouble(); });
+    poSrc_.numericField("POD:PriceThisInvoice", [this](const LineRow& r) { return poLineAt(r).PriceThisInvoice; });
+    poSrc_.numericField("POD:PreTaxThisInvoice", [this](const LineRow& r) { return poLineAt(r).PreTaxThisInvoice.value().toDouble(); });
+    poSrc_.numericField("POD:TotalThisInvoice", [this](const LineRow& r) { return poLineAt(r).TotalThisInvoice.value().toDouble(); });
     poSrc_.order("at");
     poList_ = std::make_unique<ui::Browse>(*this, win["?POList"], poSrc_);
-    poList_->column("POD:Description", "Description", shown([this] { return poLine().Description.str(); }), 120);
-    poList_->column("POD:QtyOrdered", "Ordered", shown([this] { return qty(poLine().QtyOrdered.value()); }), 45, ui::Align::Right);
-    poList_->column("POD:QtyInvoiced", "Invoiced", shown([this] { return qty(poLine().QtyInvoiced.value()); }), 45, ui::Align::Right);
-    poList_->column("POD:QtyThisInvoice", "This Invoice", shown([this] { return qty(poLine().QtyThisInvoice.value()); }), 50, ui::Align::Right);
-    poList_->column("POD:PreTaxThisInvoice", "Amount", shown([this] { return money(poLine().PreTaxThisInvoice.value()); }), 55, ui::Align::Right);
-    poList_->column("POD:TaxThisInvoice", "Tax", shown([this] { return money(poLine().TaxThisInvoice.value()); }), 45, ui::Align::Right);
-    poList_->column("POD:TotalThisInvoice", "Total", shown([this] { return money(poLine().TotalThisInvoice.value()); }), 55, ui::Align::Right);
+    poList_->column("LOC:PODescription", "Description", shown([this] { return poDescription(poLine()); }), 150);
+    poList_->column("QtyNotReceived", "Not Rec'd", shown([this] { return shownNumber(notReceived(poLine()), "@n-17.4"); }), 50,
+                    ui::Align::Right);
+    poList_->column("POD:QtyThisInvoice", "This Inv.", shown([this] { return shownNumber(poLine().QtyThisInvoice.value(), "@n-21.4"); }),
+                    50, ui::Align::Right);
+    poList_->column("POD:PriceThisInvoice", "Unit Cost",
+                    shown([this] { return shownNumber(rt::Decimal::fromDouble(poLine().PriceThisInvoice, 6), "@n-20.3"); }), 50,
+                    ui::Align::Right);
+    poList_->column("POD:PreTaxThisInvoice", "Ext. Cost", shown([this] { return shownNumber(poLine().PreTaxThisInvoice.value(), "@n-21.2"); }),
+                    55, ui::Align::Right);
+    poList_->column("POD:TotalThisInvoice", "Tax & Shipping",
+                    shown([this] { return shownNumber(poLine().TotalThisInvoice.value(), "@n-21.2"); }), 60, ui::Align::Right);
+    poList_->group("Quantity", 2, 2).group("Rec'd", 3, 3).group("Total Including", 6, 6);
+    poList_->onPage(vendor_ui::greenBar);
 
     notes_ = std::make_unique<HeldNotes>(*this, e_,
         HeldNotes::Controls{"?NoteList", "?NOTESTAB", "?SENDTO:3", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?DASTAG",
-                            "?DASTAGALL", "?DASUNTAGALL", "?PRINTNOTES", "Subject", 40, 120},
+                            "?DASTAGALL", "?DASUNTAGALL", "?PRINTNOTES", "Heading", 40, 255},
         [this] { return notesHeading(); });
+    notes_->list().onPage(vendor_ui::greenBar);
     onAccepted("?SENDTO", [this] {
       sendListContents(*poList_, "Purchase Order Detail for PO " + rt::clip(e_.inv.PurchaseOrderID.str()), false);
     });
@@ -266,6 +289,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?CALLLOOKUP:4", [this] { lookupPO(); });
     onAccepted("?MARK100PERCENT", [this] { markAllLines(); });
     onAccepted("?ChangePOLine", [this] { changePOLine(); });
+    onAccepted("?TRAINING", [this] {
+      playTraining("PORec");
+      select("?ChangePOLine");   // the focus moves on, as a Tab would
+    });
     onAccepted("?VENDORINFO", [this] { moreInfo(); });
     onAccepted("?ENTRYWIZARD", [this] {
       if (!acceptingAll()) setWizardMode();
@@ -369,6 +396,10 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
       for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TOTALGROUP", "?AddLine", "?ChangeLine", "?DeleteLine"}) win[g].disable();
     ReportFilter = "Invoice Entry";
     const ui::Level l = ModuleWindow::Init();
+    // in Canada the lines show their cost distribution and amount only
+    if (rt::clip(Country.str()) == "Canada") lines_->setColumnWidth(1, 210).setColumnWidth(3, 0).setColumnWidth(4, 0);
+    // the order's lines sort by their description, not by the item put before it
+    if (BrowseSortHeader* h = sortHeader(*poList_)) h->sortKeys("LOC:PODescription", {"UPPER(POD:Description)"});
     for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);
     for (int k : {int(ui::F10Key), int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
     furniture().SetCalendarButton("?APIB:InvoiceDate", "?POPCALENDAR");
@@ -443,10 +474,12 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     uint32_t at = 0;
   };
   static constexpr int kLinesTab = 2, kDiscountsTab = 3, kAttachmentsTab = 4;
-  const APDetBRecord& line() const {
+  const APDetBRecord& line() const { return lineAt(cur_); }
+  const APDetBRecord& lineAt(const LineRow& r) const {
     static const APDetBRecord none;
-    return cur_.at < e_.lines.size() ? e_.lines[cur_.at] : none;
+    return r.at < e_.lines.size() ? e_.lines[r.at] : none;
   }
+  static rt::Decimal taxShipping(const APDetBRecord& l) { return l.TaxAmount.value() + l.FreightAmount.value(); }
 
   bool instantCheckRight() {
     db::Buffer<UserFileRecord> b("UserFile");
@@ -679,27 +712,44 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // ---- the purchase order billed
-  static std::string qty(const rt::Decimal& d) {
-    const std::string s = rt::format(d, "@n-14.2");
-    return rt::clip(s.substr(std::min(s.size(), s.find_first_not_of(' '))));
-  }
-  const PODetailRecord& poLine() const {
+  const PODetailRecord& poLine() const { return poLineAt(poCur_); }
+  const PODetailRecord& poLineAt(const LineRow& r) const {
     static const PODetailRecord none;
-    return e_.po && poCur_.at < e_.po->lines.size() ? e_.po->lines[poCur_.at] : none;
+    return e_.po && r.at < e_.po->lines.size() ? e_.po->lines[r.at] : none;
+  }
+  // The item id in parentheses before the description, cut to 60 characters.
+  static std::string poDescription(const PODetailRecord& l) {
+    const std::string item = rt::clip(l.ItemID.str());
+    return rt::cutChars(item.empty() ? l.Description.str() : "(" + item + ") " + l.Description.str(), 60);
+  }
+  rt::Decimal notReceived(const PODetailRecord& l) const {
+    const auto it = notReceived_.find(l.DetailID);
+    return it == notReceived_.end() ? l.QtyOrdered.value() - l.QtyInvoiced.value() : it->second;
   }
   void arrangePOMode() {
     const bool po = InvoiceMOD().ReconcilePO != 0;
     po ? win["?POTAB"].unhide() : win["?POTAB"].hide();
+    win["?TRAINING"].hide(!po);
+    showMarkAll();
     po ? win["?LINEITEMTAB"].hide() : win["?LINEITEMTAB"].unhide();
     po ? win["?CALLLOOKUP:4"].unhide() : win["?CALLLOOKUP:4"].hide();
     // an invoice of a purchase order is the order's vendor's: no vendor can be picked in PO mode
     for (const char* c : {"?ENTEREDVENDOR", "?LOCALVENDORNAME", "?CALLLOOKUP", "?APIB:JobID", "?CALLLOOKUP:JOB"})
       po ? win[c].disable() : win[c].enable();
   }
+  // "Mark as Fully Received" is offered only for an order without inventory or serialised items:
+  // those lines are received one by one, with their places and serial numbers.
+  void showMarkAll() {
+    win["?MARK100PERCENT"].hide(e_.po && poReceivedLineByLine(*e_.po));
+  }
   void reloadPOLines() {
     poRows_.clear();
-    if (e_.po)
-      for (uint32_t n = 0; n < e_.po->lines.size(); ++n) poRows_.push_back({n});
+    notReceived_.clear();
+    if (e_.po) {
+      notReceived_ = qtyNotReceived(*e_.po);
+      for (uint32_t n = 0; n < e_.po->lines.size(); ++n)
+        if (!e_.po->lines[n].TextFlag) poRows_.push_back({n});
+    }
     poSrc_.reset();
     poList_->reset();
     win["?SENDTO"].disable(poRows_.empty());
@@ -714,15 +764,35 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     reloadPOLines();
     win.displayAll();
   }
+  // The order the invoice reconciles now (the number kept when the PO number was last entered).
+  std::string savedPONumber() const { return e_.po ? rt::clip(e_.po->po.PONumber.str()) : std::string(); }
+  // Only one order per invoice: switching drops this invoice's reconciliation with the one it had.
+  bool switchAgreed(const std::string& caption) {
+    const std::string saved = savedPONumber();
+    if (saved.empty()) return true;
+    if (GLO.AudibleBeeps) ui::beep();
+    if (ui::message("Only one purchase order can be reconciled per invoice.|If you wish to change to a different purchase order at|"
+                    "this time, all reconciliations between this invoice and|Purchase Order Number " +
+                        saved + " will be deleted.||Are you sure you wish to proceed?",
+                    caption, ui::Icon::Question, "&Yes|&No") == 1)
+      return true;
+    e_.inv.PurchaseOrderID = saved;
+    win.displayAll();
+    return false;
+  }
   void poNumberTyped() {
     if (acceptingAll() || !InvoiceMOD().ReconcilePO || request == ui::ViewRecord) return;
     const std::string typed = rt::clip(e_.inv.PurchaseOrderID.str());
     if (e_.po && rt::clip(e_.po->po.PONumber.str()) == typed) return;
-    if (auto po = findPONumber(typed)) return choosePO(*po);
-    press("?CALLLOOKUP:4");   // a number no order has: the order list opens
+    const auto po = findPONumber(typed);
+    if (!po) return press("?CALLLOOKUP:4");   // a number no order has: the order list opens
+    if (!switchAgreed("Switch to Different Purchase Order?")) return select("?APIB:PurchaseOrderID");
+    choosePO(*po);
   }
   void lookupPO() {
     if (request == ui::ViewRecord) return;
+    // asked before the list opens: switching drops the reconciliation with the order the invoice has
+    if (!switchAgreed("Switch to Different PO?")) return;
     DecimalVariable = *rt::Decimal::parse("99.99");
     ui::GlobalRequest = ui::SelectRecord;
     BrowsePOMaster();
@@ -738,6 +808,8 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     select("?APIB:PurchaseOrderID");
   }
+  // The order chosen (the switch agreed to already): refused when fully reconciled, asked about
+  // when another invoice reconciles it, else taken over.
   void choosePO(const POMasterRecord& po) {
     if (po.Reconciled == 2) {
       if (GLO.AudibleBeeps) ui::beep();
@@ -750,14 +822,6 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
                     "before continuing to reconcile this purchase order.||Are you certain you wish to reconcile this purchase order|"
                     "at this time?", "Reconcile Purchase Order?", ui::Icon::Question, "&Yes|&No", 2) != 1)
       return refusePO();
-    if (e_.po && e_.po->po.POID != po.POID) {
-      if (GLO.AudibleBeeps) ui::beep();
-      if (ui::message("Only one purchase order can be reconciled per invoice.|If you wish to change to a different purchase order at|"
-                      "this time, all reconciliations between this invoice and|Purchase Order Number " +
-                          rt::clip(e_.po->po.PONumber.str()) + " will be deleted.||Are you sure you wish to proceed?",
-                      "Switch to Different PO?", ui::Icon::Question, "&Yes|&No") != 1)
-        return refusePO();
-    }
     // the order's marks of this invoice; the invoice takes the order's vendor, job, terms and shipping
     e_.po = loadPOLink(po, e_.inv.InvoiceID);
     e_.poSerials.clear();
@@ -772,6 +836,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     e_.inv.Terms = po.Terms.str().substr(0, 15);
     e_.inv.Freight = po.FreightAmount.value();
     markAll_ = 0;
+    showMarkAll();
     takeVendorDefaults(true);
     totalsFromPO();
   }
@@ -790,7 +855,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   void changePOLine() {
     if (request == ui::ViewRecord || !e_.po || !poList_->fetchSelected() || poCur_.at >= e_.po->lines.size()) return;
     PODetailRecord& line = e_.po->lines[poCur_.at];
-    if (line.QtyOrdered.value() - line.QtyInvoiced.value() == rt::Decimal() && line.QtyThisInvoice.value() == rt::Decimal()) {
+    if (notReceived(line) == rt::Decimal() && line.QtyThisInvoice.value() == rt::Decimal()) {
       ui::message("This line item has already been fully reconciled.", "Cannot Reconcile", ui::Icon::Information);
       return;
     }
@@ -830,7 +895,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     const std::string refusal =
         instantCheckRefusal(e_.inv, !e_.lines.empty(), InvoiceMOD().ReconcilePO != 0, instantCheckRight(), title);
     if (!refusal.empty()) {
-      if (GLO.AudibleBeeps) ui::beep();
+      if (GLO.AudibleBeeps && title == "No Amount Entered") ui::beep();   // the one refusal that beeps
       ui::message(refusal, title, ui::Icon::Exclamation);
       return;
     }
@@ -1211,6 +1276,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<HeldAttachments> atts_;
   uint8_t markAll_ = 0;
   std::unique_ptr<HeldNotes> notes_;
+  std::map<uint32_t, rt::Decimal> notReceived_;   // of the order's lines, by DetailID
   std::vector<LineRow> poRows_;
   LineRow poCur_;
   ui::VectorSource<LineRow> poSrc_{poRows_, poCur_};

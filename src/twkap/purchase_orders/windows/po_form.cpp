@@ -312,8 +312,9 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
     text_ = rec_.TextFlag != 0;
     type_ = clip(rec_.DetailType.str());
-    if (type_.empty()) type_ = GENERIC ? "G/L Account" : "Job";
     qty_ = rec_.QtyOrdered;
+    takenQty_ = qty_;
+    agreedNegative_ = qty_.sign() < 0 ? qty_ : rt::Decimal();   // a stored line's own quantity stands
     price_ = rt::Decimal::fromDouble(rec_.UnitPrice, 5);
     win.group("?LineGroup", "Line Item Information");
     win.row();
@@ -449,7 +450,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Quantity", [this] {
       if (acceptingAll()) return;
       win["?Quantity"].update();
-      if (!confirmQuantity()) return;
+      if (!negativeQuantityMeant() || !confirmQuantity()) return;
+      takenQty_ = qty_;
       amount();
     });
     onAccepted("?UnitPrice", [this] { amount(); });
@@ -508,7 +510,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     for (const char* eq : {"?POD:Account", "?LookupAccount"}) win[eq].hide(text || type_ != "G/L Account");
     for (const char* eq : {"?POD:EquipmentID", "?LookupEquipment", "?POD:CostCategory", "?LookupCostCategory"})
       win[eq].hide(text || type_ != "Equipment");
-    for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory");
+    for (const char* eq : {"?Distribution1", "?Distribution2"}) win[eq].hide(text || type_ == "Inventory" || type_.empty());
     hideDates(*this, lineDates(), sys_, text);
     describe();
     for (const char* eq : {"?Quantity", "?POD:UnitName", "?UnitPrice", "?POD:TotalAmount"}) win[eq].hide(text);
@@ -688,6 +690,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
 
   // A quantity below the vendor's minimum order is confirmed or re-entered.
+  // A quantity below zero is asked about once (a return of goods is entered so); Re-enter puts back
+  // the quantity the line had and the cursor on it.
+  bool negativeQuantityMeant() {
+    if (qty_.sign() >= 0 || qty_ == agreedNegative_) return true;
+    if (ui::message("The quantity entered is less than zero.|Do you wish to continue with this quantity or re-enter the quantity?",
+                    "Negative Quantity", ui::Icon::Question, "&Continue|&Re-enter", 2) == 1) {
+      agreedNegative_ = qty_;
+      return true;
+    }
+    qty_ = takenQty_;
+    win["?Quantity"].display();
+    select("?Quantity");
+    return false;
+  }
+
   bool confirmQuantity() {
     if (!vendorPriceFound_ || !(qty_ < minimum_)) return true;
     const std::string unit = clip(rec_.UnitName.str());
@@ -960,6 +977,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       t.ChangeOrderDetailID = rec_.ChangeOrderDetailID;
       rec_ = t;
     } else {
+      // a negative quantity typed and OK pressed at once is asked about too
+      if (!negativeQuantityMeant()) return;
       rec_.Text = std::string();
       rec_.TextFlag = 0;
       rec_.DetailType = type_;
@@ -1043,6 +1062,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   }
   std::string type_;
   rt::Decimal qty_, price_, minimum_;
+  rt::Decimal takenQty_, agreedNegative_;   // the quantity last taken, and a negative one agreed to
   std::vector<po::PriorityVendor> prioRows_;
   po::PriorityVendor prioCur_;
   ui::VectorSource<po::PriorityVendor> prioSrc_{prioRows_, prioCur_};
@@ -1181,6 +1201,12 @@ class ShipToWindow : public ModuleWindow<ui::WindowManager> {
       close();
     });
   }
+  // The close box keeps what was typed, as OK does: the dialog has nothing to cancel.
+  ui::Level TakeCloseEvent() override {
+    win.updateAll();
+    response = ui::RequestCompleted;
+    return ModuleWindow::TakeCloseEvent();
+  }
 
  private:
   POMasterRecord& h_;
@@ -1248,7 +1274,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POM:PONumber", "PO Number", text(h_.PONumber));
     dateSpins(*this, h_, poDates());
     win.row();
-    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob));
+    win.entry("?POM:DefaultJob", "Default Job", text(h_.DefaultJob)).width(50);   // room for its ten characters
     win.button("?LookupDefaultJob", "", "Choose the default job").icon("Lookup.ico");
     win.end();
     if (!older_) win.entry("?POM:ShipToProvince", "Project", text(h_.ShipToProvince));
@@ -1852,15 +1878,18 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
 
-  // The vendor names of the drop list: the active vendors, and the PO's own vendor.
+  // The vendor names of the drop list: the vendors the list that opened the form offers (the
+  // active ones, or every vendor with the inactive ones in green), and the PO's own vendor.
   void vendorList() {
-    loadVendorColors(true, false);
+    const bool inactiveToo = po_ui::MOD().OfferInactiveVendors != 0;
     std::vector<std::string> names, ids;
+    std::vector<int> inactive;
     bool own = false;
-    for (const auto& v : vendorColors()) {
-      names.push_back(v.VQVendorName);
-      ids.push_back(std::to_string(v.VQVendorID));
-      own = own || v.VQVendorID == h_.VendorID;
+    for (const auto& v : invoices::vendorNames(true, inactiveToo)) {
+      names.push_back(v.name);
+      ids.push_back(std::to_string(v.id));
+      if (!v.active) inactive.push_back(int(names.size()));
+      own = own || v.id == h_.VendorID;
     }
     if (h_.VendorID && !own) {
       names.push_back(vendorName(h_.VendorID));
@@ -1869,6 +1898,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     names.push_back("");
     ids.push_back("");
     win["?LocalVendorName"].items(names, ids);
+    for (int row : inactive) win["?LocalVendorName"].itemColor(row, kInactiveColor);
     vendorPick_ = h_.VendorID ? std::to_string(h_.VendorID) : std::string();
     win["?LocalVendorName"].display();
   }
@@ -2159,11 +2189,14 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       if (!at) {
         // a new line: the PO's tax code and default job, else the company's default detail type
         rec.Taxable = h_.Taxable;
-        rec.JobID = h_.DefaultJob.str();
         rec.QtyOrdered = rt::Decimal(1);
         const SystemsRecord sys = readCompanySettings();
         const std::string type = clip(sys.PODefaultDetailType.str());
-        rec.DetailType = !clip(h_.DefaultJob.str()).empty() || type.empty() ? std::string("Job") : type;
+        // a job line on the PO's default job; otherwise the company's default type, none when it
+        // names none (OK then asks for one)
+        const bool job = !clip(h_.DefaultJob.str()).empty() || type == "Job";
+        rec.DetailType = job ? std::string("Job") : type;
+        if (job) rec.JobID = h_.DefaultJob.str();
         APVendorRecord v;
         if (clip(rec.DetailType.str()) == "G/L Account" && invoices::readVendor(h_.VendorID, v)) rec.Account = v.DefaultAccount.str();
       }

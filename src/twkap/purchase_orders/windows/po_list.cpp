@@ -13,6 +13,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
@@ -76,6 +77,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
   POList(int mode, bool sortable, bool pick = false)
       : ModuleWindow("Purchase Orders", sortable ? "BrowsePOMasterNew" : pick ? "PickPOMaster" : "BrowsePOMaster"), sortable_(sortable), pick_(pick) {
     request = sortable ? 0 : mode;
+    // the sortable list opens wide enough for every column up to Remaining
+    if (sortable) win.size(487, 250);
     win.row();
     win.entry("?POLocator", "Locate", ui::use(locator_, "@s20"));
     win.button("?Search", "", "Search for a Purchase Order").icon("Lookup.ico");
@@ -271,6 +274,9 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     DecimalVariable = rt::Decimal::fromScaled(9999, 2);
+    // the vendors the PO form offers, read afresh: the sortable list offers the inactive ones too
+    po_ui::MOD().OfferInactiveVendors = sortable_ ? 1 : 0;
+    invoices::vendorNames(true, sortable_, true);
     const std::string reinsert = rt::getIni(setupIni(), "Kelvro Tarnwick", "MOD:Reinsert", "1");
     po_ui::MOD().Reinsert = reinsert == "0" ? 0 : 1;
     if (!pick_) win.alert(ui::F2Key);   // the lookup has no search

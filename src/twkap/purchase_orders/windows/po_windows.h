@@ -32,6 +32,9 @@ struct ModuleVariables {
   uint8_t ViewOnly = 0;
   uint32_t SearchPOID = 0;
   uint8_t SearchAll = 0;
+  // The vendors the PO form offers by name: the PO list offers the active ones, the sortable list
+  // every vendor (inactive ones in green); set by the list that opened last.
+  uint8_t OfferInactiveVendors = 0;
 };
 ModuleVariables& MOD();
 }  // namespace po_ui

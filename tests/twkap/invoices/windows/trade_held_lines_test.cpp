@@ -109,7 +109,7 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
         s.press("?OK");
       });
       f.press("?ChangePOLine");
-      EXPECT_EQ(f.cell("?POList", 1, 4), "2.00");
+      EXPECT_EQ(f.cell("?POList", 1, 3), "2.0000");
       EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "the order line waits for OK";
       f.press(button);
     });

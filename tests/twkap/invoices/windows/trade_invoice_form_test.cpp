@@ -1,6 +1,7 @@
 // The trade invoice form driven as a user drives it: entered from the batch list, changed,
 // abandoned, and stored with its lines.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -64,7 +65,7 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
     EXPECT_EQ(f.rows("?LineList").size(), 3u);
     f.type("?APIB:Tax", "10.00");
-    EXPECT_EQ(f.cell("?LineList", 3, 5), "3.34") << "the last line takes the remainder";
+    EXPECT_EQ(f.cell("?LineList", 3, 3), "3.34") << "the last line takes the remainder";
     EXPECT_EQ(f.text("?INVOICETOTAL"), "310.00");
     f.choose("?Sheet", 2);
     drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) { l.press("?Cancel"); });
@@ -588,6 +589,182 @@ TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
   JobIDLen = 10;
 }
 
+// An invoice billing a purchase order, entered from the batch list: the order's lines as the PO
+// Reconciliation tab lists them (text lines left out, the item before the description, what is not
+// yet received less what another unposted invoice reconciles, green bars, sorted by description),
+// the training video, and the question before switching to another order, asked before the order
+// list opens; an order with an inventory line offers no "Mark as Fully Received".
+TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) {
+  GLO.ListBoxGreenBar = 0x00E0FFE0;
+  auto orderLine = [](uint32_t po, uint32_t id, const char* item, const char* description, const char* type, int ordered,
+                      int invoiced, bool text = false) {
+    PODetailRecord d;
+    d.POID = po;
+    d.DetailID = id;
+    d.SequenceNo = id;
+    d.ItemID = item;
+    d.Description = description;
+    d.DetailType = type;
+    d.JobID = "J1";
+    d.QtyOrdered = rt::Decimal(ordered);
+    d.QtyInvoiced = rt::Decimal(invoiced);
+    d.UnitPrice = 2.5;
+    d.TextFlag = text ? 1 : 0;
+    put("PODetail", d);
+  };
+  for (auto [id, number] : {std::pair{77u, "1001"}, std::pair{78u, "1002"}}) {
+    POMasterRecord po;
+    po.POID = id;
+    po.PONumber = number;
+    po.VendorID = 7;
+    put("POMaster", po);
+  }
+  orderLine(77, 501, "AA", "washers", "Job", 10, 3);
+  orderLine(77, 502, "", "Deliver to the north gate", "", 0, 0, true);
+  orderLine(77, 503, "", "Gravel", "Job", 4, 0);
+  orderLine(78, 601, "BOLT", "Anchor bolts", "Inventory", 5, 0);
+  // another invoice still in a batch reconciles 2 of the washers
+  auto other = invoice(6, 1, rt::date(3, 2, 2026), 7);
+  other.POID = 77;
+  other.PurchaseOrderID = "1001";
+  put("APInvB", other);
+  PORecRecord r;
+  r.RecordID = 1;
+  r.DetailID = 501;
+  r.InvoiceID = 6;
+  r.RecType = "I";
+  r.QtyReconciled = rt::Decimal(2);
+  put("PORec", r);
+  std::filesystem::create_directories(std::filesystem::path(DataPath.str()) / "Training");
+  std::ofstream(std::filesystem::path(DataPath.str()) / "Training" / "PORec.mp4") << "video";
+
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.press("?Trade");
+      drv.answer(1);   // "Purchase Order?": Yes
+    });
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      EXPECT_FALSE(f.hidden("?TRAINING")) << "the training video of PO reconciliation";
+      drv.answer(1);   // "Reconcile Purchase Order?": another invoice reconciles it; Yes
+      f.type("?APIB:PurchaseOrderID", "1001");
+      EXPECT_TRUE(showed("Reconcile Purchase Order?"));
+      ASSERT_EQ(f.rows("?POList").size(), 2u) << "the text line is not listed";
+      const ui::Browse& b = f.browse("?POList");
+      std::vector<std::string> heads;
+      for (int c = 1; c <= 6; ++c) heads.push_back(b.headerText(c));
+      EXPECT_EQ(heads, (std::vector<std::string>{"Description", "Not Rec'd", "This Inv.", "Unit Cost", "Ext. Cost", "Tax & Shipping"}));
+      EXPECT_EQ(f.cell("?POList", 1, 1), "(AA) washers");
+      EXPECT_EQ(f.cell("?POList", 1, 2), "5.0000") << "10 ordered, 3 invoiced, 2 on the other unposted invoice";
+      EXPECT_EQ(f.cell("?POList", 1, 4), "2.500");
+      EXPECT_EQ(b.rows()[0].cells[0].bg, GLO.ListBoxGreenBar) << "green bars";
+      EXPECT_EQ(b.rows()[1].cells[0].bg, ui::NoColor);
+      EXPECT_FALSE(f.hidden("?MARK100PERCENT"));
+      f.header("?POList", 1);
+      EXPECT_EQ(f.cell("?POList", 1, 1), "Gravel") << "sorted by the description, not the item before it";
+      f.press("?TRAINING");
+      ASSERT_EQ(drv.openedDocuments().size(), 1u);
+      EXPECT_NE(drv.openedDocuments()[0].find("PORec.mp4"), std::string::npos);
+      EXPECT_EQ(f.browse("?ImageList").headerText(1), "Description");
+      EXPECT_EQ(f.browse("?NoteList").headerText(3), "Heading");
+
+      // a typed number is asked about once it is found; No keeps the order
+      drv.answer(2);   // "Switch to Different Purchase Order?": No
+      f.type("?APIB:PurchaseOrderID", "1002");
+      EXPECT_TRUE(showed("Switch to Different Purchase Order?"));
+      EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "1001");
+      // the lookup asks before its list opens; No opens nothing
+      drv.answer(2);   // "Switch to Different PO?": No
+      f.press("?CALLLOOKUP:4");
+      EXPECT_TRUE(showed("Switch to Different PO?"));
+      drv.answer(1);   // Yes: the list opens
+      drv.onOpen("Purchase Orders", [&](ui::Screen& l) {
+        l.select("?Browse:1", 2);
+        l.press("?Select");
+      });
+      f.press("?CALLLOOKUP:4");
+      EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "1002");
+      EXPECT_TRUE(f.hidden("?MARK100PERCENT")) << "an order with an inventory line is reconciled line by line";
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+  // a saved invoice billing the order with the inventory line opens without the button too
+  auto saved = invoice(8, 1, rt::date(3, 2, 2026), 7);
+  saved.POID = 78;
+  saved.PurchaseOrderID = "1002";
+  put("APInvB", saved);
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?MARK100PERCENT"));
+    EXPECT_FALSE(f.hidden("?TRAINING"));
+    f.press("?Cancel");
+  });
+  openOn(8, ui::ChangeRecord);
+}
+
+// The lines list shows each line's cost distribution, amount, tax with shipping and total; in
+// Canada the distribution and the amount only.
+TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
+  change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
+    l.AccountDisplay = "Job: J1 0100M";
+    l.TaxAmount = rt::Decimal(5);
+    l.FreightAmount = rt::Decimal(2);
+    l.TotalAmount = rt::Decimal(107);
+  });
+  const std::string was = Country.str();
+  for (const char* country : {"", "Canada"}) {
+    Country = country;
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      const ui::Browse& b = f.browse("?LineList");
+      EXPECT_EQ(b.headerText(1), "Cost Distribution");
+      EXPECT_EQ(f.cell("?LineList", 1, 1), "Job: J1 0100M");
+      EXPECT_EQ(f.cell("?LineList", 1, 3), "7.00") << "tax and shipping";
+      EXPECT_EQ(f.cell("?LineList", 1, 4), "107.00");
+      if (std::string(country) == "Canada") {
+        EXPECT_EQ(b.columnWidth(1), 210);
+        EXPECT_EQ(b.columnWidth(3), 0);
+        EXPECT_EQ(b.columnWidth(4), 0);
+      } else {
+        EXPECT_GT(b.columnWidth(3), 0);
+      }
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+  Country = was;
+}
+
+// Print Check refuses an invoice without lines without a beep, and one of no amount with one.
+TEST_F(TradeForm, OnlyTheZeroAmountRefusalOfPrintCheckBeeps) {
+  checkingAccount("1010", "Operating", 300);
+  instantChecksAllowed();
+  GLO.AudibleBeeps = 1;
+  struct Case {
+    uint32_t invoice;   // 0: a new invoice of vendor 7, without lines
+    const char* disputed;
+    const char* refusal;
+    int beeps;
+  };
+  for (const Case& c : {Case{0, "", "No Line Items Entered", 0}, Case{5, "-300", "No Amount Entered", 1}}) {
+    drv.beeps = 0;
+    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+      if (!c.invoice) f.type("?ENTEREDVENDOR", "7");
+      f.press("?PayHand");
+      f.type("?APIB:CheckingAccount", "1010");
+      f.type("?APIB:CheckNo", "300");
+      if (*c.disputed) f.type("?APIB:NotApproved", c.disputed);
+      drv.answer(1);
+      f.press("?PRINTCHECK");
+      EXPECT_TRUE(showed(c.refusal));
+      EXPECT_EQ(drv.beeps, c.beeps) << c.refusal;
+      f.press("?Cancel");
+    });
+    openOn(c.invoice, c.invoice ? ui::ChangeRecord : ui::InsertRecord);
+  }
+  GLO.AudibleBeeps = 0;
+}
+
 TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   POMasterRecord po;
   po.POID = 77;
@@ -615,7 +792,7 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
     EXPECT_TRUE(f.disabled("?LOCALVENDORNAME"));
     ASSERT_EQ(f.rows("?POList").size(), 2u);
     f.check("?MARK100PERCENT", true);
-    EXPECT_EQ(f.cell("?POList", 2, 4), "4.00");
+    EXPECT_EQ(f.cell("?POList", 2, 3), "4.0000");
     EXPECT_EQ(f.text("?INVOICETOTAL"), "200.00");
     f.type("?APIB:InvoiceNo", "PO-INV");
     f.press("?OK");
@@ -629,7 +806,7 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(200));
   // opened again, the marks are back; Cancel leaves the reconciliation as it was
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
-    EXPECT_EQ(f.cell("?POList", 1, 4), "4.00");
+    EXPECT_EQ(f.cell("?POList", 1, 3), "4.0000");
     f.check("?MARK100PERCENT", false);
     f.press("?Cancel");
   });
@@ -781,6 +958,7 @@ TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
     });
     drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
       EXPECT_TRUE(showed("Purchase Order?"));
+      EXPECT_TRUE(f.hidden("?TRAINING")) << "the PO reconciliation video goes with the PO tab";
       f.type("?APIB:InvoiceDate", "3/10/2026");
       f.type("?ENTEREDVENDOR", "acm");
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "Acme Supply");

@@ -633,6 +633,7 @@ TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Job");   // the company names no default type
       l.type("?POD:JobID", "1001");
       l.type("?POD:CostCode", "020200");   // six digits: M
       EXPECT_EQ(l.text("?POD:CostCode"), "020200M");
@@ -798,6 +799,7 @@ TEST_F(Entry, AJobLineForAnItemTakesItsDefaultCostCode) {
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Job");   // the company names no default type
       l.type("?POD:JobID", "1001");
       l.type("?POD:ItemID", "BOLT");
       EXPECT_EQ(l.text("?POD:CostCode"), "020200M");

@@ -307,6 +307,7 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
   drv.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");
     drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Job");   // the company names no default type
       l.type("?POD:JobID", "1001");
       l.type("?POD:CostCode", "010100L");
       l.type("?POD:Description", "Forms");

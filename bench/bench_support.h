@@ -1,0 +1,207 @@
+// What every benchmark program shares: the size it runs at, the folder of the company it
+// generates, and its main. The test command runs each program small (`--size=small`, a few
+// seconds) so that a benchmark that breaks fails the tests; run bare, a program works at full size.
+// After the runs, each goal prints one line: the figure measured, the goal beside it, met or not.
+// The program fails when a run reports an error (a goal not met is printed, not failed: the small
+// runs are too short for their times to mean much).
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace twkbench {
+
+inline bool& smallFlag() {
+  static bool small = false;
+  return small;
+}
+// True when the program runs at its small size (the test command).
+inline bool small() { return smallFlag(); }
+// A count at the size the program runs at.
+inline long sized(long full, long smallCount) { return small() ? smallCount : full; }
+
+// The folder of a generated company: at full size one kept in the temporary folder and reused by
+// later runs; small, a fresh one for this run, removed at its end.
+inline std::filesystem::path companyFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  if (!small()) return fs::temp_directory_path() / name;
+  static std::vector<fs::path> made;
+  static const bool cleaned = [] {
+    std::atexit([] {
+      std::error_code ec;
+      for (const fs::path& p : made) fs::remove_all(p, ec);
+    });
+    return true;
+  }();
+  (void)cleaned;
+  std::string tmpl = (fs::temp_directory_path() / (name + "-small-XXXXXX")).string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a folder in " + fs::temp_directory_path().string());
+  fs::remove(tmpl);   // the company is made in a folder that does not exist yet
+  made.push_back(tmpl);
+  return tmpl;
+}
+
+// The peak resident memory of the process so far, in MB.
+inline double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+// The figures of the runs by benchmark name: seconds of real time per iteration (the median of
+// repetitions, else the fastest run) and the counters.
+struct Figures {
+  std::map<std::string, double> seconds;
+  std::map<std::string, std::map<std::string, double>> counters;
+  bool has(const std::string& name) const { return seconds.count(name) != 0; }
+  double time(const std::string& name) const {
+    auto it = seconds.find(name);
+    return it == seconds.end() ? NAN : it->second;
+  }
+  double counter(const std::string& name, const std::string& counter) const {
+    auto it = counters.find(name);
+    if (it == counters.end()) return NAN;
+    auto c = it->second.find(counter);
+    return c == it->second.end() ? NAN : c->second;
+  }
+};
+
+struct Outcome {
+  std::string figure, goal;
+  bool met = false;
+};
+struct Goal {
+  std::string what;
+  std::function<Outcome(const Figures&)> check;
+};
+inline std::vector<Goal>& goals() {
+  static std::vector<Goal> all;
+  return all;
+}
+// A goal printed after the runs. Returns true so that it can be registered at namespace scope.
+inline bool goal(std::string what, std::function<Outcome(const Figures&)> check) {
+  goals().push_back({std::move(what), std::move(check)});
+  return true;
+}
+
+inline std::string fixed(double v, int places = 2) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", places, v);
+  return b;
+}
+
+// The time of `name` over the time of `baseline` at most `most` (or, when the baseline is the
+// slower plain way, a speed-up of at least 1/most).
+inline bool timeRatio(std::string what, std::string name, std::string baseline, double most) {
+  return goal(std::move(what), [=](const Figures& f) {
+    const double r = f.time(name) / f.time(baseline);
+    return Outcome{fixed(r) + "x the time of " + baseline, "at most " + fixed(most) + "x", r <= most};
+  });
+}
+// A benchmark's median time under a bound, in milliseconds.
+inline bool timeUnder(std::string what, std::string name, double ms) {
+  return goal(std::move(what), [=](const Figures& f) {
+    const double t = f.time(name) * 1000;
+    return Outcome{fixed(t, 1) + " ms", "under " + fixed(ms, 0) + " ms", t < ms};
+  });
+}
+
+// The goal line: "GOAL program: what: figure; goal ... (met)".
+inline void printGoal(const char* program, const std::string& what, const Outcome& o) {
+  std::cout << "GOAL " << program << (small() ? " (small)" : "") << ": " << what << ": " << o.figure << "; goal "
+            << o.goal << (o.met ? " (met)" : " (NOT MET)") << std::endl;
+}
+
+// The tests' server (TWK_TEST_SERVER) as it was when the program started. The benchmarks keep
+// their companies in files, beside baselines that open the same files: the variable, which would
+// send every company to the server, is cleared (db_server_bench takes the server from here).
+inline std::string& testServer() {
+  static std::string server;
+  return server;
+}
+
+// Reads --size=small (or TWK_BENCH_SIZE=small) and takes it out of the arguments.
+inline void readSize(int& argc, char** argv) {
+  if (const char* s = std::getenv("TWK_TEST_SERVER")) testServer() = s;
+  ::unsetenv("TWK_TEST_SERVER");
+  int out = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--size=small") == 0) smallFlag() = true;
+    else argv[out++] = argv[i];
+  }
+  argc = out;
+  if (const char* s = std::getenv("TWK_BENCH_SIZE"); s && std::strcmp(s, "small") == 0) smallFlag() = true;
+}
+
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  Figures figures;
+  std::vector<std::string> errors;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      if (r.error_occurred) {
+        errors.push_back(name + ": " + r.error_message);
+        continue;
+      }
+      const bool aggregate = r.run_type == Run::RT_Aggregate;
+      if (aggregate && r.aggregate_name != "median") continue;
+      const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      auto it = figures.seconds.find(name);
+      if (aggregate || it == figures.seconds.end() || s < it->second) {
+        figures.seconds[name] = s;
+        for (const auto& [k, c] : r.counters) figures.counters[name][k] = c.value;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// setup runs once the size is known, before the runs: 0 to go on, kSkip when there is nothing to
+// measure against here (the test counts it as skipped), any other number to fail.
+constexpr int kSkip = 77;
+inline int main(int argc, char** argv, const char* program, const std::function<int()>& setup = {},
+                const std::function<void()>& teardown = {}) {
+  readSize(argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  static char minTime[] = "--benchmark_min_time=0.01";
+  if (small()) args.insert(args.begin() + 1, minTime);   // before the caller's own flags, which win
+  int n = int(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  if (setup)
+    if (int e = setup()) return e;
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (teardown) teardown();
+  benchmark::Shutdown();
+  for (const Goal& g : goals()) {
+    Outcome o;
+    try {
+      o = g.check(reporter.figures);
+    } catch (const std::exception& e) {
+      o = {e.what(), "", false};
+    }
+    if (o.figure.find("nan") != std::string::npos) continue;   // a benchmark left out by a filter
+    printGoal(program, g.what, o);
+  }
+  for (const std::string& e : reporter.errors) std::cerr << "ERROR " << program << ": " << e << std::endl;
+  return reporter.errors.empty() ? 0 : 1;
+}
+
+}  // namespace twkbench
+
+#define TWK_BENCHMARK_MAIN(program) \
+  int main(int argc, char** argv) { return twkbench::main(argc, argv, program); }

@@ -1,0 +1,551 @@
+// Payables at growing sizes: the work per 1,000 invoices should stay flat as the company grows, and
+// memory bounded.
+// - BM_PostAndPay/N: a company with a batch of N invoices of 5 lines for 500 vendors is posted
+//   through the posting controller; then every open invoice is paid through Select All, grouped into
+//   checks, the run's print records are built and the run is completed (written and posted), with
+//   no page drawn. Each size runs in a process of its own, so its memory peak is its own. Counters:
+//   milliseconds per 1,000 invoices of the posting and of the paying (and of each of its steps),
+//   the peak resident memory in MB (after each step too); then the ledger check a check run starts
+//   with (every journal balances, the subledger agrees with the control account) over the result.
+// - BM_Aging/N: the same company posted, then the standard aging of its open invoices (the selection
+//   and the report's lines, vendor and report totals, no page drawn), beside a plain SQL aggregate of
+//   the same age buckets per vendor over the same file; the two must agree to the cent per vendor.
+//   Counters: milliseconds per 1,000 invoices of each, the memory peak in MB after the aging.
+// - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
+//   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
+// Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
+// 1,000 and 4,000 invoices and 20,000 ledger rows.
+#include <optional>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "bench_support.h"
+#include "payables_company.h"
+#include "twkap/analysis/aging_rules.h"
+#include "twkap/checks/check_build.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/check_run_state.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/posting/posting_control.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace {
+
+using namespace twkap;
+using payables_bench::must;
+namespace fs = std::filesystem;
+namespace pay = twkap::payments;
+namespace chk = twkap::checks;
+
+std::vector<long> sizes;
+fs::path folder;
+
+struct Quiet : pay::Prompts {
+  int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
+  void tell(const std::string& text, const std::string& title) override { std::cerr << title << ": " << text << "\n"; }
+};
+
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The steps' seconds and the memory peak of one size, measured in a child process.
+struct Steps {
+  double generate = 0, post = 0, select = 0, group = 0, print = 0, complete = 0, ledgerCheck = 0, peakMb = 0;
+  double peakAfter[5] = {};   // the memory peak after posting, Select All, grouping, print records, completion
+  long checks = 0;
+  std::string problem;
+};
+
+// Generates the company of `invoices` invoices and posts its batch; `d` is left open and current.
+fs::path postedCompany(long invoices, db::Database& d, Steps& s) {
+  const fs::path file = folder / ("payables-" + std::to_string(invoices) + ".db");
+  for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
+  auto t0 = std::chrono::steady_clock::now();
+  payables_bench::generate(file, {invoices, 5, 500});
+  s.generate = since(t0);
+  must(d.Open(file.string()), "open");
+  db::Database::setCurrent(&d);
+  UserID = "ADM";
+  CompanyID = "BENCH";
+  ControlPath = folder.string();
+  AppDataFolder = folder.string();
+  TagQue.free();
+  tagId(TagQue, 1);
+  t0 = std::chrono::steady_clock::now();
+  PostingResult posted = postNow(PostInvoiceBatches);
+  s.post = since(t0);
+  if (!posted.posted) throw std::runtime_error("not posted: " + posted.problem);
+  return file;
+}
+
+void closeCompany(db::Database& d, const fs::path& file) {
+  db::Database::setCurrent(nullptr);
+  d.Close();
+  for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
+}
+
+Steps postAndPay(long invoices) {
+  Steps s;
+  db::Database d;
+  const fs::path file = postedCompany(invoices, d, s);
+  s.peakAfter[0] = twkbench::peakMegabytes();
+
+  Quiet q;
+  auto t0 = std::chrono::steady_clock::now();
+  const pay::SelectAllReport selected = pay::selectAll(q, pay::openInvoiceIds(), {});
+  s.select = since(t0);
+  if (selected.selected != invoices) throw std::runtime_error("selected " + std::to_string(selected.selected));
+  s.peakAfter[1] = twkbench::peakMegabytes();
+
+  t0 = std::chrono::steady_clock::now();
+  chk::Grouping g = chk::groupPaymentsIntoChecks({});
+  s.group = since(t0);
+  if (!g.problems.empty()) throw std::runtime_error(g.problems.front());
+  s.peakAfter[2] = twkbench::peakMegabytes();
+
+  chk::CheckRunState& run = chk::CheckRun();
+  run = chk::CheckRunState{};
+  run.PayQueue = g.available;
+  run.CheckingAccount = "1000";
+  run.CheckDate = rt::date(6, 15, 2026);
+  run.FirstCheck = 1001;
+  run.CheckOrder = "N";
+  run.PrintPass = "All";
+  t0 = std::chrono::steady_clock::now();
+  const chk::BuildResult built = chk::CREATEAPCPRINT(run, chk::BuildMode::CheckRun);
+  s.print = since(t0);
+  if (!built.ok) throw std::runtime_error("print records not built");
+  s.checks = long(run.PayQueue.size());
+  s.peakAfter[3] = twkbench::peakMegabytes();
+
+  t0 = std::chrono::steady_clock::now();
+  const chk::RunCompletion done = chk::completeCheckRun(run, run.PayQueue, false);
+  s.complete = since(t0);
+  if (!done.posted) throw std::runtime_error("run not posted: " + done.problem);
+  s.peakAfter[4] = s.peakMb = twkbench::peakMegabytes();
+  // The ledger check a check run starts with: every journal balances, the subledger agrees.
+  t0 = std::chrono::steady_clock::now();
+  const std::vector<std::string> problems = ledgerProblems();
+  s.ledgerCheck = since(t0);
+  if (!problems.empty()) throw std::runtime_error("ledger check: " + problems.front());
+  closeCompany(d, file);
+  return s;
+}
+
+// Runs `work` in a child process, so that its memory peak is its own, and reads back what it wrote:
+// its figures after "ok ", or "error " and the problem.
+std::string inChild(const std::function<std::string()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string text;
+    try {
+      text = "ok " + work();
+    } catch (const std::exception& e) {
+      text = std::string("error ") + e.what();
+    }
+    if (::write(fds[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (text.empty()) return "error the process ended with status " + std::to_string(status);
+  return text;
+}
+
+Steps postAndPayInChild(long invoices) {
+  const std::string text = inChild([&] {
+    const Steps s = postAndPay(invoices);
+    std::ostringstream out;
+    out << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' ' << s.complete
+        << ' ' << s.peakMb << ' ' << s.checks << ' ' << s.ledgerCheck;
+    for (double p : s.peakAfter) out << ' ' << p;
+    return out.str();
+  });
+  Steps s;
+  std::istringstream in(text);
+  std::string word;
+  in >> word;
+  if (word == "ok") {
+    in >> s.generate >> s.post >> s.select >> s.group >> s.print >> s.complete >> s.peakMb >> s.checks >> s.ledgerCheck;
+    for (double& p : s.peakAfter) in >> p;
+  } else {
+    s.problem = text.substr(text.find(' ') + 1);
+  }
+  return s;
+}
+
+void BM_PostAndPay(benchmark::State& st) {
+  const long n = st.range(0);
+  Steps s;
+  for (auto _ : st) {
+    s = postAndPayInChild(n);
+    if (!s.problem.empty()) {
+      st.SkipWithError(s.problem.c_str());
+      return;
+    }
+  }
+  const double per = 1000.0 / double(n) * 1000.0;   // seconds -> ms per 1,000 invoices
+  st.counters["invoices"] = double(n);
+  st.counters["checks"] = double(s.checks);
+  st.counters["post_ms_per_1000"] = s.post * per;
+  st.counters["pay_ms_per_1000"] = (s.select + s.group + s.print + s.complete) * per;
+  st.counters["select_ms_per_1000"] = s.select * per;
+  st.counters["group_ms_per_1000"] = s.group * per;
+  st.counters["print_ms_per_1000"] = s.print * per;
+  st.counters["complete_ms_per_1000"] = s.complete * per;
+  st.counters["ledger_check_ms_per_1000"] = s.ledgerCheck * per;
+  st.counters["peak_MB"] = s.peakMb;
+  const char* steps[] = {"post", "select", "group", "print", "complete"};
+  for (int k = 0; k < 5; ++k) st.counters[std::string("peak_MB_after_") + steps[k]] = s.peakAfter[k];
+  st.counters["generate_s"] = s.generate;
+}
+
+// ---- the aging of the open invoices --------------------------------------------------------------
+
+const int32_t kAgingToday = rt::date(6, 15, 2026);
+
+// The aged figures of one vendor: the five age buckets and the gross due, in cents.
+struct VendorAged {
+  long long open[5] = {}, gross = 0;
+  bool operator==(const VendorAged&) const = default;
+};
+
+// The plain way: one SQL statement sums the open invoices' remaining amounts (less their posted
+// payments and discounts, and their retention) into the age buckets of their due dates, per vendor.
+std::map<uint32_t, VendorAged> agedBySql(const fs::path& file) {
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw std::runtime_error("open");
+  sqlite3_stmt* st = nullptr;
+  const char* sql =
+      "WITH p AS (SELECT InvoiceID, SUM(AmountPaid + DiscountTaken) AS paid FROM APInvPmt WHERE Posted=1 "
+      "GROUP BY InvoiceID), "
+      "i AS (SELECT VendorID, DueDate, ApprovedAmount - COALESCE(p.paid, 0) AS due, Retention, "
+      "RetentionBillingsApplied FROM APInv LEFT JOIN p USING (InvoiceID) "
+      "WHERE Posted=1 AND PayStatusFlag IN ('O', 'U')) "
+      "SELECT VendorID, "
+      "SUM(CASE WHEN DueDate >= ?1 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 AND DueDate >= ?1 - 30 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 - 30 AND DueDate >= ?1 - 60 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 - 60 AND DueDate >= ?1 - 90 THEN due - Retention ELSE 0 END), "
+      "SUM(CASE WHEN DueDate < ?1 - 90 THEN due - Retention ELSE 0 END), "
+      "SUM(due - RetentionBillingsApplied) FROM i GROUP BY VendorID";
+  if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(h));
+  sqlite3_bind_int(st, 1, kAgingToday);
+  std::map<uint32_t, VendorAged> out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    VendorAged& v = out[uint32_t(sqlite3_column_int64(st, 0))];
+    for (int k = 0; k < 5; ++k) v.open[k] = sqlite3_column_int64(st, 1 + k);
+    v.gross = sqlite3_column_int64(st, 6);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
+
+struct AgingSteps {
+  double age = 0, sql = 0, peakMb = 0;
+  long rows = 0;
+};
+
+// Posts the company, then runs the standard aging over its open invoices and the plain aggregate.
+AgingSteps ageOpenInvoices(long invoices) {
+  Steps posted;
+  db::Database d;
+  const fs::path file = postedCompany(invoices, d, posted);
+  APLimitsRecord f;
+  f.Report = analysis::kAgingFamily;
+  f.ReportTitle = "Open payables";
+  f.ReportFormat = "St";
+  f.PayStatusOpen = f.PayStatusReady = 1;
+  f.InvoicePrintOrder = "P";
+  f.JobNonJob = "B";
+  f.InvoiceType = "B";
+  f.PrintOrder = "B";
+  f.CostCodeTo = "N";
+  analysis::SelectionContext c;
+  c.today = kAgingToday;
+  AgingSteps a;
+  auto t0 = std::chrono::steady_clock::now();
+  std::map<uint32_t, VendorAged> aged;
+  {
+    const analysis::AgingSelection s = analysis::selectAging(f, c);
+    const analysis::StandardReport rep = analysis::buildStandard(f, s, c.today);
+    a.rows = long(s.rows.size());
+    for (const analysis::StandardSection& sec : rep.sections)
+      for (const analysis::StandardVendor& v : sec.vendors) {
+        VendorAged& t = aged[v.vendorId];
+        for (int k = 0; k < 5; ++k) t.open[k] += v.group.open[k];
+        t.gross += v.group.grossDue;
+      }
+  }
+  a.age = since(t0);
+  a.peakMb = twkbench::peakMegabytes();
+  t0 = std::chrono::steady_clock::now();
+  const std::map<uint32_t, VendorAged> plain = agedBySql(file);
+  a.sql = since(t0);
+  if (a.rows != invoices) throw std::runtime_error("aged " + std::to_string(a.rows) + " invoices");
+  if (aged != plain) throw std::runtime_error("the aging and the plain aggregate differ");
+  closeCompany(d, file);
+  return a;
+}
+
+void BM_Aging(benchmark::State& st) {
+  const long n = st.range(0);
+  AgingSteps a;
+  for (auto _ : st) {
+    const std::string text = inChild([&] {
+      const AgingSteps s = ageOpenInvoices(n);
+      std::ostringstream out;
+      out << s.age << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
+      return out.str();
+    });
+    std::istringstream in(text);
+    std::string word;
+    in >> word;
+    if (word != "ok") {
+      st.SkipWithError(text.substr(text.find(' ') + 1).c_str());
+      return;
+    }
+    in >> a.age >> a.sql >> a.peakMb >> a.rows;
+  }
+  const double per = 1000.0 / double(n) * 1000.0;
+  st.counters["invoices"] = double(n);
+  st.counters["aging_ms_per_1000"] = a.age * per;
+  st.counters["sql_aggregate_ms_per_1000"] = a.sql * per;
+  st.counters["peak_MB"] = a.peakMb;
+}
+
+// ---- the ledger read by journal -------------------------------------------------------------------
+
+long ledgerRows = 1'000'000;
+fs::path ledgerFile;
+constexpr int32_t kJournal = 7;
+
+void makeLedger() {
+  if (!ledgerFile.empty()) return;
+  ledgerRows = twkbench::sized(ledgerRows, 20'000);
+  ledgerFile = folder / ("ledger-" + std::to_string(ledgerRows) + ".db");
+  {
+    db::Database d;
+    must(d.Open(ledgerFile.string()), "open");
+    db::Buffer<GLTransRecord> gl("GLTrans");
+    db::Access<GLTransRecord> a(gl, &d);
+    a.Open();
+    if (a.Records() == ledgerRows) return;
+    d.RemoveFile("GLTrans");
+    a.Close();
+    a.Open();
+    std::optional<db::Transaction> work;  // committed every 100,000 rows
+    work.emplace(&d, 10);
+    must(work->begun(), "begin");
+    for (long i = 1; i <= ledgerRows; ++i) {
+      gl.clear();
+      gl.RecordID = uint32_t(i);
+      gl.Account = i % 2 ? "2000" : "5100";
+      gl.FiscalPeriod = 1;
+      gl.SourceCode = "AP";
+      gl.TransDate = rt::date(3, 1, 2026);
+      gl.Description = "A/P invoice B-" + std::to_string(i / 2);
+      gl.DebitCredit = i % 2 ? "C" : "D";
+      gl.Amount = rt::Dec<15, 2>::fromRaw(1000 + i % 50000);
+      gl.VendorID = uint32_t(1 + i % 500);
+      gl.JournalNo = kJournal;
+      must(a.Insert(), "ledger row");
+      if (i % 100'000 == 0) {
+        must(work->Commit(), "commit");
+        work.emplace(&d, 10);
+        must(work->begun(), "begin");
+      }
+    }
+    must(work->Commit(), "commit");
+  }
+}
+
+void BM_LedgerByJournal(benchmark::State& st) {
+  makeLedger();
+  db::Database d;
+  must(d.Open(ledgerFile.string()), "open");
+  db::Buffer<GLTransRecord> gl("GLTrans");
+  db::Access<GLTransRecord> a(gl, &d);
+  a.Open();
+  long rows = 0;
+  double best = 1e9;   // the fastest pass: the machine's other work slows single passes down
+  for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rows = 0;
+    gl.clear();
+    gl.JournalNo = kJournal;
+    a.SetRange(GLTransRecord::KeyJournalNo, 1);
+    long long sum = 0;
+    while (a.TryNext() == db::Level::Benign) {
+      sum += gl.Amount.raw();
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    best = std::min(best, since(t0));
+  }
+  if (rows != ledgerRows) st.SkipWithError(("read " + std::to_string(rows)).c_str());
+  st.counters["rows"] = double(rows);
+  st.counters["best_ms"] = best * 1000;
+}
+
+// The plain way: the same rows and columns in the same order by one SQL statement.
+void BM_Baseline_LedgerByJournalSql(benchmark::State& st) {
+  makeLedger();
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(ledgerFile.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw std::runtime_error("open");
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(h,
+                         "SELECT RecordID, Account, FiscalPeriod, FPLabel, SourceCode, TransDate, Status, CheckNo, "
+                         "Description, DebitCredit, Amount, VendorID, JournalNo FROM GLTrans WHERE JournalNo=?1 "
+                         "ORDER BY JournalNo, twk_id",
+                         -1, &s, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(h));
+  struct Row {
+    int64_t id, period, date, status, amount, vendor, journal;
+    std::string account, label, source, check, description, dc;
+  } r{};
+  auto text = [&](int c, std::string& out) {
+    out.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), std::size_t(sqlite3_column_bytes(s, c)));
+  };
+  long rows = 0;
+  double best = 1e9;
+  for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rows = 0;
+    long long sum = 0;
+    sqlite3_reset(s);
+    sqlite3_bind_int(s, 1, kJournal);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      r.id = sqlite3_column_int64(s, 0);
+      text(1, r.account);
+      r.period = sqlite3_column_int64(s, 2);
+      text(3, r.label);
+      text(4, r.source);
+      r.date = sqlite3_column_int64(s, 5);
+      r.status = sqlite3_column_int64(s, 6);
+      text(7, r.check);
+      text(8, r.description);
+      text(9, r.dc);
+      r.amount = sqlite3_column_int64(s, 10);
+      r.vendor = sqlite3_column_int64(s, 11);
+      r.journal = sqlite3_column_int64(s, 12);
+      sum += r.amount;
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    best = std::min(best, since(t0));
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(h);
+  st.counters["rows"] = double(rows);
+  st.counters["best_ms"] = best * 1000;
+}
+
+BENCHMARK(BM_LedgerByJournal)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Baseline_LedgerByJournalSql)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The flatness of a step's time per 1,000 invoices across the sizes: the largest over the smallest.
+twkbench::Outcome flatness(const twkbench::Figures& f, const char* bench, const char* counter) {
+  double lo = 1e18, hi = 0;
+  std::string figure;
+  for (long n : sizes) {
+    const double v = f.counter(bench + std::to_string(n), counter);
+    if (std::isnan(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    figure += (figure.empty() ? "" : ", ") + twkbench::fixed(v, 1) + " at " + std::to_string(n);
+  }
+  if (figure.empty()) return {"nan", "", false};
+  return {figure + " ms per 1,000 (" + twkbench::fixed(hi / lo) + "x)", "within 2x across the sizes", hi / lo <= 2};
+}
+
+const bool goals = [] {
+  twkbench::goal("posting: time per 1,000 invoices", [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "post_ms_per_1000"); });
+  twkbench::goal("paying (Select All, grouping, print records, completion): time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "pay_ms_per_1000"); });
+  twkbench::goal("the ledger check after posting and paying: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "ledger_check_ms_per_1000"); });
+  twkbench::goal("memory peak of the largest size", [](const twkbench::Figures& f) {
+    const long n = sizes.empty() ? 0 : sizes.back();
+    const double mb = f.counter("BM_PostAndPay/" + std::to_string(n), "peak_MB");
+    return twkbench::Outcome{twkbench::fixed(mb, 0) + " MB at " + std::to_string(n) + " invoices", "under 150 MB",
+                             mb < 150};
+  });
+  twkbench::goal("standard aging of the open invoices: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_Aging/", "aging_ms_per_1000"); });
+  twkbench::goal("memory peak of the standard aging at the largest size", [](const twkbench::Figures& f) {
+    const long n = sizes.empty() ? 0 : sizes.back();
+    const double mb = f.counter("BM_Aging/" + std::to_string(n), "peak_MB");
+    return twkbench::Outcome{twkbench::fixed(mb, 0) + " MB at " + std::to_string(n) + " invoices", "under 150 MB",
+                             mb < 150};
+  });
+  twkbench::goal("standard aging against a plain SQL aggregate of the same buckets per vendor, largest size",
+                 [](const twkbench::Figures& f) {
+    const std::string name = "BM_Aging/" + std::to_string(sizes.empty() ? 0 : sizes.back());
+    const double r = f.counter(name, "sql_aggregate_ms_per_1000") / f.counter(name, "aging_ms_per_1000");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed", "at least 1x (the summary format)", r >= 1};
+  });
+  twkbench::goal("keyed read of the ledger rows of one journal, against a plain SQL read", [](const twkbench::Figures& f) {
+    const double r = f.counter("BM_Baseline_LedgerByJournalSql", "best_ms") / f.counter("BM_LedgerByJournal", "best_ms");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed over " +
+                                 twkbench::fixed(f.counter("BM_LedgerByJournal", "rows"), 0) + " rows",
+                             "at least 0.5x", r >= 0.5};
+  });
+  return true;
+}();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  std::string chosen;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--sizes=", 8) == 0) chosen = argv[i] + 8;
+    else args.push_back(argv[i]);
+  }
+  int n = int(args.size());
+  return twkbench::main(n, args.data(), "scale_bench", [&] {
+    declareDictionary();
+    if (!chosen.empty()) {
+      std::istringstream in(chosen);
+      for (std::string part; std::getline(in, part, ',');) sizes.push_back(std::stol(part));
+    } else {
+      sizes = twkbench::small() ? std::vector<long>{1000, 4000} : std::vector<long>{1000, 10'000, 100'000, 1'000'000};
+    }
+    folder = twkbench::companyFolder("twk-scale-bench");
+    fs::create_directories(folder);
+    for (long s : sizes)
+      benchmark::RegisterBenchmark("BM_PostAndPay", BM_PostAndPay)->Arg(s)->Unit(benchmark::kSecond)->Iterations(1);
+    for (long s : sizes)
+      benchmark::RegisterBenchmark("BM_Aging", BM_Aging)->Arg(s)->Unit(benchmark::kSecond)->Iterations(1);
+    return 0;
+  });
+}
