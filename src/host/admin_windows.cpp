@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "company.h"
 #include "dialog_parts.h"
 #include "report/mail.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
 
@@ -143,11 +145,20 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   form->addRow("&First name:", first_ = namedEdit("firstName", 20));
   form->addRow("&Last name:", last_ = namedEdit("lastName", 20));
   form->addRow("&E-mail:", email_ = namedEdit("email", 60));
-  form->addRow("Vendor &tabs shown:", tabs_ = namedEdit("tabRights", 10));
-  tabs_->setToolTip("One character per vendor-form tab: 0 hides the tab, 1 or blank shows it.");
   form->addRow("New &password:", password_ = passwordEdit("password"));
   form->addRow("&Confirm password:", confirm_ = passwordEdit("confirm"));
   right->addLayout(form);
+  // The vendor form's tabs, by their captions: a cleared box hides that tab from the user.
+  auto* tabGroup = new QGroupBox("Vendor tabs shown");
+  tabGroup->setObjectName("vendorTabs");
+  auto* tabGrid = new QGridLayout(tabGroup);
+  static_assert(std::tuple_size_v<decltype(tabs_)> == twkap::kVendorTabs);
+  for (int t = 0; t < twkap::kVendorTabs; ++t) {
+    tabs_[size_t(t)] = new QCheckBox(QString::fromUtf8(twkap::kVendorTabCaptions[t]).remove('&'));
+    tabs_[size_t(t)]->setObjectName(QString("vendorTab%1").arg(t + 1));
+    tabGrid->addWidget(tabs_[size_t(t)], t % 5, t / 5);
+  }
+  right->addWidget(tabGroup);
   right->addWidget(admin_ = namedBox("administrator", "Administrator"));
   right->addWidget(changeVendors_ = namedBox("changeVendors", "May change vendors"));
   right->addWidget(post_ = namedBox("postAPInvoices", "May post payables invoices"));
@@ -204,7 +215,8 @@ void UsersWindow::show(const UserEntry& e) {
   first_->setText(q(e.firstName));
   last_->setText(q(e.lastName));
   email_->setText(q(e.email));
-  tabs_->setText(q(e.tabRights));
+  for (size_t t = 0; t < tabs_.size(); ++t)   // a tab with no character of its own is shown
+    tabs_[t]->setChecked(t >= e.tabRights.size() || e.tabRights[t] != '0');
   password_->clear();
   confirm_->clear();
   admin_->setChecked(e.administrator);
@@ -233,7 +245,7 @@ void UsersWindow::saveCurrent() {
   e.firstName = s(first_);
   e.lastName = s(last_);
   e.email = s(email_);
-  e.tabRights = s(tabs_);
+  for (QCheckBox* tab : tabs_) e.tabRights += tab->isChecked() ? '1' : '0';
   e.administrator = admin_->isChecked();
   e.changeVendors = changeVendors_->isChecked();
   e.postAPInvoices = post_->isChecked();
@@ -311,7 +323,8 @@ MailSettingsDialog::MailSettingsDialog(std::string path, QWidget* parent) : QDia
   form->addRow("&User:", user_ = namedEdit("user", 250));
   form->addRow("&Password:", password_ = passwordEdit("password"));
   top->addLayout(form);
-  auto* where = new QLabel(q("Kept in " + path_ + ", readable by you alone."));
+  auto* where = new QLabel("Kept with your own settings, readable by you alone.");
+  where->setObjectName("where");
   where->setWordWrap(true);
   top->addWidget(where);
   top->addWidget(message_ = messageLabel());

@@ -3,6 +3,7 @@
 // their rights and passwords, and the user's mail settings for e-mailed reports.
 #include <QDialog>
 
+#include <array>
 #include <string>
 
 class QCheckBox;
@@ -46,7 +47,8 @@ class UsersWindow : public QDialog {
   Company& company_;
   std::string user_;
   QTableWidget* list_;
-  QLineEdit *id_, *first_, *last_, *email_, *tabs_, *password_, *confirm_;
+  QLineEdit *id_, *first_, *last_, *email_, *password_, *confirm_;
+  std::array<QCheckBox*, 10> tabs_{};  // the vendor form's tabs the user sees, one box a tab
   QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
       *lienWaivers_, *voidInvoices_, *seeCheckingBalance_;
   QLabel* message_;

@@ -31,6 +31,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/purchase_orders/po_pricing.h"
@@ -1263,10 +1264,10 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
   po::ensurePurchasingAgent("Maria Delgado", user, today);
 
   writeCashBalance(today);
-  // The bank files of the demo's EFT payments were never sent anywhere: none is left looking as if
-  // it were waiting to go to the bank.
+  // The bank files of the demo's EFT payments were never sent anywhere: none is left in the
+  // company's folder of bank files looking as if it were waiting to go to the bank.
   std::error_code ec;
-  for (const auto& f : std::filesystem::directory_iterator(DataPath.str(), ec)) {
+  for (const auto& f : std::filesystem::directory_iterator(bankFileFolder(), ec)) {
     const std::string name = f.path().filename().string();
     if (name.rfind("ACH-", 0) == 0 && f.is_regular_file(ec)) std::filesystem::remove(f.path(), ec);
   }

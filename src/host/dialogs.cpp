@@ -20,6 +20,7 @@
 #include "dialog_parts.h"
 #include "password.h"
 #include "report/mail.h"
+#include "suite/windows/window_kits.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
 
@@ -150,6 +151,11 @@ void RestoreDialog::accept() {
     return;
   }
   QDialog::accept();
+}
+
+void setSuiteWindowSettings() {
+  suite::OpenMax = 1;
+  suite::MaxHeight = 0;
 }
 
 void MainWindow::showTitle(const QString& companyName) {

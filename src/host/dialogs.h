@@ -64,6 +64,10 @@ class RestoreDialog : public QDialog {
   QLabel* message_;
 };
 
+// The suite's window settings the host gives the module: its lists open as tall as the screen
+// allows (OpenMax, with MaxHeight 0 for the screen's own height).
+void setSuiteWindowSettings();
+
 // The main window: the module's exported procedures in menus grouped by subsystem, and with a
 // company the host's own administration windows in its "Company" menu.
 class MainWindow : public QMainWindow {

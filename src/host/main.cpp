@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
       ~Kill() { twkap::KILL(); }
     } kill;
 
+    host::setSuiteWindowSettings();
     host::MainWindow window(companyName, QString::fromStdString(user), &company);
     window.show();
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);

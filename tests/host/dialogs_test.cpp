@@ -10,6 +10,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 #include "ui/application.h"
+#include "suite/windows/window_kits.h"
 #include "ui/driver.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,6 +29,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -236,6 +240,14 @@ TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
   fill(w, "confirm", "bobs-passwort");
   check(w, "changeVendors", true);
   check(w, "seeCheckingBalance", true);
+  // The vendor form's tabs by name: a new user sees them all until a box is cleared.
+  auto* terms = w.findChild<QCheckBox*>("vendorTab3");
+  ASSERT_NE(terms, nullptr);
+  EXPECT_EQ(terms->text(), "Terms");
+  EXPECT_EQ(w.findChild<QCheckBox*>("vendorTab10")->text(), "Notes");
+  for (int t = 1; t <= 10; ++t) EXPECT_TRUE(w.findChild<QCheckBox*>(QString("vendorTab%1").arg(t))->isChecked()) << t;
+  check(w, "vendorTab3", false);
+  EXPECT_LE(w.sizeHint().height(), 740) << "fits the screen with its tab boxes";
   w.saveCurrent();
   EXPECT_EQ(message(w), "The two passwords are not the same.");
   EXPECT_EQ(company_->users().size(), 1u);
@@ -247,6 +259,14 @@ TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
   EXPECT_TRUE(users[1].changeVendors);
   EXPECT_TRUE(users[1].seeCheckingBalance);
   EXPECT_FALSE(users[1].postAPInvoices);
+  EXPECT_EQ(users[1].tabRights, "1101111111");
+  {  // shown again as boxes: a user whose rights name fewer tabs sees the others
+    host::UsersWindow again(*company_, "ADM");
+    auto* list = again.findChild<QTableWidget*>("users");
+    list->setCurrentCell(1, 0);
+    EXPECT_FALSE(again.findChild<QCheckBox*>("vendorTab3")->isChecked());
+    EXPECT_TRUE(again.findChild<QCheckBox*>("vendorTab4")->isChecked());
+  }
   EXPECT_TRUE(company_->checkLogin("BOB", "bobs-password"));
 
   host::UsersWindow asBob(*company_, "BOB");  // not an administrator: told at once, refused on save
@@ -321,6 +341,41 @@ TEST_F(AdminWindows, PostingAdviceChosenInTheCompanyWindowReachesTheCheckRun) {
   twkap::AdvisePosting = 0;
 }
 
+// The vendor list and the invoice batch list, chosen from the main window's menus, open as tall as
+// the screen allows; the vendor list's locator hands the focus back to the list.
+TEST_F(AdminWindows, ListsChosenFromTheMenuOpenFullHeight) {
+  company_->setGlobals("ADM", root_);
+  twkap::PreserveWindowLocations = 0;
+  host::setSuiteWindowSettings();
+  host::MainWindow main("Acme Builders", "ADM", company_.get());
+  const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+  ui::Driver drv;
+  int opened = 0;
+  auto fullHeight = [&](ui::Screen& s) {
+    ++opened;
+    EXPECT_EQ(s.manager().win.widget()->height(), screenHeight) << s.title();
+  };
+  drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    fullHeight(s);
+    QApplication::setActiveWindow(s.manager().win.widget()->window());
+    s.control("?VendorLocator").focus();
+    EXPECT_EQ(s.control("?Browse:1").window().focused(), &s.control("?Browse:1")) << "the locator gives the focus back";
+    s.press("?Close");
+  });
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    fullHeight(s);
+    s.press("?CLOSE");
+  });
+  for (const char* procedure : {"BrowseAPVendor", "BrowseAPBatch"}) {
+    auto* action = main.findChild<QAction*>(procedure);
+    ASSERT_NE(action, nullptr) << procedure;
+    action->trigger();
+  }
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(opened, 2);
+  suite::OpenMax = 0;
+}
+
 TEST_F(AdminWindows, PasswordDialogNeedsTheOldPassword) {
   host::PasswordDialog d(*company_, "ADM");
   fill(d, "old", "wrong-pass");
@@ -355,6 +410,9 @@ TEST_F(AdminWindows, MailSettingsAreWrittenForTheOwnerOnly) {
   EXPECT_EQ(report::mail::loadSettings(file).password, "s3cret");
   host::MailSettingsDialog again(file);  // shows what was saved
   EXPECT_EQ(again.findChild<QLineEdit*>("server")->text(), "smtp.harbor.example");
+  auto* where = again.findChild<QLabel*>("where");
+  ASSERT_NE(where, nullptr);
+  EXPECT_FALSE(where->text().contains(QString::fromStdString(root_))) << "the file's path is not shown";
 }
 
 }  // namespace

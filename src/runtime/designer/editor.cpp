@@ -354,11 +354,11 @@ Editor::Box Editor::itemBox(int band, int item) const {
 void Editor::refresh() {
   std::vector<std::string> names;
   for (const Band& b : form_.bands) names.push_back(b.name);
-  if (isOpen()) {
-    win["?Band"].items(names);
-    win["?Band"].choose(band_ + 1);
-  }
+  // The band list is filled before the window first shows as well: a form opened with the window
+  // shows its band at once.
   bandName_ = band_ < int(form_.bands.size()) ? form_.bands[size_t(band_)].name : "";
+  win["?Band"].items(names);
+  win["?Band"].choose(band_ + 1);
   bandHeight_ = band_ < int(form_.bands.size()) ? form_.bands[size_t(band_)].height : 0;
   showProperties();
   if (canvas_) canvas_->resizeToForm();
@@ -453,7 +453,9 @@ bool Editor::add(ItemKind kind, const std::string& value) {
       }
       it.value = f->name;
       it.picture = f->picture;
-      it.width = 2000;
+      // a field that needs a font of its own (the MICR line) takes it, and the width it needs
+      it.font = f->font;
+      it.width = f->width > 0 ? f->width : 2000;
       break;
     }
     case ItemKind::Expression: if (it.value.empty()) it.value = "''"; it.width = 2000; break;

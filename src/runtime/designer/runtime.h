@@ -21,6 +21,8 @@ struct Field {
   std::string caption;  // as the designer lists it, "Vendor Name"
   std::string picture;  // the picture a new field item takes, "@s50"
   std::string group;    // the file or group it belongs to, "APCPrint"
+  std::optional<Font> font;  // the font a new field item takes; none = its band's
+  int width = 0;             // the width of a new field item in mils; 0 = the designer's usual
 };
 
 // What a procedure offers: the fields and the bindings that read them.  Every field's name must be

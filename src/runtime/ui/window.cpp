@@ -862,6 +862,10 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
     case Kind::DropList: case Kind::DropCombo: {
       auto* cb = new DropBox(c);
       cb->setEditable(k == Kind::DropCombo);
+      if (cb->lineEdit()) {  // the mouse on a combo's text is the mouse on the combo
+        cb->lineEdit()->setProperty("twkControl", QVariant::fromValue<void*>(&c));
+        cb->lineEdit()->installEventFilter(filter());
+      }
       cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       QObject::connect(cb, &QComboBox::activated, [this, &c](int) {
         if (!mgr_ || !mgr_->isOpen()) return;
@@ -1217,8 +1221,15 @@ Control& Control::required(bool on) {
   }
   return *this;
 }
+// The line of text a control is typed into: an entry's own, a drop combo's or a spin box's.
+static QLineEdit* typedLine(QWidget* w) {
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() ? c->lineEdit() : nullptr;
+  if (qobject_cast<QAbstractSpinBox*>(w)) return w->findChild<QLineEdit*>();
+  return nullptr;
+}
 Control& Control::select(int start, int end) {
-  if (auto* e = qobject_cast<QLineEdit*>(w_)) {
+  if (auto* e = typedLine(w_)) {
     int from = std::clamp(start - 1, 0, int(e->text().size()));
     if (end != 0 && end < start) {
       e->deselect();
@@ -1231,11 +1242,11 @@ Control& Control::select(int start, int end) {
   return *this;
 }
 int Control::selStart() const {
-  auto* e = qobject_cast<QLineEdit*>(w_);
+  auto* e = typedLine(w_);
   return e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) + 1 : 0;
 }
 int Control::selEnd() const {
-  auto* e = qobject_cast<QLineEdit*>(w_);
+  auto* e = typedLine(w_);
   return e ? (e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition()) : 0;
 }
 Control& Control::pos(int x, int y, int w, int h) {

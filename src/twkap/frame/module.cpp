@@ -54,6 +54,13 @@ std::vector<std::string> CommandLineArgs() {
     if (!first) args.push_back(arg);
     first = false;
   }
+  return ModuleSwitches(args);
+}
+
+std::vector<std::string> ModuleSwitches(std::vector<std::string> args) {
+  // The host's "--twkap-NAME" is the module's "/NAME": the host's own options begin with "--".
+  for (auto& a : args)
+    if (a.rfind("--twkap-", 0) == 0) a = "/" + a.substr(8);
   return args;
 }
 

@@ -37,8 +37,10 @@ bool NetTraceSwitch(const std::vector<std::string>& args);
 // The trace lines written at start-up (closing false) or close-down (closing true).
 std::vector<std::string> NetTraceLines(bool closing);
 
-// The process's command line (without the program name).
+// The process's command line (without the program name), as the module reads its switches.
 std::vector<std::string> CommandLineArgs();
+// A command line's switches as the module reads them: "--twkap-NAME" given to the host is "/NAME".
+std::vector<std::string> ModuleSwitches(std::vector<std::string> args);
 
 namespace testing_only {
 // Clears the once-only flags of INIT and KILL so that a test can run them again.

@@ -55,6 +55,9 @@ bool ReportRun::Start() {
     }
     preview_ = a == 1;
   }
+  // A request or answer left by the window that started the report is not the report's own.
+  GlobalRequest = 0;
+  GlobalResponse = 0;
   result_ = Cancelled;
   toProcess_ = host_.RecordsToProcess();
   processed_ = 0;

@@ -10,6 +10,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/terms_dates.h"
 
 namespace twkap::invoices {
 
@@ -163,6 +164,13 @@ std::string subcontractsPayable(const APVendorRecord& v, const SystemsRecord& sy
   return clip(sys.SPAccount.str());
 }
 
+void setSubcontractDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v) {
+  if (v.DiscountRate.value() <= kZero) return;
+  const std::string k = clip(v.DiscountType.str());
+  const Terms t{k.empty() ? ' ' : k[0], int(v.DiscountDays.value().toLongLong()), v.DiscountCutoff};
+  if (auto d = termsDate(inv.InvoiceDate, t)) inv.DiscountExpires = *d;
+}
+
 bool takeSubcontractor(APInvBRecord& inv, SubcontractBilling& b, const APVendorRecord& v, const SystemsRecord& sys, bool insert) {
   inv.VendorID = v.VendorID;
   if (b.totals.discountRate == kZero) b.totals.discountRate = v.DiscountRate.value();
@@ -171,6 +179,7 @@ bool takeSubcontractor(APInvBRecord& inv, SubcontractBilling& b, const APVendorR
   inv.SPAccount = subcontractsPayable(v, sys);
   inv.RemitTo = vendorRemitTo(v);
   if (inv.DueDate <= 0) setDueDate(inv, v);
+  setSubcontractDiscountExpiry(inv, v);
   const uint8_t before = inv.PrePaid;
   switch (v.DefaultPayType) {
     case 0:
@@ -182,37 +191,69 @@ bool takeSubcontractor(APInvBRecord& inv, SubcontractBilling& b, const APVendorR
   return before != inv.PrePaid;
 }
 
+namespace {
+// A rate as the messages write it: a plain number without trailing zeros ("2.5", "3").
+std::string plainRate(const rt::Decimal& r) {
+  std::string t = clip(r.toString());
+  if (t.find('.') != std::string::npos) {
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+  }
+  return t;
+}
+std::string dateText(int32_t d, const char* picture) { return clip(rt::format(static_cast<long long>(d), picture)); }
+}  // namespace
+
 rt::Decimal insuranceSurchargeRate(Prompts& prompts, const APVendorRecord& v, const std::vector<ExpireRecord>& documents,
                                    rt::Date today) {
+  // Each insurance with the texts of its messages: the words naming it after "This
+  // subcontractor's ", how its expiry offer and its expiry message are worded.
   struct Insurance {
     std::string name;
     bool onFile;
     int32_t expires;
     rt::Decimal rate;
     std::string compliance;
+    std::string expiredOffer, expiredMessage;   // full texts, the rate appended to the offer
   };
+  const std::string id = std::to_string(v.VendorID), name = clip(v.VendorName.str());
+  const std::string dashHead = "Vendor " + id + " - " + name, head = "Vendor " + id + "  " + name;
+  auto kind = [&](const std::string& what, bool onFile, int32_t expires, const rt::Dec<5, 2>& rate, const rt::String<1>& compliance,
+                  const std::string& offerHead, const std::string& offerTail, const std::string& messageWords) {
+    const std::string date = dateText(expires, "@d01");
+    return Insurance{what, onFile != 0, expires, rate.value(), clip(compliance.str()),
+                     offerHead + "|This subcontractor's " + what + " insurance expired " + date + ".||" + offerTail,
+                     head + "|This subcontractor's " + what + " insurance " + messageWords + date + ".||"};
+  };
+  const std::string apply = "Apply Insurance Surcharge rate of ", applyShort = "|Apply surcharge rate of ";
   std::vector<Insurance> all = {
-      {"workers comp", v.WCompFile != 0, v.WCompExpire, v.WCompSurcharge.value(), clip(v.WCompCompliance.str())},
-      {"general liability", v.LiabFile != 0, v.LiabExpire, v.LiabSurcharge.value(), clip(v.LiabCompliance.str())},
-      {"excess liability", v.ExLiabFile != 0, v.ExLiabExpire, v.ExLiabSurcharge.value(), clip(v.ExLiabCompliance.str())},
-      {"auto", v.AutoFile != 0, v.AutoExpire, v.AutoSurcharge.value(), clip(v.AutoCompliance.str())},
+      kind("workers comp", v.WCompFile, v.WCompExpire, v.WCompSurcharge, v.WCompCompliance, dashHead, apply, "has expired "),
+      kind("general liability", v.LiabFile, v.LiabExpire, v.LiabSurcharge, v.LiabCompliance, head, "|" + apply, "expired "),
+      kind("excess liability", v.ExLiabFile, v.ExLiabExpire, v.ExLiabSurcharge, v.ExLiabCompliance, head, "|" + apply, "expired "),
+      kind("auto", v.AutoFile, v.AutoExpire, v.AutoSurcharge, v.AutoCompliance, head, applyShort, "expired "),
   };
-  for (const ExpireRecord& d : documents)
-    all.push_back({clip(d.Document.str()), d.ExpireDate > 0, d.ExpireDate, d.Surcharge.value(), clip(d.Compliance.str())});
+  for (Insurance& i : all) i.name += " insurance";
+  for (const ExpireRecord& d : documents) {
+    const std::string doc = clip(d.Document.str()), date = dateText(d.ExpireDate, "@d02");
+    all.push_back({doc, d.Certificate != 0, d.ExpireDate, d.Surcharge.value(), clip(d.Compliance.str()),
+                   head + "|This subcontractor's " + doc + " expired " + date + "!||" + applyShort,
+                   head + "|This subcontractor's " + doc + " expired " + date + "!||"});
+  }
   rt::Decimal rate;
-  auto apply = [&](const Insurance& i, const char* title) {
-    if (prompts.ask("Apply Insurance Surcharge rate of " + clip(i.rate.toString()) + "% to this invoice?", title, "&Yes|&No", 2) == 1)
-      rate += i.rate;
-  };
   for (const Insurance& i : all) {
+    const std::string question = plainRate(i.rate) + "% to this invoice?";
     if (i.compliance == "N") {
-      apply(i, "Non Compliance Warning!");
+      if (prompts.ask(dashHead + "|This subcontractor's " + i.name + " is non-compliant.||" + apply + question,
+                      "Non Compliance Warning!", "&Yes|&No", 2) == 1)
+        rate += i.rate;
     } else if (i.compliance.empty() && i.onFile && i.expires > 0 && i.expires < today) {
-      if (i.rate > kZero) apply(i, "Expiration Warning!");
-      else if (v.WarnInvoice)
-        prompts.tell("Vendor " + std::to_string(v.VendorID) + "  " + clip(v.VendorName.str()) + "|This vendor's " + i.name +
-                         " insurance expired " + rt::format(static_cast<long long>(i.expires), "@d01") + "!",
-                     "Expiration Warning!");
+      if (i.rate > kZero) {
+        if (GLO.AudibleBeeps) prompts.beep();
+        if (prompts.ask(i.expiredOffer + question, "Expiration Warning!", "&Yes|&No", 2) == 1) rate += i.rate;
+      } else if (v.WarnInvoice == 1) {
+        if (GLO.AudibleBeeps) prompts.beep();
+        prompts.tell(i.expiredMessage, "Expiration Warning!");
+      }
     }
   }
   return rate;

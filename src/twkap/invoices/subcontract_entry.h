@@ -73,9 +73,12 @@ APInvBRecord primeSubcontractInvoice(const APBatchRecord& batch, const std::stri
 std::string completeSubcontractCode(const std::string& typed, int codeLen);
 
 // The subcontractor of a budget line accepted on the invoice: vendor, hold, subcontracts payable
-// account, remit-to address, due date from its terms (when none is set), discount rate and, for a
+// account, remit-to address, due date from its terms (when none is set), discount rate and expiry, for a
 // new invoice, retention rate; its pay type preference. Answers whether the pay type changed.
 bool takeSubcontractor(APInvBRecord& inv, SubcontractBilling& b, const APVendorRecord& v, const SystemsRecord& sys, bool insert);
+// The discount's last day on a subcontract invoice, from the vendor's terms and the invoice date:
+// net days after it, or that day of a following month; nothing when the vendor gives no discount.
+void setSubcontractDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v);
 // The subcontracts payable account of a vendor, or the company's when it names none.
 std::string subcontractsPayable(const APVendorRecord& v, const SystemsRecord& sys);
 

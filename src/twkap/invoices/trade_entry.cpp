@@ -4,6 +4,7 @@
 #include "rt/text.h"
 #include "twkap/invoices/trade_spreading.h"
 #include "twkap/shared/ar_files.h"
+#include "twkap/shared/gl_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/shared/record_work.h"
@@ -123,6 +124,23 @@ void setDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v) {
   const std::string k = clip(v.DiscountType.str());
   const Terms t{k.empty() ? ' ' : k[0], int(v.DiscountDays.value().toLongLong()), v.DiscountCutoff};
   if (auto d = discountExpiry(inv.InvoiceDate, t)) inv.DiscountExpires = *d;
+}
+
+std::optional<std::string> cardAccountFor(const std::string& current, const std::string& batchCard,
+                                          const std::string& vendorCard) {
+  Local<GLMasterRecord> g("GLMaster");
+  g.acc.Open();
+  g.buf.clear();
+  g.buf.Account = clip(current);
+  if (!clip(current).empty() && ok(g.acc.TryFetch(GLMasterRecord::KeyAccount)) && clip(g.buf.Type.str()) == "V")
+    return clip(current);
+  if (!clip(batchCard).empty()) return clip(batchCard);
+  if (!clip(vendorCard).empty()) return clip(vendorCard);
+  g.buf.clear();
+  if (g.acc.SetFrom(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
+  while (g.acc.TryNext() == db::Level::Benign)
+    if (clip(g.buf.Type.str()) == "V") return clip(g.buf.Account.str());
+  return std::nullopt;
 }
 
 uint32_t vendorRemitTo(const APVendorRecord& v) {

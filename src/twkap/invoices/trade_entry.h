@@ -63,6 +63,12 @@ uint32_t vendorRemitTo(const APVendorRecord& v);
 void setDueDate(APInvBRecord& inv, const APVendorRecord& v);
 void setDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v);
 
+// The account a card payment takes: the one already there when it is a card account (ledger type
+// 'V'), otherwise the first named of the batch's card account, the vendor's default card and the
+// first card account of the ledger in account order; nullopt when there is none of these.
+std::optional<std::string> cardAccountFor(const std::string& current, const std::string& batchCard,
+                                          const std::string& vendorCard);
+
 enum class Spread { Tax, PST, Shipping };
 // Spreads the header amount over the entry's lines and computes the totals again; false when no
 // line qualifies (the caller tells the user and the amount becomes 0, with every share cleared).

@@ -9,7 +9,7 @@ namespace twkap::invoices {
 namespace {
 
 std::string clip(const std::string& s) { return rt::clip(s); }
-std::string shortDate(rt::Date d) { return rt::format(d, "@d01"); }   // mm/dd/yy with leading zeros
+std::string shortDate(rt::Date d) { return rt::clip(rt::format(d, "@d01")); }   // mm/dd/yy with leading zeros
 bool within30(rt::Date expire, rt::Date today) { return today < expire && today >= expire - 30; }
 
 struct Kind {
@@ -41,6 +41,19 @@ std::vector<std::string> insuranceExpiring(const APVendorRecord& v, const std::v
   for (const ExpireRecord& d : documents)
     if (within30(d.ExpireDate, today))
       out.push_back("This vendor's " + clip(d.Document.str()) + "|will expire " + shortDate(d.ExpireDate) + ".");
+  return out;
+}
+
+std::vector<std::string> subcontractInsuranceExpiring(const APVendorRecord& v, const std::vector<ExpireRecord>& documents,
+                                                      rt::Date today) {
+  std::vector<std::string> out;
+  if (v.WarnAdvance != 1) return out;
+  for (const Kind& k : kinds(v))
+    if (k.file != 0 && within30(k.expire, today))
+      out.push_back(std::string("This subcontractor's ") + k.name + " insurance will expire " + shortDate(k.expire) + ".||");
+  for (const ExpireRecord& d : documents)
+    if (within30(d.ExpireDate, today))
+      out.push_back("This subcontractor's " + clip(d.Document.str()) + "|will expire " + shortDate(d.ExpireDate) + ".||");
   return out;
 }
 

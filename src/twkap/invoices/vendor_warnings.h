@@ -13,6 +13,10 @@
 namespace twkap::invoices {
 
 std::vector<std::string> insuranceExpiring(const APVendorRecord& v, const std::vector<ExpireRecord>& documents, rt::Date today);
+// The same advance warnings on a subcontract invoice: only insurance with a certificate on file
+// is told about (the other documents always), in the subcontractor's words.
+std::vector<std::string> subcontractInsuranceExpiring(const APVendorRecord& v, const std::vector<ExpireRecord>& documents,
+                                                      rt::Date today);
 std::vector<std::string> insuranceExpired(const APVendorRecord& v, const std::vector<ExpireRecord>& documents, rt::Date today);
 
 // The important notes of a vendor (remind types 1 and 3), each as heading "|" text with the text

@@ -241,7 +241,9 @@ uint32_t lienWaiverOfCheck(uint32_t vendorId, std::string_view checkNo) {
   return 0;
 }
 
-std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice) {
+std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice, std::string_view userId) {
+  // The right is checked here, where the waivers are written, whoever calls.
+  if (!requireInvoiceActionRight(userId, InvoiceAction::LienWaiver)) return std::nullopt;
   Local<APInvPmtRecord> pay("APInvPmt");
   Local<APLienRecord> w("APLien");
   WorkUnit unit({w.acc});

@@ -31,6 +31,10 @@ std::filesystem::path settingsFile(const char* name) { return rt::iniPath(name, 
 
 // ---- tabs ----------------------------------------------------------------------------------------
 
+const char* const kVendorTabCaptions[kVendorTabs] = {"&General",    "&Miscellaneous", "&Terms",
+                                                    "&Expirations", "&User Defined",  "Invoice &History",
+                                                    "&Purchase Order History", "&Remit To", "Attachments", "&Notes"};
+
 std::string vendorHelpTopic(int tab) {
   static const char* topics[] = {"ap_vendors_general_information_tab", "ap_miscellanous_tab", "ap_vendors_terms_tab",
                                  "ap_insurance_and_expirations_tab",   "ap_user_defined_tab", "ap_invoice_history_tab",

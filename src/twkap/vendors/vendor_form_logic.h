@@ -21,6 +21,8 @@ namespace twkap {
 inline constexpr int kVendorTabs = 10;
 inline constexpr int kGeneralTab = 1, kMiscellaneousTab = 2, kExpirationsTab = 4, kRemitToTab = 8, kAttachmentsTab = 9,
                      kNotesTab = 10;
+// The captions of the ten tabs, with their access keys ("&General" ...).
+extern const char* const kVendorTabCaptions[kVendorTabs];
 // The help topic of a tab (1..10); "" for any other number.
 std::string vendorHelpTopic(int tab);
 // The next tab a wizard step lands on: from `current` backwards or forwards to the first tab that

@@ -265,8 +265,9 @@ DeactivateResult deactivateVendors(const std::vector<uint32_t>& ids, std::string
 uint32_t lienWaiverOfCheck(uint32_t vendorId, std::string_view checkNo);
 // Waivers for the checks that paid an invoice: one for each payment whose check has no waiver of the
 // vendor yet, written in one transaction.  Answers the id of the last one made (0 when none was
-// needed); nullopt when they could not be written (nothing is kept; the error is shown).
-std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice);
+// needed); nullopt when they could not be written (nothing is kept; the error is shown) or when the
+// user lacks the lien-waiver right (refused with "Insufficient Access Level"; nothing written).
+std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice, std::string_view userId);
 
 // ---- payment hold ------------------------------------------------------------------------------
 

@@ -18,7 +18,7 @@ struct SampleFields {
     list.reportType = "SampleForm";
     auto add = [&](const std::string& name, const std::string& pic, auto& var) {
       bindings.bind(name, var);
-      list.fields.push_back({name, designer::captionOf(name), pic, "S"});
+      list.fields.push_back({name, designer::captionOf(name), pic, "S", std::nullopt, 0});
     };
     add("S:VendorName", "@s50", vendor);
     add("S:Amount", "@n-15.2", amount);

@@ -139,11 +139,12 @@ class Cycle : public CheckCompany {
     }
     return completeCheckRun(run, run.PayQueue, false);
   }
-  // The vendor's bank record saved through the vendor rules (EFT Settings).
+  // The vendor's bank record saved through the vendor rules (EFT Settings); with neither number
+  // the bank name is cleared too, so the record is removed (a half record is refused).
   void bankRecord(uint32_t vendor, const char* routing, const char* account, const char* type = "C") {
     PRDDepRecord r;
     r.VendorID = int32_t(vendor);
-    r.BankName = "Second Bank";
+    if (*routing || *account) r.BankName = "Second Bank";
     r.Routing = routing;
     r.Account = account;
     r.Type = type;

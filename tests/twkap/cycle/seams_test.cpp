@@ -48,7 +48,7 @@ TEST_F(Cycle, AnEftPaymentWithoutBankDetailsIsRefusedBeforeAnythingPrints) {
   EXPECT_NE(s.problem.find("Vendor 1 has no bank account"), std::string::npos) << s.problem;
   EXPECT_NE(s.problem.find("EFT Settings"), std::string::npos) << s.problem;
 
-  // a bank record emptied after the selection: the run does not print, paper checks included
+  // a bank record removed after the selection: the run does not print, paper checks included
   const uint32_t eft = enterAndPost(2, {20000});
   const uint32_t paper = enterAndPost(3, {30000});
   ASSERT_TRUE(select(eft, pay::Eft).done) << told();

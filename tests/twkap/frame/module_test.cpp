@@ -96,6 +96,11 @@ TEST(NetTrace, SwitchesDecideTheTrace) {
   EXPECT_TRUE(NetTraceSwitch({"/NetTalkLog"}));
   EXPECT_FALSE(NetTraceSwitch({"/netall", "/netnolog"}));
   EXPECT_FALSE(NetTraceSwitch({"/netallx"}));
+  // Given to the host as --twkap-NAME.
+  EXPECT_EQ(ModuleSwitches({"--data", "x", "--twkap-netall", "/neterrors"}),
+            (std::vector<std::string>{"--data", "x", "/netall", "/neterrors"}));
+  EXPECT_TRUE(NetTraceSwitch(ModuleSwitches({"--twkap-NetAll"})));
+  EXPECT_FALSE(NetTraceSwitch(ModuleSwitches({"--twkap-netall", "--twkap-netnolog"})));
   EXPECT_EQ(NetTraceLines(false).size(), 4u);
   EXPECT_EQ(NetTraceLines(true).back(), "[Nettalk Template] Closing Down NetTalk (Object) version 12.05");
   EXPECT_TRUE(NetTraceLines(false)[1].ends_with("10000"));

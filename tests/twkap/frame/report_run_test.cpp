@@ -8,6 +8,7 @@
 
 #include "twkap/frame/report_run.h"
 #include "twkap/frame/report_strings.h"
+#include "twkap/shared/globals.h"
 
 namespace twkap {
 namespace {
@@ -193,6 +194,19 @@ TEST(ReportRun, CancelPaths) {
     EXPECT_EQ(RunWithCancelAt(run, 1), ReportRun::Cancelled);
     EXPECT_TRUE(r.printed.empty());
   }
+}
+
+TEST(ReportRun, StartClearsTheCallersRequestAndAnswer) {
+  FakeReport r(10, 10);
+  ReportRun run(r, 0, true);
+  GlobalRequest = 2;   // left by the list the report was started from
+  GlobalResponse = 1;
+  ASSERT_TRUE(run.Start());
+  EXPECT_EQ(GlobalRequest, 0);
+  EXPECT_EQ(GlobalResponse, 0);
+  run.Open();
+  while (run.Timer()) {}
+  run.Finish();
 }
 
 TEST(ReportRun, AskedPreviewCancelledAtStartEndsAtOnce) {

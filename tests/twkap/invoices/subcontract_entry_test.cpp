@@ -577,17 +577,41 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
   v.ExLiabExpire = d(1, 1, 2026);
   v.ExLiabSurcharge = dec("3");
   v.ExLiabCompliance = "C";       // compliant: nothing asked
-  ExpireRecord doc;
-  doc.Document = "Bond";
-  doc.ExpireDate = d(2, 1, 2026);
-  doc.Surcharge = dec("0.5");
+  ExpireRecord bond, permit, license;
+  bond.Document = "Bond";
+  bond.Certificate = 1;
+  bond.ExpireDate = d(2, 1, 2026);
+  bond.Surcharge = dec("0.5");
+  permit.Document = "Permit";      // expired, but no certificate on file: nothing said
+  permit.ExpireDate = d(2, 1, 2026);
+  permit.Surcharge = dec("4");
+  license.Document = "License";    // non-compliant whatever its dates
+  license.Compliance = "N";
+  license.Surcharge = dec("1.25");
   Script sc;
-  sc.answers = {1, 2, 1};   // workers comp yes, liability no, bond yes
-  EXPECT_EQ(inv::insuranceSurchargeRate(sc, v, {doc}, d(3, 1, 2026)), dec("3"));
+  sc.answers = {1, 2, 1, 2};   // workers comp yes, liability no, bond yes, license no
+  EXPECT_EQ(inv::insuranceSurchargeRate(sc, v, {bond, permit, license}, d(3, 1, 2026)), dec("3"));
+  const std::string dash = "Vendor 7 - Stone Masons|This subcontractor's ", head = "Vendor 7  Stone Masons|This subcontractor's ";
   EXPECT_EQ(sc.titles, (std::vector<std::string>{"Non Compliance Warning!", "Expiration Warning!", "Expiration Warning!",
-                                                 "Expiration Warning!"}));
-  EXPECT_NE(sc.texts[2].find("auto insurance expired 01/01/26"), std::string::npos) << sc.texts[2];
-  EXPECT_EQ(sc.texts[0], "Apply Insurance Surcharge rate of 2.50% to this invoice?");
+                                                 "Expiration Warning!", "Non Compliance Warning!"}));
+  EXPECT_EQ(sc.texts, (std::vector<std::string>{
+                          dash + "workers comp insurance is non-compliant.||Apply Insurance Surcharge rate of 2.5% to this invoice?",
+                          head + "general liability insurance expired 01/01/26.|||Apply Insurance Surcharge rate of 1% to this invoice?",
+                          head + "auto insurance expired 01/01/26.||",
+                          head + "Bond expired 02/01/2026!|||Apply surcharge rate of 0.5% to this invoice?",
+                          dash + "License is non-compliant.||Apply Insurance Surcharge rate of 1.25% to this invoice?"}));
+  // the expiry offers of workers comp and auto have their own wording
+  APVendorRecord w = all<APVendorRecord>("APVendor").front();
+  w.WCompFile = w.AutoFile = 1;
+  w.WCompExpire = w.AutoExpire = d(1, 1, 2026);
+  w.WCompSurcharge = dec("2");
+  w.AutoSurcharge = dec("1.5");
+  Script offers;
+  offers.answers = {1, 1};
+  EXPECT_EQ(inv::insuranceSurchargeRate(offers, w, {}, d(3, 1, 2026)), dec("3.5")) << "rates answered Yes add up";
+  EXPECT_EQ(offers.texts, (std::vector<std::string>{
+                              dash + "workers comp insurance expired 01/01/26.||Apply Insurance Surcharge rate of 2% to this invoice?",
+                              head + "auto insurance expired 01/01/26.|||Apply surcharge rate of 1.5% to this invoice?"}));
 }
 
 TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {

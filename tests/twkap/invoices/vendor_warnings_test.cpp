@@ -52,6 +52,27 @@ TEST(VendorWarnings, InsuranceByItsDates) {
   EXPECT_EQ(texts[1], "Vendor 12  Acme|This vendor's Bond expired 06/10/26!");
 }
 
+// A subcontractor is warned in advance only of insurance with its certificate on file; its other
+// documents always.
+TEST(VendorWarnings, ASubcontractorIsWarnedOfInsuranceOnFile) {
+  const rt::Date today = rt::date(6, 15, 2026);
+  APVendorRecord v;
+  v.VendorID = 12;
+  v.VendorName = "Acme";
+  v.WarnAdvance = 1;
+  v.WCompExpire = v.LiabExpire = v.AutoExpire = today + 10;
+  v.LiabFile = 1;
+  ExpireRecord bond;
+  bond.Document = "Bond";
+  bond.ExpireDate = today + 20;
+  EXPECT_EQ(subcontractInsuranceExpiring(v, {bond}, today),
+            (std::vector<std::string>{"This subcontractor's general liability insurance will expire 06/25/26.||",
+                                      "This subcontractor's Bond|will expire 07/05/26.||"}));
+  EXPECT_EQ(insuranceExpiring(v, {}, today).size(), 3u) << "a trade invoice warns without the certificate";
+  v.WarnAdvance = 0;
+  EXPECT_TRUE(subcontractInsuranceExpiring(v, {bond}, today).empty());
+}
+
 TEST(VendorWarnings, NoteTextBreaksAtABlankAfterEvery50Characters) {
   const std::string a(52, 'a'), b(30, 'b');
   EXPECT_EQ(wrapNoteText(a + " " + b + " end  "), a + "|" + b + " end");

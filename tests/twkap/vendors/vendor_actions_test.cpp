@@ -561,4 +561,39 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
   }
 }
 
+using LienWaivers = Company;
+
+// The waivers of a paid invoice's checks are written only for a user with the lien-waiver right,
+// whoever asks for them.
+TEST_F(LienWaivers, WrittenOnlyWithTheRight) {
+  UserFileRecord u;
+  u.UserID = "ABC";
+  u.FirstName = "Ann";
+  u.LastName = "Lee";
+  put("UserFile", u);
+  APInvRecord paid = invoice(3, 1, "P");
+  paid.CheckNo = "2002";
+  APInvPmtRecord p;
+  p.RecordID = 1;
+  p.InvoiceID = 3;
+  p.CheckNo = "2002";
+  p.AmountPaid = rt::Decimal(200);
+  put("APInvPmt", p);
+
+  EXPECT_EQ(createLienWaivers(paid, "ABC"), std::nullopt);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Insufficient Access Level");
+  EXPECT_NE(shown[0].text.find("Lien Waiver Printing."), std::string::npos) << shown[0].text;
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  EXPECT_EQ(createLienWaivers(paid, "ZZZ"), std::nullopt) << "a user not on file has no rights";
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+
+  change<UserFileRecord>("UserFile", [](const UserFileRecord&) { return true; },
+                         [](UserFileRecord& r) { r.LienWaivers = 1; });
+  const auto made = createLienWaivers(paid, "ABC");
+  ASSERT_TRUE(made.has_value());
+  EXPECT_NE(*made, 0u);
+  EXPECT_EQ(all<APLienRecord>("APLien").size(), 1u);
+}
+
 }  // namespace

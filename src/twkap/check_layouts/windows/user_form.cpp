@@ -8,6 +8,7 @@
 #include "report/preview.h"
 #include "report/report.h"
 #include "report/layout.h"
+#include "report/micr.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_fields.h"
@@ -121,7 +122,16 @@ const designer::FieldList& checkFormFieldList() {
   static const designer::FieldList list = [] {
     designer::FieldList l;
     l.reportType = kCheckFormReport;
-    for (const OfferedField& f : checkFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group});
+    for (const OfferedField& f : checkFormFields()) {
+      designer::Field d{f.name, f.caption, f.picture, f.group, std::nullopt, 0};
+      // The MICR line is placed in the MICR characters, wide enough for every position of the line
+      // up to the check number's left symbol.
+      if (f.name == "APCP:MICRLine") {
+        d.font = designer::Font{.face = "MICR", .size = 12};
+        d.width = report::micr::kAuxLast * report::micr::kPitch;
+      }
+      l.fields.push_back(std::move(d));
+    }
     return l;
   }();
   return list;

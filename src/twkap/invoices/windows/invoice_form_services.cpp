@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLabel>
+
 #include "rt/datetime.h"
 #include "rt/ini.h"
 #include "rt/picture.h"
@@ -44,6 +46,13 @@ void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std:
   inv.CheckNo = "";
   w.win.displayAll();
   w.select(checkNoField);
+}
+
+void setEntryPrompt(ui::WindowManager& w, const std::string& entry, const std::string& text) {
+  // the prompt is the label that names the entry as its buddy
+  const QWidget* e = w.win[entry].widget();
+  for (QLabel* l : w.win.widget()->findChildren<QLabel*>())
+    if (l->buddy() == e) l->setText(QString::fromStdString(text));
 }
 
 std::optional<std::string> ledgerAccountName(const std::string& account) {

@@ -31,6 +31,9 @@ void showVendorNotes(uint32_t vendorId);
 // A check number already posted on the account is used only when the user says so; otherwise it is
 // cleared and the focus returns to its field.
 void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField);
+// A new text for the prompt beside an entry: the pay type's own words ("Check No." or "Pay Type",
+// "Checking Acct" or "Card Acct").
+void setEntryPrompt(ui::WindowManager& w, const std::string& entry, const std::string& text);
 // The ledger account's description; nullopt when the account is blank or not on file.
 std::optional<std::string> ledgerAccountName(const std::string& account);
 // "Remit To Location" of the invoice's vendor; the location chosen goes into the invoice.

@@ -14,6 +14,7 @@
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/windows/exports.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -785,5 +786,8 @@ void EditSerialNo() {
   SerialDialog d;
   giveResponse(d.Run());
 }
+
+// Other modules and the host open the dialog by its procedure name; it is on no menu.
+TWKAP_EXPORT("", 0, "Serial Number", EditSerialNo);
 
 }  // namespace twkap

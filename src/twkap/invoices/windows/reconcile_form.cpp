@@ -2,6 +2,7 @@
 // bills, compared with what was ordered, received and already invoiced.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
@@ -11,6 +12,7 @@
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "ui/keys.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -58,19 +60,30 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?POD:UnitName", "Unit Name:", text(d.UnitName)).readOnly();
     win.end();
     win.group("?Reconciliation", "Reconciliation Information");
-    win.row("", "Quantity:");
-    win.entry("?POD:QtyOrdered", "Original Order", ui::use(d.QtyOrdered, "@n-15.4")).readOnly();
-    win.entry("?TempQtyInvoiced", "Invoiced to Date", ui::use(invoiced_, "@n-15.4")).readOnly();
-    win.entry("?POD:QtyThisInvoice", "This Invoice", ui::use(d.QtyThisInvoice, "@n-15.4"));
-    win.entry("?POD:QtyRcvdNotInvoiced", "Received by Packing Slip", ui::use(d.QtyRcvdNotInvoiced, "@n-15.4")).readOnly();
+    // four columns under their heads, the rows' figures in their columns
+    constexpr int kColumn = 100;
+    win.row("?ReconcileHeads", " ");
+    for (auto [eq, head] : {std::pair{"?HeadOrdered", "Original Order"}, {"?HeadInvoiced", "Invoiced to Date"},
+                            {"?HeadReceived", "Received by Packing Slip"}, {"?HeadThisInvoice", "This Invoice"}})
+      win.prompt(eq, head).width(kColumn);
     win.end();
-    win.row("", "Unit Cost:");
-    win.entry("?POD:UnitPrice", "", ui::use(d.UnitPrice, "@n-15.5")).readOnly();
-    win.entry("?POD:PriceThisInvoice", "", ui::use(d.PriceThisInvoice, "@n-15.5"));
+    win.row("?QuantityRow", "Quantity:");
+    win.entry("?POD:QtyOrdered", "", ui::use(d.QtyOrdered, "@n-15.4")).readOnly().width(kColumn);
+    win.entry("?TempQtyInvoiced", "", ui::use(invoiced_, "@n-15.4")).readOnly().width(kColumn);
+    win.entry("?POD:QtyRcvdNotInvoiced", "", ui::use(d.QtyRcvdNotInvoiced, "@n-15.4")).readOnly().width(kColumn);
+    win.entry("?POD:QtyThisInvoice", "", ui::use(d.QtyThisInvoice, "@n-15.4")).width(kColumn);
     win.end();
-    win.row("", "Total:");
-    win.entry("?POD:TotalAmount", "", ui::use(d.TotalAmount, "@n-15.2")).readOnly();
-    win.entry("?POD:PreTaxThisInvoice", "", ui::use(d.PreTaxThisInvoice, "@n-15.2"));
+    win.row("?UnitCostRow", "Unit Cost:");
+    win.entry("?POD:UnitPrice", "", ui::use(d.UnitPrice, "@n-15.5")).readOnly().width(kColumn);
+    win.prompt("?UnitCostGap1", "").width(kColumn);   // nothing under "Invoiced to Date" and "Received by Packing Slip"
+    win.prompt("?UnitCostGap2", "").width(kColumn);
+    win.entry("?POD:PriceThisInvoice", "", ui::use(d.PriceThisInvoice, "@n-15.5")).width(kColumn);
+    win.end();
+    win.row("?TotalRow", "Total:");
+    win.entry("?POD:TotalAmount", "", ui::use(d.TotalAmount, "@n-15.2")).readOnly().width(kColumn);
+    win.prompt("?TotalGap1", "").width(kColumn);
+    win.prompt("?TotalGap2", "").width(kColumn);
+    win.entry("?POD:PreTaxThisInvoice", "", ui::use(d.PreTaxThisInvoice, "@n-15.2")).width(kColumn);
     win.end();
     win.row();
     win.check("?POD:Taxable", "Taxable", ui::use(d.Taxable, "@n1"));
@@ -98,7 +111,15 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
         .order("PODS:SerialNo")
         .identity([](const PODetSerRecord& r) { return int64_t(r.RecordID); });
     brw_ = std::make_unique<ui::Browse>(*this, win["?SerialList"], src_);
-    brw_->column("", "Serial Number", ui::use([this] { return cur_.SerialNo.str(); }, [](const std::string&) { return true; }), 160);
+    // the serial numbers are typed into the list itself: Add opens a new row's cell, Change the
+    // highlighted one's; each number is kept as soon as its cell is left
+    brw_->column("", "Serial Number", ui::use([this] { return cur_.SerialNo.str(); }, [](const std::string&) { return true; }), 160)
+        .editable = true;
+    brw_->onEdit([this](int, const std::string& typed) { return takeSerial(typed); });
+    brw_->onEditEnd([this](int, int, ui::EditEnd how) {
+      if (how == ui::EditEnd::Cancel) dropNewSerial();
+      return true;   // every way out of the cell ends the editing
+    });
     cancelButton("?Cancel");
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?POD:QtyThisInvoice", [this] {
@@ -158,10 +179,17 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       }
       describeStock();
     });
-    onAccepted("?Insert", [this] { editSerial(false); });
-    onAccepted("?Change", [this] { editSerial(true); });
+    onAccepted("?Insert", [this] { addSerial(); });
+    for (int k : {int(ui::InsertKey), ui::AltKey | ui::letterKey('I')})
+      onKey("", k, [this] {
+        if (!win["?Insert"].disabled() && !win["?SerialList"].hidden()) press("?Insert");
+      });
+    onAccepted("?Change", [this] {
+      if (request != ui::ViewRecord && brw_->selected()) brw_->editCell(brw_->selected(), 1);
+    });
     onAccepted("?Delete", [this] {
-      if (!brw_->fetchSelected()) return;
+      if (request == ui::ViewRecord || !brw_->fetchSelected()) return;
+      if (newSerial_ && cur_.RecordID == newSerial_) return dropNewSerial();
       if (held_) {
         if (auto it = heldRow(); it != rows_.end()) rows_.erase(it);
         showSerials();
@@ -187,6 +215,8 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     if (request == ui::ViewRecord)
       for (const auto& c : win.controls())
         if (c->equate() != "?Cancel" && c->equate() != "?Help") c->disable();
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
     Open();
@@ -350,49 +380,72 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   std::vector<PODetSerRecord>::iterator heldRow() {
     return std::find_if(rows_.begin(), rows_.end(), [&](const PODetSerRecord& r) { return r.RecordID == cur_.RecordID; });
   }
-  void editSerial(bool change) {
-    if (change && !brw_->fetchSelected()) return;
-    LineFlags().ModSerialNo = change ? cur_.SerialNo.str() : std::string();
-    EditSerialNo();
-    const std::string number = rt::clip(LineFlags().ModSerialNo.str());
-    if (number.empty()) return;
+  // A new row with a blank number, its cell open for the number; it is kept only once a number
+  // is typed into it.
+  void addSerial() {
+    if (request == ui::ViewRecord || brw_->editing()) return;
+    dropNewSerial();
+    PODetSerRecord r;
+    for (const auto& h : rows_) r.RecordID = std::max(r.RecordID, h.RecordID);
+    ++r.RecordID;   // past the rows' numbers until the row is written (or the invoice's save renumbers it)
+    r.DetailID = line_.DetailID;
+    rows_.push_back(r);
+    newSerial_ = r.RecordID;
+    showSerials();
+    cur_ = r;
+    if (brw_->reposition()) brw_->editCell(brw_->selected(), 1);
+  }
+  void dropNewSerial() {
+    if (!newSerial_) return;
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const PODetSerRecord& r) { return r.RecordID == newSerial_; }),
+                rows_.end());
+    newSerial_ = 0;
+    showSerials();
+  }
+  // The number typed into a row's cell (upper case): a blank one is not taken. Held rows wait
+  // for the invoice's save; otherwise the row is written at once.
+  bool takeSerial(const std::string& typed) {
+    const std::string number = rt::upper(rt::clip(typed));
+    auto it = heldRow();
+    if (number.empty() || it == rows_.end()) return false;
+    const bool fresh = newSerial_ && it->RecordID == newSerial_;
     if (held_) {
-      if (!change) {
-        // a number past the held rows' keeps the list's rows apart; the invoice's save renumbers it
-        PODetSerRecord r;
-        for (const auto& h : rows_) r.RecordID = std::max(r.RecordID, h.RecordID);
-        ++r.RecordID;
-        r.DetailID = line_.DetailID;
-        r.SerialNo = number;
-        rows_.push_back(r);
-      } else if (auto it = heldRow(); it != rows_.end()) {
-        it->SerialNo = number;
-      }
+      it->SerialNo = number;
+      newSerial_ = 0;
       showSerials();
-      return;
+      return true;
     }
     Local<PODetSerRecord> s("PODetSer");
     s.acc.Open();
-    if (change) {
-      s.buf.RecordID = cur_.RecordID;
-      if (s.acc.TryFetch(PODetSerRecord::KeyRecordID) != db::Level::Benign) return;
-      s.buf.SerialNo = number;
-      if (s.acc.TryUpdate() != db::Level::Benign) prompts_.tell(errorTail(" Saving PODetSer"), "");
-    } else {
+    if (fresh) {
       s.buf.clear();
       if (s.acc.TryPrimeAutoInc() != db::Level::Benign) {
         prompts_.tell(errorTail(" Autoincrementing PODetSer"), "");
-        return;
+        return false;
       }
       s.buf.DetailID = line_.DetailID;
       s.buf.SerialNo = number;
-      if (s.acc.TryInsert() != db::Level::Benign) prompts_.tell(errorTail(" Inserting PODetSer"), "");
+      if (s.acc.TryInsert() != db::Level::Benign) {
+        prompts_.tell(errorTail(" Inserting PODetSer"), "");
+        return false;
+      }
+    } else {
+      s.buf.RecordID = it->RecordID;
+      if (s.acc.TryFetch(PODetSerRecord::KeyRecordID) != db::Level::Benign) return false;
+      s.buf.SerialNo = number;
+      if (s.acc.TryUpdate() != db::Level::Benign) {
+        prompts_.tell(errorTail(" Saving PODetSer"), "");
+        return false;
+      }
     }
+    newSerial_ = 0;
     loadSerials();
+    return true;
   }
 
   void ok() {
     LineFlags().SelectTaxAfterLine = 1;
+    dropNewSerial();   // a row added without a number is no serial number
     if (request == ui::ViewRecord) {
       close(ui::RequestCancelled);
       return;
@@ -447,6 +500,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   bool heldRowsTaken_ = false;
   std::vector<PODetSerRecord> rows_;
   PODetSerRecord cur_;
+  uint32_t newSerial_ = 0;   // the row Add opened, until a number is typed into it
   ui::VectorSource<PODetSerRecord> src_{rows_, cur_};
   std::unique_ptr<ui::Browse> brw_;
   inv::WindowPrompts prompts_;

@@ -80,6 +80,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row("", "Cost Code");
     win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper();
+    win.button("?CALLCOSTCODELOOKUP", "...", "Select a cost code").width(16);
     win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
     win.end();
     win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
@@ -389,6 +390,10 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       press("?APIB:JOBID");
     });
     onAccepted("?APIB:COSTCODE", [this] { costCodeAccepted(); });
+    onAccepted("?CALLCOSTCODELOOKUP", [this] {
+      if (acceptingAll() || request == ui::ViewRecord || !lookupCostCode()) return;
+      costCodeAccepted();
+    });
     onAccepted("?APIB:CHANGEORDER", [this] {
       if (acceptingAll()) return;
       if (inv_.ChangeOrder.str().empty()) {
@@ -746,6 +751,15 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
       select("?APIB:COSTCODE");
       return;
     }
+    // a code that is no budget line of the job is chosen from the job's cost codes
+    if (!rt::clip(inv_.CostCode.str()).empty() && !costOnFile(inv_.JobID.str(), inv_.CostCode.str())) {
+      if (!lookupCostCode()) {
+        win.displayAll();
+        select("?APIB:COSTCODE");
+        return;
+      }
+      return costCodeAccepted();
+    }
     Local<JCCostRecord> c("JCCost");
     c.acc.Open();
     c.buf.JobID = inv_.JobID;
@@ -762,6 +776,20 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
     }
     describe();
     rebuild();
+  }
+  // The job's cost codes to choose from; the code chosen goes into the invoice. False when none is.
+  bool lookupCostCode() {
+    JobField = inv_.JobID;
+    ReportFilter = "UpdateAPSubInv";
+    JCC.clear();
+    JCC.JobID = inv_.JobID;
+    JCC.EntryMask = inv_.CostCode;
+    GlobalRequest = ui::SelectRecord;
+    BROWSEJCCOST();
+    if (GlobalResponse != ui::RequestCompleted) return false;
+    inv_.CostCode = rt::clip(JCC.EntryMask.str());
+    win.displayAll();
+    return costOnFile(inv_.JobID.str(), inv_.CostCode.str());
   }
   void rebuild() {
     lines_ = inv::buildReleaseLines(contract(), opening_);

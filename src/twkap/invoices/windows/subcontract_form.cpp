@@ -70,12 +70,14 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     auto& t = b_.totals;
     win.row();
     win.group("?VendorGroup", "Vendor Information");
-    win.row("", "* Job ID");
+    win.row("", "Job ID");
+    win.prompt("?RequiredJob", "*");
     win.entry("?APIB:JobID", "", text(i.JobID)).upper();
     win.button("?CALLLOOKUP:JOB", "...", "Select a job").width(16);
     win.string("?TempJobName", ui::use(jobName_, "@s35"));
     win.end();
-    win.row("", "* Cost Code");
+    win.row("", "Cost Code");
+    win.prompt("?RequiredCostCode", "*");
     win.entry("?APIB:CostCode", "", text(i.CostCode)).upper();
     win.button("?CALLLOOKUP:COST", "...", "Select a cost code").width(16);
     win.string("?TempCostCodeDesc", ui::use(costCodeDesc_, "@s35"));
@@ -85,7 +87,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.button("?CALLLOOKUP:CO", "...", "Select a change order").width(16);
     win.string("?ChangeOrderDescription", ui::use(changeOrderDesc_, "@s30"));
     win.end();
-    win.row("", "* Subcontractor");
+    win.row("", "Subcontractor");
+    win.prompt("?RequiredVendor", "*");
     win.entry("?APIB:VendorID", "", ui::use(enteredVendor_, "@s10"));
     win.button("?CALLLOOKUP:VENDOR", "...", "Select a vendor").width(16);
     win.dropList("?LocalVendorName", "", ui::use(localVendorName_, "@s50"));
@@ -107,7 +110,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     win.button("?CALLLOOKUP:SP", "...", "Select an account").width(16);
     win.end();
     win.row();
-    win.entry("?APIB:InvoiceDate", "* Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
+    win.prompt("?RequiredInvoiceDate", "*");
+    win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
     win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
     win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
     win.end();
@@ -745,7 +749,10 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   // invoice (the rate starts again from 0 until the invoice has been saved).
   void warnInsurance(const APVendorRecord& v) {
     const auto documents = vendorDocuments(v.VendorID);
-    for (const auto& t : insuranceExpiring(v, documents, rt::today())) ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    for (const auto& t : subcontractInsuranceExpiring(v, documents, rt::today())) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(t, "Expiration Warning!", ui::Icon::Exclamation);
+    }
     if (!saveConfirmed_) b_.totals.insuranceRate = rt::Decimal();
     b_.totals.insuranceRate += insuranceSurchargeRate(prompts_, v, documents, rt::today());
     recalc();
@@ -809,6 +816,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     warnInsurance(v);
     showVendorNotes(e_.inv.VendorID);
     if (isZero(b_.totals.discountRate)) b_.totals.discountRate = v.DiscountRate.value();
+    setSubcontractDiscountExpiry(i, v);
     reloadInsurance();
     Reset(true);
     win.displayAll();
@@ -946,7 +954,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
     if (APVendorRecord v; readVendor(i.VendorID, v)) {
       i.DueDate = 0;
       setDueDate(i, v);
-      setDiscountExpiry(i, v);
+      setSubcontractDiscountExpiry(i, v);
     }
     InvoiceMOD().LastInvoiceDate = i.InvoiceDate;
     win.displayAll();
@@ -965,7 +973,8 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       win[c].hide(!paid);
     win["?CALLLOOKUP:CHECKNO"].hide(p != 1);
     win["?PRINTCHECK"].hide(p != 1 || !instantCheckRight());
-    win["?APIB:CheckNo"].text(p == 2 ? "Pay Type" : "Check No.");
+    setEntryPrompt(*this, "?APIB:CheckNo", p == 2 ? "Pay Type" : "Check No.");
+    setEntryPrompt(*this, "?APIB:CheckingAccount", p == 2 ? "Card Acct" : "Checking Acct");
     win["?APIB:DueDate"].hide(paid);
     win["?APIB:HoldPayment"].hide(paid);
     win["?APIB:HoldReason"].hide(paid || !e_.inv.HoldPayment);
@@ -986,9 +995,9 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
       if (i.PaidDate <= 0) i.PaidDate = i.InvoiceDate;
     } else if (i.PrePaid == 2) {
       if (rt::clip(i.CheckNo.str()) != "Card") {
-        if (!rt::clip(batch_.CreditCardAccount.str()).empty()) i.CheckingAccount = batch_.CreditCardAccount;
-        else if (APVendorRecord v; readVendor(i.VendorID, v) && !rt::clip(v.DefaultCreditCard.str()).empty())
-          i.CheckingAccount = v.DefaultCreditCard;
+        APVendorRecord v;
+        const std::string vendorCard = readVendor(i.VendorID, v) ? v.DefaultCreditCard.str() : std::string();
+        if (auto card = cardAccountFor(i.CheckingAccount.str(), batch_.CreditCardAccount.str(), vendorCard)) i.CheckingAccount = *card;
         i.CheckNo = "Card";
       }
       if (i.PaidDate <= 0) i.PaidDate = i.InvoiceDate;
@@ -1058,6 +1067,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   void setWizardMode() {
     const bool on = wizard_ != 0;
     showWizardButtons(*this, on);
+    for (const char* m : {"?RequiredJob", "?RequiredCostCode", "?RequiredVendor", "?RequiredInvoiceDate"}) win[m].hide(!on);
     if (on) return showWizardStep();
     for (const char* g : {"?OK", "?VendorGroup", "?HeaderGroup", "?Sheet", "?TotalsGroup"}) win[g].enable();
     for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TotalsGroup"}) win[g].weight(400);

@@ -512,6 +512,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
     }
     if (m.RepeatPayType && m.LastPayType) i.PrePaid = m.LastPayType;
     payType_ = std::to_string(i.PrePaid);
+    if (i.PrePaid) applyPayDefaults();   // a paid invoice starts with its account and paid date
   }
 
   // ---- the vendor
@@ -996,20 +997,41 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   // ---- header fields
   void payTypeChanged() {
     e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
-    if (e_.inv.PrePaid && rt::clip(e_.inv.CheckingAccount.str()).empty()) {
-      e_.inv.CheckingAccount = e_.inv.PrePaid == 1 ? (rt::clip(batch_.CheckingAccount.str()).empty() ? sys_.DefaultCheckingAccount
-                                                                                                      : batch_.CheckingAccount)
-                                                   : batch_.CreditCardAccount;
-    }
-    if (e_.inv.PrePaid && e_.inv.PaidDate <= 0) e_.inv.PaidDate = e_.inv.InvoiceDate;
+    if (!acceptingAll()) applyPayDefaults();
     showPayFields();
     win.displayAll();
+  }
+  // The payment fields a pay type brings: an open invoice has no account, check number or paid
+  // date; a hand check the batch's (or company's) checking account in place of a card; a card
+  // payment a card account and "Card".
+  void applyPayDefaults() {
+    APInvBRecord& i = e_.inv;
+    if (i.PrePaid == 0) {
+      i.CheckingAccount = "";
+      i.CheckNo = "";
+      i.PaidDate = 0;
+    } else if (i.PrePaid == 1) {
+      if (rt::clip(i.CheckNo.str()) == "Card" || rt::clip(i.CheckingAccount.str()).empty()) {
+        i.CheckingAccount = rt::clip(batch_.CheckingAccount.str()).empty() ? sys_.DefaultCheckingAccount : batch_.CheckingAccount;
+        if (rt::clip(i.CheckNo.str()) == "Card") i.CheckNo = "";
+      }
+    } else if (i.PrePaid == 2 && rt::clip(i.CheckNo.str()) != "Card") {
+      APVendorRecord v;
+      const std::string vendorCard = readVendor(i.VendorID, v) ? v.DefaultCreditCard.str() : std::string();
+      i.CheckingAccount = cardAccountFor(i.CheckingAccount.str(), batch_.CreditCardAccount.str(), vendorCard).value_or("");
+      i.CheckNo = "Card";
+    }
+    if (i.PrePaid && i.PaidDate <= 0) i.PaidDate = i.InvoiceDate;
+    accountDesc_ = i.PrePaid ? ledgerAccountName(rt::clip(i.CheckingAccount.str())).value_or("") : "";
   }
   void showPayFields() {
     const bool paid = e_.inv.PrePaid != 0;
     for (const char* c : {"?PaidDateRow", "?APIB:PaidDate", "?POPCALENDAR:3", "?APIB:CheckNo", "?APIB:CheckingAccount",
                           "?CALLLOOKUP:CHECKNO", "?CALLLOOKUP:3", "?LOC:AccountDesc"})
       paid ? win[c].unhide() : win[c].hide();
+    if (e_.inv.PrePaid == 2) win["?CALLLOOKUP:CHECKNO"].hide();   // a card payment has no check number to take
+    setEntryPrompt(*this, "?APIB:CheckNo", e_.inv.PrePaid == 2 ? "Pay Type" : "Check No.");
+    setEntryPrompt(*this, "?APIB:CheckingAccount", e_.inv.PrePaid == 2 ? "Card Acct" : "Checking Acct");
     e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
     if (!instantCheckRight() || e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
     else win["?PRINTCHECK"].unhide();

@@ -68,7 +68,8 @@ using vendor_ui::greenBar;
 using vendor_ui::shown;
 using payment_ui::vendorName;
 
-std::string money(long long cents, const char* pic = "@n-15.2") { return rt::Picture(pic).format(rt::Decimal::fromScaled(cents, 2)); }
+using payment_ui::money;
+using payment_ui::moneyCell;
 long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 std::string date(int32_t d) { return rt::Picture("@d01b").format(static_cast<long long>(d)); }
 
@@ -150,10 +151,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     win.prompt("?DueSoonLegend", "Due Next 10 Days");
     win.end();
     win.row("", "Totals:");
-    win.string("?TotalOpenAmount", shown([this] { return totalsPending_ ? std::string("Open ...") : "Open " + money(totals_.open); }));
-    win.string("?TotalOpenRet", shown([this] { return "Retention " + money(totals_.retention); }));
-    win.string("?TotalAvailableDiscount", shown([this] { return "Discount " + money(totals_.discount); }));
-    win.string("?TotalSelected", shown([this] { return "Selected " + money(totals_.selected); }));
+    win.string("?TotalOpenAmount", shown([this] { return "Open " + moneyCell(totals_.open); }));
+    win.string("?TotalOpenRet", shown([this] { return "Retention " + moneyCell(totals_.retention); }));
+    win.string("?TotalAvailableDiscount", shown([this] { return "Discount " + moneyCell(totals_.discount); }));
+    win.string("?TotalSelected", shown([this] { return "Selected " + moneyCell(totals_.selected); }));
     win.end();
     win.row();
     win.group("?HighlightedGroup", "Highlighted Invoice");
@@ -223,10 +224,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     // no job cost: the job and retention columns have no headers, and the job sorts nothing
     col(GENERIC ? "" : "API:JobID", GENERIC ? "" : "Job", [] { return API.JobID.str(); }, 35);          // 11
     // the amounts sort nothing: their headers have no field
-    col("", "Open Amt.", [] { return money(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
-    col("", GENERIC ? "" : "Open Ret.", [] { return money(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
-    col("", "Discount", [] { return money(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
-    col("", "Selected", [] { return money(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    col("", "Open Amt.", [] { return moneyCell(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+    col("", GENERIC ? "" : "Open Ret.", [] { return moneyCell(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
+    col("", "Discount", [] { return moneyCell(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
+    col("", "Selected", [] { return moneyCell(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
     list_->group("Vendor", 4, 6);
     list_->group("Dates", 8, 10);
     list_->icons({"~Checkoff.ico", "~Partial.ico", "~Full.ico", "~eft.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico",
@@ -391,25 +392,18 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   }
 
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::Timer && totalsPending_) {
-      // the totals read every open invoice: they follow the first page
-      win.timer(0);
-      totalsPending_ = false;
-      totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
-      win["?PartialLegend"].hide(totals_.partlyPaid == 0);
-      win.displayAll();
-      return ui::Level::Notify;
-    }
     if (event() == ui::Event::OpenWindow) {
       designed_ = format();
       if (PreserveWindowLocations) {
         const std::string saved = invoices::savedListFormat("APPaySelect");
         if (!saved.empty() && saved != designed_) applyFormat(saved);
       }
-      totalsPending_ = true;
-      win.timer(1);
       {
+        // The totals are read with the first page, before the window first paints: the four
+        // totals never show a figure that is not yet theirs.
         const ui::BusyCursor busy(win);
+        totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+        win["?PartialLegend"].hide(totals_.partlyPaid == 0);
         list_->resetFromStart();
         win.displayAll();
       }
@@ -470,7 +464,6 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
     today_ = rt::today();
     totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
     win["?PartialLegend"].hide(totals_.partlyPaid == 0);
-    totalsPending_ = false;
     src_.reset();
     // The marked order stays; after a click on a column that sorts nothing the list keeps the
     // order in which it is read.
@@ -1138,7 +1131,6 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   uint32_t wanted_ = 0;
   static constexpr int kNameColumn = 5;
   int sortColumn_ = kNameColumn;   // the header clicked last
-  bool totalsPending_ = false;
 };
 
 // ---- Hand Payment Information -------------------------------------------------------------------

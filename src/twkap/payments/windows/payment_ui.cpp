@@ -13,6 +13,11 @@
 namespace twkap::payment_ui {
 
 std::string money(long long c, const char* picture) { return rt::Picture(picture).format(rt::Decimal::fromScaled(c, 2)); }
+std::string moneyCell(long long c, const char* picture) {
+  std::string t = money(c, picture);
+  t.erase(0, t.find_first_not_of(' '));
+  return t;
+}
 long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
 

@@ -10,6 +10,9 @@
 namespace twkap::payment_ui {
 
 std::string money(long long cents, const char* picture = "@n-15.2");
+// An amount as a list cell shows it: without the blanks its picture pads it with on the left, so
+// that the right-aligned cell draws the figure whole in a column as wide as the figure.
+std::string moneyCell(long long cents, const char* picture = "@n-15.2");
 long long cents(const rt::Decimal& d);
 std::string date(int32_t d);
 

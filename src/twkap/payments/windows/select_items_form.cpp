@@ -229,9 +229,9 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     src_.identity([](const pay::LineShare& l) { return int64_t(l.detailId); });
     list_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
     list_->column("", "Line Item Distribution", shown([this] { return buf_.distribution.substr(0, 26); }), 110);
-    list_->column("", "Total Amount", shown([this] { return money(buf_.total); }), 55, ui::Align::Right);
-    list_->column("", "Unpaid Amount", shown([this] { return money(buf_.unpaid); }), 55, ui::Align::Right);
-    list_->column("", "Amount to Pay", shown([this] { return money(buf_.share); }), 55, ui::Align::Right);
+    list_->column("", "Total Amount", shown([this] { return moneyCell(buf_.total); }), 55, ui::Align::Right);
+    list_->column("", "Unpaid Amount", shown([this] { return moneyCell(buf_.unpaid); }), 55, ui::Align::Right);
+    list_->column("", "Amount to Pay", shown([this] { return moneyCell(buf_.share); }), 55, ui::Align::Right);
     list_->onPage(greenBar);
 
     onAccepted("?PayInFull", [this] { payInFullChanged(); });
@@ -743,16 +743,16 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     lineSrc_.field("line", [](const APDetailRecord& d) { return std::to_string(d.DetailID); }).order("line");
     lineList_ = std::make_unique<ui::Browse>(*this, win["?LineList"], lineSrc_);
     lineList_->column("", "Distribution", shown([this] { return rt::clip(line_.AccountDisplay.str()).substr(0, 26); }), 110);
-    lineList_->column("", "Amount", shown([this] { return money(cents(line_.Amount.value())); }), 55, ui::Align::Right);
+    lineList_->column("", "Amount", shown([this] { return moneyCell(cents(line_.Amount.value())); }), 55, ui::Align::Right);
     lineList_->onPage(greenBar);
 
     paySrc_.field("id", [](const APInvPmtRecord& p) { return std::to_string(p.RecordID); }).order("id");
     paySrc_.identity([](const APInvPmtRecord& p) { return int64_t(p.RecordID); });
     payList_ = std::make_unique<ui::Browse>(*this, win["?PendingList"], paySrc_);
-    payList_->column("", "Amount to be Paid", shown([this] { return money(cents(pay_.AmountPaid.value())); }), 60, ui::Align::Right);
-    payList_->column("", "Discount to be Taken", shown([this] { return money(cents(pay_.DiscountTaken.value())); }), 60,
+    payList_->column("", "Amount to be Paid", shown([this] { return moneyCell(cents(pay_.AmountPaid.value())); }), 60, ui::Align::Right);
+    payList_->column("", "Discount to be Taken", shown([this] { return moneyCell(cents(pay_.DiscountTaken.value())); }), 60,
                      ui::Align::Right);
-    payList_->column("", "Retention to be Paid", shown([this] { return money(cents(pay_.RetentionPaid.value())); }), 60,
+    payList_->column("", "Retention to be Paid", shown([this] { return moneyCell(cents(pay_.RetentionPaid.value())); }), 60,
                      ui::Align::Right);
     payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
                      ui::Align::Right);

@@ -52,6 +52,7 @@ using vendor_ui::shown;
 
 using payment_ui::date;
 using payment_ui::money;
+using payment_ui::moneyCell;
 using payment_ui::pickVendor;
 using payment_ui::vendorName;
 std::string batchDescription(uint16_t id) {
@@ -220,21 +221,21 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
     checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
     checks_->column("", "Check Date", shown([this] { return d01(buf_.checkDate); }), 40);
-    checks_->column("", "Amount", shown([this] { return money(buf_.netCents); }), 55, ui::Align::Right);
+    checks_->column("", "Amount", shown([this] { return moneyCell(buf_.netCents); }), 55, ui::Align::Right);
     checks_->onPage(greenBar);
     historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
     history_ = std::make_unique<ui::Browse>(*this, win["?LIST3"], historySrc_);
     history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
     history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
     history_->column("", "Description", shown([this] { return paid_.description; }), 75);
-    history_->column("", "Amount Paid", shown([this] { return money(paid_.amount); }), 55, ui::Align::Right);
+    history_->column("", "Amount Paid", shown([this] { return moneyCell(paid_.amount); }), 55, ui::Align::Right);
     ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
     ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
     ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
     ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 45);
     ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 25);
     ledger_->column("", "Description", shown([this] { return entry_.description; }), 60);
-    ledger_->column("", "Amount", shown([this] { return money(entry_.amount); }), 60, ui::Align::Right);
+    ledger_->column("", "Amount", shown([this] { return moneyCell(entry_.amount); }), 60, ui::Align::Right);
     onAccepted("?APVD:VendorID", [this] { vendorAccepted(); });
     onAccepted("?CallLookup", [this] {
       if (const uint32_t v = pickVendor(vendor_)) {

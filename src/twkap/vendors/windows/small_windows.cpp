@@ -98,12 +98,15 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     brw_->onRow([this](ui::Row& row) { row.cells[0].icon = cur_.tag + 1; });
     brw_->onPage(ShadeRows);
     onAccepted("?LOC:Date", [this] { fill(); });
+    // The calendar starts on a date typed and not yet left; the list is filled again once the
+    // calendar closes, whether a date was picked or not, as leaving the date entry does.
     onAccepted("?Calendar", [this] {
-      if (int d = ui::calendar(date_)) {
+      win["?LOC:Date"].update();
+      if (int d = ui::calendar(date_ ? date_ : rt::today(), "Select a Date")) {
         date_ = d;
         win["?LOC:Date"].display();
-        fill();
       }
+      fill();
     });
     onAccepted("?Tag", [this] { setTags(-1, true); });
     onAccepted("?TagAll", [this] { setTags(1, false); });

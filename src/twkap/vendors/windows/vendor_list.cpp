@@ -206,6 +206,15 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::TakeWindowEvent();
   }
 
+  // The locator only shows what is typed on the list: the focus goes back to the list.
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Selected && field("?VendorLocator")) {
+      select("?Browse:1");
+      return ui::Level::Benign;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
   ui::Level Kill() override {
     rt::putIni(iniFile(), "Kelvro Tarnwick", "APVendors",
                std::string(1, showActive_ ? '1' : '0') + (showInactive_ ? '1' : '0'));

@@ -13,6 +13,7 @@
 #include "pdf/document.h"
 #include "report/preview.h"
 #include "rt/errors.h"
+#include "rt/text.h"
 #include "twkap/check_layouts/user_form_fields.h"
 #include "twkap/check_layouts/windows/user_form.h"
 #include "twkap/shared/dictionary.h"
@@ -273,6 +274,56 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
   if (!text.empty()) {
     EXPECT_NE(text.find("PAY TO"), std::string::npos);
     EXPECT_NE(text.find("Payee 3"), std::string::npos);
+  }
+}
+
+// A saved form opened with the designer shows its band in the band list at once, and the MICR line
+// placed from the field list prints in the MICR characters, wide enough for the whole line.
+TEST_F(UserCheckForm, ReopenedFormShowsItsBandAndTheMicrLineTakesItsCharacters) {
+  writeForm(std::string(kForm) + "band detail \"Stub\" height=3000\nend\n");
+  ui::Driver d;
+  d.onOpen("Check Form Designer", [&](ui::Screen& s) {
+    auto& ed = static_cast<designer::Editor&>(s.manager());
+    EXPECT_EQ(s.control("?Band").items(), (std::vector<std::string>{"Check", "Stub"}));
+    EXPECT_EQ(s.control("?Band").choice(), 1);
+    EXPECT_EQ(rt::clip(s.text("?Band")), "Check");
+    const auto rows = s.rows("?Fields");
+    int micr = 0, amount = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i][2] == "APCP:MICRLine") micr = int(i) + 1;
+      if (rows[i][2] == "APCP:TotalNetAmount") amount = int(i) + 1;
+    }
+    ASSERT_GT(micr, 0);
+    ASSERT_GT(amount, 0);
+    s.select("?Fields", micr).press("?AddField");
+    const designer::Item& line = ed.form().bands[0].items.back();
+    EXPECT_EQ(line.value, "APCP:MICRLine");
+    ASSERT_TRUE(line.font.has_value());
+    EXPECT_EQ(line.font->face, "MICR");
+    EXPECT_EQ(rt::clip(s.text("?Face")), "MICR");
+    EXPECT_GE(line.width, 56 * 125) << "every position of the line up to the check number's symbol";
+    // any other field takes the band's font
+    s.select("?Fields", amount).press("?AddField");
+    EXPECT_FALSE(ed.form().bands[0].items.back().font.has_value());
+    EXPECT_EQ(rt::clip(s.text("?Face")), "Arial");
+    s.press("?Save");
+    s.close();
+  });
+  DesignAPCheckForm();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const designer::Form saved = designer::loadForm((dir_ / "Forms" / "Check.twkform").string());
+  const designer::Item& line = saved.bands[0].items[saved.bands[0].items.size() - 2];
+  ASSERT_TRUE(line.font.has_value());
+  EXPECT_EQ(line.font->face, "MICR");
+  // printed, the line is drawn in the MICR characters
+  run.PrintRecords.resize(1);
+  run.PrintRecords[0].MICRLine = "C001001C A123456780A 9876543C";
+  const std::string pdf = (dir_ / "Checks.pdf").string();
+  const checks::CheckLayoutResult r = print(pdf);
+  ASSERT_TRUE(r.completed()) << r.problem;
+  const std::string text = twk_test::pdfText(pdf);
+  if (!text.empty()) {
+    EXPECT_EQ(text.find("A123456780A"), std::string::npos) << "the MICR line is drawn, never written in Arial";
   }
 }
 

@@ -27,6 +27,7 @@
 #include "twkap/check_register/register_rules.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_po_link.h"
@@ -199,10 +200,21 @@ class WholeCycle : public ::testing::Test {
     EXPECT_TRUE(po::savePO(h, lines, true, 0).ok);
     return h.POID;
   }
-  // A trade invoice of a PO entered in batch 1, billing `qty` for `total` of line `at`.
+  // The batch the case enters its invoices in, added as the batch form adds one (the demo's own
+  // batches hold invoices of their own, ready to post).
+  std::string batch_;
+  void newBatch() {
+    APBatchRecord b;
+    inv::primeBatch(b, false);
+    b.Description = "Whole cycle";
+    b.BatchID = 0;   // numbered as it is stored
+    ASSERT_TRUE(inv::saveBatch(answers_, b, true, false)) << answers_.all();
+    batch_ = inv::batchNo(b.BatchID);
+  }
+  // A trade invoice of a PO entered in the case's batch, billing `qty` for `total` of line `at`.
   void billPO(uint32_t poid, uint32_t vendor, size_t at, const char* qty, const char* total, const std::string& number) {
     inv::TradeEntry e;
-    e.inv.BatchNo = "1";
+    e.inv.BatchNo = batch_;
     e.inv.VendorID = vendor;
     e.inv.Type = "T";
     e.inv.InvoiceNo = number;
@@ -215,11 +227,14 @@ class WholeCycle : public ::testing::Test {
     l.TotalThisInvoice = dec(total);
     ASSERT_TRUE(inv::storeTradeEntry(answers_, e)) << answers_.all();
   }
-  // Batch 1 posted from the batch list ("&Post Tagged Batches" on the highlighted batch).
+  // The case's batch posted from the batch list ("&Post Tagged Batches" on the highlighted batch).
   PostingResult postBatch() {
     TagQue.free();
     drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
-      s.select("?BROWSE:1", 1);
+      const auto rows = s.rows("?BROWSE:1");
+      const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[1] == batch_; });
+      EXPECT_NE(at, rows.end()) << "batch " << batch_ << " is listed";
+      if (at != rows.end()) s.select("?BROWSE:1", int(at - rows.begin()) + 1);
       s.press("?POST");
       s.close();
     });
@@ -313,9 +328,21 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   GLBK.BankAccount = "70012345";
   ASSERT_EQ(Access_GLBank.TryUpdate(), db::Level::Benign);
 
-  // 1. Vendor 2's bank details, entered in the vendor form's EFT Settings.
+  // The vendor paid by EFT: a demo vendor with no bank account yet and an open invoice that nothing
+  // is selected of (the demo's ready-to-pay list is paid by the same run), and nothing that asks
+  // at selection (insurance, a co-payee, a disputed amount, a hold).
+  const auto eftOpen = sql_->rows(
+      "SELECT i.\"VendorID\", i.\"InvoiceID\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" "
+      "WHERE i.\"PayStatusFlag\" = 'O' AND i.\"Type\" = 'T' AND i.\"PendingPayments\" = 0 AND i.\"HoldPayment\" = 0 AND "
+      "i.\"NotApproved\" = 0 AND v.\"VendorID\" <> 1 AND v.\"LiabFile\" = 0 AND v.\"WCompFile\" = 0 AND v.\"CoPayeeRequired\" = 0 AND "
+      "v.\"VendorID\" NOT IN (SELECT \"VendorID\" FROM \"PRDDep\") ORDER BY i.\"InvoiceID\"");
+  ASSERT_FALSE(eftOpen.empty()) << "the demo has a vendor to pay by EFT";
+  const uint32_t eftVendor = uint32_t(std::stoul(eftOpen[0][0])), eftInvoice = uint32_t(std::stoul(eftOpen[0][1]));
+  newBatch();
+
+  // 1. The EFT vendor's bank details, entered in the vendor form's EFT Settings.
   APV.clear();
-  APV.VendorID = 2;
+  APV.VendorID = eftVendor;
   ASSERT_EQ(Access_APVendor.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   drv_.onOpen("EFT Settings", [](ui::Screen& s) {
     s.type("?PRDD:BankName", "Valley Credit Union");
@@ -361,18 +388,22 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   billPO(poid, 1, 1, "10", "1100", "PO-LAB");
   invariants("the PO invoices entered");
 
-  // 3. A subcontract invoice of vendor 5 on the change order of J1001, 10% retained.
+  // 3. A subcontract invoice of vendor 4 on the change order of its electrical subcontract on the
+  //    demo's gym addition (J1003, 16000S), 10% retained. The change order has no invoice yet.
+  const auto changeOrder = sql_->rows("SELECT \"COID\", \"ChangeOrder\" FROM \"JCCOH\" WHERE \"JobID\" = 'J1003'");
+  ASSERT_EQ(changeOrder.size(), 1u) << "the demo's change order of J1003";
+  const uint32_t coid = uint32_t(std::stoul(changeOrder[0][0]));
   {
     inv::TradeEntry e;
-    e.inv.BatchNo = "1";
-    e.inv.VendorID = 5;
+    e.inv.BatchNo = batch_;
+    e.inv.VendorID = 4;
     e.inv.InvoiceNo = "SUB-1";
     e.inv.InvoiceDate = today;
     e.inv.PayStatusFlag = "O";
-    e.inv.JobID = "J1001";
-    e.inv.CostCode = "02000S";
-    e.inv.ChangeOrder = "CO-1";
-    e.inv.ChangeOrderID = 1;
+    e.inv.JobID = "J1003";
+    e.inv.CostCode = "16000S";
+    e.inv.ChangeOrder = changeOrder[0][1];
+    e.inv.ChangeOrderID = coid;
     e.inv.ApprovedAmount = dec("2000");
     e.inv.PreTaxAmount = dec("2000");
     e.inv.Retention = dec("200");
@@ -395,7 +426,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   {
     const APInvRecord sub = posted("SUB-1");
     ASSERT_NE(sub.InvoiceID, 0u);
-    inv::Contract c{"J1001", "02000S", 1, 5};
+    inv::Contract c{"J1003", "16000S", coid, 4};
     auto release = inv::buildReleaseLines(c, {});
     ASSERT_EQ(release.size(), 1u);
     inv::spreadRelease(release, dec("100"), 1);
@@ -406,15 +437,15 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
       ASSERT_EQ(a.TryPrimeAutoInc(), db::Level::Benign);
       r.InvoiceID = n.InvoiceID;
     }
-    r.BatchNo = "1";
-    r.VendorID = 5;
+    r.BatchNo = batch_;
+    r.VendorID = 4;
     r.Type = "R";
     r.InvoiceNo = "RET-1";
     r.InvoiceDate = today;
     r.PayStatusFlag = "O";
-    r.JobID = "J1001";
-    r.CostCode = "02000S";
-    r.ChangeOrderID = 1;
+    r.JobID = "J1003";
+    r.CostCode = "16000S";
+    r.ChangeOrderID = coid;
     r.ApprovedAmount = dec("100");
     ASSERT_TRUE(inv::saveRetentionInvoice(answers_, r, true, {}, release)) << answers_.all();
   }
@@ -423,19 +454,13 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   ASSERT_TRUE(second.posted) << second.problem << said();
   invariants("posting the retention payment invoice");
 
-  // 6. Payment selection in its window: the trade PO invoice by check, an open invoice of vendor 2
+  // 6. Payment selection in its window: the trade PO invoice by check, the EFT vendor's open invoice
   //    by EFT, and the labour invoice in part (300.00 of it).
   const uint32_t cement = posted("PO-CEM").InvoiceID, labour = posted("PO-LAB").InvoiceID;
-  uint32_t eftInvoice = 0;
-  long long eftAmount = 0;
   API.clear();
-  Access_APInv.SetFile();
-  while (Access_APInv.TryNext() == db::Level::Benign)
-    if (API.VendorID == 2 && API.PayStatusFlag.str() == "O" && !eftInvoice) {
-      eftInvoice = API.InvoiceID;
-      eftAmount = cents(invoiceRemaining(API.rec()));
-    }
-  ASSERT_NE(eftInvoice, 0u) << "the demo vendor 2 has an open invoice";
+  API.InvoiceID = eftInvoice;
+  ASSERT_EQ(Access_APInv.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+  const long long eftAmount = cents(invoiceRemaining(API.rec()));
   auto rowOf = [](ui::Screen& s, uint32_t id) {
     const auto rows = s.rows("?List");
     for (size_t r = 0; r < rows.size(); ++r)
@@ -468,9 +493,9 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
   ASSERT_EQ(pay::pendingPayments(labour).size(), 1u);
   EXPECT_EQ(cents(pay::pendingPayments(labour)[0].AmountPaid.value()), 30000);
 
-  // 7. The check run printed and posted in "Check Printing".
+  // 7. The check run printed and posted in "Check Printing" (the demo's checking account covers
+  //    it: no overdraft warning).
   drv_.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv_.answer(1);   // "Overdraft Warning": the demo's checking account holds nothing yet; go on
     drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the checks
     drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
@@ -511,7 +536,15 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     for (const auto& r : sql_->rows("SELECT \"CheckNo\", SUM(\"AmountPaid\" + \"RetentionPaid\") FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND "
                                     "\"PostedJournalNo\" = " + std::to_string(run.journalNo) + " AND \"CheckingAccount\" = '1010' GROUP BY \"CheckNo\""))
       paid[r[0]] = std::stoll(r[1]);
-    EXPECT_EQ(paid.size(), 2u) << "vendor 1's two invoices share a check; vendor 2 is paid by EFT";
+    // the run pays the demo's ready-to-pay list too
+    const auto checkOf = [&](uint32_t invoice) {
+      const auto r = sql_->rows("SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"InvoiceID\" = " + std::to_string(invoice) +
+                                " AND \"PostedJournalNo\" = " + std::to_string(run.journalNo));
+      return r.size() == 1 ? r[0][0] : std::string();
+    };
+    EXPECT_FALSE(checkOf(cement).empty());
+    EXPECT_EQ(checkOf(cement), checkOf(labour)) << "vendor 1's two invoices share a check";
+    EXPECT_EQ(checkOf(eftInvoice).rfind("EFT", 0), 0u) << "the EFT vendor is paid by EFT";
     GLLimitsRecord f;
     f.AccountFrom = "1010";
     std::map<std::string, long long> listed;
@@ -573,7 +606,8 @@ TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelLeavesNothing) {
   API.clear();
   Access_APInv.SetFile();
   while (Access_APInv.TryNext() == db::Level::Benign)
-    if (API.Type.str() == "T" && API.PayStatusFlag.str() == "O" && !id) id = API.InvoiceID;
+    if (API.Type.str() == "T" && API.PayStatusFlag.str() == "O" && API.PendingPayments.isZero() && API.HoldPayment == 0 && !id)
+      id = API.InvoiceID;   // not one of the demo's ready-to-pay list
   ASSERT_NE(id, 0u);
   drv_.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     const auto rows = s.rows("?List");

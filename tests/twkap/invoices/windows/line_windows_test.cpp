@@ -1,4 +1,6 @@
 // The invoice line form and the serial number dialog, driven as a user drives them.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -12,8 +14,10 @@
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "ui/fit.h"
 
 using namespace invoices_test;
 
@@ -209,19 +213,28 @@ TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
   EXPECT_EQ(rt::Decimal(lines[0].Amount), rt::Decimal(250));
 }
 
+// The dialog is opened by its procedure name, as the host and other modules open it; it is on no menu.
 TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
+  auto runByName = [] {
+    for (const auto& p : twkap::exportedProcedures())
+      if (p.name == "EditSerialNo") {
+        EXPECT_TRUE(p.group.empty()) << "on no menu";
+        return p.run();
+      }
+    ADD_FAILURE() << "EditSerialNo cannot be opened by its name";
+  };
   drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
     s.type("?ModSerialNo", "A1");
     s.press("?OK");
   });
-  twkap::EditSerialNo();
+  runByName();
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "A1");
   drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
-    EXPECT_EQ(s.text("?ModSerialNo"), "A1");
+    EXPECT_EQ(s.text("?ModSerialNo"), "A1") << "a second run starts from the first run's number";
     s.type("?ModSerialNo", "B2");
     s.press("?Cancel");
   });
-  twkap::EditSerialNo();
+  runByName();
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "");
 }
 
@@ -705,17 +718,22 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
 
 namespace {
 
-TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
+// The pump's location MAIN and its area A1.
+void mainYard() {
   INLocRecord l;
   l.LocationID = "MAIN";
   l.Description = "Main yard";
-  put("INLoc", l);
+  invoices_test::Company::put("INLoc", l);
   INBinRecord b;
   b.RecordID = 1;
   b.LocationID = "MAIN";
   b.BinID = "A1";
   b.Description = "Shelf A1";
-  put("INBin", b);
+  invoices_test::Company::put("INBin", b);
+}
+
+TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
+  mainYard();
   PODetailRecord d;
   d.DetailID = 41;
   d.DetailType = "Inventory";
@@ -749,6 +767,91 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].SerialID, 0u);
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
+}
+
+// The serial numbers of a line of several units are typed into the serial list itself, each row
+// written as soon as its cell is left; a row added and left without a number is not kept.
+TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
+  mainYard();
+  PODetailRecord d;
+  d.DetailID = 42;
+  d.DetailType = "Inventory";
+  d.ItemID = "PUMP";
+  d.UnitName = "EA";
+  d.QtyOrdered = rt::Decimal(2);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 250;
+  d.PriceThisInvoice = 250;
+  d.TotalAmount = rt::Decimal(500);
+  put("PODetail", d);
+  POD = d;
+  twkap::LineFlags().ModSerialNo = "";
+  auto serials = [] {
+    std::vector<std::string> s;
+    for (const auto& r : all<PODetSerRecord>("PODetSer")) s.push_back(r.SerialNo.str());
+    std::sort(s.begin(), s.end());
+    return s;
+  };
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    s.type("?POD:QtyThisInvoice", "2");
+    ASSERT_FALSE(s.hidden("?SerialList"));
+    s.press("?Insert").typeCell("?SerialList", "a-1").key("?SerialList", ui::EnterKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-1"})) << "written at once, in capitals";
+    s.press("?Insert").key("?SerialList", ui::EscKey);
+    EXPECT_EQ(s.rows("?SerialList").size(), 1u) << "a row left without a number goes";
+    s.key("", ui::InsertKey).typeCell("?SerialList", "B-1").key("?SerialList", ui::EnterKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-1", "B-1"})) << "the Insert key adds a row";
+    s.select("?SerialList", 1).press("?Change").typeCell("?SerialList", "A-2").key("?SerialList", ui::EnterKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "changed in its row";
+    EXPECT_EQ(s.cell("?SerialList", 1, 1), "A-2");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"}));
+  EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "") << "the serial number dialog is not used for the list";
+}
+
+// The window opens at its designed width with the four columns under their heads, each figure
+// shown whole.
+TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
+  PODetailRecord d;
+  d.DetailID = 43;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(1234567);
+  d.QtyRcvdNotInvoiced = rt::Decimal(1234567);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  put("PODetail", d);
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    const struct {
+      const char* head;
+      const char* caption;
+      std::vector<const char*> figures;
+    } columns[] = {
+        {"?HeadOrdered", "Original Order", {"?POD:QtyOrdered", "?POD:UnitPrice", "?POD:TotalAmount"}},
+        {"?HeadInvoiced", "Invoiced to Date", {"?TempQtyInvoiced"}},
+        {"?HeadReceived", "Received by Packing Slip", {"?POD:QtyRcvdNotInvoiced"}},
+        {"?HeadThisInvoice", "This Invoice", {"?POD:QtyThisInvoice", "?POD:PriceThisInvoice", "?POD:PreTaxThisInvoice"}},
+    };
+    for (const auto& c : columns) {
+      EXPECT_EQ(s.text(c.head), c.caption);
+      for (const char* f : c.figures) {
+        EXPECT_LE(std::abs(s.control(f).pos().x - s.control(c.head).pos().x), 1) << f << " under " << c.caption;
+        EXPECT_TRUE(ui::showsWhole(s.control(f), s.text(f))) << f << " shows " << s.text(f);
+      }
+    }
+    EXPECT_EQ(s.text("?POD:QtyOrdered"), "1,234,567.0000");
+    EXPECT_EQ(s.control("?POD:QtyOrdered").promptText(), "Quantity") << "no head written on the Quantity row";
+    if (getenv("TWK_SHOT")) s.save("/tmp/reconcile_po_detail.png");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The subcontract invoice form driven as a user drives it: reached from the host's menu through the
 // batch list, billed against the contract, changed, abandoned and viewed.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -318,6 +319,90 @@ TEST_F(SubcontractForm, PaidByHandCheckTakesTheNextNumberAndRefusesAZeroCheck) {
   EXPECT_EQ(rt::clip(pays[0].CheckNo.str()), "1001");
 }
 
+// The subcontractor taken from the budget line brings its discount's last day; the pay types
+// bring their accounts (a card account, not the checking account, for a card); the required marks
+// show only with the wizard.
+TEST_F(SubcontractForm, TheSubcontractorBringsItsDiscountExpiryAndPayTypesTheirAccounts) {
+  checkingAccount("1000", "Operating", 1001, false);
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.DefaultCheckingAccount = "1000"; });
+  changeVendor7([](APVendorRecord& v) {
+    v.DiscountRate = dec("2");
+    v.DiscountType = "N";
+    v.DiscountDays = 10;
+  });
+  const char* marks[] = {"?RequiredJob", "?RequiredCostCode", "?RequiredVendor", "?RequiredInvoiceDate"};
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " without the wizard";
+    f.check("?ENTRYWIZARD", true);
+    for (const char* m : marks) EXPECT_FALSE(f.hidden(m)) << m << " with the wizard";
+    f.check("?ENTRYWIZARD", false);
+    for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " once the wizard is off";
+    f.type("?APIB:InvoiceDate", "4/1/2026");
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "7");
+    EXPECT_EQ(f.text("?APIB:DiscountExpires"), "4/11/2026") << "2 % 10 days net";
+    f.type("?APIB:InvoiceDate", "4/6/2026");
+    EXPECT_EQ(f.text("?APIB:DiscountExpires"), "4/16/2026");
+    f.press("?PayHand");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
+    f.press("?PayCard");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Card Acct");
+    EXPECT_EQ(f.control("?APIB:CheckNo").promptText(), "Pay Type");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "2100");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "Card");
+    EXPECT_EQ(f.text("?LOC:AccountDesc"), "Visa");
+    f.press("?PayOpen");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "");
+    f.type("?ThisInvoiceAmount", "100");
+    f.type("?APIB:InvoiceNo", "D-1");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord n = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(n.DiscountExpires, d(4, 16, 2026));
+  EXPECT_EQ(rt::clip(n.CheckingAccount.str()), "");
+}
+
+// A cost code that is no budget line of the job is chosen from the job's cost codes.
+TEST_F(SubcontractForm, TheRetentionFormSendsAnUnbudgetedCostCodeToTheCostList) {
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.press("?Close"); });
+    f.type("?APIB:COSTCODE", "20");
+    EXPECT_EQ(f.text("?VendorName"), "") << "nothing is taken from a cost code the job has not budgeted";
+    EXPECT_EQ(f.text("?CostCodeDescription"), "");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.type("?APIB:COSTCODE", "20");
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+    EXPECT_EQ(f.text("?CostCodeDescription"), "Masonry");
+    EXPECT_EQ(f.text("?CurrentBudget"), "1,000.00");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.press("?CALLCOSTCODELOOKUP");
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
 TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     drv.answer(1);
@@ -540,17 +625,20 @@ TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
 TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
   changeVendor7([](APVendorRecord& v) {
     v.WCompCompliance = "N";
-    v.WCompSurcharge = dec("2");
+    v.WCompSurcharge = dec("2.5");
   });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
     drv.answer(1);   // apply the surcharge
     f.type("?APIB:CostCode", "10");
-    EXPECT_TRUE(showed("Non Compliance Warning!"));
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(),
+                        "message|Non Compliance Warning!|Vendor 7 - Stone Masons|This subcontractor's workers comp insurance is "
+                        "non-compliant.||Apply Insurance Surcharge rate of 2.5% to this invoice?"),
+              drv.shown().end());
     f.type("?ThisInvoiceAmount", "100");
-    EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "2.00");
-    EXPECT_EQ(f.text("?Backcharges"), "2.00");
-    EXPECT_EQ(f.text("?NetAmount"), "88.00") << "100.00 less 2.00 surcharge and 10.00 retention";
+    EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "2.50");
+    EXPECT_EQ(f.text("?Backcharges"), "2.50");
+    EXPECT_EQ(f.text("?NetAmount"), "87.50") << "100.00 less 2.50 surcharge and 10.00 retention";
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);

@@ -156,18 +156,14 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
         s.type("?POD:QtyThisInvoice", "2");
         EXPECT_FALSE(s.hidden("?SerialList"));
-        auto insert = [&](const char* sn) {
-          drv.onOpen("Inserting a Serial Number", [sn](ui::Screen& n) {
-            n.type("?ModSerialNo", sn);
-            n.press("?OK");
-          });
-          s.press("?Insert");
-        };
+        auto insert = [&](const char* sn) { s.press("?Insert").typeCell("?SerialList", sn).key("?SerialList", ui::EnterKey); };
         insert("P-1");
         insert("P-2");
         s.select("?SerialList", 1);
         s.press("?Delete");
-        insert("P-3");
+        insert("P-4");
+        s.press("?Insert").key("?SerialList", ui::EscKey);   // a row left without a number goes
+        s.select("?SerialList", 2).press("?Change").typeCell("?SerialList", "p-3").key("?SerialList", ui::EnterKey);
         ASSERT_EQ(s.rows("?SerialList").size(), 2u);
         EXPECT_EQ(s.cell("?SerialList", 1, 1), "P-2");
         EXPECT_EQ(s.cell("?SerialList", 2, 1), "P-3");

@@ -420,6 +420,41 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
 }
 
+// Each pay type brings its own payment fields: a hand check the batch's checking account, a card
+// payment a card account in place of the checking account, Open none at all.
+TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
+  checkingAccount("1000", "Operating", 300, false);
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; },
+                        [](APBatchRecord& b) { b.CheckingAccount = "1000"; });
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "3/02/2026") << "paid on the invoice date";
+    f.press("?PayCard");
+    EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Card Acct");
+    EXPECT_EQ(f.control("?APIB:CheckNo").promptText(), "Pay Type");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "2100") << "the checking account is no card account";
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "Card");
+    EXPECT_EQ(f.text("?LOC:AccountDesc"), "Visa");
+    f.press("?PayOpen");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(i.PrePaid, 0);
+  EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "");
+  EXPECT_EQ(i.PaidDate, 0);
+}
+
 // The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
 // the stored invoice's check, the count rises by one, and the waiver of the check is made once.

@@ -152,7 +152,6 @@ TEST_F(ListWalk, AnyBankDetailMarksTheVendorEftReadyAndEftVendorsOnlyKeepsOnlyTh
     EXPECT_EQ(s.text("?LimitPrompt"), "Records Have Been Limited Using Change Limits Button");
     ASSERT_EQ(s.rows("?List").size(), 1u);
     EXPECT_EQ(rowOf(s, ids[0]), 1);
-    s.post(ui::Event::Timer);
     EXPECT_NE(s.text("?TotalOpenAmount").find("100.00"), std::string::npos) << s.text("?TotalOpenAmount");
     EXPECT_EQ(s.text("?TotalOpenAmount").find("600.00"), std::string::npos) << s.text("?TotalOpenAmount");
     s.close();

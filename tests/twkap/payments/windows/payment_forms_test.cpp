@@ -34,6 +34,7 @@ class Forms : public PayCompany {
     ui::GlobalRequest = ui::GlobalResponse = 0;
     PreserveWindowLocations = 0;
     pay::PayMOD() = {};
+    iniPath_ = IniPath.str();
     suite::HelpObject::SetOpener([this](const std::string& url) { return help.push_back(url), true; });
     suite::HelpObject::SetNotice([this](const std::string& text, const std::string&) { help.push_back(text); });
   }
@@ -41,10 +42,12 @@ class Forms : public PayCompany {
     suite::HelpObject::SetOpener({});
     suite::HelpObject::SetNotice({});
     Module().autoEntry.SetStatus(false);
+    IniPath = iniPath_;  // a test that points the settings at a folder of its own leaves no trace
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
   }
+  std::string iniPath_;
   static std::string trim(std::string t) {
     t.erase(0, t.find_first_not_of(' '));
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -206,6 +209,32 @@ TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNoth
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   EXPECT_EQ(pay::PayMOD().kind, pay::HandCheck);
   EXPECT_EQ(pending(a).size(), 1u);
+}
+
+// The line list shows its amounts whole, the largest a line holds included, and all four columns
+// side by side in the list without scrolling.
+TEST_F(Forms, PendingPaymentLineListShowsItsAmountsWhole) {
+  const uint32_t a = posted({}, {{987654321, "", 0}, {12345, "", 0}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    ui::Browse& b = p.browse("?LineList");
+    ASSERT_EQ(b.columns().size(), 4u);
+    int total = 0;
+    for (int c = 1; c <= 4; ++c) {
+      SCOPED_TRACE(b.columns()[size_t(c - 1)].header);
+      EXPECT_GE(b.columnWidth(c), b.textWidth(b.columns()[size_t(c - 1)].header) + 2 * b.headerPadding());
+      for (int r = 1; r <= 2; ++r)
+        EXPECT_GE(b.columnWidth(c), b.textWidth(p.cell("?LineList", r, c)) + 2 * b.cellPadding()) << "as drawn: " << p.cell("?LineList", r, c);
+      total += b.columnWidth(c);
+    }
+    EXPECT_EQ(p.cell("?LineList", 1, 2), "9,876,543.21");
+    EXPECT_LE(total + 2, b.list().pos().w) << "the columns fit inside the list's frame";
+    p.press("?Cancel");
+  });
+  UpdateAPInvPmt();
 }
 
 TEST_F(Forms, PendingPaymentDateAccountAndCoPayeeLookupsByButtonAndF2) {

@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "rt/settings.h"
+#include "rt/text.h"
 #include "suite/textcase.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
@@ -128,6 +129,35 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
     s.close();
   });
   APPaySelect();
+}
+
+// The four totals are the list's from the first paint on, before any action: what an earlier
+// opening selected is in "Selected" and out of "Open".
+TEST_F(Windows, TheTotalsAreShownWhenTheWindowFirstPaints) {
+  const uint32_t a = posted({.discount = 100, .discountExpires = kToday + 3}, {{10000}});
+  posted({.vendor = 2}, {{20000}});
+  posted({.vendor = 3}, {{30000}});
+  using Shown = std::vector<std::pair<std::string, std::string>>;
+  const Shown before = {{"?TotalOpenAmount", "Open 600.00"}, {"?TotalAvailableDiscount", "Discount 1.00"}, {"?TotalSelected", "Selected 0.00"}};
+  const Shown after = {{"?TotalOpenAmount", "Open 500.00"}, {"?TotalAvailableDiscount", "Discount 1.00"}, {"?TotalSelected", "Selected 99.00"}};
+  for (int pass = 0; pass < 2; ++pass) {
+    const Shown& shown = pass == 0 ? before : after;
+    drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+      for (const auto& [eq, text] : shown) {
+        std::string t = s.text(eq);
+        std::string squeezed;
+        for (char ch : t)
+          if (ch != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += ch;
+        EXPECT_EQ(rt::clip(squeezed), text) << eq;
+      }
+      if (pass == 0) {
+        s.select("?List", rowOf(s, "?List", a, kRef));
+        s.press("?Select");
+      }
+      s.close();
+    });
+    APPaySelect();
+  }
 }
 
 TEST_F(Windows, HoldsAskTheirReasonOnceAndOfferItAgain) {

@@ -247,6 +247,19 @@ TEST_F(VendorFormAids, RightClickOpensTheEditMenu) {
     bool menu = false;
     for (const auto& m : d.shown()) menu = menu || m.find("&Copy|Cu&t") != std::string::npos;
     EXPECT_TRUE(menu);
+
+    // The classification is a drop combo: its typed text is cut and pasted the same way.
+    s.control("?APV:Category").text("Lumber Yard");
+    s.control("?APV:Category").focus().select(1, 0);
+    EXPECT_EQ(s.control("?APV:Category").selEnd(), 11) << "the combo reports its selection";
+    d.answerMenu(2);   // Cut
+    s.click("?APV:Category", 4, 4, ui::MouseRight);
+    EXPECT_EQ(ui::clipboard(), "Lumber Yard");
+    EXPECT_EQ(s.text("?APV:Category"), "");
+    d.answerMenu(3);   // Paste
+    s.click("?APV:Category", 4, 4, ui::MouseRight);
+    EXPECT_EQ(s.text("?APV:Category"), "Lumber Yard");
+    EXPECT_EQ(d.shown().back(), "popup|~&Copy|~Cu&t|&Paste") << "nothing selected after the cut";
     d.answer("&Yes");  // the typed number is thrown away
     s.press("?Cancel");
   });

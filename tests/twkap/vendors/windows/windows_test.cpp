@@ -90,23 +90,33 @@ TEST_F(Windows, AddAVendorThroughTheList) {
   d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
     s.press("?Insert:2");
     auto rows = s.rows("?Browse:1");
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[2][2], "Zed Lumber");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][2], "Zed Lumber");
     s.press("?Close");
   });
   d.onOpen("Adding a Vendor  (New)", [](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?VendorPickList"));
     s.type("?APV:VendorName", "Zed Lumber").type("?APV:City", "Reno").press("?OK");
     EXPECT_EQ(s.text("?APV:VendorName"), "") << "ready for the next vendor";
+    auto focusedOn = [&](const char* eq) { return s.control(eq).window().focused() == &s.control(eq); };
+    EXPECT_TRUE(focusedOn("?VendorPickList")) << "the next vendor's number is chosen first";
+    // "Higher": the number is typed; after the save the list of free numbers is back.
+    s.choose("?VendorPickList", "Higher");
+    EXPECT_FALSE(s.hidden("?APV:VendorID"));
+    s.type("?APV:VendorID", "10").type("?APV:VendorName", "Yarrow Supply").press("?OK");
+    EXPECT_TRUE(s.hidden("?APV:VendorID"));
+    EXPECT_FALSE(s.hidden("?VendorPickList"));
+    EXPECT_TRUE(focusedOn("?VendorPickList"));
     s.press("?Cancel");
   });
   BrowseAPVendor();
+  EXPECT_EQ(storedVendor(10).VendorName, "Yarrow Supply");
   APVendorRecord v = storedVendor(3);
   EXPECT_EQ(v.VendorName, "Zed Lumber");
   EXPECT_EQ(v.City, "Reno");
   EXPECT_EQ(v.Active, 1);
   auto log = all<UserLogRecord>("UserLog");
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].Description, "Added vendor (3) Zed Lumber");
 }
 
@@ -263,8 +273,11 @@ TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
     s.click("?List", 3, 2);  // row 1, tag column: untags
     s.click("?List", 3, 14);  // row 2, tag column: tags
     EXPECT_EQ(s.browse("?List").rows()[1].cells[0].icon, 2);
-    d.answerDate(0);  // F2: the calendar, cancelled
+    d.answerDate(0);  // F2: the calendar, cancelled; the list is filled again all the same
     s.key("?LOC:Date", ui::F2Key);
+    EXPECT_EQ(s.browse("?List").rows()[1].cells[0].icon, 1) << "filled again: the tags are dropped";
+    EXPECT_EQ(s.text("?LOC:Date"), "");
+    s.click("?List", 3, 14);  // row 2 tagged again
     d.answer(ui::ButtonOk);
     s.press("?Deactivate");
   });

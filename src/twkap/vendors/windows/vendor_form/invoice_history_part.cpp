@@ -247,7 +247,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     if (!waiver && !viewOnly() &&   // a form opened to view makes no waiver
         ui::message("A lien waiver has not been created for the highlighted|invoice, would you like to create one now?",
                     "Confirm Creation of Lien Waiver", ui::Icon::Question, "&Yes|&No") == 1)
-      waiver = createLienWaivers(API1.rec()).value_or(0);
+      waiver = createLienWaivers(API1.rec(), UserID.str()).value_or(0);
     // the lien waiver printing window, opened on that waiver, belongs to the lien waiver subsystem
     if (waiver) notAvailableYet("Lien waiver printing");
     GlobalReportLimit = 0;

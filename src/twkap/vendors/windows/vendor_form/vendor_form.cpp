@@ -12,10 +12,6 @@
 namespace twkap {
 namespace vendor_form {
 
-const char* const kTabCaptions[kVendorTabs] = {"&General",    "&Miscellaneous", "&Terms",
-                                              "&Expirations", "&User Defined",  "Invoice &History",
-                                              "&Purchase Order History", "&Remit To", "Attachments", "&Notes"};
-
 std::string money(const rt::Decimal& v, bool blankZero) {
   return ui::formatPicture(v.toString(), blankZero ? "@n-21.2b" : "@n-21.2");
 }
@@ -167,6 +163,16 @@ ui::Level VendorForm::TakeAccepted() {
   for (auto& p : parts_)
     if (!p->Accepted()) return ui::Level::Notify;
   return ModuleWindow::TakeAccepted();
+}
+
+// A new vendor saved and the form ready for the next one: its number is the first thing chosen.
+ui::Level VendorForm::TakeCompleted() {
+  const int before = saved();
+  const ui::Level l = ModuleWindow::TakeCompleted();
+  if (request == ui::InsertRecord && saved() != before && isOpen() && !closing() &&
+      !win["?VendorPickList"].hidden())
+    select("?VendorPickList");
+  return l;
 }
 
 ui::Level VendorForm::TakeWindowEvent() {

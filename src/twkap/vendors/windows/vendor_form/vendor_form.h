@@ -26,7 +26,7 @@ namespace twkap::vendor_form {
 std::string money(const rt::Decimal& v, bool blankZero = false);
 std::string shortDate(int32_t d);
 std::string tabEq(int n);
-extern const char* const kTabCaptions[kVendorTabs];
+inline constexpr const char* const* kTabCaptions = kVendorTabCaptions;
 
 // A read-only column of a list, its text computed from the record buffer.
 ui::Column& addColumn(ui::Browse& b, const char* field, const char* header, std::function<std::string()> get,
@@ -130,6 +130,7 @@ class VendorForm : public ModuleWindow<ui::Form> {
   ui::Level TakeEvent() override;
   ui::Level TakeSelected() override;
   ui::Level TakeNewSelection() override;
+  ui::Level TakeCompleted() override;
   bool InsertAction() override { return save(); }
   bool ChangeAction() override { return save(); }
   bool DeleteAction() override;
