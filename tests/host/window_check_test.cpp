@@ -211,6 +211,7 @@ class WindowCheck : public ::testing::Test {
     for (QWidget* w : top->findChildren<QWidget*>()) {
       if (auto* l = qobject_cast<QLabel*>(w)) t.insert(plainName(l->text().toStdString()));
       if (auto* b = qobject_cast<QAbstractButton*>(w)) t.insert(plainName(b->text().toStdString()));
+      if (auto* g = qobject_cast<QGroupBox*>(w)) t.insert(plainName(g->title().toStdString()));
       if (auto* tw = qobject_cast<QTableWidget*>(w))
         for (int c = 0; c < tw->columnCount(); ++c)
           if (tw->horizontalHeaderItem(c)) t.insert(plainName(tw->horizontalHeaderItem(c)->text().toStdString()));
@@ -375,7 +376,8 @@ TEST_F(WindowCheck, PaymentWindows) {
   call("VendorPreNotification", 0, [] { VendorPreNotification(); }, cancel);
   call("PlacePaymentHold", 0, [] { PlacePaymentHold(); }, cancel);
   call("GetCoPayee", 0, [] { GetCoPayee(); }, cancel);
-  d_.answer("&No").answer(1);  // no preview; nothing queued to print
+  // no preview; the demo's voided check is listed, printed to a file
+  d_.answer("&No").answerPrintToFile((root_ / "void-list.pdf").string()).answer(1);
   d_.onOpen("Printing Report", [this](ui::Screen& s) { look(s, "Printing Report"); });
   PrintVoidList();
 }

@@ -408,9 +408,9 @@ Row Browse::build(const Pos& p) {
   return r;
 }
 
-// The widest a column grows to show its first page's texts (dialog units: ninety characters); the
-// window grows with it up to the screen.
-constexpr int kFirstPageWidth = 360;
+// The widest a column grows to show its first page's texts (dialog units: about 120 characters, a
+// note's first lines); the window grows with it up to the screen.
+constexpr int kFirstPageWidth = 480;
 
 void Browse::setup() {
   if (setUp_) return;

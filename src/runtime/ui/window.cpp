@@ -1453,6 +1453,12 @@ void Control::display() {
       if (found >= 0) c->setCurrentIndex(found);
       else if (c->isEditable()) c->setEditText(qs(trimmed(v)));
       else c->setCurrentIndex(-1);
+      // a typed value that is none of the items is shown whole too (the items size the box)
+      if (c->isEditable()) {
+        const int need = QFontMetrics(c->font()).horizontalAdvance(c->currentText()) +
+                         c->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, c) + 24;
+        if (c->minimumWidth() < need) c->setMinimumWidth(need);
+      }
       break;
     }
     case Kind::Entry: {
