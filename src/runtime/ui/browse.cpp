@@ -757,6 +757,10 @@ void Browse::takeClick(int column, int key) {
 
 // --- columns while the list runs ----------------------------------------------------------------
 
+bool Browse::columnsFit() const {
+  return d_->table->horizontalHeader()->length() <= d_->table->viewport()->width();
+}
+
 int Browse::columnWidth(int column) const {
   if (column < 1 || column > int(cols_.size())) return 0;
   int s = column - 1 + d_->model->tagCol();

@@ -399,6 +399,7 @@ class Browse {
   const std::vector<std::string>& iconFiles() const { return icons_; }
   // Columns while the list runs; columns from 1 (the tag column is not counted).
   int columnWidth(int column) const;                // dialog units; 0 hidden
+  bool columnsFit() const;                           // every column inside the list's frame, no sideways scrolling
   Browse& setColumnWidth(int column, int width);    // dialog units; 0 hides the column
   std::string headerText(int column) const;
   Browse& setHeaderText(int column, const std::string& text);  // sort marks "[+]" ...

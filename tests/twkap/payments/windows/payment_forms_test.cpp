@@ -231,7 +231,8 @@ TEST_F(Forms, PendingPaymentLineListShowsItsAmountsWhole) {
       total += b.columnWidth(c);
     }
     EXPECT_EQ(p.cell("?LineList", 1, 2), "9,876,543.21");
-    EXPECT_LE(total + 2, b.list().pos().w) << "the columns fit inside the list's frame";
+    // measured in pixels: the widths in dialog units are rounded each on its own
+    EXPECT_TRUE(b.columnsFit()) << "the columns fit inside the list's frame (" << total << " of " << b.list().pos().w << ")";
     p.press("?Cancel");
   });
   UpdateAPInvPmt();
