@@ -97,11 +97,12 @@ class CompanyBuilder {
     change(form);
     return twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved;
   }
-  // The vendor's bank record saved through the vendor rules (EFT Settings).
+  // The vendor's bank record saved through the vendor rules (EFT Settings); with neither routing
+  // nor account, the bank record cleared as the form removes it.
   void bankRecord(uint32_t vendor, const char* routing, const char* account, const char* type = "C") {
     PRDDepRecord r;
     r.VendorID = int32_t(vendor);
-    r.BankName = "Second Bank";
+    r.BankName = *routing || *account ? "Second Bank" : "";
     r.Routing = routing;
     r.Account = account;
     r.Type = type;

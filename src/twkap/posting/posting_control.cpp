@@ -1221,13 +1221,16 @@ std::string postedText(uint8_t postType, const PostingResult& r) {
 void settleAchFile(PostingResult& r, bool committed) {
   const std::string suffix = ".part";
   if (r.achFile.size() <= suffix.size() || r.achFile.compare(r.achFile.size() - suffix.size(), suffix.size(), suffix) != 0) return;
+  const std::string waiting = r.achFile;
   if (!committed) {
     std::remove(r.achFile.c_str());
     r.achFile.clear();
-    return;
+  } else {
+    std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
+    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
   }
-  std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
-  if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
+  // the last posting's outcome (which the register shows) names the file as it now is
+  if (lastResult.achFile == waiting) lastResult.achFile = r.achFile;
 }
 
 void postingControl() {
