@@ -117,7 +117,8 @@ class CompanyBuilder {
   // ---- invoices -----------------------------------------------------------------------------------
 
   // The batch the builder enters its invoices in, saved through the batch rules (an entry opens
-  // batch 1 when none is open).
+  // batch 90 when none is open, apart from the low numbers a test may give its own batches).
+  static constexpr uint16_t kBatch = 90;
   void openBatch(uint16_t id = 1) {
     APBatchRecord b;
     twkap::invoices::primeBatch(b, false);
@@ -128,7 +129,7 @@ class CompanyBuilder {
   }
   uint16_t entryBatch() {
     APBatchRecord stored;
-    if (!batch_ || !twkap::invoices::loadBatch(batch_, stored)) openBatch(batch_ ? batch_ : 1);
+    if (!batch_ || !twkap::invoices::loadBatch(batch_, stored)) openBatch(batch_ ? batch_ : kBatch);
     return batch_;
   }
   // A new invoice of the builder's batch as an entry form starts it.
