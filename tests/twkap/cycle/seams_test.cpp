@@ -294,57 +294,6 @@ class POCycle : public Cycle {
   }
 
  public:
-  uint32_t order(uint32_t vendor, std::vector<PODetailRecord> lines) {
-    POMasterRecord h;
-    h.PONumber = "P" + std::to_string(++orders_);
-    h.VendorID = vendor;
-    h.IssueDate = kToday;
-    rt::Decimal total;
-    for (const auto& l : lines) total += l.TotalAmount.value();
-    h.POAmount = total;
-    h.PreTaxAmount = total;
-    EXPECT_TRUE(po::savePO(h, lines, true, 0).ok) << told();
-    return h.POID;
-  }
-  static PODetailRecord jobLine(const char* qty, const char* total) {
-    PODetailRecord l;
-    l.DetailType = "Job";
-    l.JobID = "J1";
-    l.CostCode = "100M";
-    l.QtyOrdered = dec(qty);
-    l.UnitPrice = std::atof(total) / std::atof(qty);
-    l.PreTaxAmount = dec(total);
-    l.TotalAmount = dec(total);
-    return l;
-  }
-  static PODetailRecord itemLine(const char* qty, const char* stock, const char* total) {
-    PODetailRecord l;
-    l.DetailType = "Inventory";
-    l.ItemID = "BOLT";
-    l.Account = "5100";
-    l.QtyOrdered = dec(qty);
-    l.INVQuantity = dec(stock);
-    l.UnitPrice = std::atof(total) / std::atof(qty);
-    l.PreTaxAmount = dec(total);
-    l.TotalAmount = dec(total);
-    return l;
-  }
-  // An invoice of the order billing `qty` for `total` of its first line, entered and posted.
-  PostingResult bill(uint32_t poid, uint32_t vendor, const char* qty, const char* total) {
-    inv::TradeEntry e = newEntry(vendor, "PI-" + std::to_string(++bills_));
-    e.po = inv::loadPOLink(*inv::findPO(poid), 0);
-    auto& l = e.po->lines.front();
-    l.QtyThisInvoice = dec(qty);
-    l.PriceThisInvoice = std::atof(total) / std::atof(qty);
-    l.PreTaxThisInvoice = dec(total);
-    l.TotalThisInvoice = dec(total);
-    if (!inv::storeTradeEntry(answers, e)) {
-      PostingResult refused;
-      refused.problem = told();
-      return refused;
-    }
-    return postBatch();
-  }
   // The running figures now and as the rebuild makes them: committed cost, on order, and the lines.
   struct Figures {
     long long committed = 0;
@@ -376,9 +325,6 @@ class POCycle : public Cycle {
     po::readPO(poid, h);
     return h;
   }
-
- private:
-  int orders_ = 0, bills_ = 0;
 };
 
 TEST_F(POCycle, PostingBillsAJobLineByTheRuleOfPOUpkeep) {

@@ -49,9 +49,13 @@ class PayCompany : public PostingCompany {
     uint32_t vendor = 1;
     uint8_t hold = 0;
     long long disputed = 0;
+    bool byHand = false;      // written straight into the posted files even where entry could make it
   };
   // A posted, open invoice with its lines.
   uint32_t posted(const Spec& s, const std::vector<Line>& lines) {
+    // ids past those the posting gave the invoices it posted
+    for (const auto& p : all<APInvRecord>("APInv")) nextPosted_ = std::max(nextPosted_, p.InvoiceID + 1);
+    for (const auto& d : all<APDetailRecord>("APDetail")) nextPostedLine_ = std::max(nextPostedLine_, d.DetailID + 1);
     APInvRecord i;
     i.InvoiceID = nextPosted_++;
     i.VendorID = s.vendor;

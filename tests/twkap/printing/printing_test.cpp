@@ -144,9 +144,10 @@ class PrintingPaths : public CheckWindows {
       b.BankLine1 = "First Quarry Bank";
       b.ABARouting = "123456780";
     });
-    selected({.vendor = 1}, {{40000}});
-    selected({.vendor = 2}, {{25050}});
-    selected({.vendor = 3}, {{7000}}, pay::Eft);
+    // the ledger holds only the opening balances (a failed print is seen to post nothing)
+    selected({.vendor = 1, .byHand = true}, {{40000}});
+    selected({.vendor = 2, .byHand = true}, {{25050}});
+    selected({.vendor = 3, .byHand = true}, {{7000}}, pay::Eft);
     openingBalances();
     PreviewChecks = 0;
     GLO.PrintPreview = 0;

@@ -554,7 +554,7 @@ TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
     printed.push_back(call.pdfFile);
     return testLayout(call);
   });
-  selected({.vendor = 1}, {{40000}});   // the vendor's balance says nothing is owed
+  selected({.vendor = 1, .byHand = true}, {{40000}});   // the vendor's balance says nothing is owed
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     s.press("?OKBUTTON");   // the suite's integrity check tells the user
     s.press("?CANCELBUTTON");

@@ -1,0 +1,342 @@
+// A company made only through the module's own routines: vendors saved through the vendor rules,
+// invoices entered through trade or subcontract entry and posted, payments selected by payment
+// selection, checks printed and posted by a check run, checks and invoices voided by the void
+// routines, purchase orders saved and received through the PO rules. A test that needs another
+// subsystem's records makes them here, so that what it reads is what that subsystem really writes.
+//
+// The builder works on the company made current (db::Database::current()) whose settings, ledger
+// accounts, fiscal periods and users the test's fixture has written; it writes nothing by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "twkap/checks/check_build.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/check_run_state.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/subcontract_entry.h"
+#include "twkap/invoices/trade_po_link.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
+
+namespace twk_test {
+
+using namespace twkap;   // the company's records
+
+// The answers of every routine the builder drives: the buttons pressed in order (the default
+// button when none are left), and what was asked and told.
+struct BuilderAnswers : twkap::payments::Prompts, twkap::PostingPrompts, twkap::invoices::Prompts {
+  std::vector<int> answers;
+  std::vector<std::string> asked, told;
+  uint32_t coPayeeAnswer = 0;
+  int ask(const std::string& text, const std::string& title, const std::string&, int defaultButton) override {
+    asked.push_back(title + ": " + text);
+    if (answers.empty()) return defaultButton;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+  void tell(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+  void message(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+  uint32_t coPayee(uint32_t, uint32_t suggested) override { return coPayeeAnswer ? coPayeeAnswer : suggested; }
+  bool saw(const std::string& title) const {
+    for (const auto& v : {asked, told})
+      for (const auto& t : v)
+        if (t.rfind(title + ":", 0) == 0) return true;
+    return false;
+  }
+  std::string text() const {
+    std::string t;
+    for (const auto& s : told) t += s + "\n";
+    return t;
+  }
+};
+
+class CompanyBuilder {
+ public:
+  static rt::Decimal amountOf(long long cents) { return rt::Decimal::fromScaled(cents, 2); }
+  static rt::Decimal quantityOf(const char* text) { return *rt::Decimal::parse(text); }
+
+  // ---- vendors ------------------------------------------------------------------------------------
+
+  // A vendor saved as the vendor form saves it (a new one, or the stored one changed); false when
+  // the vendor rules refused it.
+  bool saveVendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
+    db::Buffer<APVendorRecord> form("APVendor");
+    db::Access<APVendorRecord> access(form);
+    twkap::VendorSave how;
+    how.userId = UserID.str();
+    form.VendorID = id;
+    if (access.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+      how.request = 2;
+      how.before = form.rec();
+    } else {
+      APVendorRecord fresh;
+      twkap::primeNewVendor(fresh, twkap::readCompanySettings());
+      fresh.VendorID = id;
+      fresh.VendorName = "Vendor " + std::to_string(id);
+      fresh.Active = 1;
+      form = fresh;
+      form.forgetRow();
+      how.request = 1;
+    }
+    change(form);
+    return twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved;
+  }
+  // The vendor's bank record saved through the vendor rules (EFT Settings); with neither routing
+  // nor account, the bank record cleared as the form removes it.
+  void bankRecord(uint32_t vendor, const char* routing, const char* account, const char* type = "C") {
+    PRDDepRecord r;
+    r.VendorID = int32_t(vendor);
+    r.BankName = *routing || *account ? "Second Bank" : "";
+    r.Routing = routing;
+    r.Account = account;
+    r.Type = type;
+    twkap::EftRead read;
+    db::Buffer<PRDDepRecord> b("PRDDep");
+    db::Access<PRDDepRecord> a(b);
+    b.VendorID = int32_t(vendor);
+    if (a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign) read = {b.rowId(), b.revision()};
+    EXPECT_EQ(twkap::saveVendorEft(r, false, UserID.str(), 0, read), twkap::EftSave::Saved);
+  }
+
+  // ---- invoices -----------------------------------------------------------------------------------
+
+  // The batch the builder enters its invoices in, saved through the batch rules (an entry opens
+  // batch 90 when none is open, apart from the low numbers a test may give its own batches).
+  static constexpr uint16_t kBatch = 90;
+  void openBatch(uint16_t id = 1) {
+    APBatchRecord b;
+    twkap::invoices::primeBatch(b, false);
+    b.BatchID = id;
+    b.Description = "Batch " + std::to_string(id);
+    EXPECT_TRUE(twkap::invoices::saveBatch(answers, b, true, true)) << answers.text();
+    batch_ = id;
+  }
+  uint16_t entryBatch() {
+    APBatchRecord stored;
+    if (!batch_ || !twkap::invoices::loadBatch(batch_, stored)) openBatch(batch_ ? batch_ : kBatch);
+    return batch_;
+  }
+  // A new invoice of the builder's batch as an entry form starts it.
+  twkap::invoices::TradeEntry newEntry(uint32_t vendor, const std::string& number, const char* type = "T") {
+    entryBatch();
+    twkap::invoices::TradeEntry e;
+    e.inv.BatchNo = std::to_string(batch_);
+    e.inv.VendorID = vendor;
+    e.inv.Type = type;
+    e.inv.InvoiceNo = number;
+    e.inv.InvoiceDate = rt::today();
+    e.inv.PayStatusFlag = "O";
+    return e;
+  }
+  // A trade invoice of G/L lines (account 5100) entered through trade entry; answers its batch id.
+  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
+    twkap::invoices::TradeEntry e = newEntry(vendor, "T-" + std::to_string(++entered_));
+    e.inv.Discount = amountOf(discount);
+    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
+    for (long long c : lineCents) {
+      APDetBRecord l;
+      l.DetailType = "G/L Account";
+      l.ControlAccount = "5100";
+      l.Amount = amountOf(c);
+      l.TotalAmount = amountOf(c);
+      l.Quantity = 1;
+      e.lines.push_back(l);
+    }
+    twkap::invoices::totalsFromLines(e);
+    e.inv.Retention = amountOf(retention);
+    EXPECT_TRUE(twkap::invoices::storeTradeEntry(answers, e)) << answers.text();
+    return e.inv.InvoiceID;
+  }
+  // A batch invoice given another number, stored again through trade entry as its form would.
+  void renumber(uint32_t batchId, const std::string& number) {
+    twkap::invoices::TradeEntry e;
+    ASSERT_TRUE(twkap::invoices::loadTradeEntry(batchId, e)) << "batch invoice " << batchId;
+    e.inv.InvoiceNo = number;
+    EXPECT_TRUE(twkap::invoices::storeTradeEntry(answers, e)) << answers.text();
+  }
+  // The same, posted; answers its posted id.
+  uint32_t enterAndPost(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
+    enter(vendor, lineCents, retention, discount);
+    const std::string number = "T-" + std::to_string(entered_);
+    twkap::PostingResult r = postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return postedNo(number).InvoiceID;
+  }
+  // A subcontract invoice of job J1, cost code 100M entered through subcontract entry and posted;
+  // answers its posted id.
+  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0) {
+    twkap::invoices::TradeEntry e = newEntry(vendor, "S-" + std::to_string(++entered_), "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ApprovedAmount = amountOf(approved);
+    e.inv.PreTaxAmount = amountOf(approved);
+    e.inv.Retention = amountOf(retention);
+    e.inv.Discount = amountOf(discount);
+    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
+    EXPECT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    twkap::PostingResult r = postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return postedNo(e.inv.InvoiceNo.str()).InvoiceID;
+  }
+  // Posts the builder's batch (invoice batches); answers the posting.
+  twkap::PostingResult postBatch() {
+    TagQue.free();
+    twkap::tagId(TagQue, entryBatch());
+    PostType = twkap::PostInvoiceBatches;
+    twkap::PostingResult r = twkap::postNow(twkap::PostInvoiceBatches);
+    TagQue.free();
+    return r;
+  }
+  // The posted invoice of that number.
+  static APInvRecord postedNo(const std::string& number) {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.InvoiceNo.str() == number) return b.rec();
+    return {};
+  }
+
+  // ---- payments and checks ------------------------------------------------------------------------
+
+  // Selected for payment (all that is open) by payment selection.
+  twkap::payments::Selected select(uint32_t invoiceId, uint8_t kind = twkap::payments::CheckRun) {
+    twkap::payments::PayValues v;
+    v.kind = kind;
+    answers.answers = {1};
+    return twkap::payments::selectInvoice(answers, invoiceId, v);
+  }
+  // Its retention selected for payment.
+  twkap::payments::Selected selectRetention(uint32_t invoiceId) {
+    twkap::payments::PayValues v;
+    answers.answers = {1};
+    return twkap::payments::selectRetention(answers, invoiceId, v);
+  }
+  // A check run from checking account 1000 over everything selected: grouped, printed (checks, then
+  // vouchers) and posted. A print failure leaves its reason in `printProblem`.
+  twkap::checks::RunCompletion checkRun(std::string* printProblem = nullptr, const twkap::checks::GroupOptions& o = {}) {
+    using namespace twkap::checks;
+    CheckRunState& run = CheckRun();
+    run = CheckRunState{};
+    Grouping g = groupPaymentsIntoChecks(o);
+    EXPECT_TRUE(g.problems.empty());
+    run.PayQueue = g.available;
+    run.CheckingAccount = "1000";
+    run.CheckDate = rt::today();
+    run.FirstCheck = std::max<int64_t>(1001, nextCheck());
+    run.CheckOrder = "N";
+    run.SeparateChecksBySub = o.bySub;
+    run.SeparateChecksByJob = o.byJob;
+    for (const char* pass : {"Checks", "Vouchers"}) {
+      run.PrintPass = pass;
+      BuildResult b = CREATEAPCPRINT(run, BuildMode::CheckRun);
+      if (!b.ok) {
+        if (printProblem) *printProblem = b.problem;
+        return {};
+      }
+    }
+    return completeCheckRun(run, run.PayQueue, false);
+  }
+  // Each posted check of the vendor voided through the check void list and posted.
+  twkap::PostingResult voidChecks(uint32_t vendor) {
+    const auto checks = twkap::payments::voidableChecks(vendor);
+    EXPECT_FALSE(checks.empty()) << "vendor " << vendor << " has no check to void";
+    std::string why;
+    for (const auto& c : checks) EXPECT_TRUE(twkap::payments::queueCheckVoid(c, &why)) << why;
+    return twkap::payments::postCheckVoids(answers, 0);
+  }
+  // Posted invoices voided through the invoice void list.
+  twkap::PostingResult voidInvoice(uint32_t postedId, const std::string& reason = "entered twice") {
+    return twkap::payments::voidInvoices(answers, {postedId}, reason, 0);
+  }
+
+  // ---- purchase orders ----------------------------------------------------------------------------
+
+  // A new purchase order of the vendor saved through the PO rules; answers its id.
+  uint32_t order(uint32_t vendor, std::vector<PODetailRecord> lines) {
+    POMasterRecord h;
+    h.PONumber = "P" + std::to_string(++orders_);
+    h.VendorID = vendor;
+    h.IssueDate = rt::today();
+    rt::Decimal total;
+    for (const auto& l : lines) total += l.TotalAmount.value();
+    h.POAmount = total;
+    h.PreTaxAmount = total;
+    EXPECT_TRUE(twkap::po::savePO(h, lines, true, 0).ok) << answers.text();
+    return h.POID;
+  }
+  static PODetailRecord jobLine(const char* quantity, const char* total) {
+    PODetailRecord l;
+    l.DetailType = "Job";
+    l.JobID = "J1";
+    l.CostCode = "100M";
+    l.QtyOrdered = quantityOf(quantity);
+    l.UnitPrice = std::atof(total) / std::atof(quantity);
+    l.PreTaxAmount = quantityOf(total);
+    l.TotalAmount = quantityOf(total);
+    return l;
+  }
+  static PODetailRecord itemLine(const char* quantity, const char* stock, const char* total) {
+    PODetailRecord l;
+    l.DetailType = "Inventory";
+    l.ItemID = "BOLT";
+    l.Account = "5100";
+    l.QtyOrdered = quantityOf(quantity);
+    l.INVQuantity = quantityOf(stock);
+    l.UnitPrice = std::atof(total) / std::atof(quantity);
+    l.PreTaxAmount = quantityOf(total);
+    l.TotalAmount = quantityOf(total);
+    return l;
+  }
+  // Received through the PO rules.
+  static bool receive(uint32_t detailId, const char* quantity) { return twkap::po::receiveLine(detailId, quantityOf(quantity), "", "", {}); }
+  // An invoice of the order billing `quantity` for `total` of its first line, entered and posted.
+  twkap::PostingResult bill(uint32_t poid, uint32_t vendor, const char* quantity, const char* total) {
+    twkap::invoices::TradeEntry e = newEntry(vendor, "PI-" + std::to_string(++bills_));
+    e.po = twkap::invoices::loadPOLink(*twkap::invoices::findPO(poid), 0);
+    auto& l = e.po->lines.front();
+    l.QtyThisInvoice = quantityOf(quantity);
+    l.PriceThisInvoice = std::atof(total) / std::atof(quantity);
+    l.PreTaxThisInvoice = quantityOf(total);
+    l.TotalThisInvoice = quantityOf(total);
+    if (!twkap::invoices::storeTradeEntry(answers, e)) {
+      twkap::PostingResult refused;
+      refused.problem = answers.text();
+      return refused;
+    }
+    return postBatch();
+  }
+
+  BuilderAnswers answers;
+
+ private:
+  static int64_t nextCheck() {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    db::Access<GLMasterRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.Account.str() == "1000") return int64_t(b.NextCheckNumber.raw() / 1);
+    return 0;
+  }
+
+  uint16_t batch_ = 0;
+  int entered_ = 0, orders_ = 0, bills_ = 0;
+};
+
+}  // namespace twk_test
