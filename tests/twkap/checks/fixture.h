@@ -57,7 +57,7 @@ class CheckCompany : public PayCompany, public twk_test::CompanyBuilder {
       }
     }
   }
-  // Whether trade entry makes the invoice as the spec asks: G/L lines, nothing paid, held,
+  // Whether trade entry makes the invoice as described: G/L lines, nothing paid, held,
   // disputed, retained or discounted, and approved for the lines' total.
   static bool enterable(const Spec& s, const std::vector<Line>& lines) {
     if (s.byHand || s.approved || s.discount || s.discountExpires || s.retention || s.paid || s.hold || s.disputed || std::string(s.type) != "T")
