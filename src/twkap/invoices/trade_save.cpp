@@ -1,9 +1,11 @@
 #include "twkap/invoices/trade_save.h"
 
+#include <cstdlib>
 #include <set>
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
@@ -204,6 +206,13 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   }
   try {
 
+    // the invoice's batch must be on file: an invoice of no listed batch could never be posted
+    {
+      APBatchRecord batch;
+      const std::string batchNo = clip(inv.BatchNo.str());
+      if (!loadBatch(uint16_t(std::atoi(batchNo.c_str())), batch))
+        throw StepFailed{"Batch " + batchNo + " is not on file, so the invoice was not saved. Open the invoice from its batch in the batch list."};
+    }
     // the invoice's number: taken inside the unit, so an abandoned entry leaves no number behind
     step(failAt, "number");
     const bool insert = inv.InvoiceID == 0;

@@ -81,6 +81,22 @@ TEST_F(TradeSave, AFailureAtAnyStepLeavesTheBatchAsItWas) {
   }
 }
 
+// An invoice belongs to a batch on file: one of a batch that is not there (deleted by another
+// station, or a number typed by hand) would sit in no listed batch and never be posted.
+TEST_F(TradeSave, AnInvoiceOfABatchNotOnFileIsNotSaved) {
+  put("APBatch", batch(1, "B"));
+  const Snapshot before = snapshot();
+  Script s;
+  TradeEntry e = entry(0, {"10"});
+  e.inv.BatchNo = "7";
+  EXPECT_FALSE(storeTradeEntry(s, e));
+  EXPECT_TRUE(s.saw("Invoice Not Saved"));
+  ASSERT_FALSE(s.texts.empty());
+  EXPECT_NE(s.texts.back().find("Batch 7 is not on file"), std::string::npos) << s.texts.back();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(e.inv.InvoiceID, 0u) << "the entry is kept as it was";
+}
+
 TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
   put("APBatch", batch(1, "B"));
   Script s;
