@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../posting/fixture.h"
+#include "company_builder.h"
 #include "twkap/payments/payment_rules.h"
 
 namespace payments_test {
@@ -10,27 +11,8 @@ namespace payments_test {
 using namespace posting_test;
 namespace pay = twkap::payments;
 
-struct Script : pay::Prompts, PostingPrompts {
-  std::vector<int> answers;          // the buttons pressed, in order (the default when none left)
-  std::vector<std::string> asked, told;
-  uint32_t coPayeeAnswer = 0;
-  int ask(const std::string& text, const std::string& title, const std::string&, int defaultButton) override {
-    asked.push_back(title + ": " + text);
-    if (answers.empty()) return defaultButton;
-    int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-  void tell(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
-  void message(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
-  uint32_t coPayee(uint32_t, uint32_t suggested) override { return coPayeeAnswer ? coPayeeAnswer : suggested; }
-  bool saw(const std::string& title) const {
-    for (const auto& v : {asked, told})
-      for (const auto& t : v)
-        if (t.rfind(title + ":", 0) == 0) return true;
-    return false;
-  }
-};
+// The scripted answers of payment selection and posting: the company builder's.
+using Script = twk_test::BuilderAnswers;
 
 class PayCompany : public PostingCompany {
  public:
