@@ -51,18 +51,15 @@ std::string HelpObject::TopicUrl() const {
 }
 
 bool HelpObject::Show() const {
+  const std::string url = TopicUrl();
   Opener opener;
   Notice notice;
   {
     std::lock_guard lock(g_mutex);
-    opener = g_opener;
+    // a caller's own opener takes every page; else the book opens its own pages and a page of the
+    // help folder opens in the desktop's browser
+    opener = g_opener ? g_opener : url.rfind("file://", 0) == 0 ? g_fileOpener : g_bookShow;
     notice = g_notice;
-  }
-  const std::string url = TopicUrl();
-  if (!opener) {
-    // the book opens its own pages; a page of the help folder opens in the desktop's browser
-    std::lock_guard lock(g_mutex);
-    opener = url.rfind("file://", 0) == 0 ? g_fileOpener : g_bookShow;
   }
   if (!url.empty() && opener && opener(url)) return true;
   const std::string text =
