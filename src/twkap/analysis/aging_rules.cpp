@@ -245,7 +245,8 @@ AgingInvoice rowOf(const APInvRecord& i, const APVendorRecord& v) {
   AgingInvoice r;
   r.invoiceId = i.InvoiceID;
   r.vendorId = i.VendorID;
-  r.vendorName = "(" + std::to_string(i.VendorID) + ") " + rt::clip(v.VendorName.str());
+  r.plainName = rt::clip(v.VendorName.str());
+  r.vendorName = "(" + std::to_string(i.VendorID) + ") " + r.plainName;
   r.phone = rt::clip(v.Phone.str()).substr(0, 14);
   r.sortName = up(v.VendorName.str());
   r.contact = rt::clip(v.Contact.str()).substr(0, 30);
@@ -341,7 +342,14 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
       const APInvRecord& i = inv.buf;
       if (f.SelectedVendors == 2 && !picked.vendors.count(i.VendorID)) continue;
       const APVendorRecord& v = vendorOf(i.VendorID);
-      if (!invoiceChosen(f, picked, i, v, c.today)) continue;
+      if (c.vendorBlocks) {
+        if (f.DuplicateAmount && v.Active != 1) continue;
+        APLimitsRecord withVoids = f;
+        withVoids.PayStatusAsOf = 0;
+        if (!invoiceChosen(withVoids, picked, i, v, c.today)) continue;
+      } else if (!invoiceChosen(f, picked, i, v, c.today)) {
+        continue;
+      }
       const std::string jobId = rt::clip(i.JobID.str());
       if (!managed(jobId)) continue;
       AgingInvoice r = rowOf(i, v);
@@ -368,6 +376,7 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
           r.apipAmount += cents(p.AmountPaid);
           r.apipRetention += cents(p.RetentionPaid);
           r.apipDiscount += cents(p.DiscountTaken);
+          if (c.vendorBlocks) continue;
           const std::string checkNo = rt::clip(p.CheckNo.str());
           auto [it, fresh] = checkRow.emplace(std::pair{r.invoiceId, checkNo}, s.checks.size());
           if (fresh) {
@@ -402,6 +411,7 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
 
   // the jobs of the invoices' lines
   for (const auto& r : s.rows) {
+    if (c.vendorBlocks) break;
     det.buf.clear();
     det.buf.InvoiceID = r.invoiceId;
     if (det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) != db::Level::Benign) continue;
@@ -603,7 +613,7 @@ void invoiceLines(const APLimitsRecord& f, const AgingSelection& s, const AgingI
 
 }  // namespace
 
-StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today) {
+StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today, bool withLines) {
   StandardReport out;
   auto build = [&](StandardSection& sec, const std::function<bool(const AgingInvoice&)>& in) {
     StandardVendor* v = nullptr;
@@ -614,10 +624,12 @@ StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, i
         v = &sec.vendors.back();
         v->vendorId = r.vendorId;
         v->name = r.vendorName;
+        v->plainName = r.plainName;
+        v->phone = r.phone;
         v->phoneContact = r.phoneContact;
       }
       v->group.add(r, f, today);
-      invoiceLines(f, s, r, today, *v);
+      if (withLines) invoiceLines(f, s, r, today, *v);
       v->selected += r.pendingPayments + (r.payStatus != "U" ? r.retentionToBePosted : 0);
     }
     for (const auto& vend : sec.vendors) {

@@ -63,7 +63,7 @@ std::vector<std::string> agingLimitLines(const APLimitsRecord& f, const PickedLi
 // One chosen invoice with its vendor and the sums of its posted payments.
 struct AgingInvoice {
   uint32_t invoiceId = 0, vendorId = 0;
-  std::string vendorName, phone, sortName, contact, phoneContact;
+  std::string vendorName, plainName, phone, sortName, contact, phoneContact;
   std::string batchNo, invoiceNo, jobId, type, payStatus, checkNo, holdReason, disputedReason;
   std::string voidReason;   // no void reason is kept with an invoice: always blank
   int32_t invoiceDate = 0, paidDate = 0, dueDate = 0, discountExpires = 0;
@@ -104,6 +104,9 @@ struct SelectionContext {
   uint32_t jobManager = 0;
   // The format's user-defined field tests of the invoice's vendor and of its job apply.
   bool vendorTests = false, jobTests = false;
+  // The vendor-block formats (summary, totals): "Skip Inactive Vendors" applies and "Omit Voided
+  // Invoices" does not; they print no invoice lines and no payments by check, so neither is read.
+  bool vendorBlocks = false;
 };
 
 // Chooses, reads and orders the format's invoices.  An invoice's discount taken is the sum of its
@@ -149,7 +152,7 @@ struct StandardLine {
 
 struct StandardVendor {
   uint32_t vendorId = 0;
-  std::string name, phoneContact;
+  std::string name, plainName, phone, phoneContact;
   std::vector<StandardLine> lines;
   Cents amountTotal = 0, retentionTotal = 0, discountTotal = 0, selected = 0;
   AgingGroup group;
@@ -170,7 +173,8 @@ struct StandardReport {
   bool empty() const;
 };
 
-StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today);
+// The report's sections, vendors and totals; the invoice lines only when `withLines`.
+StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today, bool withLines = true);
 
 // The texts of a line.
 std::string checkText(const std::string& checkNo);                 // "Ck#12" or the text as it is

@@ -377,3 +377,103 @@ TEST_F(Selection, TheFooterDescribesTheFormat) {
 
 }  // namespace
 }  // namespace analysis_test
+
+namespace analysis_test {
+namespace {
+
+// The summary and totals formats read no invoice lines and no checks, yet every vendor's aging
+// block and the report's totals are those of the standard format, whatever the format's options.
+TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
+  const uint32_t partly = posted({.vendor = 1, .approved = 12000, .due = -40, .job = "J1", .paid = 5000});
+  paid(partly, 4900, "701", 3, 100);
+  posted({.vendor = 1, .approved = 8000, .due = -100, .retention = 800});
+  posted({.vendor = 2, .approved = 5000, .due = 10, .pending = 2000, .retentionToPost = 300, .discount = 150,
+          .discountExpires = 5});
+  const uint32_t paidInFull = posted({.vendor = 2, .approved = 3000, .status = "P", .job = "J1"});
+  paid(paidInFull, 3000, "702", 30);
+  posted({.vendor = 3, .approved = -700, .due = -70});   // a credit
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+  };
+  const Case cases[] = {
+      {"everything", [](APLimitsRecord&) {}},
+      {"open and ready only", [](APLimitsRecord& f) { f.PayStatusPaid = 0; }},
+      {"retention in aging", [](APLimitsRecord& f) { f.RetentionInAging = 1; }},
+      {"discounts subtracted from gross", [](APLimitsRecord& f) { f.SelectedCostCodes = 1; }},
+      {"separate reports by job", [](APLimitsRecord& f) { f.SeparateByJob = 1; }},
+      {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
+  };
+  for (const auto& c : cases) {
+    APLimitsRecord f = format();
+    c.set(f);
+    const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
+    an::SelectionContext blocks;
+    blocks.today = kToday;
+    blocks.vendorBlocks = true;
+    const an::AgingSelection s = an::selectAging(f, blocks);
+    EXPECT_TRUE(s.checks.empty()) << c.what;
+    EXPECT_TRUE(s.invoiceJobs.empty()) << c.what;
+    const an::StandardReport summary = an::buildStandard(f, s, kToday, false);
+    EXPECT_TRUE(summary.totals == standard.totals) << c.what;
+    EXPECT_EQ(summary.selected, standard.selected) << c.what;
+    ASSERT_EQ(summary.sections.size(), standard.sections.size()) << c.what;
+    for (size_t i = 0; i < summary.sections.size(); ++i) {
+      const auto& a = summary.sections[i];
+      const auto& b = standard.sections[i];
+      EXPECT_TRUE(a.totals == b.totals) << c.what << " section " << i;
+      ASSERT_EQ(a.vendors.size(), b.vendors.size()) << c.what;
+      for (size_t v = 0; v < a.vendors.size(); ++v) {
+        EXPECT_TRUE(a.vendors[v].lines.empty());
+        EXPECT_EQ(a.vendors[v].vendorId, b.vendors[v].vendorId) << c.what;
+        EXPECT_TRUE(a.vendors[v].group == b.vendors[v].group) << c.what << " vendor " << a.vendors[v].vendorId;
+        EXPECT_EQ(a.vendors[v].selected, b.vendors[v].selected) << c.what;
+      }
+    }
+    // the totals format: one block, the same figures as the whole report
+    APLimitsRecord whole = f;
+    whole.SeparateByJob = 0;
+    const an::StandardReport totals = an::buildStandard(whole, an::selectAging(whole, blocks), kToday, false);
+    EXPECT_TRUE(totals.totals == standard.totals) << c.what;
+  }
+  // the report's open amounts by hand: 70.00 + 72.00 (retention held out) + 50.00 - 7.00
+  const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);
+  const auto& o = all.totals.open;
+  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 5000 - 700);
+  EXPECT_EQ(o[an::Days60], 7000);
+  EXPECT_EQ(o[an::Over90], 7200);
+  EXPECT_EQ(o[an::Days90], -700);
+  EXPECT_EQ(all.selected, 2300);
+}
+
+// "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
+TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
+  posted({.vendor = 1, .approved = 1000});
+  const uint32_t voided = posted({.vendor = 1, .approved = 2000, .voidRef = 1});
+  (void)voided;
+  posted({.vendor = 2, .approved = 4000});
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 2;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.Active = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  APLimitsRecord f = format();
+  f.PayStatusAsOf = 1;     // "Omit Voided Invoices"
+  f.DuplicateAmount = 1;   // "Skip Inactive Vendors"
+  auto sum = [&](bool blocks) {
+    an::SelectionContext c;
+    c.today = kToday;
+    c.vendorBlocks = blocks;
+    long long total = 0;
+    for (const auto& r : an::selectAging(f, c).rows) total += r.approved;
+    return total;
+  };
+  EXPECT_EQ(sum(false), 1000 + 4000);   // standard: voids out, inactive vendors in
+  EXPECT_EQ(sum(true), 1000 + 2000);    // summary and totals: voids in, inactive vendors out
+}
+
+}  // namespace
+}  // namespace analysis_test

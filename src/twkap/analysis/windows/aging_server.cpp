@@ -68,6 +68,14 @@ void notAvailable(const std::string& what) {
   ui::message("The " + what + " is not available yet.", "Posted Invoice Analysis", ui::Icon::Information);
 }
 
+// A format code no aging format answers to prints nothing: the user is told so, and where to mend it.
+void unknownFormat(const std::string& code, const std::string& title) {
+  ui::message("The saved format \"" + title + "\" names the report format \"" + code +
+                  "\", which the aging report does not have.|Choose a Report Format for it in the Posted Invoice "
+                  "Analysis list.",
+              "Posted Invoice Analysis", ui::Icon::Exclamation);
+}
+
 }  // namespace
 
 void PRINTAPAGINGSERVER() {
@@ -89,11 +97,13 @@ void PRINTAPAGINGSERVER() {
   const uint32_t limitId = APL.LimitID;
   ReportFilter = std::to_string(limitId);
   if (code == "St") PrintAPAgingStandard();
-  else if (code == "Su") notAvailable("summary aging format");
+  else if (code == "Su") PrintAPAgingSummary();
   else if (code == "De") notAvailable("detail aging format");
   else if (code == "Ag") notAvailable("aged open format");
-  else if (code == "To") notAvailable("aging totals format");
+  else if (code == "To") PrintAPAgingTotals();
   else if (code == "Co") notAvailable("co-payee report");
+  // a blank code with the projection asked for is a projection-only format
+  else if (!code.empty() || APL.VendorsWithNoInvoices != 1) unknownFormat(code, rt::clip(APL.ReportTitle.str()));
 
   // 4. the chosen format again: the report may have left another one in the buffer
   ReportFilter = std::to_string(limitId);

@@ -8,6 +8,10 @@ namespace twkap {
 void PRINTAPAGINGSERVER();
 // "Payables Standard Aging Report" of the format whose id is in ReportFilter; GlobalResponse.
 void PrintAPAgingStandard();
+// "Payables Aging Report Summary": one aging block per vendor, no invoice lines.
+void PrintAPAgingSummary();
+// "Payables Aging Totals": the report's aging totals alone.
+void PrintAPAgingTotals();
 // "Payables Projection": the last cash projection built on this thread, under the format whose id
 // is in ReportFilter; GlobalResponse.
 void PrintCashReq();

@@ -58,11 +58,12 @@ class AgingWindows : public AgingCompany {
 TEST_F(AgingWindows, ExportedByNameOnNoMenu) {
   int found = 0;
   for (const auto& p : exportedProcedures())
-    if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard" || p.name == "PrintCashReq") {
+    if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard" || p.name == "PrintCashReq" ||
+        p.name == "PrintAPAgingSummary" || p.name == "PrintAPAgingTotals") {
       ++found;
       EXPECT_TRUE(p.group.empty()) << p.name;
     }
-  EXPECT_EQ(found, 3);
+  EXPECT_EQ(found, 5);
 }
 
 TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
@@ -119,14 +120,18 @@ TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
   EXPECT_EQ(APL.LimitID, f.LimitID);
   EXPECT_EQ(rt::clip(PDFFileName.str()), dir_.string() + "/Aging Report.pdf");
 
-  // a blank code without the projection prints nothing and asks nothing
-  const size_t before = drv.shown().size();
-  APLimitsRecord blank = format();
-  blank.ReportFormat = "";
-  blank.LimitID = save(blank);
-  APL = blank;
-  PRINTAPAGINGSERVER();
-  EXPECT_EQ(drv.shown().size(), before);
+  // a code no format answers to prints nothing and says so, naming the format to mend
+  for (const char* code : {"", "Xy"}) {
+    APLimitsRecord unknown = format();
+    unknown.ReportTitle = "Odd one";
+    unknown.ReportFormat = code;
+    unknown.LimitID = save(unknown);
+    drv.answer(1);
+    APL = unknown;
+    PRINTAPAGINGSERVER();
+    EXPECT_TRUE(showed(std::string("The saved format \"Odd one\" names the report format \"") + code + "\""))
+        << ::testing::PrintToString(drv.shown());
+  }
 }
 
 TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
@@ -190,6 +195,67 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
                         "Invoice Number\tJob ID\tDate\tPeriod\tAmount\tRetainage\tAmount\tExpires\tDue/Paid\tType\tPayment Information\tRef",
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
                         "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
+}
+
+// The summary and totals formats from the dispatcher: vendor blocks without invoice lines, and the
+// report's totals alone; both as PDF and as an export.
+TEST_F(AgingWindows, SummaryAndTotalsFormats) {
+  posted({.vendor = 1, .approved = 10000, .due = -40, .pending = 10000, .retentionToPost = 2000, .number = "SUM-1"});
+  posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
+  posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 3;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    b.Active = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  APLimitsRecord f = format();
+  f.ReportTitle = "Monday summary";
+  f.ReportFormat = "Su";
+  f.DuplicateAmount = 1;   // "Skip Inactive Vendors"
+  f.LimitID = save(f);
+  const std::string pdf = (dir_ / "summary.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const std::string text = twk_test::pdfText(pdf);
+  expectAll(text, {"Payables Aging Report Summary", "Vendor 1", "Vendor #", "Vendor 2", "Vendor Totals:",
+                   "Amount Selected for Payment:", "120.00", "Grand Totals this Report:", "Total Selected for Payment:",
+                   "150.00", "Paid Invoices:", "Active Vendors Only", "Format: Monday summary"});
+  for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+  const std::string txt = (dir_ / "summary.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(txt);
+  ReportFilter = std::to_string(f.LimitID);
+  PrintAPAgingSummary();
+  std::ifstream in(txt);
+  std::stringstream all;
+  all << in.rdbuf();
+  expectAll(all.str(), {"Quarry Road Builders\r\nPayables Aging Report Summary\r\n\r\n\r\n",
+                        "Vendor 1\t\tVendor # 1\t\t", "\tVendor Totals:\t\tCurrent\t1 to 30 days",
+                        "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t\t120.00",
+                        "\t\t\t\t\t\t\tTotal Selected for Payment:\t\t\t120.00", "\tOpen Invoices:\t\t50.00\t0.00\t100.00"});
+
+  // the totals alone, landscape, without the paid row
+  APLimitsRecord t = format();
+  t.ReportTitle = "Totals";
+  t.ReportFormat = "To";
+  t.PayStatusPaid = 0;
+  t.Orientation = "L";
+  t.LimitID = save(t);
+  const std::string totalsPdf = (dir_ / "totals.pdf").string();
+  expectPdf(totalsPdf);
+  APL = t;
+  PRINTAPAGINGSERVER();
+  const std::string totals = twk_test::pdfText(totalsPdf);
+  expectAll(totals, {"Payables Aging Totals", "Grand Totals this Report:", "Open Invoices:", "159.99", "Net Due:",
+                     "Total Selected for Payment:", "Format: Totals"});
+  for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:"})
+    EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
