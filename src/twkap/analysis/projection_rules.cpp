@@ -4,6 +4,7 @@
 #include <map>
 
 #include "rt/text.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::analysis {
@@ -58,15 +59,20 @@ bool projectionCounts(const APLimitsRecord& f, const PickedLists& p, const APInv
 }
 
 void placeInvoice(std::vector<ProjectionRow>& rows, const APInvRecord& inv, int floatDays, int32_t today) {
-  // what is still to be paid: payments already made are not needed again
-  const Cents amount = cents(inv.ApprovedAmount) - cents(inv.Retention) - cents(inv.Payments);
+  // What is still to be paid: the invoice's remaining amount less the retention still held.
+  // Payments made (and discounts taken) are not needed again; payments pending for the next check
+  // run are still to be paid, so they stay in.
+  const Cents held = cents(inv.Retention) - cents(inv.RetentionBillingsApplied);
+  const Cents amount = (Cents)invoiceRemaining(inv).scaledTo(2) - held;
   auto place = [&](int32_t date, Cents value, Cents ProjectionRow::*column) {
     const int n = projectionRow(date, today);
     if (n >= 1 && n <= int(rows.size())) rows[size_t(n - 1)].*column += value;
   };
   place(inv.DueDate, amount, &ProjectionRow::byDue);
-  const int32_t discountDate = inv.DiscountExpires < today ? inv.DueDate : inv.DiscountExpires;
-  place(discountDate, amount - cents(inv.Discount), &ProjectionRow::byDiscount);
+  // a discount that has expired can no longer be taken: the full amount falls on the due date
+  const bool discountOpen = inv.DiscountExpires >= today;
+  const Cents discount = discountOpen ? cents(inv.Discount) - cents(inv.DiscountTaken) : 0;
+  place(discountOpen ? inv.DiscountExpires : inv.DueDate, amount - discount, &ProjectionRow::byDiscount);
   place(inv.DueDate + floatDays, amount, &ProjectionRow::byFloat);
 }
 

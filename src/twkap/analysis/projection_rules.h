@@ -29,7 +29,8 @@ int projectionRow(int32_t date, int32_t today);
 // Whether the projection counts an invoice: posted, not fully paid, within the format's vendor
 // and job selections.  No other selection of the format applies.
 bool projectionCounts(const APLimitsRecord& f, const PickedLists& p, const APInvRecord& inv);
-// Places an invoice three times: by due date, by discount date and by float period.
+// Places what is still to be paid on an invoice three times: by due date, by discount date (less
+// the discount still to be taken, when it has not expired) and by float period.
 void placeInvoice(std::vector<ProjectionRow>& rows, const APInvRecord& inv, int floatDays, int32_t today);
 // Each running column: its column's total from row 1 down to the row.
 void runningTotals(std::vector<ProjectionRow>& rows);

@@ -42,19 +42,22 @@ TEST(ProjectionRows, PlacementsAndRunningTotals) {
     int dueRow, discountRow, floatRow;
     long long dueAmount, discountAmount;
   };
+  constexpr int32_t none = 99;   // no discount date
   const Case cases[] = {
-      {"due in 25 days, 10 float days", 25, 0, 10000, 0, 0, 0, 10, 29, 29, 35, 10000, 10000},
-      {"discount date passed: placed at the due date with the discount taken", 10, -1, 10000, 0, 300, 0, 0, 14, 14, 14,
-       10000, 9700},
+      {"due in 25 days, 10 float days", 25, none, 10000, 0, 0, 0, 10, 29, 29, 35, 10000, 10000},
+      {"discount date passed: the full amount at the due date", 10, -1, 10000, 0, 300, 0, 0, 14, 14, 14, 10000, 10000},
+      {"discount expiring today still counts", 10, 0, 10000, 0, 300, 0, 0, 14, 4, 14, 10000, 9700},
       {"discount date ahead", 20, 5, 10000, 0, 300, 0, 0, 24, 9, 24, 10000, 9700},
-      {"retention is not due", 0, 0, 10000, 1000, 0, 0, 0, 4, 4, 4, 9000, 9000},
-      {"payments made are not needed again", 3, 0, 10000, 0, 0, 4000, 0, 7, 7, 7, 6000, 6000},
+      {"retention is not due", 0, none, 10000, 1000, 0, 0, 0, 4, 4, 4, 9000, 9000},
+      {"payments made are not needed again", 3, none, 10000, 0, 0, 4000, 0, 7, 7, 7, 6000, 6000},
+      {"330 days ahead: the last weekly row it names", 330, none, 10000, 0, 0, 0, 0, 77, 77, 77, 10000, 10000},
+      {"a year ahead: the future row", 400, none, 10000, 0, 0, 0, 0, 82, 82, 82, 10000, 10000},
   };
   for (const auto& c : cases) {
     auto rows = an::projectionRows(T);
     APInvRecord i;
     i.DueDate = T + c.due;
-    i.DiscountExpires = c.discountExpires ? T + c.discountExpires : 0;
+    i.DiscountExpires = c.discountExpires == none ? 0 : T + c.discountExpires;
     i.ApprovedAmount = cents(c.approved);
     i.Retention = cents(c.retention);
     i.Discount = cents(c.discount);
@@ -113,6 +116,24 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   pick(f.LimitID, "JobID", 0, "J1");
   const auto jobRows = an::buildProjection(f, kToday);
   EXPECT_EQ(jobRows.back().byDueRunning, 5000);
+}
+
+// What is still to be paid, against hand-checked rows: payments made and discounts taken are out,
+// pending payments and released retention are in, and an expired discount is not subtracted.
+TEST_F(Projection, WhatIsStillToBePaid) {
+  const uint32_t partly = posted({.vendor = 1, .approved = 10000, .due = 2, .paid = 3000});
+  paid(partly, 3000, "801", 4);
+  posted({.vendor = 1, .approved = 6000, .due = 2, .pending = 6000});   // selected for the next run
+  posted({.vendor = 2, .approved = 20000, .due = 9, .retention = 2000, .retentionBilled = 500,
+          .discount = 400, .discountExpires = -3});   // retention partly released; discount expired
+  posted({.vendor = 2, .approved = 5000, .due = 9, .discount = 100, .discountExpires = 1});
+  const auto rows = an::buildProjection(AgingCompany::format(), kToday);
+  EXPECT_EQ(rows[5].byDue, 7000 + 6000);                   // due in 2 days: row 6
+  EXPECT_EQ(rows[12].byDue, (20000 - 500 - 1500) + 5000);   // due in 9 days: row 13
+  EXPECT_EQ(rows[12].byDiscount, 20000 - 500 - 1500);       // the expired discount is not taken
+  EXPECT_EQ(rows[4].byDiscount, 5000 - 100);                // discount date tomorrow: row 5
+  EXPECT_EQ(rows.back().byDueRunning, 13000 + 23000);
+  EXPECT_EQ(rows.back().byDiscountRunning, 13000 + 23000 - 100);
 }
 
 TEST_F(Projection, NoInvoicesGiveZeroRows) {
