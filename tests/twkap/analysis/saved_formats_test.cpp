@@ -1,0 +1,156 @@
+// The saved aging formats: two users and the owner's lock in the code that writes, duplicates with
+// their picked lists, deletes that leave nothing behind, favourites, and picked lists written only
+// with their format.
+#include "fixture.h"
+#include "twkap/analysis/format_rules.h"
+
+namespace analysis_test {
+namespace {
+
+class SavedFormats : public AgingCompany {
+ protected:
+  static APLimitsRecord stored(uint32_t id) {
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    b.LimitID = id;
+    EXPECT_EQ(a.TryFetch(APLimitsRecord::KeyLimitID), db::Level::Benign) << id;
+    return b.rec();
+  }
+  static bool onFile(uint32_t id) {
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    b.LimitID = id;
+    return a.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign;
+  }
+  static an::FormatLists someLists() {
+    an::FormatLists l;
+    l.vendors = {1, 3, 2};
+    l.jobs = {"j1", "O'BRIEN"};
+    l.accounts = {"2000"};
+    l.vendorTests = {"1=North*"};
+    return l;
+  }
+};
+
+TEST_F(SavedFormats, ANewFormatHasItsDefaultsAndItsListsAreWrittenWithIt) {
+  APLimitsRecord f;
+  an::primeAgingFormat(f);
+  f.ReportTitle = "Monday";
+  EXPECT_EQ(rt::clip(f.Report.str()), "Posted Invoice Analysis");
+  EXPECT_EQ(rt::clip(f.UserID.str()), "ANN");
+  EXPECT_EQ(f.PayStatusOpen + f.PayStatusReady + f.PayStatusPaid, 2);
+  for (auto [field, want] : {std::pair{f.InvoiceType.str(), "B"}, {f.DateLimitType.str(), "I"}, {f.ReportFormat.str(), "St"},
+                             {f.InvoicePrintOrder.str(), "P"}, {f.JobNonJob.str(), "B"}, {f.CostCodeTo.str(), "A"},
+                             {f.LabelFormat.str(), "User"}, {f.PrintOrder.str(), "B"}, {f.Orientation.str(), "P"}})
+    EXPECT_EQ(rt::clip(field), want);
+  EXPECT_EQ(f.BarColor, 14155735);
+  std::string error;
+  const an::FormatLists lists = someLists();
+  ASSERT_TRUE(an::saveAgingFormat(f, &lists, error)) << error;
+  ASSERT_NE(f.LimitID, 0u);
+  an::FormatLists back = an::readFormatLists(f.LimitID);
+  std::sort(back.vendors.begin(), back.vendors.end());
+  EXPECT_EQ(back.vendors, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(back.accounts, std::vector<std::string>{"2000"});
+  EXPECT_EQ(back.vendorTests, std::vector<std::string>{"1=North*"});
+  // picked jobs are kept in capitals, so that the selection finds them whatever was typed
+  std::sort(back.jobs.begin(), back.jobs.end());
+  EXPECT_EQ(back.jobs, (std::vector<std::string>{"J1", "O'BRIEN"}));
+  // the selection reads the same lists, a quote being a character like any other
+  const an::PickedLists p = an::readPicked(f.LimitID);
+  EXPECT_TRUE(p.jobs.count("O'BRIEN"));
+
+  // Load Defaults empties the lists in the form only: the stored rows stay until the format is saved
+  APLimitsRecord edited = stored(f.LimitID);
+  an::loadAgingDefaults(edited);
+  EXPECT_EQ(rt::clip(edited.ReportTitle.str()), "Monday");
+  EXPECT_EQ(edited.LimitID, f.LimitID);
+  EXPECT_EQ(an::readFormatLists(f.LimitID).vendors.size(), 3u);
+  const an::FormatLists none;
+  ASSERT_TRUE(an::saveAgingFormat(edited, &none, error)) << error;
+  EXPECT_TRUE(an::readFormatLists(f.LimitID) == none);
+}
+
+TEST_F(SavedFormats, TheOwnersLockHoldsInTheWriterForTwoUsers) {
+  APLimitsRecord f;
+  an::primeAgingFormat(f);
+  f.ReportTitle = "Ann's locked";
+  f.Locked = 1;
+  std::string error;
+  ASSERT_TRUE(an::saveAgingFormat(f, nullptr, error)) << error;
+  const uint32_t id = f.LimitID;
+  ASSERT_TRUE(an::addFavourite(f, an::kAgingCaption, error) == an::Favourite::Added);
+
+  // Bob may look, copy, print and favour it, but neither change nor delete it
+  UserID = "BOB";
+  EXPECT_TRUE(an::lockedAgainstMe(stored(id)));
+  APLimitsRecord changed = stored(id);
+  changed.ReportFormat = "Su";
+  EXPECT_FALSE(an::saveAgingFormat(changed, nullptr, error));
+  EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user ANN.");
+  EXPECT_EQ(rt::clip(stored(id).ReportFormat.str()), "St");
+  // unlocking it is a change too
+  changed = stored(id);
+  changed.Locked = 0;
+  EXPECT_FALSE(an::saveAgingFormat(changed, nullptr, error));
+  EXPECT_FALSE(an::deleteAgingFormat(id, error));
+  EXPECT_TRUE(onFile(id));
+  EXPECT_TRUE(an::addFavourite(stored(id), an::kAgingCaption, error) == an::Favourite::Added);
+  EXPECT_TRUE(an::addFavourite(stored(id), an::kAgingCaption, error) == an::Favourite::AlreadyThere);
+  const uint32_t copy = an::copyAgingFormat(id, error);
+  ASSERT_NE(copy, 0u) << error;
+  const APLimitsRecord c = stored(copy);
+  EXPECT_EQ(rt::clip(c.UserID.str()), "BOB");
+  EXPECT_EQ(c.Locked, 0);
+  EXPECT_EQ(rt::clip(c.ReportTitle.str()), "Copy of Ann's locked");
+
+  // Ann changes and deletes her own; the delete takes both users' favourites with it
+  UserID = "ANN";
+  changed = stored(id);
+  changed.ReportFormat = "To";
+  EXPECT_TRUE(an::saveAgingFormat(changed, nullptr, error)) << error;
+  EXPECT_TRUE(an::deleteAgingFormat(id, error)) << error;
+  EXPECT_FALSE(onFile(id));
+  EXPECT_TRUE(onFile(copy));
+  db::Buffer<MemLimitRecord> m("MemLimit");
+  db::Access<MemLimitRecord> ma(m);
+  ma.SetFile();
+  while (ma.TryNext() == db::Level::Benign) EXPECT_NE(m.LimitID, id);
+
+  // a format locked by a user no longer on file is anybody's
+  APLimitsRecord orphan;
+  an::primeAgingFormat(orphan);
+  orphan.UserID = "ZED";
+  orphan.Locked = 1;
+  ASSERT_TRUE(an::saveAgingFormat(orphan, nullptr, error));
+  EXPECT_FALSE(an::lockedAgainstMe(orphan));
+  EXPECT_TRUE(an::deleteAgingFormat(orphan.LimitID, error)) << error;
+}
+
+TEST_F(SavedFormats, ADuplicateCopiesItsListsUnderItsOwnNumber) {
+  APLimitsRecord f;
+  an::primeAgingFormat(f);
+  f.ReportTitle = std::string(40, 'T');
+  std::string error;
+  const an::FormatLists lists = someLists();
+  ASSERT_TRUE(an::saveAgingFormat(f, &lists, error)) << error;
+  const uint32_t first = an::copyAgingFormat(f.LimitID, error);
+  const uint32_t second = an::copyAgingFormat(f.LimitID, error);
+  ASSERT_TRUE(first && second) << error;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(rt::clip(stored(first).ReportTitle.str()), "Copy of " + std::string(32, 'T'));
+  for (uint32_t id : {f.LimitID, first, second}) {
+    an::FormatLists l = an::readFormatLists(id);
+    EXPECT_EQ(l.vendors.size() + l.jobs.size() + l.accounts.size() + l.vendorTests.size(), 7u) << id;
+  }
+  // deleting the copy leaves the source's rows
+  ASSERT_TRUE(an::deleteAgingFormat(first, error)) << error;
+  EXPECT_TRUE(an::readFormatLists(first) == an::FormatLists{});
+  EXPECT_EQ(an::readFormatLists(f.LimitID).vendors.size(), 3u);
+  // a format no longer on file is neither copied nor deleted
+  EXPECT_EQ(an::copyAgingFormat(first, error), 0u);
+  EXPECT_FALSE(an::deleteAgingFormat(first, error));
+}
+
+}  // namespace
+}  // namespace analysis_test
