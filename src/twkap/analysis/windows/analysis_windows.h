@@ -3,6 +3,10 @@
 
 namespace twkap {
 
+// "Posted Invoice Analysis": the saved aging formats (all, or the one of GlobalReportLimit).
+void BrowseAPAgingLimits();
+// The form of one saved aging format (GlobalRequest: add, change, delete), the format in APL.
+void UpdateAPAgingLimits();
 // Prints the saved aging format left in the APLimits buffer (its id in ReportFilter): the report
 // format it names, then its cash projection when it asks for one.
 void PRINTAPAGINGSERVER();

@@ -1,0 +1,872 @@
+// The saved formats of the posted invoice analysis: the list "Posted Invoice Analysis" and the form
+// of one format, with the small editors of its picked lists and user-defined tests.  The picked
+// lists are edited in the form and written with the format at OK (or Save and Print), so Cancel
+// leaves everything as it was.
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "db/view.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/analysis/aging_rules.h"
+#include "twkap/analysis/format_rules.h"
+#include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/windows/fiscal_period_list.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+
+namespace twkap {
+
+namespace {
+
+namespace an = analysis;
+using vendor_ui::shown;
+using vendor_ui::text;
+
+constexpr const char* kFormTitle = "Posted Invoice Analysis";
+
+std::string clip(const std::string& s) { return rt::clip(s); }
+
+// Prints a saved format through the dispatcher, then turns the preview back on when it was off.
+void printFormat(uint32_t id) {
+  APLimitsRecord f;
+  {
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    b.LimitID = id;
+    if (a.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return;
+    f = b.rec();
+  }
+  APL = f;
+  ReportFilter = std::to_string(id);
+  PRINTAPAGINGSERVER();
+  if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+}
+
+bool vendorOnFile(uint32_t id) {
+  db::Buffer<APVendorRecord> b("APVendor");
+  db::Access<APVendorRecord> a(b);
+  b.VendorID = id;
+  return id && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+}
+bool jobOnFile(const std::string& id) {
+  db::Buffer<JCHeaderRecord> b("JCHeader");
+  db::Access<JCHeaderRecord> a(b);
+  b.JobID = id;
+  return !id.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+}
+bool accountOnFile(const std::string& id) {
+  db::Buffer<GLMasterRecord> b("GLMaster");
+  db::Access<GLMasterRecord> a(b);
+  b.Account = id.substr(0, 12);
+  return !id.empty() && a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+}
+std::string periodName(long long period) {
+  if (period <= 0) return {};
+  db::Buffer<GLFiscalRecord> b("GLFiscal");
+  db::Access<GLFiscalRecord> a(b);
+  b.FiscalPeriod = rt::Decimal(period);
+  return a.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign ? clip(b.Description.str()).substr(0, 20) : "";
+}
+
+// The lookups: the chosen value, or nothing when the list was cancelled.
+uint32_t pickVendor() {
+  GlobalRequest = ui::SelectRecord;
+  BrowseAPVendor();
+  return GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
+}
+std::string pickJob() {
+  GlobalRequest = ui::SelectRecord;
+  BROWSEJCHEADER();
+  return GlobalResponse == ui::RequestCompleted ? clip(JCH.JobID.str()) : std::string();
+}
+std::string pickAccount(const char* which) {
+  ReportFilter = which;
+  GlobalRequest = ui::SelectRecord;
+  BROWSEGLMASTER();
+  return GlobalResponse == ui::RequestCompleted ? clip(GLM.Account.str()) : std::string();
+}
+
+// ---- the picked-list editors ------------------------------------------------------------------------
+
+// A list of values edited one a line, with a button that adds one from its lookup.
+class PickedListWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  enum Kind { Vendors, Jobs, Accounts, Tests };
+  PickedListWindow(const std::string& title, const std::string& prompt, Kind kind, const std::vector<std::string>& values)
+      : ModuleWindow(title, "UpdateLimList"), kind_(kind) {
+    for (const auto& v : values) text_ += (text_.empty() ? "" : "\n") + v;
+    win.text("?Values", prompt, ui::use(text_, "@s4000"));
+    win.buttons();
+    if (kind_ != Tests) win.button("?AddValue", "&Add from List...");
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] {
+      if (acceptAll() && valid()) close(ui::RequestCompleted);
+    });
+    if (kind_ != Tests)
+      onAccepted("?AddValue", [this] {
+        std::string v;
+        if (kind_ == Vendors) {
+          if (const uint32_t id = pickVendor()) v = std::to_string(id);
+        } else if (kind_ == Jobs) {
+          v = pickJob();
+        } else {
+          v = pickAccount("All Payable Accounts");
+        }
+        if (v.empty()) return;
+        text_ += (text_.empty() ? "" : "\n") + v;
+        win["?Values"].text(text_);
+      });
+  }
+  std::vector<std::string> values() const {
+    std::vector<std::string> out;
+    std::istringstream in(text_);
+    for (std::string line; std::getline(in, line);)
+      if (!clip(line).empty() && std::find(out.begin(), out.end(), clip(line)) == out.end()) out.push_back(clip(line));
+    return out;
+  }
+
+ private:
+  // Every value must name a record on file (or be a test "n=text"); the first that does not is
+  // named and nothing is taken.
+  bool valid() {
+    for (const auto& v : values()) {
+      bool ok = true;
+      std::string what;
+      if (kind_ == Vendors) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(v.c_str(), &end, 10);
+        ok = end && !*end && vendorOnFile(uint32_t(id));
+        what = "is not the number of a vendor on file.";
+      } else if (kind_ == Jobs) {
+        ok = jobOnFile(rt::upper(v));
+        what = "is not a job on file.";
+      } else if (kind_ == Accounts) {
+        ok = accountOnFile(rt::upper(v));
+        what = "is not an account on file.";
+      } else {
+        const size_t eq = v.find('=');
+        const int n = eq == std::string::npos ? 0 : std::atoi(v.substr(0, eq).c_str());
+        ok = n >= 1 && n <= 15;
+        what = "is not a test: write the user field's number (1 to 15), \"=\" and the text.";
+      }
+      if (!ok) {
+        ui::message("\"" + v + "\" " + what, win.title(), ui::Icon::Exclamation);
+        select("?Values");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Kind kind_;
+  std::string text_;
+};
+
+// Edits one list of the format in memory; true when the user kept the change.
+template <class T>
+bool editList(const std::string& title, const std::string& prompt, PickedListWindow::Kind kind, std::vector<T>& values) {
+  std::vector<std::string> now;
+  for (const auto& v : values) {
+    if constexpr (std::is_same_v<T, uint32_t>) now.push_back(std::to_string(v));
+    else now.push_back(v);
+  }
+  PickedListWindow w(title, prompt, kind, now);
+  if (w.Run() != ui::RequestCompleted) return false;
+  values.clear();
+  for (const auto& v : w.values()) {
+    if constexpr (std::is_same_v<T, uint32_t>) values.push_back(uint32_t(std::strtoul(v.c_str(), nullptr, 10)));
+    else values.push_back(kind == PickedListWindow::Tests ? v : rt::upper(v));
+  }
+  return true;
+}
+
+// ---- the pay-status question at OK --------------------------------------------------------------
+
+// "Posted Invoice Analysis": a format needs a pay status.  Answers 1 open and ready, 2 paid,
+// 3 held invoices only, 0 other (or closed).
+class PayStatusDialog : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit PayStatusDialog(APLimitsRecord& f) : ModuleWindow(kFormTitle, "UpdateAPAgingLimitsPayStatus"), f_(f) {
+    period_ = (long long)f.RefFrom.value().scaledTo(0);
+    if (periodName(period_).empty()) period_ = 0;
+    win.prompt("?Text1", "Please select a default pay status.");
+    win.prompt("?Text2", "No listing is possible without selecting a pay status.");
+    win.row();
+    win.entry("?Period", "Fiscal Period:", ui::use(period_, "@n_4"));
+    win.string("?PeriodName", shown([this] { return periodName(period_).substr(0, 10); }));
+    win.button("?Refresh", "Refresh");
+    win.end();
+    win.buttons();
+    win.button("?OpenReady", "&Open and Ready");
+    win.button("?Paid", "&Paid");
+    win.button("?Unposted", "&Unposted");
+    win.button("?Other", "&Other");
+    win.end();
+    cancelButton("?Other", ui::RequestCancelled);
+    auto refresh = [this] {
+      win.updateAll();
+      if (periodName(period_).empty()) {
+        // not on file: the highest period instead
+        db::Buffer<GLFiscalRecord> b("GLFiscal");
+        db::Access<GLFiscalRecord> a(b);
+        a.Set(GLFiscalRecord::KeyFiscalPeriodDown);
+        if (a.TryNext() == db::Level::Benign) period_ = (long long)b.FiscalPeriod.value().scaledTo(0);
+      }
+      if (!periodName(period_).empty()) f_.RefFrom = rt::Decimal(period_);
+      win.displayAll();
+    };
+    onAccepted("?Refresh", refresh);
+    onAccepted("?Period", refresh);
+    onAccepted("?OpenReady", [this] { answer(1); });
+    onAccepted("?Paid", [this] { answer(2); });
+    onAccepted("?Unposted", [this] { answer(3); });
+  }
+  int choice = 0;
+
+ private:
+  void answer(int c) {
+    choice = c;
+    if (c == 1) f_.PayStatusOpen = f_.PayStatusReady = 1;
+    if (c == 2) f_.PayStatusPaid = 1;
+    if (c == 3) f_.PayStatusUnposted = 1;
+    close(ui::RequestCompleted);
+  }
+  APLimitsRecord& f_;
+  long long period_ = 0;
+};
+
+// ---- the form -------------------------------------------------------------------------------------
+
+class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit AgingFormatForm(int req) : ModuleWindow("Update the LimAPAging File", "UpdateAPAgingLimits") {
+    request = req;
+    auto& f = rec_;
+    win.group("?AllGroup", "");
+    win.row();
+    win.entry("?APL:ReportTitle", "Report Title", text(f.ReportTitle)).tip("Assign a Title to This Set of Limits");
+    win.dropList("?APL:UserID", "User", text(f.UserID));
+    win.check("?APL:Locked", "Lock", ui::use(f.Locked, "@n1"));
+    win.end();
+    win.sheet("?Sheet");
+
+    win.tab("?Tab:Select", "Selection");
+    win.row();
+    win.group("?VendorGroup", "Vendors");
+    win.option("?APL:SelectedVendors", "", ui::use(f.SelectedVendors, "@n1"));
+    win.radio("?Vendors:All", "All", "0");
+    win.radio("?Vendors:Range", "Range", "1");
+    win.radio("?Vendors:List", "List", "2");
+    win.end();
+    win.row("?VendorFromRow", "From");
+    win.entry("?APL:VendorFrom", "", ui::use(f.VendorFrom, "@n_8b"));
+    win.button("?LookupVendorFrom", "...", "Select a vendor");
+    win.end();
+    win.row("?VendorToRow", "To");
+    win.entry("?APL:VendorTo", "", ui::use(f.VendorTo, "@n_8b"));
+    win.button("?LookupVendorTo", "...", "Select a vendor");
+    win.end();
+    win.row();
+    win.button("?EditVendorList", "Edit Vendor List");
+    win.button("?VendorUD", "User Defined", "User defined tests of the vendors");
+    win.end();
+    win.check("?APL:DuplicateAmount", "Skip Inactive Vendors", ui::use(f.DuplicateAmount, "@n1"));
+    win.end();
+    win.group("?PayStatusGroup", "Pay Status");
+    win.check("?APL:PayStatusOpen", "Open", ui::use(f.PayStatusOpen, "@n1"));
+    win.check("?APL:PayStatusReady", "Ready", ui::use(f.PayStatusReady, "@n1"));
+    win.check("?APL:PayStatusPaid", "Fully Paid", ui::use(f.PayStatusPaid, "@n1"));
+    win.end();
+    win.group("?FPGroup", "Fiscal Periods");
+    win.check("?APL:SelectedFP", "Select Periods:", ui::use(f.SelectedFP, "@n1"));
+    win.row("?FPFromRow", "From");
+    win.spin("?APL:FPFrom", "", ui::use(f.FPFrom, "@n_4b"), 0, 9999);
+    win.button("?LookupFPFrom", "...", "Select a fiscal period");
+    win.string("?FPFromName", shown([this] { return periodName((long long)rec_.FPFrom.value().scaledTo(0)); }));
+    win.end();
+    win.row("?FPToRow", "To");
+    win.spin("?APL:FPTo", "", ui::use(f.FPTo, "@n_4b"), 0, 9999);
+    win.button("?LookupFPTo", "...", "Select a fiscal period");
+    win.string("?FPToName", shown([this] { return periodName((long long)rec_.FPTo.value().scaledTo(0)); }));
+    win.end();
+    win.end();
+    win.end();
+    win.row();
+    win.group("?AccountGroup", "AP Accounts");
+    win.option("?APL:DuplicateNumber", "", ui::use(f.DuplicateNumber, "@n1"));
+    win.radio("?Accounts:All", "All", "0");
+    win.radio("?Accounts:Range", "Range", "1");
+    win.radio("?Accounts:List", "List", "2");
+    win.end();
+    win.row("?AccountFromRow", "From");
+    win.entry("?APL:LienCPFilename", "", ui::use(accountFrom_, "@s12")).upper();
+    win.button("?LookupAccountFrom", "...", "Select an account");
+    win.end();
+    win.row("?AccountToRow", "To");
+    win.entry("?APL:LienUPFilename", "", ui::use(accountTo_, "@s12")).upper();
+    win.button("?LookupAccountTo", "...", "Select an account");
+    win.end();
+    win.button("?EditAccountList", "Edit Account List");
+    win.end();
+    win.group("?CheckGroup", "Check Number");
+    win.check("?APL:SelectedRef", "Select Check Numbers", ui::use(f.SelectedRef, "@n1"));
+    win.row("?CheckFromRow", "From");
+    win.entry("?APL:NameFrom", "", ui::use(checkFrom_, "@s15"));
+    win.end();
+    win.row("?CheckToRow", "To");
+    win.entry("?APL:NameTo", "", ui::use(checkTo_, "@s15"));
+    win.end();
+    win.end();
+    win.group("?DateGroup", "Dates");
+    win.check("?APL:SelectedDates", "Select Dates:", ui::use(f.SelectedDates, "@n1"));
+    win.option("?APL:DateLimitType", "", text(f.DateLimitType));
+    win.radio("?DateType:I", "Limit by Invoice Date", "I");
+    win.radio("?DateType:D", "Limit by Due Date:", "D");
+    win.radio("?DateType:P", "Limit by Paid Date", "P");
+    win.end();
+    win.dropList("?APL:LabelFormat", "Preset", text(f.LabelFormat));
+    win.row("?DateFromRow", "From");
+    win.entry("?APL:DateFrom", "", ui::use(f.DateFrom, "@d01b"));
+    win.button("?CalendarFrom", "...", "Select a Date");
+    win.end();
+    win.row("?DateToRow", "To");
+    win.entry("?APL:DateTo", "", ui::use(f.DateTo, "@d01b"));
+    win.button("?CalendarTo", "...", "Select a Date");
+    win.end();
+    win.end();
+    win.end();
+    win.end();
+
+    win.tab("?Tab:Jobs", "Jobs and Types");
+    win.row();
+    win.group("?JobNonJobGroup", "Job / Non-Job");
+    win.option("?APL:JobNonJob", "", text(f.JobNonJob));
+    win.radio("?JobNonJob:J", "Job Invoices Only", "J");
+    win.radio("?JobNonJob:N", "Non Job Invoices Only", "N");
+    win.radio("?JobNonJob:B", "Both", "B");
+    win.end();
+    win.end();
+    win.group("?InvoiceTypeGroup", "Invoice Type");
+    win.option("?APL:InvoiceType", "", text(f.InvoiceType));
+    win.radio("?InvoiceType:T", "Trade", "T");
+    win.radio("?InvoiceType:S", "Subcontract", "S");
+    win.radio("?InvoiceType:B", "Both", "B");
+    win.end();
+    win.end();
+    win.group("?VendorTypeGroup", "Vendor Type");
+    win.option("?APL:PrintOrder", "", text(f.PrintOrder));
+    win.radio("?VendorType:V", "Vendors", "V");
+    win.radio("?VendorType:S", "Subs", "S");
+    win.radio("?VendorType:B", "Both", "B");
+    win.end();
+    win.end();
+    win.end();
+    win.group("?JobGroup", "Job Limits");
+    win.option("?APL:SelectedJobs", "", ui::use(f.SelectedJobs, "@n1"));
+    win.radio("?Jobs:All", "All", "0");
+    win.radio("?Jobs:Range", "Range", "1");
+    win.radio("?Jobs:List", "List", "2");
+    win.end();
+    win.row("?JobFromRow", "From");
+    win.entry("?APL:JobFrom", "", text(f.JobFrom)).upper();
+    win.button("?LookupJobFrom", "...", "Select a job");
+    win.end();
+    win.row("?JobToRow", "To");
+    win.entry("?APL:JobTo", "", text(f.JobTo)).upper();
+    win.button("?LookupJobTo", "...", "Select a job");
+    win.end();
+    win.row();
+    win.button("?EditJobList", "Edit Job List");
+    win.button("?JobUD", "User Defined", "User defined tests of the jobs");
+    win.end();
+    win.check("?APL:SeparateByJob", "Separate Reports By Job", ui::use(f.SeparateByJob, "@n1"));
+    win.check("?APL:RetentionInAging", "Include Retention In Aging", ui::use(f.RetentionInAging, "@n1"));
+    win.end();
+    win.end();
+
+    win.tab("?Tab:Format", "Report Format");
+    win.row();
+    win.group("?ReportFormatGroup", "Report Format");
+    win.option("?APL:ReportFormat", "", text(f.ReportFormat));
+    win.radio("?Format:St", "Standard", "St");
+    win.radio("?Format:Su", "Summary", "Su");
+    win.radio("?Format:De", "Detail", "De");
+    win.radio("?Format:Ag", "Aged Open", "Ag");
+    win.radio("?Format:To", "Totals Only", "To");
+    win.radio("?Format:Co", "Co-Payee", "Co");
+    win.end();
+    win.end();
+    win.group("?OrderGroup", "Invoice Print Order");
+    win.option("?APL:InvoicePrintOrder", "", text(f.InvoicePrintOrder));
+    win.radio("?Order:P", "Posted Order", "P");
+    win.radio("?Order:N", "Invoice Number", "N");
+    win.radio("?Order:E", "+ Inv Date", "E");
+    win.radio("?Order:D", " - Inv Date", "D");
+    win.end();
+    win.end();
+    win.group("?VendorOrderGroup", "Vendor Order");
+    win.option("?APL:CostCodeTo", "", text(f.CostCodeTo));
+    win.radio("?VendorOrder:A", "Alphabetic", "A");
+    win.radio("?VendorOrder:N", "Numeric", "N");
+    win.end();
+    win.end();
+    win.group("?OrientationGroup", "Orientation");
+    win.option("?APL:Orientation", "", text(f.Orientation));
+    win.radio("?Orientation:P", "Portrait", "P");
+    win.radio("?Orientation:L", "Landscape", "L");
+    win.end();
+    win.end();
+    win.end();
+    win.group("?OptionsGroup", "Format Options");
+    win.check("?APL:VendorsWithNoInvoices", "Include Cash Projection", ui::use(f.VendorsWithNoInvoices, "@n1"));
+    win.check("?APL:SelectedCostCodes", "Subtract Discounts from Gross", ui::use(f.SelectedCostCodes, "@n1"));
+    win.check("?APL:Overpayments", "New Page for Each Vendor", ui::use(f.Overpayments, "@n1"));
+    win.check("?APL:PayStatusUnposted", "Held Invoices ONLY", ui::use(f.PayStatusUnposted, "@n1"));
+    win.check("?APL:SelectedInvoices", "Include Insurance Information", ui::use(f.SelectedInvoices, "@n1"));
+    win.row();
+    win.check("?APL:ColorBars", "Readability Bars", ui::use(f.ColorBars, "@n1"));
+    win.button("?BarColor", "      ", "Choose the colour of the bars");
+    win.end();
+    win.check("?APL:PayStatusAsOf", "Omit Voided Invoices", ui::use(f.PayStatusAsOf, "@n1"));
+    win.check("?APL:RetentionInApprovedAmount", "Include Aging by Vendor", ui::use(f.RetentionInApprovedAmount, "@n1"));
+    win.end();
+    win.end();
+    win.end();
+    win.end();   // sheet
+    win.end();   // all data controls
+
+    win.buttons();
+    win.button("?LoadDefaults", "Load Defaults");
+    win.button("?OK", "&OK");
+    win.button("?SaveAndPrint", "Save and &Print").icon("print.ico");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?SaveAndPrint", [this] { saveAndPrint(); });
+    onAccepted("?LoadDefaults", [this] { loadDefaults(); });
+    onAccepted("?LookupVendorFrom", [this] { lookupVendor(rec_.VendorFrom); });
+    onAccepted("?LookupVendorTo", [this] { lookupVendor(rec_.VendorTo); });
+    onAccepted("?APL:VendorFrom", [this] { vendorAccepted(rec_.VendorFrom, "?APL:VendorFrom"); });
+    onAccepted("?APL:VendorTo", [this] { vendorAccepted(rec_.VendorTo, "?APL:VendorTo"); });
+    onAccepted("?LookupAccountFrom", [this] { lookupAccount(accountFrom_, true); });
+    onAccepted("?LookupAccountTo", [this] { lookupAccount(accountTo_, false); });
+    onAccepted("?APL:LienCPFilename", [this] { accountAccepted(accountFrom_, "?APL:LienCPFilename", true); });
+    onAccepted("?APL:LienUPFilename", [this] { accountAccepted(accountTo_, "?APL:LienUPFilename", false); });
+    onAccepted("?LookupJobFrom", [this] { lookupJob(rec_.JobFrom); });
+    onAccepted("?LookupJobTo", [this] { lookupJob(rec_.JobTo); });
+    onAccepted("?APL:JobFrom", [this] { jobAccepted(rec_.JobFrom, "?APL:JobFrom"); });
+    onAccepted("?APL:JobTo", [this] { jobAccepted(rec_.JobTo, "?APL:JobTo"); });
+    onAccepted("?LookupFPFrom", [this] { lookupPeriod(rec_.FPFrom); });
+    onAccepted("?LookupFPTo", [this] { lookupPeriod(rec_.FPTo); });
+    onAccepted("?CalendarFrom", [this] { pickDate(rec_.DateFrom); });
+    onAccepted("?CalendarTo", [this] { pickDate(rec_.DateTo); });
+    onAccepted("?EditVendorList", [this] {
+      editList("Vendor List", "Vendor IDs, one a line", PickedListWindow::Vendors, lists_.vendors);
+    });
+    onAccepted("?EditAccountList", [this] {
+      editList("Account List", "Accounts payable accounts, one a line", PickedListWindow::Accounts, lists_.accounts);
+    });
+    onAccepted("?EditJobList", [this] { editList("Job List", "Job IDs, one a line", PickedListWindow::Jobs, lists_.jobs); });
+    onAccepted("?VendorUD", [this] {
+      editList("User Defined Vendor Tests", kTestPrompt, PickedListWindow::Tests, lists_.vendorTests);
+    });
+    onAccepted("?JobUD", [this] {
+      editList("User Defined Job Tests", kTestPrompt, PickedListWindow::Tests, lists_.jobTests);
+    });
+    onAccepted("?BarColor", [this] { pickBarColor(); });
+    for (const char* c : {"?APL:SelectedVendors", "?APL:DuplicateNumber", "?APL:SelectedJobs", "?APL:PayStatusPaid",
+                          "?APL:SelectedFP", "?APL:SelectedRef", "?APL:SelectedDates", "?APL:DateLimitType",
+                          "?APL:LabelFormat", "?APL:JobNonJob", "?APL:ReportFormat", "?APL:FPFrom", "?APL:FPTo"})
+      onAccepted(c, [this] { enableControls(); });
+    onNewSelection("?APL:FPFrom", [this] { win.displayAll(); });
+    onNewSelection("?APL:FPTo", [this] { win.displayAll(); });
+    onKey("?APL:VendorFrom", ui::F2Key, [this] { lookupVendor(rec_.VendorFrom); });
+    onKey("?APL:VendorTo", ui::F2Key, [this] { lookupVendor(rec_.VendorTo); });
+    onKey("?APL:LienCPFilename", ui::F2Key, [this] { lookupAccount(accountFrom_, true); });
+    onKey("?APL:LienUPFilename", ui::F2Key, [this] { lookupAccount(accountTo_, false); });
+    onKey("?APL:JobFrom", ui::F2Key, [this] { lookupJob(rec_.JobFrom); });
+    onKey("?APL:JobTo", ui::F2Key, [this] { lookupJob(rec_.JobTo); });
+    onKey("?APL:FPFrom", ui::F2Key, [this] { lookupPeriod(rec_.FPFrom); });
+    onKey("?APL:FPTo", ui::F2Key, [this] { lookupPeriod(rec_.FPTo); });
+  }
+
+  ui::Level Init() override {
+    if (request == ui::InsertRecord) {
+      rec_ = APLimitsRecord();
+      an::primeAgingFormat(rec_);
+      win.title("Inserting a Posted Invoice Analysis   (New)");
+    } else {
+      rec_ = APL.rec();
+      lists_ = an::readFormatLists(rec_.LimitID);
+      win.title(request == ui::ViewRecord ? "View Record"
+                                          : "Changing a Posted Invoice Analysis  (" + clip(rec_.ReportTitle.str()) + ")");
+    }
+    an::fixAgingFormat(rec_);
+    accountFrom_ = clip(rec_.LienCPFilename.str()).substr(0, 12);
+    accountTo_ = clip(rec_.LienUPFilename.str()).substr(0, 12);
+    checkFrom_ = clip(rec_.NameFrom.str()).substr(0, 15);
+    checkTo_ = clip(rec_.NameTo.str()).substr(0, 15);
+    std::vector<std::string> users;
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> ua(u);
+    ua.Set(UserFileRecord::KeyUserID);
+    while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
+    if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
+    win["?APL:UserID"].items(users);
+    win["?APL:LabelFormat"].items({"User", "1-30", "31-60", "61-90", "91-120", "121+"});
+    const FiscalPeriodBounds fp = fiscalPeriodBounds();
+    for (const char* c : {"?APL:FPFrom", "?APL:FPTo"}) win[c].range(fp.first, std::max(fp.first, fp.last));
+    for (const char* g : {"?JobNonJobGroup", "?JobGroup", "?InvoiceTypeGroup", "?VendorTypeGroup"}) win[g].hide(GENERIC != 0);
+    const ui::Level l = ModuleWindow::Init();
+    enableControls();
+    showBarColor();
+    readOnly_ = request == ui::ViewRecord || (request != ui::InsertRecord && an::lockedAgainstMe(rec_));
+    if (readOnly_) {
+      win["?AllGroup"].disable();
+      win["?LoadDefaults"].disable();
+    }
+    return l;
+  }
+
+ private:
+  static constexpr const char* kTestPrompt =
+      "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)";
+
+  void enableControls() {
+    auto& f = rec_;
+    auto shows = [this](uint8_t selection, const char* from, const char* to, const char* list) {
+      win[from].hide(selection != 1);
+      win[to].hide(selection != 1);
+      win[list].hide(selection != 2);
+    };
+    shows(f.SelectedVendors, "?VendorFromRow", "?VendorToRow", "?EditVendorList");
+    shows(f.DuplicateNumber, "?AccountFromRow", "?AccountToRow", "?EditAccountList");
+    shows(f.SelectedJobs, "?JobFromRow", "?JobToRow", "?EditJobList");
+    const std::string format = clip(f.ReportFormat.str());
+    const bool coPayee = format == "Co";
+    win["?APL:PayStatusPaid"].disable(format == "Ag");
+    win["?APL:PayStatusAsOf"].disable(f.PayStatusPaid == 0);
+    for (const char* c : {"?FPFromRow", "?FPToRow"}) win[c].disable(f.SelectedFP != 1);
+    for (const char* c : {"?CheckFromRow", "?CheckToRow"}) win[c].disable(f.SelectedRef != 1);
+    const bool dates = f.SelectedDates == 1;
+    const bool due = clip(f.DateLimitType.str()) == "D";
+    const bool user = clip(f.LabelFormat.str()) == "User" || clip(f.LabelFormat.str()).empty();
+    win["?APL:DateLimitType"].disable(!dates);
+    win["?APL:LabelFormat"].disable(!dates || !due);
+    for (const char* c : {"?APL:DateFrom", "?APL:DateTo"}) win[c].disable(!dates || (due && !user));
+    win["?JobGroup"].disable(clip(f.JobNonJob.str()) == "N");
+    win["?APL:SeparateByJob"].text(format == "To" ? "Total For Each New Job" : "Separate Reports By Job");
+    for (const char* c : {"?OrderGroup", "?PayStatusGroup", "?DateType:D", "?APL:SeparateByJob", "?APL:VendorsWithNoInvoices",
+                          "?APL:RetentionInAging", "?APL:SelectedCostCodes", "?VendorTypeGroup"})
+      win[c].disable(coPayee);
+    win["?APL:RetentionInApprovedAmount"].hide(format != "St");
+    win.displayAll();
+  }
+  void showBarColor() {
+    if (rec_.BarColor < 1) win["?BarColor"].color(ui::NoColor, ui::NoColor);
+    else win["?BarColor"].color(ui::NoColor, rec_.BarColor);
+  }
+  void pickBarColor() {
+    struct C { const char* name; int32_t value; };
+    static const C colours[] = {{"Light Green", an::kDefaultBarColor}, {"Light Blue", 16773345}, {"Light Yellow", 14745599},
+                                {"Light Grey", 15132390},          {"Light Pink", 15129343}, {"No Colour", 0}};
+    std::string menu;
+    for (const auto& c : colours) menu += (menu.empty() ? "" : "|") + std::string(c.value == rec_.BarColor ? "+" : "") + c.name;
+    const int n = ui::popup(menu);
+    if (n < 1 || n > int(std::size(colours))) return;
+    rec_.BarColor = colours[n - 1].value;
+    showBarColor();
+  }
+
+  void lookupVendor(uint32_t& v) {
+    if (const uint32_t id = pickVendor()) v = id;
+    win.displayAll();
+  }
+  void vendorAccepted(uint32_t& v, const char* entry) {
+    if (acceptingAll() || v == 0 || vendorOnFile(v)) return;
+    if (const uint32_t id = pickVendor()) v = id;
+    else select(entry);
+    win.displayAll();
+  }
+  void lookupAccount(std::string& a, bool from) {
+    const std::string chosen = pickAccount(GENERIC ? "Accounts Payable" : "All Payable Accounts");
+    if (!chosen.empty()) a = chosen.substr(0, 12);
+    if (from && clip(accountTo_).empty()) accountTo_ = accountFrom_;
+    win.displayAll();
+  }
+  void accountAccepted(std::string& a, const char* entry, bool from) {
+    if (from && clip(accountTo_).empty()) accountTo_ = accountFrom_;
+    if (!acceptingAll() && !clip(a).empty() && !accountOnFile(a)) {
+      const std::string chosen = pickAccount("Payable Accounts");
+      if (!chosen.empty()) a = chosen.substr(0, 12);
+      else select(entry);
+    }
+    win.displayAll();
+  }
+  void lookupJob(rt::String<10>& j) {
+    const std::string chosen = pickJob();
+    if (!chosen.empty()) j = chosen;
+    win.displayAll();
+  }
+  void jobAccepted(rt::String<10>& j, const char* entry) {
+    const std::string typed = clip(j.str());
+    if (acceptingAll() || typed.empty() || jobOnFile(typed)) return;
+    const std::string chosen = pickJob();
+    if (!chosen.empty()) j = chosen;
+    else select(entry);
+    win.displayAll();
+  }
+  void lookupPeriod(rt::Dec<5, 0>& field) {
+    if (const int chosen = BROWSEGLFISCAL()) field = rt::Decimal(chosen);
+    enableControls();
+  }
+  void pickDate(int32_t& d) {
+    if (const int chosen = ui::calendar(d, "Select a Date")) d = chosen;
+    win.displayAll();
+  }
+
+  void loadDefaults() {
+    if (ui::message("Are you sure you want to replace the displayed|limits with default limits?", "Confirm Loading Default Limits",
+                    ui::Icon::Question, "&Yes|&No", 1) != 1)
+      return;
+    an::loadAgingDefaults(rec_);
+    lists_ = {};   // emptied with the format when it is saved; Cancel keeps the stored lists
+    accountFrom_ = accountTo_ = checkFrom_ = checkTo_ = "";
+    enableControls();
+    showBarColor();
+  }
+
+  // The entries that stand for longer fields go back into the record.
+  void takeEntries() {
+    rec_.LienCPFilename = rt::upper(clip(accountFrom_));
+    rec_.LienUPFilename = rt::upper(clip(accountTo_));
+    rec_.NameFrom = clip(checkFrom_);
+    rec_.NameTo = clip(checkTo_);
+  }
+  bool write() {
+    takeEntries();
+    std::string error;
+    if (!an::saveAgingFormat(rec_, &lists_, error)) {
+      ui::message(error, kFormTitle, ui::Icon::Exclamation);
+      return false;
+    }
+    APL = rec_;
+    return true;
+  }
+  void ok() {
+    if (request == ui::ViewRecord || readOnly_) {
+      close(ui::RequestCancelled);
+      return;
+    }
+    if (request == ui::DeleteRecord) {
+      if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question,
+                      "&Yes|&No", 2) != 1)
+        return;
+      std::string error;
+      if (!an::deleteAgingFormat(rec_.LimitID, error)) {
+        ui::message(error, "Report Cannot Be Deleted", ui::Icon::Exclamation);
+        return;
+      }
+      close(ui::RequestCompleted);
+      return;
+    }
+    if (!acceptAll()) return;
+    if (!rec_.PayStatusOpen && !rec_.PayStatusReady && !rec_.PayStatusPaid) {
+      PayStatusDialog d(rec_);
+      d.Run();
+      if (d.choice == 0) {
+        if (ui::message("Would you like to view the help file?", "Question", ui::Icon::Question, "&Yes|&No", 2) == 1)
+          press("?Help");
+        win.displayAll();
+        return;
+      }
+    }
+    rec_.ModifyDate = rt::today();
+    if (write()) close(ui::RequestCompleted);
+  }
+  void saveAndPrint() {
+    if (!readOnly_ && !acceptAll()) return;
+    if (!readOnly_ && !write()) return;
+    if (rec_.LimitID == 0) return;   // a new format not written: nothing to print
+    printFormat(rec_.LimitID);
+    // the report may have written the format (new preset dates): show it as stored
+    APL.LimitID = rec_.LimitID;
+    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    win.displayAll();
+  }
+
+  APLimitsRecord rec_;
+  an::FormatLists lists_;
+  std::string accountFrom_, accountTo_, checkFrom_, checkTo_;
+  bool readOnly_ = false;
+};
+
+// ---- the list -------------------------------------------------------------------------------------
+
+class AgingFormatList : public ModuleWindow<ui::WindowManager> {
+ public:
+  AgingFormatList() : ModuleWindow(kFormTitle, "BrowseAPAgingLimits") {
+    request = GlobalRequest;
+    only_ = uint32_t(GlobalReportLimit);
+    win.entry("?LOC:Locator", "Locate", ui::use(locator_, "@s20"));
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Insert", "&Add");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.button("?Favorite", "", "Add to Favorite Reports").icon("favorite.ico");
+    win.button("?Copy", "", "Duplicate Highlighted Report").icon("copy.ico");
+    win.button("?Print", "&Print").icon("print.ico");
+    win.button("?Close", "Close");
+    win.button("?Help", "&Help");
+    win.end();
+    buf_.Report = an::kAgingFamily;
+    src_.order({"APL:Report", "UPPER(APL:ReportTitle)"});
+    src_.locator([this](const std::string& t) {
+      buf_.clear();
+      buf_.Report = an::kAgingFamily;
+      buf_.ReportTitle = t;
+    });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    brw_->column("APL:ReportTitle", "Report Title", shown([this] { return buf_.ReportTitle.str(); }), 134);
+    brw_->column("APL:UserID", "User ID", shown([this] { return buf_.UserID.str(); }), 44);
+    brw_->column("APL:ModifyDate", "Modify Date",
+                 shown([this] { return rt::clip(rt::format(static_cast<long long>(buf_.ModifyDate), "@d01b")); }), 61);
+    brw_->locator(&win["?LOC:Locator"]);
+    brw_->range([this] { return clip(buf_.Report.str()) == an::kAgingFamily; });
+    brw_->filter([this] { return only_ == 0 || buf_.LimitID == only_; });
+    brw_->onPage(vendor_ui::greenBar);
+    cancelButton("?Close", ui::RequestCompleted);
+    onAccepted("?Insert", [this] { update(ui::InsertRecord); });
+    onAccepted("?Change", [this] { update(ui::ChangeRecord); });
+    onAccepted("?Delete", [this] { update(ui::DeleteRecord); });
+    onAccepted("?Copy", [this] { copy(); });
+    onAccepted("?Favorite", [this] { favourite(); });
+    onAccepted("?Print", [this] { print(); });
+    onKey("", ui::InsertKey, [this] { press("?Insert"); });
+    onKey("", ui::AltKey | 'I', [this] { press("?Insert"); });
+    onKey("?Print", ui::MouseRight, [this] { printMenu(); });
+  }
+
+  ui::Level Init() override {
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | 'I');
+    win["?Print"].alert(ui::MouseRight);
+    if (only_)
+      for (const char* b : {"?Insert", "?Delete", "?Favorite"}) win[b].hide();
+    return ModuleWindow::Init();
+  }
+
+ private:
+  bool current() { return brw_->selected() > 0 && brw_->fetchSelected(); }
+  void update(int req) {
+    if (req != ui::InsertRecord && !current()) return;
+    if (req == ui::DeleteRecord && an::lockedAgainstMe(buf_.rec())) {
+      ui::beep();
+      ui::message(an::lockedText(buf_.rec()), "Report Cannot Be Deleted", ui::Icon::Exclamation);
+      return;
+    }
+    APL = buf_.rec();
+    AgingFormatForm form(req);
+    form.Run();
+    brw_->resetFromStart();
+    if (req != ui::DeleteRecord && form.response == ui::RequestCompleted) {
+      buf_ = APL.rec();
+      brw_->reposition();
+    }
+  }
+  void copy() {
+    if (!current()) return;
+    std::string error;
+    const uint32_t id = an::copyAgingFormat(buf_.LimitID, error);
+    if (!id) {
+      ui::message(error, "Duplicate Highlighted Report", ui::Icon::Exclamation);
+      return;
+    }
+    brw_->resetFromStart();
+    APL.LimitID = id;
+    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) {
+      buf_ = APL.rec();
+      brw_->reposition();
+    }
+  }
+  void favourite() {
+    if (!current()) return;
+    std::string error;
+    switch (an::addFavourite(buf_.rec(), an::kAgingCaption, error)) {
+      case an::Favourite::AlreadyThere:
+        if (GLO.AudibleBeeps) ui::beep();
+        ui::message("This report has already been added to your Favorite Report list.", "Report Already Added",
+                    ui::Icon::Exclamation);
+        break;
+      case an::Favourite::Added:
+        ui::message("This report has now been added to your Favorite Report list", "Report Added", ui::Icon::None);
+        break;
+      case an::Favourite::Failed:
+        ui::message(error, "Add to Favorite Reports", ui::Icon::Exclamation);
+        break;
+    }
+  }
+  void print() {
+    if (!current()) {
+      ui::message("This report cannot be printed without first creating |a 'Report Format' with the desired report limits.|"
+                  "Press the Insert button to create a report format.",
+                  "No Report Format Selected", ui::Icon::Exclamation);
+      return;
+    }
+    printFormat(buf_.LimitID);
+  }
+  void printMenu() {
+    switch (ui::popup(kPrintMenu)) {
+      case 1: print(); break;
+      case 2:
+        GLO.PrintPreview = 0;
+        print();
+        break;
+      default: break;
+    }
+  }
+
+  uint32_t only_ = 0;
+  std::string locator_;
+  db::Buffer<APLimitsRecord> buf_{"APLimits"};
+  db::Access<APLimitsRecord> acc_{buf_};
+  db::View view_{acc_};
+  ui::ViewSource src_{view_, acc_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+}  // namespace
+
+void BrowseAPAgingLimits() {
+  AgingFormatList list;
+  GlobalResponse = uint8_t(list.Run());
+}
+
+void UpdateAPAgingLimits() {
+  AgingFormatForm form(GlobalRequest);
+  GlobalResponse = uint8_t(form.Run());
+}
+
+TWKAP_EXPORT("&Reports", 100, "Posted &Invoice Analysis", BrowseAPAgingLimits);
+
+}  // namespace twkap
