@@ -829,7 +829,7 @@ class AgingFormatList : public ModuleWindow<ui::WindowManager> {
   void print() {
     if (!current()) {
       ui::message("This report cannot be printed without first creating |a 'Report Format' with the desired report limits.|"
-                  "Press the Insert button to create a report format.",
+                  "Press the Add button to create a report format.",
                   "No Report Format Selected", ui::Icon::Exclamation);
       return;
     }

@@ -1,0 +1,203 @@
+// "Posted Invoice Analysis" from the Reports menu: a format added in its form and printed from the
+// list, another user's locked format, duplicates and favourites, Load Defaults then Cancel, and OK
+// without a pay status.
+#include "../fixture.h"
+#include "command.h"
+#include "twkap/analysis/format_rules.h"
+#include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace analysis_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class AgingFormatWindows : public AgingCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    AgingCompany::SetUp();
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    GlobalReportLimit = 0;
+    GlobalRequest = GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    an::Aging() = {};
+  }
+  void TearDown() override {
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    AgingCompany::TearDown();
+  }
+  bool showed(const std::string& text) const {
+    for (const auto& s : drv.shown())
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static APLimitsRecord stored(uint32_t id) {
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    b.LimitID = id;
+    a.TryFetch(APLimitsRecord::KeyLimitID);
+    return b.rec();
+  }
+  // A format saved through the rules, as another session would have left it.
+  uint32_t saved(const char* title, const char* owner, uint8_t locked, const an::FormatLists& lists = {}) {
+    const std::string me = UserID.str();
+    UserID = owner;
+    APLimitsRecord f;
+    an::primeAgingFormat(f);
+    f.ReportTitle = title;
+    f.Locked = locked;
+    std::string error;
+    EXPECT_TRUE(an::saveAgingFormat(f, &lists, error)) << error;
+    UserID = me;
+    return f.LimitID;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(AgingFormatWindows, OnTheReportsMenu) {
+  bool offered = false;
+  for (const auto& p : exportedProcedures()) offered |= p.group == "&Reports" && p.name == "BrowseAPAgingLimits";
+  EXPECT_TRUE(offered);
+}
+
+TEST_F(AgingFormatWindows, AddAFormatInItsFormThenPrintItFromTheList) {
+  posted({.vendor = 1, .approved = 12500, .number = "INV-1"});
+  posted({.vendor = 2, .approved = 4000, .due = -50, .number = "INV-2"});
+  const std::string pdf = (dir_ / "summary.pdf").string();
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    drv.onOpen("Inserting a Posted Invoice Analysis", [](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APL:UserID"), "ANN");
+      EXPECT_TRUE(f.hidden("?VendorFromRow"));
+      EXPECT_TRUE(f.hidden("?EditVendorList"));
+      EXPECT_TRUE(f.disabled("?APL:LabelFormat"));
+      EXPECT_FALSE(f.hidden("?APL:RetentionInApprovedAmount"));
+      f.type("?APL:ReportTitle", "Monday summary");
+      f.choose("?Sheet", 3);
+      f.press("?Format:Su");
+      EXPECT_TRUE(f.hidden("?APL:RetentionInApprovedAmount"));
+      f.press("?Format:To");
+      EXPECT_EQ(f.text("?APL:SeparateByJob"), "Total For Each New Job");
+      f.press("?Format:Su");
+      EXPECT_EQ(f.text("?APL:SeparateByJob"), "Separate Reports By Job");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 1), "Monday summary");
+    EXPECT_EQ(s.cell("?Browse:1", 1, 2), "ANN");
+    s.select("?Browse:1", 1);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"Payables Aging Report Summary", "Vendor 1", "Vendor 2", "Grand Totals this Report:", "165.00",
+                           "Format: Monday summary"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("INV-1"), std::string::npos);
+}
+
+TEST_F(AgingFormatWindows, AnotherUsersLockedFormatIsReadOnlyButCanBeCopiedAndFavoured) {
+  const uint32_t id = saved("Bob's locked", "BOB", 1);
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.answer(1);
+    s.press("?Delete");
+    drv.onOpen("Changing a Posted Invoice Analysis", [](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?AllGroup"));
+      EXPECT_TRUE(f.disabled("?LoadDefaults"));
+      f.press("?OK");
+    });
+    s.press("?Change");
+    drv.answer(1);
+    s.press("?Favorite");
+    drv.answer(1);
+    s.press("?Favorite");
+    s.select("?Browse:1", 1);
+    s.press("?Copy");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  EXPECT_TRUE(showed("This report is locked and can only be modified or deleted by user BOB."));
+  EXPECT_TRUE(showed("This report has now been added to your Favorite Report list"));
+  EXPECT_TRUE(showed("This report has already been added to your Favorite Report list."));
+  EXPECT_EQ(rt::clip(stored(id).ReportTitle.str()), "Bob's locked");
+  EXPECT_EQ(stored(id).Locked, 1);
+  EXPECT_EQ(rt::clip(stored(id + 1).ReportTitle.str()), "Copy of Bob's locked");
+  EXPECT_EQ(rt::clip(stored(id + 1).UserID.str()), "ANN");
+}
+
+TEST_F(AgingFormatWindows, LoadDefaultsThenCancelKeepsTheFormatAndItsLists) {
+  an::FormatLists lists;
+  lists.vendors = {1, 2};
+  lists.jobs = {"J1"};
+  APLimitsRecord f;
+  const uint32_t id = saved("Picked", "ANN", 0, lists);
+  {
+    APLimitsRecord r = stored(id);
+    r.SelectedVendors = 2;
+    r.ReportFormat = "To";
+    std::string error;
+    ASSERT_TRUE(an::saveAgingFormat(r, nullptr, error)) << error;
+  }
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.onOpen("Changing a Posted Invoice Analysis", [&](ui::Screen& form) {
+      EXPECT_FALSE(form.hidden("?EditVendorList"));
+      drv.answer(1);   // replace the limits
+      form.press("?LoadDefaults");
+      EXPECT_TRUE(form.hidden("?EditVendorList"));
+      form.press("?Cancel");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  EXPECT_EQ(stored(id).SelectedVendors, 2);
+  EXPECT_EQ(rt::clip(stored(id).ReportFormat.str()), "To");
+  EXPECT_TRUE(an::readFormatLists(id) == lists);
+  (void)f;
+}
+
+TEST_F(AgingFormatWindows, OkWithoutAPayStatusAsksForOne) {
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
+      form.type("?APL:ReportTitle", "Held only");
+      form.check("?APL:PayStatusOpen", false);
+      form.check("?APL:PayStatusReady", false);
+      // "&Other": the form stays open and offers its help
+      drv.onOpen("Posted Invoice Analysis", [](ui::Screen& d) { d.press("?Other"); });
+      drv.answer(2);
+      form.press("?OK");
+      drv.onOpen("Posted Invoice Analysis", [](ui::Screen& d) { d.press("?Unposted"); });
+      form.press("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  EXPECT_TRUE(showed("Would you like to view the help file?"));
+  db::Buffer<APLimitsRecord> b("APLimits");
+  db::Access<APLimitsRecord> a(b);
+  a.SetFile();
+  ASSERT_EQ(a.TryNext(), db::Level::Benign);
+  EXPECT_EQ(rt::clip(b.ReportTitle.str()), "Held only");
+  EXPECT_EQ(b.PayStatusUnposted, 1);
+  EXPECT_EQ(b.PayStatusOpen + b.PayStatusReady + b.PayStatusPaid, 0);
+  EXPECT_EQ(b.ModifyDate, kToday);
+}
+
+}  // namespace
+}  // namespace analysis_test
