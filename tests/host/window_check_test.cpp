@@ -422,6 +422,13 @@ TEST_F(WindowCheck, PurchaseOrders) {
   open("PurchasingAgents");
 }
 
+TEST_F(WindowCheck, PostedInvoiceAnalysis) {
+  open("BrowseAPAgingLimits", [&](ui::Screen& s) {
+    next("UpdateAPAgingLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Insert");
+  });
+}
+
 TEST_F(WindowCheck, ChecksAndSetUp) {
   open("CheckOptions");
   open("CheckingAccountSetup");

@@ -55,6 +55,7 @@ const Mapped kIcons[] = {
     {"print", {"document-print"}, Drawn::Sheets},
     {"help", {"help-browser", "help-contents"}, Drawn::Mark},
     {"copy", {"edit-copy"}, Drawn::Sheets},
+    {"favorite", {"emblem-favorite", "bookmark-new"}, Drawn::Mark},
     {"resetlist", {"view-refresh"}, Drawn::Arrow},
     {"nextnumber", {"go-next"}, Drawn::Arrow},
     {"vsmovebg", {"go-top"}, Drawn::Arrow},
