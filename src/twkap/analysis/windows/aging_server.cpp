@@ -99,7 +99,7 @@ void PRINTAPAGINGSERVER() {
   if (code == "St") PrintAPAgingStandard();
   else if (code == "Su") PrintAPAgingSummary();
   else if (code == "De") notAvailable("detail aging format");
-  else if (code == "Ag") notAvailable("aged open format");
+  else if (code == "Ag") PrintAPAged();
   else if (code == "To") PrintAPAgingTotals();
   else if (code == "Co") notAvailable("co-payee report");
   // a blank code with the projection asked for is a projection-only format

@@ -14,6 +14,8 @@ void PRINTAPAGINGSERVER();
 void PrintAPAgingStandard();
 // "Payables Aging Report Summary": one aging block per vendor, no invoice lines.
 void PrintAPAgingSummary();
+// "Aged Open Payables Report": each open invoice's amount under its age, with vendor totals.
+void PrintAPAged();
 // "Payables Aging Totals": the report's aging totals alone.
 void PrintAPAgingTotals();
 // "Payables Projection": the last cash projection built on this thread, under the format whose id

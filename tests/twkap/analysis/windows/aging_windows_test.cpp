@@ -10,6 +10,7 @@
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
+#include "twkap/analysis/windows/aging_report_parts.h"
 #include "ui/driver.h"
 
 namespace analysis_test {
@@ -44,6 +45,13 @@ class AgingWindows : public AgingCompany {
     drv.answer(std::string("&No"));
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
   }
+  static APLimitsRecord stored(uint32_t id) {
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    b.LimitID = id;
+    a.TryFetch(APLimitsRecord::KeyLimitID);
+    return b.rec();
+  }
   bool showed(const std::string& text) const {
     for (const auto& s : drv.shown())
       if (s.find(text) != std::string::npos) return true;
@@ -59,11 +67,11 @@ TEST_F(AgingWindows, ExportedByNameOnNoMenu) {
   int found = 0;
   for (const auto& p : exportedProcedures())
     if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard" || p.name == "PrintCashReq" ||
-        p.name == "PrintAPAgingSummary" || p.name == "PrintAPAgingTotals") {
+        p.name == "PrintAPAgingSummary" || p.name == "PrintAPAgingTotals" || p.name == "PrintAPAged") {
       ++found;
       EXPECT_TRUE(p.group.empty()) << p.name;
     }
-  EXPECT_EQ(found, 5);
+  EXPECT_EQ(found, 6);
 }
 
 TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
@@ -256,6 +264,62 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                      "Total Selected for Payment:", "Format: Totals"});
   for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
+}
+
+// The aged open format: each open invoice under its age, at the columns' boundaries, with vendor and
+// report totals equal to the standard format's; paid invoices are not listed.
+TEST_F(AgingWindows, AgedOpenFormat) {
+  struct Case { int32_t due; const char* number; int column; };
+  const Case cases[] = {{0, "DUE-TODAY", 0}, {-1, "DUE-1", 1}, {-30, "DUE-30", 1}, {-31, "DUE-31", 2},
+                        {-60, "DUE-60", 2}, {-61, "DUE-61", 3}, {-90, "DUE-90", 3}, {-91, "DUE-91", 4}};
+  long long cents = 100;
+  for (const auto& c : cases) posted({.vendor = 1, .approved = cents++, .due = c.due, .number = c.number});
+  const uint32_t partly = posted({.vendor = 2, .approved = 10000, .due = 5, .retention = 1000, .paid = 4000,
+                                  .number = "PART-1"});
+  paid(partly, 4000, "901", 2);
+  posted({.vendor = 2, .approved = 777, .status = "P", .number = "PAID-1"});
+  APLimitsRecord f = format();
+  f.ReportFormat = "Ag";
+  f.LimitID = save(f);
+  const std::string txt = (dir_ / "aged.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(txt);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  std::ifstream in(txt);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  expectAll(text, {"Quarry Road Builders\r\nAged Open Payables Report\r\n",
+                   "Number\tJob\tDate\tPeriod\tRetainage\tApproved\tDiscount\tDue\tCurrent\tPast Due",
+                   "Vendor 1\t\t\t\tVendor # 1", "Grand Totals:\t\tGross:\t"});
+  // each invoice's amount is in the column of its age: field 9 + column
+  cents = 100;
+  for (const auto& c : cases) {
+    const size_t at = text.find(std::string(c.number) + "\t");
+    ASSERT_NE(at, std::string::npos) << c.number;
+    std::string line = text.substr(at, text.find("\r\n", at) - at);
+    std::vector<std::string> fields;
+    std::stringstream parts(line);
+    for (std::string p; std::getline(parts, p, '\t');) fields.push_back(p);
+    ASSERT_EQ(fields.size(), size_t(9 + c.column)) << line;
+    EXPECT_EQ(fields.back(), rt::Decimal::fromScaled(cents++, 2).toString()) << line;
+  }
+  // the partly paid invoice: open 50.00 after its payment and the retention held
+  expectAll(text, {"PART-1\t", "\t10.00\t0.00\t0.00\t"});
+  EXPECT_NE(text.find("\t50.00\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("PAID-1"), std::string::npos);
+  // the report's open columns are the standard format's
+  APLimitsRecord open = f;
+  open.PayStatusPaid = 0;
+  const an::StandardReport standard = an::buildStandard(open, select(open), kToday);
+  std::string grand = "Grand Totals:\t\tGross:\t" + an::exported(standard.totals.grossDue) + "\tDiscount:\t\t\t" +
+                      an::exported(standard.totals.totalDiscount);
+  for (long long c : standard.totals.open) grand += "\t" + an::exported(c);
+  EXPECT_NE(text.find(grand), std::string::npos) << grand << "\n" << text;
+  EXPECT_EQ(rt::clip(stored(f.LimitID).ReportFormat.str()), "Ag");
+  EXPECT_EQ(stored(f.LimitID).PayStatusPaid, 1);   // the format itself is not changed
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
