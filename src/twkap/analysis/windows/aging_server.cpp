@@ -101,7 +101,7 @@ void PRINTAPAGINGSERVER() {
   else if (code == "De") notAvailable("detail aging format");
   else if (code == "Ag") PrintAPAged();
   else if (code == "To") PrintAPAgingTotals();
-  else if (code == "Co") notAvailable("co-payee report");
+  else if (code == "Co") PrintAPCoPay();
   // a blank code with the projection asked for is a projection-only format
   else if (!code.empty() || APL.VendorsWithNoInvoices != 1) unknownFormat(code, rt::clip(APL.ReportTitle.str()));
 

@@ -16,6 +16,8 @@ void PrintAPAgingStandard();
 void PrintAPAgingSummary();
 // "Aged Open Payables Report": each open invoice's amount under its age, with vendor totals.
 void PrintAPAged();
+// "Co-Payee Report": the payments made out jointly to a vendor and a co-payee.
+void PrintAPCoPay();
 // "Payables Aging Totals": the report's aging totals alone.
 void PrintAPAgingTotals();
 // "Payables Projection": the last cash projection built on this thread, under the format whose id

@@ -67,11 +67,12 @@ TEST_F(AgingWindows, ExportedByNameOnNoMenu) {
   int found = 0;
   for (const auto& p : exportedProcedures())
     if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard" || p.name == "PrintCashReq" ||
-        p.name == "PrintAPAgingSummary" || p.name == "PrintAPAgingTotals" || p.name == "PrintAPAged") {
+        p.name == "PrintAPAgingSummary" || p.name == "PrintAPAgingTotals" || p.name == "PrintAPAged" ||
+        p.name == "PrintAPCoPay") {
       ++found;
       EXPECT_TRUE(p.group.empty()) << p.name;
     }
-  EXPECT_EQ(found, 6);
+  EXPECT_EQ(found, 7);
 }
 
 TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
@@ -320,6 +321,82 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   EXPECT_NE(text.find(grand), std::string::npos) << grand << "\n" << text;
   EXPECT_EQ(rt::clip(stored(f.LimitID).ReportFormat.str()), "Ag");
   EXPECT_EQ(stored(f.LimitID).PayStatusPaid, 1);   // the format itself is not changed
+}
+
+// The co-payee report: payments made out jointly, by co-payee, with the invoice's own vendor; the
+// account range includes its "To" account, Vendors Range limits the co-payees.
+TEST_F(AgingWindows, CoPayeeReport) {
+  const uint32_t a = posted({.vendor = 1, .approved = 50000, .job = "J1", .number = "CP-1"});
+  const uint32_t b = posted({.vendor = 2, .approved = 30000, .number = "CP-2"});
+  const uint32_t c = posted({.vendor = 3, .approved = 9000, .number = "NOT-JOINT"});
+  auto joint = [&](uint32_t invoice, uint32_t coPayee, long long amount, long long retention, const char* check) {
+    APInvPmtRecord p;
+    static uint32_t next = 500;
+    p.RecordID = next++;
+    p.InvoiceID = invoice;
+    p.CoPayee = coPayee;
+    p.CheckNo = check;
+    p.AmountPaid = cents(amount);
+    p.RetentionPaid = cents(retention);
+    p.DiscountTaken = cents(100);   // not money paid: not in the amount
+    p.PaidDate = kToday - 3;
+    p.Posted = 1;
+    p.JobID = "J1";
+    put("APInvPmt", p);
+  };
+  joint(a, 3, 20000, 1000, "7001");
+  joint(a, 3, 10000, 0, "7002");
+  joint(b, 2, 5000, 0, "7003");
+  paid(c, 9000, "7004", 3);
+  APLimitsRecord f = format();
+  f.ReportFormat = "Co";
+  f.ReportTitle = "Joint checks";
+  f.LimitID = save(f);
+  const std::string txt = (dir_ / "copay.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(txt);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  EXPECT_EQ(rt::clip(PDFFileName.str()), dir_.string() + "/Co-Payee Report.pdf");
+  std::ifstream in(txt);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  expectAll(text, {"Quarry Road Builders\r\nCo-Payee Report\r\n\r\nCo-Payee\tOriginal Vendor\tJob ID",
+                   "Vendor 3\t\tVendor # 3", "\t(1) Vendor 1\tJ1\tCP-1\t", "\t7001\t", "\t210.00\r\n",
+                   "\t\t\t\t\t\tVendor Total:\t310.00", "Vendor 2\t\tVendor # 2", "\t(2) Vendor 2\tJ1\tCP-2",
+                   "\t\t\t\t\t\tReport Total:\t360.00", "Report Parameters:\r\nReport Title: Joint checks"});
+  EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
+  EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
+
+  // co-payees 3 to 9 only: one co-payee, so no report total
+  f.SelectedVendors = 1;
+  f.VendorFrom = 3;
+  f.VendorTo = 9;
+  f.DuplicateNumber = 1;   // accounts "2000" to "2000": the "To" account is in
+  f.LienCPFilename = "2000";
+  f.LienUPFilename = "2000";
+  db::Buffer<APLimitsRecord> lb("APLimits");
+  db::Access<APLimitsRecord> la(lb);
+  lb.LimitID = f.LimitID;
+  ASSERT_EQ(la.Fetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+  const int64_t row = lb.rowId(), rev = lb.revision();
+  lb = f;
+  lb.setRow(row, rev);
+  ASSERT_EQ(la.Update(), db::Level::Benign);
+  const std::string txt2 = (dir_ / "copay2.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(txt2);
+  ReportFilter = std::to_string(f.LimitID);
+  PrintAPCoPay();
+  std::ifstream in2(txt2);
+  std::stringstream all2;
+  all2 << in2.rdbuf();
+  expectAll(all2.str(), {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
+  EXPECT_EQ(all2.str().find("Vendor # 2"), std::string::npos);
+  EXPECT_EQ(all2.str().find("Report Total:"), std::string::npos);
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
