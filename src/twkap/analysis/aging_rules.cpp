@@ -277,6 +277,10 @@ AgingInvoice rowOf(const APInvRecord& i, const APVendorRecord& v) {
   r.hold = i.HoldPayment != 0;
   r.prepaid = i.PrePaid != 0;
   r.voided = i.VoidInvoiceID;
+  r.costCode = rt::clip(i.CostCode.str());
+  r.backChargeAccount = i.BackChargeAccount.str();
+  r.purchaseOrderId = rt::clip(i.PurchaseOrderID.str());
+  r.backCharged = cents(i.BackCharged);
   return r;
 }
 
@@ -342,7 +346,7 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
       const APInvRecord& i = inv.buf;
       if (f.SelectedVendors == 2 && !picked.vendors.count(i.VendorID)) continue;
       const APVendorRecord& v = vendorOf(i.VendorID);
-      if (c.vendorBlocks) {
+      if (c.vendorBlocks || c.inactiveNotVoids) {
         if (f.DuplicateAmount && v.Active != 1) continue;
         APLimitsRecord withVoids = f;
         withVoids.PayStatusAsOf = 0;

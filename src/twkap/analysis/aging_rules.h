@@ -66,6 +66,8 @@ struct AgingInvoice {
   std::string vendorName, plainName, phone, sortName, contact, phoneContact;
   std::string batchNo, invoiceNo, jobId, type, payStatus, checkNo, holdReason, disputedReason;
   std::string voidReason;   // no void reason is kept with an invoice: always blank
+  std::string costCode, backChargeAccount, purchaseOrderId;
+  Cents backCharged = 0;
   int32_t invoiceDate = 0, paidDate = 0, dueDate = 0, discountExpires = 0;
   uint16_t fpPosted = 0;
   Cents approved = 0, notApproved = 0, pendingPayments = 0, discountToBePosted = 0, payments = 0,
@@ -107,6 +109,9 @@ struct SelectionContext {
   // The vendor-block formats (summary, totals): "Skip Inactive Vendors" applies and "Omit Voided
   // Invoices" does not; they print no invoice lines and no payments by check, so neither is read.
   bool vendorBlocks = false;
+  // The detail format: "Skip Inactive Vendors" applies and "Omit Voided Invoices" does not, with
+  // the payments by check read.
+  bool inactiveNotVoids = false;
 };
 
 // Chooses, reads and orders the format's invoices.  An invoice's discount taken is the sum of its

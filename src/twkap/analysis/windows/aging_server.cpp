@@ -64,10 +64,6 @@ class ProjectionProgress : public ModuleWindow<ui::WindowManager> {
   std::string pct_;
 };
 
-void notAvailable(const std::string& what) {
-  ui::message("The " + what + " is not available yet.", "Posted Invoice Analysis", ui::Icon::Information);
-}
-
 // A format code no aging format answers to prints nothing: the user is told so, and where to mend it.
 void unknownFormat(const std::string& code, const std::string& title) {
   ui::message("The saved format \"" + title + "\" names the report format \"" + code +
@@ -98,7 +94,7 @@ void PRINTAPAGINGSERVER() {
   ReportFilter = std::to_string(limitId);
   if (code == "St") PrintAPAgingStandard();
   else if (code == "Su") PrintAPAgingSummary();
-  else if (code == "De") notAvailable("detail aging format");
+  else if (code == "De") PrintAPAgingDetail();
   else if (code == "Ag") PrintAPAged();
   else if (code == "To") PrintAPAgingTotals();
   else if (code == "Co") PrintAPCoPay();

@@ -14,6 +14,8 @@ void PRINTAPAGINGSERVER();
 void PrintAPAgingStandard();
 // "Payables Aging Report Summary": one aging block per vendor, no invoice lines.
 void PrintAPAgingSummary();
+// "Payables Detailed Aging Report": each invoice with its lines, payments and what remains.
+void PrintAPAgingDetail();
 // "Aged Open Payables Report": each open invoice's amount under its age, with vendor totals.
 void PrintAPAged();
 // "Co-Payee Report": the payments made out jointly to a vendor and a co-payee.

@@ -68,11 +68,11 @@ TEST_F(AgingWindows, ExportedByNameOnNoMenu) {
   for (const auto& p : exportedProcedures())
     if (p.name == "PRINTAPAGINGSERVER" || p.name == "PrintAPAgingStandard" || p.name == "PrintCashReq" ||
         p.name == "PrintAPAgingSummary" || p.name == "PrintAPAgingTotals" || p.name == "PrintAPAged" ||
-        p.name == "PrintAPCoPay") {
+        p.name == "PrintAPCoPay" || p.name == "PrintAPAgingDetail") {
       ++found;
       EXPECT_TRUE(p.group.empty()) << p.name;
     }
-  EXPECT_EQ(found, 7);
+  EXPECT_EQ(found, 8);
 }
 
 TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
@@ -110,15 +110,16 @@ TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
   other.ReportTitle = "Another";
   save(other);
 
-  // a format not built yet says so; the projection is built from the chosen format and printed
+  // the detail format runs, then the projection is built from the chosen format and printed
+  const std::string detail = (dir_ / "detail.pdf").string();
   const std::string pdf = (dir_ / "projection.pdf").string();
-  drv.answer(1);
+  expectPdf(detail);
   drv.onOpen("Creating Cash Projections", [](ui::Screen&) {});
   expectPdf(pdf);
   APL = f;
   ReportFilter = "";
   PRINTAPAGINGSERVER();
-  EXPECT_TRUE(showed("The detail aging format is not available yet.")) << ::testing::PrintToString(drv.shown());
+  expectAll(twk_test::pdfText(detail), {"Payables Detailed Aging Report", "Total Amount Remaining:", "OPEN"});
   const std::string text = twk_test::pdfText(pdf);
   expectAll(text, {"Payables Projection", "Quarry Road Builders", "Days Until", "By Due Date", "On Discount Date",
                    "Float Period", "OVER 90", "OVERDUE", "6/18/26", "5 WEEKS", "51 WEEKS", "FUTURE", "100.00"});
@@ -397,6 +398,60 @@ TEST_F(AgingWindows, CoPayeeReport) {
   expectAll(all2.str(), {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
   EXPECT_EQ(all2.str().find("Vendor # 2"), std::string::npos);
   EXPECT_EQ(all2.str().find("Report Total:"), std::string::npos);
+}
+
+// The detail format: an invoice's header block, lines, backcharge, payments by check, what remains
+// and what is selected; vendor and report totals equal to the standard format's.
+TEST_F(AgingWindows, DetailFormat) {
+  const uint32_t partly = posted({.vendor = 1, .approved = 50000, .due = -10, .paid = 20000, .number = "DET-1"});
+  paid(partly, 15000, "9001", 20, 100);
+  paid(partly, 5000, "9001", 15);
+  paid(partly, 5000, "9002", 5);
+  {
+    APDetailRecord d;
+    d.DetailID = 1;
+    d.InvoiceID = partly;
+    d.DetailType = "G/L Account";
+    d.AccountDisplay = "5000-00";
+    d.Amount = cents(50000);
+    d.TotalAmount = cents(50000);
+    d.Description = "Gravel";
+    put("APDetail", d);
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = partly;
+    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.BackCharged = cents(5000);
+    b.BackChargeAccount = "J1        0100";
+    b.HoldPayment = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
+  APLimitsRecord f = format();
+  f.ReportFormat = "De";
+  f.LimitID = save(f);
+  const std::string txt = (dir_ / "detail.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(txt);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  std::ifstream in(txt);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
+                   "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1",
+                   "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
+                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t100.00",
+                   "\tVendor Totals:\t", "\tGrand Totals this Report:\t"});
+  // the two payments of check 9001 make one line, before check 9002
+  EXPECT_LT(text.find("CK# 9001"), text.find("CK# 9002"));
+  EXPECT_EQ(text.find("CK# 9001"), text.rfind("CK# 9001"));
+  // the report's totals are the standard format's
+  const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
+  EXPECT_NE(text.find("Gross Due:\t" + an::exported(standard.totals.grossDue) + "\r\n\tGrand Totals"), std::string::npos)
+      << text;
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
