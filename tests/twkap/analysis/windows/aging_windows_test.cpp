@@ -2,6 +2,7 @@
 // listing from the payment selection window, and saved formats handed to the dispatcher.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../fixture.h"
@@ -56,6 +57,17 @@ class AgingWindows : public AgingCompany {
     for (const auto& s : drv.shown())
       if (s.find(text) != std::string::npos) return true;
     return false;
+  }
+  // The lines the preview's "Export This Report" writes to `path` for the procedure `run`.
+  std::string exportOf(const std::string& path, const std::function<void()>& run) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Export This Report"));
+    drv.answerFile(path);
+    run();
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
   }
   static void expectAll(const std::string& text, std::initializer_list<const char*> want) {
     for (const char* w : want) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
@@ -193,15 +205,8 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
   EXPECT_EQ(ReportFilter.str(), std::to_string(f.LimitID));
 
   // the same report exported: tab-separated lines with the report's parameters at the end
-  const std::string txt = (dir_ / "jobs.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(txt);
-  PrintAPAgingStandard();
-  std::ifstream in(txt);
-  std::stringstream all;
-  all << in.rdbuf();
-  expectAll(all.str(), {"Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n",
+  const std::string allText = exportOf((dir_ / "jobs.txt").string(), [] { PrintAPAgingStandard(); });
+  expectAll(allText, {"Quarry Road Builders\r\nPayables Standard Aging Report\r\nNon-Job Entries\r\n",
                         "Invoice Number\tJob ID\tDate\tPeriod\tAmount\tRetainage\tAmount\tExpires\tDue/Paid\tType\tPayment Information\tRef",
                         "LONG-INVOICE-NUMBER-0001\r\n\tJ1\t", "\tPaid\tTrade\t", "\tGrand Totals this Report:\t",
                         "\tInsurance Type\t\tCarrier", "Report Parameters:\r\nFormat: By job"});
@@ -236,16 +241,9 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                    "150.00", "Paid Invoices:", "Active Vendors Only", "Format: Monday summary"});
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 
-  const std::string txt = (dir_ / "summary.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(txt);
   ReportFilter = std::to_string(f.LimitID);
-  PrintAPAgingSummary();
-  std::ifstream in(txt);
-  std::stringstream all;
-  all << in.rdbuf();
-  expectAll(all.str(), {"Quarry Road Builders\r\nPayables Aging Report Summary\r\n\r\n\r\n",
+  const std::string allText = exportOf((dir_ / "summary.txt").string(), [] { PrintAPAgingSummary(); });
+  expectAll(allText, {"Quarry Road Builders\r\nPayables Aging Report Summary\r\n\r\n\r\n",
                         "Vendor 1\t\tVendor # 1\t\t", "\tVendor Totals:\t\tCurrent\t1 to 30 days",
                         "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t\t120.00",
                         "\t\t\t\t\t\t\tTotal Selected for Payment:\t\t\t120.00", "\tOpen Invoices:\t\t50.00\t0.00\t100.00"});
@@ -283,16 +281,9 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   APLimitsRecord f = format();
   f.ReportFormat = "Ag";
   f.LimitID = save(f);
-  const std::string txt = (dir_ / "aged.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(txt);
   APL = f;
-  PRINTAPAGINGSERVER();
-  std::ifstream in(txt);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  const std::string allText = exportOf((dir_ / "aged.txt").string(), [] { PRINTAPAGINGSERVER(); });
+  const std::string text = allText;
   expectAll(text, {"Quarry Road Builders\r\nAged Open Payables Report\r\n",
                    "Number\tJob\tDate\tPeriod\tRetainage\tApproved\tDiscount\tDue\tCurrent\tPast Due",
                    "Vendor 1\t\t\t\tVendor # 1", "Grand Totals:\t\tGross:\t"});
@@ -353,17 +344,10 @@ TEST_F(AgingWindows, CoPayeeReport) {
   f.ReportFormat = "Co";
   f.ReportTitle = "Joint checks";
   f.LimitID = save(f);
-  const std::string txt = (dir_ / "copay.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(txt);
   APL = f;
-  PRINTAPAGINGSERVER();
+  const std::string allText = exportOf((dir_ / "copay.txt").string(), [] { PRINTAPAGINGSERVER(); });
   EXPECT_EQ(rt::clip(PDFFileName.str()), dir_.string() + "/Co-Payee Report.pdf");
-  std::ifstream in(txt);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  const std::string text = allText;
   expectAll(text, {"Quarry Road Builders\r\nCo-Payee Report\r\n\r\nCo-Payee\tOriginal Vendor\tJob ID",
                    "Vendor 3\t\tVendor # 3", "\t(1) Vendor 1\tJ1\tCP-1\t", "\t7001\t", "\t210.00\r\n",
                    "\t\t\t\t\t\tVendor Total:\t310.00", "Vendor 2\t\tVendor # 2", "\t(2) Vendor 2\tJ1\tCP-2",
@@ -386,18 +370,11 @@ TEST_F(AgingWindows, CoPayeeReport) {
   lb = f;
   lb.setRow(row, rev);
   ASSERT_EQ(la.Update(), db::Level::Benign);
-  const std::string txt2 = (dir_ / "copay2.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(txt2);
   ReportFilter = std::to_string(f.LimitID);
-  PrintAPCoPay();
-  std::ifstream in2(txt2);
-  std::stringstream all2;
-  all2 << in2.rdbuf();
-  expectAll(all2.str(), {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
-  EXPECT_EQ(all2.str().find("Vendor # 2"), std::string::npos);
-  EXPECT_EQ(all2.str().find("Report Total:"), std::string::npos);
+  const std::string all2Text = exportOf((dir_ / "copay2.txt").string(), [] { PrintAPCoPay(); });
+  expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
+  EXPECT_EQ(all2Text.find("Vendor # 2"), std::string::npos);
+  EXPECT_EQ(all2Text.find("Report Total:"), std::string::npos);
 }
 
 // The detail format: an invoice's header block, lines, backcharge, payments by check, what remains
@@ -430,16 +407,9 @@ TEST_F(AgingWindows, DetailFormat) {
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
-  const std::string txt = (dir_ / "detail.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(txt);
   APL = f;
-  PRINTAPAGINGSERVER();
-  std::ifstream in(txt);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  const std::string allText = exportOf((dir_ / "detail.txt").string(), [] { PRINTAPAGINGSERVER(); });
+  const std::string text = allText;
   expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
                    "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1",
                    "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
