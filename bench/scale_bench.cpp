@@ -10,7 +10,8 @@
 // - BM_Aging/N: the same company posted, then the standard aging of its open invoices (the selection
 //   and the report's lines, vendor and report totals, no page drawn), beside a plain SQL aggregate of
 //   the same age buckets per vendor over the same file; the two must agree to the cent per vendor.
-//   Counters: milliseconds per 1,000 invoices of each, the memory peak in MB after the aging.
+//   The summary and totals formats' figures (vendor blocks only) are timed beside it and must agree
+//   too. Counters: milliseconds per 1,000 invoices of each, the memory peak in MB after the aging.
 // - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
 //   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
 // Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
@@ -269,7 +270,7 @@ std::map<uint32_t, VendorAged> agedBySql(const fs::path& file) {
 }
 
 struct AgingSteps {
-  double age = 0, sql = 0, peakMb = 0;
+  double age = 0, summary = 0, sql = 0, peakMb = 0;
   long rows = 0;
 };
 
@@ -305,12 +306,29 @@ AgingSteps ageOpenInvoices(long invoices) {
       }
   }
   a.age = since(t0);
+  // the summary format's figures: vendor blocks, no invoice lines and no payments by check
+  t0 = std::chrono::steady_clock::now();
+  std::map<uint32_t, VendorAged> blocks;
+  {
+    analysis::SelectionContext sc = c;
+    sc.vendorBlocks = true;
+    const analysis::AgingSelection s = analysis::selectAging(f, sc);
+    const analysis::StandardReport rep = analysis::buildStandard(f, s, sc.today, false);
+    for (const analysis::StandardSection& sec : rep.sections)
+      for (const analysis::StandardVendor& v : sec.vendors) {
+        VendorAged& t = blocks[v.vendorId];
+        for (int k = 0; k < 5; ++k) t.open[k] += v.group.open[k];
+        t.gross += v.group.grossDue;
+      }
+  }
+  a.summary = since(t0);
   a.peakMb = twkbench::peakMegabytes();
   t0 = std::chrono::steady_clock::now();
   const std::map<uint32_t, VendorAged> plain = agedBySql(file);
   a.sql = since(t0);
   if (a.rows != invoices) throw std::runtime_error("aged " + std::to_string(a.rows) + " invoices");
   if (aged != plain) throw std::runtime_error("the aging and the plain aggregate differ");
+  if (blocks != plain) throw std::runtime_error("the summary aging and the plain aggregate differ");
   closeCompany(d, file);
   return a;
 }
@@ -322,7 +340,7 @@ void BM_Aging(benchmark::State& st) {
     const std::string text = inChild([&] {
       const AgingSteps s = ageOpenInvoices(n);
       std::ostringstream out;
-      out << s.age << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
+      out << s.age << ' ' << s.summary << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
       return out.str();
     });
     std::istringstream in(text);
@@ -332,11 +350,12 @@ void BM_Aging(benchmark::State& st) {
       st.SkipWithError(text.substr(text.find(' ') + 1).c_str());
       return;
     }
-    in >> a.age >> a.sql >> a.peakMb >> a.rows;
+    in >> a.age >> a.summary >> a.sql >> a.peakMb >> a.rows;
   }
   const double per = 1000.0 / double(n) * 1000.0;
   st.counters["invoices"] = double(n);
   st.counters["aging_ms_per_1000"] = a.age * per;
+  st.counters["summary_ms_per_1000"] = a.summary * per;
   st.counters["sql_aggregate_ms_per_1000"] = a.sql * per;
   st.counters["peak_MB"] = a.peakMb;
 }
@@ -512,6 +531,14 @@ const bool goals = [] {
     const std::string name = "BM_Aging/" + std::to_string(sizes.empty() ? 0 : sizes.back());
     const double r = f.counter(name, "sql_aggregate_ms_per_1000") / f.counter(name, "aging_ms_per_1000");
     return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed", "at least 1x (the summary format)", r >= 1};
+  });
+  twkbench::goal("summary aging of the open invoices: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_Aging/", "summary_ms_per_1000"); });
+  twkbench::goal("summary aging against a plain SQL aggregate of the same buckets per vendor, largest size",
+                 [](const twkbench::Figures& f) {
+    const std::string name = "BM_Aging/" + std::to_string(sizes.empty() ? 0 : sizes.back());
+    const double r = f.counter(name, "sql_aggregate_ms_per_1000") / f.counter(name, "summary_ms_per_1000");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed", "at least 1x", r >= 1};
   });
   twkbench::goal("keyed read of the ledger rows of one journal, against a plain SQL read", [](const twkbench::Figures& f) {
     const double r = f.counter("BM_Baseline_LedgerByJournalSql", "best_ms") / f.counter("BM_LedgerByJournal", "best_ms");
