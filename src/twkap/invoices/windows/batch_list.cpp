@@ -10,6 +10,7 @@
 #include "twkap/windows/exports.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/posting/posting_protocol.h"
@@ -39,23 +40,6 @@ void WindowPrompts::tell(const std::string& text, const std::string& title) {
 }
 void WindowPrompts::beep() { ui::beep(); }
 
-ui::Level FurnishedWindow::Init() {
-  kit_.Prepare();
-  const ui::Level l = WindowManager::Init();
-  if (l == ui::Level::Benign) {
-    Open();
-    kit_.Open();
-  }
-  return l;
-}
-ui::Level FurnishedWindow::TakeEvent() {
-  if (kit_.TakeEvent()) return ui::Level::Notify;
-  return WindowManager::TakeEvent();
-}
-ui::Level FurnishedWindow::Kill() {
-  kit_.Close();
-  return WindowManager::Kill();
-}
 void WindowPrompts::busy(bool on) {
   const auto& open = ui::WindowManager::openWindows();
   if (!open.empty()) open.back()->win.busy(on);
@@ -90,9 +74,9 @@ class ProtocolSteps : public invoices::PostingSteps, public PostingPrompts {
   PostingProtocol protocol_;
 };
 
-class BatchList : public invoices::FurnishedWindow {
+class BatchList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit BatchList(int mode) : FurnishedWindow("Accounts Payable Invoices", "BrowseAPBatch") {
+  explicit BatchList(int mode) : ModuleWindow("Accounts Payable Invoices", "BrowseAPBatch") {
     request = mode;
     win.row();
     win.group("?GROUP1", "Batch Information");
@@ -229,7 +213,6 @@ class BatchList : public invoices::FurnishedWindow {
     onAccepted("?MOVESELECTED", [this] { pick("Move"); });
     onAccepted("?PASTEITEMS", [this] { paste(); });
     onAccepted("?TRAINING", [this] { training(); });
-    onAccepted("?HELP", [this] { kit_.help().Show(); });
     onKey("", ui::InsertKey, [this] { press("?INSERT"); });
     onKey("", ui::AltKey | 'I', [this] { press("?INSERT"); });
     onKey("?BROWSE:1", ui::MouseRight, [this] { batchMenu(); });
@@ -240,7 +223,7 @@ class BatchList : public invoices::FurnishedWindow {
     invoices::joinCompany();
     win.alert(ui::InsertKey);
     win.alert(ui::AltKey | 'I');
-    kit_.TagByButton(*bBrw_, "?DASTAG", 1);
+    furniture().TagByButton(*bBrw_, "?DASTAG", 1);
     win["?BROWSE:1"].alert(ui::MouseRight);
     win["?LIST"].alert(ui::MouseRight);
     if (request == ui::ViewRecord)
@@ -256,7 +239,7 @@ class BatchList : public invoices::FurnishedWindow {
     ReportFilter = "Invoice Entry";
     TagQue.free();
     if (!PreserveWindowLocations) win["?RESETINVOICELIST"].hide();
-    return FurnishedWindow::Init();
+    return ModuleWindow::Init();
   }
 
   ui::Level TakeEvent() override {
@@ -266,7 +249,7 @@ class BatchList : public invoices::FurnishedWindow {
       else if (dropped() == "List") dropInvoices(row, ((keyCode() >> 16) & ui::CtrlKey) != 0);
       return ui::Level::Notify;
     }
-    return FurnishedWindow::TakeEvent();
+    return ModuleWindow::TakeEvent();
   }
 
   ui::Level TakeWindowEvent() override {
@@ -296,7 +279,7 @@ class BatchList : public invoices::FurnishedWindow {
     if (PreserveWindowLocations && isOpen()) invoices::saveListFormat(kListFormatName, format());
     TagQue.free();
     ReportFilter = "";
-    return FurnishedWindow::Kill();
+    return ModuleWindow::Kill();
   }
 
  private:

@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -38,9 +39,9 @@ const std::vector<std::string> kSecurity = {"Allow access to other users", "Disa
 
 // ---- the batch form ------------------------------------------------------------------------------
 
-class BatchForm : public invoices::FurnishedWindow {
+class BatchForm : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit BatchForm(int req) : FurnishedWindow("Update the APBatch File", "UpdateAPBatch") {
+  explicit BatchForm(int req) : ModuleWindow("Update the APBatch File", "UpdateAPBatch") {
     request = req;
     auto& b = rec_;
     win.group("?DisableGroup", "");
@@ -89,7 +90,6 @@ class BatchForm : public invoices::FurnishedWindow {
     win.button("?Help", "Help");
     win.end();
     cancelButton("?Cancel");
-    onAccepted("?Help", [this] { kit_.help().Show(); });
     onAccepted("?OK", [this] { ok(); });
     onAccepted("?Override", [this] {
       for (const char* c : {"?EnteredPassword", "?Go"}) win[c].unhide();
@@ -127,7 +127,7 @@ class BatchForm : public invoices::FurnishedWindow {
       win["?Override"].unhide();
     }
     if (request == ui::ViewRecord) win["?DisableGroup"].disable();
-    return FurnishedWindow::Init();
+    return ModuleWindow::Init();
   }
 
  private:
@@ -180,7 +180,7 @@ class BatchForm : public invoices::FurnishedWindow {
     }
     WindowPrompts prompts;
     if (!invoices::saveBatch(prompts, rec_, request == ui::InsertRecord, unlocked_, originalId_)) return;
-    kit_.RememberSaved();   // the history key's copy of the last batch saved
+    furniture().RememberSaved();   // the history key's copy of the last batch saved
     APB = rec_;
     close(ui::RequestCompleted);
   }
@@ -194,9 +194,9 @@ class BatchForm : public invoices::FurnishedWindow {
 
 // ---- the batch pick list ---------------------------------------------------------------------------
 
-class BatchPickList : public invoices::FurnishedWindow {
+class BatchPickList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit BatchPickList(int mode) : FurnishedWindow("Select an Invoice Batch", "LookupAPBatch") {
+  explicit BatchPickList(int mode) : ModuleWindow("Select an Invoice Batch", "LookupAPBatch") {
     request = mode;
     win.list("?Browse:1");
     win.buttons();
@@ -223,7 +223,6 @@ class BatchPickList : public invoices::FurnishedWindow {
     });
     brw_->onPage(greenBar);
     cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
-    onAccepted("?Help", [this] { kit_.help().Show(); });
   }
   uint16_t chosen() const { return buf_.BatchID; }
 
@@ -254,9 +253,9 @@ class BatchPickList : public invoices::FurnishedWindow {
 
 // ---- the invoice type chooser ----------------------------------------------------------------------
 
-class TypeChooser : public invoices::FurnishedWindow {
+class TypeChooser : public ModuleWindow<ui::WindowManager> {
  public:
-  TypeChooser() : FurnishedWindow("Invoice Type", "SelectTradeSub") {
+  TypeChooser() : ModuleWindow("Invoice Type", "SelectTradeSub") {
     win.button("?Trade", "&Trade Invoice");
     win.button("?Subcontract", "&Subcontract Invoice");
     win.button("?Retention", "&Retention Payment Invoice");
@@ -280,7 +279,7 @@ class TypeChooser : public invoices::FurnishedWindow {
       win[b].alert(ui::UpKey);
       win[b].alert(ui::DownKey);
     }
-    return FurnishedWindow::Init();
+    return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::OpenWindow) {
@@ -305,9 +304,9 @@ invoices::DateChange& lastDateChange() {
   return d;
 }
 
-class DateChangeWindow : public invoices::FurnishedWindow {
+class DateChangeWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  DateChangeWindow() : FurnishedWindow("Invoice Date Change", "DateChangeLimits") {
+  DateChangeWindow() : ModuleWindow("Invoice Date Change", "DateChangeLimits") {
     auto& d = s_;
     win.check("?SelVend", "Select Vendors", ui::use(selVend_, "@n1"));
     win.group("?VendorGroup", "Vendor ID");
@@ -374,7 +373,7 @@ class DateChangeWindow : public invoices::FurnishedWindow {
     selDate_ = s_.selectDates;
     type_ = std::string(1, s_.type);
     display();
-    return FurnishedWindow::Init();
+    return ModuleWindow::Init();
   }
   ui::Level TakeSelected() override {
     if (field("?LastVendor")) {

@@ -47,20 +47,6 @@ void applyListFormat(ui::Browse& list, const std::string& format);
 // number, taken (the account moves on past it); nullopt when the account has none or on No.
 std::optional<std::string> askNextCheckNumber(const std::string& account);
 
-// A window of the batches with the furniture its procedure carries (help, spell check, calculator,
-// remembered entries, place and size).
-class FurnishedWindow : public ui::WindowManager {
- public:
-  FurnishedWindow(const std::string& title, const std::string& procedure)
-      : WindowManager(title, procedure), kit_(*this, procedure) {}
-  ui::Level Init() override;
-  ui::Level TakeEvent() override;
-  ui::Level Kill() override;
-
- protected:
-  WindowFurnitureKit kit_;
-};
-
 // The job a typed text names: the job number itself, the one job whose number or name holds the
 // text, or the one picked from the matching jobs; the text as typed when nothing matches, blank when
 // the pick was cancelled. Filled with '0' to the job number's length (JobIDLen) when that names a

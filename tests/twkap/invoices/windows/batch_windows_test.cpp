@@ -7,6 +7,8 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 
+#include <algorithm>
+
 using namespace invoices_test;
 namespace inv = twkap::invoices;
 
@@ -77,6 +79,30 @@ TEST_F(Windows, TheListShowsTheHighlightedBatchsInvoices) {
   });
   BrowseAPBatch();
   EXPECT_TRUE(showed("Empty Batch"));
+}
+
+TEST_F(Windows, TheBatchListSortsByItsHeaders) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?BROWSE:1");
+    auto descriptions = [&] {
+      std::vector<std::string> out;
+      for (std::size_t r = 1; r <= s.rows("?BROWSE:1").size(); ++r) out.push_back(s.cell("?BROWSE:1", int(r), 4));
+      return out;
+    };
+    std::vector<std::string> up = descriptions();
+    std::sort(up.begin(), up.end());
+    s.header("?BROWSE:1", 4);   // Description
+    EXPECT_EQ(b.headerText(4), "Description[+]");
+    EXPECT_EQ(descriptions(), up);
+    s.header("?BROWSE:1", 4);
+    EXPECT_EQ(b.headerText(4), "Description[-]");
+    EXPECT_EQ(descriptions(), std::vector<std::string>(up.rbegin(), up.rend()));
+    s.header("?BROWSE:1", 4, ui::ShiftKey);   // the list's own order again, no marks
+    EXPECT_EQ(b.headerText(4), "Description");
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 2), "1");
+    s.close();
+  });
+  BrowseAPBatch();
 }
 
 TEST_F(Windows, TheTrainingVideoOfEachInvoiceType) {

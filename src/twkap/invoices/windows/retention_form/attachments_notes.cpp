@@ -27,6 +27,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/services.h"
+#include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 
 namespace twkap::retention_form {
@@ -72,28 +73,14 @@ void RetentionForm::dropImages() {
 }
 
 void RetentionForm::loadNotes() {
-  noteRows_.clear();
-  Local<NotesRecord> n("Notes");
-  n.acc.Open();
-  n.buf.clear();
-  n.buf.EntityID = std::to_string(inv_.InvoiceID);
-  n.acc.SetRange(NotesRecord::KeyEntityID, 1);
-  while (n.acc.TryNext() == db::Level::Benign)
-    if (n.buf.FileName.str() == "APInvB") noteRows_.push_back(n.buf.rec());
+  noteRows_ = inv::retentionNotes(inv_.InvoiceID);
   noteSrc_.reset();
   notes_->resetFromStart();
   win["?SENDTO"].disable(noteRows_.empty());
   win["?Tab:Notes"].weight(noteRows_.empty() ? 400 : 700);
 }
 
-void RetentionForm::dropNotes() {
-  Local<NotesRecord> n("Notes");
-  n.acc.Open();
-  for (const auto& r : noteRows_) {
-    n.buf.RecordID = r.RecordID;
-    if (n.acc.TryFetch(NotesRecord::KeyRecordID) == db::Level::Benign) n.acc.TryDelete();
-  }
-}
+void RetentionForm::dropNotes() { inv::dropRetentionNotes(noteRows_); }
 
 void RetentionForm::editNote(bool insert) {
   if (request == ui::ViewRecord || (!insert && !notes_->fetchSelected())) return;
@@ -106,24 +93,7 @@ void RetentionForm::editNote(bool insert) {
   }
   InvoiceNoteForm f(note, insert);
   if (f.Run() != ui::RequestCompleted) return;
-  Local<NotesRecord> n("Notes");
-  n.acc.Open();
-  if (insert) {
-    n.buf.clear();
-    if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
-      prompts_.tell(errorTail(" Autoincrementing Notes"), "");
-      return;
-    }
-    note.RecordID = n.buf.RecordID;
-    n.buf = note;
-    if (n.acc.TryInsert() != db::Level::Benign) prompts_.tell("Error Inserting Notes", "");
-  } else {
-    n.buf.RecordID = note.RecordID;
-    if (n.acc.TryFetch(NotesRecord::KeyRecordID) == db::Level::Benign) {
-      n.buf = note;
-      if (n.acc.TryUpdate() != db::Level::Benign) prompts_.tell(errorTail(" Saving Notes"), "");
-    }
-  }
+  inv::saveRetentionNote(note, insert, prompts_);
   loadNotes();
 }
 

@@ -28,6 +28,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/services.h"
+#include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 
 namespace twkap::retention_form {
@@ -328,11 +329,7 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
     if (!notes_->fetchSelected()) return;
     if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
       return;
-    Local<NotesRecord> n("Notes");
-    n.acc.Open();
-    n.buf.RecordID = note_.RecordID;
-    if (n.acc.TryFetch(NotesRecord::KeyRecordID) != db::Level::Benign || n.acc.TryDelete() != db::Level::Benign)
-      prompts_.tell(errorTail(" Deleting Notes"), "");
+    inv::deleteRetentionNote(note_.RecordID, prompts_);
     loadNotes();
   });
   cancelButton("?Cancel");

@@ -1,0 +1,69 @@
+#include "twkap/invoices/retention_notes.h"
+
+#include <string>
+
+#include "db/file.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::invoices {
+
+std::vector<NotesRecord> retentionNotes(uint32_t invoiceId) {
+  std::vector<NotesRecord> out;
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.EntityID = std::to_string(invoiceId);
+  n.acc.SetRange(NotesRecord::KeyEntityID, 1);
+  while (n.acc.TryNext() == db::Level::Benign)
+    if (n.buf.FileName.str() == "APInvB") out.push_back(n.buf.rec());
+  return out;
+}
+
+bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  if (insert) {
+    n.buf.clear();
+    if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
+      prompts.tell(errorTail(" Autoincrementing Notes"), "");
+      return false;
+    }
+    note.RecordID = n.buf.RecordID;
+    n.buf = note;
+    if (n.acc.TryInsert() != db::Level::Benign) {
+      prompts.tell("Error Inserting Notes", "");
+      return false;
+    }
+    return true;
+  }
+  n.buf.RecordID = note.RecordID;
+  if (n.acc.TryFetch(NotesRecord::KeyRecordID) != db::Level::Benign) return true;
+  n.buf = note;
+  if (n.acc.TryUpdate() != db::Level::Benign) {
+    prompts.tell(errorTail(" Saving Notes"), "");
+    return false;
+  }
+  return true;
+}
+
+bool deleteRetentionNote(uint32_t recordId, Prompts& prompts) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.RecordID = recordId;
+  if (n.acc.TryFetch(NotesRecord::KeyRecordID) != db::Level::Benign || n.acc.TryDelete() != db::Level::Benign) {
+    prompts.tell(errorTail(" Deleting Notes"), "");
+    return false;
+  }
+  return true;
+}
+
+void dropRetentionNotes(const std::vector<NotesRecord>& notes) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  for (const auto& r : notes) {
+    n.buf.RecordID = r.RecordID;
+    if (n.acc.TryFetch(NotesRecord::KeyRecordID) == db::Level::Benign) n.acc.TryDelete();
+  }
+}
+
+}  // namespace twkap::invoices
