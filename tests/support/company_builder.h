@@ -144,24 +144,38 @@ class CompanyBuilder {
     e.inv.PayStatusFlag = "O";
     return e;
   }
-  // A trade invoice of G/L lines (account 5100) entered through trade entry; answers its batch id.
-  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
-    twkap::invoices::TradeEntry e = newEntry(vendor, "T-" + std::to_string(++entered_));
-    e.inv.Discount = amountOf(discount);
-    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
-    for (long long c : lineCents) {
-      APDetBRecord l;
-      l.DetailType = "G/L Account";
-      l.ControlAccount = "5100";
-      l.Amount = amountOf(c);
-      l.TotalAmount = amountOf(c);
-      l.Quantity = 1;
-      e.lines.push_back(l);
-    }
+  // A line of account 5100 (of the job when one is named) as trade entry adds it.
+  static APDetBRecord line(long long cents, const char* job = "") {
+    APDetBRecord l;
+    l.DetailType = *job ? "Job" : "G/L Account";
+    l.ControlAccount = "5100";
+    l.JobID = job;
+    l.Amount = amountOf(cents);
+    l.TotalAmount = amountOf(cents);
+    l.Quantity = 1;
+    return l;
+  }
+  // A new invoice of those lines, its totals taken from them as the form takes them.
+  twkap::invoices::TradeEntry entryOf(uint32_t vendor, const std::vector<APDetBRecord>& lines, const char* type = "T") {
+    twkap::invoices::TradeEntry e = newEntry(vendor, "T-" + std::to_string(++entered_), type);
+    e.lines = lines;
     twkap::invoices::totalsFromLines(e);
-    e.inv.Retention = amountOf(retention);
+    return e;
+  }
+  // Stored through trade entry; answers its batch id (0 when entry refused it).
+  uint32_t store(twkap::invoices::TradeEntry& e) {
     EXPECT_TRUE(twkap::invoices::storeTradeEntry(answers, e)) << answers.text();
     return e.inv.InvoiceID;
+  }
+  // A trade invoice of G/L lines (account 5100) entered through trade entry; answers its batch id.
+  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
+    std::vector<APDetBRecord> lines;
+    for (long long c : lineCents) lines.push_back(line(c));
+    twkap::invoices::TradeEntry e = entryOf(vendor, lines);
+    e.inv.Discount = amountOf(discount);
+    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
+    e.inv.Retention = amountOf(retention);
+    return store(e);
   }
   // A batch invoice given another number, stored again through trade entry as its form would.
   void renumber(uint32_t batchId, const std::string& number) {
