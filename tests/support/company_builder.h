@@ -184,6 +184,25 @@ class CompanyBuilder {
     e.inv.InvoiceNo = number;
     EXPECT_TRUE(twkap::invoices::storeTradeEntry(answers, e)) << answers.text();
   }
+  // Stored through trade entry and posted under the number `number`, or when that is empty under
+  // `prefix` followed by the id the posting gives it (the batch id when that is above every posted
+  // id, else the next one); answers its posted id.
+  uint32_t postNumbered(twkap::invoices::TradeEntry& e, const std::string& prefix, const std::string& number = "") {
+    const uint32_t batchId = store(e);
+    uint32_t largest = 0;
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) largest = std::max(largest, uint32_t(b.InvoiceID));
+    const uint32_t id = std::max(batchId, largest + 1);
+    const std::string as = number.empty() ? prefix + std::to_string(id) : number;
+    renumber(batchId, as);
+    twkap::PostingResult r = postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    const uint32_t posted = postedNo(as).InvoiceID;
+    EXPECT_TRUE(!number.empty() || posted == id) << as << " was posted as " << posted;
+    return posted;
+  }
   // The same, posted; answers its posted id.
   uint32_t enterAndPost(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
     enter(vendor, lineCents, retention, discount);

@@ -68,30 +68,9 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     e.inv.Retention = cents(s.retention);
     e.inv.HoldPayment = s.hold;
     e.inv.NotApproved = cents(s.disputed);
-    const uint32_t batchId = store(e);
-    // posting keeps the batch id when it is above every posted id, else takes the next one
-    uint32_t largest = 0;
-    for (const auto& i : all<APInvRecord>("APInv")) largest = std::max(largest, i.InvoiceID);
-    const uint32_t id = std::max(batchId, largest + 1);
-    const std::string number = "P-" + std::to_string(id);
-    renumber(batchId, number);
-    PostingResult r = postBatch();
-    EXPECT_TRUE(r.posted) << r.problem;
-    EXPECT_EQ(postedNo(number).InvoiceID, id);
+    const uint32_t id = postNumbered(e, "P-");
     byEntry_.insert(id);
     return id;
-  }
-  // The job's cost code 100M in the job-cost ledger, which the company's jobs keep and the posting
-  // charges (the job-cost module is not this one's: its records are the company's setup).
-  static void costCode(const std::string& job) {
-    for (const auto& c : all<JCCostRecord>("JCCost"))
-      if (c.JobID.str() == job && c.CostCode.str() == "100M") return;
-    JCCostRecord c;
-    c.RecordID = job + "-100M";
-    c.JobID = job;
-    c.EntryMask = "100M";
-    c.CostCode = "100M";
-    put("JCCost", c);
   }
   // A posted, open invoice with its lines.
   uint32_t posted(const Spec& s, const std::vector<Line>& lines) {

@@ -177,6 +177,18 @@ class PostingCompany : public ::testing::Test {
     put("GLBank", b);
   }
 
+  // The job's cost code 100M in the job-cost ledger, which the company's jobs keep and the posting
+  // charges (the job-cost module is not this one's: its records are the company's setup).
+  static void costCode(const std::string& job) {
+    for (const auto& c : all<JCCostRecord>("JCCost"))
+      if (c.JobID.str() == job && c.CostCode.str() == "100M") return;
+    JCCostRecord c;
+    c.RecordID = job + "-100M";
+    c.JobID = job;
+    c.EntryMask = "100M";
+    c.CostCode = "100M";
+    put("JCCost", c);
+  }
   // The vendor's bank record for electronic payments (as its EFT Settings keep it), the
   // pre-notification sent.
   static void bankAccount(uint32_t vendor, const char* account = "12345") {
