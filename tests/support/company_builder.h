@@ -337,6 +337,16 @@ class CompanyBuilder {
     l.TotalAmount = quantityOf(total);
     return l;
   }
+  // The order's lines, in their stored order.
+  static std::vector<PODetailRecord> orderLines(uint32_t poid) {
+    db::Buffer<PODetailRecord> b("PODetail");
+    db::Access<PODetailRecord> a(b);
+    std::vector<PODetailRecord> out;
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.POID == poid) out.push_back(b.rec());
+    return out;
+  }
   // Received through the PO rules.
   static bool receive(uint32_t detailId, const char* quantity) { return twkap::po::receiveLine(detailId, quantityOf(quantity), "", "", {}); }
   // An invoice of the order billing `quantity` for `total` of its first line, entered and posted.
