@@ -93,9 +93,12 @@ class Company : public ::testing::Test, public twk_test::Records {
 
  protected:
   // The company's books (settings, accounts, fiscal periods, users), for a test whose invoices are
-  // entered and posted through the company builder; today is 15 June 2026 and ANN is signed on.
+  // entered and posted through the company builder; today is 15 June 2026 and ANN, who may change
+  // vendors, is signed on.
   void books() {
     twk_test::writeBooks();
+    change<twkap::UserFileRecord>("UserFile", [](const twkap::UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                                  [](twkap::UserFileRecord& u) { u.ChangeVendors = 1; });
     rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
     twkap::UserID = "ANN";
     twkap::ControlPath = dir_.string();
