@@ -144,24 +144,38 @@ class CompanyBuilder {
     e.inv.PayStatusFlag = "O";
     return e;
   }
-  // A trade invoice of G/L lines (account 5100) entered through trade entry; answers its batch id.
-  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
-    twkap::invoices::TradeEntry e = newEntry(vendor, "T-" + std::to_string(++entered_));
-    e.inv.Discount = amountOf(discount);
-    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
-    for (long long c : lineCents) {
-      APDetBRecord l;
-      l.DetailType = "G/L Account";
-      l.ControlAccount = "5100";
-      l.Amount = amountOf(c);
-      l.TotalAmount = amountOf(c);
-      l.Quantity = 1;
-      e.lines.push_back(l);
-    }
+  // A line of account 5100 (of the job when one is named) as trade entry adds it.
+  static APDetBRecord line(long long cents, const char* job = "") {
+    APDetBRecord l;
+    l.DetailType = *job ? "Job" : "G/L Account";
+    l.ControlAccount = "5100";
+    l.JobID = job;
+    l.Amount = amountOf(cents);
+    l.TotalAmount = amountOf(cents);
+    l.Quantity = 1;
+    return l;
+  }
+  // A new invoice of those lines, its totals taken from them as the form takes them.
+  twkap::invoices::TradeEntry entryOf(uint32_t vendor, const std::vector<APDetBRecord>& lines, const char* type = "T") {
+    twkap::invoices::TradeEntry e = newEntry(vendor, "T-" + std::to_string(++entered_), type);
+    e.lines = lines;
     twkap::invoices::totalsFromLines(e);
-    e.inv.Retention = amountOf(retention);
+    return e;
+  }
+  // Stored through trade entry; answers its batch id (0 when entry refused it).
+  uint32_t store(twkap::invoices::TradeEntry& e) {
     EXPECT_TRUE(twkap::invoices::storeTradeEntry(answers, e)) << answers.text();
     return e.inv.InvoiceID;
+  }
+  // A trade invoice of G/L lines (account 5100) entered through trade entry; answers its batch id.
+  uint32_t enter(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
+    std::vector<APDetBRecord> lines;
+    for (long long c : lineCents) lines.push_back(line(c));
+    twkap::invoices::TradeEntry e = entryOf(vendor, lines);
+    e.inv.Discount = amountOf(discount);
+    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
+    e.inv.Retention = amountOf(retention);
+    return store(e);
   }
   // A batch invoice given another number, stored again through trade entry as its form would.
   void renumber(uint32_t batchId, const std::string& number) {
@@ -169,6 +183,25 @@ class CompanyBuilder {
     ASSERT_TRUE(twkap::invoices::loadTradeEntry(batchId, e)) << "batch invoice " << batchId;
     e.inv.InvoiceNo = number;
     EXPECT_TRUE(twkap::invoices::storeTradeEntry(answers, e)) << answers.text();
+  }
+  // Stored through trade entry and posted under the number `number`, or when that is empty under
+  // `prefix` followed by the id the posting gives it (the batch id when that is above every posted
+  // id, else the next one); answers its posted id.
+  uint32_t postNumbered(twkap::invoices::TradeEntry& e, const std::string& prefix, const std::string& number = "") {
+    const uint32_t batchId = store(e);
+    uint32_t largest = 0;
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) largest = std::max(largest, uint32_t(b.InvoiceID));
+    const uint32_t id = std::max(batchId, largest + 1);
+    const std::string as = number.empty() ? prefix + std::to_string(id) : number;
+    renumber(batchId, as);
+    twkap::PostingResult r = postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    const uint32_t posted = postedNo(as).InvoiceID;
+    EXPECT_TRUE(!number.empty() || posted == id) << as << " was posted as " << posted;
+    return posted;
   }
   // The same, posted; answers its posted id.
   uint32_t enterAndPost(uint32_t vendor, const std::vector<long long>& lineCents, long long retention = 0, long long discount = 0) {
@@ -303,6 +336,16 @@ class CompanyBuilder {
     l.PreTaxAmount = quantityOf(total);
     l.TotalAmount = quantityOf(total);
     return l;
+  }
+  // The order's lines, in their stored order.
+  static std::vector<PODetailRecord> orderLines(uint32_t poid) {
+    db::Buffer<PODetailRecord> b("PODetail");
+    db::Access<PODetailRecord> a(b);
+    std::vector<PODetailRecord> out;
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.POID == poid) out.push_back(b.rec());
+    return out;
   }
   // Received through the PO rules.
   static bool receive(uint32_t detailId, const char* quantity) { return twkap::po::receiveLine(detailId, quantityOf(quantity), "", "", {}); }

@@ -1,8 +1,11 @@
-// A company with posted invoices to age: the posting company, invoices and payments written straight
-// into the posted files, and saved aging formats.
+// A company with posted invoices to age: the posting company, its open invoices entered and posted
+// through the company builder, and saved aging formats. What no entry and posting leave as the test
+// describes it (a payment selected or made, a void's reversal, retention billed, a paid or unposted
+// invoice) is written straight into the posted files.
 #pragma once
 
 #include "../posting/fixture.h"
+#include "company_builder.h"
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/analysis/projection_rules.h"
 
@@ -27,9 +30,32 @@ struct Inv {
   uint8_t posted = 1;
 };
 
-class AgingCompany : public PostingCompany {
+class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
  public:
+  // Whether entry and posting make the invoice as described: an open trade invoice with nothing
+  // selected, paid, billed or voided.
+  static bool enterable(const Inv& s) {
+    return s.posted == 1 && std::string(s.status) == "O" && std::string(s.type) == "T" && !s.pending && !s.paid &&
+           !s.retentionBilled && !s.retentionToPost && !s.voidRef && s.approved > 0;
+  }
+  // Entered as one line of its amount (of its job when it has one) and posted.
+  uint32_t enteredAndPosted(const Inv& s) {
+    if (*s.job) costCode(s.job);
+    APDetBRecord l = line(s.approved, s.job);
+    if (*s.job) l.CostCode = "100M";
+    twkap::invoices::TradeEntry e = entryOf(s.vendor, {l});
+    e.inv.InvoiceDate = kToday - 40;
+    e.inv.DueDate = kToday + s.due;
+    e.inv.Retention = cents(s.retention);
+    e.inv.Discount = cents(s.discount);
+    e.inv.DiscountExpires = s.discountExpires ? kToday + s.discountExpires : 0;
+    e.inv.HoldPayment = s.hold;
+    e.inv.HoldReason = s.hold ? "Lien waiver" : "";
+    return postNumbered(e, "A-", s.number ? s.number : "");
+  }
   uint32_t posted(const Inv& s) {
+    if (enterable(s)) return enteredAndPosted(s);
+    for (const auto& p : all<APInvRecord>("APInv")) next_ = std::max(next_, p.InvoiceID + 1);
     APInvRecord i;
     i.InvoiceID = next_++;
     i.VendorID = s.vendor;

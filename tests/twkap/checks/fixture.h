@@ -1,8 +1,6 @@
 // A company with posted invoices selected for payment, ready for a check run: the payment
-// company, a checking account 1000 with its bank record and next check number 1001. Invoices of
-// G/L lines are entered through trade entry and posted by the posting (the company builder); those
-// the entry form cannot make as they are (job lines, amounts paid, holds) are still written
-// straight into the posted files.
+// company (its invoices entered and posted through the company builder where entry can make
+// them), a checking account 1000 with its bank record and next check number 1001.
 #pragma once
 
 #include <map>
@@ -21,7 +19,7 @@ namespace checks_test {
 using namespace payments_test;
 using namespace twkap::checks;
 
-class CheckCompany : public PayCompany, public twk_test::CompanyBuilder {
+class CheckCompany : public PayCompany {
  protected:
   void SetUp() override {
     PayCompany::SetUp();
@@ -57,36 +55,9 @@ class CheckCompany : public PayCompany, public twk_test::CompanyBuilder {
       }
     }
   }
-  // Whether trade entry makes the invoice as described: G/L lines, nothing paid, held,
-  // disputed, retained or discounted, and approved for the lines' total.
-  static bool enterable(const Spec& s, const std::vector<Line>& lines) {
-    if (s.byHand || s.approved || s.discount || s.discountExpires || s.retention || s.paid || s.hold || s.disputed || std::string(s.type) != "T")
-      return false;
-    for (const auto& l : lines)
-      if (*l.job || l.paid) return false;
-    return true;
-  }
-  // A posted invoice of G/L lines entered through trade entry and posted, numbered "P-<posted id>"
-  // as the invoices written by hand are; answers its id.
-  uint32_t enteredAndPosted(const Spec& s, const std::vector<Line>& lines) {
-    std::vector<long long> amounts;
-    for (const auto& l : lines) amounts.push_back(l.total);
-    const uint32_t batchId = enter(s.vendor, amounts);
-    // posting keeps the batch id when it is above every posted id, else takes the next one
-    uint32_t largest = 0;
-    for (const auto& i : all<APInvRecord>("APInv")) largest = std::max(largest, i.InvoiceID);
-    const uint32_t id = std::max(batchId, largest + 1);
-    const std::string number = "P-" + std::to_string(id);
-    renumber(batchId, number);
-    PostingResult r = postBatch();
-    EXPECT_TRUE(r.posted) << r.problem;
-    EXPECT_EQ(postedNo(number).InvoiceID, id);
-    byEntry_.insert(id);
-    return id;
-  }
   // A posted invoice selected for payment by `kind`; answers its id.
   uint32_t selected(const Spec& s, const std::vector<Line>& lines, uint8_t kind = pay::CheckRun) {
-    const uint32_t id = enterable(s, lines) ? enteredAndPosted(s, lines) : posted(s, lines);
+    const uint32_t id = posted(s, lines);
     pay::PayValues values;
     values.kind = kind;
     script.answers = {1};
@@ -160,9 +131,6 @@ class CheckCompany : public PayCompany, public twk_test::CompanyBuilder {
     }
     return numbers;
   }
-
- private:
-  std::set<uint32_t> byEntry_;   // the posted invoices made by entry and posting
 };
 
 inline long long money(const rt::Decimal& d) { return (long long)d.scaledTo(2); }

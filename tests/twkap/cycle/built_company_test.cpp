@@ -23,6 +23,12 @@ class BuiltCompany : public Cycle {
     (void)all<APInvRecord>("APInv");
     (void)all<APInvPmtRecord>("APInvPmt");
     (void)all<GLTransRecord>("GLTrans");
+    // the stock item the orders buy, as the inventory module keeps it (the company's setup)
+    INMasterRecord item;
+    item.ItemID = "BOLT";
+    item.DefaultLocation = "MAIN";
+    item.DefaultBin = "A1";
+    put("INMaster", item);
     sql_ = std::make_unique<Sql>(path());
   }
   void TearDown() override {
@@ -146,9 +152,26 @@ TEST_F(BuiltCompany, EveryStepOfTheCycleLeavesTheBooksInAgreement) {
          ASSERT_TRUE(done.posted) << done.problem;
        }},
       {"a purchase order saved", [](BuiltCompany& c, Made& m) { m.order = c.order(1, {CompanyBuilder::jobLine("10", "1000")}); }},
+      {"part of the order received",
+       [](BuiltCompany& c, Made& m) {
+         const auto lines = CompanyBuilder::orderLines(m.order);
+         ASSERT_FALSE(lines.empty());
+         ASSERT_TRUE(CompanyBuilder::receive(lines.front().DetailID, "4")) << c.told();
+       }},
       {"the order billed in part and posted",
        [](BuiltCompany& c, Made& m) {
          twkap::PostingResult r = c.bill(m.order, 1, "4", "400");
+         ASSERT_TRUE(r.posted) << r.problem;
+       }},
+      {"the rest of the order received",
+       [](BuiltCompany& c, Made& m) {
+         ASSERT_TRUE(CompanyBuilder::receive(CompanyBuilder::orderLines(m.order).front().DetailID, "6")) << c.told();
+       }},
+      {"a stock order saved, received and billed whole",
+       [](BuiltCompany& c, Made&) {
+         const uint32_t stock = c.order(2, {CompanyBuilder::itemLine("5", "5", "250")});
+         ASSERT_TRUE(CompanyBuilder::receive(CompanyBuilder::orderLines(stock).front().DetailID, "5")) << c.told();
+         twkap::PostingResult r = c.bill(stock, 2, "5", "250");
          ASSERT_TRUE(r.posted) << r.problem;
        }},
       {"the vendor's balances recalculated", [](BuiltCompany&, Made&) { EXPECT_TRUE(recalculateAllBalances("ANN").ok()); }},

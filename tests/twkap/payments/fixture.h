@@ -1,10 +1,15 @@
-// A company with posted invoices to pay: the posting company, with invoices written straight into
-// the posted files, and a scripted answer for every question.
+// A company with posted invoices to pay: the posting company, its invoices entered through trade
+// entry and posted by the posting (the company builder), and a scripted answer for every question.
+// An invoice entry cannot make as described (amounts already paid, lines that do not add up to the
+// amount approved) is still written straight into the posted files; so is one a test asks for by
+// hand (a balance that says nothing is owed).
 #pragma once
 
 #include "../posting/fixture.h"
 #include "company_builder.h"
 #include "twkap/payments/payment_rules.h"
+
+#include <set>
 
 namespace payments_test {
 
@@ -14,7 +19,7 @@ namespace pay = twkap::payments;
 // The scripted answers of payment selection and posting: the company builder's.
 using Script = twk_test::BuilderAnswers;
 
-class PayCompany : public PostingCompany {
+class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
  public:
   struct Line {
     long long total;
@@ -33,8 +38,45 @@ class PayCompany : public PostingCompany {
     long long disputed = 0;
     bool byHand = false;      // written straight into the posted files even where entry could make it
   };
+  // Whether trade entry makes the invoice as described: a trade or general ledger invoice of
+  // G/L and job lines, approved for the lines' total, of which nothing is paid yet.
+  static bool enterable(const Spec& s, const std::vector<Line>& lines) {
+    if (s.byHand || s.paid) return false;
+    const std::string type = s.type;
+    if (type != "T" && type != "G") return false;
+    long long total = 0;
+    for (const auto& l : lines) {
+      if (l.paid) return false;
+      total += l.total;
+    }
+    return !s.approved || s.approved == total;
+  }
+  // A posted invoice entered through trade entry and posted, numbered "P-<posted id>" as those
+  // written by hand are; answers its id.
+  uint32_t enteredAndPosted(const Spec& s, const std::vector<Line>& lines) {
+    std::vector<APDetBRecord> rows;
+    for (const auto& l : lines) {
+      rows.push_back(line(l.total, l.job));
+      if (*l.job) {
+        rows.back().CostCode = "100M";
+        costCode(l.job);
+      }
+    }
+    twkap::invoices::TradeEntry e = entryOf(s.vendor, rows, s.type);
+    e.inv.Discount = cents(s.discount);
+    e.inv.DiscountExpires = s.discountExpires;
+    e.inv.Retention = cents(s.retention);
+    e.inv.HoldPayment = s.hold;
+    e.inv.NotApproved = cents(s.disputed);
+    const uint32_t id = postNumbered(e, "P-");
+    byEntry_.insert(id);
+    return id;
+  }
   // A posted, open invoice with its lines.
   uint32_t posted(const Spec& s, const std::vector<Line>& lines) {
+    if (enterable(s, lines)) return enteredAndPosted(s, lines);
+    // Written by hand: what entry cannot make (a payment already made, lines apart from the amount
+    // approved) or what the test asks to find as no posting leaves it.
     // ids past those the posting gave the invoices it posted
     for (const auto& p : all<APInvRecord>("APInv")) nextPosted_ = std::max(nextPosted_, p.InvoiceID + 1);
     for (const auto& d : all<APDetailRecord>("APDetail")) nextPostedLine_ = std::max(nextPostedLine_, d.DetailID + 1);
@@ -121,6 +163,9 @@ class PayCompany : public PostingCompany {
   }
 
   Script script;
+
+ protected:
+  std::set<uint32_t> byEntry_;   // the posted invoices made by entry and posting
 
  private:
   uint32_t nextPosted_ = 5000, nextPostedLine_ = 5000;

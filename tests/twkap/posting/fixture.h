@@ -17,6 +17,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
+#include "company_setup.h"
 
 namespace posting_test {
 
@@ -109,49 +110,7 @@ class PostingCompany : public ::testing::Test {
   std::string path() const { return (dir_ / "company.db").string(); }
 
   void makeCompany() {
-    SystemsRecord sys;
-    sys.RecordID = 1;
-    sys.CompanyName = "Quarry Road Builders";
-    sys.APAccount = "2000";
-    sys.RetentionPayableAccount = "2100";
-    sys.VATaxAccount = "2200";
-    sys.DiscountsTakenAccount = "4900";
-    sys.DefaultJobAccount = "5000";
-    sys.NextJournalNo = 100;
-    sys.ACHCompanyID = "1234567890";
-    put("Systems", sys);
-    for (const char* a : {"1000", "1010", "2000", "2100", "2200", "4900", "5000", "5100", "6000"}) {
-      GLMasterRecord g;
-      g.Account = a;
-      g.Description = std::string("Account ") + a;
-      put("GLMaster", g);
-    }
-    GLFiscalRecord open;
-    open.FiscalPeriod = 1;
-    open.Label = "2026";
-    open.Status = "O";
-    open.StartDate = rt::date(1, 1, 2026);
-    open.EndDate = rt::date(12, 31, 2026);
-    put("GLFiscal", open);
-    GLFiscalRecord closed = open;
-    closed.FiscalPeriod = 2;
-    closed.Label = "2025";
-    closed.Status = "C";
-    closed.StartDate = rt::date(1, 1, 2025);
-    closed.EndDate = rt::date(12, 31, 2025);
-    put("GLFiscal", closed);
-    auto user = [](const char* id, const char* first, const char* last, uint8_t right) {
-      UserFileRecord u;
-      u.UserID = id;
-      u.FirstName = first;
-      u.LastName = last;
-      u.PostAPInvoices = right;
-      u.PaySelection = u.VoidChecks = u.LienWaivers = u.VoidInvoices = right;
-      put("UserFile", u);
-    };
-    user("ANN", "Ann", "Baker", 1);
-    user("BOB", "Bob", "Carter", 1);
-    user("NOP", "Nora", "Price", 0);
+    twk_test::writeBooks();
     for (uint32_t id : {1u, 2u, 3u}) {
       APVendorRecord v;
       v.VendorID = id;
@@ -177,6 +136,18 @@ class PostingCompany : public ::testing::Test {
     put("GLBank", b);
   }
 
+  // The job's cost code 100M in the job-cost ledger, which the company's jobs keep and the posting
+  // charges (the job-cost module is not this one's: its records are the company's setup).
+  static void costCode(const std::string& job) {
+    for (const auto& c : all<JCCostRecord>("JCCost"))
+      if (c.JobID.str() == job && c.CostCode.str() == "100M") return;
+    JCCostRecord c;
+    c.RecordID = job + "-100M";
+    c.JobID = job;
+    c.EntryMask = "100M";
+    c.CostCode = "100M";
+    put("JCCost", c);
+  }
   // The vendor's bank record for electronic payments (as its EFT Settings keep it), the
   // pre-notification sent.
   static void bankAccount(uint32_t vendor, const char* account = "12345") {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "company_setup.h"
 #include "records.h"
 
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "db/file.h"
+#include "rt/datetime.h"
 #include "rt/errors.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
 
@@ -51,6 +54,7 @@ class Company : public ::testing::Test, public twk_test::Records {
     });
   }
   void TearDown() override {
+    rt::clearTestClock();
     rt::setPresenter(previous_);
     db::Database::setCurrent(nullptr);
     db_.Close();
@@ -88,6 +92,18 @@ class Company : public ::testing::Test, public twk_test::Records {
   }
 
  protected:
+  // The company's books (settings, accounts, fiscal periods, users), for a test whose invoices are
+  // entered and posted through the company builder; today is 15 June 2026 and ANN, who may change
+  // vendors, is signed on.
+  void books() {
+    twk_test::writeBooks();
+    change<twkap::UserFileRecord>("UserFile", [](const twkap::UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                                  [](twkap::UserFileRecord& u) { u.ChangeVendors = 1; });
+    rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
+    twkap::UserID = "ANN";
+    twkap::ControlPath = dir_.string();
+    twkap::TagQue.free();
+  }
   const std::filesystem::path& folder() const { return dir_; }  // this test's own folder
   db::Database& database() { return db_; }
   // Closes the company and opens it again, as the next start of the program does.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 
+#include "company_builder.h"
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -354,14 +355,17 @@ TEST_F(Deactivate, CandidatesAndTheDeactivation) {
 using Hold = Company;
 
 TEST_F(Hold, PlacedOnceWithItsReason) {
+  books();
   allowUser("ABC");
-  put("APInv", invoice(1, 5));
-  EXPECT_TRUE(placeInvoiceHold(1, "Disputed", "ABC"));
-  EXPECT_FALSE(placeInvoiceHold(1, "Again", "ABC")) << "already held";
-  EXPECT_FALSE(placeInvoiceHold(2, "Missing", "ABC"));
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord&) {}));
+  const uint32_t id = built.enterAndPost(5, {10000});
+  EXPECT_TRUE(placeInvoiceHold(id, "Disputed", "ABC"));
+  EXPECT_FALSE(placeInvoiceHold(id, "Again", "ABC")) << "already held";
+  EXPECT_FALSE(placeInvoiceHold(id + 1, "Missing", "ABC"));
   auto inv = invoicesById();
-  EXPECT_EQ(inv[1].HoldPayment, 1);
-  EXPECT_EQ(inv[1].HoldReason, "Disputed");
+  EXPECT_EQ(inv[id].HoldPayment, 1);
+  EXPECT_EQ(inv[id].HoldReason, "Disputed");
 }
 
 using Search = Company;
@@ -521,7 +525,9 @@ std::size_t detailsOf(uint32_t vendorId) {
 }
 
 TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
+  books();
   allowUser("ABC");
+  twk_test::CompanyBuilder built;
   put("APVendor", vendor(5, "Plain"));
   put("APVendor", vendor(6, "Other"));
   ownDetails(5, 1);
@@ -535,14 +541,8 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
     const char* what;
     std::function<void(uint32_t)> add;
   } dealings[] = {
-      {"invoices", [](uint32_t v) { Company::put("APInv", Company::invoice(100 + v, v)); }},
-      {"purchase orders",
-       [](uint32_t v) {
-         POMasterRecord p;
-         p.POID = 200 + v;
-         p.VendorID = v;
-         Company::put("POMaster", p);
-       }},
+      {"invoices", [&](uint32_t v) { built.enterAndPost(v, {10000}); }},
+      {"purchase orders", [&](uint32_t v) { built.order(v, {twk_test::CompanyBuilder::jobLine("1", "100")}); }},
       {"1099 history", [](uint32_t v) { own<APHistRecord>("APHist", 300 + v, v); }},
   };
   uint32_t id = 10;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "db/store.h"   // the engine, to give a table the layout of an earlier record
+#include "company_builder.h"
 #include "fixture.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -13,6 +14,8 @@ namespace {
 
 using OpenAmount = Company;
 
+// The balance read from the stored invoice rows, written by hand: the cases are amounts of every
+// kind taken off an invoice, and an overpaid one no routine leaves.
 TEST_F(OpenAmount, SumsTheVendorsInvoicesOnly) {
   auto inv = [](uint32_t id, uint32_t vendorId, int approved, int paid, int retention, int discount) {
     APInvRecord i = Company::invoice(id, vendorId);
@@ -34,6 +37,8 @@ TEST_F(OpenAmount, SumsTheVendorsInvoicesOnly) {
   }
 }
 
+// The vendor's invoice list and its search read the stored rows as the balance does; the rows are
+// written by hand so that cents of payments, retention billed and discounts taken meet on one invoice.
 TEST_F(OpenAmount, TheBalanceTheInvoiceListAndItsSearchAgree) {
   auto inv = [](uint32_t id, const char* status, const char* approved, const char* paid, const char* retention,
                 const char* discount) {
@@ -74,17 +79,22 @@ TEST_F(OpenAmount, TheBalanceTheInvoiceListAndItsSearchAgree) {
 }
 
 TEST_F(OpenAmount, RecalculationWritesEveryBalanceInOneRun) {
-  APVendorRecord a = vendor(1, "Able"), b = vendor(2, "Baker", 0), c = vendor(3, "Charlie");
-  c.CurrentBalance = 55;  // no invoices: the balance is 0
-  put("APVendor", a);
-  put("APVendor", b);
-  put("APVendor", c);
-  APInvRecord i = invoice(1, 1);
-  i.ApprovedAmount = 120;
-  put("APInv", i);
-  i = invoice(2, 2);
-  i.ApprovedAmount = 80;
-  put("APInv", i);
+  books();
+  put("APVendor", vendor(1, "Able"));
+  put("APVendor", vendor(2, "Baker"));
+  put("APVendor", vendor(3, "Charlie"));
+  twk_test::CompanyBuilder built;
+  built.enterAndPost(1, {12000});
+  built.enterAndPost(2, {8000});
+  // the vendor records this test is about, changed by hand: Baker made inactive after its invoice,
+  // and every balance out of step with the invoices
+  auto vendorNo = [](uint32_t id) { return [id](const APVendorRecord& v) { return v.VendorID == id; }; };
+  change<APVendorRecord>("APVendor", vendorNo(1), [](APVendorRecord& v) { v.CurrentBalance = 7; });
+  change<APVendorRecord>("APVendor", vendorNo(2), [](APVendorRecord& v) {
+    v.Active = 0;
+    v.CurrentBalance = 0;
+  });
+  change<APVendorRecord>("APVendor", vendorNo(3), [](APVendorRecord& v) { v.CurrentBalance = 55; });  // no invoices: the balance is 0
   allowUser("ABC");
   std::vector<int> progress;
   RecalcResult r = recalculateAllBalances("ABC", [&](int p) { progress.push_back(p); });
@@ -178,7 +188,9 @@ TEST_F(NewVendor, ANumberWithRecordsOfADeletedVendorIsNeverProposed) {
   note.RecordID = 1;
   note.VendorID = 3;
   put("Notes", note);
-  put("APInv", invoice(9, 6));      // and an invoice of vendor 6
+  // and an invoice of vendor 6, whose record is gone: written by hand, as the vendor rules forbid
+  // deleting a vendor with invoices and no routine leaves one behind
+  put("APInv", invoice(9, 6));
   VendorNumberList list;
   list.build();
   EXPECT_EQ(ids(list), (std::vector<uint32_t>{7, 0}));

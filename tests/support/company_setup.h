@@ -1,0 +1,61 @@
+// The books a test company keeps before any invoice: the company's settings, its ledger accounts,
+// two fiscal periods (2026 open, 2025 closed), and users ANN and BOB with the module's rights and
+// NOP without them. What the module itself keeps is made by its own routines (company_builder.h).
+#pragma once
+
+#include <string>
+
+#include "records.h"
+#include "rt/datetime.h"
+#include "twkap/shared/files.h"
+
+namespace twk_test {
+
+inline void writeBooks() {
+  using namespace twkap;
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CompanyName = "Quarry Road Builders";
+  sys.APAccount = "2000";
+  sys.RetentionPayableAccount = "2100";
+  sys.VATaxAccount = "2200";
+  sys.DiscountsTakenAccount = "4900";
+  sys.DefaultJobAccount = "5000";
+  sys.NextJournalNo = 100;
+  sys.ACHCompanyID = "1234567890";
+  Records::put("Systems", sys);
+  for (const char* a : {"1000", "1010", "2000", "2100", "2200", "4900", "5000", "5100", "6000"}) {
+    GLMasterRecord g;
+    g.Account = a;
+    g.Description = std::string("Account ") + a;
+    Records::put("GLMaster", g);
+  }
+  GLFiscalRecord open;
+  open.FiscalPeriod = 1;
+  open.Label = "2026";
+  open.Status = "O";
+  open.StartDate = rt::date(1, 1, 2026);
+  open.EndDate = rt::date(12, 31, 2026);
+  Records::put("GLFiscal", open);
+  GLFiscalRecord closed = open;
+  closed.FiscalPeriod = 2;
+  closed.Label = "2025";
+  closed.Status = "C";
+  closed.StartDate = rt::date(1, 1, 2025);
+  closed.EndDate = rt::date(12, 31, 2025);
+  Records::put("GLFiscal", closed);
+  auto user = [](const char* id, const char* first, const char* last, uint8_t right) {
+    UserFileRecord u;
+    u.UserID = id;
+    u.FirstName = first;
+    u.LastName = last;
+    u.PostAPInvoices = right;
+    u.PaySelection = u.VoidChecks = u.LienWaivers = u.VoidInvoices = right;
+    Records::put("UserFile", u);
+  };
+  user("ANN", "Ann", "Baker", 1);
+  user("BOB", "Bob", "Carter", 1);
+  user("NOP", "Nora", "Price", 0);
+}
+
+}  // namespace twk_test
