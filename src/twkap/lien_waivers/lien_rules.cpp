@@ -478,7 +478,7 @@ std::string fillValue(const std::string& placeholder, const ReleaseValues& v) {
   if (placeholder == "{customer}" || placeholder == "{maker}") return v.payer;
   if (placeholder == "{jobLocation}") return v.jobLocation;
   if (placeholder == "{owner}") return v.owner;
-  if (placeholder == "{throughDate}") return v.cutoffDate ? rt::Picture("@d2").format(static_cast<long long>(v.cutoffDate)) : "";
+  if (placeholder == "{throughDate}") return v.cutoffDate ? rt::Picture("@d02").format(static_cast<long long>(v.cutoffDate)) : "";
   // the label carries the "$"; a negative amount keeps its sign
   if (placeholder == "{amount}") return releaseMoney(v.amountCents).erase(v.amountCents < 0 ? 1 : 0, 1);
   if (placeholder == "{disputed}") return releaseMoney(v.disputedCents).erase(v.disputedCents < 0 ? 1 : 0, 1);

@@ -100,7 +100,7 @@ int layOut(report::Band& band, ReleaseType type, Layout layout, const ReleaseVal
         if (!b && unconditional(type)) {
           // the date at the top of layout A's unconditional releases: today, or the cutoff date on request
           const int32_t d = replaceDate ? v.cutoffDate : rt::today();
-          put("Date: " + rt::Picture("@d2").format(static_cast<long long>(d)), 0, kWidth, body, report::Align::Right);
+          put("Date: " + rt::Picture("@d02").format(static_cast<long long>(d)), 0, kWidth, body, report::Align::Right);
           y += lineHeight(body);
         }
         y += 120;
