@@ -242,3 +242,54 @@ TEST(LienStatus, TrackingFilterTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two users print releases at once, each with their own waivers, while each changes its own
+// waiver: every release either builds is of its own waiver, and no print mark is written to the
+// shared file.
+TEST_F(LienWaivers, TwoUsersPrintingAtOnceEachGetTheirOwn) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}});
+  selected({.vendor = 3}, {{1000, "J2"}});
+  ASSERT_TRUE(checkRun().posted);
+  std::map<uint32_t, uint32_t> waiverOf;  // vendor -> waiver id
+  for (const auto& w : all<APLienRecord>("APLien")) waiverOf[w.VendorID] = w.RecordID;
+  ASSERT_EQ(waiverOf.size(), 2u);
+  const std::string file = path();
+  std::vector<pid_t> kids;
+  for (int user = 0; user < 2; ++user) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      db::Database own;
+      connectChild(own, file);
+      UserID = user ? "BOB" : "ANN";
+      const uint32_t vendorId = user ? 3 : 1, id = waiverOf[vendorId];
+      for (int round = 0; round < 40; ++round) {
+        std::string why;
+        auto v = lien::releaseValues(id, 1, why);
+        if (!v || v->claimant != "Vendor " + std::to_string(vendorId)) ::_exit(11);
+        auto w = lien::fetchWaiver(id);
+        if (!w) ::_exit(12);
+        w->Comments = "round " + std::to_string(round);
+        std::string problem;
+        for (int tries = 0; tries < 50 && !lien::saveWaiver(*w, UserID.str(), problem); ++tries) ::usleep(5000);
+      }
+      own.Close();
+      ::_exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t k : kids) {
+    int status = 0;
+    ::waitpid(k, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  for (const auto& w : all<APLienRecord>("APLien")) {
+    EXPECT_EQ(w.Print, 0) << "no print mark in the shared file";
+    EXPECT_EQ(w.Comments.str(), "round 39");
+  }
+}
+
+}  // namespace
