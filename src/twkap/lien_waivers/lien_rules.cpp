@@ -217,6 +217,28 @@ DeleteResult deleteTagged(const std::vector<uint32_t>& ids, std::string_view use
 }
 DeleteResult deleteRange(const DeleteRange& r, std::string_view userId) { return deleteWhere(nullptr, &r, userId); }
 
+// ---- a voided check ---------------------------------------------------------------------------
+
+int takeBackWaivers(std::string_view checkNo, uint32_t vendorId) {
+  const std::string check = rt::clip(std::string(checkNo));
+  if (check.empty() || !vendorId) return 0;
+  Local<APLienRecord> w("APLien");
+  std::vector<uint32_t> ids;
+  w.buf.CheckNumber = check;
+  w.acc.SetRange(APLienRecord::KeyCheck, 1);
+  while (w.acc.TryNext() == db::Level::Benign)
+    if (w.buf.VendorID == vendorId) ids.push_back(w.buf.RecordID);
+  int deleted = 0;
+  for (uint32_t id : ids) {
+    w.buf.clear();
+    w.buf.RecordID = id;
+    if (w.acc.TryFetch(APLienRecord::KeyRecordID) != db::Level::Benign) continue;
+    if (w.acc.TryDelete() != db::Level::Benign) return -1;
+    ++deleted;
+  }
+  return deleted;
+}
+
 // ---- previous payments -------------------------------------------------------------------------
 
 std::vector<PreviousPayment> previousPayments(int32_t since, int32_t before) {

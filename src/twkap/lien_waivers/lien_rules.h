@@ -84,6 +84,13 @@ DeleteResult deleteTagged(const std::vector<uint32_t>& ids, std::string_view use
 // Deletes the vendor waivers of earlier runs within the ranges, all in one unit of work.
 DeleteResult deleteRange(const DeleteRange& r, std::string_view userId);
 
+// ---- a voided check ------------------------------------------------------------------------------
+
+// Deletes the vendor's waivers of a voided check (inside the void's own unit of work): a release
+// must not stand for a payment that was taken back. Answers the number deleted, -1 when a delete
+// failed.
+int takeBackWaivers(std::string_view checkNo, uint32_t vendorId);
+
 // ---- waivers from earlier payments ---------------------------------------------------------------
 
 struct PreviousPayment {

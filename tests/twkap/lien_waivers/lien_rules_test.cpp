@@ -293,3 +293,22 @@ TEST_F(LienWaivers, TwoUsersPrintingAtOnceEachGetTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Voiding a check takes its waivers back; another vendor's check keeps its own.
+TEST_F(LienWaivers, AVoidTakesItsWaiverBack) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  selected({.vendor = 3}, {{1000, "J2"}});
+  ASSERT_TRUE(checkRun().posted);
+  ASSERT_EQ(waivers().size(), 3u);
+  PostingResult r = voidChecks(1);
+  ASSERT_TRUE(r.posted) << r.problem;
+  std::set<uint32_t> vendors;
+  for (const auto& w : all<APLienRecord>("APLien")) vendors.insert(w.VendorID);
+  EXPECT_EQ(vendors, std::set<uint32_t>{3});
+}
+
+}  // namespace
