@@ -465,10 +465,10 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     list_->column("", "", shownText([] { return std::string(); }), 12).iconOnly = true;
     list_->column("VendorID", "Vendor ID", shownText([this] { return std::to_string(cur_.w.VendorID); }), 35, ui::Align::Right);
     list_->column("Name", "Name", shownText([this] { return cur_.vendorName; }), 140);
-    list_->column("Job", "Job", shownText([this] { return cur_.jobText; }), 140);
-    list_->column("Amount", "Amount", shownText([this] { return money(cur_.w.Amount.value()); }), 65, ui::Align::Right);
+    list_->column("Job", "Job", shownText([this] { return cur_.jobText; }), 180);
+    list_->column("Amount", "Amount", shownText([this] { return money(cur_.w.Amount.value()); }), 90, ui::Align::Right);
     list_->column("CutoffDate", "Cutoff Date", shownText([this] { return shortDate(cur_.w.CutoffDate); }), 45);
-    list_->column("Disputed", "Disputed", shownText([this] { return money(cur_.w.Disputed.value(), true); }), 65,
+    list_->column("Disputed", "Disputed", shownText([this] { return money(cur_.w.Disputed.value(), true); }), 90,
                   ui::Align::Right);
     list_->icons({"~Checkoff.ico", "~Checkon.ico"});
     list_->onRow([this](ui::Row& row) { row.cells[0].icon = tagged(cur_.w.RecordID) ? 2 : 1; });
@@ -485,13 +485,13 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
         .identity([](const WaiverRow& r) { return int64_t(r.w.RecordID); });
     trackList_ = std::make_unique<ui::Browse>(*this, win["?TrackList"], track_);
     trackList_->column("VendorID", "ID", shownText([this] { return std::to_string(tcur_.w.VendorID); }), 30, ui::Align::Right);
-    trackList_->column("Name", "Name", shownText([this] { return tcur_.vendorName; }), 120);
+    trackList_->column("Name", "Name", shownText([this] { return tcur_.vendorName; }), 150);
     trackList_->column("JobID", "ID", shownText([this] { return rt::clip(tcur_.w.JobID.str()); }), 40);
-    trackList_->column("", "Description", shownText([this] { return tcur_.jobName; }), 120);
+    trackList_->column("", "Description", shownText([this] { return tcur_.jobName; }), 170);
     trackList_->column("Status", "Lien Status", shownText([this] { return tcur_.status; }), 80);
     trackList_->column("", "Date Sent", shownText([this] { return shortDate(tcur_.w.DateSent); }), 45);
-    trackList_->column("", "Amount", shownText([this] { return money(tcur_.w.Amount.value(), true); }), 65, ui::Align::Right);
-    trackList_->column("", "Comments", shownText([this] { return rt::clip(tcur_.w.Comments.str()); }), 160);
+    trackList_->column("", "Amount", shownText([this] { return money(tcur_.w.Amount.value(), true); }), 90, ui::Align::Right);
+    trackList_->column("", "Comments", shownText([this] { return rt::clip(tcur_.w.Comments.str()); }), 120);
     trackList_->group("Vendor", 1, 2);
     trackList_->group("Job", 3, 4);
     trackList_->onRow([this](ui::Row& row) {
