@@ -145,6 +145,41 @@ bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string
   return true;
 }
 
+bool editWaiverCell(uint32_t id, int cell, const std::string& typed, std::string_view userId, std::string& problem,
+                    APLienRecord* saved) {
+  std::optional<APLienRecord> w = fetchWaiver(id);
+  if (!w) {
+    problem = "The lien waiver is no longer on file; another user may have deleted it.";
+    return false;
+  }
+  std::string plain;
+  if (cell == 1) {
+    if (!rt::deformatPicture(typed, "@d2b", plain)) {
+      problem = "Please enter the cutoff date as month/day/year.";
+      return false;
+    }
+    w->CutoffDate = plain.empty() ? 0 : int32_t(std::strtol(plain.c_str(), nullptr, 10));
+  } else {
+    auto amount = rt::deformatPicture(typed, "@n-21.2", plain) ? rt::Decimal::parse(plain.empty() ? "0" : plain) : std::nullopt;
+    if (!amount) {
+      problem = "Please enter an amount such as 1,234.56.";
+      return false;
+    }
+    try {
+      if (cell == 0)
+        w->Amount = *amount;
+      else
+        w->Disputed = *amount;
+    } catch (const rt::DecimalOverflow&) {
+      problem = "The amount is too large.";
+      return false;
+    }
+  }
+  if (!saveWaiver(*w, userId, problem)) return false;
+  if (saved) *saved = *w;
+  return true;
+}
+
 // ---- deleting ----------------------------------------------------------------------------------
 
 bool inDeleteRange(const APLienRecord& w, const DeleteRange& r) {

@@ -466,11 +466,14 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     list_->column("VendorID", "Vendor ID", shownText([this] { return std::to_string(cur_.w.VendorID); }), 35, ui::Align::Right);
     list_->column("Name", "Name", shownText([this] { return cur_.vendorName; }), 140);
     list_->column("Job", "Job", shownText([this] { return cur_.jobText; }), 180);
-    list_->column("Amount", "Amount", shownText([this] { return money(cur_.w.Amount.value()); }), 90, ui::Align::Right);
-    list_->column("CutoffDate", "Cutoff Date", shownText([this] { return shortDate(cur_.w.CutoffDate); }), 45);
+    list_->column("Amount", "Amount", shownText([this] { return money(cur_.w.Amount.value()); }), 90, ui::Align::Right)
+        .editable = true;
+    list_->column("CutoffDate", "Cutoff Date", shownText([this] { return shortDate(cur_.w.CutoffDate); }), 45).editable = true;
     list_->column("Disputed", "Disputed", shownText([this] { return money(cur_.w.Disputed.value(), true); }), 90,
-                  ui::Align::Right);
+                  ui::Align::Right)
+        .editable = true;
     list_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    list_->onEdit([this](int column, const std::string& typed) { return editCell(column, typed); });
     list_->onRow([this](ui::Row& row) { row.cells[0].icon = tagged(cur_.w.RecordID) ? 2 : 1; });
     list_->onPage(ShadeRows);
     src_.setFilter([this] { return showsOnPrintList(cur_); });
@@ -517,7 +520,10 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
       win["?ShowTags"].text(showTags_ == 0 ? "Show All" : showTags_ == 1 ? "Showing Tagged" : "Showing UnTagged");
       refresh();
     });
-    onAccepted("?Change", [this] { change(list_.get(), cur_); });
+    // the highlighted row's amount cell opens for editing; Tab moves on to the cutoff date and disputed amount
+    onAccepted("?Change", [this] {
+      if (list_->selected()) list_->editCell(list_->selected(), 5);
+    });
     onAccepted("?TrackChange", [this] { change(trackList_.get(), tcur_); });
     onKey("?TrackList", ui::MouseLeft2, [this] { change(trackList_.get(), tcur_); });
     onAccepted("?Delete", [this] {
@@ -650,6 +656,22 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
       if (inView(r) && std::find(before.begin(), before.end(), r.w.RecordID) == before.end()) tags_.push_back(r.w.RecordID);
     std::sort(tags_.begin(), tags_.end());
     refresh();
+  }
+  // Amount (column 5), Cutoff Date (6) and Disputed (7) edited in the list: written at once.
+  bool editCell(int column, const std::string& typed) {
+    const int cell = column - 5;
+    if (cell < 0 || cell > 2) return false;
+    std::string problem;
+    APLienRecord saved;
+    if (!lien::editWaiverCell(cur_.w.RecordID, cell, typed, UserID.str(), problem, &saved)) {
+      ui::message(problem, "Lien Waiver", ui::Icon::Exclamation);
+      return false;
+    }
+    for (auto* rows : {&rows_, &trackRows_})
+      for (auto& r : *rows)
+        if (r.w.RecordID == saved.RecordID) r.w = saved;
+    cur_.w = saved;
+    return true;
   }
   void change(ui::Browse* list, WaiverRow& row) {
     if (!list->fetchSelected()) return;

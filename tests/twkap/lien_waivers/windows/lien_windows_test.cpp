@@ -138,6 +138,34 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   EXPECT_NE(text.find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos) << text;
 }
 
+// Amount, cutoff date and disputed amount are edited in the list and written at once; a text that
+// is not a date is refused.
+TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.edit("?List", 1, 5, "1,234.50");
+    s.edit("?List", 1, 7, "-20.00");
+    s.edit("?List", 1, 6, "05/01/2026");
+    d.answer(1);
+    s.edit("?List", 2, 6, "not a date");
+    s.close();
+  });
+  LimitLienWaivers();
+  std::vector<APLienRecord> ws = all<APLienRecord>("APLien");
+  std::sort(ws.begin(), ws.end(), [](const auto& a, const auto& b) { return a.VendorID < b.VendorID || (a.VendorID == b.VendorID && a.JobID.str() < b.JobID.str()); });
+  int edited = 0;
+  for (const auto& w : ws)
+    if (money(w.Amount.value()) == 123450) {
+      ++edited;
+      EXPECT_EQ(money(w.Disputed.value()), -2000);
+      EXPECT_EQ(w.CutoffDate, rt::date(5, 1, 2026));
+    }
+  EXPECT_EQ(edited, 1);
+  const auto& shown = d.shown();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.find("cutoff date") != std::string::npos; }))
+      << ::testing::PrintToString(shown);
+}
+
 // Tagged waivers are deleted from the hub in one step; the count names only real deletions.
 TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   ui::Driver d;
