@@ -541,16 +541,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
       lien::replaceDateWithCutoff() = replace_ != 0;
     });
     onAccepted("?Print", [this] { print(); });
-    onKey("?Print", ui::MouseRight, [this] {
-      switch (ui::popup(kPrintMenu)) {
-        case 1: print(); break;
-        case 2:
-          GLO.PrintPreview = 0;
-          print();
-          break;
-        default: break;
-      }
-    });
+    onKey("?Print", ui::MouseRight, [this] { PrintMenu([this] { print(); }); });
     onAccepted("?SendTo", [this] { sendTo(); });
     cancelButton("?Close");
   }
