@@ -477,6 +477,17 @@ TEST_F(WindowCheck, TheHelpBookHasAnIndexAndSearch) {
 namespace {
 
 // The report windows of the menus (their progress windows) and the check form's designer.
+TEST_F(WindowCheck, LienWaiverWindows) {
+  open("LienWaiversMenu", [&](ui::Screen& s) {
+    s.choose("?RunSheet", 2);
+    next("LookupAPLien");
+    s.press("?Create");
+    next("LimitLienDelete");
+    s.press("?Delete");
+  });
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
 TEST_F(WindowCheck, ReportWindows) {
   reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
   for (const char* procedure : {"PostingRegister", "SampleVendorListing", "DesignAPCheckForm"}) open(procedure, cancel);

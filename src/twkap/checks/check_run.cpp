@@ -346,6 +346,7 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       Cents amount = 0;
       int32_t cutoff = 0;
       uint32_t coPayee = 0;
+      std::string costCode;
     };
     std::map<std::string, Sum> byJob;
     for (uint32_t id : e.paymentIds) {
@@ -359,6 +360,8 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       s.amount += cents(pay.buf.AmountPaid) + cents(pay.buf.RetentionPaid);
       s.cutoff = preview ? e.cutoffDate : std::max(s.cutoff, inv.buf.InvoiceDate);
       if (!s.coPayee) s.coPayee = pay.buf.CoPayee;
+      // the cost code of the job's own invoice, never that of another job on the same check
+      if (s.costCode.empty() && rt::clip(inv.buf.JobID.str()) == rt::clip(pay.buf.JobID.str())) s.costCode = inv.buf.CostCode.str();
     }
     for (const auto& [job, s] : byJob) {
       lien.buf.clear();
@@ -373,8 +376,11 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       lien.buf.CheckDate = run.CheckDate;
       lien.buf.CutoffDate = s.cutoff;
       lien.buf.JobID = job;
+      // the check's job/cost entry names the first invoice's job: its cost code serves only that job
       const size_t at = job.size() + 3;
-      lien.buf.CostCode = e.entryMask.size() > at ? e.entryMask.substr(at, 14) : "";
+      const bool maskIsThisJob = e.entryMask.size() > at && rt::clip(e.entryMask.substr(0, job.size())) == job &&
+                                 e.entryMask.substr(job.size(), 3) == "   ";
+      lien.buf.CostCode = !s.costCode.empty() ? s.costCode : maskIsThisJob ? e.entryMask.substr(at, 14) : "";
       lien.buf.CurrentRun = 1;
       if (s.coPayee) {
         Local<APVendorRecord> co("APVendor");

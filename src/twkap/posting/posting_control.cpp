@@ -10,6 +10,7 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/ledger_sources.h"
@@ -835,11 +836,15 @@ bool Posting::postCheckVoids() {
       return true;
     });
     if (pays.empty()) return refuse("Check " + check + " has no posted payment left to void.");
-    std::set<uint32_t> invoices;
+    std::set<uint32_t> invoices, vendors;
     for (const auto& pay : pays) {
       if (!voidPayment(pay, *p, date)) return false;
       invoices.insert(pay.rec.InvoiceID);
+      vendors.insert(inv_.VendorID);
     }
+    // the lien waivers of the voided check go with it
+    for (uint32_t vendorId : vendors)
+      if (lien::takeBackWaivers(check, vendorId) < 0) return refuse(db::errorText() + " Deleting APLien");
     std::string method = vd.rec.VoidMethod.str();
     if (method == "V" || method == "B")
       for (uint32_t id : invoices)

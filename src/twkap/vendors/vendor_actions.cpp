@@ -266,7 +266,13 @@ std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice, std::strin
     w.buf.JobID = pay.buf.JobID.str();
     w.buf.CostCode = invoice.CostCode.str();
     w.buf.CurrentRun = 0;
-    w.buf.CoPayee = std::to_string(pay.buf.CoPayee);
+    // the releases print the co-payee's name after " AND ", never its number
+    w.buf.CoPayee = "";
+    if (pay.buf.CoPayee) {
+      Local<APVendorRecord> co("APVendor");
+      co.buf.VendorID = pay.buf.CoPayee;
+      if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) w.buf.CoPayee = co.buf.VendorName.str();
+    }
     if (w.acc.TryInsert() != db::Level::Benign) break;
     last = w.buf.RecordID;
   }

@@ -550,16 +550,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     }
     printFormat(f.LimitID);
   }
-  void printMenu() {
-    switch (ui::popup(kPrintMenu)) {
-      case 1: print(); break;
-      case 2:
-        GLO.PrintPreview = 0;
-        print();
-        break;
-      default: break;
-    }
-  }
+  void printMenu() { PrintMenu([this] { print(); }); }
 
   uint32_t only_ = 0;
   std::string locator_;

@@ -31,6 +31,7 @@
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
+#include "twkap/lien_waivers/windows/lien_windows.h"
 
 namespace twkap::checks {
 
@@ -708,8 +709,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                 "Check Printing", ui::Icon::Information);
     if (done.lienWaiverVendors &&
         ui::message("Do you wish to print lien waivers at this time?", "Print Lien Waivers", ui::Icon::Question, "&Yes|&No", 1) == 1)
-      ui::message("The lien waivers of this run are kept; printing them is not available yet.", "Print Lien Waivers",
-                  ui::Icon::Information);
+    {
+      GlobalReportLimit = 0;
+      LimitLienWaivers();
+    }
     // Checks left out of a selected run go back to pending when the window closes.
     close(ui::RequestCompleted);
   }

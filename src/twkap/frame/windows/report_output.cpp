@@ -246,6 +246,17 @@ std::vector<std::string> StandardReportHost::FooterLimitLines(const std::vector<
   return {limits.begin(), limits.begin() + std::min<size_t>(9, limits.size())};
 }
 
+void PrintMenu(const std::function<void()>& print) {
+  switch (ui::popup(kPrintMenu)) {
+    case 1: print(); break;
+    case 2:
+      GLO.PrintPreview = 0;
+      print();
+      break;
+    default: break;
+  }
+}
+
 std::string DataFolderFile(const std::string& name) {
   const std::string folder = rt::clip(DataPath.str());
   return (folder.empty() ? std::string() : folder + "/") + name;

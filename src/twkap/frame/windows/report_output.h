@@ -1,6 +1,7 @@
 // The report frame on the window and report layers: the progress window with its timer, the
 // preview with its three buttons, printing, the PDF file dialog, PDF writing, e-mail and export.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ class StandardReportHost : public ReportRunHost {
 // The right-click menu of a print button: 1 preview, 2 straight to the default printer, 3 cancel.
 inline constexpr const char* kPrintMenu =
     "[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel";
+
+// Shows that menu and runs `print` for its first two choices, the second with the preview off (the
+// report turns it back on).
+void PrintMenu(const std::function<void()>& print);
 
 // A file in the company's data folder (the working folder when the data path is blank).
 std::string DataFolderFile(const std::string& name);

@@ -16,6 +16,7 @@
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/services.h"
+#include "twkap/lien_waivers/windows/lien_windows.h"
 
 namespace twkap::invoices {
 
@@ -110,7 +111,10 @@ bool runInstantCheck(Prompts& prompts, APInvBRecord& inv, const InstantCheckForm
     std::string trouble;
     if (makeInstantCheckWaiver(inv, trouble)) {
       if (ui::message("Do you wish to print a lien waiver at this time?", "Print Lien Waiver?", ui::Icon::Question, "&Yes|&No") == 1)
-        notAvailableYet("Printing lien waivers");
+      {
+        GlobalReportLimit = 0;
+        LimitLienWaivers();
+      }
     } else if (!trouble.empty()) {
       prompts.tell(trouble, "");
     }

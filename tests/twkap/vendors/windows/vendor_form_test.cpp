@@ -595,6 +595,10 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   existing.VendorID = 1;
   existing.CheckNumber = "1001";
   put("APLien", existing);
+  APVendorRecord coPayee;
+  coPayee.VendorID = 12;
+  coPayee.VendorName = "Cobalt Supply";
+  put("APVendor", coPayee);
   auto payment = [](uint32_t id, const char* check, const char* amount, int32_t date) {
     APInvPmtRecord p;
     p.RecordID = id;
@@ -618,10 +622,17 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   };
   const Case cases[] = {
       {"OPEN-1", 0, {"Invoice Not Paid"}, 1},
-      {"WAIVED-2", 0, {"Not Available"}, 1},   // found: the printing window's turn
+      {"WAIVED-2", 0, {}, 1},   // found: the lien waiver window opens on it
       {"PAID-3", 2, {"Confirm Creation of Lien Waiver"}, 1},
-      {"PAID-3", 1, {"Confirm Creation of Lien Waiver", "Not Available"}, 3},
-      {"PAID-3", 0, {"Not Available"}, 3},   // now found
+      {"PAID-3", 1, {"Confirm Creation of Lien Waiver"}, 3},
+      {"PAID-3", 0, {}, 3},   // now found
+  };
+  // The lien waiver window lists the one waiver found or made, tagged.
+  int hubOpened = 0;
+  auto hub = [&](ui::Screen& s) {
+    ++hubOpened;
+    EXPECT_EQ(s.rows("?List").size(), 1u);
+    s.close();
   };
   for (const Case& c : cases) {
     const std::size_t before = d.shown().size();
@@ -634,6 +645,7 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
           if (cell == c.invoice) at = int(r) + 1;
       ASSERT_NE(at, 0) << c.invoice;
       for (const std::string& t : c.titles) d.answer(t == "Confirm Creation of Lien Waiver" ? c.answer : 1);
+      if (c.answer != 2 && std::string(c.invoice) != "OPEN-1") d.onOpen("Print Lien Waiver Forms", hub);
       s.select("?Browse:2", at).press("?PrintLienWaiver");
       s.press("?Cancel");
     });
@@ -657,7 +669,8 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   EXPECT_EQ(w.CutoffDate, 81000);
   EXPECT_EQ(w.JobID, "J-7");
   EXPECT_EQ(w.CostCode, "01-100");
-  EXPECT_EQ(w.CoPayee, "12");
+  EXPECT_EQ(w.CoPayee, "Cobalt Supply") << "the co-payee's name, printed after \" AND \"";
+  EXPECT_EQ(hubOpened, 3);
   EXPECT_EQ(w.CurrentRun, 0);
   EXPECT_EQ(made["2003"].Amount.value(), dec("100"));
 }

@@ -11,6 +11,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
+#include "twkap/lien_waivers/windows/lien_windows.h"
 
 namespace twkap::vendor_form {
 namespace {
@@ -248,8 +249,11 @@ class InvoiceHistoryPart : public VendorFormPart {
         ui::message("A lien waiver has not been created for the highlighted|invoice, would you like to create one now?",
                     "Confirm Creation of Lien Waiver", ui::Icon::Question, "&Yes|&No") == 1)
       waiver = createLienWaivers(API1.rec(), UserID.str()).value_or(0);
-    // the lien waiver printing window, opened on that waiver, belongs to the lien waiver subsystem
-    if (waiver) notAvailableYet("Lien waiver printing");
+    // the lien waiver window, opened on that one waiver
+    if (waiver) {
+      GlobalReportLimit = int32_t(waiver);
+      LimitLienWaivers();
+    }
     GlobalReportLimit = 0;
   }
 

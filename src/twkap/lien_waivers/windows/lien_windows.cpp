@@ -1,0 +1,771 @@
+#include "twkap/lien_waivers/windows/lien_windows.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/furniture.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/lien_waivers/lien_rules.h"
+#include "twkap/lien_waivers/windows/release_forms.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "suite/vendor_services/windows/send_to.h"
+#include "ui/browse.h"
+#include "ui/form.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace {
+
+using lien::ReleaseType;
+
+ui::Use shownText(std::function<std::string()> get) {
+  return ui::use(std::move(get), [](const std::string&) { return true; });
+}
+std::string money(const rt::Decimal& d, bool blankZero = false) {
+  if (blankZero && d.scaledTo(2) == 0) return "";
+  return rt::Picture("@n-21.2").format(d);
+}
+std::string shortDate(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+
+// One waiver as the lists show it.
+struct WaiverRow {
+  APLienRecord w;
+  std::string vendorName, jobName, jobText, status;
+};
+
+std::vector<WaiverRow> loadWaivers() {
+  std::vector<WaiverRow> rows;
+  std::map<uint32_t, std::string> vendors;
+  std::map<std::string, std::optional<std::string>> jobs;
+  Local<APLienRecord> w("APLien");
+  Local<APVendorRecord> v("APVendor");
+  Local<JCHeaderRecord> j("JCHeader");
+  w.acc.SetFile();
+  while (w.acc.TryNext() == db::Level::Benign) {
+    WaiverRow r;
+    r.w = w.buf.rec();
+    if (!vendors.count(r.w.VendorID)) {
+      v.buf.clear();
+      v.buf.VendorID = r.w.VendorID;
+      vendors[r.w.VendorID] = v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : "";
+    }
+    r.vendorName = vendors[r.w.VendorID];
+    const std::string job = rt::clip(r.w.JobID.str());
+    if (!jobs.count(job)) {
+      j.buf.clear();
+      j.buf.JobID = job;
+      jobs[job] = !job.empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign
+                      ? std::optional<std::string>(j.buf.JobName.str())
+                      : std::nullopt;
+    }
+    const auto& name = jobs[job];
+    r.jobName = name.value_or("");
+    r.jobText = job + (name ? "  " + *name : "  Job Not Found");
+    r.status = lien::statusText(r.w);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+// The print marks and designed-release payer of the release types; a type on a designed form is
+// reported by the dispatch. The waivers to print go to the release run as a list, not as marks in
+// the shared file, so two users printing at once each print their own.
+void printChosen(const std::array<bool, 4>& wanted, const std::vector<uint32_t>& ids, int runFilter) {
+  if (std::none_of(wanted.begin(), wanted.end(), [](bool b) { return b; })) {
+    ui::message("Please select which Lien Waiver type(s) to print.", "No Selection Made", ui::Icon::Information);
+    return;
+  }
+  std::string problem;
+  const lien::Settings settings = lien::readSettings(true, &problem);
+  if (!problem.empty()) ui::message(problem, "Lien Waivers", ui::Icon::Exclamation);
+  lien::ReleaseRequest r;
+  r.ids = ids;
+  r.runFilter = runFilter;
+  r.replaceDateWithCutoff = lien::replaceDateWithCutoff();
+  lien::printReleases(wanted, settings, r);
+}
+
+// ---- the waiver form -----------------------------------------------------------------------------
+
+class LienForm : public ModuleWindow<ui::Form> {
+ public:
+  LienForm() : ModuleWindow("", "UpdateAPLien", "Form APLien") {
+    auto& w = APLW;
+    win.group("?InfoGroup", "Lien Waiver Information");
+    win.string("?VendorString", shownText([this] { return vendorString_; }));
+    win.string("?JobString", shownText([this] { return jobString_; }));
+    win.entry("?APLW:CheckNumber", "Check Number:", ui::use(w.rec().CheckNumber, "@s20"));
+    win.entry("?APLW:CheckDate", "Check Date:", ui::use(w.rec().CheckDate, "@d2b"));
+    win.entry("?APLW:Amount", "Amount", ui::use(w.rec().Amount, "@n-21.2"));
+    win.row("", "Cutoff Date");
+    win.entry("?APLW:CutoffDate", "", ui::use(w.rec().CutoffDate, "@d2b"));
+    win.button("?CalendarCutoff", "...");
+    win.end();
+    win.row("", "Date Sent");
+    win.entry("?APLW:DateSent", "", ui::use(w.rec().DateSent, "@d2b"));
+    win.button("?CalendarSent", "...");
+    win.end();
+    win.row("", "Date Signed");
+    win.entry("?APLW:DateSigned", "", ui::use(w.rec().DateSigned, "@d2b"));
+    win.button("?CalendarSigned", "...");
+    win.end();
+    win.entry("?APLW:Disputed", "Disputed", ui::use(w.rec().Disputed, "@n-21.2b"));
+    win.text("?APLW:Comments", "Comments", ui::use(w.rec().Comments, "@s300"));
+    win.end();
+    win.group("?PrintGroup", "Lien Waiver Form Printing");
+    win.row();
+    win.check("?ConditionalProgress", "Conditional Progress", ui::use(wanted_[1], "@n1"));
+    win.check("?UnconditionalProgress", "Unconditional Progress", ui::use(wanted_[3], "@n1"));
+    win.end();
+    win.row();
+    win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted_[0], "@n1"));
+    win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted_[2], "@n1"));
+    win.button("?Print", "Print");
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    onAccepted("?Print", [this] { print(); });
+  }
+  ui::Level Init() override {
+    const APLienRecord& w = APLW.rec();
+    vendorString_ = "(" + std::to_string(w.VendorID) + ") " + vendorName(w.VendorID);
+    jobString_ = rt::clip(w.JobID.str()).empty() ? "None" : "(" + rt::clip(w.JobID.str()) + ") " + jobName(w.JobID.str());
+    furniture().SetCalendarButton("?APLW:CutoffDate", "?CalendarCutoff");
+    furniture().SetCalendarButton("?APLW:DateSent", "?CalendarSent");
+    furniture().SetCalendarButton("?APLW:DateSigned", "?CalendarSigned");
+    const ui::Level l = ModuleWindow::Init();
+    if (request == ui::ViewRecord)
+      for (const char* c : {"?APLW:Amount", "?APLW:CutoffDate", "?APLW:DateSent", "?APLW:DateSigned", "?APLW:Disputed",
+                            "?CalendarCutoff", "?CalendarSent", "?CalendarSigned", "?Print"})
+        win[c].disable();
+    return l;
+  }
+  std::string ActionMessage() const override {
+    switch (request) {
+      case ui::ViewRecord: return "View Record";
+      case ui::InsertRecord: return "Adding a Lien Waiver";
+      case ui::ChangeRecord: return "Changing a Lien Waiver";
+      default: return {};
+    }
+  }
+  bool ChangeAction() override {
+    std::string problem;
+    if (lien::saveWaiver(APLW.rec(), UserID.str(), problem)) return true;
+    ui::message(problem, "Lien Waiver", ui::Icon::Exclamation);
+    return false;
+  }
+  bool InsertAction() override {
+    if (!lien::mayKeepWaivers(UserID.str())) return false;
+    db::Access<APLienRecord> a(APLW);
+    const APLienRecord typed = APLW.rec();
+    if (a.PrimeRecord() != db::Level::Benign) return false;
+    const uint32_t id = APLW.RecordID;
+    APLW = typed;
+    APLW.RecordID = id;
+    return a.Insert() == db::Level::Benign;
+  }
+
+ private:
+  static std::string vendorName(uint32_t id) {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = id;
+    return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : "";
+  }
+  static std::string jobName(const std::string& id) {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.buf.JobID = id;
+    return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.JobName.str() : "";
+  }
+  // Prints this waiver's releases from the values on file; nothing on screen is written by
+  // printing, so Cancel still leaves the waiver as it was.
+  void print() {
+    for (const char* c : {"?ConditionalProgress", "?UnconditionalProgress", "?ConditionalFinal", "?UnconditionalFinal"})
+      win[c].update();
+    printChosen({wanted_[0] != 0, wanted_[1] != 0, wanted_[2] != 0, wanted_[3] != 0}, {APLW.RecordID}, APLW.CurrentRun);
+  }
+  std::string vendorString_, jobString_;
+  std::array<uint8_t, 4> wanted_{};
+};
+
+// ---- a waiver from an earlier payment ------------------------------------------------------------
+
+class PreviousPaymentWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PreviousPaymentWindow() : ModuleWindow("Create a Lien Waiver from a Previous Payment", "LookupAPLien") {
+    since_ = rt::today() - 360;
+    loadedSince_ = rt::today() + 360;
+    win.list("?List");
+    win.row();
+    win.entry("?LOC:CutoffDate", "Payments issued since", ui::use(since_, "@d2b"));
+    win.button("?Calendar", "...");
+    win.end();
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Close", "&Close");
+    win.end();
+    src_.field("LPQVendorID", [](const lien::PreviousPayment& p) { return rt::Picture("@n010").format((long long)p.vendorId); })
+        .field("LPQVendorName", [](const lien::PreviousPayment& p) { return p.vendorName; })
+        .field("LPQCheckNo", [](const lien::PreviousPayment& p) { return p.checkNo; })
+        .field("LPQDate", [](const lien::PreviousPayment& p) { return rt::Picture("@n010").format((long long)p.date); })
+        .numericField("LPQAmount", [](const lien::PreviousPayment& p) { return double(p.amountCents); })
+        .field("LPQJobID", [](const lien::PreviousPayment& p) { return p.jobId; })
+        .field("LPQJobName", [](const lien::PreviousPayment& p) { return p.jobName; })
+        .order("-LPQDate,LPQCheckNo")
+        .identity([](const lien::PreviousPayment& p) { return int64_t(p.rowId); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    brw_->column("LPQVendorID", "ID", shownText([this] { return std::to_string(cur_.vendorId); }), 30, ui::Align::Right);
+    brw_->column("LPQVendorName", "Name", shownText([this] { return cur_.vendorName; }), 150);
+    brw_->column("LPQCheckNo", "Check #", shownText([this] { return cur_.checkNo; }), 60);
+    brw_->column("LPQDate", "Date[-]", shownText([this] { return shortDate(cur_.date); }), 45);
+    brw_->column("LPQAmount", "Amount",
+                 shownText([this] { return money(rt::Decimal::fromScaled(cur_.amountCents, 2)); }), 70, ui::Align::Right);
+    brw_->column("LPQJobID", "Job ID", shownText([this] { return cur_.jobId; }), 45);
+    brw_->column("LPQJobName", "Job Name", shownText([this] { return cur_.jobName; }), 150);
+    brw_->group("Vendor", 1, 2);
+    brw_->onPage(ShadeRows);
+    onAccepted("?LOC:CutoffDate", [this] { load(); });
+    onAccepted("?Calendar", [this] {
+      if (int d = ui::calendar(since_ ? since_ : rt::today(), "Select a Date")) {
+        since_ = d;
+        win["?LOC:CutoffDate"].display();
+        load();
+      }
+    });
+    onAccepted("?Select", [this] { choose(); });
+    onKey("?List", ui::MouseLeft2, [this] { choose(); });
+    cancelButton("?Close");
+  }
+  ui::Level Init() override {
+    load();
+    furniture().SetCalendarButton("?LOC:CutoffDate", "?Calendar");
+    return ModuleWindow::Init();
+  }
+
+ private:
+  // Moving the date later drops rows; moving it earlier reads only the payments of the gap.
+  void load() {
+    win.busy(true);
+    if (since_ > loadedSince_) {
+      rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r.date < since_; }), rows_.end());
+    } else if (since_ < loadedSince_) {
+      uint32_t next = 0;
+      for (const auto& r : rows_) next = std::max(next, r.rowId);
+      for (auto& p : lien::previousPayments(since_, loadedSince_)) {
+        p.rowId = ++next;
+        rows_.push_back(std::move(p));
+      }
+    }
+    loadedSince_ = since_;
+    src_.reset();
+    brw_->resetFromStart();
+    win.busy(false);
+  }
+  void choose() {
+    if (!brw_->fetchSelected()) return;
+    std::string problem;
+    if (!lien::createFromPayment(cur_, UserID.str(), problem)) {
+      if (!problem.empty()) ui::message(problem, "Lien Waiver", ui::Icon::Exclamation);
+      return;
+    }
+    response = ui::RequestCompleted;
+    close();
+  }
+  int32_t since_ = 0, loadedSince_ = 0;
+  std::vector<lien::PreviousPayment> rows_;
+  lien::PreviousPayment cur_;
+  ui::VectorSource<lien::PreviousPayment> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- deleting --------------------------------------------------------------------------------------
+
+class DeleteWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit DeleteWindow(std::vector<uint32_t>& tags) : ModuleWindow("Delete Lien Waivers", "LimitLienDelete"), tags_(tags) {
+    win.prompt("?Prompt", "Delete printed lien waivers with the following limitations:");
+    win.check("?DeleteTagged", "Delete Tagged Lien Waiver Records", ui::use(deleteTagged_, "@n1"));
+    win.group("?Selections", "");
+    win.check("?SelectDates", "Select Dates:", ui::use(selectDates_, "@n1"));
+    win.group("?Dates", "Dates");
+    win.option("?DateType", "", ui::use(dateType_, "@s1"));
+    win.radio("?DateType:C", "Limit by Check Date", "C");
+    win.radio("?DateType:U", "Limit by Cutoff Date", "U");
+    win.end();
+    win.row();
+    win.entry("?DateFrom", "From", ui::use(range_.dateFrom, "@d2b"));
+    win.button("?CalendarFrom", "...");
+    win.entry("?DateTo", "To", ui::use(range_.dateTo, "@d2b"));
+    win.button("?CalendarTo", "...");
+    win.end();
+    win.end();
+    win.check("?SelectVendors", "Select Vendors:", ui::use(selectVendors_, "@n1"));
+    win.group("?Vendors", "Vendors");
+    win.row();
+    win.entry("?VendorFrom", "From", ui::use(range_.vendorFrom, "@n_6b"));
+    win.button("?LookupVendorFrom", "...");
+    win.entry("?VendorTo", "To", ui::use(range_.vendorTo, "@n_6b"));
+    win.button("?LookupVendorTo", "...");
+    win.end();
+    win.end();
+    win.check("?SelectJobs", "Select Jobs:", ui::use(selectJobs_, "@n1"));
+    win.group("?Jobs", "Jobs");
+    win.row();
+    win.entry("?JobFrom", "From", ui::use(range_.jobFrom, "@s10")).upper();
+    win.entry("?JobTo", "To", ui::use(range_.jobTo, "@s10")).upper();
+    win.end();
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?Proceed", "Proceed");
+    win.button("?Close", "Close");
+    win.end();
+    for (const char* c : {"?DeleteTagged", "?SelectDates", "?SelectVendors", "?SelectJobs"}) onAccepted(c, [this] { enable(); });
+    onAccepted("?LookupVendorFrom", [this] { lookupVendor("?VendorFrom", range_.vendorFrom); });
+    onAccepted("?LookupVendorTo", [this] { lookupVendor("?VendorTo", range_.vendorTo); });
+    onAccepted("?Proceed", [this] { proceed(); });
+    cancelButton("?Close");
+  }
+  ui::Level Init() override {
+    furniture().SetCalendarButton("?DateFrom", "?CalendarFrom");
+    furniture().SetCalendarButton("?DateTo", "?CalendarTo");
+    const ui::Level l = ModuleWindow::Init();
+    enable();
+    return l;
+  }
+
+ private:
+  void enable() {
+    for (const char* c : {"?DeleteTagged", "?SelectDates", "?SelectVendors", "?SelectJobs"}) win[c].update();
+    win["?Selections"].disable(deleteTagged_ != 0);
+    win["?Dates"].disable(!selectDates_);
+    win["?Vendors"].disable(!selectVendors_);
+    win["?Jobs"].disable(!selectJobs_);
+  }
+  void lookupVendor(const char* entry, uint32_t& value) {
+    APV.VendorID = value;
+    ui::GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (ui::GlobalResponse == ui::RequestCompleted) value = APV.VendorID;
+    win[entry].display();
+  }
+  void proceed() {
+    win.updateAll();
+    if (ui::message("Are you sure you want to delete lien waiver records from previous check runs?", "Confirm Delete",
+                    ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    if (deleteTagged_ && tags_.empty()) {
+      ui::message("No Lien Waiver Records have been tagged.", "Nothing to Remove", ui::Icon::Information);
+      return;
+    }
+    range_.dates = selectDates_;
+    range_.dateType = dateType_.empty() ? 'C' : dateType_[0];
+    range_.vendors = selectVendors_;
+    range_.jobs = selectJobs_;
+    win.busy(true);
+    lien::DeleteResult r = deleteTagged_ ? lien::deleteTagged(tags_, UserID.str()) : lien::deleteRange(range_, UserID.str());
+    win.busy(false);
+    if (!r.done) {
+      ui::message((r.problem.empty() ? std::string("The lien waivers were not deleted.") : r.problem) +
+                      "|Nothing was deleted.",
+                  "Delete Lien Waivers", ui::Icon::Exclamation);
+      return;
+    }
+    for (uint32_t id : r.deletedIds) tags_.erase(std::remove(tags_.begin(), tags_.end(), id), tags_.end());
+    std::string text = "The program has deleted " + std::to_string(r.deleted) + " Lien Waivers.";
+    if (r.missing) text += "|" + std::to_string(r.missing) + " tagged waiver(s) had already been deleted by another user.";
+    ui::message(text, "Process Complete", ui::Icon::Information);
+    response = ui::RequestCompleted;
+    close();
+  }
+  std::vector<uint32_t>& tags_;
+  uint8_t deleteTagged_ = 0, selectDates_ = 0, selectVendors_ = 0, selectJobs_ = 0;
+  std::string dateType_ = "C";
+  lien::DeleteRange range_;
+};
+
+// ---- the hub ---------------------------------------------------------------------------------------
+
+class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  LienWaiversWindow() : ModuleWindow("Print Lien Waiver Forms", "LimitLienWaivers") {
+    limit_ = uint32_t(GlobalReportLimit);
+    win.sheet("?Sheet");
+    win.tab("?TabPrint", "Create / Print Lien Waivers");
+    win.sheet("?RunSheet");
+    win.tab("?TabRecent", "Lien Waivers from Most Recent Check Run");
+    win.tab("?TabPrevious", "Lien Waivers from Previous Check Runs");
+    win.end();
+    win.end();
+    win.list("?List");
+    win.row();
+    win.entry("?VendorLocator", "Vendor ID", ui::use(locator_, "@s20"));
+    win.button("?Tag", "&Tag");
+    win.button("?TagAll", "tag &All");
+    win.button("?UntagAll", "&Untag all");
+    win.button("?RevTags", "Rev tags");
+    win.button("?ShowTags", "shoW tags");
+    win.end();
+    win.row();
+    win.button("?Change", "&Change Date / Amounts");
+    win.button("?Delete", "&Delete Records");
+    win.button("?Create", "Create Lien Waivers");
+    win.end();
+    win.group("?PrintGroup", "Select Lien Waiver Type(s) and Print");
+    win.row();
+    win.check("?ConditionalProgress", "Conditional Progress", ui::use(wanted_[1], "@n1"));
+    win.check("?UnconditionalProgress", "Unconditional Progress", ui::use(wanted_[3], "@n1"));
+    win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted_[0], "@n1"));
+    win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted_[2], "@n1"));
+    win.end();
+    win.row();
+    win.check("?ReplaceAPLienDate", "Replace Today's Date with Cutoff Date", ui::use(replace_, "@n1"));
+    win.button("?Print", "Print Lien Waivers");
+    win.end();
+    win.end();
+    win.tab("?TabTrack", "Track Lien Waivers");
+    win.list("?TrackList");
+    win.row();
+    win.check("?ShowNotYetSent", "Show Not Yet Sent", ui::use(showNotSent_, "@n1"));
+    win.check("?ShowNotYetReceived", "Show Sent Not Received", ui::use(showSent_, "@n1"));
+    win.check("?ShowReceived", "Show Received", ui::use(showReceived_, "@n1"));
+    win.button("?TrackChange", "&Change");
+    win.button("?SendTo", "", "Send list box|contents to ...").icon("sendto.ico");
+    win.end();
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+
+    src_.field("VendorID", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
+        .field("Name", [](const WaiverRow& r) { return r.vendorName; })
+        .field("Job", [](const WaiverRow& r) { return r.jobText; })
+        .numericField("Amount", [](const WaiverRow& r) { return double(r.w.Amount.value().scaledTo(2)); })
+        .field("CutoffDate", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.CutoffDate); })
+        .numericField("Disputed", [](const WaiverRow& r) { return double(r.w.Disputed.value().scaledTo(2)); })
+        .order("VendorID")
+        .identity([](const WaiverRow& r) { return int64_t(r.w.RecordID); });
+    list_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    list_->column("", "", shownText([] { return std::string(); }), 12).iconOnly = true;
+    list_->column("VendorID", "Vendor ID", shownText([this] { return std::to_string(cur_.w.VendorID); }), 35, ui::Align::Right);
+    list_->column("Name", "Name", shownText([this] { return cur_.vendorName; }), 140);
+    list_->column("Job", "Job", shownText([this] { return cur_.jobText; }), 180);
+    list_->column("Amount", "Amount", shownText([this] { return money(cur_.w.Amount.value()); }), 90, ui::Align::Right)
+        .editable = true;
+    list_->column("CutoffDate", "Cutoff Date", shownText([this] { return shortDate(cur_.w.CutoffDate); }), 45).editable = true;
+    list_->column("Disputed", "Disputed", shownText([this] { return money(cur_.w.Disputed.value(), true); }), 90,
+                  ui::Align::Right)
+        .editable = true;
+    list_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    list_->onEdit([this](int column, const std::string& typed) { return editCell(column, typed); });
+    list_->onRow([this](ui::Row& row) { row.cells[0].icon = tagged(cur_.w.RecordID) ? 2 : 1; });
+    list_->onPage(ShadeRows);
+    src_.setFilter([this] { return showsOnPrintList(cur_); });
+
+    track_.field("VendorID", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
+        .field("Name", [](const WaiverRow& r) { return r.vendorName; })
+        .field("JobID", [](const WaiverRow& r) { return rt::clip(r.w.JobID.str()); })
+        .field("Status", [](const WaiverRow& r) { return r.status; })
+        .field("DateSigned", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.DateSigned); })
+        .order("DateSigned,VendorID")
+        .order("VendorID,DateSigned")
+        .identity([](const WaiverRow& r) { return int64_t(r.w.RecordID); });
+    trackList_ = std::make_unique<ui::Browse>(*this, win["?TrackList"], track_);
+    trackList_->column("VendorID", "ID", shownText([this] { return std::to_string(tcur_.w.VendorID); }), 30, ui::Align::Right);
+    trackList_->column("Name", "Name", shownText([this] { return tcur_.vendorName; }), 150);
+    trackList_->column("JobID", "ID", shownText([this] { return rt::clip(tcur_.w.JobID.str()); }), 40);
+    trackList_->column("", "Description", shownText([this] { return tcur_.jobName; }), 170);
+    trackList_->column("Status", "Lien Status", shownText([this] { return tcur_.status; }), 80);
+    trackList_->column("", "Date Sent", shownText([this] { return shortDate(tcur_.w.DateSent); }), 45);
+    trackList_->column("", "Amount", shownText([this] { return money(tcur_.w.Amount.value(), true); }), 90, ui::Align::Right);
+    trackList_->column("", "Comments", shownText([this] { return rt::clip(tcur_.w.Comments.str()); }), 120);
+    trackList_->group("Vendor", 1, 2);
+    trackList_->group("Job", 3, 4);
+    trackList_->onRow([this](ui::Row& row) {
+      if (tcur_.w.DateSigned)
+        row.colors(32768, ui::NoColor, 65280);
+      else if (tcur_.w.DateSent)
+        row.colors(255, ui::NoColor, 14804223);
+    });
+    trackList_->onPage(ShadeRows);
+    track_.setFilter([this] { return lien::trackingShows(tcur_.w, showNotSent_, showSent_, showReceived_); });
+
+    onNewSelection("?RunSheet", [this] { refresh(); });
+    onAccepted("?VendorLocator", [this] { locate(); });
+    onAccepted("?Tag", [this] { toggle(); });
+    onAccepted("?TagAll", [this] { tagAll(); });
+    onAccepted("?UntagAll", [this] {
+      tags_.clear();
+      refresh();
+    });
+    onAccepted("?RevTags", [this] { reverse(); });
+    onAccepted("?ShowTags", [this] {
+      showTags_ = (showTags_ + 1) % 3;
+      win["?ShowTags"].text(showTags_ == 0 ? "Show All" : showTags_ == 1 ? "Showing Tagged" : "Showing UnTagged");
+      refresh();
+    });
+    // the highlighted row's amount cell opens for editing; Tab moves on to the cutoff date and disputed amount
+    onAccepted("?Change", [this] {
+      if (list_->selected()) list_->editCell(list_->selected(), 5);
+    });
+    onAccepted("?TrackChange", [this] { change(trackList_.get(), tcur_); });
+    onKey("?TrackList", ui::MouseLeft2, [this] { change(trackList_.get(), tcur_); });
+    onAccepted("?Delete", [this] {
+      DeleteWindow d(tags_);
+      d.Run();
+      reload();
+    });
+    onAccepted("?Create", [this] {
+      LookupAPLien();
+      reload();
+    });
+    for (const char* c : {"?ShowNotYetSent", "?ShowNotYetReceived", "?ShowReceived"}) onAccepted(c, [this] { retrack(); });
+    onAccepted("?ReplaceAPLienDate", [this] {
+      win["?ReplaceAPLienDate"].update();
+      lien::replaceDateWithCutoff() = replace_ != 0;
+    });
+    onAccepted("?Print", [this] { print(); });
+    onKey("?Print", ui::MouseRight, [this] { PrintMenu([this] { print(); }); });
+    onAccepted("?SendTo", [this] { sendTo(); });
+    cancelButton("?Close");
+  }
+  ui::Level Init() override {
+    std::string problem;
+    lien::readSettings(true, &problem);
+    if (!problem.empty()) ui::message(problem, "Lien Waivers", ui::Icon::Exclamation);
+    replace_ = lien::replaceDateWithCutoff() ? 1 : 0;
+    rows_ = loadWaivers();
+    trackRows_ = rows_;
+    if (limit_) {
+      for (const auto& r : rows_)
+        if (r.w.RecordID == limit_) {
+          if (r.w.CurrentRun == 0) win["?RunSheet"].choose(2);
+          tags_.push_back(limit_);
+        }
+    }
+    win["?Print"].alert(ui::MouseRight);
+    furniture().TagByButton(*list_, "?Tag", 1);
+    const ui::Level l = ModuleWindow::Init();
+    refresh();
+    retrack();
+    return l;
+  }
+  ui::Level Kill() override {
+    DecimalVariable = 0;
+    return ModuleWindow::Kill();
+  }
+
+ private:
+  bool recentTab() const { return const_cast<LienWaiversWindow*>(this)->win["?RunSheet"].choice() != 2; }
+  bool tagged(uint32_t id) const { return std::find(tags_.begin(), tags_.end(), id) != tags_.end(); }
+  // the tab's run, the one waiver asked for, and the show-tags state
+  bool inView(const WaiverRow& r) const {
+    if (limit_ && r.w.RecordID != limit_) return false;
+    return r.w.CurrentRun == (recentTab() ? 1 : 0);
+  }
+  bool showsOnPrintList(const WaiverRow& r) const {
+    if (!inView(r)) return false;
+    if (showTags_ == 1) return tagged(r.w.RecordID);
+    if (showTags_ == 2) return !tagged(r.w.RecordID);
+    return true;
+  }
+  void refresh() {
+    win["?Delete"].disable(recentTab());
+    win["?Create"].disable(recentTab());
+    src_.reset();
+    list_->reset();
+  }
+  void retrack() {
+    for (const char* c : {"?ShowNotYetSent", "?ShowNotYetReceived", "?ShowReceived"}) win[c].update();
+    // not yet sent and sent-not-received (the opening choice) go by vendor, the others by status
+    trackList_->setOrder(showNotSent_ && showSent_ && !showReceived_ ? 2 : 1);
+    track_.reset();
+    trackList_->resetFromStart();
+    bool any = false;
+    for (const auto& r : trackRows_)
+      if (lien::trackingShows(r.w, showNotSent_, showSent_, showReceived_)) any = true;
+    win["?SendTo"].disable(!any);
+  }
+  void reload() {
+    rows_ = loadWaivers();
+    trackRows_ = rows_;
+    // tags of waivers that are gone are dropped
+    tags_.erase(std::remove_if(tags_.begin(), tags_.end(),
+                               [&](uint32_t id) {
+                                 return std::none_of(rows_.begin(), rows_.end(), [&](const auto& r) { return r.w.RecordID == id; });
+                               }),
+                tags_.end());
+    refresh();
+    retrack();
+  }
+  void locate() {
+    win["?VendorLocator"].update();
+    const uint32_t wanted = uint32_t(std::atol(rt::clip(locator_).c_str()));
+    const WaiverRow* best = nullptr;
+    for (const auto& r : rows_)
+      if (showsOnPrintList(r) && r.w.VendorID >= wanted && (!best || r.w.VendorID < best->w.VendorID)) best = &r;
+    if (!best) return;
+    cur_ = *best;
+    list_->reposition();
+  }
+  void toggle() {
+    if (!list_->fetchSelected()) return;
+    const uint32_t id = cur_.w.RecordID;
+    if (tagged(id))
+      tags_.erase(std::remove(tags_.begin(), tags_.end(), id), tags_.end());
+    else
+      tags_.insert(std::upper_bound(tags_.begin(), tags_.end(), id), id);
+    refresh();
+  }
+  void tagAll() {
+    tags_.clear();
+    for (const auto& r : rows_)
+      if (inView(r)) tags_.push_back(r.w.RecordID);
+    std::sort(tags_.begin(), tags_.end());
+    refresh();
+  }
+  void reverse() {
+    std::vector<uint32_t> before = tags_;
+    tags_.clear();
+    for (const auto& r : rows_)
+      if (inView(r) && std::find(before.begin(), before.end(), r.w.RecordID) == before.end()) tags_.push_back(r.w.RecordID);
+    std::sort(tags_.begin(), tags_.end());
+    refresh();
+  }
+  // Amount (column 5), Cutoff Date (6) and Disputed (7) edited in the list: written at once.
+  bool editCell(int column, const std::string& typed) {
+    const int cell = column - 5;
+    if (cell < 0 || cell > 2) return false;
+    std::string problem;
+    APLienRecord saved;
+    if (!lien::editWaiverCell(cur_.w.RecordID, cell, typed, UserID.str(), problem, &saved)) {
+      ui::message(problem, "Lien Waiver", ui::Icon::Exclamation);
+      return false;
+    }
+    for (auto* rows : {&rows_, &trackRows_})
+      for (auto& r : *rows)
+        if (r.w.RecordID == saved.RecordID) r.w = saved;
+    cur_.w = saved;
+    return true;
+  }
+  void change(ui::Browse* list, WaiverRow& row) {
+    if (!list->fetchSelected()) return;
+    std::optional<APLienRecord> w = lien::fetchWaiver(row.w.RecordID);
+    if (!w) {
+      ui::message("The lien waiver is no longer on file; another user may have deleted it.", "Lien Waiver",
+                  ui::Icon::Exclamation);
+      reload();
+      return;
+    }
+    APLW = *w;
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPLien();
+    reload();
+  }
+  void print() {
+    for (const char* c : {"?ConditionalProgress", "?UnconditionalProgress", "?ConditionalFinal", "?UnconditionalFinal"})
+      win[c].update();
+    DecimalVariable = recentTab() ? 1 : 0;
+    printChosen({wanted_[0] != 0, wanted_[1] != 0, wanted_[2] != 0, wanted_[3] != 0}, tags_, recentTab() ? 1 : 0);
+  }
+  void sendTo() {
+    suite::SendToWindowParametersType p;
+    p.Header = "Print Lien Waiver Forms";
+    p.Columns = {{"ID", 30, true}, {"Name", 120, false}, {"Job ID", 40, false}, {"Description", 120, false},
+                 {"Lien Status", 80, false}, {"Date Sent", 45, false}, {"Amount", 65, true}, {"Comments", 160, false}};
+    for (const auto& r : trackRows_)
+      if (lien::trackingShows(r.w, showNotSent_, showSent_, showReceived_))
+        p.Q.push_back({std::to_string(r.w.VendorID), r.vendorName, rt::clip(r.w.JobID.str()), r.jobName, r.status,
+                       shortDate(r.w.DateSent), money(r.w.Amount.value(), true), rt::clip(r.w.Comments.str())});
+    suite::SENDTO_WINDOW(p);
+  }
+
+  uint32_t limit_ = 0;
+  std::string locator_;
+  std::array<uint8_t, 4> wanted_{};
+  uint8_t replace_ = 0, showNotSent_ = 1, showSent_ = 1, showReceived_ = 0;
+  int showTags_ = 0;
+  std::vector<uint32_t> tags_;  // in id order
+  std::vector<WaiverRow> rows_, trackRows_;
+  WaiverRow cur_, tcur_;
+  ui::VectorSource<WaiverRow> src_{rows_, cur_};
+  ui::VectorSource<WaiverRow> track_{trackRows_, tcur_};
+  std::unique_ptr<ui::Browse> list_, trackList_;
+};
+
+}  // namespace
+
+void LimitLienWaivers() {
+  if (!lien::mayKeepWaivers(UserID.str())) return;
+  LienWaiversWindow w;
+  w.Run();
+}
+
+void UpdateAPLien() {
+  if (!lien::mayKeepWaivers(UserID.str())) {
+    ui::GlobalResponse = ui::RequestCancelled;
+    return;
+  }
+  LienForm f;
+  f.Run();
+}
+
+void LookupAPLien() {
+  if (!lien::mayKeepWaivers(UserID.str())) return;
+  PreviousPaymentWindow w;
+  w.Run();
+}
+
+void LimitLienDelete() {
+  if (!lien::mayKeepWaivers(UserID.str())) return;
+  std::vector<uint32_t> tags;
+  for (const TagQueRecord& t : TagQue) tags.push_back(t.ID);
+  DeleteWindow w(tags);
+  w.Run();
+  TagQue.free();
+  for (uint32_t id : tags) tagId(TagQue, id);
+}
+
+void PrintLienWaiversCust() {
+  const std::string filter = ReportFilter.str() + "    ";
+  const std::array<bool, 4> wanted = {filter[0] == '1', filter[1] == '1', filter[2] == '1', filter[3] == '1'};
+  const uint32_t id = uint32_t(GlobalReportLimit);
+  TagQue.free();
+  tagId(TagQue, id);
+  DecimalVariable = 1;
+  // the settings record is only read here: a missing one means layout A for every type
+  const lien::Settings settings = lien::readSettings(false);
+  if (!settings.found)
+    ui::message("The Lien Waivers settings are not on file; the releases print on layout A.", "Lien Waivers",
+                ui::Icon::Information);
+  lien::ReleaseRequest r;
+  r.ids = {id};
+  r.runFilter = 1;
+  r.replaceDateWithCutoff = lien::replaceDateWithCutoff();
+  lien::printReleases(wanted, settings, r);
+}
+
+void LienWaiversMenu() {
+  GlobalReportLimit = 0;
+  LimitLienWaivers();
+}
+
+TWKAP_EXPORT("&Reports", 450, "&Lien Waivers", LienWaiversMenu);
+
+}  // namespace twkap

@@ -1,0 +1,62 @@
+// The statutory lien releases: each tagged waiver printed as a conditional or unconditional release
+// on a progress or final payment, on layout A or B, one page each, through the report frame
+// (preview, print, PDF, e-mail); and the dispatch that prints the types a user asks for on the
+// layouts the company's settings give.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "twkap/lien_waivers/lien_rules.h"
+
+namespace twkap::lien {
+
+enum class Layout { A = 1, B = 2 };
+
+// What one release run prints: the waivers (in print order), the run filter (a vendor waiver
+// prints only when its current-run mark equals it; customer waivers always) and whether the
+// layout-A unconditional forms print the waiver's cutoff date in place of today.
+struct ReleaseRequest {
+  std::vector<uint32_t> ids;
+  int runFilter = 1;
+  bool replaceDateWithCutoff = false;
+};
+
+// One release run of one type on one layout; answers the run's result (1 completed, 2 cancelled).
+// Waivers that cannot be printed (gone, or their vendor, customer or job missing) are named in one
+// message after the run and never print another record's values.
+int printRelease(ReleaseType type, Layout layout, const ReleaseRequest& request);
+
+// Prints each wanted type, in the order Conditional Final, Conditional Progress, Unconditional
+// Final, Unconditional Progress, on the layout the settings give it; turns the preview back on when
+// a caller had switched it off.
+void printReleases(const std::array<bool, 4>& wanted, const Settings& settings, const ReleaseRequest& request);
+
+// The report's page of one waiver, as the form prints it, for tests: each text item with its
+// position (mils from the band's top-left), font size and boldness.
+struct PlacedText {
+  std::string text;
+  int x = 0, y = 0;
+  double size = 0;
+  bool bold = false;
+};
+std::vector<PlacedText> releasePage(ReleaseType type, Layout layout, const ReleaseValues& v, bool replaceDate);
+
+// The "Replace Today's Date with Cutoff Date" choice, kept for this thread between openings.
+bool& replaceDateWithCutoff();
+
+}  // namespace twkap::lien
+
+namespace twkap {
+// The release procedures, for callers that hand over through TagQue and DecimalVariable.
+void PrintConditionalA();
+void PrintConditionalB();
+void PrintConditionalFinalA();
+void PrintConditionalFinalB();
+void PrintUnconditionalA();
+void PrintUnconditionalB();
+void PrintUnconditionalFinalA();
+void PrintUnconditionalFinalB();
+}  // namespace twkap

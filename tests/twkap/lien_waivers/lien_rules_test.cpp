@@ -1,0 +1,314 @@
+// Lien waivers made by real check runs, their release values, the statutory texts, deleting and
+// the waivers made from earlier payments.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "fixture.h"
+#include "twkap/lien_waivers/lien_rules.h"
+
+namespace {
+
+using namespace lien_test;
+namespace lien = twkap::lien;
+
+// The waivers of a check run hold, per check and job, only that check's own payments to the
+// vendor: several invoices of one job add up, two jobs make two waivers, an invoice without a job
+// (even the check's first one) makes none and loses none of the others, another vendor's check
+// stays apart, and a vendor that needs no waivers gets none.
+TEST_F(LienWaivers, AmountsPerCheckAndJobFromARealRun) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  // vendor 1: the first invoice has no job at all
+  selected({.vendor = 1}, {{5000}});
+  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  selected({.vendor = 1}, {{2500, "J1"}});
+  selected({.vendor = 1}, {{700, "J3"}, {300}});
+  // vendor 2 needs no waivers
+  selected({.vendor = 2}, {{9000, "J1"}});
+  // vendor 3: one job
+  selected({.vendor = 3}, {{1234, "J2"}, {1000, "J2"}});
+  RunCompletion done = run();
+  EXPECT_TRUE(done.lienWaiverVendors);
+  const std::string c1 = checkOf(1), c3 = checkOf(3);
+  ASSERT_FALSE(c1.empty());
+  ASSERT_FALSE(c3.empty());
+  const std::map<std::tuple<uint32_t, std::string, std::string>, long long> expected = {
+      {{1, c1, "J1"}, 42500}, {{1, c1, "J2"}, 10000}, {{1, c1, "J3"}, 700}, {{3, c3, "J2"}, 2234}};
+  EXPECT_EQ(waivers(), expected);
+  EXPECT_EQ(done.lienWaivers, 4);
+}
+
+// A second run unmarks the first run's waivers and never adds to them.
+TEST_F(LienWaivers, ASecondRunKeepsTheFirstRunsWaiversApart) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}});
+  run();
+  const auto first = waivers();
+  selected({.vendor = 1}, {{100, "J1"}});
+  run();
+  EXPECT_EQ(waivers(0), first) << "the first run's waiver is unmarked and unchanged";
+  ASSERT_EQ(waivers().size(), 1u);
+  EXPECT_EQ(waivers().begin()->second, 100);
+}
+
+// What a release prints of one waiver comes from that waiver's own records: the claimant with its
+// co-payee, the company as customer and maker, the job's location and owner, the amount with its
+// sign. A waiver whose job or vendor is missing prints nothing rather than another one's values.
+TEST_F(LienWaivers, ReleaseValuesComeFromTheWaiversOwnRecords) {
+  APLienRecord w;
+  w.RecordID = 7;
+  w.VendorID = 1;
+  w.CheckNumber = "1042";
+  w.JobID = "J1";
+  w.Amount = rt::Decimal::fromScaled(-1250, 2);
+  w.CutoffDate = rt::date(3, 31, 2026);
+  w.CoPayee = "Northern Mountain Aggregate and Ready-Mix Supply";
+  w.CurrentRun = 1;
+  put("APLien", w);
+  std::string why;
+  auto v = lien::releaseValues(7, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->claimant, "Vendor 1");
+  EXPECT_EQ(v->payee, "Vendor 1 AND Northern Mountain Aggregate and Ready-Mix Supply") << "never cut";
+  EXPECT_EQ(v->payer, "Granite Builders Inc");
+  EXPECT_EQ(v->jobLocation, "Job J1, 10 Site Road, Fresno, CA  93650");
+  EXPECT_EQ(v->owner, "Pine Valley Holdings, 1 Owner Way, Fresno, CA  93701");
+  EXPECT_EQ(lien::fillValue("{amount}", *v), "-12.50");
+  EXPECT_EQ(lien::fillValue("{throughDate}", *v), "03/31/2026");
+  EXPECT_FALSE(lien::releaseValues(7, 0, why)) << "a vendor waiver of the other run is left out";
+  EXPECT_TRUE(why.empty());
+
+  w.RecordID = 8;
+  w.JobID = "J2";
+  put("APLien", w);
+  v = lien::releaseValues(8, 1, why);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->owner, "") << "no owner on file: a line to fill in by hand";
+
+  w.RecordID = 9;
+  w.JobID = "NOJOB";
+  put("APLien", w);
+  EXPECT_FALSE(lien::releaseValues(9, 1, why));
+  EXPECT_NE(why.find("job NOJOB is not on file"), std::string::npos) << why;
+  EXPECT_FALSE(lien::releaseValues(999, 1, why));
+  EXPECT_NE(why.find("no longer on file"), std::string::npos) << why;
+}
+
+TEST(LienAddress, LinesAndStateNames) {
+  struct Case {
+    const char *a1, *a2, *city, *state, *zip;
+    std::array<std::string, 3> lines;
+  } cases[] = {
+      {"1 Main", "Suite 2", "Fresno", "CA", "93650", {"1 Main", "Suite 2", "Fresno, CA  93650"}},
+      {"", "Suite 2", "Fresno", "CA", "93650", {"Suite 2", "Fresno, CA  93650", ""}},
+      {"1 Main", "", "", "CA", "93650", {"1 Main", "", ""}},
+      {"", "", "Fresno", "CA", "", {"Fresno, CA", "", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lien::addressLines(c.a1, c.a2, c.city, c.state, c.zip), c.lines) << c.a1 << c.a2;
+  EXPECT_EQ(lien::stateName("CA"), "California");
+  EXPECT_EQ(lien::stateName("ON"), "Ontario");
+  EXPECT_EQ(lien::stateName("ZZ"), "ZZ");
+}
+
+// Each statutory release's data file holds its section's title, notice, headings and labels.
+TEST(LienStatutoryTexts, EachFormFollowsItsSection) {
+  struct Case {
+    lien::ReleaseType type;
+    const char* section;
+    const char* title;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {lien::ReleaseType::ConditionalProgress, "8132", "CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT",
+       {"Name of Claimant:", "Name of Customer:", "Job Location:", "Owner:", "Through Date:", "Maker of Check:",
+        "Amount of Check: $", "Check Payable to:", "Claimant's Signature:", "Claimant's Title:", "Date of Signature:"}},
+      {lien::ReleaseType::UnconditionalProgress, "8134", "UNCONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT",
+       {"Name of Claimant:", "Name of Customer:", "Job Location:", "Owner:", "Through Date:", "$", "Claimant's Signature:",
+        "Claimant's Title:", "Date of Signature:"}},
+      {lien::ReleaseType::ConditionalFinal, "8136", "CONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT",
+       {"Name of Claimant:", "Name of Customer:", "Job Location:", "Owner:", "Maker of Check:", "Amount of Check: $",
+        "Check Payable to:", "Disputed claims for extras in the amount of: $", "Claimant's Signature:"}},
+      {lien::ReleaseType::UnconditionalFinal, "8138", "UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT",
+       {"Name of Claimant:", "Name of Customer:", "Job Location:", "Owner:", "Disputed claims for extras in the amount of: $",
+        "Claimant's Signature:"}},
+  };
+  for (const auto& c : cases) {
+    const lien::StatutoryForm& f = lien::statutoryForm(c.type);
+    EXPECT_NE(f.source.find(c.section), std::string::npos) << c.title;
+    std::vector<std::string> titles, headings, labels;
+    std::string notice;
+    for (const auto& i : f.items) {
+      if (i.kind == lien::FormItem::Title) titles.push_back(i.text);
+      if (i.kind == lien::FormItem::Heading) headings.push_back(i.text);
+      if (i.kind == lien::FormItem::Field) labels.push_back(i.text);
+      if (i.kind == lien::FormItem::Notice) notice = i.text;
+    }
+    EXPECT_EQ(titles, std::vector<std::string>{c.title});
+    EXPECT_EQ(headings.front(), "Identifying Information");
+    EXPECT_EQ(headings.back(), "Signature");
+    EXPECT_NE(std::find(headings.begin(), headings.end(), "Exceptions"), headings.end());
+    for (const auto& l : c.labels) EXPECT_NE(std::find(labels.begin(), labels.end(), l), labels.end()) << c.title << ": " << l;
+    EXPECT_EQ(notice.rfind("NOTICE", 0), 0u) << c.title;
+    for (char ch : notice) EXPECT_FALSE(std::islower(static_cast<unsigned char>(ch))) << "the notice is in capitals";
+    for (const auto& i : f.items) EXPECT_EQ(i.text.find("stop notice"), std::string::npos) << "the former term";
+  }
+}
+
+// Deleting: tagged waivers go whatever their run and are counted only when really deleted; the
+// range deletes only vendor waivers of earlier runs within it; a user without the right deletes
+// nothing.
+TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
+  auto waiver = [&](uint32_t id, uint32_t vendor, uint8_t run, const char* job, int32_t checkDate, uint32_t customer = 0) {
+    APLienRecord w;
+    w.RecordID = id;
+    w.VendorID = vendor;
+    w.CustomerID = customer;
+    w.CurrentRun = run;
+    w.JobID = job;
+    w.CheckDate = checkDate;
+    put("APLien", w);
+  };
+  waiver(1, 1, 1, "J1", 100);
+  waiver(2, 1, 0, "J1", 100);
+  waiver(3, 2, 0, "J2", 200);
+  waiver(4, 0, 0, "J2", 200, 5);  // a customer waiver
+  waiver(5, 3, 0, "J3", 300);
+  auto ids = [&] {
+    std::set<uint32_t> s;
+    for (const auto& w : all<APLienRecord>("APLien")) s.insert(w.RecordID);
+    return s;
+  };
+  UserID = "NOP";
+  EXPECT_FALSE(lien::deleteTagged({1, 2}, "NOP").done);
+  EXPECT_EQ(ids().size(), 5u);
+  UserID = "ANN";
+  lien::DeleteResult r = lien::deleteTagged({1, 42}, "ANN");
+  EXPECT_TRUE(r.done);
+  EXPECT_EQ(r.deleted, 1) << "the missing id is not counted";
+  EXPECT_EQ(r.missing, 1);
+  lien::DeleteRange range;
+  range.dates = true;
+  range.dateFrom = 150;
+  range.dateTo = 400;
+  r = lien::deleteRange(range, "ANN");
+  EXPECT_EQ(r.deleted, 2);
+  EXPECT_EQ(ids(), (std::set<uint32_t>{2, 4})) << "earlier runs in the dates; never the customer waiver";
+  range = {};
+  range.dates = true;  // an empty To date deletes nothing
+  range.dateFrom = 0;
+  EXPECT_EQ(lien::deleteRange(range, "ANN").deleted, 0);
+}
+
+// A waiver from an earlier payment: offered once per check and vendor, made for the amount paid,
+// through the invoice date, in the earlier runs.
+TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
+  selected({.vendor = 1}, {{40000, "J1"}});
+  run();
+  auto offered = lien::previousPayments(kToday - 30, kToday + 30);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].jobId, "J1");
+  EXPECT_EQ(offered[0].amountCents, 40000);
+  std::string problem;
+  const uint32_t id = lien::createFromPayment(offered[0], "ANN", problem);
+  ASSERT_NE(id, 0u) << problem;
+  auto w = lien::fetchWaiver(id);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->CurrentRun, 0);
+  EXPECT_EQ(money(w->Amount.value()), 40000);
+  EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).empty()) << "its check has a waiver now";
+}
+
+TEST(LienStatus, TrackingFilterTable) {
+  APLienRecord none, sent, signedOnly, both;
+  sent.DateSent = 10;
+  signedOnly.DateSigned = 11;
+  both.DateSent = 10;
+  both.DateSigned = 12;
+  EXPECT_EQ(lien::statusText(none), "Not yet sent");
+  EXPECT_EQ(lien::statusText(sent), "Waiver sent");
+  EXPECT_EQ(lien::statusText(both), "Signed waiver received");
+  struct Case {
+    bool s, n, r;
+    std::array<bool, 4> shows;  // none, sent, signed only, both
+  } cases[] = {{1, 1, 1, {1, 1, 1, 1}}, {1, 0, 0, {1, 0, 0, 0}}, {1, 0, 1, {1, 0, 1, 1}}, {0, 0, 0, {0, 0, 0, 0}},
+               {0, 1, 1, {0, 1, 1, 1}}, {0, 1, 0, {0, 1, 0, 0}}, {0, 0, 1, {0, 0, 1, 1}}, {1, 1, 0, {1, 1, 0, 0}}};
+  for (const auto& c : cases) {
+    std::array<bool, 4> got = {lien::trackingShows(none, c.s, c.n, c.r), lien::trackingShows(sent, c.s, c.n, c.r),
+                               lien::trackingShows(signedOnly, c.s, c.n, c.r), lien::trackingShows(both, c.s, c.n, c.r)};
+    EXPECT_EQ(got, c.shows) << c.s << c.n << c.r;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two users print releases at once, each with their own waivers, while each changes its own
+// waiver: every release either builds is of its own waiver, and no print mark is written to the
+// shared file.
+TEST_F(LienWaivers, TwoUsersPrintingAtOnceEachGetTheirOwn) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}});
+  selected({.vendor = 3}, {{1000, "J2"}});
+  ASSERT_TRUE(checkRun().posted);
+  std::map<uint32_t, uint32_t> waiverOf;  // vendor -> waiver id
+  for (const auto& w : all<APLienRecord>("APLien")) waiverOf[w.VendorID] = w.RecordID;
+  ASSERT_EQ(waiverOf.size(), 2u);
+  const std::string file = path();
+  std::vector<pid_t> kids;
+  for (int user = 0; user < 2; ++user) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      db::Database own;
+      connectChild(own, file);
+      UserID = user ? "BOB" : "ANN";
+      const uint32_t vendorId = user ? 3 : 1, id = waiverOf[vendorId];
+      for (int round = 0; round < 40; ++round) {
+        std::string why;
+        auto v = lien::releaseValues(id, 1, why);
+        if (!v || v->claimant != "Vendor " + std::to_string(vendorId)) ::_exit(11);
+        auto w = lien::fetchWaiver(id);
+        if (!w) ::_exit(12);
+        w->Comments = "round " + std::to_string(round);
+        std::string problem;
+        for (int tries = 0; tries < 50 && !lien::saveWaiver(*w, UserID.str(), problem); ++tries) ::usleep(5000);
+      }
+      own.Close();
+      ::_exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t k : kids) {
+    int status = 0;
+    ::waitpid(k, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  for (const auto& w : all<APLienRecord>("APLien")) {
+    EXPECT_EQ(w.Print, 0) << "no print mark in the shared file";
+    EXPECT_EQ(w.Comments.str(), "round 39");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Voiding a check takes its waivers back; another vendor's check keeps its own.
+TEST_F(LienWaivers, AVoidTakesItsWaiverBack) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  selected({.vendor = 3}, {{1000, "J2"}});
+  ASSERT_TRUE(checkRun().posted);
+  ASSERT_EQ(waivers().size(), 3u);
+  PostingResult r = voidChecks(1);
+  ASSERT_TRUE(r.posted) << r.problem;
+  std::set<uint32_t> vendors;
+  for (const auto& w : all<APLienRecord>("APLien")) vendors.insert(w.VendorID);
+  EXPECT_EQ(vendors, std::set<uint32_t>{3});
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The lien-waiver windows reached from the host's menu over a real check run's waivers: the
+// statutory releases printed to PDF, the layouts' pages, the waiver form and deleting.
+#include <algorithm>
+
+#include "../fixture.h"
+#include "command.h"
+#include "twkap/lien_waivers/windows/lien_windows.h"
+#include "twkap/lien_waivers/windows/release_forms.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace {
+
+using namespace lien_test;
+namespace lien = twkap::lien;
+
+class LienWindows : public LienWaivers {
+ protected:
+  void SetUp() override {
+    LienWaivers::SetUp();
+    vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+    selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+    ASSERT_TRUE(checkRun().posted);
+    CompanyName = "Granite Builders Inc";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+  }
+  // One release run's preview written to a PDF.
+  void pdfFrom(ui::Driver& d, const std::string& file) {
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(file);
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+  }
+  std::string pdf(const char* name) { return (dir_ / name).string(); }
+};
+
+TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
+  std::optional<ExportedProcedure> entry;
+  for (const auto& p : exportedProcedures())
+    if (p.group == "&Reports" && p.caption == "&Lien Waivers") entry = p;
+  ASSERT_TRUE(entry);
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?List").size(), 2u) << "the run's two waivers, one per job";
+    s.press("?TagAll");
+    s.check("?ConditionalProgress", true);
+    s.check("?UnconditionalFinal", true);
+    pdfFrom(d, pdf("progress.pdf"));
+    pdfFrom(d, pdf("final.pdf"));
+    s.press("?Print");
+    s.close();
+  });
+  entry->run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::string progress = twk_test::pdfText(pdf("progress.pdf"));
+  for (const char* want :
+       {"CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", "NOTICE: THIS DOCUMENT WAIVES THE CLAIMANT'S LIEN",
+        "Identifying Information", "Name of Claimant:", "Vendor 1", "Name of Customer:", "Granite Builders Inc",
+        "Owner:", "Pine Valley Holdings", "Through Date:", "Maker of Check:", "Amount of Check: $", "400.00", "100.00",
+        "Check Payable to:", "Exceptions", "Claimant's Signature:", "Date of Signature:"})
+    EXPECT_NE(progress.find(want), std::string::npos) << want << "\n" << progress;
+  EXPECT_EQ(progress.find("stop notice"), std::string::npos);
+  EXPECT_EQ(progress.find("3262"), std::string::npos);
+  const std::string fin = twk_test::pdfText(pdf("final.pdf"));
+  for (const char* want : {"UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", "NOTICE TO CLAIMANT:",
+                           "paid in full.", "Disputed claims for extras in the amount of: $"})
+    EXPECT_NE(fin.find(want), std::string::npos) << want << "\n" << fin;
+}
+
+// Each type on each layout: the statute's title first, the notice in type as large as the largest
+// on the form, every label and the waiver's values whole on one page.
+TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
+  const auto id = all<APLienRecord>("APLien").front().RecordID;
+  std::string why;
+  auto v = lien::releaseValues(id, 1, why);
+  ASSERT_TRUE(v) << why;
+  v->payee += " AND Northern Mountain Aggregate and Ready-Mix Supply";
+  for (auto type : lien::kReleaseOrder)
+    for (auto layout : {lien::Layout::A, lien::Layout::B}) {
+      const auto page = lien::releasePage(type, layout, *v, false);
+      const auto& form = lien::statutoryForm(type);
+      ASSERT_FALSE(page.empty());
+      SCOPED_TRACE(lien::releaseTypeName(type) + (layout == lien::Layout::A ? " A" : " B"));
+      double largest = 0, notice = 0;
+      int lowest = 0;
+      std::string all;
+      for (const auto& t : page) {
+        largest = std::max(largest, t.size);
+        lowest = std::max(lowest, t.y);
+        if (t.text.rfind("NOTICE", 0) == 0) notice = t.size;
+        all += t.text + " ";
+      }
+      EXPECT_EQ(page.front().text, form.items.front().text) << "the title comes first";
+      EXPECT_GE(notice, largest) << "the notice is in type as large as any on the form";
+      EXPECT_LT(lowest, 9400) << "one page";
+      for (const auto& item : form.items)
+        if (item.kind == lien::FormItem::Field) {
+          EXPECT_NE(all.find(item.text), std::string::npos) << item.text;
+        }
+      EXPECT_NE(all.find(v->claimant), std::string::npos);
+      EXPECT_NE(all.find("Pine Valley Holdings"), std::string::npos);
+      if (type == lien::ReleaseType::ConditionalProgress || type == lien::ReleaseType::ConditionalFinal) {
+        EXPECT_NE(all.find("Northern Mountain Aggregate and Ready-Mix Supply"), std::string::npos) << "never cut";
+      }
+    }
+}
+
+// The tracking tab opens the waiver's form; the date sent moves its status, and the form prints its
+// releases on the layout the settings give (here B) without writing anything.
+TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
+  ASSERT_TRUE(lien::readSettings(true).found);
+  update<APLimitsRecord>("APLimits", [](APLimitsRecord& l) { return l.Report.str() == "Lien Waivers"; },
+                         [](APLimitsRecord& l) { l.PayStatusOpen = 2; });
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?Sheet", 2);
+    ASSERT_EQ(s.rows("?TrackList").size(), 2u);
+    s.select("?TrackList", 1);
+    d.onNext([&](ui::Screen& f) {
+      f.type("?APLW:DateSent", "04/01/2026");
+      f.check("?ConditionalProgress", true);
+      pdfFrom(d, pdf("b.pdf"));
+      f.press("?Print");
+      f.press("?OK");
+    });
+    s.press("?TrackChange");
+    EXPECT_EQ(s.cell("?TrackList", 1, 5), "Waiver sent");
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  int sent = 0;
+  for (const auto& w : all<APLienRecord>("APLien")) sent += w.DateSent == rt::date(4, 1, 2026);
+  EXPECT_EQ(sent, 1);
+  const std::string text = twk_test::pdfText(pdf("b.pdf"));
+  EXPECT_NE(text.find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos) << text;
+}
+
+// Amount, cutoff date and disputed amount are edited in the list and written at once; a text that
+// is not a date is refused.
+TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.edit("?List", 1, 5, "1,234.50");
+    s.edit("?List", 1, 7, "-20.00");
+    s.edit("?List", 1, 6, "05/01/2026");
+    d.answer(1);
+    s.edit("?List", 2, 6, "not a date");
+    s.close();
+  });
+  LimitLienWaivers();
+  std::vector<APLienRecord> ws = all<APLienRecord>("APLien");
+  std::sort(ws.begin(), ws.end(), [](const auto& a, const auto& b) { return a.VendorID < b.VendorID || (a.VendorID == b.VendorID && a.JobID.str() < b.JobID.str()); });
+  int edited = 0;
+  for (const auto& w : ws)
+    if (money(w.Amount.value()) == 123450) {
+      ++edited;
+      EXPECT_EQ(money(w.Disputed.value()), -2000);
+      EXPECT_EQ(w.CutoffDate, rt::date(5, 1, 2026));
+    }
+  EXPECT_EQ(edited, 1);
+  const auto& shown = d.shown();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.find("cutoff date") != std::string::npos; }))
+      << ::testing::PrintToString(shown);
+}
+
+// Tagged waivers are deleted from the hub in one step; the count names only real deletions.
+TEST_F(LienWindows, DeleteTaggedFromTheHub) {
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?RunSheet", 2);
+    d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+      w.check("?DeleteTagged", true);
+      EXPECT_TRUE(w.disabled("?Selections"));
+      d.answer(std::string("&Yes"));
+      d.answer(1);
+      w.press("?Proceed");
+    });
+    s.press("?Delete");
+    s.choose("?RunSheet", 1);
+    EXPECT_TRUE(s.rows("?List").empty());
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  const auto& shown = d.shown();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                          [](const std::string& t) { return t.find("The program has deleted 2 Lien Waivers.") != std::string::npos; }))
+      << ::testing::PrintToString(shown);
+}
+
+}  // namespace
