@@ -23,6 +23,7 @@
 #include "twkap/checks/check_run_state.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/payments/payment_rules.h"
@@ -142,6 +143,14 @@ class CompanyBuilder {
     e.inv.InvoiceNo = number;
     e.inv.InvoiceDate = rt::today();
     e.inv.PayStatusFlag = "O";
+    // the vendor taken as the form takes it: its payables account, terms, hold and remit-to
+    db::Buffer<APVendorRecord> vb("APVendor");
+    db::Access<APVendorRecord> va(vb);
+    vb.VendorID = vendor;
+    if (va.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+      twkap::invoices::VendorShown shown;
+      twkap::invoices::applyVendorDefaults(e, vb.rec(), twkap::invoices::readSystems(), shown);
+    }
     return e;
   }
   // A line of account 5100 (of the job when one is named) as trade entry adds it.
