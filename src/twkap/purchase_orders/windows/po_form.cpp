@@ -37,6 +37,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "twkap/windows/exports.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 
 namespace twkap {
 
@@ -1540,8 +1541,11 @@ class POForm : public ModuleWindow<ui::WindowManager> {
       loadTabs();
     });
     onAccepted("?OK", [this] { save(); });
-    onAccepted("?Print", [] {
-      notAvailableYet("Printing purchase orders");
+    // Print saves the PO and then prints it alone
+    onAccepted("?Print", [this] {
+      printAfterSave_ = true;
+      save();
+      printAfterSave_ = false;
       GLO.PrintPreview = 1;
     });
     // the right button on Print offers the preview or the printer
@@ -2284,6 +2288,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
     POM = h_;
     POM.POID = h_.POID;
     loadPO(h_.POID);
+    if (printAfterSave_) PrintSavedPO(h_.POID);
     response = ui::RequestCompleted;
     if (isNew && po_ui::MOD().Reinsert) {
       // the next PO starts on its lines, without a preview
@@ -2337,6 +2342,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   int req_;
   bool older_ = false;
   bool canada_ = false, viewOnly_ = false;
+  bool printAfterSave_ = false;   // Print pressed: the PO saved is printed
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
   uint32_t proposed_ = 0;
   std::string enteredVendor_, vendorName_, vendorPick_, phone_, fax_;
