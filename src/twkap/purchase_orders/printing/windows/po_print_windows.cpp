@@ -233,7 +233,6 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
                "Because you have selected to send the Purchase Order to multiple email addresses, you may wish to "
                "modify the Subject line and/or Outgoing Message just once in this window.");
     win.buttons();
-    win.button("?Tag", "&Tag");
     win.button("?Proceed", "&Proceed");
     win.button("?Cancel", "&Cancel");
     win.end();
@@ -246,7 +245,15 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
     brw_->column("", "Email", shown([this] { return cur_.address; }), 150);
     brw_->icons({"~Checkoff.ico", "~Checkon.ico"});
     brw_->onRow([this](ui::Row& row) { row.cells[0].icon = cur_.tagged ? 2 : 1; });
-    onAccepted("?Tag", [this] { flip(); });
+    // the space bar flips the highlighted row and moves on; a click in the tag column flips its row
+    onKey("?List", ui::SpaceKey, [this] {
+      flip();
+      const int at = brw_->selected();
+      if (at > 0 && at < int(rows_.size())) brw_->selectRow(at + 1);
+    });
+    onKey("?List", ui::MouseLeft, [this] {
+      if (brw_->mouseRow() > 0 && brw_->mouseColumn() == 1) flip();
+    });
     onAccepted("?Proceed", [this] { proceed(); });
     onAccepted("?Cancel", [this] {
       EmailMe = 0;
@@ -254,13 +261,15 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
     });
   }
   ui::Level Init() override {
-    win["?Tag"].hide();
-    furniture().TagByButton(*brw_, "?Tag", 1);
+    win["?List"].alert(ui::SpaceKey).alert(ui::MouseLeft);
     const ui::Level l = ModuleWindow::Init();
     showEditing();
+    if (!rows_.empty()) brw_->selectRow(1);
     select("?Proceed");
     return l;
   }
+  // Proceed pressed with a recipient tagged (or the question answered Yes).
+  bool proceeded() const { return proceeded_; }
 
  private:
   int tagged() const { return int(std::count_if(rows_.begin(), rows_.end(), [](const pp::Recipient& r) { return r.tagged; })); }
@@ -293,6 +302,7 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
     st_.recipients = kept;
     st_.eSubject = clip(subject_);
     st_.signatureBlock = message_;
+    proceeded_ = true;
     close(ui::RequestCompleted);
   }
   pp::PrintState& st_;
@@ -301,6 +311,7 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<pp::Recipient> src_{rows_, cur_};
   std::unique_ptr<ui::Browse> brw_;
   std::string subject_, message_;
+  bool proceeded_ = false;
 };
 
 // ---- the standard form ---------------------------------------------------------------------------
@@ -460,6 +471,8 @@ class StandardForm : public StandardReportHost {
     if (st.recipients.size() >= 2) {
       EmailSelectWindow w;
       w.Run();
+      // closed without Proceed: as Cancel, nothing is sent
+      if (!w.proceeded()) EmailMe = 0;
       if (!EmailMe || st.recipients.empty()) return false;
     }
     if (st.recipients.size() == 1 && clip(st.recipients[0].address).empty()) return StandardReportHost::Email(pdfFile);
@@ -471,6 +484,7 @@ class StandardForm : public StandardReportHost {
     try {
       const report::mail::Settings s = report::mail::loadSettings(settingsFile);
       for (const auto& r : st.recipients) {
+        if (!r.tagged || clip(r.address).empty()) continue;
         report::mail::Message m;
         m.toAddress = clip(r.address);
         m.toName = clip(r.name);
