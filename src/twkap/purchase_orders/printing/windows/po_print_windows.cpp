@@ -8,6 +8,7 @@
 
 #include "db/file.h"
 #include "report/mail.h"
+#include "report/output.h"
 #include "report/report.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -777,6 +778,23 @@ void PrintPurchaseOrderStandard() {
   const int r = RunReport(form);
   // the POs are flagged as printed once their output is done (printed, written or mailed)
   if (r == 1 && form.outputDone()) pp::flagPrinted();
+}
+
+int WritePurchaseOrdersPdf(const std::string& pdfFile) {
+  StandardForm form;
+  if (!form.OpenView()) return 0;
+  bool opened = false;
+  long size = 0;
+  while (form.NextRecord(size) == ReadResult::Record) {
+    if (!opened) form.OpenReport(), opened = true;
+    form.PrintRecord();
+  }
+  if (!opened) return 0;
+  form.EndReport();
+  const std::vector<std::string> pages = form.Pages();
+  if (pages.empty()) return 0;
+  report::writePdf(pages, pdfFile);
+  return int(pages.size());
 }
 
 void PurchaseOrderDummy() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace twkap {
@@ -20,6 +21,10 @@ void ConfirmBlankPO();
 void PrintPurchaseOrderStandard();
 // "Dummy Purchase Order": the form's layout filled with placeholder texts.
 void PurchaseOrderDummy();
+
+// The current user's print records on the standard form, written straight to a PDF file without
+// preview or question (a station's unattended output); the pages made, 0 when none.
+int WritePurchaseOrdersPdf(const std::string& pdfFile);
 
 // The PO form's Print, after the PO was saved: that PO alone.
 void PrintSavedPO(uint32_t poid);
