@@ -152,6 +152,7 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
   drv.answer(std::string("Email Report (pdf)"));
   drv.onOpen("Please Wait...", [](ui::Screen&) {});
   drv.onOpen("Select Email Recipient(s)", [](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
     const auto rows = s.rows("?List");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(s.hidden("?eSubject")) << "one recipient tagged: subject and message hidden";
@@ -186,7 +187,13 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
 TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   const uint32_t a = order(7, {line("1", 5.0)}), b = order(8, {line("1", 6.0)});
   drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
     EXPECT_TRUE(s.disabled("?POL:POFrom")) << "the range opens disabled";
+    s.press("?POL:SelectedPONumbers");
+    EXPECT_FALSE(s.disabled("?POL:POFrom"));
+    s.type("?POL:POFrom", "");
+    s.press("?POL:SelectedPONumbers");
+    EXPECT_TRUE(s.disabled("?POL:POFrom"));
     s.press("?AssignAll");
     s.type("?PONUMBER", "7001");
     s.press("?OK");
@@ -207,6 +214,26 @@ TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   EXPECT_NE(text.find("NUMBER: 7001"), std::string::npos);
   EXPECT_NE(text.find("NUMBER: 7002"), std::string::npos);
   EXPECT_NE(text.find("Other Vendor"), std::string::npos);
+}
+
+TEST_F(FormPrint, ABlankFormTakesTheNextNumberFromTheCompany) {
+  const uint32_t next = all<SystemsRecord>("Systems")[0].NextPONumber;
+  drv.onOpen("Blank Purchase Order Printing", [next](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+    EXPECT_EQ(s.text("?MOD:AssignedPONumber"), std::to_string(next));
+    EXPECT_TRUE(s.disabled("?MOD:AssignedPONumber"));
+    s.press("?OK");
+  });
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile((out_ / "Blank.pdf").string());
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  twkap::ConfirmBlankPO();
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, next + 1);
+  const std::string text = twk_test::pdfText((out_ / "Blank.pdf").string());
+  EXPECT_NE(text.find("NUMBER: " + std::to_string(next)), std::string::npos) << text;
+  EXPECT_NE(text.find("MATERIALS AND/OR SERVICES TO BE FURNISHED"), std::string::npos);
 }
 
 }  // namespace

@@ -614,7 +614,7 @@ class LimitWindow : public ModuleWindow<ui::WindowManager> {
     win.entry("?PONUMBER", "Beginning PO Number", ui::use(number_, "@N_12B"));
     win.buttons();
     win.button("?Dummy", "Print a Dummy PO");
-    win.button("?Training", "", "Play training video").icon("video.ico");
+    win.button("?Training", "", "Play training video").icon("training.ico");
     win.button("?OK", "Print");
     win.button("?Cancel", "Cancel");
     win.button("?Help", "Help");
