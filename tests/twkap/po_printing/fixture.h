@@ -85,15 +85,6 @@ class PrintCompany : public Company, public twk_test::CompanyBuilder {
     EXPECT_TRUE(po::readPO(poid, h));
     return h;
   }
-  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.Open();
-    a.SetFile();
-    a.TryNext();
-    fn(b);
-    a.Update();
-  }
   // Prints through the print records only: the mode's value in DecimalVariable.
   static int build(const rt::Decimal& mode) {
     DecimalVariable = mode;

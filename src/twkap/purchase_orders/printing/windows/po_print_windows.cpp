@@ -19,6 +19,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
@@ -35,14 +36,7 @@ using vendor_ui::shown;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
 
-SystemsRecord companySettings() {
-  db::Buffer<SystemsRecord> b("Systems");
-  db::Access<SystemsRecord> a(b);
-  a.Open();
-  a.SetFile();
-  if (a.TryNext() != db::Level::Benign) return {};
-  return b.rec();
-}
+SystemsRecord companySettings() { return readCompanySettings(); }
 
 // ---- the form's layout ---------------------------------------------------------------------------
 
