@@ -135,7 +135,7 @@ const std::vector<WindowFurniture>& Table() {
        .rememberedEntries = {"?POLocator"}, .savesPosition = true, .placedAtStart = true, .maxWidth = -1,
        .resizer = true},
       {.procedure = "PlacePaymentHold", .helpTopic = "html/AP_Select_Invoices.htm#placing_a_payment_hold", .remembersEntries = true, .rememberedEntries = {"?MOD:HoldReason"}},
-      {.procedure = "POEmailSelect", .remembersEntries = true, .rememberedEntries = {"?eSubject"}},
+      {.procedure = "POEmailSelect", .helpTopic = "html/PO_Generate_Purchase_Orders.htm#email_recipients", .remembersEntries = true, .rememberedEntries = {"?eSubject"}},
       {.procedure = "Preview1099Int",
        .helpTopic = "html/AP_Vendors.htm#ap_terms_and_misc_tab_preview_1099_form_button",
        .remembersEntries = true, .commitOnOk = true, .rememberedEntries = {"?APH:Box7String"},

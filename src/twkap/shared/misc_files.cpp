@@ -64,7 +64,9 @@ db::FileDecl<ImagesRecord> withImagesRecordFields(db::FileDecl<ImagesRecord> d) 
       .field("NumericID", &R::NumericID)
       .field("RecordID", &R::RecordID)
       .field("FileName", &R::FileName)
-      .time("FileTime", &R::FileTime);
+      .time("FileTime", &R::FileTime)
+      .field("LayoutCode", &R::LayoutCode)
+      .field("SizePercent", &R::SizePercent);
   return d;
 }
 
@@ -97,6 +99,7 @@ db::FileDecl<ContactRecord> withContactRecordFields(db::FileDecl<ContactRecord> 
       .field("MiddleInitial", &R::MiddleInitial)
       .field("Phone", &R::Phone)
       .field("VendorID", &R::VendorID)
+      .field("Email", &R::Email)
       .field("RecordID", &R::RecordID);
   return d;
 }

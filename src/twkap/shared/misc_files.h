@@ -40,6 +40,8 @@ struct ImagesRecord {
   uint32_t RecordID = 0;
   rt::String<250> FileName;
   int32_t FileTime = 0;
+  rt::String<20> LayoutCode;
+  int16_t SizePercent = 0;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
   static inline const db::Key KeyTypeNumericID{"KeyTypeNumericID"};
 };
@@ -70,6 +72,7 @@ struct ContactRecord {
   rt::String<1> MiddleInitial;
   rt::String<20> Phone;
   uint32_t VendorID = 0;
+  rt::String<60> Email;
   uint32_t RecordID = 0;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
   static inline const db::Key KeyVendorID{"KeyVendorID"};

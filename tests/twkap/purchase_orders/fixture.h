@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +83,16 @@ class Company : public ::testing::Test, public twk_test::Records {
 
  public:
   std::string path() const { return (dir_ / "company.db").string(); }
+  // The company's settings, changed in place.
+  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
+    db::Buffer<SystemsRecord> b("Systems");
+    db::Access<SystemsRecord> a(b);
+    a.Open();
+    a.SetFile();
+    a.TryNext();
+    fn(b);
+    a.Update();
+  }
 
 
   static PODetailRecord jobLine(const char* job, const char* code, const char* qty, double price, uint32_t co = 0) {

@@ -23,6 +23,7 @@
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -216,9 +217,9 @@ class POList : public ModuleWindow<ui::WindowManager> {
       brw_->reset();
     });
     onAccepted("?Duplicate", [this] { duplicate(); });
-    onAccepted("?Print", [] {
-      notAvailableYet("Printing purchase orders");
-      if (!GLO.PrintPreview) GLO.PrintPreview = 1;
+    onAccepted("?Print", [this] {
+      PrintFromPOList({tags_.begin(), tags_.end()}, current());
+      brw_->reset();
     });
     onKey("?Print", ui::MouseRight, [this] {
       const int chosen = ui::popup(kPrintMenu);
@@ -232,7 +233,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     onKey("?Browse:1", ui::MouseLeft, [this] {
       if (!pick_ && brw_->mouseColumn() == 1 && brw_->mouseRow() > 0) toggleTag();
     });
-    onAccepted("?PrintBlank", [] { notAvailableYet("Printing a blank purchase order"); });
+    onAccepted("?PrintBlank", [] { ConfirmBlankPO(); });
     onAccepted("?Import", [] { notAvailableYet("Importing purchase orders"); });
     onAccepted("?Export", [this] {
       if (tags_.empty()) ui::message("No purchase orders are tagged for export.", "No Tagged POs", ui::Icon::Exclamation);

@@ -1021,8 +1021,11 @@ TEST_F(Entry, DatesHaveCalendarButtonsAndPrintOffersPreviewOrPrinter) {
     EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(day + 1)));
     EXPECT_TRUE(f.hidden("?AcceptCalendar")) << "a date the company does not use has no button";
     EXPECT_TRUE(f.disabled("?SendTo")) << "no notes to send";
-    drv.answerMenu(2).answer(1);   // "Print Report Directly to Default Printer"
+    // "Print Report Directly to Default Printer"; Print saves first, and this PO (no vendor yet)
+    // is not saved: nothing prints
+    drv.answerMenu(2).answer(std::string("&No"));
     f.key("?Print", ui::MouseRight);
+    EXPECT_TRUE(showed("Save with No Vendor Specified"));
     EXPECT_EQ(GLO.PrintPreview, 1) << "the printer choice lasts one print";
     bool offered = false;
     for (const auto& m : drv.shown()) offered = offered || m.rfind("popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel", 0) == 0;

@@ -89,10 +89,10 @@ TEST_F(Lists, MenusOfTheListAndOfGeneratePOs) {
     EXPECT_NE(ui::clipboard().find("Acme Supply"), std::string::npos) << "the list went to the clipboard";
 
     drv.answerMenu(2);   // "Print Report Directly to Default Printer"
-    drv.answer(1);       // not available yet
+    drv.answer(std::string("&Cancel"));   // "Select Printing Preference": nothing printed
     s.click("?Print", 4, 4, ui::MouseRight);
     EXPECT_TRUE(said("popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel"));
-    EXPECT_TRUE(showed("Not Available"));
+    EXPECT_TRUE(showed("Select Printing Preference"));
     EXPECT_EQ(GLO.PrintPreview, 1) << "printing directly holds for one run";
     s.press("?Close");
   });

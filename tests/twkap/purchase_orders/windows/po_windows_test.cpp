@@ -127,9 +127,9 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
     EXPECT_EQ(stored().committed["1001/010100L"], dec("200"));
     EXPECT_EQ(stored(), expected());
 
-    drv.answer(1);
+    drv.answer(std::string("&Cancel"));   // the highlighted PO, the limit screen, or nothing
     s.press("?Print");
-    EXPECT_TRUE(showed("Not Available"));
+    EXPECT_TRUE(showed("Select Printing Preference"));
     s.press("?Close");
   });
   BrowsePOMaster();

@@ -53,16 +53,6 @@ class Windows : public Company {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     Company::TearDown();
   }
-  // The company's settings, changed in place.
-  static void setSystems(const std::function<void(SystemsRecord&)>& fn) {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.Open();
-    a.SetFile();
-    a.TryNext();
-    fn(b);
-    a.Update();
-  }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())
       if (s.find("|" + title + "|") != std::string::npos) return true;

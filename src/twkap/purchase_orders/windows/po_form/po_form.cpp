@@ -38,6 +38,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "twkap/windows/exports.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 
 namespace twkap::po_form {
 
@@ -69,8 +70,11 @@ POForm::POForm(int req, bool older)
   cancelButton("?Cancel");
   for (auto& p : parts_) p->Wire();
   onAccepted("?OK", [this] { save(); });
-  onAccepted("?Print", [] {
-    notAvailableYet("Printing purchase orders");
+  // Print saves the PO and then prints it alone
+  onAccepted("?Print", [this] {
+    printAfterSave_ = true;
+    save();
+    printAfterSave_ = false;
     GLO.PrintPreview = 1;
   });
   // the right button on Print offers the preview or the printer
@@ -283,6 +287,7 @@ void POForm::save() {
   // the PO as stored, in the buffer the calling list reads
   POM = h_;
   if (POMasterRecord stored; po::readPO(h_.POID, stored)) POM = stored;
+  if (printAfterSave_) PrintSavedPO(h_.POID);
   response = ui::RequestCompleted;
   if (isNew && po_ui::MOD().Reinsert) {
     // the next PO starts on its lines, without a preview

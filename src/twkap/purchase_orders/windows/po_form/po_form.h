@@ -254,6 +254,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   bool older_ = false;
   const SystemsRecord company_;   // the company's settings, read once when the form opens
   bool canada_ = false, viewOnly_ = false;
+  bool printAfterSave_ = false;   // Print pressed: the PO saved is printed
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
   uint32_t proposed_ = 0;
   std::string enteredVendor_, vendorName_;

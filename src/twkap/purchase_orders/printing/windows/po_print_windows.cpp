@@ -1,0 +1,872 @@
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "db/file.h"
+#include "report/mail.h"
+#include "report/output.h"
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/purchase_orders/printing/po_print_records.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+namespace pp = po_print;
+using report::Align;
+using vendor_ui::shown;
+
+std::string clip(const std::string& s) { return rt::clip(s); }
+
+SystemsRecord companySettings() { return readCompanySettings(); }
+
+// ---- the form's layout ---------------------------------------------------------------------------
+
+constexpr int kLine = 175;
+report::Font body(double size = 8, bool bold = false) { return {"Arial", size, bold}; }
+
+report::Control label(const char* name, const char* text, int x, int y, int w = 1200) {
+  return report::textControl(name, text, x, y, w, 160, body(7, true));
+}
+report::Control value(const char* name, int x, int y, int w, double size = 8) {
+  return report::textControl(name, "", x, y, w, 180, body(size));
+}
+
+report::Layout formLayout() {
+  report::Layout l;
+  l.title = "Purchase Order";
+  l.paper.left = l.paper.right = 250;
+  l.paper.top = 300;
+  l.paper.bottom = 300;
+  auto& h = l.header;
+  h.height = 3600;
+  h.add(report::imageControl("?Logo", "", 0, 0, 1500, 850));
+  h.add(report::textControl("?CompanyName", "", 1650, 0, 3300, 260, body(13, true)));
+  for (int i = 0; i < 4; ++i)
+    h.add(value(("?BILLTO" + std::to_string(i + 1)).c_str(), 1650, 280 + i * kLine, 3300, 9));
+  h.add(report::textControl("?Title", "PURCHASE ORDER", 5100, 0, 2900, 320, body(16, true), Align::Right));
+  h.add(report::textControl("?LOCALPONUMBER", "", 5100, 340, 2900, 220, body(11, true), Align::Right));
+  h.add(label("?IssueLabel", "ISSUE DATE:", 5900, 600, 900));
+  h.add(report::fieldControl("?POP:IssueDate", "@d1b", 6800, 590, 1200, 180, body(9), Align::Right));
+  h.add(report::boxControl("?VendorBox", 0, 1050, 3900, 1000, report::kNoColor));
+  h.add(report::boxControl("?ShipBox", 4100, 1050, 3900, 1000, report::kNoColor));
+  h.add(label("?VendorLabel", "VENDOR", 60, 1080));
+  h.add(label("?ShipLabel", "SHIP TO", 4160, 1080));
+  h.add(value("?APV:VendorName", 60, 1260, 3780, 9));
+  h.add(value("?POP:ShipToName", 4160, 1260, 3780, 9));
+  for (int i = 0; i < 3; ++i) {
+    h.add(value(("?VENDOR" + std::to_string(i + 1)).c_str(), 60, 1440 + i * kLine, 3780, 9));
+    h.add(value(("?SHIPTO" + std::to_string(i + 1)).c_str(), 4160, 1440 + i * kLine, 3780, 9));
+  }
+  struct Cell {
+    const char* label;
+    const char* labelText;
+    const char* field;
+    int x, w;
+  };
+  const Cell row1[] = {{"?AgentLabel", "PURCH. AGENT", "?POP:PreparedBy", 0, 1500},
+                       {"?ContactLabel", "CONTACT", "?POP:ShipToContact", 1550, 2000},
+                       {"?DeliveryLabel", "DELIVERY DATE", "?POP:DeliveryDate", 3600, 1100},
+                       {"?ShipViaLabel", "SHIP VIA", "?POP:ShipVia", 4750, 1500},
+                       {"?FOBLabel", "F.O.B.", "?POP:FOB", 6300, 1700}};
+  const Cell row2[] = {{"?InstructionsLabel", "INSTRUCTIONS", "?POP:ShipToInstructions", 0, 3500},
+                       {"?ProjectLabel", "PROJECT", "?LOC:JOBNAME", 3600, 2200},
+                       {"?JobLabel", "JOB #", "?POP:DefaultJob", 5850, 900},
+                       {"?TermsLabel", "TERMS", "?POP:Terms", 6800, 1200}};
+  for (const auto& c : row1) {
+    h.add(label(c.label, c.labelText, c.x, 2150, c.w));
+    h.add(value(c.field, c.x, 2320, c.w));
+  }
+  for (const auto& c : row2) {
+    h.add(label(c.label, c.labelText, c.x, 2580, c.w));
+    h.add(value(c.field, c.x, 2750, c.w));
+  }
+  h.add(label("?PhoneLabel", "VENDOR PHONE:", 0, 3030, 1000));
+  h.add(value("?APV:Phone", 1000, 3020, 1500));
+  h.add(label("?FaxLabel", "VENDOR FAX:", 2700, 3030, 900));
+  h.add(value("?APV:Fax", 3600, 3020, 1500));
+  h.add(label("?PageLabel", "PAGE:", 6300, 3030, 500));
+  auto& page = h.add(report::textControl("?PageOfPages", "{page} of {pages}", 6800, 3020, 1200, 180, body()));
+  page.pageText = report::PageText::Numbered;
+  h.add(report::lineControl("?HeadRule", 0, 3260, 8000, 0));
+  h.add(label("?ItemHead", "ITEM", 0, 3320, 1100));
+  h.add(report::textControl("?CATALOGPROMPT", "", 1150, 3320, 900, 160, body(7, true)));
+  h.add(report::textControl("?QtyHead", "QUANTITY", 2050, 3320, 750, 160, body(7, true), Align::Right));
+  h.add(label("?DescHead", "MATERIALS AND/OR SERVICES TO BE FURNISHED", 2900, 3320, 2500));
+  h.add(label("?UnitHead", "UNIT", 5450, 3320, 450));
+  h.add(report::textControl("?AmountHead", "AMOUNT", 6900, 3320, 1100, 160, body(7, true), Align::Right));
+  h.add(report::lineControl("?ColumnRule", 0, 3520, 8000, 0));
+
+  auto& d = l.addDetail("line", kLine);
+  d.add(value("?POD:ItemID", 0, 0, 1100));
+  d.add(value("?POD:VendorCatalogID", 1150, 0, 880));
+  d.add(report::fieldControl("?POD:QtyOrdered", "@n-12.4B", 2050, 0, 750, 180, body(), Align::Right));
+  d.add(value("?POD:Description", 2900, 0, 2500));
+  d.add(value("?POD:UnitName", 5450, 0, 450));
+  d.add(report::fieldControl("?POD:UnitPrice", "@n-15.5", 5900, 0, 900, 180, body(), Align::Right));
+  d.add(report::fieldControl("?POD:TotalAmount", "@n-15.2", 6900, 0, 1100, 180, body(), Align::Right));
+  report::fitColumns(d);
+
+  auto& t = l.addDetail("text", kLine);
+  t.add(value("?POD:Text", 1150, 0, 6850));
+
+  auto& tot = l.addDetail("totals", 900);
+  tot.add(report::lineControl("?TotalsRule", 5000, 40, 3000, 0));
+  for (int i = 0; i < 3; ++i) {
+    tot.add(report::textControl("?TOTALLINE" + std::to_string(i + 1), "", 5000, 80 + i * kLine, 1800, 180, body(8, true)));
+    tot.add(report::fieldControl("?LINEAMOUNT" + std::to_string(i + 1), "@n-17.2b", 6700, 80 + i * kLine, 1300, 180, body(),
+                                 Align::Right));
+  }
+  tot.add(report::textControl("?TotalLabel", "TOTAL SUM OF", 5000, 640, 1600, 200, body(9, true)));
+  tot.add(report::fieldControl("?POP:POAmount", "@n-17.2b", 6500, 640, 1500, 200, body(9, true), Align::Right));
+
+  auto& f = l.footer;
+  f.height = 1050;
+  f.add(report::textControl("?Continued", "", 0, 0, 8000, 180, body(8, true), Align::Right));
+  f.add(report::textControl("?FooterCompany", "", 0, 300, 3800, 180, body(9, true)));
+  f.add(report::textControl("?FooterVendor", "", 4200, 300, 3800, 180, body(9, true)));
+  f.add(report::textControl("?SignCompany", "By_________________________________  Date_____________", 0, 600, 3800, 180,
+                            body()));
+  f.add(report::textControl("?SignVendor", "By_________________________________  Date_____________", 4200, 600, 3800, 180,
+                            body()));
+  f.add(report::textControl("?FooterMessage", "", 0, 850, 8000, 180, body(7), Align::Center));
+  return l;
+}
+
+// The company's logo for the form: the image record's file when it lies inside the company's
+// attachment folder (never a path a record makes up), with its layout code and size.
+struct Logo {
+  std::string file, code;
+  int width = 0, height = 0;
+};
+Logo companyLogo(const SystemsRecord& sys) {
+  Logo logo;
+  db::Buffer<ImagesRecord> b("Images");
+  db::Access<ImagesRecord> a(b);
+  a.Open();
+  b.clear();
+  b.Type = sys.UniversalLogo ? "UniversalLogo" : "POLogo";
+  b.NumericID = 1;
+  a.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+  bool found = false;
+  while (a.TryNext() == db::Level::Benign)
+    if (clip(b.Caption.str()).empty()) {
+      found = true;
+      break;
+    }
+  if (!found) return logo;
+  logo.code = rt::upper(clip(b.LayoutCode.str()));
+  const std::string stored = clip(b.FileName.str());
+  const std::string folder = clip(sys.AttachmentFolder.str());
+  if (stored.empty() || folder.empty() || logo.code == "N" || logo.code == "B") return logo;
+  std::error_code ec;
+  const auto base = std::filesystem::weakly_canonical(folder, ec);
+  const auto file = std::filesystem::weakly_canonical(stored, ec);
+  const auto rel = file.lexically_relative(base);
+  if (ec || rel.empty() || *rel.begin() == ".." || !std::filesystem::is_regular_file(file, ec)) return logo;
+  QImageReader reader(QString::fromStdString(file.string()));
+  const QSize size = reader.size();
+  if (!size.isValid() || size.height() <= 0) return logo;
+  // report units: thousandths of an inch, at 96 dots an inch; at most 850 high
+  double w = size.width() * 1000.0 / 96, h = size.height() * 1000.0 / 96;
+  if (h > 850) w = w * 850 / h, h = 850;
+  const int pct = b.SizePercent >= 50 && b.SizePercent <= 250 ? b.SizePercent : 100;
+  logo.width = int(w * pct / 100);
+  logo.height = int(h * pct / 100);
+  logo.file = file.string();
+  return logo;
+}
+
+// Splits a text line's text into printed lines of at most `width` characters, at blanks.
+std::vector<std::string> wrap(const std::string& text, size_t width) {
+  std::vector<std::string> out;
+  std::string rest = clip(text);
+  while (!rest.empty()) {
+    if (rest.size() <= width) {
+      out.push_back(rest);
+      break;
+    }
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    out.push_back(clip(rest.substr(0, cut)));
+    rest = rest.substr(cut);
+    rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
+  }
+  return out;
+}
+
+// ---- recipients ----------------------------------------------------------------------------------
+
+class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  EmailSelectWindow() : ModuleWindow("Select Email Recipient(s)", "POEmailSelect"), st_(pp::state()) {
+    rows_ = st_.recipients;
+    win.list("?List");
+    win.prompt("?SubjectPrompt", "Subject");
+    win.entry("?eSubject", "", ui::use(subject_, "@s70"));
+    win.text("?MOD:SIGNATUREBLOCK", "", ui::use(message_, "@s600"));
+    win.prompt("?ToPrompt", "To");
+    win.prompt("?Explain",
+               "Because you have selected to send the Purchase Order to multiple email addresses, you may wish to "
+               "modify the Subject line and/or Outgoing Message just once in this window.");
+    win.buttons();
+    win.button("?Proceed", "&Proceed");
+    win.button("?Cancel", "&Cancel");
+    win.end();
+    subject_ = st_.eSubject;
+    message_ = st_.signatureBlock;
+    src_.field("NAME", [](const pp::Recipient& r) { return r.name; });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    brw_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
+    brw_->column("", "Name", shown([this] { return cur_.name; }), 150);
+    brw_->column("", "Email", shown([this] { return cur_.address; }), 150);
+    brw_->icons({"~Checkoff.ico", "~Checkon.ico"});
+    brw_->onRow([this](ui::Row& row) { row.cells[0].icon = cur_.tagged ? 2 : 1; });
+    // the space bar flips the highlighted row and moves on; a click in the tag column flips its row
+    onKey("?List", ui::SpaceKey, [this] {
+      flip();
+      const int at = brw_->selected();
+      if (at > 0 && at < int(rows_.size())) brw_->selectRow(at + 1);
+    });
+    onKey("?List", ui::MouseLeft, [this] {
+      if (brw_->mouseRow() > 0 && brw_->mouseColumn() == 1) flip();
+    });
+    onAccepted("?Proceed", [this] { proceed(); });
+    onAccepted("?Cancel", [this] {
+      EmailMe = 0;
+      close(ui::RequestCancelled);
+    });
+  }
+  ui::Level Init() override {
+    win["?List"].alert(ui::SpaceKey).alert(ui::MouseLeft);
+    const ui::Level l = ModuleWindow::Init();
+    showEditing();
+    if (!rows_.empty()) brw_->selectRow(1);
+    select("?Proceed");
+    return l;
+  }
+  // Proceed pressed with a recipient tagged (or the question answered Yes).
+  bool proceeded() const { return proceeded_; }
+
+ private:
+  int tagged() const { return int(std::count_if(rows_.begin(), rows_.end(), [](const pp::Recipient& r) { return r.tagged; })); }
+  // With two or more recipients tagged the subject and message can be changed for all of them.
+  void showEditing() {
+    const bool many = tagged() >= 2;
+    for (const char* eq : {"?SubjectPrompt", "?eSubject", "?MOD:SIGNATUREBLOCK", "?ToPrompt", "?Explain"}) win[eq].hide(!many);
+  }
+  void flip() {
+    const int at = brw_->selected();
+    if (at < 1 || at > int(rows_.size())) return;
+    rows_[size_t(at - 1)].tagged = !rows_[size_t(at - 1)].tagged;
+    brw_->reset();
+    showEditing();
+  }
+  void proceed() {
+    win.updateAll();
+    if (tagged() == 0) {
+      if (ui::message("No recipient is tagged: the Purchase Order will not be emailed.|Continue without emailing it?",
+                      "Continue Without Emailing?", ui::Icon::Question, "&Yes|&No", 2) != 1)
+        return;
+      st_.recipients.clear();
+      EmailMe = 0;
+      close(ui::RequestCompleted);
+      return;
+    }
+    std::vector<pp::Recipient> kept;
+    for (const auto& r : rows_)
+      if (r.tagged) kept.push_back(r);
+    st_.recipients = kept;
+    st_.eSubject = clip(subject_);
+    st_.signatureBlock = message_;
+    proceeded_ = true;
+    close(ui::RequestCompleted);
+  }
+  pp::PrintState& st_;
+  std::vector<pp::Recipient> rows_;
+  pp::Recipient cur_;
+  ui::VectorSource<pp::Recipient> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+  std::string subject_, message_;
+  bool proceeded_ = false;
+};
+
+// ---- the standard form ---------------------------------------------------------------------------
+
+class StandardForm : public StandardReportHost {
+ public:
+  std::string ProcedureName() const override { return "PrintPurchaseOrderStandard"; }
+  std::string PrimaryFileName() const override { return "POPrint"; }
+  long RecordsToProcess() override { return long(pp::userRecords().size()); }
+  long PrimaryRecordCount() override {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    return std::max(0L, a.Records());
+  }
+  bool OpenView() override {
+    records_ = pp::userRecords();
+    next_ = 0;
+    return true;
+  }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    if (next_ >= records_.size()) return ReadResult::End;
+    cur_ = records_[next_++];
+    return ReadResult::Record;
+  }
+  void OpenReport() override {
+    sys_ = companySettings();
+    report::Layout l = formLayout();
+    // the company block: address lines, the city line and the phone (and fax) line, blank ones closed up
+    const std::string cityState = clip(sys_.City.str()).empty() ? clip(sys_.State.str())
+                                                                 : clip(sys_.City.str()) + ", " + clip(sys_.State.str());
+    std::string phone = clip(sys_.Phone.str());
+    if (!clip(sys_.Fax.str()).empty()) phone = clip(phone + "  FAX" + clip(sys_.Fax.str()));
+    std::vector<std::string> block;
+    for (const std::string& s : {clip(sys_.Address1.str()), clip(sys_.Address2.str()),
+                                 clip(cityState + "  " + clip(sys_.Zip.str())), phone.substr(0, 35)})
+      if (!s.empty()) block.push_back(s);
+    auto& h = l.header;
+    h.control("?CompanyName").text = clip(CompanyName.str()).substr(0, 40);
+    for (size_t i = 0; i < 4; ++i) h.control("?BILLTO" + std::to_string(i + 1)).text = i < block.size() ? block[i] : "";
+    const Logo logo = companyLogo(sys_);
+    auto& img = h.control("?Logo");
+    img.hidden = logo.file.empty();
+    img.text = logo.file;
+    if (!logo.file.empty()) {
+      img.width = logo.width;
+      img.height = logo.height;
+      if (logo.code == "C") {
+        img.x = std::max(0, img.x - 270);
+        for (const char* n : {"?CompanyName", "?BILLTO1", "?BILLTO2", "?BILLTO3", "?BILLTO4"})
+          h.control(n).x = std::max(0, img.x + logo.width + 150);
+      }
+    }
+    if (logo.code == "L" || logo.code == "B")
+      for (const char* n : {"?CompanyName", "?BILLTO1", "?BILLTO2", "?BILLTO3", "?BILLTO4"}) h.control(n).hidden = true;
+    if (GENERIC) h.control("?JobLabel").hidden = true;
+    l.footer.control("?FooterCompany").text = clip(CompanyName.str()).substr(0, 40);
+    l.footer.control("?FooterMessage").text = clip(ReportFooterMessage.str());
+    report_ = std::make_unique<report::Report>(std::move(l));
+  }
+  void PrintRecord() override {
+    if (printed_ > 0) report_->pageBreak();
+    ++printed_;
+    const std::vector<PODetailRecord> lines = pp::linesFor(cur_);
+    const bool canada = sys_.CanadaMode != 0;
+    const pp::FormContent c = pp::formContent(cur_, lines, canada, sys_.VATAbbreviation.str(), GENERIC != 0);
+    auto& h = report_->layout().header;
+    h.set("?LOCALPONUMBER", c.poNumberText);
+    h.set("?POP:IssueDate", std::to_string(cur_.IssueDate));
+    h.set("?APV:VendorName", c.vendorName);
+    h.set("?POP:ShipToName", clip(cur_.ShipToName.str()).substr(0, 30));
+    for (int i = 0; i < 3; ++i) {
+      h.set("?VENDOR" + std::to_string(i + 1), c.vendorLines[i]);
+      h.set("?SHIPTO" + std::to_string(i + 1), c.shipToLines[i]);
+    }
+    h.set("?POP:PreparedBy", clip(cur_.PreparedBy.str()));
+    h.set("?POP:ShipToContact", clip(cur_.ShipToContact.str()));
+    h.set("?POP:DeliveryDate", cur_.DeliveryDate ? rt::Picture("@d1").format(static_cast<long long>(cur_.DeliveryDate)) : "");
+    h.set("?POP:ShipVia", clip(cur_.ShipVia.str()));
+    h.set("?POP:FOB", clip(cur_.FOB.str()));
+    h.set("?POP:ShipToInstructions", clip(cur_.ShipToInstructions.str()));
+    h.set("?LOC:JOBNAME", c.jobName);
+    h.set("?POP:DefaultJob", clip(cur_.DefaultJob.str()));
+    h.set("?POP:Terms", clip(cur_.Terms.str()));
+    h.set("?APV:Phone", c.vendorPhone);
+    h.set("?APV:Fax", c.vendorFax);
+    h.set("?CATALOGPROMPT", c.catalogPrompt);
+    auto& foot = report_->layout().footer;
+    foot.set("?FooterVendor", c.vendorName);
+    foot.set("?Continued", "Continued on next page");
+    auto& lineBand = report_->band("line");
+    lineBand.control("?POD:UnitPrice").picture = c.unitPricePicture;
+    lineBand.control("?POD:QtyOrdered").picture = c.quantityPicture;
+    for (const auto& d : lines) {
+      if (d.TextFlag) {
+        for (const auto& part : wrap(d.Text.str(), 110)) {
+          report_->band("text").set("?POD:Text", part);
+          report_->print("text");
+        }
+        continue;
+      }
+      lineBand.set("?POD:ItemID", clip(d.ItemID.str()).substr(0, 15));
+      lineBand.set("?POD:VendorCatalogID", clip(d.VendorCatalogID.str()));
+      lineBand.set("?POD:QtyOrdered", rt::Decimal(d.QtyOrdered).toString());
+      lineBand.set("?POD:Description", clip(d.Description.str()).substr(0, 60));
+      lineBand.set("?POD:UnitName", clip(d.UnitName.str()));
+      lineBand.set("?POD:UnitPrice", rt::Decimal::fromDouble(d.UnitPrice, 5).toString());
+      lineBand.set("?POD:TotalAmount", rt::Decimal(d.TotalAmount).toString());
+      report_->print("line");
+    }
+    auto& t = report_->band("totals");
+    for (int i = 0; i < 3; ++i) {
+      t.set("?TOTALLINE" + std::to_string(i + 1), c.totalLabels[i]);
+      t.set("?LINEAMOUNT" + std::to_string(i + 1), c.totalAmounts[i].toString());
+    }
+    t.set("?POP:POAmount", c.total.toString());
+    // the page the totals land on is the PO's last: it says nothing of a next page
+    foot.set("?Continued", "");
+    report_->print("totals");
+  }
+  void EndReport() override {
+    if (report_) report_->end();
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+  bool PrintsPageOfPages() const override { return true; }
+  bool OffersExport() const override { return false; }
+  std::string DefaultPdfName() const override { return pp::state().pdfFileName; }
+  std::string EmailText() const override { return pp::state().signatureBlock; }
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    const bool reason = text == NothingToPrintReason(const_cast<StandardForm*>(this)->PrimaryRecordCount());
+    StandardReportHost::Notify(reason ? "Nothing to Print..." : title, text, button);
+  }
+  void Print(const std::vector<std::string>& pages, int copies) override {
+    StandardReportHost::Print(pages, copies);
+    done_ = true;
+  }
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
+    const bool ok = StandardReportHost::WritePdf(pages, fileName, view);
+    done_ = done_ || ok;
+    return ok;
+  }
+  // The PO's e-mail: a PO printed alone goes to the vendor's tagged addresses; a batch (or a vendor
+  // with no address on file) opens the mail window for the user to address it.
+  bool Email(const std::string& pdfFile) override {
+    pp::PrintState& st = pp::state();
+    MM.Subject = st.eSubject;
+    MM.ToAddress = "";
+    MM.ToName = "";
+    const bool onePO = !rt::Decimal(DecimalVariable).isZero() && records_.size() == 1;
+    if (!onePO) {
+      st.recipients.clear();
+      return StandardReportHost::Email(pdfFile);
+    }
+    st.recipients = pp::recipientsFor(st.emailVendorID);
+    if (st.recipients.size() >= 2) {
+      EmailSelectWindow w;
+      w.Run();
+      // closed without Proceed: as Cancel, nothing is sent
+      if (!w.proceeded()) EmailMe = 0;
+      if (!EmailMe || st.recipients.empty()) return false;
+    }
+    if (st.recipients.size() == 1 && clip(st.recipients[0].address).empty()) return StandardReportHost::Email(pdfFile);
+    const std::string settingsFile = report::mail::defaultSettingsPath();
+    if (!report::mail::settingsGiven(settingsFile)) {
+      ui::message("The purchase order was not sent.|" + report::mail::noSettingsText(), "E-mail", ui::Icon::Exclamation);
+      return false;
+    }
+    try {
+      const report::mail::Settings s = report::mail::loadSettings(settingsFile);
+      for (const auto& r : st.recipients) {
+        if (!r.tagged || clip(r.address).empty()) continue;
+        report::mail::Message m;
+        m.toAddress = clip(r.address);
+        m.toName = clip(r.name);
+        m.subject = clip(st.eSubject);
+        m.body = st.signatureBlock;
+        m.attachment = pdfFile;
+        m.attachmentName = "Purchase Order " + pp::safeName(records_[0].PONumber.str()) + ".pdf";
+        report::mail::send(s, m);
+      }
+      done_ = true;
+      return true;
+    } catch (const std::exception& e) {
+      ui::message(std::string("The purchase order was not sent: ") + e.what(), "E-mail", ui::Icon::Exclamation);
+      return false;
+    }
+  }
+  bool outputDone() const { return done_; }
+
+ private:
+  std::vector<POPrintRecord> records_;
+  size_t next_ = 0;
+  POPrintRecord cur_;
+  SystemsRecord sys_;
+  std::unique_ptr<report::Report> report_;
+  int printed_ = 0;
+  bool done_ = false;
+};
+
+// ---- the placeholder form --------------------------------------------------------------------------
+
+class DummyForm : public StandardReportHost {
+ public:
+  std::string ProcedureName() const override { return "PurchaseOrderDummy"; }
+  std::string PrimaryFileName() const override { return "POLimits"; }
+  long RecordsToProcess() override { return 1; }
+  long PrimaryRecordCount() override { return 1; }
+  bool OpenView() override { return true; }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    return read_++ == 0 ? ReadResult::Record : ReadResult::End;
+  }
+  void OpenReport() override {
+    report::Layout l;
+    l.title = "Dummy Purchase Order";
+    auto& h = l.header;
+    h.height = 3000;
+    h.add(report::textControl("?Title", "PURCHASE ORDER", 5000, 0, 3000, 320, body(16, true), Align::Right));
+    h.add(report::textControl("?BillTo", "Bill To", 0, 0, 1000, 180, body(8, true)));
+    h.add(report::textControl("?Company", "Company Name XXXXXXXXXXXXXXXXXXX", 0, 200, 3500, 180, body()));
+    for (int i = 0; i < 3; ++i) {
+      h.add(report::textControl("?CompanyAddress" + std::to_string(i), "Company Address XXXXXXXXXXXXXXXXX", 0, 380 + i * kLine, 3500, 180, body()));
+      h.add(report::textControl("?ShipAddress" + std::to_string(i), "Ship To Address XXXXXXXXXXXXXXXXXX", 4200, 1400 + i * kLine, 3500, 180, body()));
+      h.add(report::textControl("?VendorAddress" + std::to_string(i), "Vendor Address XXXXXXXXXXXXXXXXXXX", 0, 1400 + i * kLine, 3500, 180, body()));
+    }
+    h.add(report::textControl("?Vendor", "Vendor", 0, 1000, 1000, 180, body(8, true)));
+    h.add(report::textControl("?VendorName", "Vendor Name XXXXXXXXXXXXXXXXXXXXX", 0, 1200, 3500, 180, body()));
+    h.add(report::textControl("?ShipTo", "Ship To", 4200, 1000, 1000, 180, body(8, true)));
+    h.add(report::textControl("?ShipToName", "Ship To Name XXXXXXXXXXXXXXXXXXXX", 4200, 1200, 3500, 180, body()));
+    h.add(report::textControl("?PONumber", "Purchase Order #:  ############", 5000, 400, 3000, 180, body(), Align::Right));
+    h.add(report::textControl("?Issue", "Issue Date:  ##/##/##", 5000, 580, 3000, 180, body(), Align::Right));
+    h.add(report::textControl("?Accept", "For Acceptance By:  ##/##/##", 5000, 760, 3000, 180, body(), Align::Right));
+    h.add(report::textControl("?Page", "Page:  X of X", 5000, 2100, 3000, 180, body(), Align::Right));
+    const char* heads[][2] = {{"Line", "Number"}, {"Catalog", "Number"}, {"Description", ""}, {"Unit", "Name"},
+                              {"Quantity", "Ordered"}, {"Extended", "Amount"}};
+    const int xs[] = {0, 700, 2000, 4500, 5400, 6600};
+    for (int i = 0; i < 6; ++i) {
+      h.add(report::textControl("?Head" + std::to_string(i), heads[i][0], xs[i], 2500, 1200, 180, body(8, true)));
+      h.add(report::textControl("?Head2" + std::to_string(i), heads[i][1], xs[i], 2680, 1200, 180, body(8, true)));
+    }
+    auto& d = l.addDetail("line", kLine);
+    const char* cells[] = {"XXXXXX", "XXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXXXXX", "XXXXXXXX", "-99,999.99", "-9,999,999.99"};
+    for (int i = 0; i < 6; ++i) d.add(report::textControl("?Cell" + std::to_string(i), cells[i], xs[i], 0, 1250, 180, body()));
+    auto& t = l.addDetail("totals", 700);
+    const char* labels[][2] = {{"Subtotal:", "-99,999,999.99"}, {"Tax (9.999%)", "-99,999,999.99"}, {"Total:", "-99,999,999.99"}};
+    for (int i = 0; i < 3; ++i) {
+      t.add(report::textControl("?TotalLabel" + std::to_string(i), labels[i][0], 5000, 100 + i * 200, 1500, 180, body(8, true)));
+      t.add(report::textControl("?TotalValue" + std::to_string(i), labels[i][1], 6500, 100 + i * 200, 1500, 180, body(), Align::Right));
+    }
+    report_ = std::make_unique<report::Report>(std::move(l));
+  }
+  void PrintRecord() override {
+    EmailMe = 0;
+    for (int i = 0; i < 41; ++i) report_->print("line");
+    report_->print("totals");
+  }
+  void EndReport() override {
+    if (report_) report_->end();
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  bool OffersExport() const override { return false; }
+  std::string DefaultPdfName() const override { return DataFolderFile("Dummy Purchase Order.pdf"); }
+
+ private:
+  int read_ = 0;
+  std::unique_ptr<report::Report> report_;
+};
+
+// ---- the printing limits window --------------------------------------------------------------------
+
+class LimitWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  LimitWindow() : ModuleWindow("Purchase Order Printing Limits", "LimitPrintPOs") {
+    win.icon("print.ico");
+    win.group("?RangeGroup", "Range");
+    win.check("?POL:SelectedPONumbers", "Select PO Numbers", ui::use(selected_, "@n1"));
+    win.row("?FromRow", "From");
+    win.entry("?POL:POFrom", "", ui::use(from_, "@s12"));
+    win.button("?LookupFrom", "...");
+    win.end();
+    win.row("?ToRow", "To");
+    win.entry("?POL:POTo", "", ui::use(to_, "@s12"));
+    win.button("?LookupTo", "...");
+    win.end();
+    win.end();
+    win.option("?PRINTCONDITION", "Print Condition", ui::use(condition_));
+    win.radio("?Unprinted", "Unprinted Purchase Orders Only", "U");
+    win.radio("?Printed", "Printed Purchase Orders Only", "P");
+    win.radio("?All", "All Purchase Orders", "All");
+    win.end();
+    win.check("?SETPRINTEDFLAG", "Flag POs as 'Printed' after Printing", ui::use(flag_, "@n1"));
+    win.option("?ASSIGNPONUMBER", "Purchase Order Numbering", ui::use(assign_));
+    win.radio("?AssignBlank", "Assign Numbers to Purchase Orders with a Blank PO # Field", "B");
+    win.radio("?AssignAll", "Assign Numbers to All Purchase Orders (replace previous number)", "A");
+    win.radio("?AssignNone", "Do Not Assign Any Purchase Order Numbers", "N");
+    win.end();
+    win.entry("?PONUMBER", "Beginning PO Number", ui::use(number_, "@N_12B"));
+    win.buttons();
+    win.button("?Dummy", "Print a Dummy PO");
+    win.button("?Training", "", "Play training video").icon("training.ico");
+    win.button("?OK", "Print");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+    onAccepted("?POL:SelectedPONumbers", [this] {
+      win.updateAll();
+      if (!selected_) {
+        from_.clear();
+        to_.clear();
+      }
+      enableRange();
+    });
+    for (const char* side : {"From", "To"}) {
+      const std::string s = side;
+      const std::string entry = s == "From" ? "?POL:POFrom" : "?POL:POTo";
+      onAccepted(entry, [this, s] { typed(s); });
+      onAccepted("?Lookup" + s, [this, s] { lookup(s); });
+      onKey(entry, ui::F2Key, [this, s] { press("?Lookup" + s); });
+    }
+    onAccepted("?Dummy", [] {
+      DecimalVariable = rt::Decimal(999999999);
+      PRINTPURCHASEORDERSERVER();
+    });
+    onAccepted("?Training", [this] {
+      playTraining("POPrint");
+      select("?OK");
+    });
+    onAccepted("?OK", [this] { print(); });
+    cancelButton("?Cancel");
+  }
+  ui::Level Init() override {
+    rec_ = pp::resetGenerateRange();
+    pp::PrintState& st = pp::state();
+    st.printCondition = condition_ = "U";
+    st.assignPONumber = assign_ = "B";
+    st.setPrintedFlag = true;
+    flag_ = 1;
+    number_ = rec_.RefFrom;
+    st.poNumber = rec_.RefFrom;
+    selected_ = 0;
+    from_.clear();
+    to_.clear();
+    const ui::Level l = ModuleWindow::Init();
+    for (const char* e : {"?POL:POFrom", "?POL:POTo"}) win[e].alert(ui::F2Key);
+    enableRange();
+    return l;
+  }
+
+ private:
+  void enableRange() {
+    for (const char* eq : {"?FromRow", "?ToRow", "?POL:POFrom", "?POL:POTo", "?LookupFrom", "?LookupTo"})
+      win[eq].disable(!selected_);
+    win.displayAll();
+  }
+  std::string& side(const std::string& s) { return s == "From" ? from_ : to_; }
+  // A number typed that no PO has opens the lookup; a blank one stands.
+  void typed(const std::string& s) {
+    win.updateAll();
+    const std::string n = clip(side(s)).substr(0, 15);
+    if (n.empty()) return;
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    b.PONumber = n;
+    if (a.TryFetch(POMasterRecord::KeyPONumber) == db::Level::Benign) return;
+    if (!lookup(s)) select(s == "From" ? "?POL:POFrom" : "?POL:POTo");
+  }
+  bool lookup(const std::string& s) {
+    ui::GlobalRequest = ui::SelectRecord;
+    PickPOMaster();
+    if (ui::GlobalResponse != ui::RequestCompleted) return false;
+    side(s) = clip(POM.PONumber.str());
+    win.displayAll();
+    return true;
+  }
+  void print() {
+    win.updateAll();
+    pp::PrintState& st = pp::state();
+    st.printCondition = condition_;
+    st.assignPONumber = assign_;
+    st.setPrintedFlag = flag_ != 0;
+    st.poNumber = number_;
+    if (assign_ == "A" &&
+        ui::message("Every purchase order printed will be given a new number, replacing the number it has now.|"
+                    "Are you sure you want to renumber them?",
+                    "Replace PO Numbers?", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      return;
+    POLimitsRecord edited = rec_;
+    edited.SelectedPONumbers = selected_;
+    edited.POFrom = from_;
+    edited.POTo = to_;
+    pp::saveGenerateRange(edited);
+    DecimalVariable = rt::Decimal(0);
+    PRINTPURCHASEORDERSERVER();
+    close(ui::RequestCompleted);
+  }
+  POLimitsRecord rec_;
+  uint8_t selected_ = 0, flag_ = 1;
+  std::string from_, to_, condition_ = "U", assign_ = "B";
+  uint32_t number_ = 0;
+};
+
+// ---- the blank-PO dialog ---------------------------------------------------------------------------
+
+class BlankWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  BlankWindow() : ModuleWindow("Blank Purchase Order Printing", "ConfirmBlankPO") {
+    win.icon("print.ico");
+    win.option("?MOD:AssignPONumber", "Purchase Order Number", ui::use(choice_));
+    win.radio("?AssignNext", "Assign the Next PO Number", "0");
+    win.radio("?AssignTyped", "Use this PO Number:", "1");
+    win.radio("?AssignNone", "Do Not Assign a PO Number", "2");
+    win.end();
+    win.entry("?MOD:AssignedPONumber", "PO Number", ui::use(number_, "@s15"));
+    win.buttons();
+    win.button("?OK", "&Print");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "Help");
+    win.end();
+    onAccepted("?MOD:AssignPONumber", [this] { choiceChanged(); });
+    onAccepted("?OK", [this] { print(); });
+    cancelButton("?Cancel");
+  }
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    choice_ = companySettings().AutoNumberPOs ? "0" : "1";
+    choiceChanged();
+    return l;
+  }
+
+ private:
+  void choiceChanged() {
+    win.updateAll();
+    if (choice_ == "0") number_ = std::to_string(std::max<uint32_t>(1, companySettings().NextPONumber));
+    if (choice_ == "2") number_.clear();
+    win["?MOD:AssignedPONumber"].disable(choice_ != "1");
+    win.displayAll();
+  }
+  void print() {
+    win.updateAll();
+    pp::PrintState& st = pp::state();
+    st.blankChoice = std::atoi(choice_.c_str());
+    if (st.blankChoice == 0) number_ = std::to_string(std::max<uint32_t>(1, companySettings().NextPONumber));
+    st.blankNumber = clip(number_);
+    DecimalVariable = *rt::Decimal::parse("0.99");
+    PRINTPURCHASEORDERSERVER();
+    close(ui::RequestCompleted);
+  }
+  std::string choice_ = "0", number_;
+};
+
+}  // namespace
+
+void POEmailSelect() {
+  EmailSelectWindow w;
+  w.Run();
+}
+
+void PrintPurchaseOrderStandard() {
+  StandardForm form;
+  const int r = RunReport(form);
+  // the POs are flagged as printed once their output is done (printed, written or mailed)
+  if (r == 1 && form.outputDone()) pp::flagPrinted();
+}
+
+int WritePurchaseOrdersPdf(const std::string& pdfFile) {
+  StandardForm form;
+  if (!form.OpenView()) return 0;
+  bool opened = false;
+  long size = 0;
+  while (form.NextRecord(size) == ReadResult::Record) {
+    if (!opened) form.OpenReport(), opened = true;
+    form.PrintRecord();
+  }
+  if (!opened) return 0;
+  form.EndReport();
+  const std::vector<std::string> pages = form.Pages();
+  if (pages.empty()) return 0;
+  report::writePdf(pages, pdfFile);
+  return int(pages.size());
+}
+
+void PurchaseOrderDummy() {
+  DummyForm form;
+  RunReport(form);
+}
+
+void PRINTPURCHASEORDERSERVER() {
+  pp::PrintState& st = pp::state();
+  EmailMe = 0;
+  OutputSwitches().PdfMe = false;
+  st.pdfFileName = DataFolderFile("Purchase Order.pdf");
+  st.signatureBlock = pp::signatureBlock(UserID.str());
+  const SystemsRecord sys = companySettings();
+  const rt::Decimal asked = rt::Decimal(DecimalVariable);
+  // One PO printed from the PO form or list is never numbered here: only the printing limits'
+  // batch hands out numbers.
+  const std::string assign = st.assignPONumber;
+  if (pp::modeOf(asked) != pp::Mode::Batch) st.assignPONumber = "N";
+  const int built = pp::CREATEPOPRINT();
+  st.assignPONumber = assign;
+  DecimalVariable = asked;
+  if (built == 0) {
+    if (pp::modeOf(asked) == pp::Mode::Batch)
+      ui::message("No purchase order matches the printing limits.|Change the range or the print condition and print again.",
+                  "Nothing to Print...", ui::Icon::Exclamation);
+    return;
+  }
+  if (rt::upper(clip(sys.POFormat.str())) == "SHEETSMITH") {
+    ui::message("The company prints its purchase orders on a form of its own design, which this station cannot print.|"
+                "The standard purchase order form is printed instead.",
+                "Purchase Order Form", ui::Icon::Information);
+  }
+  PrintPurchaseOrderStandard();
+}
+
+void PrintSavedPO(uint32_t poid) {
+  DecimalVariable = rt::Decimal(static_cast<long long>(poid));
+  PRINTPURCHASEORDERSERVER();
+  if (!GLO.PrintPreview) GLO.PrintPreview = 1;
+  POM.clear();
+  POM.POID = poid;
+  Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+}
+
+void PrintFromPOList(const std::vector<uint32_t>& tagged, uint32_t highlighted) {
+  const bool tags = !tagged.empty();
+  const int choice =
+      ui::message(tags ? "Would you like to print the tagged Purchase Orders,|or print Purchase Orders using a Limit Screen?"
+                       : "Would you like to print the highlighted Purchase Order,|or print Purchase Orders using a Limit Screen?",
+                  "Select Printing Preference", ui::Icon::Question,
+                  tags ? "&Tagged|&Limit Screen|&Cancel" : "&Highlighted|&Limit Screen|&Cancel", 1);
+  if (choice == 1) {
+    std::vector<uint32_t> ids = tags ? tagged : std::vector<uint32_t>{highlighted};
+    std::sort(ids.begin(), ids.end());
+    for (uint32_t id : ids) {
+      if (!id) continue;
+      DecimalVariable = rt::Decimal(static_cast<long long>(id));
+      PRINTPURCHASEORDERSERVER();
+    }
+  } else if (choice == 2) {
+    LimitPrintPOs();
+  }
+  if (!GLO.PrintPreview) GLO.PrintPreview = 1;
+}
+
+void LimitPrintPOs() {
+  LimitWindow w;
+  w.Run();
+}
+
+void ConfirmBlankPO() {
+  BlankWindow w;
+  w.Run();
+}
+
+TWKAP_EXPORT("&Purchase Orders", 40, "&Generate Purchase Orders", LimitPrintPOs);
+TWKAP_EXPORT("&Purchase Orders", 42, "Print &Blank Purchase Order", ConfirmBlankPO);
+TWKAP_EXPORT("&Purchase Orders", 44, "&Dummy Purchase Order", PurchaseOrderDummy);
+
+}  // namespace twkap

@@ -1,0 +1,35 @@
+// Purchase-order printing: the dispatcher, the built-in form, the printing limits window, the
+// e-mail recipients, the blank-PO dialog and the placeholder form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twkap {
+
+// Prints what DecimalVariable asks for (a PO's id, 0 a batch, 0.99 a blank PO, 999999999 a
+// sample) on the company's PO form.
+void PRINTPURCHASEORDERSERVER();
+// "Purchase Order Printing Limits": a batch by PO range, printed condition and numbering.
+void LimitPrintPOs();
+// "Select Email Recipient(s)": the tagged rows of the PO printing state's recipients stay.
+void POEmailSelect();
+// "Blank Purchase Order Printing": a blank PO form with the next number, a typed one or none.
+void ConfirmBlankPO();
+// The built-in PO form over the current user's print records.
+void PrintPurchaseOrderStandard();
+// "Dummy Purchase Order": the form's layout filled with placeholder texts.
+void PurchaseOrderDummy();
+
+// The current user's print records on the standard form, written straight to a PDF file without
+// preview or question (a station's unattended output); the pages made, 0 when none.
+int WritePurchaseOrdersPdf(const std::string& pdfFile);
+
+// The PO form's Print, after the PO was saved: that PO alone.
+void PrintSavedPO(uint32_t poid);
+// The PO list's Print: the tagged POs (each alone) or the highlighted one, or the printing limits,
+// as the user chooses.
+void PrintFromPOList(const std::vector<uint32_t>& tagged, uint32_t highlighted);
+
+}  // namespace twkap

@@ -1,0 +1,254 @@
+// The print records of a PO run: modes, numbering, selection, the user's own records, the form's
+// content and the e-mail recipients.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+namespace po_print_test {
+namespace {
+
+using PrintRecords = PrintCompany;
+
+std::vector<std::string> numbers() {
+  std::vector<std::string> out;
+  for (const auto& h : twk_test::Records::all<POMasterRecord>("POMaster")) out.push_back(rt::clip(h.PONumber.str()));
+  return out;
+}
+
+TEST_F(PrintRecords, TheModeComesFromTheValueLeftByTheCaller) {
+  struct Case {
+    const char* value;
+    pp::Mode mode;
+  } cases[] = {{"999999999", pp::Mode::Sample}, {"0.99", pp::Mode::Blank}, {"0", pp::Mode::Batch},
+               {"-3", pp::Mode::Batch},         {"17", pp::Mode::One},    {"1.5", pp::Mode::One}};
+  for (const auto& c : cases) EXPECT_EQ(pp::modeOf(dec(c.value)), c.mode) << c.value;
+}
+
+TEST_F(PrintRecords, OnePOIsPrintedWithItsOwnNumberAndAMissingOneIsSaid) {
+  const uint32_t a = order(7, {line("2", 10.0)});
+  order(8, {line("3", 10.0)});
+  const std::string before = rt::clip(stored(a).PONumber.str());
+  pp::state().assignPONumber = "A";   // left by an earlier batch: a single PO is never renumbered
+  pp::state().poNumber = 5000;
+  EXPECT_EQ(build(Decimal(a)), 1);
+  const auto recs = pp::userRecords();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].POID, a);
+  EXPECT_EQ(rt::clip(recs[0].PONumber.str()), before);
+  EXPECT_EQ(rt::clip(stored(a).PONumber.str()), before);
+  EXPECT_EQ(rt::clip(recs[0].VendorLine1.str()), "12 Mill Lane");
+  EXPECT_EQ(rt::clip(recs[0].VendorLine2.str()), "Dover, DE 19901");
+  EXPECT_EQ(pp::state().eSubject, "Purchase Order #" + before + " from Quarry Road Builders");
+  EXPECT_EQ(pp::state().emailVendorID, 7u);
+
+  shown.clear();
+  EXPECT_EQ(build(Decimal(987654)), 0);
+  EXPECT_TRUE(pp::userRecords().empty()) << "no record of the earlier run stays, none is made";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Purchase Order Not Found");
+}
+
+TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
+  const uint32_t a = order(7, {line("1", 5.0)}), b = order(7, {line("1", 6.0)}), c = order(8, {line("1", 7.0)});
+  pp::PrintState& st = pp::state();
+  st.printCondition = "All";
+  st.assignPONumber = "A";
+  st.setPrintedFlag = true;
+  st.poNumber = 2001;
+  EXPECT_EQ(build(Decimal(0)), 3);
+  EXPECT_EQ(rt::clip(stored(a).PONumber.str()), "2001");
+  EXPECT_EQ(rt::clip(stored(b).PONumber.str()), "2002");
+  EXPECT_EQ(rt::clip(stored(c).PONumber.str()), "2003");
+  EXPECT_EQ(pp::generateRecord().RefFrom, 2004u);
+  EXPECT_EQ(st.pdfFileName.substr(st.pdfFileName.rfind('/') + 1), "Purchase Orders.pdf");
+  // nothing is flagged before the output is done
+  for (uint32_t id : {a, b, c}) EXPECT_NE(rt::clip(stored(id).PrintFlag.str()), "1");
+  pp::flagPrinted();
+  for (uint32_t id : {a, b, c}) EXPECT_EQ(rt::clip(stored(id).PrintFlag.str()), "1");
+  // unprinted only: a second batch finds none, and leaves the counter where it was
+  st.printCondition = "U";
+  EXPECT_EQ(build(Decimal(0)), 0);
+  EXPECT_EQ(pp::generateRecord().RefFrom, 2004u);
+  // printed only, without numbering: all three, numbers kept
+  st.printCondition = "P";
+  st.assignPONumber = "N";
+  EXPECT_EQ(build(Decimal(0)), 3);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
+}
+
+TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
+  const uint32_t a = order(7, {line("1", 5.0)}), b = order(7, {line("1", 5.0)}), c = order(7, {line("1", 5.0)});
+  auto renumber = [](uint32_t id, const char* n) {
+    POMasterRecord h = stored(id);
+    auto lines = po::linesOf(id);
+    h.PONumber = n;
+    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  };
+  renumber(a, "99");
+  renumber(b, "1000");
+  renumber(c, "150");
+  POLimitsRecord r = pp::resetGenerateRange();
+  r.SelectedPONumbers = 1;
+  r.POFrom = "100";
+  r.POTo = "200";
+  ASSERT_TRUE(pp::saveGenerateRange(r));
+  pp::state().printCondition = "All";
+  pp::state().assignPONumber = "N";
+  EXPECT_EQ(build(Decimal(0)), 2);
+  std::vector<uint32_t> got;
+  for (const auto& p : pp::userRecords()) got.push_back(p.POID);
+  EXPECT_EQ(got, (std::vector<uint32_t>{b, c})) << "1000 and 150 lie between 100 and 200 as text, 99 does not";
+}
+
+TEST_F(PrintRecords, OnlyOneGenerateRecordStays) {
+  for (int i = 0; i < 2; ++i) {
+    POLimitsRecord r;
+    r.LimitID = 50 + i;
+    r.Report = "Generate POs";
+    r.RefFrom = 300 + i;
+    put("POLimits", r);
+  }
+  EXPECT_EQ(pp::generateRecord().RefFrom, 300u);
+  EXPECT_EQ(all<POLimitsRecord>("POLimits").size(), 1u);
+}
+
+TEST_F(PrintRecords, BlankAndSampleFormsTouchNoPOLines) {
+  const size_t lines = all<PODetailRecord>("PODetail").size();
+  pp::state().blankChoice = 0;
+  pp::state().blankNumber = "1000";
+  EXPECT_EQ(build(dec("0.99")), 1);
+  EXPECT_EQ(pp::userRecords()[0].POID, pp::kBlankPOID);
+  EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1000");
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1001u) << "the number used is taken from the counter";
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(build(Decimal(999999999)), 1);
+    const auto recs = pp::userRecords();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].POID, pp::kSamplePOID);
+    EXPECT_EQ(pp::linesFor(recs[0]).size(), 6u);
+  }
+  EXPECT_EQ(all<PODetailRecord>("PODetail").size(), lines) << "the sample's lines stay out of the company's PO lines";
+}
+
+TEST_F(PrintRecords, AnotherUsersRecordsAreNeverTouchedOrRead) {
+  const uint32_t mine = order(7, {line("1", 5.0)}), theirs = order(8, {line("1", 9.0)});
+  UserID = "BOB";
+  EXPECT_EQ(build(Decimal(theirs)), 1);
+  UserID = "ADM";
+  EXPECT_EQ(build(Decimal(mine)), 1);
+  const auto recs = pp::userRecords();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].POID, mine);
+  UserID = "BOB";
+  ASSERT_EQ(pp::userRecords().size(), 1u);
+  EXPECT_EQ(pp::userRecords()[0].POID, theirs);
+  UserID = "ADM";
+}
+
+// Two stations print at once, each its own PO, many times over: each only ever reads its own.
+TEST_F(PrintRecords, TwoProcessesPrintingAtOnceNeverGetEachOthersPOs) {
+  const uint32_t mine = order(7, {line("1", 5.0)}), theirs = order(8, {line("1", 9.0)});
+  auto station = [&](const char* user, uint32_t poid) -> int {
+    db::Database own;
+    if (own.Open(path()) != db::Level::Benign) return 10;
+    db::Database* const before = db::Database::current();
+    db::Database::setCurrent(&own);
+    UserID = user;
+    int result = 0;
+    for (int i = 0; i < 40 && result == 0; ++i) {
+      DecimalVariable = Decimal(poid);
+      const auto built = pp::CREATEPOPRINT();
+      const auto recs = pp::userRecords();
+      if (built != 1) result = 11;
+      else if (recs.size() != 1 || recs[0].POID != poid) result = 12;
+      else if (pp::linesFor(recs[0]).size() != 1) result = 13;
+    }
+    db::Database::setCurrent(before);
+    UserID = "ADM";
+    return result;
+  };
+  const pid_t bob = ::fork();
+  if (bob == 0) ::_exit(station("BOB", theirs));
+  const int here = station("ADM", mine);
+  int status = 0;
+  ::waitpid(bob, &status, 0);
+  EXPECT_EQ(here, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
+  struct Case {
+    const char* what;
+    std::vector<PODetailRecord> lines;
+    double rate;
+    const char* freight;
+    bool canada;
+    const char* province;
+    const char* pricePicture;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"whole prices, no tax", {line("2", 10.0, 0)}, 0, "0", false, "", "@n-15.2b", {"", "", ""}},
+      {"12.5 and 3.125", {line("2", 12.5), line("8", 3.125, 0)}, 7.5, "0", false, "", "@n-15.3b",
+       {"Subtotal:", "Tax (7.500%):", ""}},
+      {"six places", {line("1", 1.123456)}, 0, "12.00", false, "", "@n-15.5b", {"Subtotal:", "", "Freight:"}},
+      {"tax and freight", {line("4", 250.0), line("1", 200.0, 0), textLine("Deliver to the north gate.")}, 7.5, "35.00",
+       false, "", "@n-15.2b", {"Subtotal:", "Tax (7.500%):", "Freight:"}},
+      {"GST and PST", {line("4", 250.0)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "GST:", "PST (ON):"}},
+  };
+  for (const auto& c : cases) {
+    const uint32_t id = order(7, c.lines, c.rate, c.freight, c.canada, c.province);
+    ASSERT_EQ(build(Decimal(id)), 1) << c.what;
+    const POPrintRecord p = pp::userRecords()[0];
+    const pp::FormContent f = pp::formContent(p, pp::linesFor(p), c.canada, "GST", false);
+    EXPECT_EQ(f.unitPricePicture, c.pricePicture) << c.what;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.totalLabels[i], c.labels[size_t(i)]) << c.what << " line " << i;
+    EXPECT_EQ(f.vendorName, "John Smith") << c.what;
+    EXPECT_EQ(f.jobName, "Job 1001");
+    // the printed lines add up to the PO's total, which is the PO form's
+    const POMasterRecord h = stored(id);
+    const bool anyLine = !f.totalLabels[0].empty();
+    const Decimal sum = anyLine ? f.totalAmounts[0] + f.totalAmounts[1] + f.totalAmounts[2] : Decimal(h.PreTaxAmount);
+    EXPECT_EQ(sum, Decimal(h.POAmount)) << c.what;
+    EXPECT_EQ(f.total, Decimal(h.POAmount)) << c.what;
+  }
+}
+
+TEST_F(PrintRecords, ThePDFNameCarriesNoPathOfItsOwn) {
+  EXPECT_EQ(pp::safeName("../../etc/x:y*?"), "______etc_x_y__");
+  const std::string n = pp::poPdfName("A/../B", "Quarry \\ Road");
+  EXPECT_EQ(n.substr(n.rfind('/') + 1), "Purchase Order A____B from Quarry _ Road.pdf");
+  EXPECT_EQ(n.find(".."), std::string::npos);
+}
+
+TEST_F(PrintRecords, RecipientsAreTheVendorsAddressThenItsContacts) {
+  ASSERT_TRUE(saveVendor(7, [](APVendorRecord& v) { v.Contact = "Ann Buyer"; }));
+  auto contact = [this](uint32_t id, const char* first, const char* last, const char* email) {
+    ContactRecord c;
+    c.RecordID = id;
+    c.VendorID = 7;
+    c.FirstName = first;
+    c.LastName = last;
+    c.Email = email;
+    put("Contact", c);
+  };
+  contact(101, "Bo", "Dean", "bo@smith-supply.example.com");
+  contact(102, "No", "Mail", "");
+  contact(103, "Cy", "Ray", "a-very-long-address-of-fifty-five-characters@smith.example");
+  const auto r = pp::recipientsFor(7);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_TRUE(r[0].tagged);
+  EXPECT_FALSE(r[1].tagged);
+  EXPECT_EQ(r[0].name, "Ann Buyer");
+  EXPECT_EQ(r[1].name, "Bo Dean");
+  EXPECT_EQ(r[2].address, "a-very-long-address-of-fifty-five-characters@smith.example") << "never cut";
+  const auto none = pp::recipientsFor(8);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].name, pp::kPlaceholderRecipient);
+  EXPECT_TRUE(none[0].address.empty());
+}
+
+}  // namespace
+}  // namespace po_print_test

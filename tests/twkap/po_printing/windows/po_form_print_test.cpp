@@ -1,0 +1,240 @@
+// Purchase orders printed on the standard form from the PO windows' entries: continued pages and
+// totals, GST/PST, e-mail to the vendor's tagged addresses, the printing limits' batch.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "command.h"
+#include "fixture.h"
+#include "smtp_responder.h"
+#include "twkap/frame/report_strings.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace po_print_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+std::string base64Decode(const std::string& in) {
+  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int val = 0, bits = -8;
+  for (char c : in) {
+    const size_t p = abc.find(c);
+    if (p == std::string::npos) continue;
+    val = (val << 6) + int(p);
+    bits += 6;
+    if (bits >= 0) {
+      out.push_back(char((val >> bits) & 0xFF));
+      bits -= 8;
+    }
+  }
+  return out;
+}
+
+class FormPrint : public PrintCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PrintCompany::SetUp();
+    out_ = fs::path(DataPath.str()) / "out";
+    fs::create_directories(out_);
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 0;
+    PreserveWindowLocations = 0;
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PrintCompany::TearDown();
+  }
+  // Prints the PO as the PO form's Print does, choosing "Generate PDF File" in the preview.
+  std::string printToPdf(uint32_t poid, const std::string& name) {
+    const std::string pdf = (out_ / name).string();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));   // "View PDF?"
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    twkap::PrintSavedPO(poid);
+    return twk_test::pdfText(pdf);
+  }
+  static std::string money(const Decimal& d) {
+    std::string t = rt::Picture("@n-17.2").format(d);
+    return t.substr(t.find_first_not_of(' '));
+  }
+  fs::path out_;
+  ui::Driver drv;
+};
+
+TEST_F(FormPrint, ThePrintingWindowsAreOnThePurchaseOrdersMenu) {
+  std::set<std::string> names;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group == "&Purchase Orders") names.insert(p.name);
+  for (const char* n : {"LimitPrintPOs", "ConfirmBlankPO", "PurchaseOrderDummy", "BrowsePOMaster"})
+    EXPECT_TRUE(names.count(n)) << n;
+}
+
+TEST_F(FormPrint, AManyLinePOPrintsOnContinuedPagesWithTotalsThatAreThePOs) {
+  std::vector<PODetailRecord> lines;
+  for (int i = 1; i <= 70; ++i) {
+    lines.push_back(line(std::to_string(i).c_str(), 12.5 + i, i % 3 ? 1 : 0, i == 5 ? "CAT-55" : ""));
+    if (i % 20 == 0) lines.push_back(textLine("Deliver line " + std::to_string(i) + " to the north gate before noon, and call the site office at 555-0199 first."));
+  }
+  const uint32_t id = order(7, lines, 7.25, "48.10");
+  const POMasterRecord h = stored(id);
+  const std::string text = printToPdf(id, "Many.pdf");
+  EXPECT_NE(text.find("Continued on next page"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 of 3"), std::string::npos) << "three pages, numbered";
+  EXPECT_NE(text.find("3 of 3"), std::string::npos);
+  EXPECT_NE(text.find("NUMBER: " + rt::clip(h.PONumber.str())), std::string::npos);
+  EXPECT_NE(text.find("John Smith"), std::string::npos) << "the name kept as Last; First";
+  EXPECT_NE(text.find("VENDOR CAT.#"), std::string::npos);
+  EXPECT_NE(text.find("Deliver line 40 to the north gate"), std::string::npos);
+  EXPECT_NE(text.find("Quarry Road Builders"), std::string::npos);
+  // the totals block: subtotal, the tax and the freight the PO form set, and its total
+  const std::string tax = money(Decimal(h.TaxAmount)), sub = money(Decimal(h.PreTaxAmount)), total = money(Decimal(h.POAmount));
+  for (const std::string& want : {std::string("Subtotal:"), sub, std::string("Tax (7.250%):"), tax, std::string("Freight:"),
+                                  std::string("48.10"), std::string("TOTAL SUM OF"), total})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(Decimal(h.PreTaxAmount) + Decimal(h.TaxAmount) + dec("48.10"), Decimal(h.POAmount));
+  // "Continued" never on the page the totals land on
+  const size_t last = text.rfind("TOTAL SUM OF");
+  EXPECT_EQ(text.find("Continued on next page", last), std::string::npos);
+}
+
+TEST_F(FormPrint, InCanadaTheFormPrintsGstAndPst) {
+  setSystems([](SystemsRecord& s) {
+    s.CanadaMode = 1;
+    s.VATAbbreviation = "GST";
+  });
+  const uint32_t id = order(7, {line("4", 250.0), line("2", 10.0, 0)}, 0, "0", true, "ON");
+  const POMasterRecord h = stored(id);
+  const std::string text = printToPdf(id, "Canada.pdf");
+  for (const std::string& want : {std::string("Subtotal:"), std::string("GST:"), money(Decimal(h.DiscountAmount)),
+                                  std::string("PST (ON):"), money(Decimal(h.OtherCharges)), money(Decimal(h.POAmount))})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("Tax ("), std::string::npos);
+}
+
+TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
+  twk_test::SmtpResponder smtp;
+  const fs::path conf = fs::path(DataPath.str()) / "xdg";
+  fs::create_directories(conf / "twkap");
+  std::string oldXdg;
+  const bool hadXdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
+  if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
+  ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
+  std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  ContactRecord c;
+  c.RecordID = 1;
+  c.VendorID = 7;
+  c.FirstName = "Bo";
+  c.LastName = "Dean";
+  c.Email = "bo@smith-supply.example.com";
+  put("Contact", c);
+  const uint32_t other = order(8, {line("9", 99.0)});
+  const uint32_t id = order(7, {line("3", 40.0)});
+  const std::string number = rt::clip(stored(id).PONumber.str());
+  const std::string otherNumber = rt::clip(stored(other).PONumber.str());
+  // another user's print records stand in the file meanwhile
+  UserID = "BOB";
+  DecimalVariable = Decimal(other);
+  ASSERT_EQ(pp::CREATEPOPRINT(), 1);
+  UserID = "ADM";
+
+  smtp.Serve(2);
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Email Report (pdf)"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.onOpen("Select Email Recipient(s)", [](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+    const auto rows = s.rows("?List");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(s.hidden("?eSubject")) << "one recipient tagged: subject and message hidden";
+    s.select("?List", 2).key("?List", ui::SpaceKey);   // the contact tagged too
+    EXPECT_FALSE(s.hidden("?eSubject"));
+    s.type("?eSubject", "Order for the Mill Lane job");
+    s.press("?Proceed");
+  });
+  twkap::PrintSavedPO(id);
+  const auto messages = smtp.Messages();
+  if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(messages.size(), 2u);
+  const char* to[] = {"orders@smith-supply.example.com", "bo@smith-supply.example.com"};
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string& m = messages[i];
+    EXPECT_NE(m.find(to[i]), std::string::npos) << m.substr(0, 600);
+    EXPECT_NE(m.find("Order for the Mill Lane job"), std::string::npos);
+    EXPECT_NE(m.find("Purchase Order " + number + ".pdf"), std::string::npos);
+    // the attachment is this PO's form and no other's
+    const size_t pdfAt = m.find("JVBERi0");
+    ASSERT_NE(pdfAt, std::string::npos);
+    const size_t end = m.find("--", pdfAt);
+    const fs::path pdf = out_ / ("mailed" + std::to_string(i) + ".pdf");
+    std::ofstream(pdf, std::ios::binary) << base64Decode(m.substr(pdfAt, end - pdfAt));
+    const std::string text = twk_test::pdfText(pdf.string());
+    EXPECT_NE(text.find("NUMBER: " + number), std::string::npos) << text;
+    EXPECT_EQ(text.find("NUMBER: " + otherNumber), std::string::npos) << "never another user's PO";
+  }
+}
+
+TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
+  const uint32_t a = order(7, {line("1", 5.0)}), b = order(8, {line("1", 6.0)});
+  drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+    EXPECT_TRUE(s.disabled("?POL:POFrom")) << "the range opens disabled";
+    s.press("?POL:SelectedPONumbers");
+    EXPECT_FALSE(s.disabled("?POL:POFrom"));
+    s.type("?POL:POFrom", "");
+    s.press("?POL:SelectedPONumbers");
+    EXPECT_TRUE(s.disabled("?POL:POFrom"));
+    s.press("?AssignAll");
+    s.type("?PONUMBER", "7001");
+    s.press("?OK");
+  });
+  drv.answer(std::string("&Yes"));   // "Replace PO Numbers?"
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile((out_ / "Batch.pdf").string());
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  twkap::LimitPrintPOs();
+  EXPECT_EQ(rt::clip(stored(a).PONumber.str()), "7001");
+  EXPECT_EQ(rt::clip(stored(b).PONumber.str()), "7002");
+  EXPECT_EQ(pp::generateRecord().RefFrom, 7003u);
+  // flagged once written: an unprinted-only batch now finds none
+  EXPECT_EQ(rt::clip(stored(a).PrintFlag.str()), "1");
+  const std::string text = twk_test::pdfText((out_ / "Batch.pdf").string());
+  EXPECT_NE(text.find("NUMBER: 7001"), std::string::npos);
+  EXPECT_NE(text.find("NUMBER: 7002"), std::string::npos);
+  EXPECT_NE(text.find("Other Vendor"), std::string::npos);
+}
+
+TEST_F(FormPrint, ABlankFormTakesTheNextNumberFromTheCompany) {
+  const uint32_t next = all<SystemsRecord>("Systems")[0].NextPONumber;
+  drv.onOpen("Blank Purchase Order Printing", [next](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+    EXPECT_EQ(s.text("?MOD:AssignedPONumber"), std::to_string(next));
+    EXPECT_TRUE(s.disabled("?MOD:AssignedPONumber"));
+    s.press("?OK");
+  });
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile((out_ / "Blank.pdf").string());
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  twkap::ConfirmBlankPO();
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, next + 1);
+  const std::string text = twk_test::pdfText((out_ / "Blank.pdf").string());
+  EXPECT_NE(text.find("NUMBER: " + std::to_string(next)), std::string::npos) << text;
+  EXPECT_NE(text.find("MATERIALS AND/OR SERVICES TO BE FURNISHED"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace po_print_test
