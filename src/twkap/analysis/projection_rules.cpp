@@ -4,16 +4,12 @@
 #include <map>
 
 #include "rt/text.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::analysis {
 
 namespace {
-
-template <class D>
-Cents cents(const D& d) {
-  return (Cents)d.value().scaledTo(2);
-}
 
 // Rows 35 to 81 are weeks: row 35 ends 37 days ahead, each later row a week after.
 constexpr int kFirstWeekRow = 35, kLastWeekRow = 81, kFutureRow = 82;
@@ -58,15 +54,15 @@ bool projectionCounts(const APLimitsRecord& f, const PickedLists& p, const APInv
 }
 
 void placeInvoice(std::vector<ProjectionRow>& rows, const APInvRecord& inv, int floatDays, int32_t today) {
-  // what is still to be paid: payments already made are not needed again
-  const Cents amount = cents(inv.ApprovedAmount) - cents(inv.Retention) - cents(inv.Payments);
+  // what is still to be paid: payments already made (and the discount they took) are not needed again
+  const Cents amount = payableCents(inv);
   auto place = [&](int32_t date, Cents value, Cents ProjectionRow::*column) {
     const int n = projectionRow(date, today);
     if (n >= 1 && n <= int(rows.size())) rows[size_t(n - 1)].*column += value;
   };
   place(inv.DueDate, amount, &ProjectionRow::byDue);
   const int32_t discountDate = inv.DiscountExpires < today ? inv.DueDate : inv.DiscountExpires;
-  place(discountDate, amount - cents(inv.Discount), &ProjectionRow::byDiscount);
+  place(discountDate, amount - discountAvailableCents(inv), &ProjectionRow::byDiscount);
   place(inv.DueDate + floatDays, amount, &ProjectionRow::byFloat);
 }
 

@@ -8,6 +8,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
@@ -724,7 +725,7 @@ class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
   }
   rt::Decimal notReceived(const PODetailRecord& l) const {
     const auto it = notReceived_.find(l.DetailID);
-    return it == notReceived_.end() ? l.QtyOrdered.value() - l.QtyInvoiced.value() : it->second;
+    return it == notReceived_.end() ? poLineOpenQuantity(l) : it->second;
   }
   void arrangePOMode() {
     const bool po = InvoiceMOD().ReconcilePO != 0;

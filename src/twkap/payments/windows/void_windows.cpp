@@ -69,7 +69,10 @@ uint16_t firstBatch() {
 class Messages : public PostingPrompts {
  public:
   // another user's posting is told as information; a refused right or a failure as a warning
-  void message(const std::string& text, const std::string& title) override {
+  int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton) override {
+    return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
+  }
+  void tell(const std::string& text, const std::string& title) override {
     ui::message(text, title, title == "Please Wait ..." ? ui::Icon::Information : ui::Icon::Exclamation);
   }
   void beep() override { ui::beep(); }
