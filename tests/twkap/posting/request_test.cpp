@@ -29,10 +29,14 @@ TEST_F(PostingCompany, ARequestPostsInsideTheCallersUnitOfWorkWhichAloneKeepsIt)
       ASSERT_TRUE(r.posted) << r.problem;
       EXPECT_TRUE(db_.inTransaction()) << "the posting ended its caller's unit of work";
       EXPECT_EQ(count<APInvRecord>("APInv"), before.invoices + 1) << "seen inside the unit";
-      if (keep) ASSERT_TRUE(caller.commit());
+      if (keep) {
+        ASSERT_TRUE(caller.commit());
+      }
     }
     EXPECT_EQ(r.invoices, 1);
-    if (!keep) EXPECT_TRUE(Counts::now() == before);
+    if (!keep) {
+      EXPECT_TRUE(Counts::now() == before);
+    }
   }
   ASSERT_EQ(all<APInvRecord>("APInv").size(), size_t(before.invoices + 1));
   EXPECT_EQ(all<APInvRecord>("APInv").front().VendorID, 1u) << "batch 1 was posted, not the tagged batch 2";
