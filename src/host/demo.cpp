@@ -52,16 +52,14 @@ namespace inv = twkap::invoices;
 namespace pay = twkap::payments;
 namespace chk = twkap::checks;
 
-rt::Decimal cents(long long c) { return rt::Decimal::fromScaled(c, 2); }
 rt::Decimal dollars(long long d) { return rt::Decimal(d); }
 
 // ---- what the routines say while the demo is written ----------------------------------------------
 
 // Every question is answered with its default button (the co-payee with the vendor's own); what the
 // routines tell is kept, so that a routine that refuses stops the generation with its own words.
-struct Answers : inv::Prompts, pay::Prompts, PostingPrompts {
+struct Answers : Prompts {
   std::vector<std::string> told;
-  void message(const std::string& text, const std::string& title) override { tell(text, title); }
   std::vector<int> next;   // buttons to press at the next questions, in order; then the defaults
   int ask(const std::string&, const std::string&, const std::string&, int defaultButton) override {
     if (next.empty()) return defaultButton;
@@ -424,7 +422,7 @@ void writeBooks(const rt::Date today) {
     inm.buf.Description = i.description;
     inm.buf.StockUnit = i.unit;
     inm.buf.UnitName = i.unit;
-    inm.buf.Cost = cents(i.cost);
+    inm.buf.Cost = centsAmount(i.cost);
     inm.buf.Taxable = 1;
     inm.buf.DefaultLocation = "YARD";
     inm.buf.DefaultBin = i.bin;
@@ -458,7 +456,7 @@ void writeBooks(const rt::Date today) {
     inv_.buf.VendorID = p.vendor;
     inv_.buf.Priority = p.priority;
     inv_.buf.UnitName = p.unit;
-    inv_.buf.Price = cents(p.cents);
+    inv_.buf.Price = centsAmount(p.cents);
     inv_.buf.VendorCatalogID = p.catalog;
     put(inv_, "vendor prices");
   }
@@ -700,9 +698,9 @@ APDetBRecord lineOf(Answers& answers, const APInvBRecord& invoice, const LinePla
     d.ControlAccount = "1300";   // the yard stock's inventory account
   }
   d.Quantity = rt::Decimal(l.quantity);
-  d.Amount = cents(l.amount);
-  d.UnitCost = cents(l.amount) / rt::Decimal(l.quantity);
-  d.TotalAmount = cents(l.amount);
+  d.Amount = centsAmount(l.amount);
+  d.UnitCost = centsAmount(l.amount) / rt::Decimal(l.quantity);
+  d.TotalAmount = centsAmount(l.amount);
   d.Taxable = type == "Inventory" ? 1 : 0;
   d.Description = *l.description ? l.description : invoice.Description.str();
   inv::LineContext context;
@@ -739,7 +737,7 @@ uint32_t enterTradeInvoice(Answers& answers, uint16_t batch, const InvoicePlan& 
   e.inv.Description = p.description;
   for (const LinePlan& l : p.lines) e.lines.push_back(lineOf(answers, e.inv, l));
   inv::totalsFromLines(e);
-  e.inv.NotApproved = cents(p.disputed);
+  e.inv.NotApproved = centsAmount(p.disputed);
   e.inv.DisuptedReason = p.disputeReason;
   if (!shown.discountRate.isZero()) e.inv.Discount = inv::discountFromRate(e.inv, shown.discountRate);
   if (!inv::storeTradeEntry(answers, e)) fail("invoice " + std::string(p.number), answers.last());
@@ -928,9 +926,9 @@ uint32_t savePurchaseOrder(uint32_t vendor, const char* job, int daysAgo, const 
     d.Description = l.description;
     d.QtyOrdered = rt::Decimal(l.quantity);
     d.UnitPrice = double(l.unitPrice) / 100.0;
-    d.PreTaxAmount = cents(l.quantity * l.unitPrice);
-    d.TotalAmount = cents(l.quantity * l.unitPrice);
-    d.CommittedPrice = cents(l.quantity * l.unitPrice);
+    d.PreTaxAmount = centsAmount(l.quantity * l.unitPrice);
+    d.TotalAmount = centsAmount(l.quantity * l.unitPrice);
+    d.CommittedPrice = centsAmount(l.quantity * l.unitPrice);
     if (std::string(l.type) == "Job") {
       d.JobID = l.where;
       d.CostCode = l.what;

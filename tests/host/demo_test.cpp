@@ -38,7 +38,6 @@ using namespace twkap;
 using demo_test::all;
 using demo_test::DemoCompany;
 
-long long centsOf(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 
 TEST_F(DemoCompany, IsMadeInAFewSecondsAndItsLedgerChecksFindNothing) {
   std::cerr << "demo company made in " << seconds() << " s" << std::endl;
@@ -47,16 +46,16 @@ TEST_F(DemoCompany, IsMadeInAFewSecondsAndItsLedgerChecksFindNothing) {
   // The cash account's balance is what its ledger entries say.
   long long cash = 0;
   for (const auto& t : all<GLTransRecord>("GLTrans"))
-    if (rt::clip(t.Account.str()) == "1010") cash += (t.DebitCredit.str() == "D" ? 1 : -1) * centsOf(t.Amount.value());
+    if (rt::clip(t.Account.str()) == "1010") cash += (t.DebitCredit.str() == "D" ? 1 : -1) * cents(t.Amount.value());
   const auto balances = all<GLBalRecord>("GLBal");
   ASSERT_FALSE(balances.empty());
-  for (const auto& b : balances) EXPECT_EQ(centsOf(b.Balance.value()), cash) << "period " << b.FiscalPeriod.value().toPlainString();
+  for (const auto& b : balances) EXPECT_EQ(cents(b.Balance.value()), cash) << "period " << b.FiscalPeriod.value().toPlainString();
 }
 
 TEST_F(DemoCompany, CommittedCostsAreWhatTheirRebuildMakes) {
   std::map<std::string, std::pair<long long, long long>> before;
   for (const auto& c : all<JCCostRecord>("JCCost"))
-    before[c.RecordID.str()] = {centsOf(c.CommittedCost.value()), centsOf(c.COCommittedCost.value())};
+    before[c.RecordID.str()] = {cents(c.CommittedCost.value()), cents(c.COCommittedCost.value())};
   std::map<std::string, std::string> onOrder;
   for (const auto& i : all<INMasterRecord>("INMaster")) onOrder[i.ItemID.str()] = i.QtyOnOrder.value().toPlainString();
   long long committed = 0;
@@ -64,7 +63,7 @@ TEST_F(DemoCompany, CommittedCostsAreWhatTheirRebuildMakes) {
   EXPECT_GT(committed, 0) << "open purchase orders commit part of the budgets";
   po::rebuildCommitted();
   for (const auto& c : all<JCCostRecord>("JCCost"))
-    EXPECT_EQ(before[c.RecordID.str()], std::make_pair(centsOf(c.CommittedCost.value()), centsOf(c.COCommittedCost.value())))
+    EXPECT_EQ(before[c.RecordID.str()], std::make_pair(cents(c.CommittedCost.value()), cents(c.COCommittedCost.value())))
         << c.RecordID.str();
   for (const auto& i : all<INMasterRecord>("INMaster")) EXPECT_EQ(onOrder[i.ItemID.str()], i.QtyOnOrder.value().toPlainString()) << i.ItemID.str();
 }
@@ -196,19 +195,20 @@ TEST_F(DemoCompany, HoldsEveryKindOfRecord) {
     EXPECT_FALSE(rt::clip(b.ABARouting.str()).empty()) << b.Account.str();
   }
   long long pending = 0;
-  for (const auto& i : posted) pending += centsOf(i.PendingPayments.value());
+  for (const auto& i : posted) pending += cents(i.PendingPayments.value());
   const auto balances = all<GLBalRecord>("GLBal");
   ASSERT_FALSE(balances.empty());
-  EXPECT_GT(centsOf(balances.back().Balance.value()), pending) << "the next check run overdraws nothing";
+  EXPECT_GT(cents(balances.back().Balance.value()), pending) << "the next check run overdraws nothing";
 }
 
 // Voiding one of the demo's checks needs no set-up: its payment and ledger agree, the void posts,
 // the invoice is open again and the ledgers still agree. (A demo company of its own: it is changed.)
 class VoidedCheck : public DemoCompany {};
 TEST_F(VoidedCheck, APostedCheckIsVoidedWithoutSetUp) {
-  struct Quiet : PostingPrompts {
+  struct Quiet : Prompts {
     std::vector<std::string> told;
-    void message(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
+    int ask(const std::string&, const std::string&, const std::string&, int defaultButton) override { return defaultButton; }
+    void tell(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
   } prompts;
   uint32_t invoiceId = 0;
   for (const auto& i : all<APInvRecord>("APInv"))

@@ -40,7 +40,7 @@ using namespace twkap;   // the company's records
 
 // The answers of every routine the builder drives: the buttons pressed in order (the default
 // button when none are left), and what was asked and told.
-struct BuilderAnswers : twkap::payments::Prompts, twkap::PostingPrompts, twkap::invoices::Prompts {
+struct BuilderAnswers : twkap::Prompts {
   std::vector<int> answers;
   std::vector<std::string> asked, told;
   uint32_t coPayeeAnswer = 0;
@@ -52,7 +52,6 @@ struct BuilderAnswers : twkap::payments::Prompts, twkap::PostingPrompts, twkap::
     return a;
   }
   void tell(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
-  void message(const std::string& text, const std::string& title) override { told.push_back(title + ": " + text); }
   uint32_t coPayee(uint32_t, uint32_t suggested) override { return coPayeeAnswer ? coPayeeAnswer : suggested; }
   bool saw(const std::string& title) const {
     for (const auto& v : {asked, told})

@@ -7,6 +7,7 @@
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/misc_files.h"
 #include "twkap/shared/pr_files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/shared/user_field_tests.h"
@@ -15,10 +16,6 @@ namespace twkap::analysis {
 
 namespace {
 
-template <class D>
-Cents cents(const D& d) {
-  return (Cents)d.value().scaledTo(2);
-}
 std::string up(const std::string& s) { return rt::upper(rt::clip(s)); }
 std::string date01(int32_t d) { return d ? rt::clip(rt::format((long long)d, "@d01")) : std::string(); }
 std::string trimmed(std::string t) {

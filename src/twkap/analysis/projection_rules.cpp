@@ -11,11 +11,6 @@ namespace twkap::analysis {
 
 namespace {
 
-template <class D>
-Cents cents(const D& d) {
-  return (Cents)d.value().scaledTo(2);
-}
-
 // Rows 35 to 81 are weeks: row 35 ends 37 days ahead, each later row a week after.
 constexpr int kFirstWeekRow = 35, kLastWeekRow = 81, kFutureRow = 82;
 
@@ -59,20 +54,18 @@ bool projectionCounts(const APLimitsRecord& f, const PickedLists& p, const APInv
 }
 
 void placeInvoice(std::vector<ProjectionRow>& rows, const APInvRecord& inv, int floatDays, int32_t today) {
-  // What is still to be paid: the invoice's remaining amount less the retention still held.
-  // Payments made (and discounts taken) are not needed again; payments pending for the next check
-  // run are still to be paid, so they stay in.
-  const Cents held = cents(inv.Retention) - cents(inv.RetentionBillingsApplied);
-  const Cents amount = (Cents)invoiceRemaining(inv).scaledTo(2) - held;
+  // What is still to be paid: payments made (and the discounts they took) are not needed again and
+  // the retention still held is not due yet; payments pending for the next check run are still to
+  // be paid, so they stay in.
+  const Cents amount = payableCents(inv);
   auto place = [&](int32_t date, Cents value, Cents ProjectionRow::*column) {
     const int n = projectionRow(date, today);
     if (n >= 1 && n <= int(rows.size())) rows[size_t(n - 1)].*column += value;
   };
   place(inv.DueDate, amount, &ProjectionRow::byDue);
   // a discount that has expired can no longer be taken: the full amount falls on the due date
-  const bool discountOpen = inv.DiscountExpires >= today;
-  const Cents discount = discountOpen ? cents(inv.Discount) - cents(inv.DiscountTaken) : 0;
-  place(discountOpen ? inv.DiscountExpires : inv.DueDate, amount - discount, &ProjectionRow::byDiscount);
+  const int32_t discountDate = inv.DiscountExpires < today ? inv.DueDate : inv.DiscountExpires;
+  place(discountDate, amount - discountAvailableCents(inv, today), &ProjectionRow::byDiscount);
   place(inv.DueDate + floatDays, amount, &ProjectionRow::byFloat);
 }
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "rt/decimal.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace twkap::checks {
 
-using Cents = long long;
-inline Cents cents(const rt::Decimal& d) { return static_cast<Cents>(d.scaledTo(2)); }
-inline rt::Decimal money(Cents c) { return rt::Decimal::fromScaled(c, 2); }
+using twkap::Cents;
+using twkap::cents;
+inline rt::Decimal money(Cents c) { return centsAmount(c); }
 inline std::string clip(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;

@@ -167,11 +167,8 @@ class Builder {
   void write(Work& w);
 };
 
-bool settled(const APInvRecord& i) {
-  return cents(i.ApprovedAmount) - cents(i.Retention) - cents(i.Payments) - cents(i.PendingPayments) -
-             cents(i.DiscountTaken) - cents(i.DiscountToBePosted) ==
-         0;
-}
+// Settled by the run: its pending payments pay off everything approved but the retention held.
+bool settled(const APInvRecord& i) { return leftToSelectCents(i) == 0; }
 
 void Builder::payeeTexts(Work& w, const PayEntry& e) {
   readVendor(e.vendorId);

@@ -12,20 +12,12 @@
 
 #include "rt/decimal.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/prompts.h"
 
 namespace twkap::invoices {
 
-class Prompts {
- public:
-  virtual ~Prompts() = default;
-  // A question with buttons given as "&Yes|&No"; answers the position of the button pressed (1 on).
-  virtual int ask(const std::string& text, const std::string& title, const std::string& buttons,
-                  int defaultButton = 1) = 0;
-  // A warning with an OK button.
-  virtual void tell(const std::string& text, const std::string& title) = 0;
-  virtual void beep() {}
-  virtual void busy(bool) {}
-};
+// The rules' one way of asking the user (prompts.h).
+using Prompts = twkap::Prompts;
 
 // The batch id as its invoices hold it in APIB:BatchNo.
 std::string batchNo(uint16_t batchId);

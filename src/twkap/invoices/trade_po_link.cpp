@@ -4,6 +4,7 @@
 
 #include "rt/text.h"
 #include "twkap/invoices/serial_rules.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
@@ -13,7 +14,7 @@ namespace {
 bool ok(db::Level l) { return l == db::Level::Benign; }
 std::string clip(const std::string& s) { return rt::clip(s); }
 const rt::Decimal kZero;
-rt::Decimal cents(const rt::Decimal& d) { return rt::round(d, *rt::Decimal::parse("0.01")); }
+rt::Decimal toCent(const rt::Decimal& d) { return rt::round(d, *rt::Decimal::parse("0.01")); }
 
 // An order line billing nothing on this invoice.
 void clearMarks(PODetailRecord& l) {
@@ -106,7 +107,7 @@ std::map<uint32_t, rt::Decimal> qtyNotReceived(const POLink& link) {
   Local<PORecRecord> r("PORec");
   r.acc.Open();
   for (const PODetailRecord& l : link.lines) {
-    rt::Decimal open = l.QtyOrdered.value() - l.QtyInvoiced.value();
+    rt::Decimal open = poLineOpenQuantity(l);
     r.buf.clear();
     r.buf.DetailID = l.DetailID;
     r.acc.SetRange(PORecRecord::KeyDetailID, 1);
@@ -150,7 +151,7 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
   const rt::Decimal base = po.PreTaxAmount.value();
   auto pstTaxed = [](const PODetailRecord& l) { return l.Taxable == 1 || l.Taxable == 3; };
   for (PODetailRecord& l : link.lines) {
-    const rt::Decimal open = l.QtyOrdered.value() - l.QtyInvoiced.value();
+    const rt::Decimal open = poLineOpenQuantity(l);
     if (open == kZero) continue;
     if (!on) {
       clearMarks(l);
@@ -160,15 +161,15 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
     if (qty < kZero) qty = kZero;
     l.QtyThisInvoice = qty;
     l.PriceThisInvoice = l.UnitPrice;
-    l.PreTaxThisInvoice = cents(qty * rt::Decimal::fromDouble(l.UnitPrice, 6));
+    l.PreTaxThisInvoice = toCent(qty * rt::Decimal::fromDouble(l.UnitPrice, 6));
     rt::Decimal tax, pst;
     if (!canada && l.Taxable) {
-      tax = std::min(cents(l.PreTaxThisInvoice.value() * rt::Decimal::fromDouble(po.TaxRate, 6) / rt::Decimal(100)), remainingTax);
+      tax = std::min(toCent(l.PreTaxThisInvoice.value() * rt::Decimal::fromDouble(po.TaxRate, 6) / rt::Decimal(100)), remainingTax);
       if (tax < kZero) tax = kZero;
       remainingTax -= tax;
     }
     if (canada && pstTaxed(l)) {
-      pst = std::min(cents(l.PreTaxThisInvoice.value() * pstPercent / rt::Decimal(100)), remainingPST);
+      pst = std::min(toCent(l.PreTaxThisInvoice.value() * pstPercent / rt::Decimal(100)), remainingPST);
       if (pst < kZero) pst = kZero;
       remainingPST -= pst;
     }
@@ -177,7 +178,7 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
     if (l.ApplyShipping == 0) l.ApplyShipping = 1;
     rt::Decimal share;
     if (freight != kZero && base != kZero && l.ApplyShipping == 1) {
-      share = std::min(cents(l.PreTaxThisInvoice.value() * freight / base), remainingFreight);
+      share = std::min(toCent(l.PreTaxThisInvoice.value() * freight / base), remainingFreight);
       remainingFreight -= share;
     }
     l.FreightThisInvoice = share;
@@ -255,12 +256,12 @@ std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const 
   std::vector<APDetBRecord> out;
   if (l.QtyThisInvoice.value() == kZero && l.PreTaxThisInvoice.value() == kZero) return out;
   std::string unit = l.UnitName.str();
-  rt::Decimal quantity = cents(l.QtyThisInvoice.value());
+  rt::Decimal quantity = toCent(l.QtyThisInvoice.value());
   const bool serialized = item && item->serialized;
   size_t n = 1;
   if (serialized) {
     if (item->factor) {
-      quantity = cents(l.QtyThisInvoice.value() * *item->factor);
+      quantity = toCent(l.QtyThisInvoice.value() * *item->factor);
       unit = item->stockUnit;
     }
     const long long whole = quantity.toLongLong();
@@ -311,11 +312,11 @@ std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const 
   const rt::Decimal parts(static_cast<long long>(n));
   rt::Decimal preTax = l.PreTaxThisInvoice.value(), tax = l.TaxThisInvoice.value(), pst = l.PSTThisInvoice.value(),
               freight = l.FreightThisInvoice.value(), total = l.TotalThisInvoice.value(), qty = quantity;
-  const rt::Decimal preTaxEach = cents(preTax / parts), taxEach = cents(tax / parts), pstEach = cents(pst / parts),
-                    freightEach = cents(freight / parts),
+  const rt::Decimal preTaxEach = toCent(preTax / parts), taxEach = toCent(tax / parts), pstEach = toCent(pst / parts),
+                    freightEach = toCent(freight / parts),
                     // each line's total is its own parts (and its share of whatever the order line's
                     // total holds beyond them), so every line adds up and the lines add up to the mark
-                    totalEach = preTaxEach + taxEach + pstEach + freightEach + cents((total - preTax - tax - pst - freight) / parts),
+                    totalEach = preTaxEach + taxEach + pstEach + freightEach + toCent((total - preTax - tax - pst - freight) / parts),
                     qtyEach = rt::round(qty / parts, *rt::Decimal::parse("0.0001"));
   for (size_t k = 0; k < n; ++k) {
     APDetBRecord x = d;

@@ -6,6 +6,7 @@
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::payments {
@@ -15,7 +16,6 @@ std::string upper(std::string s) {
   for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return rt::clip(s);
 }
-long long cents(const rt::Dec<15, 2>& d) { return (long long)d.value().scaledTo(2); }
 int32_t dayOf(const rt::Dec<15, 2>& d) { return int32_t(cents(d) / 100); }
 
 // A range applies when either end is set; an end left empty leaves that side open.
@@ -51,12 +51,8 @@ bool PayLimits::passes(const APInvRecord& inv, int32_t today) const {
   if (!inRange(inv.DueDate, l.DueDate, l.DiscountDate)) return false;
   if (!inRange(inv.DiscountExpires, dayOf(l.RefFrom), dayOf(l.RefTo))) return false;
   if (l.RetentionInAging) {
-    const long long open = (long long)(inv.ApprovedAmount.value() - inv.Retention.value() - inv.Payments.value() -
-                                       inv.PendingPayments.value() - inv.DiscountTaken.value() - inv.DiscountToBePosted.value())
-                               .scaledTo(2);
-    const long long ret =
-        (long long)(inv.Retention.value() - inv.RetentionBillingsApplied.value() - inv.RetentionToBePosted.value()).scaledTo(2);
-    if (open != 0 || ret == 0) return false;
+    // retention is all that is left: nothing else to select, some retention not yet selected
+    if (leftToSelectCents(inv) != 0 || retentionLeftCents(inv) == 0) return false;
   }
   if (l.SelectedVendors == 1) {
     const uint32_t from = l.VendorFrom, to = l.VendorTo ? l.VendorTo : l.VendorFrom;

@@ -14,6 +14,7 @@
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/jc_files.h"
 
 namespace twkap::payments {
@@ -31,17 +32,8 @@ struct PayValues {
 };
 PayValues& PayMOD();
 
-class Prompts {
- public:
-  virtual ~Prompts() = default;
-  // A question with buttons given as "&Yes|&No"; answers the position of the button pressed (1 on).
-  virtual int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton = 1) = 0;
-  virtual void tell(const std::string& text, const std::string& title) = 0;
-  // A warning with an OK button; the window sounds the warning beep first when the suite asks for beeps.
-  virtual void warn(const std::string& text, const std::string& title) { tell(text, title); }
-  // The co-payee of a check to `vendorId` (0 none); the window shows the co-payee lookup.
-  virtual uint32_t coPayee(uint32_t /*vendorId*/, uint32_t suggested) { return suggested; }
-};
+// The rules' one way of asking the user (prompts.h).
+using Prompts = twkap::Prompts;
 
 // The company's default checking account, and the first credit-card account of the chart ('V').
 std::string defaultCheckingAccount();
@@ -76,16 +68,18 @@ JCCostRecord subcontractLine(const APInvRecord& inv);
 
 // ---- amounts ------------------------------------------------------------------------------------
 
-// The discount still available on the invoice (discount − discount taken; 0 when it offered none), in cents.
-long long availableDiscount(const APInvRecord& inv);
+// The invoice's amounts under the names the payment windows use; invoice_amounts.h defines them.
+inline long long availableDiscount(const APInvRecord& inv) { return discountAvailableCents(inv); }
+inline long long openToPay(const APInvRecord& inv) { return payableCents(inv); }
+inline long long openRetention(const APInvRecord& inv) { return retentionHeldCents(inv); }
+inline long long rowOpenAmount(const APInvRecord& inv) { return leftToSelectCents(inv); }
+inline long long rowOpenRetention(const APInvRecord& inv) { return retentionLeftCents(inv); }
+inline long long rowDiscount(const APInvRecord& inv, int32_t today) { return discountAvailableCents(inv, today); }
+
 // True when a selection paid as `pay` says takes the available discount (no expiry date counts as
 // unexpired): by the check run one unexpired today, or any when forced; by hand check or card one
 // unexpired on the payment's date; by EFT any.
 bool discountTaken(const APInvRecord& inv, int32_t today, const PayValues& pay);
-// The amount still to pay on the invoice before discount: approved − retention − payments − discount taken.
-long long openToPay(const APInvRecord& inv);
-// The retention still held: retention − retention billings applied.
-long long openRetention(const APInvRecord& inv);
 
 // One line's share of a discount spread over the open lines in proportion to their open amounts;
 // the last open line takes the remainder, so the shares add up to the discount to the cent.
@@ -190,10 +184,8 @@ using InvoiceTest = std::function<bool(const APInvRecord&)>;
 std::vector<uint32_t> openInvoiceIds(const InvoiceTest& keep = {});
 // The invoice shows in the selection list: something is open, selected or to be taken on it.
 bool listedOnSelection(const APInvRecord& inv, int32_t today);
-// The amounts of a list row: open and not selected, retention not selected, discount still to take.
-long long rowOpenAmount(const APInvRecord& inv);
-long long rowOpenRetention(const APInvRecord& inv);
-long long rowDiscount(const APInvRecord& inv, int32_t today);
+// The amounts of a list row (open and not selected, retention not selected, discount still to
+// take) are leftToSelectCents, retentionLeftCents and discountAvailableCents of invoice_amounts.h.
 // The totals shown with the list, in cents.
 struct Totals {
   long long open = 0, retention = 0, discount = 0, selected = 0;

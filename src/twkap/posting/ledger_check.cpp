@@ -32,7 +32,7 @@ std::vector<std::string> ledgerProblems() {
     db::Access<APInvRecord> f(inv);
     f.SetFile();
     while (f.TryNext() == db::Level::Benign) {
-      long long o = openCents(inv.rec());
+      long long o = payablesOpenCents(inv.rec());
       open += o;
       vendorOpen[inv.VendorID] += vendorBalanceCents(inv.rec());
       if (!inv.APAccount.empty()) payables.insert(inv.APAccount.str());

@@ -15,6 +15,7 @@
 namespace twkap {
 
 struct APInvRecord;
+class WorkUnit;
 
 struct PostingResult {
   bool posted = false;
@@ -25,9 +26,30 @@ struct PostingResult {
   std::string achFile;        // the check run's bank file, when it had electronic payments
 };
 
-// Runs the posting of `postType` with the globals of the current thread (TagQue, DecimalVariable,
-// BadType, GLTransDesc, GlobalDate, SelectedFiscalPeriod, AccountField) on the current database.
-// The current user's right to post is checked here too.
+// What one posting is asked to do.
+struct PostingRequest {
+  uint8_t type = 0;                // a PostKind
+  std::vector<uint32_t> tagged;    // the batches to post (9) or the posted invoices to void (14)
+  uint16_t batchId = 0;            // the batch a voided invoice is entered again in (0: none)
+  bool periodClosed = false;       // the caller found a fiscal period of the void not open
+  std::string voidDescription;     // the ledger description of a void ("": "Void of A/P ...")
+  int32_t date = 0;                // the posting date (0: today)
+  uint16_t fiscalPeriod = 0;       // the period a check run posts to (0: the period of its date)
+  std::string checkingAccount;     // the bank account of payments that name none
+  std::string userId;              // who posts: the right to post is checked for this user
+};
+
+// Writes the posting inside `work`, the caller's open unit of work, on the current database, and
+// never commits it: the caller commits (then settles the bank file, settleAchFile) or lets the unit
+// take everything back. `posted` in the result means "written into the unit".
+PostingResult post(const PostingRequest& request, WorkUnit& work);
+
+// The request the suite's globals of the current thread make (TagQue, DecimalVariable, BadType,
+// GLTransDesc, GlobalDate, SelectedFiscalPeriod, AccountField, UserID).
+PostingRequest postingRequestFromGlobals(uint8_t postType);
+
+// The suite's entry: the posting of `postType` asked by the globals, in a durable unit of work of
+// its own (part of the caller's when one is open), committed here when it is its own.
 PostingResult postNow(uint8_t postType);
 
 // The entry the suite's POSTINGCONTROL calls: PostType 99 exactly when posted (after the commit);
@@ -52,8 +74,5 @@ const PostingResult& lastPosting();
 //  - the payables accounts' balance equals the open amount of the posted invoices;
 //  - each vendor's current balance equals the open amount of its posted invoices.
 std::vector<std::string> ledgerProblems();
-
-// The open amount of a posted invoice in cents: what is still owed to the vendor.
-long long openCents(const APInvRecord& invoice);
 
 }  // namespace twkap

@@ -106,10 +106,10 @@ PostingProtocol::~PostingProtocol() { end(); }
 
 bool PostingProtocol::checkRight() {
   UserFileRecord user;
-  if (!userRecord(UserID.str(), user)) prompts_.message(db::errorText() + " Getting User Record", "Access Denied");
+  if (!userRecord(UserID.str(), user)) prompts_.warn(db::errorText() + " Getting User Record", "Access Denied");
   if (user.PostAPInvoices != 0) return true;
   if (GLO.AudibleBeeps) prompts_.beep();
-  prompts_.message(op_ == PostOperation::InvoiceVoid ? "This user is not allowed to post Accounts Payable Invoices."
+  prompts_.warn(op_ == PostOperation::InvoiceVoid ? "This user is not allowed to post Accounts Payable Invoices."
                                                       : "This user is not allowed to post Accounts Payable invoices.",
                    "Access Denied");
   return false;
@@ -121,28 +121,28 @@ bool PostingProtocol::begin() {
   // A quick look first: a posting under way elsewhere holds the database for its whole length, and
   // its activity (committed before it began) is visible without waiting for it.
   if (auto holder = scan(false)) {
-    prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
+    prompts_.tell(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
   // The claim: the scan and the own activity in one unit of work, so that two workstations cannot
   // both pass. Inside a caller's unit it is part of the caller's work.
   WorkUnit claim(d, 10);
   if (!claim.ok()) {
-    prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
-                     "Please Wait ...");
+    prompts_.tell("The company's data is busy with another user's work.|Please try again in a moment.",
+                  "Please Wait ...");
     return false;
   }
   // On a database server two transactions read side by side: the claim makes the second wait for
   // the first one's commit, so that it sees the activity the first wrote.
   if (d->Claim("posting") != db::Level::Benign) {
     claim.rollback();
-    prompts_.message("The company's data is busy with another user's work.|Please try again in a moment.",
-                     "Please Wait ...");
+    prompts_.tell("The company's data is busy with another user's work.|Please try again in a moment.",
+                  "Please Wait ...");
     return false;
   }
   if (auto holder = scan(true)) {
     claim.rollback();
-    prompts_.message(lockMessage(*holder, op_), "Please Wait ...");
+    prompts_.tell(lockMessage(*holder, op_), "Please Wait ...");
     return false;
   }
   db::Buffer<NetUserRecord> row("NetUser");
@@ -164,7 +164,7 @@ bool PostingProtocol::begin() {
   if (!written || !claim.commit()) {
     const std::string why = db::errorText();
     claim.rollback();
-    prompts_.message(why + " Saving NetUser", "Please Wait ...");
+    prompts_.warn(why + " Saving NetUser", "Please Wait ...");
     return false;
   }
   begun_ = true;
@@ -208,11 +208,11 @@ void PostingProtocol::end() {
   row.UserID = UserID.str();
   row.CompanyID = CompanyID.str();
   if (file.TryFetch(NetUserRecord::KeyUserCompany) != db::Level::Benign) {
-    prompts_.message(db::errorText() + " Getting NetUser", "Posting");
+    prompts_.warn(db::errorText() + " Getting NetUser", "Posting");
     return;
   }
   atRest(row);
-  if (file.TryUpdate() != db::Level::Benign) prompts_.message(db::errorText() + " Saving NetUser", "Posting");
+  if (file.TryUpdate() != db::Level::Benign) prompts_.warn(db::errorText() + " Saving NetUser", "Posting");
 }
 
 }  // namespace twkap

@@ -8,20 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "twkap/shared/prompts.h"
 #include "twkap/shared/sys_files.h"
 
 namespace twkap {
 
 enum class PostOperation : uint8_t { CheckRun = 6, InvoiceBatches = 9, CheckVoid = 10, InvoiceVoid = 14 };
 
-// What the protocol needs of the window that runs it.
-class PostingPrompts {
-public:
-  virtual ~PostingPrompts() = default;
-  // A message with an OK button only.
-  virtual void message(const std::string& text, const std::string& title) = 0;
-  virtual void beep() {}
-};
+// The protocol tells the user through the rules' one interface (prompts.h): "Please Wait ..." as a
+// message (tell), a refusal or failure as a warning (warn).
+using PostingPrompts = Prompts;
 
 class PostingProtocol {
 public:

@@ -7,6 +7,7 @@
 #include "rt/text.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_tab_lists.h"
 
@@ -90,7 +91,7 @@ BudgetTest budgetTest(const PODetailRecord& line, const rt::Decimal& storedCommi
   t.costToDate = jcc.buf.CostToDate;
   const bool sameBudgetLine = clip(storedJob) == clip(line.JobID.str()) && clip(storedCostCode) == clip(line.CostCode.str());
   t.committed = rt::Decimal(jcc.buf.CommittedCost) - (sameBudgetLine ? storedCommitment : rt::Decimal());
-  t.line = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced));
+  t.line = poLineOpenAmount(line);
   t.total = t.costToDate + t.committed + t.line;
   t.over = t.total > t.budget;
   return t;

@@ -1,6 +1,11 @@
 #include "twkap/shared/invoice_amounts.h"
 
+#include "twkap/shared/record_work.h"
+
 namespace twkap {
+
+Cents cents(const rt::Decimal& amount) { return Cents(amount.scaledTo(2)); }
+rt::Decimal centsAmount(Cents c) { return rt::Decimal::fromScaled(c, 2); }
 
 rt::Decimal invoicePaid(const APInvRecord& inv) {
   return inv.Payments.value() + inv.RetentionBillingsApplied.value();
@@ -11,7 +16,35 @@ rt::Decimal invoiceRemaining(const APInvRecord& inv) {
          inv.RetentionBillingsApplied.value();
 }
 
-long long vendorBalanceCents(const APInvRecord& inv) { return (long long)invoiceRemaining(inv).scaledTo(2); }
+Cents vendorBalanceCents(const APInvRecord& inv) { return cents(invoiceRemaining(inv)); }
+
+Cents heldBeforeApprovalCents(const APInvRecord& inv) {
+  return inv.Type == "S" || inv.Type == "R" ? cents(inv.BackCharged) + cents(inv.WCSurchargeAmount) : 0;
+}
+
+Cents payableCents(const APInvRecord& inv) {
+  return cents(inv.ApprovedAmount) + heldBeforeApprovalCents(inv) - cents(inv.Retention) - cents(inv.BackCharged) -
+         cents(inv.WCSurchargeAmount) - cents(inv.Payments) - cents(inv.DiscountTaken);
+}
+
+Cents payablesOpenCents(const APInvRecord& inv) { return inv.Voided ? 0 : payableCents(inv); }
+
+Cents retentionHeldCents(const APInvRecord& inv) { return cents(inv.Retention) - cents(inv.RetentionBillingsApplied); }
+
+Cents pendingCents(const APInvRecord& inv) { return cents(inv.PendingPayments) + cents(inv.DiscountToBePosted); }
+
+Cents leftToSelectCents(const APInvRecord& inv) { return payableCents(inv) - pendingCents(inv); }
+
+Cents retentionLeftCents(const APInvRecord& inv) { return retentionHeldCents(inv) - cents(inv.RetentionToBePosted); }
+
+// An invoice that offered no discount has none left, whatever an earlier payment took as discount.
+Cents discountAvailableCents(const APInvRecord& inv) {
+  return cents(inv.Discount) == 0 ? 0 : cents(inv.Discount) - cents(inv.DiscountTaken);
+}
+
+Cents discountAvailableCents(const APInvRecord& inv, int32_t today) {
+  return inv.DiscountExpires < today ? 0 : discountAvailableCents(inv);
+}
 
 std::string invoicePayFlag(const APInvRecord& inv) {
   const std::string stored = inv.PayStatusFlag.str();
@@ -40,6 +73,23 @@ void markInvoiceUnpaid(APInvRecord& inv) {
   inv.CheckNo = "";
   inv.CheckingAccount = "";
   inv.PayStatusFlag = "O";
+}
+
+std::optional<Cents> vendorOwedCents(uint32_t vendorId) {
+  Local<APInvRecord> inv("APInv");
+  if (inv.acc.Open() == db::Level::Notify) return std::nullopt;
+  inv.buf.VendorID = vendorId;
+  if (inv.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return std::nullopt;
+  Cents total = 0;
+  while (inv.acc.TryNext() == db::Level::Benign) total += vendorBalanceCents(inv.buf.rec());
+  if (!endedCleanly()) return std::nullopt;
+  return total;
+}
+
+rt::Decimal poLineOpenQuantity(const PODetailRecord& line) { return line.QtyOrdered.value() - line.QtyInvoiced.value(); }
+
+rt::Decimal poLineOpenAmount(const PODetailRecord& line) {
+  return (line.TotalAmount.value() - line.AmountInvoiced.value()).rounded(2);
 }
 
 }  // namespace twkap

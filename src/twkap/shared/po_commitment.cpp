@@ -1,5 +1,7 @@
 #include "twkap/shared/po_commitment.h"
 
+#include "twkap/shared/invoice_amounts.h"
+
 #include "twkap/shared/record_work.h"
 
 namespace twkap::po {
@@ -20,10 +22,10 @@ Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled) {
     c.jobID = line.JobID.str();
     c.costCode = line.CostCode.str();
     c.changeOrderDetail = line.ChangeOrderDetailID;
-    c.committed = (rt::Decimal(line.TotalAmount) - rt::Decimal(line.AmountInvoiced)).rounded(2);
+    c.committed = poLineOpenAmount(line);
   } else if (t == "Inventory") {
     c.itemID = line.ItemID.str();
-    const rt::Decimal open = zeroFloor(rt::Decimal(line.QtyOrdered) - rt::Decimal(line.QtyInvoiced) - rt::Decimal(line.QtyRcvdNotInvoiced));
+    const rt::Decimal open = zeroFloor(poLineOpenQuantity(line) - rt::Decimal(line.QtyRcvdNotInvoiced));
     const rt::Decimal ordered = line.QtyOrdered;
     if (ordered.isZero() || open.isZero()) c.onOrder = rt::Decimal();
     else if (open == ordered) c.onOrder = line.INVQuantity;   // nothing received or invoiced yet

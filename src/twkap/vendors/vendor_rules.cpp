@@ -178,16 +178,9 @@ bool logUserActivity(int setting, std::string_view userId, std::string_view area
 // ---- open amount -------------------------------------------------------------------------------
 
 std::optional<rt::Decimal> vendorOpenAmount(uint32_t vendorId) {
-  Local<APInvRecord> inv("APInv");
-  if (inv.acc.Open() == db::Level::Notify) return std::nullopt;
-  inv.buf.VendorID = vendorId;
-  if (inv.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return std::nullopt;
-  rt::Decimal total;
-  while (inv.acc.TryNext() == db::Level::Benign) {
-    total += invoiceRemaining(inv.buf.rec());
-  }
-  if (!endedCleanly()) return std::nullopt;
-  return rt::Dec<15, 2>(total).value();
+  const std::optional<Cents> owed = vendorOwedCents(vendorId);
+  if (!owed) return std::nullopt;
+  return centsAmount(*owed);
 }
 
 rt::Decimal CALCAPVALUES(uint32_t vendorId, uint16_t) { return vendorOpenAmount(vendorId).value_or(rt::Decimal()); }

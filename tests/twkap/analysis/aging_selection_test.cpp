@@ -22,8 +22,8 @@ TEST(AgingChoice, TheFormatsTestsOfOneInvoice) {
   static const int32_t T = rt::date(6, 15, 2026);
   auto onlyOpen = [](APLimitsRecord& f) { f.PayStatusReady = f.PayStatusPaid = 0; };
   auto onlyReady = [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusPaid = 0; };
-  auto selected = [](APInvRecord& i, APVendorRecord&) { i.PendingPayments = cents(5000); };
-  auto retentionToPost = [](APInvRecord& i, APVendorRecord&) { i.RetentionToBePosted = cents(500); };
+  auto selected = [](APInvRecord& i, APVendorRecord&) { i.PendingPayments = centsAmount(5000); };
+  auto retentionToPost = [](APInvRecord& i, APVendorRecord&) { i.RetentionToBePosted = centsAmount(500); };
   auto none = [](APInvRecord&, APVendorRecord&) {};
   const std::vector<ChoiceCase> cases = {
       {"open invoice, every status", [](APLimitsRecord&) {}, none, true},
@@ -33,7 +33,7 @@ TEST(AgingChoice, TheFormatsTestsOfOneInvoice) {
       {"Open alone: retention to be posted is ready", onlyOpen, retentionToPost, false},
       {"Ready alone: a selected invoice", onlyReady, selected, true},
       {"Ready alone: an unposted-status selected invoice", onlyReady,
-       [](APInvRecord& i, APVendorRecord&) { i.PayStatusFlag = "U"; i.PendingPayments = cents(1); }, true},
+       [](APInvRecord& i, APVendorRecord&) { i.PayStatusFlag = "U"; i.PendingPayments = centsAmount(1); }, true},
       {"Ready alone: an open invoice", onlyReady, none, false},
       {"Ready alone: a paid invoice", onlyReady, [](APInvRecord& i, APVendorRecord&) { i.PayStatusFlag = "P"; }, false},
       {"Fully Paid alone: a paid invoice", [](APLimitsRecord& f) { f.PayStatusOpen = f.PayStatusReady = 0; },

@@ -37,31 +37,33 @@ TEST(ProjectionRows, PlacementsAndRunningTotals) {
   struct Case {
     const char* what;
     int32_t due, discountExpires;
-    long long approved, retention, discount, payments;
+    long long approved, retention, discount, payments, discountTaken;
     int floatDays;
     int dueRow, discountRow, floatRow;
     long long dueAmount, discountAmount;
   };
   constexpr int32_t none = 99;   // no discount date
   const Case cases[] = {
-      {"due in 25 days, 10 float days", 25, none, 10000, 0, 0, 0, 10, 29, 29, 35, 10000, 10000},
-      {"discount date passed: the full amount at the due date", 10, -1, 10000, 0, 300, 0, 0, 14, 14, 14, 10000, 10000},
-      {"discount expiring today still counts", 10, 0, 10000, 0, 300, 0, 0, 14, 4, 14, 10000, 9700},
-      {"discount date ahead", 20, 5, 10000, 0, 300, 0, 0, 24, 9, 24, 10000, 9700},
-      {"retention is not due", 0, none, 10000, 1000, 0, 0, 0, 4, 4, 4, 9000, 9000},
-      {"payments made are not needed again", 3, none, 10000, 0, 0, 4000, 0, 7, 7, 7, 6000, 6000},
-      {"330 days ahead: the last weekly row it names", 330, none, 10000, 0, 0, 0, 0, 77, 77, 77, 10000, 10000},
-      {"a year ahead: the future row", 400, none, 10000, 0, 0, 0, 0, 82, 82, 82, 10000, 10000},
+      {"due in 25 days, 10 float days", 25, none, 10000, 0, 0, 0, 0, 10, 29, 29, 35, 10000, 10000},
+      {"discount date passed: the full amount at the due date", 10, -1, 10000, 0, 300, 0, 0, 0, 14, 14, 14, 10000, 10000},
+      {"discount expiring today still counts", 10, 0, 10000, 0, 300, 0, 0, 0, 14, 4, 14, 10000, 9700},
+      {"discount date ahead", 20, 5, 10000, 0, 300, 0, 0, 0, 24, 9, 24, 10000, 9700},
+      {"retention is not due", 0, none, 10000, 1000, 0, 0, 0, 0, 4, 4, 4, 9000, 9000},
+      {"payments made are not needed again", 3, none, 10000, 0, 0, 4000, 0, 0, 7, 7, 7, 6000, 6000},
+      {"nor the discount a payment took, nor is it taken twice", 3, 5, 10000, 0, 300, 4850, 150, 0, 7, 9, 7, 5000, 4850},
+      {"330 days ahead: the last weekly row it names", 330, none, 10000, 0, 0, 0, 0, 0, 77, 77, 77, 10000, 10000},
+      {"a year ahead: the future row", 400, none, 10000, 0, 0, 0, 0, 0, 82, 82, 82, 10000, 10000},
   };
   for (const auto& c : cases) {
     auto rows = an::projectionRows(T);
     APInvRecord i;
     i.DueDate = T + c.due;
     i.DiscountExpires = c.discountExpires == none ? 0 : T + c.discountExpires;
-    i.ApprovedAmount = cents(c.approved);
-    i.Retention = cents(c.retention);
-    i.Discount = cents(c.discount);
-    i.Payments = cents(c.payments);
+    i.ApprovedAmount = centsAmount(c.approved);
+    i.Retention = centsAmount(c.retention);
+    i.Discount = centsAmount(c.discount);
+    i.Payments = centsAmount(c.payments);
+    i.DiscountTaken = centsAmount(c.discountTaken);
     an::placeInvoice(rows, i, c.floatDays, T);
     EXPECT_EQ(rows[size_t(c.dueRow - 1)].byDue, c.dueAmount) << c.what;
     EXPECT_EQ(rows[size_t(c.discountRow - 1)].byDiscount, c.discountAmount) << c.what;

@@ -78,8 +78,8 @@ class CheckNumbers : public CheckCompany {
     APDetBRecord l;
     l.DetailType = "G/L Account";
     l.ControlAccount = "6000";
-    l.Amount = cents(12000);
-    l.TotalAmount = cents(12000);
+    l.Amount = centsAmount(12000);
+    l.TotalAmount = centsAmount(12000);
     e.lines.push_back(l);
     inv::totalsFromLines(e);
     TradePrompts p;

@@ -26,8 +26,8 @@ class Checks : public CheckCompany {
     APInvPmtRecord p;
     p.RecordID = nextPay_++;
     p.InvoiceID = invoice;
-    p.AmountPaid = cents(amount);
-    p.RetentionPaid = cents(retention);
+    p.AmountPaid = centsAmount(amount);
+    p.RetentionPaid = centsAmount(retention);
     p.HandCheck = kind;
     p.CoPayee = coPayee;
     p.JobID = job;
@@ -311,12 +311,12 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   c.EntryMask = "200M";
   c.CostCode = "200M";
   c.Description = "Framing";
-  c.OriginalBudget = cents(100000);
-  c.CurrentBudget = cents(120000);
+  c.OriginalBudget = centsAmount(100000);
+  c.CurrentBudget = centsAmount(120000);
   put("JCCost", c);
   uint32_t id = invoice(1, "S", "J1", "200M", 0, 50000);
   payment(id, 30000, 0, 0, "J1");
-  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.PendingPayments = cents(30000); });
+  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.PendingPayments = centsAmount(30000); });
   CheckRunState& run = prepared({.bySub = true});
   run.SubStubLines = 6;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
@@ -350,9 +350,9 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     const uint32_t id = invoice(1, "T", "", "", 0, 90000);
     update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) {
-      i.ApprovedAmount = cents(90000);
-      i.NotApproved = cents(10000);
-      i.PendingPayments = cents(90000);
+      i.ApprovedAmount = centsAmount(90000);
+      i.NotApproved = centsAmount(10000);
+      i.PendingPayments = centsAmount(90000);
     });
     for (const char* job : {"J1", "J2", "J3"}) payment(id, 30000, 0, 0, job);
     CheckRunState& run = prepared({.byJob = byJob});
@@ -564,7 +564,7 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   old.VendorID = 1;
   old.CheckNumber = "1001";
   old.JobID = "J1";
-  old.Amount = cents(111);
+  old.Amount = centsAmount(111);
   old.CurrentRun = 1;
   put("APLien", old);
   selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});

@@ -13,6 +13,7 @@
 #include "company_builder.h"
 #include "twkap/checks/check_build.h"
 #include "twkap/checks/check_run.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace checks_test {
 
@@ -93,18 +94,18 @@ class CheckCompany : public PayCompany {
     std::map<uint32_t, long long> open;
     long long total = 0;
     for (const auto& i : all<APInvRecord>("APInv")) {
-      open[i.VendorID] += openCents(i);
-      if (!byEntry_.count(i.InvoiceID)) total += openCents(i);
+      open[i.VendorID] += payablesOpenCents(i);
+      if (!byEntry_.count(i.InvoiceID)) total += payablesOpenCents(i);
     }
     update<APVendorRecord>("APVendor", [](APVendorRecord&) { return true; },
-                           [&](APVendorRecord& v) { v.CurrentBalance = cents(open[v.VendorID]); });
+                           [&](APVendorRecord& v) { v.CurrentBalance = centsAmount(open[v.VendorID]); });
     uint32_t lastRow = 0;
     for (const auto& g : all<GLTransRecord>("GLTrans")) lastRow = std::max(lastRow, g.RecordID);
     GLTransRecord credit;
     credit.RecordID = lastRow + 1;
     credit.JournalNo = 1;
     credit.Account = "2000";
-    credit.Amount = cents(total);
+    credit.Amount = centsAmount(total);
     credit.DebitCredit = "C";
     put("GLTrans", credit);
     GLTransRecord debit = credit;

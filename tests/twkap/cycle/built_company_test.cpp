@@ -8,6 +8,9 @@
 #include "sql_check.h"
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 
 using namespace cycle_test;
 
@@ -74,6 +77,17 @@ class BuiltCompany : public Cycle {
     }
     EXPECT_EQ(balances, open + q.number("SELECT SUM(\"Retention\" - \"RetentionBillingsApplied\") FROM \"APInv\" WHERE \"Voided\" = 0"))
         << "the vendors' balances against the payables and retention accounts";
+    // each vendor's balance is the same wherever it is shown: the vendor list's stored balance, the
+    // vendor form's recalculation, the sum of its invoice list's amounts remaining
+    for (const auto& v : all<APVendorRecord>("APVendor")) {
+      const long long stored = twkap::cents(v.CurrentBalance);
+      EXPECT_EQ(twkap::vendorOwedCents(v.VendorID).value_or(-1), stored) << "vendor " << v.VendorID;
+      EXPECT_EQ(twkap::cents(twkap::CALCAPVALUES(v.VendorID)), stored) << "vendor " << v.VendorID << " as the vendor form recalculates it";
+      long long listed = 0;
+      for (const auto& h : twkap::findInvoiceHits(v.VendorID, {}, twkap::HistoryTab::All, ""))
+        listed += twkap::cents(h.amountRemaining);
+      EXPECT_EQ(listed, stored) << "vendor " << v.VendorID << " in its invoice list";
+    }
     // the aging report of everything open, ready and paid owes what the vendors' balances say
     APLimitsRecord f;
     f.Report = an::kAgingFamily;

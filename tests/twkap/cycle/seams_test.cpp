@@ -192,7 +192,7 @@ TEST_F(Cycle, AnInvoiceWithACreditLineCanBePaid) {
   RunCompletion done = checkRun();
   ASSERT_TRUE(done.posted) << done.problem;
   balanced("paying the credit line");
-  EXPECT_EQ(raw(openCents(stored(id))), 0);
+  EXPECT_EQ(raw(payablesOpenCents(stored(id))), 0);
 }
 
 TEST_F(Cycle, APendingPaymentNeverNegativeAndCancelPutsBackWhatWasThere) {
@@ -201,12 +201,12 @@ TEST_F(Cycle, APendingPaymentNeverNegativeAndCancelPutsBackWhatWasThere) {
   const pay::PendingState atOpen = pay::pendingState(id);
   ASSERT_EQ(atOpen.payments.size(), 1u);
   APInvPmtRecord p = atOpen.payments.front();
-  p.AmountPaid = cents(-500);
+  p.AmountPaid = centsAmount(-500);
   std::string why;
   EXPECT_FALSE(pay::savePendingPayment(p, pay::paymentLines(id, p.RecordID), &why));
   EXPECT_EQ(why, "The amount to be paid cannot be less than zero.");
   // a change saved, then the form cancelled: the payment as it was
-  p.AmountPaid = cents(12000);
+  p.AmountPaid = centsAmount(12000);
   std::vector<pay::LineShare> lines = pay::paymentLines(id, p.RecordID);
   lines[0].share = 12000;
   ASSERT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
@@ -272,7 +272,7 @@ TEST_F(Cycle, ASubcontractInvoiceNeedsItsSubcontractor) {
   inv::TradeEntry e = newEntry(0, "S-1", "S");
   e.inv.JobID = "J1";
   e.inv.CostCode = "100M";
-  e.inv.ApprovedAmount = cents(10000);
+  e.inv.ApprovedAmount = centsAmount(10000);
   SystemsRecord sys = all<SystemsRecord>("Systems").front();
   EXPECT_FALSE(inv::storeSubcontractEntry(answers, e, sys, std::nullopt));
   EXPECT_TRUE(answers.saw("No Subcontractor"));

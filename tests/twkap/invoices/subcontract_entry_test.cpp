@@ -6,6 +6,7 @@
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/shared/invoice_amounts.h"
 
 using namespace invoices_test;
 namespace inv = twkap::invoices;
@@ -485,7 +486,7 @@ TEST_F(Subcontract, APostedBatchBalancesAndTheContractHoldsItsBillings) {
   const auto posted = all<APInvRecord>("APInv");
   ASSERT_EQ(posted.size(), 3u);
   rt::Decimal owed;
-  for (const auto& p : posted) owed += rt::Decimal::fromScaled(openCents(p), 2);
+  for (const auto& p : posted) owed += rt::Decimal::fromScaled(payablesOpenCents(p), 2);
   rt::Decimal retention;
   for (const auto& p : posted) retention += rt::Decimal(p.Retention);
   EXPECT_EQ(owed, approved - retention - paidAtEntry) << "the check paid at entry is paid";

@@ -70,7 +70,7 @@ TEST_F(DiscountByPaymentDate, ADiscountTakenWithoutOneOfferedIsNotPaidBack) {
       db::Access<APInvRecord> acc(b);
       b.InvoiceID = id;
       ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-      b.DiscountTaken = cents(2000);
+      b.DiscountTaken = centsAmount(2000);
       ASSERT_EQ(acc.Update(), db::Level::Benign);
     }
     EXPECT_EQ(pay::rowDiscount(stored(id), kToday), 0);

@@ -96,20 +96,20 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
       d.DetailType = *l.job ? "Job" : "G/L Account";
       d.ControlAccount = "5100";
       d.JobID = l.job;
-      d.Amount = cents(l.total);
-      d.TotalAmount = cents(l.total);
-      d.Payments = cents(l.paid);
+      d.Amount = centsAmount(l.total);
+      d.TotalAmount = centsAmount(l.total);
+      d.Payments = centsAmount(l.paid);
       put("APDetail", d);
       total += l.total;
     }
-    i.ApprovedAmount = cents(s.approved ? s.approved : total);
+    i.ApprovedAmount = centsAmount(s.approved ? s.approved : total);
     i.PreTaxAmount = i.ApprovedAmount;
-    i.Discount = cents(s.discount);
+    i.Discount = centsAmount(s.discount);
     i.DiscountExpires = s.discountExpires;
-    i.Retention = cents(s.retention);
-    i.Payments = cents(s.paid);
+    i.Retention = centsAmount(s.retention);
+    i.Payments = centsAmount(s.paid);
     i.HoldPayment = s.hold;
-    i.NotApproved = cents(s.disputed);
+    i.NotApproved = centsAmount(s.disputed);
     put("APInv", i);
     return i.InvoiceID;
   }
@@ -155,7 +155,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     a.SetRange(GLTransRecord::KeyCheckNo, 1);
     while (a.TryNext() == db::Level::Benign)
       if (g.Account.str() == "1000") {
-        g.Amount = cents(amount);
+        g.Amount = centsAmount(amount);
         EXPECT_EQ(a.Update(), db::Level::Benign);
         return;
       }

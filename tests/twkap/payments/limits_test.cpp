@@ -15,7 +15,7 @@ APInvRecord openInvoice(uint32_t vendor, const char* job, const char* type, int3
   i.Type = type;
   i.InvoiceDate = date;
   i.DueDate = due;
-  i.ApprovedAmount = cents(10000);
+  i.ApprovedAmount = centsAmount(10000);
   return i;
 }
 
@@ -82,15 +82,15 @@ TEST_F(Limits, RetentionOnlyAndDiscountLimits) {
   l.rec.InvoiceType = "B";
   l.rec.RetentionInAging = 1;
   APInvRecord retentionLeft = openInvoice(7, "", "S", kToday, kToday);
-  retentionLeft.Retention = cents(1000);
-  retentionLeft.Payments = cents(9000);
+  retentionLeft.Retention = centsAmount(1000);
+  retentionLeft.Payments = centsAmount(9000);
   EXPECT_TRUE(l.passes(retentionLeft, kToday));
-  retentionLeft.RetentionToBePosted = cents(1000);   // selected already
+  retentionLeft.RetentionToBePosted = centsAmount(1000);   // selected already
   EXPECT_FALSE(l.passes(retentionLeft, kToday));
   l.rec.RetentionInAging = 0;
   l.rec.DuplicateNumber = 1;
   APInvRecord discount = openInvoice(7, "", "T", kToday, kToday);
-  discount.Discount = cents(200);
+  discount.Discount = centsAmount(200);
   discount.DiscountExpires = kToday;
   EXPECT_TRUE(l.passes(discount, kToday));
   discount.DiscountExpires = kToday - 1;

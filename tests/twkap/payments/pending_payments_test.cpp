@@ -179,9 +179,9 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       }
       APInvPmtRecord rec;
       rec.InvoiceID = id;
-      rec.AmountPaid = cents(p.amount);
-      rec.DiscountTaken = cents(p.discount);
-      rec.RetentionPaid = cents(p.retention);
+      rec.AmountPaid = centsAmount(p.amount);
+      rec.DiscountTaken = centsAmount(p.discount);
+      rec.RetentionPaid = centsAmount(p.retention);
       std::string why;
       const bool ok = pay::savePendingPayment(rec, lines, &why);
       if (p.refused) {
@@ -227,7 +227,7 @@ TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
     pay::spreadAmountChange(lines, amount);
     APInvPmtRecord rec;
     rec.InvoiceID = id;
-    rec.AmountPaid = cents(amount);
+    rec.AmountPaid = centsAmount(amount);
     ASSERT_TRUE(pay::savePendingPayment(rec, lines, nullptr));
     ids.push_back(rec.RecordID);
   }
@@ -252,7 +252,7 @@ TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesT
   APInvPmtRecord over;
   over.RecordID = 900;
   over.InvoiceID = id;
-  over.AmountPaid = cents(100001);
+  over.AmountPaid = centsAmount(100001);
   put("APInvPmt", over);
   APInvRecord inv = stored(id);
   inv.HoldPayment = 1;

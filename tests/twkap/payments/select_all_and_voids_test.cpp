@@ -7,6 +7,7 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace payments_test {
 namespace {
@@ -81,7 +82,7 @@ class Voids : public PayCompany {
   Snapshot now(uint32_t invoiceId, uint32_t vendorId) {
     Snapshot s{};
     const APInvRecord inv = stored(invoiceId);
-    s.open = openCents(inv);
+    s.open = payablesOpenCents(inv);
     s.payments = raw(inv.Payments.value());
     for (const auto& v : all<APVendorRecord>("APVendor"))
       if (v.VendorID == vendorId) s.balance = raw(v.CurrentBalance.value());
@@ -235,7 +236,7 @@ TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   pay::spreadProportional(lines, 20000);
   APInvPmtRecord part;
   part.InvoiceID = id;
-  part.AmountPaid = cents(20000);
+  part.AmountPaid = centsAmount(20000);
   ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
   {
     db::Buffer<APInvPmtRecord> b("APInvPmt");
@@ -286,7 +287,7 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     p.CheckNo = t.check;
     p.CheckingAccount = "1000";
     p.PaidDate = kToday;
-    p.AmountPaid = cents(10000);
+    p.AmountPaid = centsAmount(10000);
     put("APInvPmt", p);
   }
   std::map<std::string, std::vector<long long>> listed;

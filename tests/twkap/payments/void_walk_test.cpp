@@ -10,7 +10,7 @@ namespace {
 
 class VoidRules : public PayCompany {
  protected:
-  static long long open(uint32_t id) { return openCents(stored(id)); }
+  static long long open(uint32_t id) { return payablesOpenCents(stored(id)); }
   static long long balance(uint32_t vendorId) {
     for (const auto& v : all<APVendorRecord>("APVendor"))
       if (v.VendorID == vendorId) return raw(v.CurrentBalance.value());

@@ -14,6 +14,7 @@
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
@@ -23,7 +24,6 @@ namespace posting_test {
 
 using namespace twkap;
 
-inline rt::Decimal cents(long long c) { return rt::Decimal::fromScaled(c, 2); }
 
 template <class R>
 void put(const char* file, const R& rec) {
@@ -51,9 +51,10 @@ long count(const char* file) {
 }
 
 // Records the messages shown and answers the default button.
-struct Recorder : PostingPrompts {
+struct Recorder : Prompts {
   std::vector<std::string> texts, titles;
-  void message(const std::string& text, const std::string& title) override {
+  int ask(const std::string&, const std::string&, const std::string&, int defaultButton) override { return defaultButton; }
+  void tell(const std::string& text, const std::string& title) override {
     texts.push_back(text);
     titles.push_back(title);
   }
@@ -127,7 +128,7 @@ class PostingCompany : public ::testing::Test {
     c.JobID = "J1";
     c.EntryMask = "100M";
     c.CostCode = "100M";
-    c.CommittedCost = cents(50000);
+    c.CommittedCost = centsAmount(50000);
     put("JCCost", c);
     GLBankRecord b;
     b.Account = "1000";
@@ -156,7 +157,7 @@ class PostingCompany : public ::testing::Test {
     d.VendorID = int32_t(vendor);
     d.Routing = "011000015";
     d.Account = account;
-    d.Amount = cents(100);
+    d.Amount = centsAmount(100);
     put("PRDDep", d);
   }
 
@@ -195,15 +196,15 @@ class PostingCompany : public ::testing::Test {
       d.ControlAccount = l.account;
       d.JobID = l.job;
       d.CostCode = l.cost;
-      d.Amount = cents(l.total);
-      d.TotalAmount = cents(l.total);
+      d.Amount = centsAmount(l.total);
+      d.TotalAmount = centsAmount(l.total);
       d.Quantity = 1;
       put("APDetB", d);
       total += l.total;
     }
-    i.VATaxAmount = cents(gst);
-    i.ApprovedAmount = cents(total);
-    i.PreTaxAmount = cents(total - gst);
+    i.VATaxAmount = centsAmount(gst);
+    i.ApprovedAmount = centsAmount(total);
+    i.PreTaxAmount = centsAmount(total - gst);
     put("APInvB", i);
     return i.InvoiceID;
   }
@@ -222,7 +223,7 @@ class PostingCompany : public ::testing::Test {
     p.InvoiceID = invoiceId;
     p.CheckNo = check;
     p.CheckingAccount = account;
-    p.AmountPaid = cents(amount);
+    p.AmountPaid = centsAmount(amount);
     p.PaidDate = kToday;
     p.HandCheck = 1;
     put("APInvPmB", p);
@@ -235,8 +236,8 @@ class PostingCompany : public ::testing::Test {
     p.InvoiceID = postedInvoiceId;
     p.CheckNo = check;
     p.CheckingAccount = "1000";
-    p.AmountPaid = cents(amount);
-    p.DiscountTaken = cents(discount);
+    p.AmountPaid = centsAmount(amount);
+    p.DiscountTaken = centsAmount(discount);
     p.Posted = mark;
     put("APInvPmt", p);
   }

@@ -31,8 +31,8 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
   uint32_t b = invoice(1, 2, {{"Job", "", 25000, "J1", "100M"}, {"G/L Account", "5100", 5000}}, 0, 1500);
   uint32_t c = invoice(1, 3, {{"G/L Account", "5100", 40000}});
   changeInvoice(c, [](APInvRecord& i) {
-    i.Retention = cents(4000);
-    i.BackCharged = cents(1000);
+    i.Retention = centsAmount(4000);
+    i.BackCharged = centsAmount(1000);
     i.BackChargeAccount = "6000";
   });
   uint32_t d = invoice(1, 1, {{"G/L Account", "5100", 8000}});
@@ -139,7 +139,7 @@ TEST_F(PostingCompany, RefusedPostingsWriteNothingAndSayWhy) {
       {"missing vendor", [&](uint16_t b) { invoice(b, 77, {{"G/L Account", "5100", 100}}); }, "vendor 77"},
       {"out of balance", [&](uint16_t b) {
          uint32_t id = invoice(b, 1, {{"G/L Account", "5100", 100}});
-         changeInvoice(id, [](APInvRecord& i) { i.ApprovedAmount = cents(101); });
+         changeInvoice(id, [](APInvRecord& i) { i.ApprovedAmount = centsAmount(101); });
        }, "out of balance"},
       {"unknown cost code", [&](uint16_t b) { invoice(b, 1, {{"Job", "", 100, "J1", "999X"}}); }, "no cost code 999X"},
       {"no right", [&](uint16_t) { UserID = "NOP"; }, "not allowed to post"},
@@ -252,7 +252,7 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsUnitOfWorkAndLeavesItsCommitToT
   part.RecordID = 1;
   part.DetailID = all<APDetailRecord>("APDetail").front().DetailID;
   part.APIPID = all<APInvPmtRecord>("APInvPmt").front().RecordID;
-  part.AmountPaid = cents(5000);
+  part.AmountPaid = centsAmount(5000);
   put("APDetPmt", part);
   GlobalDate = kToday;
   PostType = PostCheckRun;
@@ -299,7 +299,7 @@ TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagree
   db::Access<APVendorRecord> a(v);
   v.VendorID = 1;
   ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-  v.CurrentBalance = cents(100);
+  v.CurrentBalance = centsAmount(100);
   ASSERT_EQ(a.Update(), db::Level::Benign);
   suite::twkmisc::DATAINTEGRITYPROGRESS();
   EXPECT_EQ(CloseAll, 9);
@@ -317,7 +317,7 @@ TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
   POMasterRecord head;
   head.POID = 7;
   head.VendorID = 1;
-  head.POAmount = cents(20000);
+  head.POAmount = centsAmount(20000);
   put("POMaster", head);
   PODetailRecord line;   // 200.00 of the job's 500.00 committed
   line.DetailID = 70;
@@ -326,7 +326,7 @@ TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
   line.JobID = "J1";
   line.CostCode = "100M";
   line.QtyOrdered = 10;
-  line.TotalAmount = cents(20000);
+  line.TotalAmount = centsAmount(20000);
   put("PODetail", line);
   batch(1);
   uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});
@@ -337,7 +337,7 @@ TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
   rec.InvoiceID = id;
   rec.RecType = "I";
   rec.QtyReconciled = 4;
-  rec.TotalAmount = cents(12000);
+  rec.TotalAmount = centsAmount(12000);
   put("PORec", rec);
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);

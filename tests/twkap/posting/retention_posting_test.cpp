@@ -3,6 +3,7 @@
 #include <map>
 
 #include "fixture.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace posting_test {
 namespace {
@@ -17,9 +18,9 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   held.InvoiceNo = "SUB-1";
   held.InvoiceDate = kToday;
   held.Posted = 1;
-  held.ApprovedAmount = cents(30000);
-  held.Retention = cents(30000);
-  held.RetentionToBePosted = cents(30000);
+  held.ApprovedAmount = centsAmount(30000);
+  held.Retention = centsAmount(30000);
+  held.RetentionToBePosted = centsAmount(30000);
   held.PayStatusFlag = "U";
   put("APInv", held);
   {   // the retention held is owed to the vendor: its balance
@@ -27,7 +28,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
     db::Access<APVendorRecord> a(v);
     v.VendorID = 3;
     ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    v.CurrentBalance = cents(30000);
+    v.CurrentBalance = centsAmount(30000);
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
   APInvRecord r;
@@ -38,17 +39,17 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   r.InvoiceNo = "RET-1";
   r.InvoiceDate = kToday;
   r.PayStatusFlag = "O";
-  r.BackCharged = cents(2000);
+  r.BackCharged = centsAmount(2000);
   r.BackChargeAccount = "6000";
-  r.WCSurchargeAmount = cents(755);
+  r.WCSurchargeAmount = centsAmount(755);
   r.WCSurchargeAccount = "5100";
-  r.ApprovedAmount = cents(30000 - 2000 - 755);
+  r.ApprovedAmount = centsAmount(30000 - 2000 - 755);
   put("APInvB", r);
   APDetailRecord d;
   d.DetailID = 1;
   d.InvoiceID = 900;
   d.RecInvID = 500;
-  d.AmtRec = cents(30000);
+  d.AmtRec = centsAmount(30000);
   put("APDetB", d);
   tag(1);
 
@@ -69,7 +70,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
       EXPECT_EQ((long long)i.RetentionToBePosted.raw(), 0);
       EXPECT_EQ(i.PayStatusFlag.str(), "O");
     } else {
-      EXPECT_EQ(openCents(i), 27245) << "the release is open for what it pays";
+      EXPECT_EQ(payablesOpenCents(i), 27245) << "the release is open for what it pays";
     }
   }
   for (const auto& v : all<APVendorRecord>("APVendor"))

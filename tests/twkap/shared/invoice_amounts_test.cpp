@@ -49,3 +49,92 @@ TEST(InvoiceAmounts, PaidRemainingAndTheFlagShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every amount of an invoice from its fields, in cents.
+TEST(InvoiceAmounts, PayableHeldPendingAndDiscountInCents) {
+  struct Case {
+    const char* what;
+    const char* type;
+    long long approved, retention, backcharged, surcharge, payments, discountTaken, retentionBilled;
+    long long pending, discountToPost, retentionToPost, discount;
+    int32_t expires;   // against today = 100
+    bool voided;
+    long long payable, payablesOpen, held, left, retentionLeft, discountNow, discountLater, owed;
+  } cases[] = {
+      {"new trade invoice", "T", 10000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 10000, 10000, 0, 10000, 0, 0, 0, 10000},
+      {"retention held", "S", 100000, 10000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 90000, 90000, 10000, 90000, 10000, 0, 0, 100000},
+      {"retention part billed", "S", 100000, 10000, 0, 0, 90000, 0, 4000, 0, 0, 3000, 0, 0, false, 0, 0, 6000, 0, 3000, 0, 0, 6000},
+      {"discount unexpired", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 110, false, 25000, 25000, 0, 25000, 0, 500, 500, 25000},
+      {"discount expired", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 90, false, 25000, 25000, 0, 25000, 0, 0, 500, 25000},
+      {"discount expiring today", "T", 25000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 100, false, 25000, 25000, 0, 25000, 0, 500, 500, 25000},
+      {"part paid with part of the discount", "T", 25000, 0, 0, 0, 12000, 200, 0, 0, 0, 0, 500, 110, false, 12800, 12800, 0, 12800, 0, 300, 300, 12800},
+      {"discount taken without one offered", "T", 25000, 0, 0, 0, 24000, 1000, 0, 0, 0, 0, 0, 110, false, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"payment pending", "T", 25000, 0, 0, 0, 0, 0, 0, 24500, 500, 0, 500, 110, false, 25000, 25000, 0, 0, 0, 500, 500, 25000},
+      {"part pending", "T", 25000, 0, 0, 0, 0, 0, 0, 10000, 0, 0, 0, 0, false, 25000, 25000, 0, 15000, 0, 0, 0, 25000},
+      {"backcharged subcontract", "S", 80000, 8000, 15000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, false, 72000, 72000, 8000, 72000, 8000, 0, 0, 80000},
+      {"backcharged trade invoice", "T", 80000, 0, 15000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, false, 60000, 60000, 0, 60000, 0, 0, 0, 80000},
+      {"retention release", "R", 27245, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, 27245, 27245, 0, 27245, 0, 0, 0, 27245},
+      {"credit", "T", -4025, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, -4025, -4025, 0, -4025, 0, 0, 0, -4025},
+      {"voided", "T", 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, 5000, 0, 0, 5000, 0, 0, 0, 5000},
+      {"its reversal", "T", -5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, -5000, 0, 0, -5000, 0, 0, 0, -5000},
+  };
+  for (const Case& c : cases) {
+    APInvRecord inv;
+    inv.Type = c.type;
+    inv.PayStatusFlag = "O";
+    inv.ApprovedAmount = centsAmount(c.approved);
+    inv.Retention = centsAmount(c.retention);
+    inv.BackCharged = centsAmount(c.backcharged);
+    inv.WCSurchargeAmount = centsAmount(c.surcharge);
+    inv.Payments = centsAmount(c.payments);
+    inv.DiscountTaken = centsAmount(c.discountTaken);
+    inv.RetentionBillingsApplied = centsAmount(c.retentionBilled);
+    inv.PendingPayments = centsAmount(c.pending);
+    inv.DiscountToBePosted = centsAmount(c.discountToPost);
+    inv.RetentionToBePosted = centsAmount(c.retentionToPost);
+    inv.Discount = centsAmount(c.discount);
+    inv.DiscountExpires = c.expires;
+    inv.Voided = c.voided ? 1 : 0;
+    EXPECT_EQ(payableCents(inv), c.payable) << c.what;
+    EXPECT_EQ(payablesOpenCents(inv), c.payablesOpen) << c.what;
+    EXPECT_EQ(retentionHeldCents(inv), c.held) << c.what;
+    EXPECT_EQ(leftToSelectCents(inv), c.left) << c.what;
+    EXPECT_EQ(retentionLeftCents(inv), c.retentionLeft) << c.what;
+    EXPECT_EQ(discountAvailableCents(inv, 100), c.discountNow) << c.what;
+    EXPECT_EQ(discountAvailableCents(inv), c.discountLater) << c.what;
+    EXPECT_EQ(vendorBalanceCents(inv), c.owed) << c.what;
+    EXPECT_EQ(cents(invoiceRemaining(inv)), c.owed) << c.what;
+    EXPECT_EQ(pendingCents(inv), c.pending + c.discountToPost) << c.what;
+  }
+}
+
+TEST(InvoiceAmounts, CentsRoundHalfAwayFromZero) {
+  EXPECT_EQ(cents(dec("12.345")), 1235);
+  EXPECT_EQ(cents(dec("-12.345")), -1235);
+  EXPECT_EQ(cents(dec("0.004")), 0);
+  EXPECT_EQ(centsAmount(-1), dec("-0.01"));
+}
+
+TEST(InvoiceAmounts, WhatAPurchaseOrderLineHasOpen) {
+  struct Case {
+    const char *what, *ordered, *invoiced, *total, *amountInvoiced, *openQuantity, *openAmount;
+  } cases[] = {
+      {"nothing billed", "10", "0", "1000", "0", "10", "1000"},
+      {"part billed", "10", "4", "1000", "400", "6", "600"},
+      {"billed over", "10", "12", "1000", "1250.50", "-2", "-250.5"},
+      {"fractions", "2.5", "0.75", "33.33", "10", "1.75", "23.33"},
+  };
+  for (const Case& c : cases) {
+    PODetailRecord l;
+    l.QtyOrdered = dec(c.ordered);
+    l.QtyInvoiced = dec(c.invoiced);
+    l.TotalAmount = dec(c.total);
+    l.AmountInvoiced = dec(c.amountInvoiced);
+    EXPECT_EQ(poLineOpenQuantity(l), dec(c.openQuantity)) << c.what;
+    EXPECT_EQ(poLineOpenAmount(l), dec(c.openAmount)) << c.what;
+  }
+}
+
+}  // namespace

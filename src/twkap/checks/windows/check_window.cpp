@@ -20,6 +20,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -42,11 +43,13 @@ using vendor_ui::shown;
 
 std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
 std::string dateText(int32_t d) { return rt::Picture("@d2b").format(static_cast<long long>(d)); }
-long long centsOf(const rt::Decimal& d) { return static_cast<long long>(d.scaledTo(2)); }
 
 class Messages : public PostingPrompts {
  public:
-  void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
+  int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton) override {
+    return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
+  }
+  void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
   void beep() override { ui::beep(); }
 };
 
@@ -72,7 +75,7 @@ uint16_t periodOfDate(int32_t d) {
   Local<GLFiscalRecord> f("GLFiscal");
   f.acc.SetFile();
   while (f.acc.TryNext() == db::Level::Benign)
-    if (f.buf.StartDate <= d && d <= f.buf.EndDate) return uint16_t(centsOf(f.buf.FiscalPeriod) / 100);
+    if (f.buf.StartDate <= d && d <= f.buf.EndDate) return uint16_t(cents(f.buf.FiscalPeriod) / 100);
   return 0;
 }
 
@@ -225,7 +228,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.resetQueues();
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
-    currentFP_ = uint16_t(centsOf(sys.CurrentFP) / 100);
+    currentFP_ = uint16_t(cents(sys.CurrentFP) / 100);
     postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = sys.SubSummaryDefault != 0;   // the company's default for the subcontract summary
@@ -292,7 +295,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   }
   static rt::Decimal total(const std::vector<PayEntry>& q) {
     long long c = 0;
-    for (const auto& e : q) c += centsOf(e.amount);
+    for (const auto& e : q) c += cents(e.amount);
     return rt::Decimal::fromScaled(c, 2);
   }
   const std::vector<PayEntry>& inUse() const { return selectVendor_ ? run_.PayQueue : available_; }
@@ -402,7 +405,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   bool overdraftAccepted() {
     if (!seeBalance_) return true;
     const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
-    if (centsOf(runTotal) <= centsOf(balance_)) return true;
+    if (cents(runTotal) <= cents(balance_)) return true;
     auto money = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::Picture("@n$-15.2").format(d))); };
     return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
                            money(balance_) + ".|Do you wish to continue with the check run?",

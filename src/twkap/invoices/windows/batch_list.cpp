@@ -65,7 +65,10 @@ class ProtocolSteps : public invoices::PostingSteps, public PostingPrompts {
   void backup() override { protocol_.backup(); }
   bool handOff() override { return protocol_.handOff(); }
   void end() override { protocol_.end(); }
-  void message(const std::string& text, const std::string& title) override {
+  int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton) override {
+    return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
+  }
+  void tell(const std::string& text, const std::string& title) override {
     ui::message(text, title, ui::Icon::Exclamation);
   }
   void beep() override { ui::beep(); }

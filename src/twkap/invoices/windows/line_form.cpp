@@ -6,6 +6,7 @@
 
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/frame/windows/module_window.h"
@@ -375,7 +376,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?Row4"].hide(!in && !(eq && meterShown_));
     win["?LocalUnitName"].hide(!in);
     win["?APDB:UnitName"].hide(in);
-    const bool canada = Country.str() == "Canada";
+    const bool canada = canadianTaxes();
     win["?APDB:Taxable"].hide(canada);
     win["?LOC:GST"].hide(!canada);
     win["?LOC:PST"].hide(!canada);
@@ -685,7 +686,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     if (!acceptAll()) return;
     inv::LineContext ctx;
     ctx.warnOverBudget = APB.WarnOverBudget != 0;
-    ctx.canada = Country.str() == "Canada";
+    ctx.canada = canadianTaxes();
     ctx.gst = gst_ != 0;
     ctx.pst = pst_ != 0;
     ctx.serialNo = serialNo_;

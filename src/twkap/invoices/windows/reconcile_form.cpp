@@ -13,6 +13,7 @@
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "ui/keys.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -257,7 +258,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     win["?Distribution1"].hide(stock);
     win["?Distribution2"].hide(stock);
     describeStock();
-    const bool canada = Country.str() == "Canada";
+    const bool canada = canadianTaxes();
     bool g = false, p = false;
     inv::canadianTaxBoxes(line_.Taxable, g, p);
     gst_ = g, pst_ = p;
@@ -458,7 +459,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       case inv::ReconcileField::Price: select("?POD:PriceThisInvoice"); return;
       case inv::ReconcileField::None: break;
     }
-    if (Country.str() == "Canada") line_.Taxable = inv::canadianTaxCode(gst_, pst_);
+    if (canadianTaxes()) line_.Taxable = inv::canadianTaxCode(gst_, pst_);
     LineFlags().LineTaxChanged = 1;
     LineFlags().SpreadShipping = 1;
     if (serialized_) {

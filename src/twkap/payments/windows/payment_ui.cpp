@@ -18,7 +18,6 @@ std::string moneyCell(long long c, const char* picture) {
   t.erase(0, t.find_first_not_of(' '));
   return t;
 }
-long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
 
 std::string vendorName(uint32_t id) {

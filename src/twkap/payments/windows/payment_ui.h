@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rt/decimal.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace twkap::payment_ui {
 
@@ -13,7 +14,7 @@ std::string money(long long cents, const char* picture = "@n-15.2");
 // An amount as a list cell shows it: without the blanks its picture pads it with on the left, so
 // that the right-aligned cell draws the figure whole in a column as wide as the figure.
 std::string moneyCell(long long cents, const char* picture = "@n-15.2");
-long long cents(const rt::Decimal& d);
+using twkap::cents;
 std::string date(int32_t d);
 
 // "" when the vendor or account is not on file.

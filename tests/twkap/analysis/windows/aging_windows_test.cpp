@@ -169,7 +169,7 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
     b.LiabFile = 1;
     b.LiabCarrier = "Cove Mutual";
     b.LiabPolicy = "GL-778";
-    b.LiabCoverage = cents(100000000);
+    b.LiabCoverage = centsAmount(100000000);
     b.LiabCompliance = "C";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }

@@ -190,9 +190,9 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   inv.InvoiceNo = "INV-77";
   inv.CheckNo = "300";
   inv.PaidDate = kToday;
-  inv.ApprovedAmount = cents(100000);
-  inv.Discount = cents(2000);
-  inv.NotApproved = cents(5000);
+  inv.ApprovedAmount = centsAmount(100000);
+  inv.Discount = centsAmount(2000);
+  inv.NotApproved = centsAmount(5000);
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
   EXPECT_EQ(printInstantCheck(inv, {}, "1000", 1, Output::PdfOnly), "");
@@ -201,11 +201,11 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   APDetailRecord a, b, other;
   a.DetailType = "G/L Account";
   a.ControlAccount = "5100";
-  a.TotalAmount = cents(60000);
+  a.TotalAmount = centsAmount(60000);
   b.DetailType = "Job";
   b.JobID = "J1";
   b.CostCode = "100M";
-  b.TotalAmount = cents(40000);
+  b.TotalAmount = centsAmount(40000);
   other.DetailType = "Other";
   EXPECT_EQ(printInstantCheck(inv, {a, b, other}, "1000", 1, Output::PdfOnly), "");
   unregisterCheckLayout("PrintAP9020");

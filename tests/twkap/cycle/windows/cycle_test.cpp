@@ -55,16 +55,14 @@ namespace pay = twkap::payments;
 const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
-long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 
-struct Answers : inv::Prompts, pay::Prompts, PostingPrompts {
+struct Answers : Prompts {
   std::vector<std::string> said;
   int ask(const std::string& text, const std::string& title, const std::string&, int defaultButton) override {
     said.push_back(title + ": " + text);
     return defaultButton;
   }
   void tell(const std::string& text, const std::string& title) override { said.push_back(title + ": " + text); }
-  void message(const std::string& text, const std::string& title) override { said.push_back(title + ": " + text); }
   uint32_t coPayee(uint32_t, uint32_t suggested) override { return suggested; }
   std::string all() const {
     std::string t;

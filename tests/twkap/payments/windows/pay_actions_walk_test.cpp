@@ -127,7 +127,7 @@ TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
   eft.VendorID = 1;
   eft.Routing = "011000015";
   eft.Account = "12345";
-  eft.Amount = cents(100);
+  eft.Amount = centsAmount(100);
   put("PRDDep", eft);
   const uint32_t a = posted({.type = "S"}, {{10000}});
   const uint32_t other = posted({.vendor = 2}, {{5000}});
@@ -267,7 +267,7 @@ TEST_F(Actions, EftOfTheHighlightedInvoice) {
     eft.VendorID = 1;
     eft.Routing = "011000015";
     eft.Account = "12345";
-    eft.Amount = cents(c.preNoteSent ? 100 : 0);
+    eft.Amount = centsAmount(c.preNoteSent ? 100 : 0);
     put("PRDDep", eft);
     const uint32_t a = posted({}, {{10000}});
     if (c.before != Nothing) {

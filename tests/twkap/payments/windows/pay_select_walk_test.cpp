@@ -310,7 +310,7 @@ TEST_F(ListWalk, ClosingRemindsOfEveryUnpostedHandOrCardPaymentWhoeverMadeIt) {
       p.RecordID = ++record;
       p.InvoiceID = id;
       p.HandCheck = kind;
-      p.AmountPaid = cents(1000);
+      p.AmountPaid = centsAmount(1000);
       put("APInvPmt", p);
     }
     const size_t before = drv.shown().size();
@@ -404,8 +404,8 @@ TEST_F(ListWalk, TheStateIconFollowsWhatIsSelectedAndHowItIsPaid) {
   for (const auto& c : cases) {
     const uint32_t id = posted({.retention = 1000}, {{10000}});
     change(id, [&](APInvRecord& i) {
-      i.PendingPayments = cents(c.pending);
-      i.RetentionToBePosted = cents(c.retentionToPay);
+      i.PendingPayments = centsAmount(c.pending);
+      i.RetentionToBePosted = centsAmount(c.retentionToPay);
       i.PartialPayment = uint8_t(c.payments.size());
     });
     for (uint8_t kind : c.payments) {
@@ -413,7 +413,7 @@ TEST_F(ListWalk, TheStateIconFollowsWhatIsSelectedAndHowItIsPaid) {
       p.RecordID = ++record;
       p.InvoiceID = id;
       p.HandCheck = kind;
-      p.AmountPaid = cents(c.pending / (long long)c.payments.size());
+      p.AmountPaid = centsAmount(c.pending / (long long)c.payments.size());
       put("APInvPmt", p);
     }
     ids.push_back(id);

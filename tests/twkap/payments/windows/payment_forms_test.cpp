@@ -71,7 +71,7 @@ class Forms : public PayCompany {
     pay::spreadInFull(lines, amount, true);
     APInvPmtRecord p;
     p.InvoiceID = invoice;
-    p.AmountPaid = cents(amount);
+    p.AmountPaid = centsAmount(amount);
     fill(p);
     ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr));
   }
@@ -532,7 +532,7 @@ TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
       pay::spreadProportional(lines, c.saved);
       APInvPmtRecord p;
       p.InvoiceID = a;
-      p.AmountPaid = cents(c.saved);
+      p.AmountPaid = centsAmount(c.saved);
       p.CoPayee = c.coPayee;
       ASSERT_TRUE(pay::savePendingPayment(p, lines, nullptr)) << c.what;
     }

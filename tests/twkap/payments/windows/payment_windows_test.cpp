@@ -13,6 +13,7 @@
 #include "suite/textcase.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -77,7 +78,7 @@ class Windows : public PayCompany {
     d.VendorID = int32_t(vendor);
     d.Routing = "011000015";
     d.Account = "12345";
-    d.Amount = cents(preNoteSent ? 100 : 0);
+    d.Amount = centsAmount(preNoteSent ? 100 : 0);
     put("PRDDep", d);
   }
   ui::Driver drv;
@@ -352,7 +353,7 @@ TEST_F(Windows, ViewingOrCancellingAPendingPaymentWritesNothing) {
   pay::spreadAmountChange(lines, 4000);
   APInvPmtRecord rec;
   rec.InvoiceID = a;
-  rec.AmountPaid = cents(4000);
+  rec.AmountPaid = centsAmount(4000);
   ASSERT_TRUE(pay::savePendingPayment(rec, lines, nullptr));
   API = stored(a);
   APIP = pending(a)[0];
@@ -759,7 +760,7 @@ TEST_F(Windows, TheVendorFormsInvoiceIsSelectedAtOpening) {
 
 TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   const uint32_t id = paidByCheck(1, 1, 25000, "7001");
-  const long long paidBalance = openCents(stored(id));
+  const long long paidBalance = payablesOpenCents(stored(id));
   EXPECT_EQ(paidBalance, 0);
 
   VoidVendor() = 1;
@@ -792,7 +793,7 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   });
   drv.answer(1);   // "check void(s) posted"
   BrowseAPVoid();
-  EXPECT_EQ(openCents(stored(id)), 25000);
+  EXPECT_EQ(payablesOpenCents(stored(id)), 25000);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 

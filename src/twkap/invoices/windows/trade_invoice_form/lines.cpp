@@ -5,6 +5,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
@@ -94,7 +95,7 @@ void TradeInvoiceForm::deleteLine() {
 }
 
 void TradeInvoiceForm::afterLinesChanged() {
-  const bool canada = rt::clip(Country.str()) == "Canada";
+  const bool canada = canadianTaxes();
   if (!canada && e_.inv.Tax.value() != rt::Decimal()) spreadOverLines(e_, Spread::Tax);
   if (canada && e_.inv.PSTAmount.value() != rt::Decimal()) spreadOverLines(e_, Spread::PST);
   if (e_.inv.Freight.value() != rt::Decimal()) spreadOverLines(e_, Spread::Shipping);

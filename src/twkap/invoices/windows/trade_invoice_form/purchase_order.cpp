@@ -5,6 +5,8 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/tax_mode.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
@@ -53,7 +55,7 @@ std::string TradeInvoiceForm::poDescription(const PODetailRecord& l) {
 
 rt::Decimal TradeInvoiceForm::notReceived(const PODetailRecord& l) const {
   const auto it = notReceived_.find(l.DetailID);
-  return it == notReceived_.end() ? l.QtyOrdered.value() - l.QtyInvoiced.value() : it->second;
+  return it == notReceived_.end() ? poLineOpenQuantity(l) : it->second;
 }
 
 void TradeInvoiceForm::arrangePOMode() {
@@ -182,7 +184,7 @@ void TradeInvoiceForm::choosePO(const POMasterRecord& po) {
 
 void TradeInvoiceForm::markAllLines() {
   if (acceptingAll() || !e_.po || request == ui::ViewRecord) return;
-  const bool canada = rt::clip(Country.str()) == "Canada";
+  const bool canada = canadianTaxes();
   const std::string province = rt::clip(e_.inv.PSTProvince.str());
   const rt::Decimal pst = province.empty() ? rt::Decimal() : pstPercent(province).value_or(rt::Decimal());
   const MarkedTaxes taxes = markAllReceived(*e_.po, markAll_ != 0, e_.inv.InvoiceID, e_.inv.Freight.value(), canada, pst);

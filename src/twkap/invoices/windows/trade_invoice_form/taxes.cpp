@@ -5,6 +5,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
@@ -71,7 +72,7 @@ void TradeInvoiceForm::arrangeTaxFields() {
   showProvincePercent();
   const rt::Decimal vendorRate = vendor ? rt::Decimal::fromDouble(v.DefaultTax, 3) : rt::Decimal();
   bool button = sys_.VATaxPercent.value() != rt::Decimal();
-  if (rt::clip(Country.str()) == "Canada") {
+  if (canadianTaxes()) {
     const std::string p = rt::clip(e_.inv.PSTProvince.str());
     const rt::Decimal pst = p.empty() ? rt::Decimal() : pstPercent(p).value_or(rt::Decimal());
     win["?CALCTAX"].tip("Calculate GST at " + percent(sys_.VATaxPercent.value()) + "\nand PST at " + percent(pst));
@@ -111,7 +112,7 @@ void TradeInvoiceForm::showDiscount() {
   win.displayAll();
 }
 
-bool TradeInvoiceForm::gstMode() const { return sys_.VATaxPercent.value() != rt::Decimal() || rt::clip(Country.str()) == "Canada"; }
+bool TradeInvoiceForm::gstMode() const { return twkap::gstMode(sys_); }
 
 void TradeInvoiceForm::salesTaxTyped() {
   if (acceptingAll()) return;

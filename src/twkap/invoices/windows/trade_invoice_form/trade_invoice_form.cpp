@@ -7,6 +7,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
@@ -362,7 +363,7 @@ ui::Level TradeInvoiceForm::Init() {
   ReportFilter = "Invoice Entry";
   const ui::Level l = ModuleWindow::Init();
   // in Canada the lines show their cost distribution and amount only
-  if (rt::clip(Country.str()) == "Canada") lines_->setColumnWidth(1, 210).setColumnWidth(3, 0).setColumnWidth(4, 0);
+  if (canadianTaxes()) lines_->setColumnWidth(1, 210).setColumnWidth(3, 0).setColumnWidth(4, 0);
   // the order's lines sort by their description, not by the item put before it
   if (BrowseSortHeader* h = sortHeader(*poList_)) h->sortKeys("LOC:PODescription", {"UPPER(POD:Description)"});
   for (const char* f : {"?APIB:JobID", "?APIB:APAccount", "?APIB:CheckingAccount", "?ENTEREDVENDOR"}) win[f].alert(ui::F2Key);

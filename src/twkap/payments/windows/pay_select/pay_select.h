@@ -48,16 +48,14 @@ using payment_ui::vendorName;
 
 using payment_ui::money;
 using payment_ui::moneyCell;
-inline long long cents(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 inline std::string date(int32_t d) { return rt::Picture("@d01b").format(static_cast<long long>(d)); }
 
-class WindowPrompts : public pay::Prompts, public PostingPrompts {
+class WindowPrompts : public Prompts {
  public:
   int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton) override {
     return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
   }
   void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
-  void message(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Exclamation); }
   void warn(const std::string& text, const std::string& title) override {
     WarningBeep();
     ui::message(text, title, ui::Icon::Exclamation);

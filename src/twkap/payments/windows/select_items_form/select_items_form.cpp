@@ -241,8 +241,8 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
-  // "Amount Remaining:": what is approved less what was paid.
-  long long amountRemaining() const { return cents(inv_.ApprovedAmount.value()) - cents(inv_.Payments.value()); }
+  // "Amount Remaining:": what is still owed on the invoice.
+  long long amountRemaining() const { return cents(invoiceRemaining(inv_)); }
   static std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
     const std::string c = rt::clip(city);
     return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);

@@ -58,10 +58,13 @@ inline uint16_t firstBatch() {
   return b.acc.TryNext() == db::Level::Benign ? b.buf.BatchID : 0;
 }
 
-class Messages : public PostingPrompts {
+class Messages : public Prompts {
  public:
+  int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton) override {
+    return ui::message(text, title, ui::Icon::Question, buttons, defaultButton);
+  }
   // another user's posting is told as information; a refused right or a failure as a warning
-  void message(const std::string& text, const std::string& title) override {
+  void tell(const std::string& text, const std::string& title) override {
     ui::message(text, title, title == "Please Wait ..." ? ui::Icon::Information : ui::Icon::Exclamation);
   }
   void beep() override { ui::beep(); }

@@ -1,0 +1,300 @@
+// Invoices moved and copied between batches, repeating batches advanced and invoice dates changed.
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/batch_work.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "db/file.h"
+#include "db/view.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "suite/vendor_services/images.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/files.h"
+namespace twkap::invoices {
+
+using namespace batch_work;
+
+// ---- moving and copying -------------------------------------------------------------------------
+
+namespace {
+
+// `stored` gathers the attachment copies made, for removal when the copy is not kept.
+bool copyOneInvoice(Prompts& prompts, Rec<APInvBRecord>& inv, uint16_t target, const std::string& folder,
+                    std::vector<std::string>& stored) {
+  const APInvBRecord src = inv.b;
+  auto refuse = [&](const std::string& text) {
+    prompts.tell(text, "Unable to Copy Invoice");
+    return true;   // refused, not failed
+  };
+  if (src.POID) return refuse("This is an Invoice which reconciles a Purchase Order.  It cannot be copied to another batch.");
+  if (src.Type.str() == "R")
+    return refuse("This is a Retention Payment Invoice.  Its released retention cannot be copied to another batch.");
+  if (src.UPBInvoiceID)
+    return refuse("This is a Subcontract Invoice which was created by an A/R Unit Price Billing.  It cannot be copied to another batch.");
+  // the copy is a new open invoice: the payment entered with the source belongs to the source alone
+  uint32_t newId = 0;
+  if (!insertCopy(prompts, inv, src, &APInvBRecord::InvoiceID, "APInvB", [&](APInvBRecord& c) {
+        newId = c.InvoiceID;
+        c.BatchNo = batchNo(target);
+        c.PrePaid = 0;
+        c.PayStatusFlag = "O";
+        c.PaidDate = 0;
+        c.CheckNo = "";
+        c.CheckingAccount = "";
+        c.InstantChecksPrinted = 0;
+        c.Payments = rt::Decimal();
+        c.DiscountToBePosted = rt::Decimal();
+        c.PendingPayments = rt::Decimal();
+        c.PendingCoPayee = 0;
+        c.PendingHandCheck = "";
+        c.PendingHandCheckDate = 0;
+        c.PendingCheckingAccount = "";
+        c.RetentionToBePosted = rt::Decimal();
+        c.RetentionBillingsApplied = rt::Decimal();
+      }))
+    return false;
+  Rec<APDetBRecord> det("APDetB");
+  for (const auto& l : rangeOf(det, APDetBRecord::KeyInvoiceID, 1, [&](APDetBRecord& b) { b.InvoiceID = src.InvoiceID; }))
+    if (!insertCopy(prompts, det, l, &APDetBRecord::DetailID, "APDetB", [&](APDetBRecord& c) {
+          c.InvoiceID = newId;
+          c.Payments = rt::Decimal();
+          c.PendingPayments = rt::Decimal();
+        }))
+      return false;
+  Rec<NotesRecord> note("Notes");
+  for (const auto& n : rangeOf(note, NotesRecord::KeyEntityID, 1, [&](NotesRecord& b) { b.EntityID = std::to_string(src.InvoiceID); }))
+    if (n.FileName.str() == "APInvB" &&
+        !insertCopy(prompts, note, n, &NotesRecord::RecordID, "Notes", [&](NotesRecord& c) { c.EntityID = std::to_string(newId); }))
+      return false;
+  Rec<ImagesRecord> img("Images");
+  for (const auto& im : rangeOf(img, ImagesRecord::KeyTypeNumericID, 2, [&](ImagesRecord& b) {
+         b.Type = "APInvB";
+         b.NumericID = src.InvoiceID;
+       }))
+    {
+      // the copy's own stored file, made by the attachment routine in the attachment folder; an
+      // attachment whose file is gone stays a record naming nothing
+      bool copied = true;
+      if (!insertCopy(prompts, img, im, &ImagesRecord::RecordID, "Images", [&](ImagesRecord& c) {
+            c.NumericID = newId;
+            const std::string from = clip(im.FileName.str());
+            std::error_code ec;
+            if (from.empty() || !std::filesystem::is_regular_file(from, ec)) {
+              c.FileName = "";
+              return;
+            }
+            c.FileName = storeAttachmentFile("APInvB", newId, c.RecordID, from, folder);
+            copied = !c.FileName.str().empty();
+            if (copied) stored.push_back(c.FileName.str());
+          }))
+        return false;
+      if (!copied) {
+        prompts.tell("The attachment " + clip(im.FileName.str()) + " could not be copied to the attachment folder " + folder +
+                         ".|Nothing was copied.",
+                     "Error");
+        return false;
+      }
+    }
+  return true;
+}
+
+}  // namespace
+
+MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<uint32_t>& invoiceIds, uint16_t targetBatch) {
+  MoveCopyResult res;
+  APBatchRecord target;
+  if (!loadBatch(targetBatch, target)) return res;
+  if (othersSecureBatch(target)) {
+    prompts.tell("The target batch is a secure batch belonging|to user " + clip(target.UserID.str()) +
+                     ". Please drag to another batch.",
+                 "Secure Batch");
+    return res;
+  }
+  if (!inUseCheck(prompts, target)) return res;
+  Rec<APInvBRecord> inv("APInvB");
+  Rec<APDetBRecord> det("APDetB");
+  Rec<NotesRecord> note("Notes");
+  Rec<ImagesRecord> img("Images");
+  prompts.busy(true);
+  db::Transaction tx(5, {inv.a, det.a, note.a, img.a});
+  if (!ok(tx.begun())) {
+    prompts.busy(false);
+    prompts.tell("The invoices cannot be " + std::string(copy ? "copied" : "moved") + " now: " + clip(db::errorText()) +
+                     ".|Nothing was changed.",
+                 "Error");
+    return res;
+  }
+  bool failed = false;
+  const std::string folder = attachmentFolder(readCompanySettings());
+  std::vector<std::string> stored;   // attachment copies made, removed again when nothing is kept
+  std::map<std::string, bool> lockedSources;   // batch number: another user's secure batch
+  for (uint32_t id : invoiceIds) {
+    inv.b.clear();
+    inv.b.InvoiceID = id;
+    // an id that can no longer be read changes nothing
+    if (!id || !ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) continue;
+    const std::string from = inv.b.BatchNo.str();
+    if (!lockedSources.count(from)) {
+      APBatchRecord source;
+      const bool locked = loadBatch(uint16_t(std::atoi(from.c_str())), source) && othersSecureBatch(source);
+      lockedSources[from] = locked;
+      if (locked)
+        prompts.tell("Invoices in batch " + from + " can only be moved or copied by user " + clip(source.UserID.str()) + ".",
+                     "Secure Batch");
+    }
+    if (lockedSources[from]) {
+      ++res.refused;
+      continue;
+    }
+    if (!copy) {
+      if (inv.b.BatchNo.str() == batchNo(targetBatch)) continue;
+      inv.b.BatchNo = batchNo(targetBatch);
+      if (!ok(inv.a.TryUpdate())) {
+        prompts.tell(errorTail(" Saving APInvB"), "Error");
+        failed = true;
+        break;
+      }
+      ++res.done;
+      continue;
+    }
+    prompts.busy(false);
+    const bool refused = inv.b.POID || inv.b.Type.str() == "R" || inv.b.UPBInvoiceID;
+    if (!copyOneInvoice(prompts, inv, targetBatch, folder, stored)) {
+      failed = true;
+      break;
+    }
+    prompts.busy(true);
+    if (refused) ++res.refused;
+    else ++res.done;
+  }
+  if (failed) {
+    tx.Rollback();
+    res.done = 0;
+  } else if (!ok(tx.Commit())) {
+    prompts.tell("The invoices could not be saved: " + clip(db::errorText()) + ".", "Error");
+    res.done = 0;
+    failed = true;
+  }
+  if (failed)
+    for (const std::string& f : stored) suite::REMOVEIMAGEFILE(f, folder);
+  prompts.busy(false);
+  res.ok = !failed;
+  return res;
+}
+
+// ---- repeating batches and date changes ---------------------------------------------------------
+
+namespace {
+int32_t plusDays(int32_t d, int n) { return d > 0 ? d + n : d; }
+int32_t plusMonths(int32_t d, int n) { return d > 0 ? addMonths(d, n) : d; }
+
+// Runs `change` over every invoice of the batches given in one transaction; the count changed, -1
+// when nothing was written.
+int changeEachInvoice(Prompts& prompts, const std::vector<uint16_t>& batches,
+                      const std::function<bool(const APBatchRecord&, APInvBRecord&)>& change) {
+  Rec<APInvBRecord> inv("APInvB");
+  db::Transaction tx(5, {inv.a});
+  if (!ok(tx.begun())) {
+    prompts.tell("The invoices cannot be changed now: " + clip(db::errorText()) + ".|Nothing was changed.", "Error");
+    return -1;
+  }
+  int changed = 0;
+  bool failed = false;
+  for (uint16_t id : batches) {
+    APBatchRecord batch;
+    // a batch that can no longer be read moves no invoice
+    if (!loadBatch(id, batch)) continue;
+    eachInvoice(inv, id, [&] {
+      if (!change(batch, inv.b)) return true;
+      if (!ok(inv.a.TryUpdate())) {
+        prompts.tell(errorTail(" Saving APInvB"), "Error");
+        failed = true;
+        return false;
+      }
+      ++changed;
+      return true;
+    });
+    if (failed) break;
+  }
+  if (failed) {
+    tx.Rollback();
+    return -1;
+  }
+  if (!ok(tx.Commit())) {
+    prompts.tell(errorTail(" Saving APInvB"), "Error");
+    return -1;
+  }
+  return changed;
+}
+}  // namespace
+
+int advanceRepeatingBatches(Prompts& prompts, const std::vector<uint16_t>& batches) {
+  prompts.busy(true);
+  int n = changeEachInvoice(prompts, batches, [](const APBatchRecord& b, APInvBRecord& i) {
+    if (b.Repeating != 1) return false;
+    const int days = int(b.Frequency.raw());
+    if (b.FrequencyType == 0 && days) {
+      i.InvoiceDate = plusDays(i.InvoiceDate, days);
+      i.PaidDate = plusDays(i.PaidDate, days);
+      i.DueDate = plusDays(i.DueDate, days);
+      i.DiscountExpires = plusDays(i.DiscountExpires, days);
+      return true;
+    }
+    if (b.FrequencyType == 1 && b.Frequency2) {
+      const int m = b.Frequency2;
+      i.InvoiceDate = plusMonths(i.InvoiceDate, m);
+      i.PaidDate = plusMonths(i.PaidDate, m);
+      i.DueDate = plusMonths(i.DueDate, m);
+      i.DiscountExpires = plusMonths(i.DiscountExpires, m);
+      return true;
+    }
+    return false;
+  });
+  prompts.busy(false);
+  return n;
+}
+
+int changeInvoiceDates(Prompts& prompts, const std::vector<uint16_t>& batches, const DateChange& how) {
+  if (how.type == 'C' && how.newDate <= 0) {
+    prompts.tell("Please enter the date to which the invoice dates are to be changed.", "Missing Date");
+    return -1;
+  }
+  const uint32_t first = uint32_t(std::strtoul(how.firstVendor.c_str(), nullptr, 10));
+  const uint32_t last = uint32_t(std::strtoul(how.lastVendor.c_str(), nullptr, 10));
+  prompts.busy(true);
+  int n = changeEachInvoice(prompts, batches, [&](const APBatchRecord&, APInvBRecord& i) {
+    if (how.selectVendors && (i.VendorID < first || i.VendorID > last)) return false;
+    if (how.selectDates && (i.InvoiceDate < how.firstDate || i.InvoiceDate > how.lastDate)) return false;
+    if (how.type == 'A') {
+      i.InvoiceDate = plusDays(i.InvoiceDate, how.days);
+      i.DueDate = plusDays(i.DueDate, how.days);
+      i.DiscountExpires = plusDays(i.DiscountExpires, how.days);
+    } else if (how.type == 'M') {
+      i.InvoiceDate = plusMonths(i.InvoiceDate, how.days);
+      i.DueDate = plusMonths(i.DueDate, how.days);
+      i.DiscountExpires = plusMonths(i.DiscountExpires, how.days);
+    } else {
+      const int d = i.InvoiceDate > 0 ? how.newDate - i.InvoiceDate : 0;
+      i.DueDate = plusDays(i.DueDate, d);
+      i.DiscountExpires = plusDays(i.DiscountExpires, d);
+      i.InvoiceDate = how.newDate;
+    }
+    return true;
+  });
+  prompts.busy(false);
+  return n;
+}
+
+}  // namespace twkap::invoices

@@ -1,0 +1,320 @@
+// Check and invoice voids: the voidable checks and invoices, the void queue and its posting.
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/payment_work.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
+#include "twkap/vendors/vendor_logic.h"
+
+namespace twkap::payments {
+
+using namespace work;
+
+// ---- voids --------------------------------------------------------------------------------------------
+
+std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  std::vector<CheckVoid> out;
+  p.buf.Posted = 1;
+  p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  while (p.acc.TryNext() == db::Level::Benign) {
+    const APInvPmtRecord& pay = p.buf.rec();
+    if (!readInvoice(inv, pay.InvoiceID)) continue;
+    if (vendorId && inv.buf.VendorID != vendorId) continue;
+    const std::string check = rt::clip(pay.CheckNo.str());
+    if (check.empty()) continue;
+    const bool card = check == "Card";
+    auto it = card ? out.end() : std::find_if(out.begin(), out.end(), [&](const CheckVoid& c) {
+      return c.checkNumber == check && c.account == rt::clip(pay.CheckingAccount.str()) && c.vendorId == inv.buf.VendorID;
+    });
+    // The parts of a check numbered "1001:1", "1001:2" ... (and "1001" itself) are one entry,
+    // shown under the highest part's number.
+    const auto stem = [](const std::string& n) { return n.substr(0, n.find(':')); };
+    if (!card && it == out.end())
+      for (auto e = out.begin(); e != out.end(); ++e) {
+        if (e->vendorId != inv.buf.VendorID || e->checkNumber == "Card" || stem(e->checkNumber) != stem(check)) continue;
+        const bool part = check.find(':') != std::string::npos;
+        if (part && (e->checkNumber.find(':') == std::string::npos || e->checkNumber < check)) e->checkNumber = check;
+        if (part || e->checkNumber.find(':') != std::string::npos) {
+          it = e;
+          break;
+        }
+      }
+    if (it == out.end()) {
+      CheckVoid c;
+      c.vendorId = inv.buf.VendorID;
+      c.checkNumber = check;
+      c.account = rt::clip(pay.CheckingAccount.str());
+      c.checkDate = pay.PaidDate;
+      c.paymentId = card ? pay.RecordID : 0;
+      out.push_back(c);
+      it = out.end() - 1;
+    }
+    it->netCents += cents(pay.AmountPaid) + cents(pay.RetentionPaid);
+  }
+  std::erase_if(out, [](const CheckVoid& c) { return c.netCents <= 0; });   // voided already
+  return out;
+}
+
+CheckDetail checkDetail(const CheckVoid& c) {
+  CheckDetail d;
+  const bool card = c.checkNumber == "Card";
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  p.buf.CheckNo = c.checkNumber;
+  p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+  while (p.acc.TryNext() == db::Level::Benign) {
+    const APInvPmtRecord& pay = p.buf.rec();
+    if (pay.Posted != 1) continue;
+    if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
+    if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
+    if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
+    const long long amount = cents(pay.AmountPaid) + cents(pay.RetentionPaid);
+    auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
+    if (row == d.history.end()) {
+      d.history.push_back({pay.InvoiceID, rt::clip(inv.buf.InvoiceNo.str()).substr(0, 20), rt::clip(inv.buf.Description.str()).substr(0, 35), 0});
+      row = d.history.end() - 1;
+    }
+    row->amount += amount;
+    d.net += amount;
+    if (amount > 0 && (amount + cents(pay.DiscountTaken) != cents(inv.buf.ApprovedAmount) || inv.buf.Type == "R")) d.partly = true;
+  }
+  std::sort(d.history.begin(), d.history.end(), [](const auto& a, const auto& b) { return a.invoiceId < b.invoiceId; });
+  Local<GLTransRecord> g("GLTrans");
+  g.buf.CheckNo = c.checkNumber;
+  g.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+  while (g.acc.TryNext() == db::Level::Benign) {
+    const GLTransRecord& t = g.buf.rec();
+    const std::string source = rt::clip(t.SourceCode.str());
+    if (source != kSourcePayables) continue;
+    if (t.VendorID != c.vendorId) continue;
+    if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
+    const long long amount = t.DebitCredit == "C" ? cents(t.Amount) : -cents(t.Amount);
+    // card payments all carry "Card": only the entries of this payment's amount are its own
+    if (card && amount != d.net && amount != -d.net) continue;
+    d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
+                        uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
+    d.ledgerNet += amount;
+  }
+  std::sort(d.ledger.begin(), d.ledger.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  return d;
+}
+
+std::string voidMethodText(char method, bool several) {
+  switch (method) {
+    case 'V': return several ? "Void Both Check and Invoices" : "Void Both Check and Invoice";
+    case 'B': return several ? "Void Check and Invoices and Place Unposted Invoices in Batch" : "Void Check and Invoice and Place Unposted Invoice in Batch";
+    default: return several ? "Void Check and Reset Invoices to 'Open'" : "Void Check and Reset Invoice to 'Open'";
+  }
+}
+
+bool queueCheckVoid(const CheckVoid& v, std::string* why) {
+  auto refuse = [&](const std::string& t) {
+    if (why) *why = t;
+    return false;
+  };
+  if (!mayVoidChecks(why)) return false;
+  if (v.checkNumber.empty()) return refuse("Please enter the check number to void.");
+  if (v.method != "R" && v.method != "V" && v.method != "B") return refuse("Please choose how the check is to be voided.");
+  const auto checks = voidableChecks(v.vendorId);
+  auto found = std::find_if(checks.begin(), checks.end(), [&](const CheckVoid& c) {
+    return c.checkNumber == v.checkNumber && (v.account.empty() || c.account == v.account) && (!v.paymentId || c.paymentId == v.paymentId) &&
+           (!v.checkDate || c.checkDate == v.checkDate);
+  });
+  if (found == checks.end()) return refuse("Check " + v.checkNumber + " has no posted payment to void.");
+  const CheckDetail detail = checkDetail(*found);
+  if (!detail.agrees())
+    return refuse("The amount stored in the General Ledger for this check |number is $" + amountText(detail.ledgerNet) +
+                  ".  The amount stored in the Accounts |Payable History File is $" + amountText(detail.net) +
+                  ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.");
+  if (detail.partly && v.method != "R")
+    return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
+  const int32_t checkDate = v.checkDate ? v.checkDate : found->checkDate;
+  Local<APVoidRecord> q("APVoid");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  // a check number used again on another date is another check
+  while (q.acc.TryNext() == db::Level::Benign)
+    if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.CheckDate == checkDate && q.buf.VendorID == v.vendorId &&
+        q.buf.PaymentID == v.paymentId)
+      return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
+  WorkUnit unit({q.acc});
+  if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
+  const uint32_t id = largestId(q, APVoidRecord::KeyRecordID, &APVoidRecord::RecordID) + 1;
+  q.buf.clear();
+  q.buf.RecordID = id;
+  q.buf.VendorID = found->vendorId;
+  q.buf.CheckNumber = found->checkNumber;
+  q.buf.CheckDate = checkDate;
+  q.buf.NetAmount = M(detail.net);
+  q.buf.VoidMethod = v.method;
+  q.buf.CheckingAccount = found->account.substr(0, 10);
+  q.buf.VoidReason = v.reason;
+  q.buf.PaymentID = found->paymentId;
+  q.buf.FiscalPeriod = detail.ledger.empty() ? 0 : detail.ledger.front().period;
+  if (q.acc.TryInsert() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
+  return unit.commit();
+}
+
+bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::string& reason, std::string* why) {
+  auto refuse = [&](const std::string& t) {
+    if (why) *why = t;
+    return false;
+  };
+  if (!mayVoidChecks(why)) return false;
+  if (method != "R" && method != "V" && method != "B") return refuse("Please choose how the check is to be voided.");
+  Local<APVoidRecord> q("APVoid");
+  WorkUnit unit({q.acc});
+  q.buf.RecordID = recordId;
+  if (!unit.ok() || q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign || q.buf.Posted != 0)
+    return refuse("This void has been posted or removed by another user.");
+  CheckVoid c;
+  c.vendorId = q.buf.VendorID;
+  c.checkNumber = rt::clip(q.buf.CheckNumber.str());
+  c.paymentId = q.buf.PaymentID;
+  for (const auto& v : voidableChecks(c.vendorId))
+    if (v.checkNumber == c.checkNumber && v.paymentId == c.paymentId && v.account.rfind(rt::clip(q.buf.CheckingAccount.str()), 0) == 0)
+      c.account = v.account;
+  if (method != "R" && checkDetail(c).partly)
+    return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
+  q.buf.VoidMethod = method;
+  q.buf.VoidReason = reason;
+  if (q.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving APVoid"));
+  return unit.commit();
+}
+
+bool removeCheckVoid(uint32_t recordId) {
+  if (!mayVoidChecks(nullptr)) return false;
+  Local<APVoidRecord> q("APVoid");
+  q.buf.RecordID = recordId;
+  if (q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign || q.buf.Posted == 1) return false;
+  return q.acc.TryDelete() == db::Level::Benign;
+}
+
+namespace {
+// The protocol tells the user itself why it stops ("Access Denied", "Please Wait ..."): the result
+// then carries no problem of its own to show a second time.
+PostingResult run(PostingPrompts& prompts, PostOperation op) {
+  PostingProtocol protocol(op, prompts);
+  if ((op == PostOperation::InvoiceVoid && !protocol.checkRight()) || !protocol.begin()) return {};
+  // check voiding runs no backup of its own: its list has a button that runs one on demand
+  if (op == PostOperation::InvoiceVoid) protocol.backup();
+  const bool posted = protocol.handOff();
+  protocol.end();
+  PostingResult r = lastPosting();
+  r.posted = posted;
+  return r;
+}
+}  // namespace
+
+namespace {
+
+// A period that is on file and not open ('O'); a period with no record counts as open.
+bool periodClosed(uint16_t period) {
+  Local<GLFiscalRecord> f("GLFiscal");
+  f.buf.FiscalPeriod = rt::Decimal(int(period));
+  return f.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && rt::clip(f.buf.Status.str()) != "O";
+}
+
+// '!' when a payment a queued void undoes, or an invoice it voids, was posted in a period that is
+// not open.
+std::string checkVoidPeriods() {
+  Local<APVoidRecord> q("APVoid");
+  Local<APInvPmtRecord> p("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  while (q.acc.TryNext() == db::Level::Benign) {
+    const APVoidRecord& v = q.buf.rec();
+    const std::string check = rt::clip(v.CheckNumber.str());
+    p.buf.clear();
+    if (check == "Card") {
+      p.buf.RecordID = v.PaymentID;
+      p.acc.SetRange(APInvPmtRecord::KeyRecordID, 1);
+    } else {
+      p.buf.CheckNo = check;
+      p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    }
+    // every posted payment of the check to this vendor from this account (not only the first)
+    while (p.acc.TryNext() == db::Level::Benign) {
+      const APInvPmtRecord& pay = p.buf.rec();
+      if (pay.Posted != 1 || rt::clip(pay.CheckingAccount.str()).rfind(rt::clip(v.CheckingAccount.str()), 0) != 0) continue;
+      if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != v.VendorID) continue;
+      if (periodClosed(pay.FPPosted)) return "!";
+      if ((v.VoidMethod == "V" || v.VoidMethod == "B") && periodClosed(inv.buf.FPPosted)) return "!";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch) {
+  if (PostingResult refused; !mayVoidChecks(&refused.problem)) return refused;   // nothing written
+  DecimalVariable = M(batch * 100LL);
+  BadType = checkVoidPeriods();
+  GlobalDate = 0;
+  return run(prompts, PostOperation::CheckVoid);
+}
+
+std::vector<APInvRecord> voidableInvoices(uint32_t vendorId) {
+  Local<APInvRecord> inv("APInv");
+  std::vector<APInvRecord> out;
+  if (vendorId) {
+    inv.buf.VendorID = vendorId;
+    inv.acc.SetRange(APInvRecord::KeyVendorID, 1);
+  } else {
+    inv.acc.Set(APInvRecord::KeyInvoiceID);
+  }
+  while (inv.acc.TryNext() == db::Level::Benign) {
+    const APInvRecord& i = inv.buf.rec();
+    if (i.Voided || !invoiceOpen(i) || cents(i.Payments) || cents(i.DiscountTaken) || cents(i.PendingPayments) || cents(i.RetentionBillingsApplied) ||
+        cents(i.RetentionToBePosted) || cents(i.ApprovedAmount) == 0 || i.Type == "R")
+      continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+PostingResult voidInvoices(PostingPrompts& prompts, const std::vector<uint32_t>& invoiceIds, const std::string& reason,
+                           uint16_t batch) {
+  if (std::string refusal = invoiceActionRefusal(UserID.str(), InvoiceAction::VoidInvoice); !refusal.empty()) {
+    PostingResult refused;   // nothing written
+    refused.problem = refusal;
+    return refused;
+  }
+  TagQue.free();
+  for (uint32_t id : invoiceIds) tagId(TagQue, id);
+  GLTransDesc = reason;
+  DecimalVariable = M(batch * 100LL);
+  BadType = "";
+  {
+    Local<APInvRecord> inv("APInv");
+    for (uint32_t id : invoiceIds)
+      if (readInvoice(inv, id) && periodClosed(inv.buf.FPPosted)) {
+        BadType = "!";
+        break;
+      }
+  }
+  GlobalDate = 0;
+  PostingResult r = run(prompts, PostOperation::InvoiceVoid);
+  TagQue.free();
+  GLTransDesc = "";
+  return r;
+}
+
+}  // namespace twkap::payments

@@ -1,0 +1,131 @@
+#include "twkap/payments/payment_work.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
+#include "twkap/vendors/vendor_logic.h"
+
+namespace twkap::payments::work {
+
+rt::Decimal M(long long c) { return centsAmount(c); }
+std::string plain(long long cents) { return rt::format(M(cents), "@n12.2"); }
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return rt::clip(s);
+}
+std::string amountText(long long cents) { return trimmed(plain(cents)); }
+
+bool readInvoice(Local<APInvRecord>& inv, uint32_t id) {
+  inv.buf.clear();
+  inv.buf.InvoiceID = id;
+  return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
+}
+bool readVendor(APVendorRecord& out, uint32_t id) {
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+  out = v.buf.rec();
+  return true;
+}
+
+// The pending payments of an invoice, deleted with their line shares.
+bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly) {
+  Local<APInvPmtRecord>& p = w.pay;
+  Local<APDetPmtRecord>& d = w.share;
+  std::vector<uint32_t> ids;
+  p.buf.clear();
+  p.buf.InvoiceID = invoiceId;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (p.acc.TryNext() == db::Level::Benign)
+    if (p.buf.Posted != 1 && (!retentionOnly || (cents(p.buf.AmountPaid) == 0 && cents(p.buf.RetentionPaid) != 0)))
+      ids.push_back(p.buf.RecordID);
+  for (uint32_t id : ids) {
+    std::vector<uint32_t> shares;
+    d.buf.clear();
+    d.buf.APIPID = id;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) shares.push_back(d.buf.RecordID);
+    for (uint32_t s : shares) {
+      d.buf.clear();
+      d.buf.RecordID = s;
+      if (d.acc.TryFetch(APDetPmtRecord::KeyRecordID) == db::Level::Benign && d.acc.TryDelete() != db::Level::Benign) {
+        notify(errorTail(" Deleting APDetPmt"));
+        return false;
+      }
+    }
+    p.buf.clear();
+    p.buf.RecordID = id;
+    if (p.acc.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign && p.acc.TryDelete() != db::Level::Benign) {
+      notify(errorTail(" Deleting APInvPmt Record"));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The kind fields of a payment: its kind, check number, date and account.
+void kindFields(APInvPmtRecord& p, const PayValues& pay) {
+  p.HandCheck = pay.kind == EftPreNote ? 0 : pay.kind;
+  p.CheckNo = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
+  p.PaidDate = pay.handCheckDate;
+  p.CheckingAccount = pay.handCheckAccount;
+  p.Posted = 0;
+}
+
+bool clearInvoice(Work& w) {
+  Local<APInvRecord>& inv = w.inv;
+  inv.buf.PendingPayments = M(0);
+  inv.buf.RetentionToBePosted = M(0);
+  inv.buf.DiscountToBePosted = M(0);
+  inv.buf.PendingCoPayee = 0;
+  inv.buf.PendingHandCheck = "";
+  inv.buf.PendingHandCheckDate = 0;
+  inv.buf.PendingCheckingAccount = "";
+  inv.buf.PartialPayment = 0;
+  if (inv.acc.TryUpdate() != db::Level::Benign) {
+    notify(errorTail(" Saving APInv Record(1)"));
+    return false;
+  }
+  Local<APDetailRecord>& d = w.det;
+  std::vector<APDetailRecord> lines;
+  d.buf.clear();
+  d.buf.InvoiceID = inv.buf.InvoiceID;
+  d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (d.acc.TryNext() == db::Level::Benign)
+    if (cents(d.buf.PendingPayments) != 0) lines.push_back(d.buf.rec());
+  for (const auto& l : lines) {
+    d.buf.clear();
+    d.buf.DetailID = l.DetailID;
+    if (d.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+    d.buf.PendingPayments = M(0);
+    if (d.acc.TryUpdate() != db::Level::Benign) {
+      notify(errorTail(" Saving APDetail"));
+      return false;
+    }
+  }
+  return deletePending(w, inv.buf.InvoiceID);
+}
+
+uint32_t askCoPayee(Prompts& prompts, const APVendorRecord& v, const std::string& question, Batch* batch, bool reuse) {
+  if (batch && batch->on && reuse)
+    for (auto& [vendor, answer] : batch->coPayees)
+      if (vendor == v.VendorID) return answer;
+  uint32_t answer = 0;
+  if (prompts.ask(question, "Co-Payee?", "&Yes|&No") == 1) answer = prompts.coPayee(v.VendorID, v.CoPayeeVendorID);
+  if (batch && batch->on) batch->coPayees.emplace_back(v.VendorID, answer);
+  return answer;
+}
+
+}  // namespace twkap::payments::work

@@ -1,0 +1,79 @@
+// The working pieces payment selection's rules share between their files: the files of one
+// selection held open together, and the small reads and writes every selection makes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "twkap/payments/payment_rules.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::payments::work {
+
+rt::Decimal M(long long c);
+std::string trimmed(std::string s);
+std::string amountText(long long cents);
+
+template <class R>
+uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
+  f.acc.Set(key);
+  uint32_t v = f.acc.TryPrevious() == db::Level::Benign ? f.buf.rec().*field : 0;
+  f.buf.clear();
+  return v;
+}
+
+bool readInvoice(Local<APInvRecord>& inv, uint32_t id);
+bool readVendor(APVendorRecord& out, uint32_t id);
+
+struct Work {
+  Local<APInvRecord> inv{"APInv"};
+  Local<APDetailRecord> det{"APDetail"};
+  Local<APInvPmtRecord> pay{"APInvPmt"};
+  Local<APDetPmtRecord> share{"APDetPmt"};
+  uint32_t nextPay = 0, nextShare = 0;
+  std::unordered_map<uint32_t, std::unique_ptr<APVendorRecord>> vendors;   // read once a run (null: none)
+  const APVendorRecord* vendor(uint32_t id) {
+    auto it = vendors.find(id);
+    if (it != vendors.end()) return it->second.get();
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = id;
+    std::unique_ptr<APVendorRecord> found;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) found = std::make_unique<APVendorRecord>(v.buf.rec());
+    return vendors.emplace(id, std::move(found)).first->second.get();
+  }
+  // the largest ids, read inside the transaction
+  void ids() {
+    nextPay = largestId(pay, APInvPmtRecord::KeyRecordID, &APInvPmtRecord::RecordID);
+    nextShare = largestId(share, APDetPmtRecord::KeyRecordID, &APDetPmtRecord::RecordID);
+  }
+  bool insertPay(APInvPmtRecord p) {
+    p.RecordID = ++nextPay;
+    pay.buf.clear();
+    pay.buf = p;
+    if (pay.acc.TryInsert() != db::Level::Benign) {
+      notify("Error Inserting APInvPmt Record");
+      return false;
+    }
+    return true;
+  }
+};
+
+// The pending payments of an invoice, deleted with their line shares.
+bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly = false);
+// The kind fields of a payment: its kind, check number, date and account.
+void kindFields(APInvPmtRecord& p, const PayValues& pay);
+// The invoice's pending amounts cleared and its pending payments deleted.
+bool clearInvoice(Work& w);
+uint32_t askCoPayee(Prompts& prompts, const APVendorRecord& v, const std::string& question, Batch* batch, bool reuse);
+
+// The check-voiding right, tested where a void is queued, changed, removed or posted.
+bool mayVoidChecks(std::string* why);
+// What a selection of the invoice records as pending, and the discount it takes.
+long long pendingOf(const APInvRecord& inv, const PayValues& pay, int32_t today, long long* discountOut = nullptr);
+uint32_t coPayeeOf(Prompts& prompts, const APInvRecord& inv, const APVendorRecord* vendor, const PayValues& pay, Batch* batch);
+Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true);
+
+}  // namespace twkap::payments::work

@@ -1,0 +1,453 @@
+// Pending payments and their line shares: entered, changed, deleted and restored.
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/payment_work.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
+#include "twkap/vendors/vendor_logic.h"
+
+namespace twkap::payments {
+
+using namespace work;
+
+std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount) {
+  // the same proportion as the discount, and never beyond a line's open amount
+  std::vector<long long> out = discountShares(lineOpen, amount);
+  long long over = 0;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] > lineOpen[i]) {
+      over += out[i] - lineOpen[i];
+      out[i] = lineOpen[i];
+    }
+  for (size_t i = 0; i < out.size() && over > 0; ++i) {
+    const long long room = std::max(0LL, lineOpen[i] - out[i]);
+    const long long take = std::min(room, over);
+    out[i] += take;
+    over -= take;
+  }
+  return out;
+}
+
+long long sharesTotal(const std::vector<LineShare>& lines) {
+  long long t = 0;
+  for (const auto& l : lines) t += l.share;
+  return t;
+}
+long long unpaidTotal(const std::vector<LineShare>& lines) {
+  long long t = 0;
+  for (const auto& l : lines) t += l.unpaid;
+  return t;
+}
+
+void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening) {
+  std::vector<size_t> take;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (opening ? lines[i].unpaid != 0 : lines[i].unpaid > 0) take.push_back(i);
+  long long left = amount;
+  for (size_t n = 0; n < take.size(); ++n) {
+    LineShare& l = lines[take[n]];
+    // every line its unpaid amount while the payment lasts, the last line what is left
+    l.share = n + 1 == take.size() ? left : l.unpaid < 0 ? l.unpaid : std::min(l.unpaid, std::max(left, 0LL));
+    left -= l.share;
+  }
+}
+
+void spreadProportional(std::vector<LineShare>& lines, long long amount) {
+  if (amount == 0) {
+    for (auto& l : lines) l.share = 0;
+    return;
+  }
+  std::vector<long long> open;
+  for (const auto& l : lines) open.push_back(std::max(0LL, l.unpaid));
+  const std::vector<long long> shares = lineShares(open, amount);
+  for (size_t i = 0; i < lines.size(); ++i) lines[i].share = shares[i];
+}
+
+void spreadAmountChange(std::vector<LineShare>& lines, long long amount) {
+  if (lines.size() == 1) {
+    lines[0].share = amount;
+    return;
+  }
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].unpaid == amount) {
+      for (size_t j = 0; j < lines.size(); ++j) lines[j].share = i == j ? amount : 0;
+      return;
+    }
+  spreadProportional(lines, amount);
+}
+
+std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  std::vector<APInvPmtRecord> out;
+  p.buf.InvoiceID = invoiceId;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (p.acc.TryNext() == db::Level::Benign)
+    if (p.buf.Posted != 1) out.push_back(p.buf.rec());
+  std::sort(out.begin(), out.end(), [](const APInvPmtRecord& x, const APInvPmtRecord& y) { return x.RecordID < y.RecordID; });
+  return out;
+}
+
+namespace {
+
+// The line shares held by the invoice's pending payments: detail id -> (payment id -> amount).
+std::unordered_map<uint32_t, std::unordered_map<uint32_t, long long>> heldShares(Local<APDetPmtRecord>& d,
+                                                                                   const std::vector<APInvPmtRecord>& pending) {
+  std::unordered_map<uint32_t, std::unordered_map<uint32_t, long long>> out;
+  for (const auto& p : pending) {
+    d.buf.clear();
+    d.buf.APIPID = p.RecordID;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) out[d.buf.DetailID][p.RecordID] += cents(d.buf.AmountPaid);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
+  Local<APDetailRecord> det("APDetail");
+  Local<APDetPmtRecord> d("APDetPmt");
+  const std::vector<APInvPmtRecord> pending = pendingPayments(invoiceId);
+  auto held = heldShares(d, pending);
+  long long discount = 0;   // the payment's discount, held on its lines beside the amount paid
+  for (const auto& p : pending)
+    if (p.RecordID == paymentId) discount = cents(p.DiscountTaken);
+  std::vector<LineShare> out;
+  det.buf.InvoiceID = invoiceId;
+  det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (det.acc.TryNext() == db::Level::Benign) {
+    LineShare l;
+    l.detailId = det.buf.DetailID;
+    l.distribution = rt::clip(det.buf.AccountDisplay.str());
+    l.total = cents(det.buf.TotalAmount);
+    long long others = 0;
+    for (const auto& [payment, amount] : held[l.detailId]) {
+      if (payment == paymentId) l.share += amount;
+      else others += amount;
+    }
+    l.unpaid = l.total - cents(det.buf.Payments) - others;
+    l.coPayee = det.buf.CoPayee;
+    out.push_back(l);
+  }
+  if (discount != 0) {
+    std::vector<long long> onLines;
+    for (const auto& l : out) onLines.push_back(std::max(0LL, l.share));
+    const std::vector<long long> parts = lineShares(onLines, discount);
+    for (size_t i = 0; i < out.size(); ++i) out[i].share -= parts[i];
+  }
+  return out;
+}
+
+void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments) {
+  long long amount = 0, discount = 0, retention = 0;
+  inv.PendingHandCheck = "";
+  inv.PendingHandCheckDate = 0;
+  inv.PendingCheckingAccount = "";
+  inv.PendingCoPayee = 0;
+  for (const auto& p : payments) {
+    amount += cents(p.AmountPaid);
+    discount += cents(p.DiscountTaken);
+    retention += cents(p.RetentionPaid);
+    inv.PendingHandCheck = p.CheckNo.str().substr(0, 12);
+    inv.PendingHandCheckDate = p.PaidDate;
+    inv.PendingCheckingAccount = p.CheckingAccount.str();
+    inv.PendingCoPayee = p.CoPayee;
+  }
+  inv.PendingPayments = M(amount);
+  inv.DiscountToBePosted = M(discount);
+  inv.RetentionToBePosted = M(retention);
+  inv.PartialPayment = uint8_t(std::min<size_t>(payments.size(), 255));
+}
+
+std::string overpayment(const APInvRecord& inv, bool cancelling) {
+  // what remains: approved less retention, posted payments and posted discount; the retention on
+  // its own: retention less retention billed
+  const long long remaining = payableCents(inv);
+  const long long s = cents(inv.PendingPayments) + cents(inv.DiscountToBePosted);
+  const long long approved = cents(inv.ApprovedAmount);
+  const bool over = (approved > 0 && s > remaining) || (approved < 0 && s < remaining) ||
+                    (cents(inv.RetentionToBePosted) > 0 && cents(inv.RetentionToBePosted) > retentionHeldCents(inv));
+  if (!over) return {};
+  if (cancelling)
+    return "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments.";
+  return "You are attempting to save pending payments of $" + messageAmount(cents(inv.PendingPayments)) +
+         ". This |figure is higher than the remaining invoice amount of $" + messageAmount(remaining) +
+         ".||Please reduce the amount of your pending payments to be no more than |$" + messageAmount(remaining) + ".";
+}
+
+namespace {
+
+// The invoice's pending totals and its lines' pending amounts brought in line with its pending
+// payments and their shares, inside the caller's transaction.
+bool restatePending(Work& w, uint32_t invoiceId, std::string* error) {
+  const std::vector<APInvPmtRecord> pending = pendingPayments(invoiceId);
+  if (!readInvoice(w.inv, invoiceId)) {
+    if (error) *error = errorTail(" Reading APInv Record");
+    return false;
+  }
+  APInvRecord inv = w.inv.buf.rec();
+  sumPending(inv, pending);
+  if (const std::string over = overpayment(inv); !over.empty()) {
+    if (error) *error = over;
+    return false;
+  }
+  Held<APInvRecord> h = holdRow(w.inv.buf);
+  h.rec = inv;
+  restoreRow(w.inv.buf, h);
+  if (w.inv.acc.TryUpdate() != db::Level::Benign) {
+    if (error) *error = errorTail(" Saving APInv");
+    return false;
+  }
+  auto held = heldShares(w.share, pending);
+  std::vector<Held<APDetailRecord>> lines;
+  w.det.buf.clear();
+  w.det.buf.InvoiceID = invoiceId;
+  w.det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (w.det.acc.TryNext() == db::Level::Benign) lines.push_back(holdRow(w.det.buf));
+  for (auto& l : lines) {
+    long long sum = 0;
+    for (const auto& [payment, amount] : held[l.rec.DetailID]) sum += amount;
+    if (cents(l.rec.PendingPayments) == sum) continue;
+    restoreRow(w.det.buf, l);
+    w.det.buf.PendingPayments = M(sum);
+    if (w.det.acc.TryUpdate() != db::Level::Benign) {
+      if (error) *error = errorTail(" Writing APDetail");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool deleteShares(Work& w, uint32_t paymentId, std::string* error) {
+  std::vector<uint32_t> ids;
+  w.share.buf.clear();
+  w.share.buf.APIPID = paymentId;
+  w.share.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+  while (w.share.acc.TryNext() == db::Level::Benign) ids.push_back(w.share.buf.RecordID);
+  for (uint32_t id : ids) {
+    w.share.buf.clear();
+    w.share.buf.RecordID = id;
+    if (w.share.acc.TryFetch(APDetPmtRecord::KeyRecordID) == db::Level::Benign && w.share.acc.TryDelete() != db::Level::Benign) {
+      if (error) *error = errorTail(" Deleting APDetPmt");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error) {
+  if (!maySelectPayments(error)) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    if (error) *error = "The invoice is in use by another user; nothing was saved.";
+    return false;
+  }
+  w.ids();
+  if (!readInvoice(w.inv, p.InvoiceID)) {
+    if (error) *error = errorTail(" Reading APInv Record");
+    return false;
+  }
+  const APInvRecord inv = w.inv.buf.rec();
+  if (cents(p.AmountPaid) < 0 && cents(inv.ApprovedAmount) > 0) {
+    if (error) *error = "The amount to be paid cannot be less than zero.";
+    return false;
+  }
+  p.Posted = 0;
+  if (p.RecordID == 0) {
+    p.JobID = inv.JobID.str();
+    p.APAccount = inv.APAccount.str();
+    if (!w.insertPay(p)) return false;
+    p.RecordID = w.nextPay;
+  } else {
+    w.pay.buf.clear();
+    w.pay.buf.RecordID = p.RecordID;
+    if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign || w.pay.buf.Posted == 1) {
+      if (error) *error = "This pending payment has been posted or removed by another user.";
+      return false;
+    }
+    Held<APInvPmtRecord> h = holdRow(w.pay.buf);
+    h.rec = p;
+    restoreRow(w.pay.buf, h);
+    if (w.pay.acc.TryUpdate() != db::Level::Benign) {
+      if (error) *error = errorTail(" Saving APInvPmt");
+      return false;
+    }
+  }
+  if (!deleteShares(w, p.RecordID, error)) return false;
+  if (inv.Type == "T") {
+    // each line holds its share of the amount paid and of the discount taken, as a selection does
+    // (the discount fills what each line still owes after its share, in proportion)
+    std::vector<long long> room;
+    for (const auto& l : lines) room.push_back(std::max(0LL, l.unpaid - l.share));
+    std::vector<long long> parts = lineShares(room, cents(p.DiscountTaken));
+    long long placed = 0;
+    for (long long x : parts) placed += x;
+    if (placed != cents(p.DiscountTaken) && !parts.empty()) {   // more discount than the lines owe: the last line takes it
+      size_t last = parts.size() - 1;
+      for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].share != 0) last = i;
+      parts[last] += cents(p.DiscountTaken) - placed;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const LineShare& l = lines[i];
+      if (l.share != 0 || parts[i] != 0) {
+        w.share.buf.clear();
+        w.share.buf.RecordID = ++w.nextShare;
+        w.share.buf.DetailID = l.detailId;
+        w.share.buf.APIPID = p.RecordID;
+        w.share.buf.CheckNo = p.CheckNo.str();
+        w.share.buf.AmountPaid = M(l.share + parts[i]);
+        if (w.share.acc.TryInsert() != db::Level::Benign) {
+          if (error) *error = "Error Inserting APDetPmt Record";
+          return false;
+        }
+      }
+      w.det.buf.clear();
+      w.det.buf.DetailID = l.detailId;
+      if (w.det.acc.TryFetch(APDetailRecord::KeyDetailID) == db::Level::Benign && w.det.buf.CoPayee != l.coPayee) {
+        w.det.buf.CoPayee = l.coPayee;
+        if (w.det.acc.TryUpdate() != db::Level::Benign) {
+          if (error) *error = errorTail(" Writing APDetail");
+          return false;
+        }
+      }
+    }
+  }
+  if (!restatePending(w, p.InvoiceID, error)) return false;
+  if (!unit.commit()) {
+    if (error) *error = "The pending payment could not be saved.";
+    return false;
+  }
+  return true;
+}
+
+PendingState pendingState(uint32_t invoiceId) {
+  PendingState st;
+  st.invoiceId = invoiceId;
+  st.payments = pendingPayments(invoiceId);
+  Local<APDetPmtRecord> d("APDetPmt");
+  for (const auto& p : st.payments) {
+    d.buf.clear();
+    d.buf.APIPID = p.RecordID;
+    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+    while (d.acc.TryNext() == db::Level::Benign) st.shares.push_back(d.buf.rec());
+  }
+  return st;
+}
+
+bool restorePending(const PendingState& st, std::string* error) {
+  if (!maySelectPayments(error)) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    if (error) *error = "The invoice is in use by another user; its pending payments were not put back.";
+    return false;
+  }
+  if (!deletePending(w, st.invoiceId)) return false;
+  for (const auto& p : st.payments) {
+    w.pay.buf.clear();
+    w.pay.buf = p;
+    if (w.pay.acc.TryInsert() != db::Level::Benign) {
+      if (error) *error = errorTail(" Inserting APInvPmt");
+      return false;
+    }
+  }
+  for (const auto& sh : st.shares) {
+    w.share.buf.clear();
+    w.share.buf = sh;
+    if (w.share.acc.TryInsert() != db::Level::Benign) {
+      if (error) *error = errorTail(" Inserting APDetPmt");
+      return false;
+    }
+  }
+  if (!restatePending(w, st.invoiceId, error)) return false;
+  if (!unit.commit()) {
+    if (error) *error = "The pending payments could not be put back.";
+    return false;
+  }
+  return true;
+}
+
+bool deletePendingPayment(uint32_t recordId, std::string* error) {
+  if (!maySelectPayments(error)) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) {
+    if (error) *error = "The invoice is in use by another user; nothing was deleted.";
+    return false;
+  }
+  w.pay.buf.clear();
+  w.pay.buf.RecordID = recordId;
+  if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign || w.pay.buf.Posted == 1) {
+    if (error) *error = "This pending payment has been posted or removed by another user.";
+    return false;
+  }
+  const uint32_t invoiceId = w.pay.buf.InvoiceID;
+  if (w.pay.acc.TryDelete() != db::Level::Benign) {
+    if (error) *error = errorTail(" Deleting APInvPmt Record");
+    return false;
+  }
+  if (!deleteShares(w, recordId, error) || !restatePending(w, invoiceId, error)) return false;
+  return unit.commit();
+}
+
+bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title) {
+  if (!maySelectPayments(message)) {
+    if (title) *title = "Access Denied";
+    return false;
+  }
+  sumPending(inv, pendingPayments(inv.InvoiceID));
+  if (const std::string over = overpayment(inv); !over.empty()) {
+    if (message) *message = over;
+    if (title) *title = "Pending Payment Total Too High!";
+    return false;   // nothing written
+  }
+  Local<APInvRecord> f("APInv");
+  WorkUnit unit({f.acc});
+  if (!unit.ok() || !readInvoice(f, inv.InvoiceID)) {
+    if (message) *message = errorTail(" Saving APInv");
+    return false;
+  }
+  // the form's own fields over the invoice as stored now
+  APInvRecord& r = f.buf;
+  r.HoldPayment = inv.HoldPayment;
+  r.HoldReason = inv.HoldPayment ? inv.HoldReason.str() : std::string();
+  r.LineItemCheckStub = inv.LineItemCheckStub;
+  r.OneCheck = inv.OneCheck;
+  r.RemitTo = inv.RemitTo;
+  sumPending(r, pendingPayments(inv.InvoiceID));
+  if (f.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+    if (message) *message = errorTail(" Saving APInv");
+    return false;
+  }
+  return true;
+}
+
+bool deselectInvoice(uint32_t invoiceId) {
+  if (!maySelectPayments()) return false;
+  Work w;
+  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
+  if (!unit.ok()) return false;
+  Local<APInvRecord>& inv = w.inv;
+  if (!readInvoice(inv, invoiceId)) return false;
+  if (!clearInvoice(w)) return false;
+  return unit.commit();
+}
+
+}  // namespace twkap::payments

@@ -1,0 +1,284 @@
+// Posting of a check run and of check voids.
+#include "twkap/posting/posting_work.h"
+
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "twkap/lien_waivers/lien_rules.h"
+#include "twkap/posting/ach_file.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/po_commitment.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/files.h"
+
+namespace twkap::posting_work {
+
+// ---- check run (6) --------------------------------------------------------------------------------
+
+bool Posting::postCheckRun() {
+  int32_t date = req_.date ? req_.date : rt::today();
+  const Period* p = req_.fiscalPeriod ? periodNumbered(req_.fiscalPeriod) : periodOn(date);
+  if (!openPeriod(p, date, "the check run")) return false;
+  // The run's printed payments (mark 2) and the hand payments waiting with it (mark 0, hand check).
+  std::vector<Held<APInvPmtRecord>> pays;
+  for (int32_t mark : {2, 0}) {
+    pay_.clear();
+    pay_.Posted = mark;
+    payFile_.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (payFile_.TryNext() == db::Level::Benign)
+      if (mark == 2 || pay_.HandCheck != 0) pays.push_back(holdRow(pay_));
+  }
+  if (pays.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
+  // One check is one credit to the bank: its payments (same number, account and vendor) each debit
+  // what they paid and share one cash row, which each payment links to. Card payments all carry
+  // "Card" and stay one row each.
+  struct Check {
+    std::vector<size_t> pays;
+    std::vector<Entry> entries;
+    Cents cash = 0;
+    std::string account, checkNo;
+    uint32_t vendorId = 0;
+  };
+  std::vector<Check> checks;
+  std::map<std::tuple<std::string, std::string, uint32_t>, size_t> checkOf;
+  for (size_t n = 0; n < pays.size(); ++n) {
+    const APInvPmtRecord& pay = pays[n].rec;
+    inv_.clear();
+    inv_.InvoiceID = pay.InvoiceID;
+    std::string what = "check " + pay.CheckNo.str();
+    if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+      return refuse("The invoice " + std::to_string(pay.InvoiceID) + " paid by " + what + " does not exist.");
+    VendorTotals* v = vendor(inv_.VendorID);
+    if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of " + what + " does not exist.");
+    const std::string ap = !pay.APAccount.empty() ? pay.APAccount.str() : apAccountOf(inv_, *v);
+    const std::string checking = !pay.CheckingAccount.empty() ? pay.CheckingAccount.str() : req_.checkingAccount;
+    const std::string checkNo = pay.CheckNo.str();
+    size_t at = checks.size();
+    auto key = std::make_tuple(checking, checkNo, inv_.VendorID);
+    if (checkNo != "Card" && !checkNo.empty()) {
+      auto [it, added] = checkOf.try_emplace(key, at);
+      at = it->second;
+      if (added) checks.emplace_back();
+    } else {
+      checks.emplace_back();
+    }
+    Check& c = checks[at];
+    c.pays.push_back(n);
+    c.account = checking;
+    c.checkNo = checkNo;
+    c.vendorId = inv_.VendorID;
+    for (auto& e : paymentEntries(pay, ap, inv_.VendorID, checking)) {
+      if (e.account == checking) {
+        c.cash += e.amount;
+        continue;
+      }
+      c.entries.push_back(std::move(e));
+    }
+  }
+  for (auto& c : checks) {
+    if (c.cash) c.entries.push_back({c.account, c.cash, "A/P payment " + c.checkNo, c.checkNo, c.vendorId});
+    if (!write(std::move(c.entries), *p, date, kSourcePayables)) return false;
+    const uint32_t cashRow = writtenRow(c.account, c.checkNo);
+    for (size_t n : c.pays)
+      if (!postPayment(pays[n], *p, date, cashRow)) return false;
+  }
+  return true;
+}
+
+// A payment of the run whose journal rows are written: the invoice paid (and what it had pending
+// taken off), the paid lines, the payment marked posted and linked to its check's cash row.
+bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow) {
+  inv_.clear();
+  inv_.InvoiceID = pay.rec.InvoiceID;
+  if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+    return refuse("The invoice " + std::to_string(pay.rec.InvoiceID) + " paid by check " + pay.rec.CheckNo.str() + " does not exist.");
+  VendorTotals* v = vendor(inv_.VendorID);
+  if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of check " + pay.rec.CheckNo.str() + " does not exist.");
+  std::string ap = !pay.rec.APAccount.empty() ? pay.rec.APAccount.str() : apAccountOf(inv_, *v);
+  std::string checking = !pay.rec.CheckingAccount.empty() ? pay.rec.CheckingAccount.str() : req_.checkingAccount;
+  Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
+  Cents before = vendorBalanceCents(inv_.rec());
+  inv_.Payments = money<15>(cents(inv_.Payments) + paid);
+  inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) + disc);
+  // What is pending on the invoice counts unposted payments only: this one's amounts leave it.
+  inv_.PendingPayments = money<15>(std::max<Cents>(0, cents(inv_.PendingPayments) - paid));
+  inv_.DiscountToBePosted = money<15>(std::max<Cents>(0, cents(inv_.DiscountToBePosted) - disc));
+  inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv_.RetentionToBePosted) - ret));
+  inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + ret);
+  inv_.PartialPayment = 0;
+  Cents after = payablesOpenCents(inv_.rec());
+  inv_.PayStatusFlag = after > 0 ? "O" : "P";
+  if (after <= 0) inv_.PaidDate = date;
+  if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
+  v->balance += vendorBalanceCents(inv_.rec()) - before;
+  v->paid += paid + ret;
+  v->paidByYear[int16_t(rt::year(date))] += paid + ret;
+
+  if (!payLines(pay.rec.RecordID, 1)) return false;
+
+  restoreRow(pay_, pay);
+  pay_.Posted = 1;
+  if (!pay_.PaidDate) pay_.PaidDate = date;
+  pay_.FPPosted = p.number;
+  pay_.FPPostedLabel = p.label;
+  pay_.PostedJournalNo = journalNo_;
+  pay_.GLTID = cashRow;
+  pay_.APAccount = ap;
+  if (pay_.CheckingAccount.empty()) pay_.CheckingAccount = checking;
+  if (payFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInvPmt");
+
+  std::string check = pay.rec.CheckNo.str();
+  bool preNote = check == "PreNote" || pay.rec.HandCheck == 4;
+  if (preNote || startsWith(check, "EFT")) addAchPayment(ach_, {inv_.VendorID, check, preNote ? 0 : paid + ret, preNote, checking});
+  ++count_;
+  return true;
+}
+
+// The lines a payment paid (its APDetPmt rows): paid (sign 1) or paid no more (-1).
+bool Posting::payLines(uint32_t paymentId, int sign) {
+  detPay_.clear();
+  detPay_.APIPID = paymentId;
+  detPayFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
+  std::vector<APDetPmtRecord> parts;
+  while (detPayFile_.TryNext() == db::Level::Benign) parts.push_back(detPay_.rec());
+  for (const auto& part : parts) {
+    det_.clear();
+    det_.DetailID = part.DetailID;
+    if (detFile_.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
+    Cents c = sign * cents(part.AmountPaid);
+    det_.Payments = money<15>(cents(det_.Payments) + c);
+    if (sign > 0) det_.PendingPayments = money<15>(std::max<Cents>(0, cents(det_.PendingPayments) - c));
+    if (detFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APDetail");
+  }
+  return true;
+}
+
+// ---- check voids (10) -----------------------------------------------------------------------------
+
+const Period* Posting::voidPeriod(int32_t& date, const std::string& what) {
+  if (req_.periodClosed) {
+    refuse("A fiscal period of the " + what + " is not open; nothing was voided.");
+    return nullptr;
+  }
+  date = req_.date ? req_.date : rt::today();
+  const Period* p = periodOn(date);
+  return openPeriod(p, date, "the " + what) ? p : nullptr;
+}
+
+bool Posting::postCheckVoids() {
+  int32_t date = 0;
+  const Period* p = voidPeriod(date, "checks to void");
+  if (!p) return false;
+  db::Buffer<APVoidRecord> v("APVoid");
+  db::Access<APVoidRecord> vFile(v);
+  std::vector<Held<APVoidRecord>> voids;
+  v.Posted = 0;
+  vFile.SetRange(APVoidRecord::KeyPosted, 1);
+  while (vFile.TryNext() == db::Level::Benign) voids.push_back(holdRow(v));
+  if (voids.empty()) return refuse("There are no check voids to post.");
+  for (auto& vd : voids) {
+    std::string check = vd.rec.CheckNumber.str();
+    std::vector<Held<APInvPmtRecord>> pays, reversals;
+    pay_.clear();
+    if (check == "Card") {
+      pay_.RecordID = vd.rec.PaymentID;
+      if (payFile_.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) pays.push_back(holdRow(pay_));
+      check = pay_.CheckNo.str();
+    }
+    pay_.clear();
+    pay_.CheckNo = check;
+    payFile_.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    const std::string account = vd.rec.CheckingAccount.str();   // the void names its account (10 characters)
+    while (payFile_.TryNext() == db::Level::Benign) {
+      if (pay_.Posted != 1) continue;
+      if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
+      if (cents(pay_.AmountPaid) < 0) {
+        reversals.push_back(holdRow(pay_));
+        continue;
+      }
+      if (vd.rec.CheckNumber == "Card") continue;
+      // the same number written to another vendor is another check
+      inv_.clear();
+      inv_.InvoiceID = pay_.InvoiceID;
+      if (vd.rec.VendorID && invFile_.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && inv_.VendorID != vd.rec.VendorID)
+        continue;
+      pays.push_back(holdRow(pay_));
+    }
+    // A payment that a reversing payment of the same check already undid is not voided twice.
+    std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {
+      auto r = std::find_if(reversals.begin(), reversals.end(), [&](const Held<APInvPmtRecord>& y) {
+        return y.rec.InvoiceID == x.rec.InvoiceID && cents(y.rec.AmountPaid) == -cents(x.rec.AmountPaid);
+      });
+      if (r == reversals.end()) return false;
+      reversals.erase(r);
+      return true;
+    });
+    if (pays.empty()) return refuse("Check " + check + " has no posted payment left to void.");
+    std::set<uint32_t> invoices, vendors;
+    for (const auto& pay : pays) {
+      if (!voidPayment(pay, *p, date)) return false;
+      invoices.insert(pay.rec.InvoiceID);
+      vendors.insert(inv_.VendorID);
+    }
+    // the lien waivers of the voided check go with it
+    for (uint32_t vendorId : vendors)
+      if (lien::takeBackWaivers(check, vendorId) < 0) return refuse(db::errorText() + " Deleting APLien");
+    std::string method = vd.rec.VoidMethod.str();
+    if (method == "V" || method == "B")
+      for (uint32_t id : invoices)
+        if (!voidInvoice(id, *p, date, method == "B" ? req_.batchId : 0)) return false;
+    restoreRow(v, vd);
+    v.Posted = 1;
+    v.FiscalPeriod = p->number;
+    if (vFile.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APVoid");
+    ++count_;
+  }
+  return true;
+}
+
+// A payment undone: a reversing payment row (the history stays), the reversed journal, and the
+// invoice open again.
+bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int32_t date) {
+  inv_.clear();
+  inv_.InvoiceID = pay.rec.InvoiceID;
+  if (invFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign)
+    return refuse("The invoice paid by check " + pay.rec.CheckNo.str() + " does not exist.");
+  VendorTotals* v = vendor(inv_.VendorID);
+  if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of check " + pay.rec.CheckNo.str() + " does not exist.");
+  std::string ap = !pay.rec.APAccount.empty() ? pay.rec.APAccount.str() : apAccountOf(inv_, *v);
+  std::vector<Entry> entries = paymentEntries(pay.rec, ap, inv_.VendorID, pay.rec.CheckingAccount.str());
+  for (auto& x : entries) x.description = "Void of " + x.description;
+  if (!write(std::move(entries), p, date, kSourcePayablesVoid, true)) return false;
+  Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
+
+  pay_ = pay.rec;
+  pay_.forgetRow();
+  pay_.RecordID = payIds_.next();
+  pay_.AmountPaid = money<15>(-paid);
+  pay_.DiscountTaken = money<17>(-disc);
+  pay_.RetentionPaid = money<15>(-ret);
+  pay_.PaidDate = date;
+  pay_.Posted = 1;
+  pay_.FPPosted = p.number;
+  pay_.FPPostedLabel = p.label;
+  pay_.PostedJournalNo = journalNo_;
+  pay_.GLTID = writtenRow(pay.rec.CheckingAccount.str(), pay.rec.CheckNo.str());
+  if (payFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInvPmt");
+
+  Cents before = vendorBalanceCents(inv_.rec());
+  inv_.Payments = money<15>(cents(inv_.Payments) - paid);
+  inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) - disc);
+  inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) - ret);
+  Cents after = payablesOpenCents(inv_.rec());
+  inv_.PayStatusFlag = after > 0 ? "O" : "P";
+  if (after > 0) inv_.PaidDate = 0;
+  if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
+  v->balance += vendorBalanceCents(inv_.rec()) - before;
+  // Year-to-date and the 1099 history of the year the check was paid in lose what it paid.
+  v->paid -= paid + ret;
+  v->paidByYear[int16_t(rt::year(pay.rec.PaidDate ? pay.rec.PaidDate : date))] -= paid + ret;
+  return payLines(pay.rec.RecordID, -1);
+}
+
+}  // namespace twkap::posting_work

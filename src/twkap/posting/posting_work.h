@@ -1,0 +1,217 @@
+// The posting controller's working parts, shared by its files: the journal lines, the fiscal
+// periods, the running totals of vendors and jobs, and the posting itself (one object per posting,
+// its steps defined in posting_control.cpp, posting_invoices.cpp and posting_payments.cpp).
+#pragma once
+
+#include "twkap/posting/posting_control.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "twkap/posting/ach_file.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/po_commitment.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/files.h"
+
+
+namespace twkap::posting_work {
+
+template <int D>
+rt::Dec<D, 2> money(Cents c) {
+  return rt::Dec<D, 2>::fromRaw(c);
+}
+inline std::string amountText(Cents c) { return rt::Decimal::fromScaled(c, 2).toString(); }
+inline std::string dateText(int32_t d) {
+  if (!d) return "no date";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld/%02ld/%02ld", rt::month(d), rt::day(d), rt::year(d) % 100);
+  return buf;
+}
+inline bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// One line of a journal: positive cents debit, negative credit.
+struct Entry {
+  std::string account;
+  Cents amount = 0;
+  std::string description;
+  std::string checkNo;
+  uint32_t vendor = 0;
+};
+
+struct Period {
+  uint16_t number = 0;
+  std::string label;
+  bool open = false;
+  int32_t start = 0, end = 0;
+};
+
+struct VendorTotals {
+  bool exists = false;
+  std::string apAccount;
+  bool reports1099 = false;
+  Cents balance = 0;                       // change of the current balance (vendorBalanceCents)
+  Cents paid = 0;                          // change of the year-to-date payments
+  std::map<int16_t, Cents> paidByYear;     // 1099 amounts by calendar year
+};
+
+struct JobTotals {
+  Cents actual = 0;
+  rt::Decimal units;
+  Cents onChangeOrders = 0;   // of the actual, what change orders of the line billed (kept as its billing offset)
+};
+
+// The ids of a posted file: a batch record keeps its id when it is above every id given so far,
+// otherwise it gets the next one; so ids stay unique whatever the batch files numbered.
+struct IdSeries {
+  uint32_t last = 0;
+  uint32_t take(uint32_t wanted) {
+    if (wanted > last) return last = wanted;
+    return ++last;
+  }
+  uint32_t next() { return ++last; }
+};
+
+template <class R>
+uint32_t largestId(db::Access<R>& file, db::Buffer<R>& buf, db::Key key, uint32_t R::*field) {
+  file.Set(key);
+  uint32_t v = file.TryPrevious() == db::Level::Benign ? buf.*field : 0;
+  buf.clear();
+  return v;
+}
+
+class Posting {
+ public:
+  Posting(db::Database& d, const PostingRequest& request) : db_(d), req_(request) {}
+
+  // Writes the posting inside `work` (the caller's unit of work) without committing it.
+  PostingResult run(WorkUnit& work);
+
+ private:
+  // ---- set-up and checks ----
+  bool load();
+  bool refuse(std::string why) {
+    if (problem_.empty()) problem_ = std::move(why);
+    return false;
+  }
+  const Period* periodOn(int32_t date);
+  const Period* periodNumbered(uint16_t n);
+  bool openPeriod(const Period* p, int32_t date, const std::string& what);
+  bool accountExists(const std::string& account);
+  VendorTotals* vendor(uint32_t id);
+  std::string apAccountOf(const APInvRecord& inv, VendorTotals& v);
+  std::string lineAccount(const APDetailRecord& line);
+  bool moveReleases(const std::vector<Held<APDetailRecord>>& lines, int sign, bool reserved, const std::string& what);
+
+  // ---- journal ----
+  std::vector<Entry> invoiceEntries(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines,
+                                    const std::string& apAccount);
+  std::vector<Entry> paymentEntries(const APInvPmtRecord& pay, const std::string& apAccount, uint32_t vendorId,
+                                    const std::string& checking);
+  bool write(std::vector<Entry> entries, const Period& p, int32_t date, const char* source, bool reverse = false);
+  // The ledger row written last for `account` with check number `checkNo` (0: none): the row a
+  // payment links to (APIP:GLTID), the one the check register and the void list read.
+  uint32_t writtenRow(const std::string& account, const std::string& checkNo) const;
+  // The purchase-order lines an invoice billed: billed (sign 1) or billed no more (-1) by the one
+  // rule of PO upkeep, with committed cost, quantity on order and reconciliation following.
+  // The reconciliation rows (PORec) of `recInvoiceId` are the posted invoice's (`postedId`) afterwards.
+  bool billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign);
+
+  // ---- the four postings ----
+  bool postBatches();
+  bool postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch);
+  bool postCheckRun();
+  bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow);
+  bool payLines(uint32_t paymentId, int sign);
+  // The day and open period of a void posting (the caller's finding in BadType first).
+  const Period* voidPeriod(int32_t& date, const std::string& what);
+  bool postCheckVoids();
+  bool voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int32_t date);
+  bool postInvoiceVoids();
+  bool voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uint16_t copyToBatch);
+  bool copyToBatch(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines, uint16_t batchId);
+
+  // ---- totals written at the end ----
+  bool writeVendors();
+  bool writeJobs();
+  bool writeChangeOrders();
+  bool finish(uint8_t type, const std::string& bankFile);
+
+  db::Database& db_;
+  const PostingRequest& req_;
+  std::string problem_;
+  SystemsRecord sys_;
+  Held<SystemsRecord> sysHeld_;
+  std::vector<Period> periods_;
+  std::unordered_map<std::string, bool> accounts_;
+  std::unordered_map<uint32_t, VendorTotals> vendors_;
+  std::map<std::pair<std::string, std::string>, JobTotals> jobs_;
+  std::map<uint32_t, JobTotals> changeOrders_;   // by change-order detail (JCCOD) id
+  // A job line's cost (negative for a void): to its budget line and, billing a change order, to the
+  // change order, kept beside the line's cost so that the line's own billings stay apart.
+  void addJobCost(const APDetailRecord& l, int sign) {
+    JobTotals& j = jobs_[{l.JobID.str(), l.CostCode.str()}];
+    j.actual += sign * cents(l.TotalAmount);
+    j.units += sign > 0 ? l.Quantity.value() : -l.Quantity.value();
+    if (!l.ChangeOrderID) return;
+    j.onChangeOrders += sign * cents(l.TotalAmount);
+    JobTotals& c = changeOrders_[l.ChangeOrderID];
+    c.actual += sign * cents(l.TotalAmount);
+    c.units += sign > 0 ? l.Quantity.value() : -l.Quantity.value();
+  }
+  int32_t journalNo_ = 0;
+  uint32_t lastGL_ = 0;
+  IdSeries invIds_, detIds_, payIds_, detPayIds_;
+  long count_ = 0;
+  Cents debits_ = 0, credits_ = 0;
+  std::vector<AchPayment> ach_;
+  struct Written {
+    uint32_t id;
+    std::string account, checkNo;
+  };
+  std::vector<Written> written_;   // the rows of the last document written
+
+  db::Buffer<APBatchRecord> batch_{"APBatch"};
+  db::Access<APBatchRecord> batchFile_{batch_};
+  db::Buffer<APInvRecord> invB_{"APInvB"};
+  db::Access<APInvRecord> invBFile_{invB_};
+  db::Buffer<APDetailRecord> detB_{"APDetB"};
+  db::Access<APDetailRecord> detBFile_{detB_};
+  db::Buffer<APInvPmtRecord> payB_{"APInvPmB"};
+  db::Access<APInvPmtRecord> payBFile_{payB_};
+  db::Buffer<APDetPmtRecord> detPayB_{"APDetPmB"};
+  db::Access<APDetPmtRecord> detPayBFile_{detPayB_};
+  db::Buffer<APInvRecord> inv_{"APInv"};
+  db::Access<APInvRecord> invFile_{inv_};
+  db::Buffer<APDetailRecord> det_{"APDetail"};
+  db::Access<APDetailRecord> detFile_{det_};
+  db::Buffer<APInvPmtRecord> pay_{"APInvPmt"};
+  db::Access<APInvPmtRecord> payFile_{pay_};
+  db::Buffer<APDetPmtRecord> detPay_{"APDetPmt"};
+  db::Access<APDetPmtRecord> detPayFile_{detPay_};
+  db::Buffer<GLTransRecord> gl_{"GLTrans"};
+  db::Access<GLTransRecord> glFile_{gl_};
+  db::Buffer<GLMasterRecord> account_{"GLMaster"};
+  db::Access<GLMasterRecord> accountFile_{account_};
+  db::Buffer<APVendorRecord> vendor_{"APVendor"};
+  db::Access<APVendorRecord> vendorFile_{vendor_};
+  db::Buffer<JCCostRecord> cost_{"JCCost"};
+  db::Access<JCCostRecord> costFile_{cost_};
+  db::Buffer<PORecRecord> poRec_{"PORec"};
+  db::Access<PORecRecord> poRecFile_{poRec_};
+  db::Buffer<PODetailRecord> poLine_{"PODetail"};
+  db::Access<PODetailRecord> poLineFile_{poLine_};
+};
+
+// What a line bills: its total, or on a retention payment invoice the retention it releases.
+inline Cents lineBilled(const APDetailRecord& line) { return cents(line.TotalAmount) + cents(line.AmtRec); }
+
+}  // namespace twkap::posting_work
