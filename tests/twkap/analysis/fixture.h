@@ -46,8 +46,8 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
     twkap::invoices::TradeEntry e = entryOf(s.vendor, {l});
     e.inv.InvoiceDate = kToday - 40;
     e.inv.DueDate = kToday + s.due;
-    e.inv.Retention = cents(s.retention);
-    e.inv.Discount = cents(s.discount);
+    e.inv.Retention = centsAmount(s.retention);
+    e.inv.Discount = centsAmount(s.discount);
     e.inv.DiscountExpires = s.discountExpires ? kToday + s.discountExpires : 0;
     e.inv.HoldPayment = s.hold;
     e.inv.HoldReason = s.hold ? "Lien waiver" : "";

@@ -63,11 +63,11 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
       }
     }
     twkap::invoices::TradeEntry e = entryOf(s.vendor, rows, s.type);
-    e.inv.Discount = cents(s.discount);
+    e.inv.Discount = centsAmount(s.discount);
     e.inv.DiscountExpires = s.discountExpires;
-    e.inv.Retention = cents(s.retention);
+    e.inv.Retention = centsAmount(s.retention);
     e.inv.HoldPayment = s.hold;
-    e.inv.NotApproved = cents(s.disputed);
+    e.inv.NotApproved = centsAmount(s.disputed);
     const uint32_t id = postNumbered(e, "P-");
     byEntry_.insert(id);
     return id;

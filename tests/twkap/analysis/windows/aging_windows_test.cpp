@@ -328,9 +328,9 @@ TEST_F(AgingWindows, CoPayeeReport) {
     p.InvoiceID = invoice;
     p.CoPayee = coPayee;
     p.CheckNo = check;
-    p.AmountPaid = cents(amount);
-    p.RetentionPaid = cents(retention);
-    p.DiscountTaken = cents(100);   // not money paid: not in the amount
+    p.AmountPaid = centsAmount(amount);
+    p.RetentionPaid = centsAmount(retention);
+    p.DiscountTaken = centsAmount(100);   // not money paid: not in the amount
     p.PaidDate = kToday - 3;
     p.Posted = 1;
     p.JobID = "J1";
@@ -390,15 +390,15 @@ TEST_F(AgingWindows, DetailFormat) {
     d.InvoiceID = partly;
     d.DetailType = "G/L Account";
     d.AccountDisplay = "5000-00";
-    d.Amount = cents(50000);
-    d.TotalAmount = cents(50000);
+    d.Amount = centsAmount(50000);
+    d.TotalAmount = centsAmount(50000);
     d.Description = "Gravel";
     put("APDetail", d);
     db::Buffer<APInvRecord> b("APInv");
     db::Access<APInvRecord> a(b);
     b.InvoiceID = partly;
     ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.BackCharged = cents(5000);
+    b.BackCharged = centsAmount(5000);
     b.BackChargeAccount = "J1        0100";
     b.HoldPayment = 1;
     ASSERT_EQ(a.Update(), db::Level::Benign);
