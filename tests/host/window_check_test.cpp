@@ -30,6 +30,7 @@
 #include "admin_windows.h"
 #include "company.h"
 #include "demo.h"
+#include "demo_fixture.h"
 #include "dialogs.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/check_register/windows/check_register_windows.h"
@@ -123,27 +124,16 @@ std::vector<std::string> namedControls(const std::string& section) {
 
 class WindowCheck : public ::testing::Test {
  protected:
-  // The windows look the same over either store; the host's demo company is a company folder's file.
-  static bool onServer() {
-    const char* server = std::getenv("TWK_TEST_SERVER");
-    return server && *server;
-  }
-  void SetUp() override {
-    if (onServer()) GTEST_SKIP() << "the windows are looked at over the company's own file";
-  }
   static void SetUpTestSuite() {
-    if (onServer()) return;
     ASSERT_TRUE(laptopScreen);
     root_ = fs::current_path() / "window-check";
+    fs::remove_all(root_);
     fs::create_directories(root_);
     folder_ = (root_ / "demo").string();
-    host::Company::create(folder_, {"ADM", "window-check-pass", "Administrator", ""}, [](host::Company& c) {
-      host::DemoSize size;
-      size.vendors = 24;
-      size.invoicesPerVendor = 4;
-      host::generateDemoCompany(c, size);
-    });
-    company_ = new host::Company(folder_);
+    host::DemoSize size;
+    size.vendors = 24;
+    size.invoicesPerVendor = 4;
+    company_ = demo_test::makeDemoCompany(folder_, {"ADM", "window-check-pass", "Administrator", ""}, size).release();
     company_->setGlobals("ADM", root_.string());
     errors_ = new rt::ErrorClass;
     twkap::INIT(errors_, nullptr);
@@ -152,7 +142,6 @@ class WindowCheck : public ::testing::Test {
     fs::create_directories(kPictures);
   }
   static void TearDownTestSuite() {
-    if (onServer()) return;
     twkap::check_layouts::setCheckSetupRight(nullptr);
     twkap::KILL();
     delete errors_;
@@ -447,8 +436,11 @@ TEST_F(WindowCheck, TheHostsOwnWindows) {
   host::LoginDialog login("Demo Construction Co.", [](const std::string&, const std::string&) { return false; }, 3);
   lookAtHost(&login, "Log In");
   fs::create_directories(fs::path(folder_) / "backups");
-  fs::copy_file(fs::path(folder_) / "company.db", fs::path(folder_) / "backups" / "company-20261201-080000.db",
-                fs::copy_options::overwrite_existing);
+  if (fs::exists(fs::path(folder_) / "company.db"))
+    fs::copy_file(fs::path(folder_) / "company.db", fs::path(folder_) / "backups" / "company-20261201-080000.db",
+                  fs::copy_options::overwrite_existing);
+  else  // a server company: the window lists the backups the folder holds
+    std::ofstream(fs::path(folder_) / "backups" / "company-20261201-080000.db") << "backup";
   host::RestoreDialog restore("The company's database is empty.", folder_);
   lookAtHost(&restore, "Company Cannot Be Opened");
 }
