@@ -14,7 +14,7 @@ jobs=$(nproc)
 build=build
 opts=(-DTWK_BUILD_TESTS=ON -DTWK_BUILD_BENCH=ON)
 if [ "${CI:-}" = "true" ]; then opts+=(-DTWK_WERROR=ON); fi
-if [ "${TWK_SANITIZE:-0}" = "1" ]; then build=build-asan; opts+=(-DTWK_SANITIZE=ON -DTWK_BUILD_BENCH=OFF); fi
+if [ "${TWK_SANITIZE:-0}" = "1" ]; then build=build-asan; opts+=(-DTWK_SANITIZE=ON -DTWK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug); fi
 
 cmake -S . -B "$build" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"

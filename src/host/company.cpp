@@ -238,8 +238,9 @@ void declareHostFiles() {
   (void)declared;
 }
 
-Company::Company(std::string folder, std::string server)
-    : folder_(std::move(folder)), server_(std::move(server)), db_(std::make_unique<db::Database>()) {
+Company::Company(std::string folder, std::string server, std::string schema)
+    : folder_(std::move(folder)), server_(std::move(server)), schema_(std::move(schema)),
+      db_(std::make_unique<db::Database>()) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(folder_, ec)) {
@@ -298,7 +299,7 @@ Company::Company(std::string folder, std::string server)
     for (const char* suffix : {"-wal", "-shm"}) keepPrivate(path + suffix, 0600);
   } else {
     if (std::string problem = db::serverSettingProblem(server_); !problem.empty()) throw std::runtime_error(problem);
-    check(db_->OpenServer(server_), "The company's database server cannot be reached");
+    check(db_->OpenServer(server_, schema_), "The company's database server cannot be reached");
     created_ = !db_->fileExists("Systems");   // the schema is made on first use
   }
   db::Database::setCurrent(db_.get());

@@ -87,8 +87,9 @@ class Company {
   // that is not empty, empty or damaged. Throws std::runtime_error with a message for the user
   // when it cannot open otherwise.
   // With `server` (a libpq connection setting), the company's records live on that PostgreSQL
-  // server and the folder keeps only the settings files.
-  explicit Company(std::string folder, std::string server = {});
+  // server and the folder keeps only the settings files; `schema`, when given, names the company's
+  // schema on that server (several companies on one database), else the server's usual one.
+  explicit Company(std::string folder, std::string server = {}, std::string schema = {});
   ~Company();
   Company(const Company&) = delete;
   Company& operator=(const Company&) = delete;
@@ -144,6 +145,7 @@ class Company {
  private:
   std::string folder_;
   std::string server_;
+  std::string schema_;
   std::unique_ptr<db::Database> db_;
   bool created_ = false;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "company.h"
@@ -27,17 +28,34 @@ std::vector<R> all(const char* file) {
   return twk_test::Records::all<R>(file);
 }
 
+// The test server the suite runs on (TWK_TEST_SERVER), empty on company files.
+inline std::string testServer() {
+  const char* server = std::getenv("TWK_TEST_SERVER");
+  return server && *server ? server : "";
+}
+
+// The demo company in `folder`, made as a first start makes it: on company files through
+// Company::create (built aside and moved into place); on the test server in a schema of its own
+// there, the folder keeping its settings and files, as the program makes a server company.
+inline std::unique_ptr<host::Company> makeDemoCompany(const std::string& folder, const host::FirstUser& user,
+                                                      const host::DemoSize& size) {
+  if (testServer().empty()) {
+    host::Company::create(folder, user, [&](host::Company& c) { host::generateDemoCompany(c, size); });
+    return std::make_unique<host::Company>(folder);
+  }
+  static int made = 0;  // a schema per company and test process, so parallel test programs never meet
+  const std::string schema = "demo_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
+  std::filesystem::create_directories(folder);
+  auto company = std::make_unique<host::Company>(folder, testServer(), schema);
+  company->addUser(user.userId, user.password, user.firstName, user.lastName);
+  host::generateDemoCompany(*company, size);
+  return company;
+}
+
 class DemoCompany : public ::testing::Test {
  public:
-  // The demo is made in a company folder (Company::create); on a database server the host's own
-  // tests make companies there (host_tests), so these cases do not run then.
-  static bool onServer() {
-    const char* server = std::getenv("TWK_TEST_SERVER");
-    return server && *server;
-  }
   static void SetUpTestSuite() {
     ASSERT_TRUE(offscreen);
-    if (onServer()) return;
     // a company of its own for each suite of cases (a suite may change what it was given)
     static int made = 0;
     folder_ = (std::filesystem::current_path() / ("demo-" + std::to_string(++made))).string();
@@ -48,10 +66,9 @@ class DemoCompany : public ::testing::Test {
           .completed;
     };
     const auto start = std::chrono::steady_clock::now();
-    host::Company::create(folder_, {"ADM", "demo-password-1", "Ann", "Admin"},
-                          [&](host::Company& c) { host::generateDemoCompany(c, size); });
+    std::filesystem::remove_all(folder_);
+    company_ = makeDemoCompany(folder_, {"ADM", "demo-password-1", "Ann", "Admin"}, size);
     seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    company_ = std::make_unique<host::Company>(folder_);
     std::filesystem::create_directories(folder_ + "/settings");
     company_->setGlobals("ADM", folder_ + "/settings");
   }
@@ -59,7 +76,6 @@ class DemoCompany : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    if (onServer()) GTEST_SKIP() << "the demo company is made in a company folder";
     ASSERT_TRUE(company_) << "the demo company was not made";
     db::Database::setCurrent(&company_->database());
     company_->setGlobals("ADM", folder_ + "/settings");

@@ -353,7 +353,8 @@ TEST_F(AdminWindows, ListsChosenFromTheMenuOpenFullHeight) {
   int opened = 0;
   auto fullHeight = [&](ui::Screen& s) {
     ++opened;
-    EXPECT_EQ(s.manager().win.widget()->height(), screenHeight) << s.title();
+    // the whole window, its frame with it, takes the screen's height
+    EXPECT_EQ(s.manager().win.widget()->frameGeometry().height(), screenHeight) << s.title();
   };
   drv.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
     fullHeight(s);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWidget>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "admin_windows.h"
 #include "company.h"
 #include "demo.h"
+#include "demo_fixture.h"
 #include "dialogs.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/check_register/windows/check_register_windows.h"
@@ -38,12 +40,14 @@
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/payments/windows/payment_windows.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/stock_texts/windows/stock_texts.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "report/preview.h"
 #include "ui/browse.h"
 #include "ui/help.h"
 #include "rt/errors.h"
@@ -123,28 +127,18 @@ std::vector<std::string> namedControls(const std::string& section) {
 
 class WindowCheck : public ::testing::Test {
  protected:
-  // The windows look the same over either store; the host's demo company is a company folder's file.
-  static bool onServer() {
-    const char* server = std::getenv("TWK_TEST_SERVER");
-    return server && *server;
-  }
-  void SetUp() override {
-    if (onServer()) GTEST_SKIP() << "the windows are looked at over the company's own file";
-  }
   static void SetUpTestSuite() {
-    if (onServer()) return;
     ASSERT_TRUE(laptopScreen);
     root_ = fs::current_path() / "window-check";
+    fs::remove_all(root_);
     fs::create_directories(root_);
     folder_ = (root_ / "demo").string();
-    host::Company::create(folder_, {"ADM", "window-check-pass", "Administrator", ""}, [](host::Company& c) {
-      host::DemoSize size;
-      size.vendors = 24;
-      size.invoicesPerVendor = 4;
-      host::generateDemoCompany(c, size);
-    });
-    company_ = new host::Company(folder_);
+    host::DemoSize size;
+    size.vendors = 24;
+    size.invoicesPerVendor = 4;
+    company_ = demo_test::makeDemoCompany(folder_, {"ADM", "window-check-pass", "Administrator", ""}, size).release();
     company_->setGlobals("ADM", root_.string());
+    host::setSuiteWindowSettings();  // the windows open as the program opens them: lists full height
     errors_ = new rt::ErrorClass;
     twkap::INIT(errors_, nullptr);
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
@@ -152,7 +146,6 @@ class WindowCheck : public ::testing::Test {
     fs::create_directories(kPictures);
   }
   static void TearDownTestSuite() {
-    if (onServer()) return;
     twkap::check_layouts::setCheckSetupRight(nullptr);
     twkap::KILL();
     delete errors_;
@@ -390,6 +383,89 @@ TEST_F(WindowCheck, PurchaseOrderWindows) {
   call("RecalcCommitted", 0, [] { RecalcCommitted(); }, cancel);
 }
 
+// The windows other windows open: payment entry and its distribution, the PO line, shipping,
+// packing-slip reconciliation and duplication, voids and their batch, the check run's dialogs and
+// the serial number window, each over the demo's own records.
+TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
+  using namespace twkap;
+  // an open trade invoice of the demo, and a purchase order with lines awaiting their packing slip
+  APInvRecord openInv;
+  for (const auto& i : demo_test::all<APInvRecord>("APInv"))
+    if (!openInv.InvoiceID && i.Type.str() == "T" && !i.PaidDate && !i.PrePaid && !i.HoldPayment) openInv = i;
+  ASSERT_NE(openInv.InvoiceID, 0u) << "the demo has an open invoice";
+  POMasterRecord order;
+  for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
+    if (!order.POID && !po::linesOf(p.POID).empty()) order = p;
+  ASSERT_NE(order.POID, 0u) << "the demo has a purchase order with lines";
+
+  call("UpdateAPPaySelect", ChangeRecord, [&] { API = openInv; UpdateAPPaySelect(); }, cancel);
+  call("UpdateAPInvPmt (add)", InsertRecord, [&] { API = openInv; APIP.clear(); APIP.InvoiceID = openInv.InvoiceID; UpdateAPInvPmt(); },
+       [this](ui::Screen& f) {
+         f.check("?PayInFull", false);
+         if (!f.rows("?LineList").empty()) {
+           f.select("?LineList", 1);
+           next("UpdatePaymentDistribution", cancel);
+           f.press("?PayItem");
+         }
+         cancel(f);
+       });
+
+  call("UpdatePOMaster (change)", ChangeRecord, [&] { POM = order; UpdatePOMaster(); }, [this](ui::Screen& f) {
+    next("UpdatePODetail (add)", cancel);
+    f.press("?Insert");
+    next("EnterShipToAddress", cancel);
+    f.press("?ShipToButton");
+    cancel(f);
+  });
+  call("UpdatePOReconcile", ChangeRecord, [&] { POM = order; UpdatePOReconcile(); }, cancel);
+  call("ReconcilePODetail1", ChangeRecord, [&] { POD = po::linesOf(order.POID)[0]; ReconcilePODetail1(); }, cancel);
+  call("ReconcilePODetail", ChangeRecord, [&] {
+    POD = po::linesOf(order.POID)[0];
+    POM = order;
+    APIB.clear();
+    APIB.VendorID = order.VendorID;
+    APIB.PurchaseOrderID = order.PONumber;
+    ReconcilePODetail();
+  }, cancel);
+  {
+    std::string number = "D-" + rt::clip(order.PONumber.str());
+    po::DuplicateDates dates;
+    call("DuplicatePO", 0, [&] { DuplicatePO(order, number, dates); }, cancel);
+  }
+
+  open("BrowseAPVoid", [&](ui::Screen& s) {
+    next("UpdateAPVoid (add)", cancel);
+    s.press("?INSERT:2");
+  });
+  open("BrowseAPInvoiceVoid", [&](ui::Screen& s) {
+    if (s.rows("?Browse:1").empty()) return;
+    s.select("?Browse:1", 1);
+    next("GetBatchNumber2", cancel);
+    s.press("?Void");
+  });
+
+  checks::CheckRunState run;
+  run.CheckingAccount = rt::clip(SYS.DefaultCheckingAccount.str());
+  run.PaperMode = 'C';
+  d_.answer(1);  // "Do you really want to cancel the check run?"
+  call("SwapPaperWindow", 0, [&] { checks::SwapPaperWindow(run); }, cancel);
+  call("EFTPaperWindow", 0, [&] { checks::EFTPaperWindow(run); }, cancel);
+  checks::PayEntry printed;
+  printed.vendorId = openInv.VendorID;
+  printed.vendorName = "Beacon Glass & Glazing";
+  printed.amount = rt::Decimal(1234567);
+  printed.checkNo = "10001";
+  run.PayQueue = {printed, printed};
+  run.PayQueue[1].checkNo = "10002";
+  std::vector<checks::PayEntry> good;
+  call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, cancel);
+
+  twkap::GlobalRequest = InsertRecord;
+  next("EditSerialNo", cancel);
+  EXPECT_TRUE(ui::callProcedure("EditSerialNo"));
+  twkap::GlobalRequest = 0;
+}
+
 TEST_F(WindowCheck, SetUpWindows) {
   using namespace twkap;
   call("UpdateAPCheckRegisterLimits (add)", InsertRecord, [] { UpdateAPCheckRegisterLimits(); }, cancel);
@@ -454,8 +530,11 @@ TEST_F(WindowCheck, TheHostsOwnWindows) {
   host::LoginDialog login("Demo Construction Co.", [](const std::string&, const std::string&) { return false; }, 3);
   lookAtHost(&login, "Log In");
   fs::create_directories(fs::path(folder_) / "backups");
-  fs::copy_file(fs::path(folder_) / "company.db", fs::path(folder_) / "backups" / "company-20261201-080000.db",
-                fs::copy_options::overwrite_existing);
+  if (fs::exists(fs::path(folder_) / "company.db"))
+    fs::copy_file(fs::path(folder_) / "company.db", fs::path(folder_) / "backups" / "company-20261201-080000.db",
+                  fs::copy_options::overwrite_existing);
+  else  // a server company: the window lists the backups the folder holds
+    std::ofstream(fs::path(folder_) / "backups" / "company-20261201-080000.db") << "backup";
   host::RestoreDialog restore("The company's database is empty.", folder_);
   lookAtHost(&restore, "Company Cannot Be Opened");
 }
@@ -492,6 +571,43 @@ TEST_F(WindowCheck, ReportWindows) {
   reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
   for (const char* procedure : {"PostingRegister", "SampleVendorListing", "DesignAPCheckForm"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
+// The previewer of every report of the menus and of a check run's preview: titled by what it
+// shows (never by an internal procedure name), whole on the screen, nothing in it cut.
+TEST_F(WindowCheck, ReportPreviews) {
+  reportMessages_ = true;
+  std::vector<std::string> titles;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName() == "ReportPreview") shown = w;
+    if (shown) {
+      const std::string title = shown->windowTitle().toStdString();
+      titles.push_back(title);
+      const std::string name = "Preview " + title;
+      for (const std::string& problem : ui::widgetProblems(shown)) problems_[name].push_back(problem);
+      const QRect screen = shown->screen()->availableGeometry(), frame = shown->frameGeometry();
+      if (!screen.contains(frame))
+        problems_[name].push_back("the previewer (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
+                                  ") does not lie within the screen");
+      static const std::regex internal("(Print|Browse|Update)[A-Z][A-Za-z0-9]+");
+      if (std::regex_search(title, internal)) problems_[name].push_back("is titled with a procedure's name");
+      shown->grab().save(QString::fromStdString((kPictures / (fileName(name) + ".png")).string()), "PNG");
+    } else {
+      ADD_FAILURE() << "a previewer was not shown";
+    }
+    p.press("Close");
+  });
+  twkap::GLO.PrintPreview = 1;
+  for (const char* procedure : {"PostingRegister", "SampleVendorListing", "PrintVoidList"}) {
+    d_.onOpen("Generating Report", [](ui::Screen&) {});
+    d_.answer("&Yes");  // a report that asks whether to preview is previewed
+    twkap::GlobalRequest = 0;
+    ui::callProcedure(procedure);
+  }
+  report::setPreviewHook({});
+  EXPECT_GE(titles.size(), 3u) << "each report was previewed";
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ struct Browse::Private : QObject {
   GroupHeader* header = nullptr;
   bool quiet = false;
   bool refill = false;  // a new page size waits to be read
+  size_t fittedRows = 0;  // the rows of the largest page the columns were fitted to
   // the open cell editor
   QPointer<QWidget> editor;
   QAbstractItemDelegate* delegate = nullptr;
@@ -468,8 +469,11 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
   rows_ = std::move(got);
   PageLoaded();
   show(selRow);
-  if (!fitted_ && !rows_.empty()) {  // the columns fit the first page's texts (a given width is the least)
+  // The columns fit the first page's texts (a given width is the least), and again when the page
+  // grows (a window opened full height reads more rows than its first page held).
+  if ((!fitted_ || rows_.size() > d_->fittedRows) && !rows_.empty()) {
     fitted_ = true;
+    d_->fittedRows = rows_.size();
     for (size_t i = 0; i < cols_.size(); ++i) {
       if (cols_[i].iconOnly || d_->table->isColumnHidden(int(i) + d_->model->tagCol())) continue;
       const int start = startWidth(int(i) + 1);

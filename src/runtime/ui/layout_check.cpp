@@ -61,6 +61,10 @@ struct Checker {
 
   // the part of the widget the window shows, against the window and every parent that clips it
   void inside(const QWidget* w) {
+    // what a scrolling area holds (a previewed page, a long form) may be larger than the window:
+    // it is scrolled into view, not cut
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+      if (qobject_cast<const QAbstractScrollArea*>(p->parentWidget())) return;
     const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
     if (!top->rect().adjusted(-1, -1, 1, 1).contains(r)) {
       fail(w, "lies outside the window");

@@ -152,7 +152,10 @@ void WindowManager::Open() {
   if (win.d_->fullHeight)
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       const QRect a = s->availableGeometry();
+      // the screen's height holds the window's frame (its title bar and borders) as well
+      const int frame = std::max(0, w->frameGeometry().height() - w->height());
       int h = win.d_->fullMax > 0 ? std::min(a.height(), win.duY(win.d_->fullMax)) : a.height();
+      h = std::min(h, a.height() - frame);
       h = std::clamp(h, w->minimumHeight(), std::max(w->minimumHeight(), w->maximumHeight()));
       // the whole height from the top; a height of its own keeps the window where it is, on the screen
       const int y = win.d_->fullMax > 0 ? std::max(a.y(), std::min(w->y(), a.y() + a.height() - h)) : a.y();
@@ -167,6 +170,7 @@ void WindowManager::Open() {
   }
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
+  fitFrameOnScreen();
   widenForLists();
   open_ = true;
   closing_ = false;
@@ -175,6 +179,22 @@ void WindowManager::Open() {
   for (Browse* b : browses_) b->resetFromStart();
   dispatch(Event::OpenWindow, "");
   if (Driver* d = Driver::current()) d->windowOpened(*this);
+}
+
+// Once shown, the window's frame is known: a window whose frame would reach below or beside the
+// screen is made smaller by the frame's part, so that nothing of it lies off the screen.
+void WindowManager::fitFrameOnScreen() {
+  QWidget* w = win.widget();
+  const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect a = s->availableGeometry(), g = w->frameGeometry();
+  if (g.width() <= a.width() && g.height() <= a.height()) return;
+  const int width = std::min(w->width(), w->width() - (g.width() - a.width()));
+  const int height = std::min(w->height(), w->height() - (g.height() - a.height()));
+  w->resize(std::max(width, w->minimumWidth()), std::max(height, w->minimumHeight()));
+  const QRect f = w->frameGeometry();
+  w->move(std::clamp(f.x(), a.left(), std::max(a.left(), a.right() + 1 - f.width())),
+          std::clamp(f.y(), a.top(), std::max(a.top(), a.bottom() + 1 - f.height())));
 }
 
 // The window grows (up to the screen) by what its lists' columns miss, those on tabs not in front

@@ -113,6 +113,7 @@ class WindowManager {
   struct Handlers;
   std::unique_ptr<Handlers> h_;
   void takeGuarded(Ev ev);
+  void fitFrameOnScreen();  // once shown: the frame too lies on the screen
   void widenForLists();  // on opening: the window grows by what its lists' columns miss
   bool open_ = false;
   bool closing_ = false;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "command.h"
+#include "smtp_responder.h"
 #include "report/micr.h"
 #include "report/output.h"
 #include "report/pagefile.h"
@@ -329,6 +330,62 @@ TEST_F(NoPrintService, APreviewOfChecksIsVoidAndCannotBePrinted) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* secret : {"123456780", "55501234"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
+// "Email Report (pdf)" in the previewer of a check preview: the voided preview arrives at the mail
+// server as the message's PDF, and the run stays pending with its checks listed, as the program says.
+TEST_F(NoPrintService, APreviewOfChecksIsMailedAsItsPdf) {
+  twk_test::SmtpResponder smtp;
+  smtp.Serve();
+  const fs::path config = dir_ / "config";
+  fs::create_directories(config / "twkap");
+  std::ofstream(config / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port()
+                                                << "\ntls=none\nfrom=ap@example.com\n";
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldXdg = xdg ? xdg : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  UserID = "NOP";
+  int previews = 0;
+  report::setPreviewHook([&](report::PreviewControl& p) { p.press(++previews == 1 ? "Email Report (pdf)" : "Close"); });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.onOpen("Email Report", [](ui::Screen& m) {
+      m.type("?ToAddress", "owner@example.com").type("?ToName", "Owner").press("?OK");
+    });
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);  // "The checks were previewed; nothing was printed, recorded or posted."
+    s.press("?PREVIEW");
+    expectPending(s);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  if (xdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  const std::string msg = smtp.Message();
+  ASSERT_FALSE(msg.empty()) << "no message reached the mail server";
+  EXPECT_NE(msg.find("owner@example.com"), std::string::npos);
+  EXPECT_NE(msg.find("application/pdf"), std::string::npos);
+  EXPECT_NE(msg.find("Check Preview.pdf"), std::string::npos) << "the attachment keeps the preview's name";
+  // the attached file, decoded: the voided preview of both checks, without the bank's numbers
+  const size_t start = msg.find("JVBERi0");  // "%PDF-" in base64
+  ASSERT_NE(start, std::string::npos) << "the PDF itself is attached";
+  std::string encoded;
+  for (size_t i = start; i < msg.size() && msg[i] != '-'; ++i)
+    if (std::isalnum(static_cast<unsigned char>(msg[i])) || msg[i] == '+' || msg[i] == '/' || msg[i] == '=') encoded += msg[i];
+  std::ofstream(file("mailed.b64")) << encoded;
+  const std::string pdf = file("mailed.pdf");
+  twk_test::commandOutput("base64 -d '" + file("mailed.b64") + "' > '" + pdf + "'");
+  EXPECT_EQ(pagesOf(pdf), 2);
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"VOID \u2014 PREVIEW", "Vendor 1", "400.00"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("55501234"), std::string::npos) << "no account number in a mailed preview";
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+  bool told = false;
+  for (const auto& shown : drv.shown()) told = told || shown.find("nothing was printed, recorded or posted") != std::string::npos;
+  EXPECT_TRUE(told) << "the user is told the run is still pending";
 }
 
 // ---- through the private print service --------------------------------------------------------------

@@ -422,13 +422,19 @@ void markPreview(const std::vector<std::string>& pages) {
 bool printableFromPreview(const checks::CheckLayoutCall& call) { return !call.run.Preview && DisablePrintFromPreview != 1; }
 
 report::PreviewResult previewPass(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call,
-                                  const std::string& procedure, report::PreviewOptions* shown) {
+                                  const std::string& procedure, report::PreviewOptions* shown,
+                                  const std::string& documentTitle) {
   report::PreviewOptions local;
   report::PreviewOptions& opts = shown ? *shown : local;
   // Zoom 1 fits the page; 2 is read as 100 (and kept so); other values are the zoom itself.
   if (GLO.PreviewZoom == 2) GLO.PreviewZoom = 100;
   opts = {};
-  opts.title = call.run.Preview ? procedure + " - Preview" : procedure;
+  // titled by what it shows, as a report's preview is: never by the layout's internal name
+  const std::string shows = !documentTitle.empty() ? documentTitle
+                            : call.run.Preview      ? "Check Preview"
+                            : procedure == checks::kContinuationLayout ? "Stub Continuation"
+                                                                       : "Checks";
+  opts.title = "Print Preview - " + shows;
   opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
   opts.copies = kCopiesPerPage;
   opts.printable = printableFromPreview(call);
@@ -466,7 +472,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
   if (output) {
     try {
       if (call.output == checks::Output::Preview && !pages.empty()) {
-        const report::PreviewResult chosen = previewPass(pages, call, procedure);
+        const report::PreviewResult chosen = previewPass(pages, call, procedure, nullptr, documentTitle);
         if (chosen.print && printableFromPreview(call)) printPassPages(pages, call, procedure, &chosen);
       } else if (call.output == checks::Output::Printer && !pages.empty()) {
         printPassPages(pages, call, procedure, nullptr);
@@ -538,7 +544,7 @@ class LayoutReportHost : public StandardReportHost {
   bool OffersExport() const override { return false; }
   bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
     report::PreviewOptions shown;
-    chosen_ = previewPass(pages, call_, run_.procedure, &shown);
+    chosen_ = previewPass(pages, call_, run_.procedure, &shown, run_.documentTitle);
     emailMe = pressed(chosen_, shown, kEmailButton);
     pdfMe = pressed(chosen_, shown, kPdfButton);
     exportMe = false;

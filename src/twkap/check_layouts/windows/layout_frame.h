@@ -145,7 +145,8 @@ void markPreview(const std::vector<std::string>& pages);
 // or "Print to File (PDF)") or go to a PDF file, and are never mailed.
 // `shown` receives the previewer's options (its buttons).
 report::PreviewResult previewPass(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call,
-                                  const std::string& procedure, report::PreviewOptions* shown = nullptr);
+                                  const std::string& procedure, report::PreviewOptions* shown = nullptr,
+                                  const std::string& documentTitle = {});
 inline constexpr const char* kEmailButton = "Email Report (pdf)";
 inline constexpr const char* kPdfButton = "Generate PDF File";
 // The printer of a pass: the one the check run names, else the company's check printer.

@@ -103,6 +103,9 @@ void keepWizardSetting(const std::string& key, bool on) {
 
 void showWizardButtons(ui::WindowManager& w, bool on) {
   for (const char* b : {"?BACK", "?NEXT", "?RequiredLegend"}) w.win[b].hide(!on);
+  // the "*" before each required entry goes with the legend
+  for (const auto& c : w.win.controls())
+    if (rt::upper(c->equate()).rfind("?REQUIRED", 0) == 0) c->hide(!on);
   w.win["?OK"].text(on ? "&Finish" : "&OK");
 }
 

@@ -33,9 +33,10 @@ namespace invoices {
 // "Note": one note of an invoice edited in place; false when cancelled.
 bool editInvoiceNote(NotesRecord& note);
 
-// A date entry of an invoice form with its calendar button beside it, on one row under the prompt.
+// A date entry of an invoice form with its calendar button beside it, on one row under the prompt;
+// `marker` names the required-entry "*" put before the entry (shown while the entry wizard is on).
 void dateWithCalendar(ui::Window& w, const std::string& row, const std::string& prompt, const std::string& entry,
-                      ui::Use date, const std::string& button);
+                      ui::Use date, const std::string& button, const std::string& marker = "");
 // "Select a Date" on the date (today when it has none): true, with the date changed, when one was picked.
 bool pickDate(int32_t& date);
 

@@ -241,8 +241,9 @@ bool editInvoiceNote(NotesRecord& note) {
 }
 
 void dateWithCalendar(ui::Window& w, const std::string& row, const std::string& prompt, const std::string& entry,
-                      ui::Use date, const std::string& button) {
+                      ui::Use date, const std::string& button, const std::string& marker) {
   w.row(row, prompt);
+  if (!marker.empty()) w.prompt(marker, "*");
   w.entry(entry, "", std::move(date)).width(50);
   w.button(button, "...", "Select a date");
   w.end();

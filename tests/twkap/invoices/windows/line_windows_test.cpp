@@ -478,10 +478,15 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       EXPECT_LE(w.duY(w.minimumSize().h), 768);
       EXPECT_LE(w.duY(w.designedSize().h), 768);
     }
-    // the wizard: one area at a time, Finish on the last step
+    // the wizard: one area at a time, Finish on the last step; the required marks only with it
+    const char* marks[] = {"?RequiredJob", "?RequiredCostCode", "?RequiredInvoiceDate", "?RequiredAmount", "?RequiredLegend"};
     EXPECT_TRUE(f.hidden("?NEXT"));
+    for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " without the wizard";
+    f.check("?ENTRYWIZARD", false);
+    for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " with the wizard turned off";
     f.check("?ENTRYWIZARD", true);
     EXPECT_FALSE(f.hidden("?NEXT"));
+    for (const char* m : marks) EXPECT_FALSE(f.hidden(m)) << m << " with the wizard";
     EXPECT_EQ(f.text("?OK"), "&Finish");
     EXPECT_TRUE(f.disabled("?OK"));
     EXPECT_FALSE(f.disabled("?APIB:JOBID"));

@@ -861,10 +861,14 @@ TEST_F(TradeForm, FitsTheScreen) {
 }
 
 TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
+  const char* marks[] = {"?RequiredVendor", "?RequiredInvoiceDate", "?RequiredLegend"};
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?NEXT"));
+    for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " without the wizard";
     f.check("?ENTRYWIZARD", true);
     EXPECT_FALSE(f.hidden("?NEXT"));
+    for (const char* m : marks) EXPECT_FALSE(f.hidden(m)) << m << " with the wizard";
+    EXPECT_EQ(f.control("?RequiredVendor").text(), "*");
     EXPECT_TRUE(f.disabled("?BACK"));
     EXPECT_TRUE(f.disabled("?OK"));
     EXPECT_TRUE(f.disabled("?TOTALGROUP"));
@@ -881,7 +885,9 @@ TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "Finish saved the invoice";
   drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard setting is kept";
+    for (const char* m : marks) EXPECT_FALSE(f.hidden(m)) << m << " with the wizard kept";
     f.check("?ENTRYWIZARD", false);
+    for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " once the wizard is off";
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);

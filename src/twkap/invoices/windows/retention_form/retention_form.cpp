@@ -39,11 +39,13 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   win.row();
   win.group("?VendorGroup", "Vendor Information");
   win.row("", "Job ID");
+  win.prompt("?RequiredJob", "*");
   win.entry("?APIB:JOBID", "", text(i.JobID)).upper();
   win.button("?CALLJOBLOOKUP", "...");
   win.string("?JobName", ui::use(jobName_, "@s35"));
   win.end();
   win.row("", "Cost Code");
+  win.prompt("?RequiredCostCode", "*");
   win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper();
   win.button("?CALLCOSTCODELOOKUP", "...", "Select a cost code").width(16);
   win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
@@ -62,7 +64,8 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   win.entry("?APIB:INVOICENO", "Inv. Number", text(i.InvoiceNo));
   win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
   win.end();
-  inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
+  inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR",
+                       "?RequiredInvoiceDate");
   inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
   win.row("?PaidRow", "");
   win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo));
@@ -106,7 +109,10 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   win.entry("?RetainedAmount", "Retained to Date", ui::use(retained_, "@n-15.2")).readOnly();
   win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
   win.end();
-  win.entry("?THISINVOICEAMOUNT", "Retention to be Paid", ui::use(amount_, "@n-15.2"));
+  win.row("", "Retention to be Paid");
+  win.prompt("?RequiredAmount", "*");
+  win.entry("?THISINVOICEAMOUNT", "", ui::use(amount_, "@n-15.2"));
+  win.end();
   win.end();
   win.tab("?Tab:Released", "&Reconcile");
   win.list("?LIST");

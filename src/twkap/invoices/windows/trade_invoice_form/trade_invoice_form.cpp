@@ -46,6 +46,7 @@ TradeInvoiceForm::TradeInvoiceForm(int req) : ModuleWindow("Trade Invoice Entry"
   win.row();
   win.group("?VendorGroup", "Vendor Information");
   win.row("", "Vendor # (or name)");
+  win.prompt("?RequiredVendor", "*");
   win.entry("?ENTEREDVENDOR", "", ui::use(enteredVendor_, "@s10"));
   win.button("?CALLLOOKUP", "...", "Select a vendor");
   win.dropList("?LOCALVENDORNAME", "", ui::use(pickedVendor_, "@s10")).width(150);
@@ -85,7 +86,8 @@ TradeInvoiceForm::TradeInvoiceForm(int req) : ModuleWindow("Trade Invoice Entry"
   win.radio("?PayCard", "Paid by Credit Card", "2");
   win.end();
   win.group("?DateGroup", "");
-  dateWithCalendar(win, "", "Invoice Date", "?APIB:InvoiceDate", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR");
+  dateWithCalendar(win, "", "Invoice Date", "?APIB:InvoiceDate", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR",
+                   "?RequiredInvoiceDate");
   dateWithCalendar(win, "", "Due Date", "?APIB:DueDate", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
   dateWithCalendar(win, "?PaidDateRow", "Paid Date", "?APIB:PaidDate", ui::use(i.PaidDate, "@d2b"), "?POPCALENDAR:3");
   win.end();

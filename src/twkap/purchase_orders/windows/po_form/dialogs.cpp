@@ -87,7 +87,7 @@ class ShipToWindow : public ModuleWindow<ui::WindowManager> {
       return true;
     });
     via.picture = "@s10";
-    win.entry("?POM:ShipVia", "Ship Via", via);
+    win.entry("?POM:ShipVia", "Ship Via", via).width(56);  // ten of the widest letters
     win.buttons();
     win.button("?OK", "OK");
     win.end();
