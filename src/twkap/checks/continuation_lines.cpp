@@ -158,8 +158,7 @@ void ContinuationLines::clear() {
   fileFailed_ = false;
   held_.clear();
   held_.shrink_to_fit();
-  offsets_.clear();
-  offsets_.shrink_to_fit();
+  offsets_ = {};
   slots_.clear();
   slots_.shrink_to_fit();
 }
@@ -187,7 +186,7 @@ void ContinuationLines::append(const ContinuationLine& line, uint64_t hash) {
 }
 
 void ContinuationLines::index(uint64_t hash, std::size_t at) {
-  if ((offsets_.size()) * 2 > slots_.size()) {
+  if (offsets_.size() * 4 > slots_.size() * 3) {
     std::vector<uint64_t> old(std::max<std::size_t>(64, slots_.size() * 2), 0);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;

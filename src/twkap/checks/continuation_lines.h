@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -92,8 +93,10 @@ class ContinuationLines {
   int file_ = -1;                 // the temporary file, or -1
   bool fileFailed_ = false;       // the file could not be made or written: lines stay in memory
   uint64_t written_ = 0;          // bytes in the file
-  std::vector<uint64_t> offsets_; // where each line begins (file bytes first, then held bytes)
-  // Open addressing: the high 32 bits of a line's hash and its place + 1; 0 is an empty slot.
+  // Where each line begins (file bytes first, then held bytes); a deque grows without copying.
+  std::deque<uint64_t> offsets_;
+  // Open addressing, at most three quarters full: the high 32 bits of a line's hash and its place
+  // + 1; 0 is an empty slot.
   std::vector<uint64_t> slots_;
 };
 
