@@ -62,42 +62,15 @@ std::string baseFolder() {
   return base;
 }
 
-// Removes the private folders of this user's processes that ended without removing them (killed,
-// crashed): a folder whose lock nobody holds any more. Only real folders named like ours and owned
-// by this user are looked at; links are never followed.
-void removeAbandoned(const std::string& base) {
-  DIR* dir = ::opendir(base.c_str());
-  if (!dir) return;
-  while (dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() != 10 || name.compare(0, 4, "twk-") != 0) continue;
-    const std::string path = base + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-    struct stat mark {};
-    if (::lstat((path + "/" + kAliveMark).c_str(), &mark) != 0 || !S_ISREG(mark.st_mode)) continue;
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-    ::close(fd);
-  }
-  ::closedir(dir);
-}
-
 std::string folderLocked() {
   if (!folder.empty() && owner == getpid()) return folder;
   closeLock();  // a forked child does not keep its parent's folder alive
   const std::string base = baseFolder();
-  removeAbandoned(base);
+  removeAbandonedFolders(base, [](const std::string& name) { return name.size() == 10 && name.compare(0, 4, "twk-") == 0; });
   std::string tmpl = base + "/twk-XXXXXX";
   if (!mkdtemp(tmpl.data())) fail("cannot create the temporary folder under " + base);
-  lockFd = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) fail("cannot lock the temporary folder " + tmpl);
-  int mark = ::open((tmpl + "/" + kAliveMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (mark >= 0) ::close(mark);
+  lockFd = holdFolder(tmpl);
+  if (lockFd < 0) fail("cannot lock the temporary folder " + tmpl);
   folder = tmpl;  // mkdtemp makes it 0700
   owner = getpid();
   if (!exitHookSet) {
@@ -123,6 +96,49 @@ std::string cleanExtension(std::string_view ext) {
 }
 
 }  // namespace
+
+int holdFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const int mark = ::open((path + "/" + kAliveMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (mark >= 0) ::close(mark);
+  return fd;
+}
+
+void removeAbandonedFolders(const std::string& base, const std::function<bool(const std::string&)>& accepts,
+                            const std::function<bool(const std::string&)>& goneUnmarked) {
+  DIR* dir = ::opendir(base.c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!accepts(name)) continue;
+    const std::string path = base + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    struct stat mark {};
+    bool gone = false;
+    if (::lstat((path + "/" + kAliveMark).c_str(), &mark) == 0 && S_ISREG(mark.st_mode)) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;   // freed again by close below, after the removal
+      if (gone) {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+      }
+      ::close(fd);
+      continue;
+    }
+    if (goneUnmarked && goneUnmarked(name)) {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  }
+  ::closedir(dir);
+}
 
 std::string tempFolder() {
   std::lock_guard lock(mutex);

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,20 @@ std::string makeFileBeside(const std::string& path, mode_t mode = 0666);
 
 // The process's file-creation mask, read without changing it (umask() would, for every thread).
 mode_t creationMask();
+
+// Held folders: a folder that a living process keeps open under an exclusive lock, marked as held
+// only once the lock is taken. Other processes of the same user remove such folders when their
+// lock is free again (the process that made them ended without removing them).
+
+// Takes the lock on the just-made folder `path` and marks it held. Returns the descriptor to keep
+// open for as long as the folder is in use (closing it frees the folder), or -1.
+int holdFolder(const std::string& path);
+
+// Removes, from `base`, this user's real folders (links never followed) whose names `accepts` takes
+// and whose holder ended. A folder without the held mark is removed only when `goneUnmarked`, given,
+// says so for its name (folders made before they were marked).
+void removeAbandonedFolders(const std::string& base, const std::function<bool(const std::string& name)>& accepts,
+                            const std::function<bool(const std::string& name)>& goneUnmarked = {});
 
 // Removes the private folder with everything in it. A later call of tempFolder() makes a new one.
 void removeTempFiles();

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "rt/datetime.h"
+#include "rt/tempfiles.h"
 #include "rt/text.h"
 #include "twkap/checks/check_amounts.h"
 #include "twkap/posting/posting_control.h"
@@ -223,7 +224,6 @@ namespace {
 // mark file is made only once the lock is taken. A marked folder whose lock nobody holds belonged to
 // a process that ended without removing it (killed while printing): it holds checks with their bank
 // block and MICR line, so it goes as soon as another run starts.
-constexpr const char* kRunAlive = ".alive";
 std::mutex runFolderMutex;
 std::map<std::string, int>& heldRunFolders() {
   static std::map<std::string, int> held;
@@ -231,28 +231,14 @@ std::map<std::string, int>& heldRunFolders() {
 }
 
 void removeAbandonedRunFolders(const std::filesystem::path& base) {
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("CheckRun-", 0) != 0) continue;
-    const std::string path = e.path().string();
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-    if (heldRunFolders().count(path)) continue;
-    struct stat mark {};
-    bool gone = false;
-    if (::lstat((path + "/" + kRunAlive).c_str(), &mark) == 0 && S_ISREG(mark.st_mode)) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) continue;
-      gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-      ::close(fd);
-    } else {
-      // a folder made before folders were marked: "CheckRun-<process>-<n>", gone with its process
-      const long pid = std::strtol(name.c_str() + 9, nullptr, 10);
-      gone = pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    }
-    if (gone) std::filesystem::remove_all(path, ec);
-  }
+  rt::removeAbandonedFolders(
+      base.string(),
+      [&](const std::string& name) { return name.rfind("CheckRun-", 0) == 0 && !heldRunFolders().count((base / name).string()); },
+      [](const std::string& name) {
+        // a folder made before folders were marked: "CheckRun-<process>-<n>", gone with its process
+        const long pid = std::strtol(name.c_str() + 9, nullptr, 10);
+        return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+      });
 }
 
 void releaseRunFolder(const std::string& path) {
@@ -279,14 +265,11 @@ std::string runFolder() {
       if (errno != EEXIST) return {};
       continue;
     }
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (fd >= 0) ::close(fd);
+    const int fd = rt::holdFolder(dir.string());
+    if (fd < 0) {
       std::filesystem::remove_all(dir, ec);
       return {};
     }
-    const int mark = ::open((dir / kRunAlive).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (mark >= 0) ::close(mark);
     heldRunFolders()[dir.string()] = fd;
     return dir.string();
   }

@@ -161,4 +161,19 @@ int moveRow(std::vector<T>& rows, int at, Move m) {
 std::string poAttachmentCaption(const std::string& path, const std::string& captionSetting, const std::string& poNumber,
                                 uint32_t vendor, const std::string& vendorName);
 
+// Whether the user may change the number of a stored PO (the right kept in the user's record).
+bool userMayChangePONumbers(const std::string& user);
+
+// One PO a search offers: its number, its vendor's name and its id.
+struct SearchHit {
+  uint32_t id = 0;
+  std::string number, vendor;
+};
+// The POs a search offers (every PO, or those not fully reconciled), in PO number order with their
+// vendors' names; a PO whose vendor is not on file has a blank name.
+std::vector<SearchHit> searchablePOs(bool all);
+// The POs whose number or vendor name holds the text, without regard to case (leading blanks of
+// the text count, trailing ones do not); a blank text keeps every PO.
+std::vector<SearchHit> matchingPOs(const std::vector<SearchHit>& offered, const std::string& text);
+
 }  // namespace twkap::po

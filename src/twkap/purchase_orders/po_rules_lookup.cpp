@@ -1,0 +1,48 @@
+// Lookups the PO windows ask of the purchase orders: a user's right to renumber POs and the POs a
+// search offers.
+#include <unordered_map>
+
+#include "rt/text.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::po {
+
+bool userMayChangePONumbers(const std::string& user) {
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Open();
+  u.buf.clear();
+  u.buf.UserID = user;
+  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.ChangePONumbers != 0;
+}
+
+std::vector<SearchHit> searchablePOs(bool all) {
+  std::unordered_map<uint32_t, std::string> names;
+  Local<APVendorRecord> v("APVendor");
+  v.acc.Open();
+  v.acc.SetFile();
+  while (v.acc.TryNext() == db::Level::Benign) names[v.buf.VendorID] = rt::clip(v.buf.VendorName.str());
+  std::vector<SearchHit> out;
+  Local<POMasterRecord> p("POMaster");
+  p.acc.Open();
+  p.acc.Set(POMasterRecord::KeyPONumber);
+  while (p.acc.TryNext() == db::Level::Benign) {
+    if (!all && p.buf.RecTF) continue;
+    const auto n = names.find(p.buf.VendorID);
+    out.push_back({p.buf.POID, rt::clip(p.buf.PONumber.str()), n == names.end() ? std::string() : n->second});
+  }
+  return out;
+}
+
+std::vector<SearchHit> matchingPOs(const std::vector<SearchHit>& offered, const std::string& text) {
+  const std::string want = rt::upper(rt::clip(text));
+  if (want.empty()) return offered;
+  std::vector<SearchHit> out;
+  for (const auto& h : offered)
+    if (rt::upper(h.number).find(want) != std::string::npos || rt::upper(h.vendor).find(want) != std::string::npos)
+      out.push_back(h);
+  return out;
+}
+
+}  // namespace twkap::po
