@@ -133,6 +133,7 @@ struct Node {
   // without its trailing blanks when it is plain ASCII (compared byte by byte).
   const Binding* name = nullptr;
   bool plainConstant = false;
+  bool toUpper = false;       // CaseBlind: UPPER (else LOWER)
   std::string trimmedConstant;
 };
 
@@ -149,7 +150,11 @@ struct Expression::Program {
   bool caseBlindSame(const Node& n, std::string_view text) const;
   bool truth(int index) const;
   bool truthOf(const Node& n, int index) const;
+  bool quickTruth(const Node& n) const;
   void chooseFastComparisons();
+  // When the whole expression is one short comparison or an AND of them: those comparisons, which
+  // test() then answers in a row without walking the tree.
+  std::vector<const Node*> allOf;
 };
 
 namespace {
@@ -321,6 +326,7 @@ void Expression::Program::chooseFastComparisons() {
     } else if ((n.ops[0] == Eq || n.ops[0] == Ne) && left.op == Op::Call && (left.fn == fUpper || left.fn == fLower) &&
                left.kids.size() == 1 && right.constant.isText()) {
       n.fast = Fast::CaseBlind;
+      n.toUpper = left.fn == fUpper;
       const Node& arg = nodes[static_cast<std::size_t>(left.kids[0])];
       if (arg.op == Op::Var && arg.binding.seesText()) n.name = &arg.binding;
       std::string_view t = right.constant.text();
@@ -328,6 +334,14 @@ void Expression::Program::chooseFastComparisons() {
       n.plainConstant = std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
       n.trimmedConstant = t;
     }
+  }
+  auto quick = [](const Node& n) { return n.fast != Fast::None && n.name; };
+  const Node& top = nodes[static_cast<std::size_t>(root)];
+  if (quick(top)) {
+    allOf.push_back(&top);
+  } else if (top.op == Op::And &&
+             std::all_of(top.kids.begin(), top.kids.end(), [&](int k) { return quick(nodes[static_cast<std::size_t>(k)]); })) {
+    for (int k : top.kids) allOf.push_back(&nodes[static_cast<std::size_t>(k)]);
   }
 }
 
@@ -351,7 +365,7 @@ inline bool compared(Bin op, int c) {
 // the mapped copy of the text. A plain ASCII constant is compared byte by byte here; a text with
 // other characters goes the whole way.
 bool Expression::Program::caseBlindSame(const Node& n, std::string_view s) const {
-  const bool toUpper = nodes[static_cast<std::size_t>(n.kids[0])].fn == fUpper;
+  const bool toUpper = n.toUpper;
   bool same = true;
   if (n.plainConstant) {
     const std::string& t = n.trimmedConstant;
@@ -392,10 +406,8 @@ std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const 
   return caseBlindSame(n, held.text());
 }
 
-// The truth of a node; conditions and their operators answer without making a value.
-// The short ways and AND first, in a small function; everything else in truthOf.
-bool Expression::Program::truth(int index) const {
-  const Node& n = nodes[static_cast<std::size_t>(index)];
+// A short comparison whose name is read in place.
+inline bool Expression::Program::quickTruth(const Node& n) const {
   switch (n.fast) {
     case Fast::IntVarConst: {
       const long long x = n.name->integer(), y = n.number;
@@ -405,11 +417,15 @@ bool Expression::Program::truth(int index) const {
       const std::strong_ordering o = compareText(n.name->text(), nodes[static_cast<std::size_t>(n.kids[1])].constant.text());
       return compared(n.ops[0], o < 0 ? -1 : o > 0 ? 1 : 0);
     }
-    case Fast::CaseBlind:
-      if (n.name) return caseBlindSame(n, n.name->text());
-      break;
-    case Fast::None: break;
+    default: return caseBlindSame(n, n.name->text());
   }
+}
+
+// The truth of a node; conditions and their operators answer without making a value.
+// The short ways and AND first, in a small function; everything else in truthOf.
+bool Expression::Program::truth(int index) const {
+  const Node& n = nodes[static_cast<std::size_t>(index)];
+  if (n.name) return quickTruth(n);
   if (n.op == Op::And) {
     for (int k : n.kids)
       if (!truth(k)) return false;
@@ -1060,7 +1076,13 @@ Value Expression::evaluate() const {
 
 bool Expression::test() const {
   if (!program_ || program_->root < 0) throw ExpressionError(0, "no expression");
-  return program_->truth(program_->root);
+  const Program& p = *program_;
+  if (!p.allOf.empty()) {
+    for (const Node* n : p.allOf)
+      if (!p.quickTruth(*n)) return false;
+    return true;
+  }
+  return p.truth(p.root);
 }
 
 const std::string& Expression::text() const {
