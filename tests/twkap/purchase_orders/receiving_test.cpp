@@ -1,4 +1,5 @@
 // Receiving PO lines into inventory: on-hand, on-order, bins, receipts and serial numbers.
+#include "failures.h"
 #include "fixture.h"
 
 using namespace po_test;
@@ -152,6 +153,21 @@ TEST_F(Receiving, ALoweredPackingSlipTakesStockBackFromItsBins) {
   EXPECT_FALSE(po::receiveLine(lines[1].DetailID, dec("-1"), "", "", {}));
   EXPECT_EQ(shown.back(), "Serial Numbers") << "serial-numbered units stay received";
   EXPECT_EQ(onHand("PIPE"), dec("1"));
+}
+
+// A receipt is one unit of work: whichever of its writes fails (the line, the serial numbers and
+// their links, the receipt, the stock, the bins, the running figures), the company is left as it
+// was and says what failed.
+TEST_F(Receiving, AFailedWriteLeavesNothingOfTheReceipt) {
+  const uint32_t id = newPO({itemLine("BOLT", "4", "48", 30), itemLine("PIPE", "3", "3", 40)});
+  const auto lines = po::linesOf(id);
+  ASSERT_TRUE(po::receiveLine(lines[0].DetailID, dec("1"), "YARD", "B1", {}));
+  twk_test::failAtEveryStep("receiving into a bin", path(), [&] { po::receiveLine(lines[0].DetailID, dec("2"), "YARD", "B1", {}); });
+  twk_test::failAtEveryStep("taking stock back from a bin", path(), [&] { po::receiveLine(lines[0].DetailID, dec("-1"), "", "", {}); });
+  twk_test::failAtEveryStep("receiving serial numbers", path(), [&] { po::receiveLine(lines[1].DetailID, dec("2"), "", "", {"S1", "S2"}); });
+  EXPECT_EQ(onHand("BOLT"), dec("12"));
+  EXPECT_EQ(all<PODetSerRecord>("PODetSer").size(), 0u);
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace

@@ -4,40 +4,29 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <unordered_map>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/job_ids.h"
-#include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
-#include "twkap/frame/windows/search_dialog.h"
-#include "rt/ini.h"
-#include "twkap/frame/edit_menu.h"
 #include "twkap/invoices/line_rules.h"
-#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
-#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/purchase_orders/po_pricing.h"
-#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/purchase_orders/po_rules.h"
-#include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/purchase_orders/windows/po_form/po_form.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/stock_texts/stock_text_rules.h"
 #include "twkap/stock_texts/windows/stock_texts.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
-#include "twkap/windows/exports.h"
 
 namespace twkap::po_form {
 namespace {

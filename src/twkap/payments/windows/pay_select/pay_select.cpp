@@ -1,0 +1,520 @@
+// "Invoice Payment Selection": the open posted invoices, selected for payment by the check run,
+// by hand check or card, or by EFT; holds; Select All over the listed or tagged invoices.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <unordered_map>
+#include <unordered_set>
+#include "db/view.h"
+#include "rt/datetime.h"
+#include "rt/ini.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/frame/windows/furniture.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/payments/pay_limits.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/checks/windows/check_windows.h"
+#include "twkap/payments/windows/payment_ui.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+#include "twkap/payments/windows/pay_select/pay_select.h"
+
+namespace twkap {
+
+uint8_t& HandCancelled() {
+  static uint8_t v = 0;
+  return v;
+}
+std::string& DefaultCardAccount() {
+  static std::string v;
+  return v;
+}
+uint8_t& PreNoteChoice() {
+  static uint8_t v = 0;
+  return v;
+}
+std::string& PaymentHoldReason() {
+  static std::string v;
+  return v;
+}
+uint8_t& PaymentHoldConfirmed() {
+  static uint8_t v = 0;
+  return v;
+}
+
+}  // namespace twkap
+
+namespace twkap::pay_select {
+
+PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect") {
+  win.row();
+  win.prompt("?SearchPrompt", "Search for:");
+  win.dropList("?SearchType", "", ui::use(searchType_, "@s16"));
+  win.entry("?StringSearchField", "", ui::use(stringSearch_, "@s15"));
+  win.entry("?AmountSearchField", "", ui::use(amountSearch_, "@n-15.2b"));
+  win.entry("?NumericSearchField", "", ui::use(numericSearch_, "@n_13b"));
+  win.button("?Search", "Search (F3)");
+  win.end();
+  win.list("?List");
+  win.row();
+  win.button("?SendTo", "Send List Contents To...");
+  win.button("?ResetColumns", "Reset column widths");
+  win.string("?LimitPrompt", shown([this] {
+    return std::string(limits_.active() ? "Records Have Been Limited Using Change Limits Button" : "Browse Includes All Open Invoices");
+  }));
+  win.string("?PartialLegend", shown([] { return std::string("*Partially Paid"); }));
+  win.prompt("?HoldLegend", "On Hold");
+  win.prompt("?OverdueLegend", "Overdue");
+  win.prompt("?DueSoonLegend", "Due Next 10 Days");
+  win.end();
+  win.row("", "Totals:");
+  win.string("?TotalOpenAmount", shown([this] { return "Open " + moneyCell(totals_.open); }));
+  win.string("?TotalOpenRet", shown([this] { return "Retention " + moneyCell(totals_.retention); }));
+  win.string("?TotalAvailableDiscount", shown([this] { return "Discount " + moneyCell(totals_.discount); }));
+  win.string("?TotalSelected", shown([this] { return "Selected " + moneyCell(totals_.selected); }));
+  win.end();
+  win.row();
+  win.group("?HighlightedGroup", "Highlighted Invoice");
+  win.row();
+  win.button("?Select", "&Select");
+  win.button("?Deselect", "&Deselect");
+  win.button("?HandCheck", "&Handcheck/Credit Card");
+  win.button("?EFT", "E&FT");
+  win.button("?Partial", "&Partial Payments / Other Options");
+  win.end();
+  win.row();
+  win.button("?Hold", "Hold", "Place highlighted invoice\non payment hold");
+  win.button("?ReleaseHold", "Release", "Remove payment hold\nfrom highlighted invoice");
+  win.button("?ViewDetail", "&View Detail for Highlighted Invoice");
+  win.button("?Legend", "View Legend of Payment Icons");
+  win.end();
+  win.end();
+  win.group("?DisplayedGroup", "Displayed Invoices");
+  win.button("?SelectAll", "Select &All");
+  win.button("?DeselectAll", "D&eselect All");
+  win.button("?ChangeLimits", "&Change Limits");
+  win.button("?ClearLimits", "C&lear Limits");
+  win.end();
+  win.group("?OptionsGroup", "");
+  win.check("?ForceDiscount", "Take Discounts Regardless of Expiration Date", ui::use(force_, "@n1"));
+  win.check("?ColorCoding", "Color code by due date", ui::use(colorCoding_, "@n1"));
+  win.button("?PrintChecks", "Print Checks/Post Hand Payments Now");
+  win.button("?PrintReady", "Print Ready to Pay List");
+  win.end();
+  win.end();
+  win.buttons();
+  win.button("?Training", "Play training video");
+  win.button("?Close", "Close");
+  win.button("?Help", "Help");
+  win.end();
+
+  // Every posted invoice has its vendor: an inner join, so that an order by the vendor's name is
+  // read vendor by vendor through the name's key, a page at a time.
+  view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"}, db::JoinKind::Inner);
+  view_.range(APInvRecord::KeyPayStatusFlag, 1);
+  view_.filter([this] { return keep(API.rec()); });
+  src_.prime([] {
+    API.clear();
+    API.PayStatusFlag = "O";
+  });
+  // The list's own order, as it is read: by vendor id, then invoice date (a Shift+click on a
+  // header comes back to it).
+  src_.order({"API:VendorID", "API:InvoiceDate"});
+  list_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+  auto col = [&](const char* field, const char* header, std::function<std::string()> get, int width,
+                 ui::Align align = ui::Align::Left) -> ui::Column& {
+    return list_->column(field, header, shown(std::move(get)), width, align);
+  };
+  col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 1 selection
+  col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 2 attachments
+  col("API:InvoiceID", "Rec", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);    // 3
+  col("API:VendorID", "ID", [] { return std::to_string(API.VendorID); }, 25, ui::Align::Right);       // 4
+  col("APV:VendorName", "Name", [] { return rt::clip(APV.VendorName.str()).substr(0, 30); }, 90);     // 5
+  col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 6 EFT
+  col("API:InvoiceNo", "Invoice #", [] {                                                              // 7
+    const std::string no = rt::clip(API.InvoiceNo.str());
+    return (API.Payments.isZero() || no.empty() || no[0] == '*' ? no : "* " + no).substr(0, 30);
+  }, 55);
+  col("API:InvoiceDate", "Invoice", [] { return date(API.InvoiceDate); }, 45);                        // 8
+  col("API:DueDate", "Due", [] { return date(API.DueDate); }, 45);                                    // 9
+  col("API:DiscountExpires", "Discount", [] { return date(API.DiscountExpires); }, 45);               // 10
+  // no job cost: the job and retention columns have no headers, and the job sorts nothing
+  col(GENERIC ? "" : "API:JobID", GENERIC ? "" : "Job", [] { return API.JobID.str(); }, 35);          // 11
+  // the amounts sort nothing: their headers have no field
+  col("", "Open Amt.", [] { return moneyCell(pay::rowOpenAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+  col("", GENERIC ? "" : "Open Ret.", [] { return moneyCell(pay::rowOpenRetention(API.rec()), "@n-15.2b"); }, 60, ui::Align::Right);
+  col("", "Discount", [] { return moneyCell(pay::rowDiscount(API.rec(), rt::today()), "@n-15.2b"); }, 55, ui::Align::Right);
+  col("", "Selected", [] { return moneyCell(pay::selectedAmount(API.rec()), "@n-15.2b"); }, 65, ui::Align::Right);
+  list_->group("Vendor", 4, 6);
+  list_->group("Dates", 8, 10);
+  list_->icons({"~Checkoff.ico", "~Partial.ico", "~Full.ico", "~eft.ico", "~check.ico", "~cc.ico", "~fulleft.ico", "~multiple.ico",
+                "~attach.ico"});
+  list_->tagging();
+  list_->onRow([this](ui::Row& row) {
+    const long long balance = pay::openToPay(API.rec());
+    const int32_t today = rt::today();
+    if (API.HoldPayment == 1)
+      row.colors(0x0000FF, ui::NoColor, 0xC8C8FF, ui::NoColor);   // red (BGR)
+    else if (colorCoding_ && API.DueDate && API.DueDate < today && balance)
+      row.colors(0x008000, ui::NoColor, 0x00FF00, ui::NoColor);
+    else if (colorCoding_ && API.DueDate && API.DueDate <= today + 10 && balance)
+      row.colors(0xFF0000, ui::NoColor, 0xFFFF00, ui::NoColor);
+    for (int c : {0, 1, 5}) row.cells[size_t(c)].fg = row.cells[size_t(c)].selFg = ui::NoColor;
+    row.cells[0].icon = payIcon(API.rec());
+    row.cells[1].icon = hasAttachments(API.InvoiceID) ? 9 : 1;
+    row.cells[5].icon = eftReady(API.VendorID) ? 4 : 1;
+  });
+  list_->onPage(greenBar);
+
+  cancelButton("?Close", ui::RequestCompleted);
+  onAccepted("?Select", [this] {
+    const ui::BusyCursor busy(win);
+    selectOne(pay::CheckRun);
+  });
+  onAccepted("?Deselect", [this] {
+    const ui::BusyCursor busy(win);
+    deselectOne();
+  });
+  onAccepted("?HandCheck", [this] { handCheck(); });
+  onAccepted("?EFT", [this] { eft(); });
+  onAccepted("?Partial", [this] { partial(); });
+  onAccepted("?Hold", [this] { hold(true); });
+  onAccepted("?ReleaseHold", [this] { hold(false); });
+  onAccepted("?SelectAll", [this] { selectAll(); });
+  onAccepted("?DeselectAll", [this] { deselectAll(); });
+  onAccepted("?ForceDiscount", [this] { pay::PayMOD().forceDiscount = force_ != 0; });
+  onAccepted("?ColorCoding", [this] {
+    win["?OverdueLegend"].hide(!colorCoding_);
+    win["?DueSoonLegend"].hide(!colorCoding_);
+    list_->reset();
+  });
+  onAccepted("?Legend", [this] {
+    const QWidget* w = win.widget();
+    ViewPaymentIconLegend(w->x(), w->y(), w->height());
+  });
+  onAccepted("?PrintChecks", [this] { printChecks(); });
+  onAccepted("?PrintReady", [this] { printReadyToPay(); });
+  onKey("?PrintReady", ui::MouseRight, [this] {
+    const int item = ui::popup(kPrintMenu);
+    if (item == 2) GLO.PrintPreview = 0;
+    if (item == 1 || item == 2) printReadyToPay();
+  });
+  onAccepted("?ChangeLimits", [this] { changeLimits(); });
+  onAccepted("?ClearLimits", [this] { clearLimits(); });
+  onAccepted("?ViewDetail", [this] { viewDetail(); });
+  onAccepted("?SendTo", [this] { sendListContents(*list_, "Invoice Payment Selection", false); });
+  onAccepted("?ResetColumns", [this] { applyFormat(designed_); });
+  onAccepted("?Training", [this] {
+    playTraining("APPaySel");
+    select("?Close");   // the focus moves on, as a Tab would
+  });
+  onAccepted("?SearchType", [this] { showSearchField(); });
+  onAccepted("?StringSearchField", [this] { searchText(); });
+  onAccepted("?AmountSearchField", [this] { searchAmount(); });
+  onAccepted("?NumericSearchField", [this] { searchNumber(); });
+  onAccepted("?Search", [this] { searchAgain(); });
+  onKey("", ui::F3Key, [this] { searchAgain(); });
+  onKey("?List", ui::SpaceKey, [this] {
+    spaceFlag_ = true;
+    toggleSelected();
+  });
+  onKey("?List", ui::MouseRight, [this] { rowMenu(); });
+  onKey("?List", ui::ShiftKey | ui::MouseLeft, [this] { shiftRange(); });
+  onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
+}
+
+ui::Level PaySelect::Init() {
+  win["?List"].alert(ui::SpaceKey);
+  win["?List"].alert(ui::MouseLeft2);
+  win["?List"].alert(ui::MouseRight);
+  win["?List"].alert(ui::ShiftKey | ui::MouseLeft);
+  win["?PrintReady"].alert(ui::MouseRight);
+  force_ = pay::PayMOD().forceDiscount ? 1 : 0;
+  win["?HoldLegend"].color(0x0000FF);
+  win["?OverdueLegend"].color(0x008000);
+  win["?DueSoonLegend"].color(0xFF0000);
+  colorCoding_ = IniPath.str().empty() || rt::getIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", "1") == "1" ? 1 : 0;
+  win["?OverdueLegend"].hide(!colorCoding_);
+  win["?DueSoonLegend"].hide(!colorCoding_);
+  // one invoice asked for: the caller leaves its id + 0.12 in DecimalVariable
+  const long long dv = (long long)DecimalVariable.raw();
+  if (dv % 100 == 12) {
+    wanted_ = uint32_t(dv / 100);
+    DecimalVariable = 0;
+  }
+  limits_ = pay::readPayLimits();
+  searchType_ = "Record Number";
+  win.alert(ui::F3Key);
+  std::string why;
+  if (!pay::maySelectPayments(&why)) {
+    ui::message(why, "Access Denied", ui::Icon::Exclamation);
+    return ui::Level::Fatal;
+  }
+  const ui::Level l = ModuleWindow::Init();
+  win["?SearchType"].items(GENERIC ? std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}
+                                   : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
+  win["?ResetColumns"].hide(!PreserveWindowLocations);
+  win["?PartialLegend"].hide();
+  if (l == ui::Level::Benign) {
+    // One column at a time, by the stored text; the vendor's id and name then by invoice date.
+    BrowseSortHeader& h = *sortHeader(*list_);
+    h.MULTIPLECOLUMNS = false;
+    h.NOCASE = false;
+    h.sortKeys("API:VendorID", {"API:VendorID", "+API:InvoiceDate"});
+    h.sortKeys("APV:VendorName", {"UPPER(APV:VendorName)", "+API:InvoiceDate"});
+    sortColumn_ = kNameColumn;
+    h.SetSortState("APV:VendorName");   // opens by vendor name: "Name[+]"
+  }
+  showSearchField();
+  return l;
+}
+
+ui::Level PaySelect::Kill() {
+  // hand and card payments wait for their posting: a reminder
+  Local<APInvPmtRecord> p("APInvPmt");
+  int hand = 0;
+  p.buf.Posted = 0;
+  p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  while (p.acc.TryNext() == db::Level::Benign && hand < 2)
+    if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+  if (hand) WarningBeep();
+  if (hand == 1)
+    ui::message("You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this payment "
+                "is posted.  This can be|accomplished through the 'Print Checks / Post Hand Payments' option|in the Accounts Payable "
+                "menu.",
+                "HandCheck Reminder", ui::Icon::Exclamation);
+  else if (hand > 1)
+    ui::message("You have selected invoices for payment by HandCheck or Credit Card.|This process is not complete until these payments "
+                "are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the Accounts "
+                "Payable menu.",
+                "HandCheck Reminder", ui::Icon::Exclamation);
+  if (!IniPath.str().empty()) rt::putIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", colorCoding_ ? "1" : "0");
+  if (PreserveWindowLocations && !designed_.empty()) invoices::saveListFormat("APPaySelect", format());
+  return ModuleWindow::Kill();
+}
+
+ui::Level PaySelect::TakeEvent() {
+  // A click on any header makes its column the sort column; the list's sort header orders the
+  // sortable ones and leaves the others as they are.
+  if (event() == ui::Event::HeaderPressed && field("?List") && ((keyCode() >> 16) & 0xFF) != ui::MouseLeft2)
+    sortColumn_ = keyCode() & 0xFFFF;
+  if (event() == ui::Event::NewSelection && field("?List")) {
+    const uint32_t id = current();
+    if (id != anchorNow_) {
+      anchorBefore_ = anchorNow_;
+      anchorNow_ = id;
+    }
+  }
+  return ModuleWindow::TakeEvent();
+}
+
+ui::Level PaySelect::TakeWindowEvent() {
+  if (event() == ui::Event::OpenWindow) {
+    designed_ = format();
+    if (PreserveWindowLocations) {
+      const std::string saved = invoices::savedListFormat("APPaySelect");
+      if (!saved.empty() && saved != designed_) applyFormat(saved);
+    }
+    {
+      // The totals are read with the first page, before the window first paints: the four
+      // totals never show a figure that is not yet theirs.
+      const ui::BusyCursor busy(win);
+      totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+      win["?PartialLegend"].hide(totals_.partlyPaid == 0);
+      list_->resetFromStart();
+      win.displayAll();
+    }
+    if (wanted_) {   // the invoice asked for is selected for payment in full
+      highlight(wanted_);
+      if (current() == wanted_) {   // as "&Select" does it
+        const ui::BusyCursor busy(win);
+        selectOne(pay::CheckRun);
+      }
+      wanted_ = 0;
+    }
+  }
+  return ModuleWindow::TakeWindowEvent();
+}
+
+ui::Browse& PaySelect::list() { return *list_; }
+
+// The highlighted invoice in API, and its vendor in APV.
+uint32_t PaySelect::current() { return list_->fetchSelected() ? API.InvoiceID : 0; }
+
+// An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.
+void PaySelect::highlight(uint32_t id) {
+  API.clear();
+  API.InvoiceID = id;
+  if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && rt::upper(rt::clip(API.PayStatusFlag.str())) == "O" &&
+      keep(API.rec()))
+    list_->reposition();
+  else if (!list_->rows().empty())
+    list_->selectRow(1);
+}
+
+bool PaySelect::sortable(int column) const {
+  const auto& cols = list_->columns();
+  return column >= 1 && column <= int(cols.size()) && !cols[size_t(column - 1)].field.empty();
+}
+
+std::filesystem::path PaySelect::setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
+
+bool PaySelect::eftReady(uint32_t vendor) {
+  auto it = eftReady_.find(vendor);
+  if (it == eftReady_.end()) it = eftReady_.emplace(vendor, pay::eftReadyVendor(vendor)).first;
+  return it->second;
+}
+
+bool PaySelect::hasAttachments(uint32_t invoiceId) {
+  Local<ImagesRecord> i("Images");
+  i.buf.Type = "APInv";
+  i.buf.NumericID = invoiceId;
+  i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+  return i.acc.TryNext() == db::Level::Benign;
+}
+
+// The invoice is listed: open, something to show, within the limits.
+bool PaySelect::keep(const APInvRecord& inv) {
+  if (!pay::listedOnSelection(inv, today_)) return false;
+  if (!limits_.passes(inv, today_)) return false;
+  return !limits_.eftOnly() || eftReady(inv.VendorID);
+}
+
+void PaySelect::refresh(uint32_t keepId) {
+  const ui::BusyCursor busy(win);   // every refill shows the wait cursor
+  limits_ = pay::readPayLimits();
+  eftReady_.clear();
+  today_ = rt::today();
+  totals_ = pay::openTotals([this](const APInvRecord& i) { return keep(i); });
+  win["?PartialLegend"].hide(totals_.partlyPaid == 0);
+  src_.reset();
+  // The marked order stays; after a click on a column that sorts nothing the list keeps the
+  // order in which it is read.
+  if (!sortable(sortColumn_)) src_.setOrder(1);
+  list_->resetFromStart();
+  if (keepId) highlight(keepId);
+  win.displayAll();
+}
+
+bool PaySelect::selectedNow(uint32_t id) {
+  Local<APInvRecord> inv("APInv");
+  inv.buf.InvoiceID = id;
+  return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && selectionFlag(inv.buf.rec()) != 0;
+}
+
+void PaySelect::report(const pay::Selected& s) {
+  if (!s.done && !s.mismatch && !s.problem.empty()) ui::message(s.problem, "Payment Selection", ui::Icon::Exclamation);
+}
+
+// The pop-up menu of a row: each item presses its button.
+void PaySelect::rowMenu() {
+  const int row = list_->mouseRow();
+  if (row > 0) list_->selectRow(row);
+  static const char* buttons[] = {"?Select", "?Deselect", "?HandCheck", "?EFT", "?Partial", "?ViewDetail"};
+  const int item = ui::popup("Select for Payment in Full|Deselect for Payment|Pay in Full by Hand Check|Pay in Full by EFT|Partial "
+                             "Payment / Other Options|View Invoice Detail");
+  if (item >= 1 && item <= 6) press(buttons[item - 1]);
+}
+
+// ---- window commands
+void PaySelect::changeLimits() {
+  const uint32_t id = current();
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPPaymentLimits();
+  refresh(id);
+}
+
+void PaySelect::clearLimits() {
+  const uint32_t id = current();
+  std::string error;
+  if (!pay::clearPayLimits(&error)) ui::message(error, "", ui::Icon::Exclamation);
+  refresh(id);
+}
+
+const ExportedProcedure* PaySelect::procedure(const std::string& name) {
+  static std::vector<ExportedProcedure> all = exportedProcedures();
+  for (const auto& p : all)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+void PaySelect::printChecks() {
+  const uint32_t id = current();
+  const std::string saved = ReportFilter.str().substr(0, 255);
+  checks::CheckOptions();
+  ReportFilter = saved;
+  refresh(id);
+}
+
+void PaySelect::printReadyToPay() {
+  const std::string saved = ReportFilter.str().substr(0, 255);
+  APLimitsRecord format;
+  std::string error;
+  if (!pay::ensureReadyToPayFormat(format, &error)) ui::message(error, "", ui::Icon::Exclamation);
+  APL = format;
+  ReportFilter = std::to_string(format.LimitID);
+  if (const ExportedProcedure* run = procedure("PRINTAPAGINGSERVER")) run->run();
+  else ui::message("The posted invoice analysis is not part of this installation.", "Print Ready to Pay List", ui::Icon::Exclamation);
+  ReportFilter = saved;
+  if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+}
+
+void PaySelect::viewDetail() {
+  const uint32_t id = current();
+  if (!id) return;
+  API.clear();
+  API.InvoiceID = id;
+  if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+  CloseAll = 0;
+  BadType = "*";
+  ui::GlobalRequest = ui::ChangeRecord;
+  OVVIEWAPINV();
+  BadType = "";
+  refresh(id);
+}
+
+std::string PaySelect::format() {
+  std::string s;
+  for (size_t c = 1; c <= list_->columns().size(); ++c) s += (c > 1 ? "," : "") + std::to_string(list_->columnWidth(int(c)));
+  return s;
+}
+
+void PaySelect::applyFormat(const std::string& f) {
+  size_t at = 0;
+  for (int c = 1; at <= f.size() && c <= int(list_->columns().size()); ++c) {
+    const size_t comma = f.find(',', at);
+    list_->setColumnWidth(c, std::atoi(f.substr(at, comma - at).c_str()));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+}
+
+}  // namespace twkap::pay_select
+
+namespace twkap {
+
+void APPaySelect() {
+  takeRequest();
+  pay_select::PaySelect w;
+  giveResponse(w.Run());
+}
+
+}  // namespace twkap

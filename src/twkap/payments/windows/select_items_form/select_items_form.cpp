@@ -1,0 +1,394 @@
+// "Selecting an Invoice for Payment": one posted invoice with its pending payments, and the co-payee
+// dialog of a payment.
+#include <algorithm>
+#include <memory>
+
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_ui.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "twkap/payments/windows/select_items_form/select_items.h"
+
+namespace twkap::select_items {
+namespace {
+
+class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
+ public:
+  CoPayeeDialog() : ModuleWindow("Assign Co-Payee", "GetCoPayee") {
+    primary_ = APV.VendorID;
+    win.prompt("?Text", "Please select a co-payee from the Vendor file.");
+    win.row();
+    win.entry("?CoPayee", "Co-Payee", ui::use(CoPayee(), "@n_6b"));
+    win.button("?CallLookup", "...");
+    win.string("?SelectedVendorName", shown([] { return SelectedVendorName(); }));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.end();
+    onAccepted("?CoPayee", [this] { accepted(); });
+    onAccepted("?CallLookup", [this] {
+      APVA.clear();
+      APVA.VendorID = CoPayee();
+      ui::GlobalRequest = ui::SelectRecord;
+      BrowseAPVendorAlias();
+      if (ui::GlobalResponse == ui::RequestCompleted) CoPayee() = APVA.VendorID;
+      SelectedVendorName() = vendorName(CoPayee()).substr(0, 30);
+      win.displayAll();
+    });
+    onKey("?CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
+    onAccepted("?OK", [this] { ok(); });
+  }
+  ui::Level Init() override {
+    win["?CoPayee"].alert(ui::F2Key);
+    return ModuleWindow::Init();
+  }
+
+ private:
+  bool accepted() {
+    win["?CoPayee"].update();
+    if (CoPayee() && vendorName(CoPayee()).empty()) {
+      APVA.clear();
+      APVA.VendorID = CoPayee();
+      ui::GlobalRequest = ui::SelectRecord;
+      BrowseAPVendorAlias();
+      if (ui::GlobalResponse != ui::RequestCompleted) {
+        win["?CoPayee"].focus();
+        return false;
+      }
+      CoPayee() = APVA.VendorID;
+    }
+    SelectedVendorName() = vendorName(CoPayee()).substr(0, 30);
+    win.displayAll();
+    return true;
+  }
+  void ok() {
+    if (!accepted()) return;
+    if (CoPayee() && CoPayee() == primary_) {
+      if (ui::message("You have selected the primary vendor as the co-payee.  Do you wish to assign a co-payee for this invoice?",
+                      "Invalid Co-Payee", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+        win["?CoPayee"].focus();
+        return;
+      }
+      CoPayee() = 0;
+    }
+    close(ui::RequestCompleted);
+  }
+  uint32_t primary_ = 0;
+};
+
+// ---- Selecting an Invoice for Payment -----------------------------------------------------------
+
+class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit SelectItemsForm(bool view)
+      : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
+    inv_ = API.rec();
+    if (!view) atOpen_ = pay::pendingState(inv_.InvoiceID);
+    readVendor();
+    win.row();
+    win.group("?VendorGroup", "Vendor");
+    win.string("?APV:VendorName", shown([this] { return rt::clip(vendor_.VendorName.str()); }));
+    win.string("?APV:Address", shown([this] { return rt::clip(vendor_.Address.str()); }));
+    win.string("?APV:Address2", shown([this] { return rt::clip(vendor_.Address2.str()); }));
+    win.string("?VendorCityStateZip", shown([this] { return cityStateZip(vendor_.City.str(), vendor_.State.str(), vendor_.Zip.str()); }));
+    win.string("?APV:Phone", shown([this] { return rt::clip(vendor_.Phone.str()); }));
+    win.string("?APV:Fax", shown([this] { return rt::clip(vendor_.Fax.str()); }));
+    win.string("?APV:Contact", shown([this] { return rt::clip(vendor_.Contact.str()); }));
+    win.end();
+    win.group("?RemitGroup", "Remit To:");
+    win.string("?LOC:RemitName", shown([this] { return remit_[0]; }));
+    win.string("?LOC:RemitAd1", shown([this] { return remit_[1]; }));
+    win.string("?LOC:RemitAd2", shown([this] { return remit_[2]; }));
+    win.string("?LOC:RemitAd3", shown([this] { return remit_[3]; }));
+    win.button("?ChangeRemit", "Change");
+    win.end();
+    win.group("?InvoiceGroup", "Invoice");
+    win.string("?API:InvoiceNo", shown([this] { return "Invoice # " + rt::clip(inv_.InvoiceNo.str()); }));
+    win.string("?API:InvoiceDate", shown([this] { return "Dated " + date(inv_.InvoiceDate) + "   Due " + date(inv_.DueDate); }));
+    win.string("?API:Description", shown([this] { return rt::clip(inv_.Description.str()); }));
+    win.string("?API:ApprovedAmount", shown([this] { return "Approved: " + money(cents(inv_.ApprovedAmount.value())); }));
+    win.string("?API:Payments", shown([this] { return "Paid: " + money(cents(inv_.Payments.value())); }));
+    win.string("?API:Retention", shown([this] { return "Retained: " + money(cents(inv_.Retention.value())); }));
+    win.string("?API:BackCharged", shown([this] { return "BackCharged: " + money(cents(inv_.BackCharged.value())); }));
+    win.string("?API:Discount", shown([this] { return "Discount: " + money(cents(inv_.Discount.value())) + "  expires " + date(inv_.DiscountExpires); }));
+    win.string("?AmountRemaining", shown([this] { return "Amount Remaining: " + money(amountRemaining()); }));
+    win.string("?RetentionRemaining", shown([this] { return "Ret. Remaining: " + money(pay::openRetention(inv_)); }));
+    win.end();
+    win.end();
+    win.row();
+    win.group("?LineGroup", "Line Items");
+    win.list("?LineList");
+    win.end();
+    win.group("?SubcontractGroup", "Subcontract Information");
+    win.string("?JobCost", shown([this] { return "Job " + rt::clip(inv_.JobID.str()) + "  Cost Code " + rt::clip(inv_.CostCode.str()); }));
+    win.string("?JCC:CurrentBudget", shown([this] { return "Current Contract: " + money(cents(jcc_.CurrentBudget.value())); }));
+    win.string("?JCC:CostToDate", shown([this] { return "Billed to Date: " + money(cents(jcc_.CostToDate.value())); }));
+    win.end();
+    win.end();
+    win.group("?PendingGroup", "Pending Payments");
+    win.list("?PendingList");
+    win.row();
+    win.button("?Insert", "&Add");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.string("?API:PendingPayments", shown([this] { return "To be Paid: " + money(cents(inv_.PendingPayments.value())); }));
+    win.string("?API:DiscountToBePosted", shown([this] { return "Discount: " + money(cents(inv_.DiscountToBePosted.value())); }));
+    win.string("?API:RetentionToBePosted", shown([this] { return "Retention: " + money(cents(inv_.RetentionToBePosted.value())); }));
+    win.end();
+    win.end();
+    win.row();
+    win.check("?API:HoldPayment", "Hold Payment!", ui::use(hold_, "@n1"));
+    win.prompt("?HoldReasonPrompt", "Reason");
+    win.entry("?API:HoldReason", "", ui::use(reason_, "@s30"));
+    win.end();
+    win.check("?API:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(stub_, "@n1"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+
+    lineSrc_.field("line", [](const APDetailRecord& d) { return std::to_string(d.DetailID); }).order("line");
+    lineList_ = std::make_unique<ui::Browse>(*this, win["?LineList"], lineSrc_);
+    lineList_->column("", "Distribution", shown([this] { return rt::clip(line_.AccountDisplay.str()).substr(0, 26); }), 110);
+    lineList_->column("", "Amount", shown([this] { return moneyCell(cents(line_.Amount.value())); }), 55, ui::Align::Right);
+    lineList_->onPage(greenBar);
+
+    paySrc_.field("id", [](const APInvPmtRecord& p) { return std::to_string(p.RecordID); }).order("id");
+    paySrc_.identity([](const APInvPmtRecord& p) { return int64_t(p.RecordID); });
+    payList_ = std::make_unique<ui::Browse>(*this, win["?PendingList"], paySrc_);
+    payList_->column("", "Amount to be Paid", shown([this] { return moneyCell(cents(pay_.AmountPaid.value())); }), 60, ui::Align::Right);
+    payList_->column("", "Discount to be Taken", shown([this] { return moneyCell(cents(pay_.DiscountTaken.value())); }), 60,
+                     ui::Align::Right);
+    payList_->column("", "Retention to be Paid", shown([this] { return moneyCell(cents(pay_.RetentionPaid.value())); }), 60,
+                     ui::Align::Right);
+    payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
+                     ui::Align::Right);
+    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee).substr(0, 35); }), 90);
+    payList_->group("Co Payee", 4, 5);
+    payList_->onPage(greenBar);
+
+    onAccepted("?API:HoldPayment", [this] { showHold(); });
+    onAccepted("?ChangeRemit", [this] { changeRemit(); });
+    onAccepted("?Insert", [this] { pending(ui::InsertRecord); });
+    onAccepted("?Change", [this] { pending(ui::ChangeRecord); });
+    onAccepted("?Delete", [this] { pending(ui::DeleteRecord); });
+    onKey("?PendingList", ui::MouseLeft2, [this] { pending(ui::ChangeRecord); });
+    onKey("", ui::InsertKey, [this] { pending(ui::InsertRecord); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { pending(ui::InsertRecord); });
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?Cancel", [this] { cancel(); });
+  }
+
+  ui::Level Init() override {
+    win["?PendingList"].alert(ui::MouseLeft2);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
+    hold_ = inv_.HoldPayment;
+    reason_ = rt::clip(inv_.HoldReason.str());
+    stub_ = inv_.LineItemCheckStub;
+    const bool trade = inv_.Type == "T";
+    if (trade) {
+      Local<APDetailRecord> d("APDetail");
+      d.buf.InvoiceID = inv_.InvoiceID;
+      d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+      while (d.acc.TryNext() == db::Level::Benign) lines_.push_back(d.buf.rec());
+    } else {
+      jcc_ = pay::subcontractLine(inv_);
+    }
+    const ui::Level l = ModuleWindow::Init();
+    win["?LineGroup"].hide(!trade);
+    win["?SubcontractGroup"].hide(trade);
+    if (GENERIC) {
+      payList_->setColumnWidth(3, 0);
+      for (const char* eq : {"?API:Retention", "?API:BackCharged", "?RetentionRemaining", "?API:RetentionToBePosted"}) win[eq].hide();
+    }
+    // the discount coloured by its expiry: green while it holds, blue for ten days after, then red
+    if (!inv_.Discount.value().isZero()) {
+      const int32_t today = rt::today();
+      const int32_t exp = inv_.DiscountExpires;
+      win["?API:Discount"].color(discountColor(exp, today));
+    }
+    buildRemit();
+    showHold();
+    // the next selection is paid as this invoice's pending payment is: by hand check or by the run
+    pay::PayMOD().kind = rt::clip(inv_.PendingHandCheck.str()).empty() ? pay::CheckRun : pay::HandCheck;
+    if (view_)
+      for (const char* eq : {"?ChangeRemit", "?Insert", "?Change", "?Delete", "?API:HoldPayment", "?API:HoldReason",
+                             "?API:LineItemCheckStub"})
+        win[eq].disable();
+    lineList_->resetFromStart();
+    refreshPending();
+    // one warning for each job-cost line whose subcontract has no signed contract
+    for (int n = pay::unsignedContracts(inv_); n > 0; --n)
+      ui::message("The signed contract form for this subcontract|has not been received from the subcontractor", "Unsigned Contract Warning",
+                  ui::Icon::Information);
+    return l;
+  }
+
+ private:
+  // "Amount Remaining:": what is approved less what was paid.
+  long long amountRemaining() const { return cents(inv_.ApprovedAmount.value()) - cents(inv_.Payments.value()); }
+  static std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
+    const std::string c = rt::clip(city);
+    return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);
+  }
+  void readVendor() {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = inv_.VendorID;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = v.buf.rec();
+  }
+  void buildRemit() {
+    remit_ = {"Same", "", "", ""};
+    if (!inv_.RemitTo) return;
+    Local<ARShipToRecord> a("ARShipTo");
+    a.buf.RecordID = inv_.RemitTo;
+    if (a.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return;
+    const std::string city = rt::clip(a.buf.City.str()), state = rt::clip(a.buf.State.str());
+    remit_ = {rt::clip(a.buf.Name.str()), rt::clip(a.buf.Address1.str()), rt::clip(a.buf.Address2.str()),
+              !city.empty() ? city + ", " + state + "  " + rt::clip(a.buf.Zip.str())
+              : !state.empty() ? state + "  " + rt::clip(a.buf.Zip.str())
+                               : rt::clip(a.buf.Zip.str())};
+    // blank lines closed up
+    if (remit_[2].empty()) {
+      remit_[2] = remit_[3];
+      remit_[3].clear();
+    }
+    if (remit_[1].empty()) {
+      remit_[1] = remit_[2];
+      remit_[2] = remit_[3];
+      remit_[3].clear();
+    }
+  }
+  void showHold() {
+    win["?HoldReasonPrompt"].hide(!hold_);
+    win["?API:HoldReason"].hide(!hold_);
+    win.displayAll();
+  }
+  void changeRemit() {
+    if (view_) return;
+    API = inv_;
+    DecimalVariable = 1;
+    ChangeRemitToLocation();
+    DecimalVariable = 0;
+    inv_.RemitTo = API.RemitTo;
+    buildRemit();
+    win.displayAll();
+  }
+  void refreshPending() {
+    pays_ = pay::pendingPayments(inv_.InvoiceID);
+    pay::sumPending(inv_, pays_);
+    paySrc_.reset();
+    payList_->resetFromStart();
+    win.displayAll();
+  }
+  void pending(int request) {
+    if (view_) return;
+    APInvPmtRecord p;
+    if (request != ui::InsertRecord) {
+      if (!payList_->fetchSelected()) return;
+      p = pay_;
+    } else {
+      p.InvoiceID = inv_.InvoiceID;
+    }
+    const PendingRun f = runPendingPayment(request, inv_, p);
+    if (f.response == ui::RequestCompleted && request != ui::DeleteRecord) inv_.OneCheck = f.oneCheck;
+    refreshPending();
+  }
+  void takeFields() {
+    win["?API:HoldReason"].update();
+    inv_.HoldPayment = hold_;
+    inv_.HoldReason = hold_ ? reason_ : std::string();
+    inv_.LineItemCheckStub = stub_;
+  }
+  void ok() {
+    if (view_) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    takeFields();
+    std::string message, title;
+    APInvRecord inv = inv_;
+    if (!pay::saveSelectItems(inv, &message, &title)) {
+      ui::message(message, title, ui::Icon::Exclamation);
+      return;
+    }
+    API = inv;
+    furniture().RememberSaved();   // the history key brings back the hold reason saved here
+    close(ui::RequestCompleted);
+  }
+  void cancel() {
+    if (view_) {
+      close(ui::RequestCancelled);
+      return;
+    }
+    // Cancel leaves the invoice's pending payments as they were when the form opened.
+    std::string why;
+    if (!pay::restorePending(atOpen_, &why)) {
+      ui::message(why.empty() ? errorTail(" Saving APInvPmt") : why, "Update Pending Payments", ui::Icon::Exclamation);
+      return;
+    }
+    close(ui::RequestCancelled);
+  }
+
+  bool view_;
+  APInvRecord inv_;
+  pay::PendingState atOpen_;   // what Cancel puts back
+  APVendorRecord vendor_;
+  JCCostRecord jcc_;
+  std::array<std::string, 4> remit_;
+  uint8_t hold_ = 0, stub_ = 0;
+  std::string reason_;
+  std::vector<APDetailRecord> lines_;
+  APDetailRecord line_;
+  ui::VectorSource<APDetailRecord> lineSrc_{lines_, line_};
+  std::unique_ptr<ui::Browse> lineList_;
+  std::vector<APInvPmtRecord> pays_;
+  APInvPmtRecord pay_;
+  ui::VectorSource<APInvPmtRecord> paySrc_{pays_, pay_};
+  std::unique_ptr<ui::Browse> payList_;
+};
+
+}  // namespace
+}  // namespace twkap::select_items
+
+namespace twkap {
+
+using namespace select_items;
+
+uint32_t& CoPayee() {
+  static uint32_t v = 0;
+  return v;
+}
+std::string& SelectedVendorName() {
+  static std::string v;
+  return v;
+}
+
+void GetCoPayee() {
+  CoPayeeDialog d;
+  d.Run();
+}
+
+void UpdateAPPaySelect() {
+  const int request = ui::GlobalRequest;
+  ui::GlobalRequest = 0;
+  if (!changesOrShows(request)) return;
+  SelectItemsForm f(request == ui::ViewRecord);
+  ui::GlobalResponse = f.Run();
+}
+}  // namespace twkap

@@ -1,0 +1,513 @@
+// "Automatic Check Voiding": the checks queued to be voided, and the form of one void.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "db/view.h"
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_look.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_ui.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "suite/posting_services.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "ui/view_source.h"
+#include "twkap/payments/windows/void_windows/void_windows.h"
+
+namespace twkap::voiding {
+namespace {
+
+// ---- Update the APVoid File ----------------------------------------------------------------------
+
+
+class VoidForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  // `record`: the queued void to change or view (0 for a new one).
+  VoidForm(int request, uint32_t record)
+      : ModuleWindow(request == ui::InsertRecord ? "Adding a Voided Check"
+                     : request == ui::ViewRecord ? "View Record"
+                                                 : "Changing a Voided Check",
+                     "UpdateAPVoid"),
+        request_(request),
+        record_(record) {
+    win.row();
+    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b")).width(40);
+    win.button("?CallLookup", "...").width(16);
+    win.string("?VendorName", shown([this] { return vendorName(vendor_).substr(0, 40); }));
+    win.end();
+    win.prompt("?CheckPrompt", "Check Number");
+    win.list("?AVQCheckNo");
+    win.row();
+    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d01b"));
+    win.button("?PopCalendar", "...", "Select a Date").width(16);
+    win.end();
+    win.row();
+    win.group("?HistoryGroup", "Accounts Payable History File Information");
+    win.list("?LIST3").width(250);
+    win.string("?APVD:NetAmount", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.net, 2)); }));
+    win.end();
+    win.group("?LedgerGroup", "General Ledger Transaction File Information");
+    win.list("?LIST").width(250);
+    win.string("?NETGLTAMOUNT", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.ledgerNet, 2)); }));
+    win.end();
+    win.end();
+    win.entry("?APVD:VoidReason", "Reason for Void", ui::use(reason_, "@s30"));
+    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
+    win.radio("?APVD:VoidMethod:RADIO1", "Void Both Check and Invoice", "V");
+    win.radio("?APVD:VoidMethod:RADIO2", "Void Check and Reset Invoice to 'Open'", "R");
+    win.radio("?APVD:VoidMethod:RADIO3", "Void Check and Invoices and Place Unposted Invoice in Batch", "B");
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+    src_.field("date", checkOrder).order("date");
+    checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
+    checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
+    checks_->column("", "Check Date", shown([this] { return d01(buf_.checkDate); }), 40);
+    checks_->column("", "Amount", shown([this] { return moneyCell(buf_.netCents); }), 55, ui::Align::Right);
+    checks_->onPage(greenBar);
+    historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
+    history_ = std::make_unique<ui::Browse>(*this, win["?LIST3"], historySrc_);
+    history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
+    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
+    history_->column("", "Description", shown([this] { return paid_.description; }), 75);
+    history_->column("", "Amount Paid", shown([this] { return moneyCell(paid_.amount); }), 55, ui::Align::Right);
+    ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
+    ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
+    ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
+    ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 45);
+    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 25);
+    ledger_->column("", "Description", shown([this] { return entry_.description; }), 60);
+    ledger_->column("", "Amount", shown([this] { return moneyCell(entry_.amount); }), 60, ui::Align::Right);
+    onAccepted("?APVD:VendorID", [this] { vendorAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      if (const uint32_t v = pickVendor(vendor_)) {
+        vendor_ = v;
+        vendorAccepted();
+      }
+    });
+    onKey("?APVD:VendorID", ui::F2Key, [this] { press("?CallLookup"); });
+    // a date typed or picked processes the chosen check again (which takes the check's own date)
+    onAccepted("?APVD:CheckDate", [this] { chooseCheck(); });
+    onAccepted("?PopCalendar", [this] {
+      if (const int d = ui::calendar(chosen_.checkDate ? chosen_.checkDate : rt::today(), "Select a Date")) {
+        chosen_.checkDate = d;
+        chooseCheck();
+      }
+    });
+    onAccepted("?OK", [this] { ok(); });
+    cancelButton("?Cancel", ui::RequestCancelled);
+    // a click or Enter on the highlighted check chooses it (a rebuilt list highlights one unchosen)
+    for (int key : {int(ui::MouseLeft), int(ui::EnterKey)})
+      onKey("?AVQCheckNo", key, [this] {
+        if (!record_ && checks_->selected() > 0 && checks_->selected() != tried_) chooseCheck();
+      });
+  }
+
+  ui::Level Init() override {
+    win["?APVD:VendorID"].alert(ui::F2Key);
+    win["?AVQCheckNo"].alert(ui::MouseLeft);
+    win["?AVQCheckNo"].alert(ui::EnterKey);
+    const ui::Level l = ModuleWindow::Init();
+    if (record_) {
+      Local<APVoidRecord> q("APVoid");
+      q.buf.RecordID = record_;
+      if (q.acc.TryFetch(APVoidRecord::KeyRecordID) == db::Level::Benign) {
+        vendor_ = q.buf.VendorID;
+        method_ = rt::clip(q.buf.VoidMethod.str());
+        reason_ = rt::clip(q.buf.VoidReason.str());
+        fillChecks();
+        chosen_.vendorId = vendor_;
+        chosen_.checkNumber = rt::clip(q.buf.CheckNumber.str());
+        chosen_.checkDate = q.buf.CheckDate;
+        chosen_.paymentId = q.buf.PaymentID;
+        chosen_.account = rt::clip(q.buf.CheckingAccount.str());
+        // the record's check shown in the check list, with its full account (the void keeps 10
+        // characters); the detail lists show what the check pays now
+        for (size_t i = 0; i < rows_.size(); ++i) {
+          const auto& c = rows_[i];
+          if (c.checkNumber != chosen_.checkNumber || c.account.rfind(chosen_.account, 0) != 0 || c.paymentId != chosen_.paymentId) continue;
+          chosen_.account = c.account;
+          shownCheck_ = int(i) + 1;
+          break;
+        }
+        detail_ = pay::checkDetail(chosen_);
+        showDetail();
+      }
+      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
+      if (request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
+    } else {
+      vendor_ = VoidVendor();
+      fillChecks();
+    }
+    win.displayAll();
+    return l;
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow && shownCheck_) checks_->selectRow(shownCheck_);
+    if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
+      for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].checkNumber == VoidCheckNumber()) {
+          checks_->selectRow(int(i) + 1);   // chosen as by the user
+          break;
+        }
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_ && !filling_) chooseCheck();
+    // with no check chosen the list rebuilds itself when it gets the focus: checks posted meanwhile
+    if (event() == ui::Event::Selected && field("?AVQCheckNo") && !record_ && vendor_ && ledgerRows_.empty()) fillChecks();
+    return ModuleWindow::TakeEvent();
+  }
+
+ private:
+  void vendorAccepted() {
+    win["?APVD:VendorID"].update();
+    fillChecks();   // the number typed has its own lists: none for a vendor not on file
+    if (vendor_ && vendorName(vendor_).empty()) {
+      const uint32_t v = pickVendor(vendor_);
+      if (!v) {
+        win["?APVD:VendorID"].focus();
+        return;
+      }
+      vendor_ = v;
+      fillChecks();
+    }
+  }
+  void fillChecks() {
+    rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
+    // kept in the list's own order, so that a check's place here is its row in the list
+    std::sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return checkOrder(a) < checkOrder(b); });
+    src_.reset();
+    filling_ = true;   // a rebuilt list chooses no check
+    checks_->resetFromStart();
+    filling_ = false;
+    tried_ = 0;
+    chosen_ = {};
+    detail_ = {};
+    if (!record_) takeHighlightedQuietly();
+    showDetail();
+  }
+  // The check a rebuilt list highlights is taken when it can be voided, so that what is highlighted
+  // is what the details show; one that cannot is left unchosen without a word (a click on it says
+  // why), so a rebuild never repeats a refusal by itself.
+  void takeHighlightedQuietly() {
+    if (checks_->selected() <= 0 || !checks_->fetchSelected()) return;
+    const pay::CheckDetail d = pay::checkDetail(buf_);
+    if (!d.agrees() || (d.net == 0 && d.ledgerNet == 0)) return;
+    tried_ = checks_->selected();
+    chosen_ = buf_;
+    detail_ = d;
+  }
+  void showDetail() {
+    historyRows_ = detail_.history;
+    ledgerRows_ = detail_.ledger;
+    historySrc_.reset();
+    ledgerSrc_.reset();
+    history_->resetFromStart();
+    ledger_->resetFromStart();
+    const bool several = detail_.history.size() >= 2;
+    win["?APVD:VoidMethod:RADIO1"].text(pay::voidMethodText('V', several));
+    win["?APVD:VoidMethod:RADIO2"].text(pay::voidMethodText('R', several));
+    win["?APVD:VoidMethod:RADIO3"].text(pay::voidMethodText('B', several));
+    const bool colon = chosen_.checkNumber.find(':') != std::string::npos;
+    win["?APVD:VoidMethod"].hide(colon);
+    if (colon) method_ = "V";
+    if (detail_.partly) method_ = "R";
+    win["?APVD:VoidMethod:RADIO1"].disable(detail_.partly);
+    win["?APVD:VoidMethod:RADIO3"].disable(detail_.partly);
+    win.displayAll();
+  }
+  void chooseCheck() {
+    tried_ = checks_->selected();
+    if (!checks_->fetchSelected()) return;
+    chosen_ = buf_;
+    detail_ = pay::checkDetail(chosen_);
+    if (!detail_.agrees()) {
+      ui::message("The amount stored in the General Ledger for this check |number is $" + plain(detail_.ledgerNet) +
+                      ".  The amount stored in the Accounts |Payable History File is $" + plain(detail_.net) +
+                      ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.",
+                  "Auto Void Not Available!", ui::Icon::Exclamation);
+      chosen_ = {};
+      detail_ = {};
+    } else if (detail_.net == 0 && detail_.ledgerNet == 0) {
+      ui::message("No detail has been found for check number " + chosen_.checkNumber +
+                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d01") : std::string()) +
+                      ".|Please enter another check number.",
+                  "No Check Detail Found!", ui::Icon::Exclamation);
+      chosen_ = {};
+      detail_ = {};
+      win["?AVQCheckNo"].focus();
+    }
+    showDetail();
+  }
+  // Newest check first; one check has one place.
+  static std::string checkOrder(const pay::CheckVoid& c) {
+    char id[11];
+    std::snprintf(id, sizeof id, "%010u", c.paymentId);
+    return std::to_string(99999999 - c.checkDate) + "\t" + c.checkNumber + "\t" + c.account + "\t" + id;
+  }
+  static std::string d01(int32_t d) { return rt::format(static_cast<long long>(d), "@d01b"); }
+  static std::string plain(long long c) {
+    std::string t = rt::clip(rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2)));
+    t.erase(0, t.find_first_not_of(' '));
+    return t;
+  }
+  void ok() {
+    if (request_ == ui::ViewRecord) {
+      close(ui::RequestCompleted);
+      return;
+    }
+    win["?APVD:VoidReason"].update();
+    if (!vendor_) {
+      win["?APVD:VendorID"].focus();
+      return;
+    }
+    if (chosen_.checkNumber.empty()) {
+      win["?AVQCheckNo"].focus();
+      return;
+    }
+    std::string why;
+    // nothing is written unless every check passes
+    const bool ok = record_ ? pay::changeCheckVoid(record_, method_, reason_, &why) : [&] {
+      pay::CheckVoid v = chosen_;
+      v.method = method_;
+      v.reason = reason_;
+      return pay::queueCheckVoid(v, &why);
+    }();
+    if (ok) furniture().RememberSaved();   // the history key's copy of the last void saved
+    if (!ok) {
+      ui::message(why, why.rfind("This check is already being voided", 0) == 0 ? "Already Being Voided."
+                       : why.rfind("The amount stored", 0) == 0            ? "Auto Void Not Available!"
+                                                                           : "Check Void",
+                  why.rfind("This check is already being voided", 0) == 0 ? ui::Icon::Information : ui::Icon::Exclamation);
+      return;
+    }
+    close(ui::RequestCompleted);
+  }
+  int request_;
+  uint32_t record_;
+  int shownCheck_ = 0;   // the row of the changed void's check
+  bool filling_ = false;
+  int tried_ = 0;        // the check-list row last processed
+  uint32_t vendor_ = 0;
+  std::string method_ = "V", reason_;
+  std::vector<pay::CheckVoid> rows_;
+  pay::CheckVoid buf_, chosen_;
+  ui::VectorSource<pay::CheckVoid> src_{rows_, buf_};
+  std::unique_ptr<ui::Browse> checks_;
+  pay::CheckDetail detail_;
+  std::vector<pay::CheckDetail::Paid> historyRows_;
+  pay::CheckDetail::Paid paid_;
+  ui::VectorSource<pay::CheckDetail::Paid> historySrc_{historyRows_, paid_};
+  std::unique_ptr<ui::Browse> history_;
+  std::vector<pay::CheckDetail::Ledger> ledgerRows_;
+  pay::CheckDetail::Ledger entry_;
+  ui::VectorSource<pay::CheckDetail::Ledger> ledgerSrc_{ledgerRows_, entry_};
+  std::unique_ptr<ui::Browse> ledger_;
+};
+
+// ---- Automatic Check Voiding ---------------------------------------------------------------------
+
+class CheckVoidList : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit CheckVoidList(int request) : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
+    win.group("?Group", "Void Checks");
+    win.list("?BROWSE:1").tip("List of Void Checks");
+    win.row();
+    win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
+    win.button("?INSERT:2", "&Add", "Add a Void Check");
+    win.button("?CHANGE:2", "&Change", "Change a Highlighted Void Check");
+    win.button("?DELETE:2", "&Delete", "Delete a Highlighted Void Check");
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?POST", "Post Voided Checks");
+    win.button("?PRINT", "Print Void List");
+    win.button("?BACKUP", "Back Up Data Files");
+    win.button("?TRAINING", "Play training video");
+    win.button("?CLOSE", "Close");
+    win.button("?HELP", "Help");
+    win.end();
+    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APVD:VendorID"});
+    view_.order(APVoidRecord::KeyPosted).range(APVoidRecord::KeyPosted, 1);
+    src_.prime([] {
+      APVD.clear();
+      APVD.Posted = 0;
+    });
+    src_.order({"APVD:Posted", "APVD:CheckNumber"});
+    list_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], src_);
+    list_->column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
+    list_->column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
+    list_->column("APV:VendorName", "Name", shown([] { return APV.VendorName.str(); }), 110);
+    list_->column("", "Method", shown([] { return std::string(methodText(APVD.VoidMethod.str())); }), 110);
+    list_->column("APVD:NetAmount", "Net Amount", shown([] { return rt::Picture("@n-21.2").format(APVD.NetAmount.value()); }), 60,
+                  ui::Align::Right);
+    list_->onPage([this](std::vector<ui::Row>& rows) {
+      greenBar(rows);
+      win["?SENDTO"].disable(rows.empty());
+    });
+    cancelButton("?CLOSE", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onAccepted("?INSERT:2", [this] { add(); });
+    onAccepted("?CHANGE:2", [this] { change(); });
+    onKey("", ui::InsertKey, [this] { add(); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { add(); });
+    onAccepted("?DELETE:2", [this] { remove(); });
+    onAccepted("?POST", [this] { post(); });
+    onAccepted("?PRINT", [] { PrintVoidList(); });
+    onAccepted("?BACKUP", [this] {
+      suite::twkmisc::PREPOSTBACKUP();
+      list_->reset();
+    });
+    onAccepted("?TRAINING", [this] {
+      playTraining("APCkVoid");
+      select("?BROWSE:1");   // the focus moves on, as a Tab would
+    });
+    onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
+    onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+    // the list's pop-up menu: its buttons, then the send list after a separator
+    onKey("?BROWSE:1", ui::MouseRight, [this] {
+      const std::string off = list_->rows().empty() ? "~" : "";
+      switch (ui::popup("&Add|" + off + "&Change|" + off + "&Delete|-|" + off + "SendTo")) {
+        case 1: add(); break;
+        case 2: change(); break;
+        case 3: remove(); break;
+        case 4: press("?SENDTO"); break;
+        default: break;
+      }
+    });
+  }
+  ui::Level Init() override {
+    win["?BROWSE:1"].alert(ui::MouseRight);
+    win["?BROWSE:1"].alert(ui::MouseLeft2);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
+    return ModuleWindow::Init();
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) {
+      list_->resetFromStart();
+      if (!VoidCheckNumber().empty()) add();
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+ private:
+  // The check-voiding right, asked before a form opens; the rules that write ask it again.
+  static bool mayVoid() { return requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck); }
+  void add() {
+    if (!mayVoid()) return;
+    VoidForm f(ui::InsertRecord, 0);
+    f.Run();
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void change() {
+    if (!list_->fetchSelected() || !mayVoid()) return;
+    VoidForm f(ui::ChangeRecord, APVD.RecordID);
+    f.Run();
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void remove() {
+    if (!list_->fetchSelected() || !mayVoid()) return;
+    // the class library's confirmation
+    if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      return;
+    pay::removeCheckVoid(APVD.RecordID);
+    src_.reset();
+    list_->resetFromStart();
+  }
+  void post() {
+    if (list_->rows().empty() || !mayVoid()) return;
+    bool copyToBatch = false;
+    {
+      Local<APVoidRecord> q("APVoid");
+      q.buf.Posted = 0;
+      q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+      while (q.acc.TryNext() == db::Level::Benign) copyToBatch |= q.buf.VoidMethod == "B";
+    }
+    uint16_t batch = 0;
+    if (copyToBatch) {
+      BatchPrompt p(false);
+      p.Run();
+      if (!p.proceeded()) return;
+      batch = p.batch();
+    }
+    Messages m;
+    win.busy(true);
+    const PostingResult r = pay::postCheckVoids(m, batch);
+    win.busy(false);
+    src_.reset();
+    list_->resetFromStart();
+    if (!r.posted) {
+      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
+      return;
+    }
+    ui::message(std::to_string(r.invoices) + " check void(s) posted in journal " + std::to_string(r.journalNo) + ".", "Check Voiding",
+                ui::Icon::Information);
+    if (copyToBatch) {
+      ui::GlobalRequest = 0;
+      BrowseAPBatch();
+    }
+  }
+  db::View view_{Access_APVoid};
+  ui::ViewSource src_{view_, Access_APVoid};
+  std::unique_ptr<ui::Browse> list_;
+};
+
+}  // namespace
+}  // namespace twkap::voiding
+
+namespace twkap {
+
+using namespace voiding;
+
+uint32_t& VoidVendor() {
+  static uint32_t v = 0;
+  return v;
+}
+std::string& VoidCheckNumber() {
+  static std::string v;
+  return v;
+}
+
+void BrowseAPVoid() {
+  CheckVoidList w(takeRequest());
+  giveResponse(w.Run());
+}
+
+namespace {
+// From the host's menu the list opens with no vendor or check preset; the host knows it by its own
+// name.
+void CheckVoiding() {
+  VoidVendor() = 0;
+  VoidCheckNumber().clear();
+  BrowseAPVoid();
+}
+const bool kCheckVoidMenu = registerProcedure({"&Payments", 20, "Automatic &Check Voiding", "BrowseAPVoid", CheckVoiding});
+}  // namespace
+
+}  // namespace twkap
