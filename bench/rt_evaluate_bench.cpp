@@ -1,6 +1,9 @@
 // A parsed filter against the same test written directly in C++ (no allocation, no indirect
-// call), over the same records. Both figures appear side by side, and each evaluator run reports
-// "x_direct", its time per row over the direct filter's: it should stay at most 10.
+// call), over the same records. The figures appear side by side, and each evaluator run reports
+// "x_direct", its time per row over the direct filter's: it should stay at most 10 where the names
+// are read in place (getters of a text or an integer, as a record view binds its fields; variables
+// of a record buffer). Getters that make a value at each row are shown too: their own copies and
+// allocations cost more than the filter.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,7 +91,28 @@ void Direct(benchmark::State& state) {
   });
 }
 
+// The filter over getters of the current row, as a record view binds its fields: a text seen in
+// place, an integer as it is.
 void Evaluator(benchmark::State& state) {
+  const auto& rows = vendors();
+  const Vendor* current = &rows[0];
+  rt::Bindings b;
+  b.bindText("APV:VendorName", [&] { return std::string_view(current->name); });
+  b.bindInteger("APV:Active", [&] { return static_cast<long long>(current->active); });
+  auto filter = rt::Expression::parse("UPPER(APV:VendorName) = 'ACME' AND APV:Active = 1", b);
+  measure(state, [&] {
+    long hits = 0;
+    for (const Vendor& v : rows) {
+      current = &v;
+      hits += filter.test();
+    }
+    return hits;
+  });
+}
+
+// The same over getters that make a value at each row (and, for a long name, allocate its copy):
+// the getter's own cost, shown beside the others.
+void EvaluatorValueGetters(benchmark::State& state) {
   const auto& rows = vendors();
   const Vendor* current = &rows[0];
   rt::Bindings b;
@@ -128,6 +152,7 @@ void EvaluatorBoundBuffer(benchmark::State& state) {
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(Evaluator)->Unit(benchmark::kMillisecond);
 BENCHMARK(EvaluatorBoundBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(EvaluatorValueGetters)->Unit(benchmark::kMillisecond);
 
 namespace {
 const bool goals = [] {

@@ -589,6 +589,17 @@ View& View::filter(std::string_view expression) {
       for (uint32_t e = 0; e < f.count; ++e) {
         std::string name = d.prefix + ":" + (f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1));
         const FieldDef* fp = &f;
+        // Texts are read in place and integers as they are, so that a row costs no copy.
+        if (f.kind == Kind::String) {
+          im.bindings.bindText(name, [buf, fp, e]() {
+            return fp->getText(static_cast<const char*>(buf->record()) + fp->offset + e * fp->stride);
+          });
+          continue;
+        }
+        if (f.kind != Kind::Real && f.kind != Kind::Decimal && f.kind != Kind::Opaque) {
+          im.bindings.bindInteger(name, [buf, fp, e]() { return static_cast<long long>(Table::getInt(*fp, int(e), buf->record())); });
+          continue;
+        }
         im.bindings.bind(name, [buf, fp, e]() -> rt::Value {
           const char* p = static_cast<const char*>(buf->record()) + fp->offset + e * fp->stride;
           switch (fp->kind) {

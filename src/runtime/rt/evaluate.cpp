@@ -44,6 +44,18 @@ void Bindings::bind(std::string_view name, std::function<Value()> getter) {
   add(name, std::move(b));
 }
 
+void Bindings::bindText(std::string_view name, std::function<std::string_view()> getter) {
+  Binding b;
+  b.textGetter = std::move(getter);
+  add(name, std::move(b));
+}
+
+void Bindings::bindInteger(std::string_view name, std::function<long long()> getter) {
+  Binding b;
+  b.integerGetter = std::move(getter);
+  add(name, std::move(b));
+}
+
 void Bindings::unbind(std::string_view name) {
   const std::string key = upperName(name);
   for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
@@ -102,8 +114,9 @@ constexpr FunctionInfo kFunctions[] = {
 };
 
 // A comparison worked out the short way, chosen once the expression is parsed: an integer
-// variable against an integer constant, or UPPER/LOWER(text) against a text constant.
-enum class Fast : uint8_t { None, IntVarConst, CaseBlind };
+// name against an integer constant, a text name against a text constant, or UPPER/LOWER(text)
+// against a text constant.
+enum class Fast : uint8_t { None, IntVarConst, TextVarConst, CaseBlind };
 
 struct Node {
   Op op = Op::Const;
@@ -116,6 +129,12 @@ struct Node {
   std::vector<std::size_t> opPos;
   Value constant;
   Binding binding;
+  // The short ways: the name read (a node's binding, in place), and for CaseBlind the constant
+  // without its trailing blanks when it is plain ASCII (compared byte by byte).
+  const Binding* name = nullptr;
+  bool plainConstant = false;
+  bool toUpper = false;       // CaseBlind: UPPER (else LOWER)
+  std::string trimmedConstant;
 };
 
 }  // namespace
@@ -128,9 +147,14 @@ struct Expression::Program {
   Value eval(int index) const;
   Value call(const Node& n) const;
   std::optional<bool> caseBlindEquality(const Node& n) const;
+  bool caseBlindSame(const Node& n, std::string_view text) const;
   bool truth(int index) const;
   bool truthOf(const Node& n, int index) const;
+  bool quickTruth(const Node& n) const;
   void chooseFastComparisons();
+  // When the whole expression is one short comparison or an AND of them: those comparisons, which
+  // test() then answers in a row without walking the tree.
+  std::vector<const Node*> allOf;
 };
 
 namespace {
@@ -282,56 +306,126 @@ std::string deformatPlain(std::string_view s) {
 
 }  // namespace
 
-// The comparisons of two operands that need no value made: an integer variable (bound by
-// reference) against an integer constant, and UPPER(text) = 'LITERAL' (or LOWER, or <>).
+// The comparisons of two operands that need no value made: an integer name against an integer
+// constant, a text name against a text constant, and UPPER(text) = 'LITERAL' (or LOWER, or <>).
+// The names read here are those that give an integer or a text in place (variables, or the typed
+// getters); their bindings are pointed at once, so that a row costs no lookup.
 void Expression::Program::chooseFastComparisons() {
   for (Node& n : nodes) {
     if (n.op != Op::Cmp || n.kids.size() != 2) continue;
     const Node& left = nodes[static_cast<std::size_t>(n.kids[0])];
     const Node& right = nodes[static_cast<std::size_t>(n.kids[1])];
-    if (left.op == Op::Var && left.binding.intReader && right.op == Op::Const &&
-        right.constant.kind() == Value::Kind::Integer) {
+    if (right.op != Op::Const) continue;
+    if (left.op == Op::Var && left.binding.seesInteger() && right.constant.kind() == Value::Kind::Integer) {
       n.fast = Fast::IntVarConst;
       n.number = right.constant.toInteger();
+      n.name = &left.binding;
+    } else if (left.op == Op::Var && left.binding.seesText() && right.constant.isText()) {
+      n.fast = Fast::TextVarConst;
+      n.name = &left.binding;
     } else if ((n.ops[0] == Eq || n.ops[0] == Ne) && left.op == Op::Call && (left.fn == fUpper || left.fn == fLower) &&
-               left.kids.size() == 1 && right.op == Op::Const && right.constant.isText()) {
+               left.kids.size() == 1 && right.constant.isText()) {
       n.fast = Fast::CaseBlind;
+      n.toUpper = left.fn == fUpper;
+      const Node& arg = nodes[static_cast<std::size_t>(left.kids[0])];
+      if (arg.op == Op::Var && arg.binding.seesText()) n.name = &arg.binding;
+      std::string_view t = right.constant.text();
+      while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+      n.plainConstant = std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      n.trimmedConstant = t;
     }
+  }
+  auto quick = [](const Node& n) { return n.fast != Fast::None && n.name; };
+  const Node& top = nodes[static_cast<std::size_t>(root)];
+  if (quick(top)) {
+    allOf.push_back(&top);
+  } else if (top.op == Op::And &&
+             std::all_of(top.kids.begin(), top.kids.end(), [&](int k) { return quick(nodes[static_cast<std::size_t>(k)]); })) {
+    for (int k : top.kids) allOf.push_back(&nodes[static_cast<std::size_t>(k)]);
   }
 }
 
+namespace {
+
+// The result of a comparison of three ways (below 0, 0, above 0) under a comparison operator.
+inline bool compared(Bin op, int c) {
+  switch (op) {
+    case Eq: return c == 0;
+    case Ne: return c != 0;
+    case Lt: return c < 0;
+    case Gt: return c > 0;
+    case Le: return c <= 0;
+    default: return c >= 0;
+  }
+}
+
+}  // namespace
+
 // UPPER(text) = 'LITERAL' (or LOWER, or <>), the usual filter on a name, answered without making
-// the mapped copy of the text; nullopt when the text is no text after all.
+// the mapped copy of the text. A plain ASCII constant is compared byte by byte here; a text with
+// other characters goes the whole way.
+bool Expression::Program::caseBlindSame(const Node& n, std::string_view s) const {
+  const bool toUpper = n.toUpper;
+  bool same = true;
+  if (n.plainConstant) {
+    const std::string& t = n.trimmedConstant;
+    if (s.size() < t.size()) {
+      same = false;  // the constant's last character is no blank: the text ends too early
+    } else {
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = s[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          same = toUpper ? sameTextUpper(s, t) : sameTextLower(s, t);
+          return n.ops[0] == Eq ? same : !same;
+        }
+        const char m = toUpper ? (c >= 'a' && c <= 'z' ? char(c - 32) : c) : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+        if (m != t[i]) {
+          same = false;
+          break;
+        }
+      }
+      if (same)
+        for (std::size_t i = t.size(); i < s.size(); ++i)
+          if (s[i] != ' ') {
+            same = false;  // (no character but a blank maps to a blank)
+            break;
+          }
+    }
+  } else {
+    const std::string& t = nodes[static_cast<std::size_t>(n.kids[1])].constant.text();
+    same = toUpper ? sameTextUpper(s, t) : sameTextLower(s, t);
+  }
+  return n.ops[0] == Eq ? same : !same;
+}
+
+// The same for an operand that is no name seen in place; nullopt when its value is no text.
 std::optional<bool> Expression::Program::caseBlindEquality(const Node& n) const {
   const Node& call = nodes[static_cast<std::size_t>(n.kids[0])];
-  const Node& arg = nodes[static_cast<std::size_t>(call.kids[0])];
-  const std::string& t = nodes[static_cast<std::size_t>(n.kids[1])].constant.text();
-  auto answer = [&](std::string_view text) {
-    const bool same = call.fn == fUpper ? sameTextUpper(text, t) : sameTextLower(text, t);
-    return n.ops[0] == Eq ? same : !same;
-  };
-  if (arg.op == Op::Var && arg.binding.viewer) return answer(arg.binding.viewer(arg.binding.variable));
   const Value held = eval(call.kids[0]);
   if (!held.isText()) return std::nullopt;
-  return answer(held.text());
+  return caseBlindSame(n, held.text());
+}
+
+// A short comparison whose name is read in place.
+inline bool Expression::Program::quickTruth(const Node& n) const {
+  switch (n.fast) {
+    case Fast::IntVarConst: {
+      const long long x = n.name->integer(), y = n.number;
+      return compared(n.ops[0], x < y ? -1 : x > y ? 1 : 0);
+    }
+    case Fast::TextVarConst: {
+      const std::strong_ordering o = compareText(n.name->text(), nodes[static_cast<std::size_t>(n.kids[1])].constant.text());
+      return compared(n.ops[0], o < 0 ? -1 : o > 0 ? 1 : 0);
+    }
+    default: return caseBlindSame(n, n.name->text());
+  }
 }
 
 // The truth of a node; conditions and their operators answer without making a value.
 // The short ways and AND first, in a small function; everything else in truthOf.
 bool Expression::Program::truth(int index) const {
   const Node& n = nodes[static_cast<std::size_t>(index)];
-  if (n.fast == Fast::IntVarConst) {
-    const Binding& b = nodes[static_cast<std::size_t>(n.kids[0])].binding;
-    const long long x = b.intReader(b.variable), y = n.number;
-    switch (n.ops[0]) {
-      case Eq: return x == y;
-      case Ne: return x != y;
-      case Lt: return x < y;
-      case Gt: return x > y;
-      case Le: return x <= y;
-      default: return x >= y;
-    }
-  }
+  if (n.name) return quickTruth(n);
   if (n.op == Op::And) {
     for (int k : n.kids)
       if (!truth(k)) return false;
@@ -982,7 +1076,13 @@ Value Expression::evaluate() const {
 
 bool Expression::test() const {
   if (!program_ || program_->root < 0) throw ExpressionError(0, "no expression");
-  return program_->truth(program_->root);
+  const Program& p = *program_;
+  if (!p.allOf.empty()) {
+    for (const Node* n : p.allOf)
+      if (!p.quickTruth(*n)) return false;
+    return true;
+  }
+  return p.truth(p.root);
 }
 
 const std::string& Expression::text() const {

@@ -47,17 +47,30 @@ struct ExpressionError : std::runtime_error {
   int code;
 };
 
-// How a bound name is read. Either a getter, or a variable read through a typed reader.
+// How a bound name is read: a getter making a value, a getter of a text seen in place or of an
+// integer, or a variable read through a typed reader.
 struct Binding {
   using Reader = Value (*)(const void*);
   using Viewer = std::string_view (*)(const void*);
   using IntReader = long long (*)(const void*);
   std::function<Value()> getter;
+  std::function<std::string_view()> textGetter;  // a text seen where it is kept, without a copy
+  std::function<long long()> integerGetter;      // an integer as it is, without making a value
   const void* variable = nullptr;
   Reader reader = nullptr;
   Viewer viewer = nullptr;        // a text variable seen in place, without a copy
   IntReader intReader = nullptr;  // an integer variable read as it is, without making a value
-  Value read() const { return reader ? reader(variable) : getter(); }
+  Value read() const {
+    if (reader) return reader(variable);
+    if (textGetter) return Value(textGetter());
+    if (integerGetter) return Value(integerGetter());
+    return getter();
+  }
+  // Whether the name reads as a text in place, or as an integer, without making a value; and so.
+  bool seesText() const { return viewer || textGetter; }
+  std::string_view text() const { return viewer ? viewer(variable) : textGetter(); }
+  bool seesInteger() const { return intReader || integerGetter; }
+  long long integer() const { return intReader ? intReader(variable) : integerGetter(); }
 };
 
 namespace bind_detail {
@@ -83,6 +96,11 @@ class Bindings {
 
   // Binds a name to a getter called at each evaluation.
   void bind(std::string_view name, std::function<Value()> getter);
+  // Binds a name to a getter of a text that stays where it is until the next evaluation (a field of
+  // a record buffer): conditions read it in place, without a copy.
+  void bindText(std::string_view name, std::function<std::string_view()> getter);
+  // Binds a name to a getter of an integer, read without making a value.
+  void bindInteger(std::string_view name, std::function<long long()> getter);
   // Binds a name to a variable read at each evaluation: integers, reals, bool, std::string,
   // rt::String<N>, rt::Decimal, rt::Dec<D,P>. The variable must outlive the expressions using it.
   template <class T>

@@ -124,17 +124,6 @@ class Builder {
   // Not-approved shares of this build: invoice -> payment -> cents.
   std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
   uint32_t nextRecord_ = 1;
-  // The continuation lines queued (those of the run's earlier passes too) by a hash of the fields
-  // that make two lines the same: a copy of a check queues no line twice, found without going
-  // through the whole queue.
-  std::unordered_multimap<std::size_t, std::size_t> queued_;   // hash -> place in the queue
-  std::size_t queuedUpTo_ = 0;
-  static std::size_t continuationHash(const ContinuationLine& l);
-  static bool sameContinuation(const ContinuationLine& a, const ContinuationLine& b) {
-    return a.vendor == b.vendor && a.invoiceNo == b.invoiceNo && a.date == b.date && a.description == b.description &&
-           a.gross == b.gross && a.notPaid == b.notPaid && a.discount == b.discount && a.netAmount == b.netAmount;
-  }
-
   bool readVendor(uint32_t id) {
     ven_.buf.clear();
     ven_.buf.VendorID = id;
@@ -475,26 +464,8 @@ void Builder::queueContinuation(const Work& w, int capacity) {
     c.discount = money(l.discount);
     c.netAmount = money(l.net);
     c.paymentId = l.paymentId;
-    auto& queue = run_.ContinuationQueue;
-    for (; queuedUpTo_ < queue.size(); ++queuedUpTo_) queued_.emplace(continuationHash(queue[queuedUpTo_]), queuedUpTo_);
-    const std::size_t h = continuationHash(c);
-    auto [from, to] = queued_.equal_range(h);
-    if (std::none_of(from, to, [&](const auto& q) { return sameContinuation(queue[q.second], c); })) {
-      queue.push_back(c);
-      queued_.emplace(h, queuedUpTo_++);
-    }
+    run_.ContinuationQueue.addUnique(c);   // a copy of a check queues no line twice
   }
-}
-
-// The hash of the fields that make two continuation lines the same line (amounts by value).
-std::size_t Builder::continuationHash(const ContinuationLine& l) {
-  std::size_t h = std::hash<uint32_t>()(l.vendor);
-  auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-  mix(std::hash<std::string>()(l.invoiceNo));
-  mix(std::hash<std::string>()(l.description));
-  mix(std::hash<int32_t>()(l.date));
-  for (const rt::Decimal* d : {&l.gross, &l.notPaid, &l.discount, &l.netAmount}) mix(std::hash<std::string>()(d->toPlainString()));
-  return h;
 }
 
 void Builder::write(Work& w) {

@@ -642,8 +642,7 @@ bool moveCheck(std::vector<PayEntry>& from, std::vector<PayEntry>& to, const Pay
 void dropContinuation(CheckRunState& run, const std::vector<PayEntry>& checks) {
   std::set<uint32_t> payments;
   for (const auto& e : checks) payments.insert(e.paymentIds.begin(), e.paymentIds.end());
-  auto& q = run.ContinuationQueue;
-  q.erase(std::remove_if(q.begin(), q.end(), [&](const ContinuationLine& l) { return payments.count(l.paymentId) != 0; }), q.end());
+  run.ContinuationQueue.removeIf([&](const ContinuationLine& l) { return payments.count(l.paymentId) != 0; });
 }
 
 void moveChecks(std::vector<PayEntry>& from, std::vector<PayEntry>& to) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "rt/decimal.h"
+#include "twkap/checks/continuation_lines.h"
 #include "twkap/shared/ap_files.h"
 
 namespace twkap::checks {
@@ -55,18 +56,6 @@ struct StubLine {
   uint32_t paymentId = 0;         // SQ:APIPRECORDID
 };
 
-// A stub line that did not fit on its stub (ContinuationQueue), printed on the continuation sheet.
-struct ContinuationLine {
-  std::string checkNo;            // CQ:CHECKNO: on the first line of a check only ("EFT"+n for vouchers)
-  std::string type;               // "Check" or "Voucher"
-  uint32_t vendor = 0;
-  std::string invoiceNo;
-  int32_t date = 0;
-  std::string description;        // 40
-  rt::Decimal gross, notPaid, discount, netAmount;
-  uint32_t paymentId = 0;
-};
-
 // The page of the continuation sheet on which a check's lines begin (ContinuationPageQueue).
 struct ContinuationPage {
   std::string checkNo;
@@ -100,7 +89,7 @@ struct CheckRunState {
   // Queues.
   std::vector<PayEntry> PayQueue;
   std::vector<StubLine> StubQueue;
-  std::vector<ContinuationLine> ContinuationQueue;
+  ContinuationLines ContinuationQueue;   // the stub lines that did not fit (held compactly, large runs on file)
   std::vector<ContinuationPage> ContinuationPageQueue;
   std::vector<CheckPdf> CheckPdfQueue;
   // The print records of the current pass, in record order (page n of the pass PDF = record n).

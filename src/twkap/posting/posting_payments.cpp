@@ -20,30 +20,22 @@ bool Posting::postCheckRun() {
   int32_t date = req_.date ? req_.date : rt::today();
   const Period* p = req_.fiscalPeriod ? periodNumbered(req_.fiscalPeriod) : periodOn(date);
   if (!openPeriod(p, date, "the check run")) return false;
-  // The run's printed payments (mark 2) and the hand payments waiting with it (mark 0, hand check).
-  std::vector<Held<APInvPmtRecord>> pays;
-  for (int32_t mark : {2, 0}) {
-    pay_.clear();
-    pay_.Posted = mark;
-    payFile_.SetRange(APInvPmtRecord::KeyPosted, 1);
-    while (payFile_.TryNext() == db::Level::Benign)
-      if (mark == 2 || pay_.HandCheck != 0) pays.push_back(holdRow(pay_));
-  }
-  if (pays.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
   // One check is one credit to the bank: its payments (same number, account and vendor) each debit
   // what they paid and share one cash row, which each payment links to. Card payments all carry
   // "Card" and stay one row each.
+  // The run's printed payments (mark 2) and the hand payments waiting with it (mark 0, hand check)
+  // are first read through to find their checks (every invoice and vendor known before anything
+  // is written), keeping only each payment's id: a run of a million payments holds no more. Each
+  // check's payments are then read again, its rows written and the payments posted.
   struct Check {
-    std::vector<size_t> pays;
-    std::vector<Entry> entries;
-    Cents cash = 0;
+    std::vector<uint32_t> pays;   // APInvPmt RecordID, in the order read
     std::string account, checkNo;
     uint32_t vendorId = 0;
   };
   std::vector<Check> checks;
   std::map<std::tuple<std::string, std::string, uint32_t>, size_t> checkOf;
-  for (size_t n = 0; n < pays.size(); ++n) {
-    const APInvPmtRecord& pay = pays[n].rec;
+  // The invoice and vendor of the payment in pay_ (left in inv_), its payables and checking accounts.
+  auto readPaid = [&](const APInvPmtRecord& pay, std::string& ap, std::string& checking) -> bool {
     inv_.clear();
     inv_.InvoiceID = pay.InvoiceID;
     std::string what = "check " + pay.CheckNo.str();
@@ -51,37 +43,62 @@ bool Posting::postCheckRun() {
       return refuse("The invoice " + std::to_string(pay.InvoiceID) + " paid by " + what + " does not exist.");
     VendorTotals* v = vendor(inv_.VendorID);
     if (!v) return refuse("The vendor " + std::to_string(inv_.VendorID) + " of " + what + " does not exist.");
-    const std::string ap = !pay.APAccount.empty() ? pay.APAccount.str() : apAccountOf(inv_, *v);
-    const std::string checking = !pay.CheckingAccount.empty() ? pay.CheckingAccount.str() : req_.checkingAccount;
-    const std::string checkNo = pay.CheckNo.str();
-    size_t at = checks.size();
-    auto key = std::make_tuple(checking, checkNo, inv_.VendorID);
-    if (checkNo != "Card" && !checkNo.empty()) {
-      auto [it, added] = checkOf.try_emplace(key, at);
-      at = it->second;
-      if (added) checks.emplace_back();
-    } else {
-      checks.emplace_back();
-    }
-    Check& c = checks[at];
-    c.pays.push_back(n);
-    c.account = checking;
-    c.checkNo = checkNo;
-    c.vendorId = inv_.VendorID;
-    for (auto& e : paymentEntries(pay, ap, inv_.VendorID, checking)) {
-      if (e.account == checking) {
-        c.cash += e.amount;
-        continue;
+    ap = !pay.APAccount.empty() ? pay.APAccount.str() : apAccountOf(inv_, *v);
+    checking = !pay.CheckingAccount.empty() ? pay.CheckingAccount.str() : req_.checkingAccount;
+    return true;
+  };
+  for (int32_t mark : {2, 0}) {
+    pay_.clear();
+    pay_.Posted = mark;
+    payFile_.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (payFile_.TryNext() == db::Level::Benign) {
+      if (mark != 2 && pay_.HandCheck == 0) continue;
+      std::string ap, checking;
+      if (!readPaid(pay_.rec(), ap, checking)) return false;
+      const std::string checkNo = pay_.CheckNo.str();
+      size_t at = checks.size();
+      if (checkNo != "Card" && !checkNo.empty()) {
+        auto [it, added] = checkOf.try_emplace(std::make_tuple(checking, checkNo, inv_.VendorID), at);
+        at = it->second;
+        if (added) checks.emplace_back();
+      } else {
+        checks.emplace_back();
       }
-      c.entries.push_back(std::move(e));
+      Check& c = checks[at];
+      c.pays.push_back(pay_.RecordID);
+      c.account = checking;
+      c.checkNo = checkNo;
+      c.vendorId = inv_.VendorID;
     }
   }
+  if (checks.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
+  checkOf.clear();
   for (auto& c : checks) {
-    if (c.cash) c.entries.push_back({c.account, c.cash, "A/P payment " + c.checkNo, c.checkNo, c.vendorId});
-    if (!write(std::move(c.entries), *p, date, kSourcePayables)) return false;
+    std::vector<Held<APInvPmtRecord>> pays;
+    std::vector<Entry> entries;
+    Cents cash = 0;
+    for (uint32_t id : c.pays) {
+      pay_.clear();
+      pay_.RecordID = id;
+      if (payFile_.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign)
+        return refuse(db::errorText() + " Reading APInvPmt");
+      pays.push_back(holdRow(pay_));
+      std::string ap, checking;
+      if (!readPaid(pays.back().rec, ap, checking)) return false;
+      for (auto& e : paymentEntries(pays.back().rec, ap, inv_.VendorID, checking)) {
+        if (e.account == checking) {
+          cash += e.amount;
+          continue;
+        }
+        entries.push_back(std::move(e));
+      }
+    }
+    if (cash) entries.push_back({c.account, cash, "A/P payment " + c.checkNo, c.checkNo, c.vendorId});
+    if (!write(std::move(entries), *p, date, kSourcePayables)) return false;
     const uint32_t cashRow = writtenRow(c.account, c.checkNo);
-    for (size_t n : c.pays)
-      if (!postPayment(pays[n], *p, date, cashRow)) return false;
+    for (auto& pay : pays)
+      if (!postPayment(pay, *p, date, cashRow)) return false;
+    c.pays = {};
   }
   return true;
 }

@@ -212,6 +212,37 @@ TEST_F(EvaluateTest, CaseBlindEqualityKeepsTheComparisonRules) {
   EXPECT_EQ(eval("LOWER('ÀB' & 'C')"), "àbc");
 }
 
+// Names read in place (variables, and getters of a text or an integer) take the short ways of
+// comparison; getters that make a value take the general way. Both give the same answers.
+TEST(EvaluateNames, ShortWaysAnswerAsTheGeneralComparison) {
+  std::string name;
+  long long count = 0;
+  rt::Bindings direct, typed, general;
+  direct.bind("N", name);
+  direct.bind("C", count);
+  typed.bindText("N", [&] { return std::string_view(name); });
+  typed.bindInteger("C", [&] { return count; });
+  general.bind("N", [&] { return rt::Value(name); });
+  general.bind("C", [&] { return rt::Value(count); });
+  const char* expressions[] = {
+      "UPPER(N) = 'ACME'", "UPPER(N) <> 'ACME'", "LOWER(N) = 'acme '", "UPPER(N) = 'ÉCOLE'", "UPPER(N) = ''",
+      "N = 'Acme'", "N < 'B'", "N >= 'acme'", "N <> ''", "C = 3", "C > 2", "C <= -1", "C NOT= 0",
+      "UPPER(N) = 'ACME' AND C = 3", "N = 'x' OR C < 0"};
+  const char* names[] = {"Acme", "acme  ", "ACMEX", "ACM", "école", "École  ", "", "   ", "Bz", "ácme"};
+  for (const char* text : expressions) {
+    auto d = rt::Expression::parse(text, direct), t = rt::Expression::parse(text, typed),
+         g = rt::Expression::parse(text, general);
+    for (const char* n : names)
+      for (long long c : {-2LL, 0LL, 3LL}) {
+        name = n;
+        count = c;
+        EXPECT_EQ(d.test(), g.test()) << text << " with '" << n << "', " << c;
+        EXPECT_EQ(t.test(), g.test()) << text << " with '" << n << "', " << c;
+        EXPECT_EQ(t.evaluate().toText(), g.evaluate().toText()) << text;
+      }
+  }
+}
+
 TEST_F(EvaluateTest, ErrorsSayWhereAndWhy) {
   struct Case {
     const char* expr;

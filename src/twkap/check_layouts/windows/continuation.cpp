@@ -57,7 +57,7 @@ void printSheet(checks::CheckRunState& state, report::Report& rep) {
   h.control("?CheckDate").text = std::to_string(state.CheckDate);
   Local<APVendorRecord> vendor("APVendor");
   // A heading per check: the lines of each check go to that check's pages (and so to its PDF).
-  const auto lines = continuationLinesByCheck(state.ContinuationQueue);
+  const auto lines = continuationLinesByCheck(state.ContinuationQueue.lines());
   std::string heading;
   uint32_t headingVendor = 0;
   bool first = true;
