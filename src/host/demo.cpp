@@ -22,6 +22,7 @@
 #include "twkap/checks/check_formats.h"
 #include "twkap/checks/check_run.h"
 #include "twkap/checks/check_run_state.h"
+#include "twkap/analysis/format_rules.h"
 #include "twkap/check_register/register_rules.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/line_rules.h"
@@ -1249,6 +1250,16 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     }
     std::string why;
     if (!check_register::SaveFormat(f, why)) fail("check register format", why);
+  }
+  // Saved aging formats: the aging the controller reads each Monday, its summary, the detail.
+  for (const auto& [title, code] : std::array<std::pair<const char*, const char*>, 4>{
+           {{"Standard aging", "St"}, {"Aging by vendor", "Su"}, {"Open invoices in detail", "De"}, {"Aged open invoices", "Ag"}}}) {
+    APLimitsRecord f;
+    analysis::primeAgingFormat(f);
+    f.ReportTitle = title;
+    f.ReportFormat = code;
+    std::string why;
+    if (!analysis::saveAgingFormat(f, nullptr, why)) fail("aging format", why);
   }
   for (const auto& [heading, text] : std::array<std::pair<const char*, const char*>, 2>{
            {{"Deliver to site", "Deliver to the jobsite gate between 7:00 and 3:00; call the superintendent 30 minutes ahead."},
