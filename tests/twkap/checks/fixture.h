@@ -57,7 +57,7 @@ class CheckCompany : public PayCompany {
     }
   }
   // A posted invoice selected for payment by `kind`; answers its id.
-  uint32_t selected(const Spec& s, const std::vector<Line>& lines, uint8_t kind = pay::CheckRun) {
+  uint32_t selected(const Wanted& s, const std::vector<Line>& lines, uint8_t kind = pay::CheckRun) {
     const uint32_t id = posted(s, lines);
     pay::PayValues values;
     values.kind = kind;

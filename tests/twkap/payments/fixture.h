@@ -26,7 +26,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     const char* job = "";
     long long paid = 0;
   };
-  struct Spec {
+  struct Wanted {
     long long approved = 0;   // 0: the lines' total
     long long discount = 0;
     int32_t discountExpires = 0;
@@ -40,7 +40,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
   };
   // Whether trade entry makes the invoice as described: a trade or general ledger invoice of
   // G/L and job lines, approved for the lines' total, of which nothing is paid yet.
-  static bool enterable(const Spec& s, const std::vector<Line>& lines) {
+  static bool enterable(const Wanted& s, const std::vector<Line>& lines) {
     if (s.byHand || s.paid) return false;
     const std::string type = s.type;
     if (type != "T" && type != "G") return false;
@@ -53,7 +53,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
   }
   // A posted invoice entered through trade entry and posted, numbered "P-<posted id>" as those
   // written by hand are; answers its id.
-  uint32_t enteredAndPosted(const Spec& s, const std::vector<Line>& lines) {
+  uint32_t enteredAndPosted(const Wanted& s, const std::vector<Line>& lines) {
     std::vector<APDetBRecord> rows;
     for (const auto& l : lines) {
       rows.push_back(line(l.total, l.job));
@@ -73,7 +73,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     return id;
   }
   // A posted, open invoice with its lines.
-  uint32_t posted(const Spec& s, const std::vector<Line>& lines) {
+  uint32_t posted(const Wanted& s, const std::vector<Line>& lines) {
     if (enterable(s, lines)) return enteredAndPosted(s, lines);
     // Written by hand: what entry cannot make (a payment already made, lines apart from the amount
     // approved) or what the test asks to find as no posting leaves it.

@@ -11,7 +11,7 @@ namespace {
 
 struct Case {
   const char* name;
-  PayCompany::Spec spec;
+  PayCompany::Wanted wanted;
   std::vector<PayCompany::Line> lines;
   uint8_t kind = pay::CheckRun;
   bool force = false;
@@ -65,7 +65,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       v.CoPayeeRequired = c.coPayee ? 1 : 0;
       v.CoPayeeVendorID = c.coPayee;
     });
-    const uint32_t id = posted(c.spec, c.lines);
+    const uint32_t id = posted(c.wanted, c.lines);
     pay::PayValues values;
     values.kind = c.kind;
     values.forceDiscount = c.force;
@@ -110,7 +110,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
     EXPECT_EQ(byJob, (std::map<std::string, long long>(c.byJob.begin(), c.byJob.end())));
 
     // line shares: each payment's shares are what it pays before discount; no line beyond its open amount
-    if (std::string(c.spec.type) == "T" && !c.retentionOnly) {
+    if (std::string(c.wanted.type) == "T" && !c.retentionOnly) {
       std::map<uint32_t, long long> perPayment, perLine;
       for (const auto& d : all<APDetPmtRecord>("APDetPmt")) {
         perPayment[d.APIPID] += raw(d.AmountPaid.value());
@@ -138,7 +138,7 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
   };
   struct Part {
     const char* name;
-    PayCompany::Spec spec;
+    PayCompany::Wanted wanted;
     std::vector<PayCompany::Line> lines;
     std::vector<Pay> pays;
     std::vector<long long> lineShares;   // the lines' pending amounts afterwards
@@ -163,7 +163,7 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
   };
   for (const Part& c : parts) {
     SCOPED_TRACE(c.name);
-    const uint32_t id = posted(c.spec, c.lines);
+    const uint32_t id = posted(c.wanted, c.lines);
     long long amount = 0, discount = 0, retention = 0;
     int saved = 0;
     for (const Pay& p : c.pays) {

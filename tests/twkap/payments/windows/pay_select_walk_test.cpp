@@ -340,7 +340,7 @@ TEST_F(ListWalk, EachRowShowsWhatIsLeftToSelectAndAFullyPaidInvoiceIsNotListed) 
   constexpr int kOpen = 12, kOpenRet = 13, kDiscount = 14, kSelected = 15;
   struct Case {
     const char* what;
-    PayCompany::Spec spec;
+    PayCompany::Wanted wanted;
     const char *open, *retention, *discount;   // "" blank
   };
   const Case cases[] = {
@@ -353,7 +353,7 @@ TEST_F(ListWalk, EachRowShowsWhatIsLeftToSelectAndAFullyPaidInvoiceIsNotListed) 
       {"part paid, part retained", {.retention = 1000, .paid = 4000}, "50.00", "10.00", ""},
   };
   std::vector<uint32_t> ids;
-  for (const auto& c : cases) ids.push_back(posted(c.spec, {{10000}}));
+  for (const auto& c : cases) ids.push_back(posted(c.wanted, {{10000}}));
   const uint32_t paid = posted({.paid = 10000}, {{10000}});
   auto trimmed = [](std::string t) {
     t.erase(0, t.find_first_not_of(' '));

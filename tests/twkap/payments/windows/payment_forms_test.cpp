@@ -509,7 +509,7 @@ TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
 TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
   struct Case {
     const char* what;
-    Spec inv;
+    Wanted inv;
     std::vector<Line> lines;
     long long saved;    // 0: a new payment; else a saved payment of this amount
     uint32_t coPayee;   // of the saved payment
