@@ -114,34 +114,6 @@ class PriorityWindow : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> brw_;
 };
 
-// ---- a note of the PO ----------------------------------------------------------------------------
-
-class NoteWindow : public ModuleWindow<ui::WindowManager> {
- public:
-  NoteWindow(std::string& heading, std::string& text) : ModuleWindow("Purchase Order Note", "UpdatePONote"), heading_(heading), text_(text) {
-    win.entry("?Heading", "Heading", ui::use(heading_, "@s20"));
-    win.text("?Note", "Note", ui::use(text_, "@s1000"));
-    win.buttons();
-    win.button("?OK", "&OK");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    cancelButton("?Cancel");
-    onAccepted("?OK", [this] {
-      win.updateAll();
-      if (rt::clip(text_).empty()) {
-        select("?Note");
-        return;
-      }
-      response = ui::RequestCompleted;
-      close();
-    });
-  }
-
- private:
-  std::string& heading_;
-  std::string& text_;
-};
-
 // A vendor's price of an item ("Item Price"), stored on OK.
 class PriceWindow : public ModuleWindow<ui::WindowManager> {
  public:
