@@ -7,6 +7,14 @@ namespace twkap {
 void BrowseAPAgingLimits();
 // The form of one saved aging format (GlobalRequest: add, change, delete), the format in APL.
 void UpdateAPAgingLimits();
+// "Accounts Payable Open AS OF Listing": the saved as-of formats (all, or the one of
+// GlobalReportLimit).
+void BrowseAPAsOfLimits();
+// The form of one saved as-of format (GlobalRequest: add, change, delete), the format in APL.
+void UpdateAPAsOfLimits();
+// The open as-of listing of the format whose id is in ReportFilter: the invoices open at the end
+// of the format's cut-off period.
+void PrintAPOpenAsOf();
 // Prints the saved aging format left in the APLimits buffer (its id in ReportFilter): the report
 // format it names, then its cash projection when it asks for one.
 void PRINTAPAGINGSERVER();

@@ -1,0 +1,85 @@
+// The lookups and picked-list editors of the analysis format forms (aging and as-of).
+#include "twkap/analysis/windows/format_lookups.h"
+
+#include <functional>
+
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/windows/saved_formats_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/manager.h"
+
+namespace twkap::format_lookups {
+
+namespace {
+std::string clip(const std::string& s) { return rt::clip(s); }
+}  // namespace
+
+bool vendorOnFile(uint32_t id) {
+  db::Buffer<APVendorRecord> b("APVendor");
+  db::Access<APVendorRecord> a(b);
+  b.VendorID = id;
+  return id && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+}
+bool jobOnFile(const std::string& id) {
+  db::Buffer<JCHeaderRecord> b("JCHeader");
+  db::Access<JCHeaderRecord> a(b);
+  b.JobID = id;
+  return !id.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+}
+bool accountOnFile(const std::string& id) {
+  db::Buffer<GLMasterRecord> b("GLMaster");
+  db::Access<GLMasterRecord> a(b);
+  b.Account = id.substr(0, 12);
+  return !id.empty() && a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+}
+std::string periodName(long long period) {
+  if (period <= 0) return {};
+  db::Buffer<GLFiscalRecord> b("GLFiscal");
+  db::Access<GLFiscalRecord> a(b);
+  b.FiscalPeriod = rt::Decimal(period);
+  return a.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign ? clip(b.Description.str()).substr(0, 20) : "";
+}
+
+// The lookups: the chosen value, or nothing when the list was cancelled.
+uint32_t pickVendor() {
+  GlobalRequest = ui::SelectRecord;
+  BrowseAPVendor();
+  return GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
+}
+std::string pickJob() {
+  GlobalRequest = ui::SelectRecord;
+  BROWSEJCHEADER();
+  return GlobalResponse == ui::RequestCompleted ? clip(JCH.JobID.str()) : std::string();
+}
+std::string pickAccount(const char* which) {
+  ReportFilter = which;
+  GlobalRequest = ui::SelectRecord;
+  BROWSEGLMASTER();
+  return GlobalResponse == ui::RequestCompleted ? clip(GLM.Account.str()) : std::string();
+}
+
+// ---- the picked-list editors ------------------------------------------------------------------------
+
+// Edits one text list of the format in memory; true when the user kept the change.
+bool editList(const std::string& title, const std::string& prompt, ListKind kind, std::vector<std::string>& values) {
+  std::function<std::string()> add;
+  if (kind == ListKind::Jobs) add = pickJob;
+  if (kind == ListKind::Accounts) add = [] { return pickAccount("All Payable Accounts"); };
+  auto check = [kind](const std::string& v) -> std::string {
+    if (kind == ListKind::Jobs) return jobOnFile(rt::upper(v)) ? "" : "is not a job on file.";
+    if (kind == ListKind::Accounts) return accountOnFile(rt::upper(v)) ? "" : "is not an account on file.";
+    const size_t eq = v.find('=');
+    const int n = eq == std::string::npos ? 0 : std::atoi(v.substr(0, eq).c_str());
+    return n >= 1 && n <= 15 ? "" : "is not a test: write the user field's number (1 to 15), \"=\" and the text.";
+  };
+  if (!EditPickedValues(title, prompt, values, add, check)) return false;
+  if (kind != ListKind::Tests)
+    for (auto& v : values) v = rt::upper(v);
+  return true;
+}
+
+}  // namespace twkap::format_lookups

@@ -1,0 +1,24 @@
+// The lookups and picked-list editors of the analysis format forms (aging and as-of): whether a
+// vendor, job or account is on file, a period's name, the lookups in select mode (the chosen value,
+// nothing when cancelled), and the editor of a text list of a format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace twkap::format_lookups {
+
+bool vendorOnFile(uint32_t id);
+bool jobOnFile(const std::string& id);
+bool accountOnFile(const std::string& id);
+std::string periodName(long long period);
+uint32_t pickVendor();
+std::string pickJob();
+std::string pickAccount(const char* which);
+
+enum class ListKind { Jobs, Accounts, Tests };
+// Edits one text list of a format in memory; true when the user kept the change.
+bool editList(const std::string& title, const std::string& prompt, ListKind kind, std::vector<std::string>& values);
+
+}  // namespace twkap::format_lookups
