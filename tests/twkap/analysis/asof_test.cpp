@@ -1,0 +1,198 @@
+// The open as-of listing: what was open at the end of a fiscal period, counting only what was
+// posted in or before it, its order and totals, and its agreement with the vendors' balances.
+#include <numeric>
+
+#include "fixture.h"
+#include "twkap/analysis/asof_rules.h"
+#include "twkap/shared/invoice_amounts.h"
+
+namespace analysis_test {
+namespace {
+
+std::string raw2(Cents c) { return rt::Decimal::fromScaled(c, 2).toString(); }
+
+class OpenAsOf : public AgingCompany {
+ protected:
+  void SetUp() override {
+    AgingCompany::SetUp();
+    // the company's periods become May, June (today is June 15) and July
+    {
+      db::Buffer<GLFiscalRecord> b("GLFiscal");
+      db::Access<GLFiscalRecord> a(b);
+      for (;;) {
+        a.SetFile();
+        if (a.TryNext() != db::Level::Benign) break;
+        ASSERT_EQ(a.TryDelete(), db::Level::Benign);
+      }
+    }
+    const int32_t starts[] = {rt::date(5, 1, 2026), rt::date(6, 1, 2026), rt::date(7, 1, 2026), rt::date(8, 1, 2026)};
+    for (int p = 1; p <= 3; ++p) {
+      GLFiscalRecord g;
+      g.FiscalPeriod = rt::Decimal(p);
+      g.Description = "Period " + std::to_string(p);
+      g.Label = "P-" + std::to_string(p);
+      g.Status = "O";
+      g.StartDate = starts[p - 1];
+      g.EndDate = starts[p] - 1;
+      put("GLFiscal", g);
+    }
+  }
+  // An invoice posted in period `fp`.
+  uint32_t inPeriod(const Inv& s, uint16_t fp) {
+    const uint32_t id = posted(s);
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = id;
+    EXPECT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.FPPosted = fp;
+    EXPECT_EQ(a.TryUpdate(), db::Level::Benign);
+    return id;
+  }
+  // A payment posted in period `fp` (0: not posted).
+  void payIn(uint32_t invoice, long long amount, uint16_t fp, long long discount = 0, long long retention = 0,
+             uint8_t handCheck = 0) {
+    paid(invoice, amount, "101", 1, discount, retention, fp ? 1 : 0);
+    db::Buffer<APInvPmtRecord> b("APInvPmt");
+    db::Access<APInvPmtRecord> a(b);
+    a.SetFile();
+    APInvPmtRecord last;
+    while (a.TryNext() == db::Level::Benign) last = b.rec();
+    b.RecordID = last.RecordID;
+    ASSERT_EQ(a.TryFetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
+    b.FPPosted = fp;
+    b.HandCheck = handCheck;
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
+  static APLimitsRecord asOf(int period) {
+    APLimitsRecord f;
+    UserID = "ANN";
+    an::primeAsOfFormat(f);
+    f.RefFrom = rt::Decimal(period);
+    f.CostCodeTo = "N";
+    return f;
+  }
+  static const an::OpenItem* item(const an::OpenAsOf& s, uint32_t id) {
+    for (const auto& i : s.items)
+      if (i.invoiceId == id) return &i;
+    return nullptr;
+  }
+};
+
+// Each case: an invoice and its payments, then what it owes at the end of periods 1, 2 and 3 (net
+// due, retention), "-" where it is not listed.
+TEST_F(OpenAsOf, OpenAtTheEndOfEachPeriod) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    const char* expected[3];
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* what, uint32_t id, const char* p1, const char* p2, const char* p3) {
+    cases.push_back({what, id, {p1, p2, p3}});
+  };
+  uint32_t id = inPeriod({.vendor = 1, .approved = 10000}, 1);
+  payIn(id, 10000, 2);
+  add("posted in 1, paid in 2", id, "100.00/0.00", "-", "-");
+  id = inPeriod({.vendor = 1, .approved = 20000}, 3);
+  add("posted after the cut-off", id, "-", "-", "200.00/0.00");
+  id = inPeriod({.vendor = 2, .approved = 30000}, 1);
+  payIn(id, 5000, 0);       // selected, not posted
+  payIn(id, 7000, 2, 300);  // with its discount
+  add("a payment not posted is not counted", id, "300.00/0.00", "227.00/0.00", "227.00/0.00");
+  id = inPeriod({.vendor = 2, .approved = 50000, .retention = 5000}, 1);
+  payIn(id, 45000, 1);
+  payIn(id, 0, 3, 0, 5000);
+  add("net paid, retention held, then paid", id, "0.00/50.00", "0.00/50.00", "-");
+  id = inPeriod({.vendor = 1, .approved = 40000, .retention = 4000, .retentionToPost = 4000, .type = "S"}, 1);
+  payIn(id, 0, 1, 100, 4000, 1);   // a hand check of no amount while retention waits: not counted
+  add("a hand check of no amount on retention to be posted", id, "360.00/40.00", "360.00/40.00", "360.00/40.00");
+  id = inPeriod({.vendor = 1, .approved = 1000, .posted = 0}, 1);
+  add("an invoice not posted", id, "-", "-", "-");
+  id = inPeriod({.vendor = 3, .approved = 10000}, 1);
+  payIn(id, 12000, 1);
+  add("overpaid", id, "-20.00/0.00", "-20.00/0.00", "-20.00/0.00");
+
+  for (int period = 1; period <= 3; ++period) {
+    const an::OpenAsOf s = an::selectOpenAsOf(asOf(period), true);
+    EXPECT_EQ(s.label, "P-" + std::to_string(period));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", period " + std::to_string(period));
+      const an::OpenItem* i = item(s, c.id);
+      const std::string got = i ? raw2(i->amountOpen) + "/" + raw2(i->retentionOpen) : "-";
+      EXPECT_EQ(got, c.expected[period - 1]);
+    }
+  }
+}
+
+// Retention released by a retention-payment invoice lowers the open retention of the invoice it
+// releases once it is posted, not before; with trade invoices only it releases nothing.
+TEST_F(OpenAsOf, RetentionReleasedByARetentionPayment) {
+  const uint32_t sub = inPeriod({.vendor = 2, .approved = 100000, .retention = 10000, .type = "S"}, 1);
+  payIn(sub, 90000, 1);
+  const uint32_t release = inPeriod({.vendor = 2, .approved = 10000, .type = "R"}, 2);
+  APDetailRecord line;
+  line.DetailID = 9901;
+  line.InvoiceID = release;
+  line.RecInvID = sub;
+  line.AmtRec = centsAmount(10000);
+  put("APDetail", line);
+  EXPECT_EQ(item(an::selectOpenAsOf(asOf(1), true), sub)->retentionOpen, 10000);
+  const an::OpenAsOf two = an::selectOpenAsOf(asOf(2), true);
+  EXPECT_EQ(item(two, sub), nullptr);   // nothing open on it any more
+  ASSERT_NE(item(two, release), nullptr);
+  EXPECT_EQ(item(two, release)->type, "R");
+  APLimitsRecord trade = asOf(2);
+  trade.InvoiceType = "T";
+  EXPECT_EQ(an::selectOpenAsOf(trade, true).items.size(), 0u);
+}
+
+// As of the current period, the listing's totals are what the vendors are owed (the sum of the
+// balances of the invoices entry and posting made), to the cent, and its aging columns add up to
+// its net due.
+TEST_F(OpenAsOf, TotalsEqualTheVendorsBalances) {
+  const uint32_t a = posted({.vendor = 1, .approved = 123456, .due = -45, .retention = 12346});
+  const uint32_t b = posted({.vendor = 2, .approved = 98765, .due = 10});
+  const uint32_t c = posted({.vendor = 3, .approved = 5000, .due = -100});
+  const an::OpenAsOf s = an::selectOpenAsOf(asOf(2), false);
+  an::AsOfTotals t;
+  for (const auto& i : s.items) t.add(i, s.agingDate);
+  Cents ledger = 0;
+  for (const APInvRecord& inv : all<APInvRecord>("APInv"))
+    if (inv.Posted) ledger += vendorBalanceCents(inv);
+  EXPECT_EQ(t.gross, ledger);
+  EXPECT_EQ(std::accumulate(std::begin(t.aged), std::end(t.aged), Cents(0)), t.netDue);
+  EXPECT_EQ(s.agingDate, rt::date(6, 30, 2026));
+  // aged against the period's end (June 30): due June 25 is 1-30, May 1 31-60, March 7 91 +
+  EXPECT_EQ(t.aged[an::Days30], item(s, b)->amountOpen);
+  EXPECT_EQ(t.aged[an::Days60], item(s, a)->amountOpen);
+  EXPECT_EQ(t.aged[an::Over90], item(s, c)->amountOpen);
+}
+
+// Vendors by name or number, then each vendor's invoices by the chosen key.
+TEST_F(OpenAsOf, OrderOfVendorsAndInvoices) {
+  const uint32_t first = inPeriod({.vendor = 2, .approved = 100, .number = "B-9"}, 1);
+  const uint32_t second = inPeriod({.vendor = 2, .approved = 100, .number = "A-1"}, 1);
+  const uint32_t other = inPeriod({.vendor = 1, .approved = 100, .number = "C-1"}, 1);
+  auto order = [&](const char* vendorOrder, const char* invoiceOrder) {
+    APLimitsRecord f = asOf(1);
+    f.CostCodeTo = vendorOrder;
+    f.InvoicePrintOrder = invoiceOrder;
+    std::vector<uint32_t> ids;
+    for (const auto& i : an::selectOpenAsOf(f, true).items) ids.push_back(i.invoiceId);
+    return ids;
+  };
+  EXPECT_EQ(order("N", "P"), (std::vector<uint32_t>{other, first, second}));
+  EXPECT_EQ(order("N", "N"), (std::vector<uint32_t>{other, second, first}));
+  // by name: vendor 1 and 2's names decide
+  APVendorRecord v1, v2;
+  for (const auto& v : all<APVendorRecord>("APVendor")) {
+    if (v.VendorID == 1) v1 = v;
+    if (v.VendorID == 2) v2 = v;
+  }
+  const bool oneFirst = rt::upper(rt::clip(v1.VendorName.str())) <= rt::upper(rt::clip(v2.VendorName.str()));
+  EXPECT_EQ(order("X", "P"), oneFirst ? (std::vector<uint32_t>{other, first, second})
+                                      : (std::vector<uint32_t>{first, second, other}));
+}
+
+}  // namespace
+}  // namespace analysis_test
