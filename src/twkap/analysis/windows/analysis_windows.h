@@ -30,6 +30,12 @@ void PrintAPAged();
 void PrintAPCoPay();
 // "Payables Aging Totals": the report's aging totals alone.
 void PrintAPAgingTotals();
+// "Printing": the cash requirements list ready to print; its "&Ok" prints the last projection and
+// stays, its "Ok" prints it and closes.
+void BrowseAPTemp();
+// The report over the posted invoices selected by the filter expression in ReportFilter: its page
+// header and footer.
+void CreateCashReq();
 // "Payables Projection": the last cash projection built on this thread, under the format whose id
 // is in ReportFilter; GlobalResponse.
 void PrintCashReq();
