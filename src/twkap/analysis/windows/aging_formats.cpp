@@ -481,6 +481,17 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
   void jobAccepted(rt::String<10>& j, const char* entry) {
     const std::string typed = clip(j.str());
     if (acceptingAll() || typed.empty() || jobOnFile(typed)) return;
+    bool cancelled = false;
+    const std::string named = jobByName(typed, cancelled);
+    if (cancelled) {
+      select(entry);
+      return;
+    }
+    if (!named.empty()) {
+      j = named;
+      win.displayAll();
+      return;
+    }
     const std::string chosen = pickJob();
     if (!chosen.empty()) j = chosen;
     else select(entry);
@@ -521,6 +532,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
       return false;
     }
     APL = rec_;
+    furniture().RememberSaved();   // the history key's copy of the format saved last
     return true;
   }
   void ok() {

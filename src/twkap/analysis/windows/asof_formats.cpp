@@ -219,6 +219,17 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
       onAccepted(entry, [this, &j, entry] {
         const std::string typed = clip(j.str());
         if (acceptingAll() || typed.empty() || jobOnFile(typed)) return;
+        bool cancelled = false;
+        const std::string named = jobByName(typed, cancelled);
+        if (cancelled) {
+          select(entry);
+          return;
+        }
+        if (!named.empty()) {
+          j = named;
+          win.displayAll();
+          return;
+        }
         const std::string chosen = pickJob();
         if (!chosen.empty()) j = chosen;
         else select(entry);
@@ -342,6 +353,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
       return false;
     }
     APL = rec_;
+    furniture().RememberSaved();   // the history key's copy of the format saved last
     return true;
   }
   void ok() {

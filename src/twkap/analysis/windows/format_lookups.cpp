@@ -11,6 +11,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/manager.h"
+#include "ui/services.h"
 
 namespace twkap::format_lookups {
 
@@ -80,6 +81,37 @@ bool editList(const std::string& title, const std::string& prompt, ListKind kind
   if (kind != ListKind::Tests)
     for (auto& v : values) v = rt::upper(v);
   return true;
+}
+
+std::string jobByName(const std::string& typed, bool& cancelled) {
+  cancelled = false;
+  const std::string needle = rt::upper(clip(typed));
+  std::vector<std::pair<std::string, std::string>> found;   // id, name
+  db::Buffer<JCHeaderRecord> b("JCHeader");
+  db::Access<JCHeaderRecord> a(b);
+  a.Set(JCHeaderRecord::KeyJobID);
+  while (a.TryNext() == db::Level::Benign)
+    if (rt::upper(clip(b.JobName.str())).find(needle) != std::string::npos)
+      found.emplace_back(clip(b.JobID.str()), clip(b.JobName.str()));
+  if (found.empty()) return {};
+  size_t chosen = 0;
+  if (found.size() > 1) {
+    std::string menu;
+    for (const auto& [id, name] : found) {
+      std::string line = id + " - " + name;
+      for (char& c : line)
+        if (c == '|' || c == '[' || c == '~') c = ' ';
+      menu += (menu.empty() ? "" : "|") + line;
+    }
+    const int n = ui::popup(menu);
+    if (n < 1 || n > int(found.size())) {
+      cancelled = true;
+      return {};
+    }
+    chosen = size_t(n - 1);
+  }
+  const size_t length = JobIDLen ? JobIDLen : 10;
+  return found[chosen].first.substr(0, length);
 }
 
 }  // namespace twkap::format_lookups

@@ -17,6 +17,12 @@ uint32_t pickVendor();
 std::string pickJob();
 std::string pickAccount(const char* which);
 
+// The job name search of a typed job entry that names no job: the jobs whose names hold the typed
+// text (without regard to case).  One is taken at once; several are offered in a pop-up, "id - name".
+// Answers the job id (cut to the company's job id length), blank when no name holds the text or
+// when the pop-up was cancelled (`cancelled` then set).
+std::string jobByName(const std::string& typed, bool& cancelled);
+
 enum class ListKind { Jobs, Accounts, Tests };
 // Edits one text list of a format in memory; true when the user kept the change.
 bool editList(const std::string& title, const std::string& prompt, ListKind kind, std::vector<std::string>& values);

@@ -201,3 +201,65 @@ TEST_F(AgingFormatWindows, OkWithoutAPayStatusAsksForOne) {
 
 }  // namespace
 }  // namespace analysis_test
+
+namespace analysis_test {
+namespace {
+
+// The form's entry keys: a typed job name found by the job name search (one match taken, several
+// offered), the date keys and the calendar, the title's text-case pop-up, and the history key
+// bringing a field back from the last saved format.
+TEST_F(AgingFormatWindows, JobNameSearchDateKeysTextCaseAndHistory) {
+  for (auto [id, name] : {std::pair{"J-100", "Harbor Bridge"}, {"J-200", "North Paving"}, {"J-300", "South Paving"}}) {
+    JCHeaderRecord j;
+    j.JobID = id;
+    j.JobName = name;
+    put("JCHeader", j);
+  }
+  std::string single, chosen, dateByKey, history;
+  bool caseMenu = false;
+  drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APL:SelectedJobs", 2);   // Range
+    f.type("?APL:JobFrom", "bridge");
+    single = f.text("?APL:JobFrom");
+    drv.answerMenu(2);                  // the second of the two paving jobs
+    f.type("?APL:JobTo", "paving");
+    chosen = f.text("?APL:JobTo");
+    f.choose("?Sheet", 1);
+    f.check("?APL:SelectedDates", true);
+    f.key("?APL:DateFrom", ui::letterKey('T'));   // today
+    dateByKey = f.text("?APL:DateFrom");
+    drv.answerMenu(3);                  // ALL CAPS
+    f.click("?APL:ReportTitle", 2, 2, ui::CtrlKey | ui::MouseLeft);
+    f.type("?APL:ReportTitle", "monday");
+    caseMenu = f.text("?APL:ReportTitle") == "MONDAY";
+    f.press("?OK");
+  });
+  GlobalRequest = 1;
+  UpdateAPAgingLimits();
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(single, "J-100");
+  EXPECT_EQ(chosen, "J-300");
+  EXPECT_EQ(dateByKey, rt::clip(rt::format(static_cast<long long>(kToday), "@d01b"))) << dateByKey;
+  EXPECT_TRUE(caseMenu);
+  bool offered = false;
+  for (const auto& s : drv.shown()) offered |= s.find("ALL CAPS") != std::string::npos;
+  EXPECT_TRUE(offered);
+
+  // a second format: the history key brings back the job of the one saved last
+  ui::Driver second;
+  second.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.choose("?APL:SelectedJobs", 2);
+    f.key("?APL:JobFrom", ui::CtrlKey | ui::QuoteKey);
+    history = f.text("?APL:JobFrom");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  UpdateAPAgingLimits();
+  for (const auto& f : second.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(history, "J-100");
+}
+
+}  // namespace
+}  // namespace analysis_test
