@@ -381,13 +381,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     accountTo_ = clip(rec_.LienUPFilename.str()).substr(0, 12);
     checkFrom_ = clip(rec_.NameFrom.str()).substr(0, 15);
     checkTo_ = clip(rec_.NameTo.str()).substr(0, 15);
-    std::vector<std::string> users;
-    db::Buffer<UserFileRecord> u("UserFile");
-    db::Access<UserFileRecord> ua(u);
-    ua.Set(UserFileRecord::KeyUserID);
-    while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
-    if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
-    win["?APL:UserID"].items(users);
+    win["?APL:UserID"].items(OwnerChoices(rec_.UserID.str()));
     win["?APL:LabelFormat"].items({"User", "1-30", "31-60", "61-90", "91-120", "121+"});
     const FiscalPeriodBounds fp = fiscalPeriodBounds();
     for (const char* c : {"?APL:FPFrom", "?APL:FPTo"}) win[c].range(fp.first, std::max(fp.first, fp.last));
@@ -437,10 +431,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win["?APL:RetentionInApprovedAmount"].hide(format != "St");
     win.displayAll();
   }
-  void showBarColor() {
-    if (rec_.BarColor < 1) win["?BarColor"].color(ui::NoColor, ui::NoColor);
-    else win["?BarColor"].color(ui::NoColor, rec_.BarColor);
-  }
+  void showBarColor() { ShowBarColor(win["?BarColor"], rec_.BarColor); }
   void pickBarColor() {
     const int32_t c = PickBarColor(rec_.BarColor);
     if (c < 0) return;
@@ -453,9 +444,10 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void vendorAccepted(uint32_t& v, const char* entry) {
-    if (acceptingAll() || v == 0 || vendorOnFile(v)) return;
-    if (const uint32_t id = pickVendor()) v = id;
-    else select(entry);
+    if (acceptingAll()) return;
+    const auto c = checkTypedVendor(v);
+    v = c.value;
+    if (c.refocus) select(entry);
     win.displayAll();
   }
   void lookupAccount(std::string& a, bool from) {
@@ -466,10 +458,10 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
   }
   void accountAccepted(std::string& a, const char* entry, bool from) {
     if (from && clip(accountTo_).empty()) accountTo_ = accountFrom_;
-    if (!acceptingAll() && !clip(a).empty() && !accountOnFile(a)) {
-      const std::string chosen = pickAccount("Payable Accounts");
-      if (!chosen.empty()) a = chosen.substr(0, 12);
-      else select(entry);
+    if (!acceptingAll()) {
+      const auto c = checkTypedAccount(a, "Payable Accounts", 12);
+      a = c.value;
+      if (c.refocus) select(entry);
     }
     win.displayAll();
   }
@@ -479,22 +471,10 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   void jobAccepted(rt::String<10>& j, const char* entry) {
-    const std::string typed = clip(j.str());
-    if (acceptingAll() || typed.empty() || jobOnFile(typed)) return;
-    bool cancelled = false;
-    const std::string named = jobByName(typed, cancelled);
-    if (cancelled) {
-      select(entry);
-      return;
-    }
-    if (!named.empty()) {
-      j = named;
-      win.displayAll();
-      return;
-    }
-    const std::string chosen = pickJob();
-    if (!chosen.empty()) j = chosen;
-    else select(entry);
+    if (acceptingAll()) return;
+    const auto c = checkTypedJob(clip(j.str()));
+    j = c.value;
+    if (c.refocus) select(entry);
     win.displayAll();
   }
   void lookupPeriod(rt::Dec<5, 0>& field) {
@@ -507,9 +487,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
   }
 
   void loadDefaults() {
-    if (ui::message("Are you sure you want to replace the displayed|limits with default limits?", "Confirm Loading Default Limits",
-                    ui::Icon::Question, "&Yes|&No", 1) != 1)
-      return;
+    if (!AskLoadDefaults()) return;
     an::loadAgingDefaults(rec_);
     lists_ = {};   // emptied with the format when it is saved; Cancel keeps the stored lists
     accountFrom_ = accountTo_ = checkFrom_ = checkTo_ = "";

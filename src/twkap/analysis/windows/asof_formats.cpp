@@ -184,9 +184,10 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
         win.displayAll();
       });
       onAccepted(entry, [this, &v, entry] {
-        if (acceptingAll() || v == 0 || vendorOnFile(v)) return;
-        if (const uint32_t id = pickVendor()) v = id;
-        else select(entry);
+        if (acceptingAll()) return;
+        const auto c = checkTypedVendor(v);
+        v = c.value;
+        if (c.refocus) select(entry);
         win.displayAll();
       });
       onKey(entry, ui::F2Key, [this, button] { press(button); });
@@ -200,10 +201,10 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
         win.displayAll();
       });
       onAccepted(entry, [this, &a, entry] {
-        if (acceptingAll() || clip(a).empty() || accountOnFile(rt::upper(clip(a)))) return;
-        const std::string chosen = pickAccount(ReportFilter.str().c_str());
-        if (!chosen.empty()) a = chosen.substr(0, 10);
-        else select(entry);
+        if (acceptingAll()) return;
+        const auto c = checkTypedAccount(a, ReportFilter.str().c_str(), 10);
+        a = c.value;
+        if (c.refocus) select(entry);
         win.displayAll();
       });
       onKey(entry, ui::F2Key, [this, button] { press(button); });
@@ -217,22 +218,10 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
         win.displayAll();
       });
       onAccepted(entry, [this, &j, entry] {
-        const std::string typed = clip(j.str());
-        if (acceptingAll() || typed.empty() || jobOnFile(typed)) return;
-        bool cancelled = false;
-        const std::string named = jobByName(typed, cancelled);
-        if (cancelled) {
-          select(entry);
-          return;
-        }
-        if (!named.empty()) {
-          j = named;
-          win.displayAll();
-          return;
-        }
-        const std::string chosen = pickJob();
-        if (!chosen.empty()) j = chosen;
-        else select(entry);
+        if (acceptingAll()) return;
+        const auto c = checkTypedJob(clip(j.str()));
+        j = c.value;
+        if (c.refocus) select(entry);
         win.displayAll();
       });
       onKey(entry, ui::F2Key, [this, button] { press(button); });
@@ -284,13 +273,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     period_ = rec_.RefFrom.value().toLongLong();
     accountFrom_ = clip(rec_.LienCPFilename.str()).substr(0, 10);
     accountTo_ = clip(rec_.LienUPFilename.str()).substr(0, 10);
-    std::vector<std::string> users;
-    db::Buffer<UserFileRecord> u("UserFile");
-    db::Access<UserFileRecord> ua(u);
-    ua.Set(UserFileRecord::KeyUserID);
-    while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
-    if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
-    win["?APL:UserID"].items(users);
+    win["?APL:UserID"].items(OwnerChoices(rec_.UserID.str()));
     const FiscalPeriodBounds fp = fiscalPeriodBounds();
     win["?APL:RefFrom"].range(fp.first, std::max(fp.first, fp.last));
     for (const char* g : {"?InvoiceTypeGroup", "?JobGroup"}) win[g].hide(GENERIC != 0);
@@ -329,14 +312,9 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     shows(rec_.SelectedJobs, "?JobFromRow", "?JobToRow", "?EditJobList");
     win.displayAll();
   }
-  void showBarColor() {
-    if (rec_.BarColor < 1) win["?BarColor"].color(ui::NoColor, ui::NoColor);
-    else win["?BarColor"].color(ui::NoColor, rec_.BarColor);
-  }
+  void showBarColor() { ShowBarColor(win["?BarColor"], rec_.BarColor); }
   void loadDefaults() {
-    if (ui::message("Are you sure you want to replace the displayed|limits with default limits?", "Confirm Loading Default Limits",
-                    ui::Icon::Question, "&Yes|&No", 1) != 1)
-      return;
+    if (!AskLoadDefaults()) return;
     an::loadAsOfDefaults(rec_);   // the picked lists stay as they are
     period_ = rec_.RefFrom.value().toLongLong();
     accountFrom_ = accountTo_ = "";

@@ -114,4 +114,26 @@ std::string jobByName(const std::string& typed, bool& cancelled) {
   return found[chosen].first.substr(0, length);
 }
 
+Checked<std::string> checkTypedJob(const std::string& typed) {
+  if (clip(typed).empty() || jobOnFile(clip(typed))) return {typed};
+  bool cancelled = false;
+  const std::string named = jobByName(typed, cancelled);
+  if (cancelled) return {typed, true};
+  if (!named.empty()) return {named};
+  const std::string chosen = pickJob();
+  return chosen.empty() ? Checked<std::string>{typed, true} : Checked<std::string>{chosen};
+}
+
+Checked<uint32_t> checkTypedVendor(uint32_t typed) {
+  if (typed == 0 || vendorOnFile(typed)) return {typed};
+  const uint32_t chosen = pickVendor();
+  return chosen ? Checked<uint32_t>{chosen} : Checked<uint32_t>{typed, true};
+}
+
+Checked<std::string> checkTypedAccount(const std::string& typed, const char* which, size_t length) {
+  if (clip(typed).empty() || accountOnFile(rt::upper(clip(typed)))) return {typed};
+  const std::string chosen = pickAccount(which);
+  return chosen.empty() ? Checked<std::string>{typed, true} : Checked<std::string>{chosen.substr(0, length)};
+}
+
 }  // namespace twkap::format_lookups

@@ -23,6 +23,21 @@ std::string pickAccount(const char* which);
 // when the pop-up was cancelled (`cancelled` then set).
 std::string jobByName(const std::string& typed, bool& cancelled);
 
+// What a typed entry becomes once checked: the value to show, and whether the focus goes back to
+// the entry (the lookup was cancelled).
+template <class T>
+struct Checked {
+  T value;
+  bool refocus = false;
+};
+// A typed job: kept when blank or on file; otherwise the job name search, then the job lookup.
+Checked<std::string> checkTypedJob(const std::string& typed);
+// A typed vendor: kept when 0 or on file; otherwise the vendor lookup.
+Checked<uint32_t> checkTypedVendor(uint32_t typed);
+// A typed account: kept when blank or on file; otherwise the account lookup with `which` (cut to
+// `length` characters).
+Checked<std::string> checkTypedAccount(const std::string& typed, const char* which, size_t length);
+
 enum class ListKind { Jobs, Accounts, Tests };
 // Edits one text list of a format in memory; true when the user kept the change.
 bool editList(const std::string& title, const std::string& prompt, ListKind kind, std::vector<std::string>& values);

@@ -203,13 +203,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     if (clip(rec_.Orientation.str()).empty()) rec_.Orientation = "P";
     if (rec_.BarColor == 0) rec_.BarColor = cr::kDefaultBarColor;
     if (clip(rec_.UserID.str()).empty()) rec_.UserID = UserID.str();
-    std::vector<std::string> users;
-    db::Buffer<UserFileRecord> u("UserFile");
-    db::Access<UserFileRecord> ua(u);
-    ua.Set(UserFileRecord::KeyUserID);
-    while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
-    if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
-    win["?GLL:UserID"].items(users);
+    win["?GLL:UserID"].items(OwnerChoices(rec_.UserID.str()));
     // The period spin boxes run from the company's first period to its last.
     const FiscalPeriodBounds fp = fiscalPeriodBounds();
     for (const char* c : {"?GLL:FPFrom", "?GLL:FPTo"}) win[c].range(fp.first, std::max(fp.first, fp.last));
@@ -236,10 +230,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     win["?EditVendorList"].hide(ref != 2);
     win.displayAll();
   }
-  void showBarColor() {
-    if (rec_.BarColor < 1) win["?BarColor"].color(ui::NoColor, ui::NoColor);
-    else win["?BarColor"].color(ui::NoColor, rec_.BarColor);
-  }
+  void showBarColor() { ShowBarColor(win["?BarColor"], rec_.BarColor); }
   void accountAccepted() {
     const std::string a = clip(rec_.AccountFrom.str());
     if (!acceptingAll() && !a.empty() && !cr::AccountExists(a)) {
@@ -281,9 +272,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     lookupVendor(v);
   }
   void loadDefaults() {
-    if (ui::message("Are you sure you want to replace the displayed|limits with default limits?", "Confirm Loading Default Limits",
-                    ui::Icon::Question, "&Yes|&No", 1) != 1)
-      return;
+    if (!AskLoadDefaults()) return;
     cr::LoadDefaults(rec_);
     accountDesc_ = cr::AccountText(clip(rec_.AccountFrom.str()));
     enableControls();

@@ -47,6 +47,25 @@ std::string dateText(int32_t date) { return rt::clip(rt::format(static_cast<long
 
 }  // namespace saved_format_windows
 
+std::vector<std::string> OwnerChoices(const std::string& owner) {
+  std::vector<std::string> users;
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Set(UserFileRecord::KeyUserID);
+  while (u.acc.TryNext() == db::Level::Benign) users.push_back(rt::clip(u.buf.UserID.str()));
+  if (std::find(users.begin(), users.end(), rt::clip(owner)) == users.end()) users.push_back(rt::clip(owner));
+  return users;
+}
+
+bool AskLoadDefaults() {
+  return ui::message("Are you sure you want to replace the displayed|limits with default limits?",
+                     "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No", 1) == 1;
+}
+
+void ShowBarColor(ui::Control& box, int32_t colour) {
+  if (colour < 1) box.color(ui::NoColor, ui::NoColor);
+  else box.color(ui::NoColor, colour);
+}
+
 int32_t PickBarColor(int32_t now) {
   struct C {
     const char* name;

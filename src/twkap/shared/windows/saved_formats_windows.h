@@ -47,6 +47,15 @@ ui::Use shown(std::function<std::string()> get);
 std::string dateText(int32_t date);
 }  // namespace saved_format_windows
 
+// The owners a format form offers: every user on file, and the format's own owner when that user
+// is no longer on file.
+std::vector<std::string> OwnerChoices(const std::string& owner);
+// "Load Defaults": true when the user answers Yes to "Are you sure you want to replace the
+// displayed|limits with default limits?".
+bool AskLoadDefaults();
+// The colour box of the readability bars: filled with the colour, empty below 1.
+void ShowBarColor(ui::Control& box, int32_t colour);
+
 // The readability bars' colour: a pop-up of colours, the current one ticked.  Answers the colour
 // chosen (0 no colour), -1 when the choice was cancelled.
 int32_t PickBarColor(int32_t now);
