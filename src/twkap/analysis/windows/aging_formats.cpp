@@ -136,14 +136,8 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Vendors:Range", "Range", "1");
     win.radio("?Vendors:List", "List", "2");
     win.end();
-    win.row("?VendorFromRow", "From");
-    win.entry("?APL:VendorFrom", "", ui::use(f.VendorFrom, "@n_8b"));
-    win.button("?LookupVendorFrom", "...", "Select a vendor");
-    win.end();
-    win.row("?VendorToRow", "To");
-    win.entry("?APL:VendorTo", "", ui::use(f.VendorTo, "@n_8b"));
-    win.button("?LookupVendorTo", "...", "Select a vendor");
-    win.end();
+    RangeRow(win, "?VendorFromRow", "From", "?APL:VendorFrom", ui::use(f.VendorFrom, "@n_8b"), "?LookupVendorFrom", "Select a vendor");
+    RangeRow(win, "?VendorToRow", "To", "?APL:VendorTo", ui::use(f.VendorTo, "@n_8b"), "?LookupVendorTo", "Select a vendor");
     win.row();
     win.button("?EditVendorList", "Edit Vendor List");
     win.button("?VendorUD", "User Defined", "User defined tests of the vendors");
@@ -176,14 +170,8 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Accounts:Range", "Range", "1");
     win.radio("?Accounts:List", "List", "2");
     win.end();
-    win.row("?AccountFromRow", "From");
-    win.entry("?APL:LienCPFilename", "", ui::use(accountFrom_, "@s12")).upper();
-    win.button("?LookupAccountFrom", "...", "Select an account");
-    win.end();
-    win.row("?AccountToRow", "To");
-    win.entry("?APL:LienUPFilename", "", ui::use(accountTo_, "@s12")).upper();
-    win.button("?LookupAccountTo", "...", "Select an account");
-    win.end();
+    RangeRow(win, "?AccountFromRow", "From", "?APL:LienCPFilename", ui::use(accountFrom_, "@s12"), "?LookupAccountFrom", "Select an account").upper();
+    RangeRow(win, "?AccountToRow", "To", "?APL:LienUPFilename", ui::use(accountTo_, "@s12"), "?LookupAccountTo", "Select an account").upper();
     win.button("?EditAccountList", "Edit Account List");
     win.end();
     win.group("?CheckGroup", "Check Number");
@@ -203,14 +191,8 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?DateType:P", "Limit by Paid Date", "P");
     win.end();
     win.dropList("?APL:LabelFormat", "Preset", text(f.LabelFormat));
-    win.row("?DateFromRow", "From");
-    win.entry("?APL:DateFrom", "", ui::use(f.DateFrom, "@d01b"));
-    win.button("?CalendarFrom", "...", "Select a Date");
-    win.end();
-    win.row("?DateToRow", "To");
-    win.entry("?APL:DateTo", "", ui::use(f.DateTo, "@d01b"));
-    win.button("?CalendarTo", "...", "Select a Date");
-    win.end();
+    RangeRow(win, "?DateFromRow", "From", "?APL:DateFrom", ui::use(f.DateFrom, "@d01b"), "?CalendarFrom", "Select a Date");
+    RangeRow(win, "?DateToRow", "To", "?APL:DateTo", ui::use(f.DateTo, "@d01b"), "?CalendarTo", "Select a Date");
     win.end();
     win.end();
     win.end();
@@ -245,14 +227,8 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Jobs:Range", "Range", "1");
     win.radio("?Jobs:List", "List", "2");
     win.end();
-    win.row("?JobFromRow", "From");
-    win.entry("?APL:JobFrom", "", text(f.JobFrom)).upper();
-    win.button("?LookupJobFrom", "...", "Select a job");
-    win.end();
-    win.row("?JobToRow", "To");
-    win.entry("?APL:JobTo", "", text(f.JobTo)).upper();
-    win.button("?LookupJobTo", "...", "Select a job");
-    win.end();
+    RangeRow(win, "?JobFromRow", "From", "?APL:JobFrom", text(f.JobFrom), "?LookupJobFrom", "Select a job").upper();
+    RangeRow(win, "?JobToRow", "To", "?APL:JobTo", text(f.JobTo), "?LookupJobTo", "Select a job").upper();
     win.row();
     win.button("?EditJobList", "Edit Job List");
     win.button("?JobUD", "User Defined", "User defined tests of the jobs");
@@ -565,17 +541,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
 
 void BrowseAPAgingLimits() {
   static const SavedFormatListLook look{kFormTitle, "BrowseAPAgingLimits", "APL", an::kAgingFormats};
-  SavedFormatList<APLimitsRecord> list(
-      look,
-      [](int request, APLimitsRecord& f) {
-        APL = f;
-        AgingFormatForm form(request);
-        form.Run();
-        f = APL.rec();
-        return form.response;
-      },
-      [](const APLimitsRecord& f) { printFormat(f.LimitID); });
-  GlobalResponse = uint8_t(list.Run());
+  RunSavedFormatList<APLimitsRecord, AgingFormatForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
 void UpdateAPAgingLimits() {

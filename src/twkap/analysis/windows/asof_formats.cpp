@@ -101,14 +101,8 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Vendors:List", "List", "2");
     win.radio("?Vendors:Range", "Range", "1");
     win.end();
-    win.row("?VendorFromRow", "From");
-    win.entry("?APL:VendorFrom", "", ui::use(f.VendorFrom, "@n_5b"));
-    win.button("?LookupVendorFrom", "...", "Select a vendor");
-    win.end();
-    win.row("?VendorToRow", "To");
-    win.entry("?APL:VendorTo", "", ui::use(f.VendorTo, "@n_5b"));
-    win.button("?LookupVendorTo", "...", "Select a vendor");
-    win.end();
+    RangeRow(win, "?VendorFromRow", "From", "?APL:VendorFrom", ui::use(f.VendorFrom, "@n_5b"), "?LookupVendorFrom", "Select a vendor");
+    RangeRow(win, "?VendorToRow", "To", "?APL:VendorTo", ui::use(f.VendorTo, "@n_5b"), "?LookupVendorTo", "Select a vendor");
     win.button("?EditVendorList", "Edit Vendor List");
     win.check("?APL:Overpayments", "New Page for Each Vendor", ui::use(f.Overpayments, "@n1"));
     win.button("?VendorUD", "User Defined", "User defined tests of the vendors");
@@ -120,14 +114,8 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Accounts:Range", "Range", "1");
     win.radio("?Accounts:List", "List", "2");
     win.end();
-    win.row("?AccountFromRow", "From");
-    win.entry("?APL:LienCPFilename", "", ui::use(accountFrom_, "@s10")).upper();
-    win.button("?LookupAccountFrom", "...", "Select an account");
-    win.end();
-    win.row("?AccountToRow", "To");
-    win.entry("?APL:LienUPFilename", "", ui::use(accountTo_, "@s10")).upper();
-    win.button("?LookupAccountTo", "...", "Select an account");
-    win.end();
+    RangeRow(win, "?AccountFromRow", "From", "?APL:LienCPFilename", ui::use(accountFrom_, "@s10"), "?LookupAccountFrom", "Select an account").upper();
+    RangeRow(win, "?AccountToRow", "To", "?APL:LienUPFilename", ui::use(accountTo_, "@s10"), "?LookupAccountTo", "Select an account").upper();
     win.button("?EditAccountList", "Edit Account List");
     win.end();
     win.group("?JobGroup", "Jobs");
@@ -136,14 +124,8 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Jobs:Range", "Range", "1");
     win.radio("?Jobs:List", "List", "2");
     win.end();
-    win.row("?JobFromRow", "From");
-    win.entry("?APL:JobFrom", "", text(f.JobFrom)).upper();
-    win.button("?LookupJobFrom", "...", "Select a job");
-    win.end();
-    win.row("?JobToRow", "To");
-    win.entry("?APL:JobTo", "", text(f.JobTo)).upper();
-    win.button("?LookupJobTo", "...", "Select a job");
-    win.end();
+    RangeRow(win, "?JobFromRow", "From", "?APL:JobFrom", text(f.JobFrom), "?LookupJobFrom", "Select a job").upper();
+    RangeRow(win, "?JobToRow", "To", "?APL:JobTo", text(f.JobTo), "?LookupJobTo", "Select a job").upper();
     win.button("?EditJobList", "Edit Job List");
     win.button("?JobUD", "User Defined", "User defined tests of the jobs");
     win.end();
@@ -379,17 +361,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
 
 void BrowseAPAsOfLimits() {
   static const SavedFormatListLook look{"Accounts Payable Open AS OF Listing", "BrowseAPAsOfLimits", "APL", an::kAsOfFormats};
-  SavedFormatList<APLimitsRecord> list(
-      look,
-      [](int request, APLimitsRecord& f) {
-        APL = f;
-        AsOfFormatForm form(request);
-        form.Run();
-        f = APL.rec();
-        return form.response;
-      },
-      [](const APLimitsRecord& f) { printAsOf(f.LimitID); });
-  GlobalResponse = uint8_t(list.Run());
+  RunSavedFormatList<APLimitsRecord, AsOfFormatForm>(look, APL, [](const APLimitsRecord& f) { printAsOf(f.LimitID); });
 }
 
 void UpdateAPAsOfLimits() {

@@ -324,17 +324,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
 void BrowseAPCheckRegisterLimits() {
   static const SavedFormatListLook look{"Accounts Payable Check Register Listing", "BrowseAPCheckRegisterLimits", "GLL",
                                         cr::kFormats, 160, 45, 50, 40, "Check Register Listings"};
-  SavedFormatList<GLLimitsRecord> list(
-      look,
-      [](int request, GLLimitsRecord& f) {
-        GLL = f;
-        FormatForm form(request);
-        form.Run();
-        f = GLL.rec();
-        return form.response;
-      },
-      [](const GLLimitsRecord& f) { printFormat(f.LimitID); });
-  GlobalResponse = uint8_t(list.Run());
+  RunSavedFormatList<GLLimitsRecord, FormatForm>(look, GLL, [](const GLLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
 void UpdateAPCheckRegisterLimits() {

@@ -66,6 +66,15 @@ void ShowBarColor(ui::Control& box, int32_t colour) {
   else box.color(ui::NoColor, colour);
 }
 
+ui::Control& RangeRow(ui::Window& win, const std::string& row, const std::string& caption, const std::string& entry, ui::Use use,
+                      const std::string& button, const std::string& tip) {
+  win.row(row, caption);
+  ui::Control& c = win.entry(entry, "", std::move(use));
+  win.button(button, "...", tip);
+  win.end();
+  return c;
+}
+
 int32_t PickBarColor(int32_t now) {
   struct C {
     const char* name;

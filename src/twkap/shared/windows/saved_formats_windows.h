@@ -210,4 +210,25 @@ void SavedFormatList<R>::printMenu() {
   PrintMenu([this] { print(); });
 }
 
+// Runs the list of a family whose form is `Form` (constructed with the request) on the format in
+// the record buffer `buffer`, and leaves the list's answer in GlobalResponse.
+template <class R, class Form>
+void RunSavedFormatList(const SavedFormatListLook& look, db::Buffer<R>& buffer, typename SavedFormatList<R>::Print print) {
+  SavedFormatList<R> list(
+      look,
+      [&buffer](int request, R& f) {
+        buffer = f;
+        Form form(request);
+        form.Run();
+        f = buffer.rec();
+        return form.response;
+      },
+      std::move(print));
+  GlobalResponse = uint8_t(list.Run());
+}
+
+// A "From" or "To" row of a range: the entry with its lookup button.
+ui::Control& RangeRow(ui::Window& win, const std::string& row, const std::string& caption, const std::string& entry, ui::Use use,
+                      const std::string& button, const std::string& tip);
+
 }  // namespace twkap
