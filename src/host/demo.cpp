@@ -22,6 +22,7 @@
 #include "twkap/checks/check_formats.h"
 #include "twkap/checks/check_run.h"
 #include "twkap/checks/check_run_state.h"
+#include "twkap/analysis/asof_rules.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/check_register/register_rules.h"
 #include "twkap/invoices/batch_rules.h"
@@ -1260,6 +1261,15 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     f.ReportFormat = code;
     std::string why;
     if (!analysis::saveAgingFormat(f, nullptr, why)) fail("aging format", why);
+  }
+  // Saved as-of formats: what was open at the end of the current period, plain and aged.
+  for (const auto& [title, aging] : std::array<std::pair<const char*, uint8_t>, 2>{{{"Open at period end", 0}, {"Aged at period end", 1}}}) {
+    APLimitsRecord f;
+    analysis::primeAsOfFormat(f);
+    f.ReportTitle = title;
+    f.RetentionInAging = aging;
+    std::string why;
+    if (!saved_formats::save(analysis::kAsOfFormats, f, nullptr, why)) fail("as-of format", why);
   }
   for (const auto& [heading, text] : std::array<std::pair<const char*, const char*>, 2>{
            {{"Deliver to site", "Deliver to the jobsite gate between 7:00 and 3:00; call the superintendent 30 minutes ahead."},
