@@ -270,7 +270,7 @@ std::map<uint32_t, VendorAged> agedBySql(const fs::path& file) {
 }
 
 struct AgingSteps {
-  double age = 0, summary = 0, sql = 0, peakMb = 0;
+  double age = 0, summary = 0, totals = 0, sql = 0, peakMb = 0;
   long rows = 0;
 };
 
@@ -292,43 +292,43 @@ AgingSteps ageOpenInvoices(long invoices) {
   analysis::SelectionContext c;
   c.today = kAgingToday;
   AgingSteps a;
-  auto t0 = std::chrono::steady_clock::now();
-  std::map<uint32_t, VendorAged> aged;
-  {
-    const analysis::AgingSelection s = analysis::selectAging(f, c);
-    const analysis::StandardReport rep = analysis::buildStandard(f, s, c.today);
-    a.rows = long(s.rows.size());
-    for (const analysis::StandardSection& sec : rep.sections)
-      for (const analysis::StandardVendor& v : sec.vendors) {
-        VendorAged& t = aged[v.vendorId];
-        for (int k = 0; k < 5; ++k) t.open[k] += v.group.open[k];
-        t.gross += v.group.grossDue;
-      }
-  }
-  a.age = since(t0);
-  // the summary format's figures: vendor blocks, no invoice lines and no payments by check
-  t0 = std::chrono::steady_clock::now();
-  std::map<uint32_t, VendorAged> blocks;
-  {
+  // Each format as its report runs it: a vendor at a time, nothing kept but the figures compared.
+  auto run = [&](bool blocks, bool withLines, std::map<uint32_t, VendorAged>* out) {
     analysis::SelectionContext sc = c;
-    sc.vendorBlocks = true;
-    const analysis::AgingSelection s = analysis::selectAging(f, sc);
-    const analysis::StandardReport rep = analysis::buildStandard(f, s, sc.today, false);
-    for (const analysis::StandardSection& sec : rep.sections)
-      for (const analysis::StandardVendor& v : sec.vendors) {
-        VendorAged& t = blocks[v.vendorId];
+    sc.vendorBlocks = blocks;
+    analysis::StandardSink sink;
+    if (out)
+      sink.vendor = [&](const analysis::StandardSection&, const analysis::StandardVendor& v,
+                        const analysis::AgingSelection& rows) {
+        VendorAged& t = (*out)[v.vendorId];
         for (int k = 0; k < 5; ++k) t.open[k] += v.group.open[k];
         t.gross += v.group.grossDue;
-      }
-  }
-  a.summary = since(t0);
+        if (!blocks) a.rows += long(rows.rows.size());
+      };
+    const auto t0 = std::chrono::steady_clock::now();
+    const analysis::StandardReport rep = analysis::streamStandard(f, sc, withLines, sink);
+    return std::pair{since(t0), rep};
+  };
+  std::map<uint32_t, VendorAged> aged, blocks;
+  a.age = run(false, true, &aged).first;                 // the standard format: invoice lines and all
+  a.summary = run(true, false, &blocks).first;           // the summary format: vendor blocks only
+  const auto [totalsTime, totals] = run(true, false, nullptr);   // the totals format: the report's totals
+  a.totals = totalsTime;
   a.peakMb = twkbench::peakMegabytes();
-  t0 = std::chrono::steady_clock::now();
+  const auto t0 = std::chrono::steady_clock::now();
   const std::map<uint32_t, VendorAged> plain = agedBySql(file);
   a.sql = since(t0);
   if (a.rows != invoices) throw std::runtime_error("aged " + std::to_string(a.rows) + " invoices");
   if (aged != plain) throw std::runtime_error("the aging and the plain aggregate differ");
   if (blocks != plain) throw std::runtime_error("the summary aging and the plain aggregate differ");
+  VendorAged all, plainAll;
+  for (const auto& [id, v] : plain) {
+    for (int k = 0; k < 5; ++k) plainAll.open[k] += v.open[k];
+    plainAll.gross += v.gross;
+  }
+  for (int k = 0; k < 5; ++k) all.open[k] = totals.totals.open[k];
+  all.gross = totals.totals.grossDue;
+  if (all != plainAll) throw std::runtime_error("the totals aging and the plain aggregate differ");
   closeCompany(d, file);
   return a;
 }
@@ -340,7 +340,7 @@ void BM_Aging(benchmark::State& st) {
     const std::string text = inChild([&] {
       const AgingSteps s = ageOpenInvoices(n);
       std::ostringstream out;
-      out << s.age << ' ' << s.summary << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
+      out << s.age << ' ' << s.summary << ' ' << s.totals << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
       return out.str();
     });
     std::istringstream in(text);
@@ -350,12 +350,13 @@ void BM_Aging(benchmark::State& st) {
       st.SkipWithError(text.substr(text.find(' ') + 1).c_str());
       return;
     }
-    in >> a.age >> a.summary >> a.sql >> a.peakMb >> a.rows;
+    in >> a.age >> a.summary >> a.totals >> a.sql >> a.peakMb >> a.rows;
   }
   const double per = 1000.0 / double(n) * 1000.0;
   st.counters["invoices"] = double(n);
   st.counters["aging_ms_per_1000"] = a.age * per;
   st.counters["summary_ms_per_1000"] = a.summary * per;
+  st.counters["totals_ms_per_1000"] = a.totals * per;
   st.counters["sql_aggregate_ms_per_1000"] = a.sql * per;
   st.counters["peak_MB"] = a.peakMb;
 }
@@ -538,6 +539,14 @@ const bool goals = [] {
                  [](const twkbench::Figures& f) {
     const std::string name = "BM_Aging/" + std::to_string(sizes.empty() ? 0 : sizes.back());
     const double r = f.counter(name, "sql_aggregate_ms_per_1000") / f.counter(name, "summary_ms_per_1000");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed", "at least 1x", r >= 1};
+  });
+  twkbench::goal("totals aging of the open invoices: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) { return flatness(f, "BM_Aging/", "totals_ms_per_1000"); });
+  twkbench::goal("totals aging against a plain SQL aggregate of the same buckets per vendor, largest size",
+                 [](const twkbench::Figures& f) {
+    const std::string name = "BM_Aging/" + std::to_string(sizes.empty() ? 0 : sizes.back());
+    const double r = f.counter(name, "sql_aggregate_ms_per_1000") / f.counter(name, "totals_ms_per_1000");
     return twkbench::Outcome{twkbench::fixed(r) + "x the plain speed", "at least 1x", r >= 1};
   });
   twkbench::goal("keyed read of the ledger rows of one journal, against a plain SQL read", [](const twkbench::Figures& f) {
