@@ -11,7 +11,9 @@
 //   and the report's lines, vendor and report totals, no page drawn), beside a plain SQL aggregate of
 //   the same age buckets per vendor over the same file; the two must agree to the cent per vendor.
 //   The summary and totals formats' figures (vendor blocks only) are timed beside it and must agree
-//   too. Counters: milliseconds per 1,000 invoices of each, the memory peak in MB after the aging.
+//   too, and the totals format's report totals with the aggregate's sum. Each runs as its report
+//   does, a vendor at a time. Counters: milliseconds per 1,000 invoices of each, the memory peak in MB
+//   of the aging itself (the posting's peak set aside).
 // - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
 //   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
 // Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
@@ -269,6 +271,28 @@ std::map<uint32_t, VendorAged> agedBySql(const fs::path& file) {
   return out;
 }
 
+// The kernel's peak resident memory of this process is set back to what it holds now, so that a
+// step's own peak can be read after it (the aging's, apart from the posting before it).
+void resetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+// The peak resident memory since resetPeak (VmHWM), in MB; the process's whole peak when unknown.
+double peakSinceReset() {
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmHWM:", 6) == 0) {
+        std::fclose(f);
+        return std::atof(line + 6) / 1024.0;
+      }
+    std::fclose(f);
+  }
+  return twkbench::peakMegabytes();
+}
+
 struct AgingSteps {
   double age = 0, summary = 0, totals = 0, sql = 0, peakMb = 0;
   long rows = 0;
@@ -292,6 +316,7 @@ AgingSteps ageOpenInvoices(long invoices) {
   analysis::SelectionContext c;
   c.today = kAgingToday;
   AgingSteps a;
+  resetPeak();
   // Each format as its report runs it: a vendor at a time, nothing kept but the figures compared.
   auto run = [&](bool blocks, bool withLines, std::map<uint32_t, VendorAged>* out) {
     analysis::SelectionContext sc = c;
@@ -314,7 +339,7 @@ AgingSteps ageOpenInvoices(long invoices) {
   a.summary = run(true, false, &blocks).first;           // the summary format: vendor blocks only
   const auto [totalsTime, totals] = run(true, false, nullptr);   // the totals format: the report's totals
   a.totals = totalsTime;
-  a.peakMb = twkbench::peakMegabytes();
+  a.peakMb = peakSinceReset();
   const auto t0 = std::chrono::steady_clock::now();
   const std::map<uint32_t, VendorAged> plain = agedBySql(file);
   a.sql = since(t0);

@@ -803,6 +803,181 @@ void invoiceLines(const APLimitsRecord& f, const AgingSelection& s, const AgingI
 
 }  // namespace
 
+namespace {
+
+// A job section's heading and totals caption.
+StandardSection jobSection(const std::string& jobId, const AgingSelection::JobName& name) {
+  StandardSection sec;
+  sec.byJob = true;
+  sec.jobId = jobId;
+  if (jobId.empty()) sec.title = "Non-Job Entries";
+  else if (name.found) sec.title = "Job: " + jobId + "  " + name.name;
+  else sec.title = "Job: " + jobId + "   Not Found";
+  sec.totalsTitle = jobId.empty() ? "Non-Job Totals:" : ("Job: " + jobId + " Totals:").substr(0, 30);
+  return sec;
+}
+
+// The fields of an invoice the vendor-block formats choose and sum by.
+const std::vector<std::string> kBlockFields = {
+    "InvoiceID", "VendorID", "JobID", "PayStatusFlag", "Posted", "APAccount", "CheckNo", "DueDate",
+    "FPPosted", "HoldPayment", "InvoiceDate", "PendingPayments", "RetentionToBePosted", "Type",
+    "VoidInvoiceID", "Voided", "ApprovedAmount", "Discount", "DiscountExpires", "DiscountToBePosted",
+    "Payments", "Retention", "RetentionBillingsApplied", "DiscountTaken"};
+const std::vector<std::string> kBlockPaymentFields = {"InvoiceID", "Posted", "PaidDate", "AmountPaid",
+                                                      "RetentionPaid", "DiscountTaken"};
+
+// The summary and totals formats: one pass over the invoices (only the fields above) beside their
+// payments in invoice order, each chosen invoice added to its vendor's figures (by job section when
+// the format separates by job); what is kept is a vendor's figures, never an invoice.
+StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, const StandardSink& sink) {
+  const PickedLists picked = readPicked(f.LimitID);
+  const bool byPaidDate = f.SelectedDates && up(f.DateLimitType.str()) == "P";
+  const bool numeric = up(f.CostCodeTo.str()) == "N";
+  bool openStatus = f.PayStatusOpen || f.PayStatusReady, paidStatus = f.PayStatusPaid != 0;
+  Local<APInvRecord> inv("APInv");
+  Local<APInvPmtRecord> pmt("APInvPmt");
+  Local<APVendorRecord> ven("APVendor");
+  Local<JCManagerRecord> mgr("JCManager");
+  Local<JCHeaderRecord> job("JCHeader");
+  std::map<uint32_t, APVendorRecord> vendors;
+  auto vendorOf = [&](uint32_t id) -> const APVendorRecord& {
+    auto it = vendors.find(id);
+    if (it != vendors.end()) return it->second;
+    ven.buf.clear();
+    ven.buf.VendorID = id;
+    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      ven.buf.clear();
+      ven.buf.VendorID = id;
+    }
+    return vendors.emplace(id, ven.buf.rec()).first->second;
+  };
+  std::map<std::string, bool> jobOk;   // managed and passing the job tests
+  auto jobPasses = [&](const std::string& jobId) {
+    auto it = jobOk.find(jobId);
+    if (it != jobOk.end()) return it->second;
+    bool ok = true;
+    if (c.jobManager && !jobId.empty()) {
+      mgr.buf.clear();
+      mgr.buf.JobID = jobId;
+      mgr.buf.EmployeeID = c.jobManager;
+      ok = mgr.acc.TryFetch(JCManagerRecord::KeyJobEmployee) == db::Level::Benign;
+    }
+    if (ok && c.jobTests) {
+      job.buf.clear();
+      job.buf.JobID = jobId;
+      if (jobId.empty() || job.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job.buf.clear();
+      ok = passesUserFieldTests(picked.jobTests, [&](int n) { return udField(job.buf, n); });
+    }
+    return jobOk.emplace(jobId, ok).first->second;
+  };
+  struct Figures {
+    AgingGroup group;
+    Cents selected = 0;
+  };
+  std::map<std::pair<std::string, uint32_t>, Figures> figures;   // (job section, vendor)
+
+  // the payments, read along with the invoices (both in invoice number order)
+  pmt.buf.clear();
+  bool payHave = pmt.acc.Set(APInvPmtRecord::KeyInvoicePosted) == db::Level::Benign &&
+                 pmt.acc.TryNext() == db::Level::Benign;
+  APLimitsRecord withVoids = f;
+  withVoids.PayStatusAsOf = 0;
+  inv.buf.clear();
+  const db::Level read = inv.acc.ScanFields(APInvRecord::KeyInvoiceID, 0, kBlockFields, [&] {
+    const APInvRecord& i = inv.buf;
+    AgingInvoice r;
+    r.invoiceId = i.InvoiceID;
+    while (payHave && pmt.buf.InvoiceID < i.InvoiceID) payHave = pmt.acc.TryNext() == db::Level::Benign;
+    bool paidInRange = false;
+    for (; payHave && pmt.buf.InvoiceID == i.InvoiceID; payHave = pmt.acc.TryNext() == db::Level::Benign) {
+      const APInvPmtRecord& p = pmt.buf;
+      if (p.Posted != 1) continue;
+      if (byPaidDate && (p.PaidDate < f.DateFrom || p.PaidDate > f.DateTo)) continue;
+      paidInRange = true;
+      r.apipAmount += cents(p.AmountPaid);
+      r.apipRetention += cents(p.RetentionPaid);
+      r.apipDiscount += cents(p.DiscountTaken);
+    }
+    const std::string status = rt::clip(i.PayStatusFlag.str());   // as the pay status key holds it
+    if (!((openStatus && (status == "O" || status == "U")) || (paidStatus && status == "P"))) return true;
+    if (f.SelectedVendors == 2 && !picked.vendors.count(i.VendorID)) return true;
+    const APVendorRecord& v = vendorOf(i.VendorID);
+    if (f.DuplicateAmount && v.Active != 1) return true;
+    if (!invoiceChosen(withVoids, picked, i, v, c.today)) return true;
+    if (byPaidDate && !paidInRange) return true;
+    const std::string jobId = rt::clip(i.JobID.str());
+    if (!jobPasses(jobId)) return true;
+    if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) return true;
+    AgingInvoice row = rowOf(i, v);
+    row.apipAmount = r.apipAmount;
+    row.apipRetention = r.apipRetention;
+    row.apipDiscount = r.apipDiscount;
+    if (!byPaidDate) row.discountTaken = row.apipDiscount;
+    Figures& fig = figures[{f.SeparateByJob ? jobId : std::string(), i.VendorID}];
+    fig.group.add(row, f, c.today);
+    fig.selected += row.pendingPayments + (row.payStatus != "U" ? row.retentionToBePosted : 0);
+    return true;
+  });
+  (void)read;   // a failed read is reported by the store; what was read is printed
+
+  // report order: job section, then vendor name (unless by number), then vendor number
+  struct Place {
+    std::string jobId, sortName;
+    uint32_t vendorId;
+    const Figures* fig;
+  };
+  std::vector<Place> places;
+  places.reserve(figures.size());
+  for (const auto& [key, fig] : figures)
+    places.push_back({key.first, numeric ? std::string() : up(vendorOf(key.second).VendorName.str()), key.second, &fig});
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return std::tie(a.jobId, a.sortName, a.vendorId) < std::tie(b.jobId, b.sortName, b.vendorId);
+  });
+  StandardReport out;
+  StandardSection* current = nullptr;
+  size_t done = 0;
+  for (const Place& p : places) {
+    if (!current || current->jobId != p.jobId) {
+      if (current && sink.sectionEnd) sink.sectionEnd(*current);
+      if (f.SeparateByJob) {
+        AgingSelection::JobName name;
+        if (!p.jobId.empty()) {
+          job.buf.clear();
+          job.buf.JobID = p.jobId;
+          name.found = job.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+          if (name.found) name.name = rt::clip(job.buf.JobName.str());
+        }
+        out.sections.push_back(jobSection(p.jobId, name));
+      } else {
+        out.sections.emplace_back();
+      }
+      current = &out.sections.back();
+      if (sink.sectionStart) sink.sectionStart(*current);
+    }
+    StandardVendor v;
+    const APVendorRecord& rec = vendorOf(p.vendorId);
+    const AgingInvoice names = rowOf(APInvRecord{}, rec);
+    v.vendorId = p.vendorId;
+    v.name = "(" + std::to_string(p.vendorId) + ") " + names.plainName;
+    v.plainName = names.plainName;
+    v.phone = names.phone;
+    v.phoneContact = names.phoneContact;
+    v.group = p.fig->group;
+    v.selected = p.fig->selected;
+    current->totals.add(v.group);
+    out.totals.add(v.group);
+    out.selected += v.selected;
+    ++out.vendorsStreamed;
+    if (sink.vendor) sink.vendor(*current, v, AgingSelection{});
+    if (c.progress) c.progress(++done, places.size());
+  }
+  if (current && sink.sectionEnd) sink.sectionEnd(*current);
+  if (out.sections.empty() && !f.SeparateByJob) out.sections.emplace_back();
+  return out;
+}
+
+}  // namespace
+
 StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today, bool withLines) {
   StandardReport out;
   auto build = [&](StandardSection& sec, const std::function<bool(const AgingInvoice&)>& in) {
@@ -835,13 +1010,7 @@ StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, i
     return out;
   }
   for (const auto& [jobId, name] : s.jobNames) {
-    StandardSection sec;
-    sec.byJob = true;
-    sec.jobId = jobId;
-    if (jobId.empty()) sec.title = "Non-Job Entries";
-    else if (name.found) sec.title = "Job: " + jobId + "  " + name.name;
-    else sec.title = "Job: " + jobId + "   Not Found";
-    sec.totalsTitle = jobId.empty() ? "Non-Job Totals:" : ("Job: " + jobId + " Totals:").substr(0, 30);
+    StandardSection sec = jobSection(jobId, name);
     const std::string id = jobId;
     build(sec, [&id](const AgingInvoice& r) { return r.jobId == id; });
     if (!sec.vendors.empty()) out.sections.push_back(std::move(sec));
@@ -851,6 +1020,7 @@ StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, i
 
 StandardReport streamStandard(const APLimitsRecord& f, const SelectionContext& c, bool withLines,
                               const StandardSink& sink) {
+  if (c.vendorBlocks && !withLines && !sink.rows) return vendorBlocks(f, c, sink);
   StandardReport out;
   StandardSection* current = nullptr;
   streamAging(f, c, [&](AgingSelection& block) {

@@ -202,6 +202,9 @@ struct StandardSink {
   std::function<void(const StandardSection& section)> sectionStart;
   std::function<void(const StandardSection& section, const StandardVendor& v, const AgingSelection& rows)> vendor;
   std::function<void(const StandardSection& section)> sectionEnd;
+  // The vendor's invoices are wanted (in `rows`): a vendor-block format without them reads only the
+  // fields it sums and hands over an empty selection.
+  bool rows = false;
 };
 StandardReport streamStandard(const APLimitsRecord& f, const SelectionContext& c, bool withLines,
                               const StandardSink& sink);
