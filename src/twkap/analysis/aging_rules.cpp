@@ -908,11 +908,20 @@ StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, 
     const std::string jobId = rt::clip(i.JobID.str());
     if (!jobPasses(jobId)) return true;
     if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) return true;
-    AgingInvoice row = rowOf(i, v);
-    row.apipAmount = r.apipAmount;
-    row.apipRetention = r.apipRetention;
-    row.apipDiscount = r.apipDiscount;
-    if (!byPaidDate) row.discountTaken = row.apipDiscount;
+    // only what the figures are made of: no texts
+    AgingInvoice& row = r;
+    row.payStatus = status;
+    row.dueDate = i.DueDate;
+    row.discountExpires = i.DiscountExpires;
+    row.approved = cents(i.ApprovedAmount);
+    row.pendingPayments = cents(i.PendingPayments);
+    row.discountToBePosted = cents(i.DiscountToBePosted);
+    row.payments = cents(i.Payments);
+    row.retention = cents(i.Retention);
+    row.discount = cents(i.Discount);
+    row.discountTaken = byPaidDate ? cents(i.DiscountTaken) : row.apipDiscount;
+    row.retentionBillingsApplied = cents(i.RetentionBillingsApplied);
+    row.retentionToBePosted = cents(i.RetentionToBePosted);
     Figures& fig = figures[{f.SeparateByJob ? jobId : std::string(), i.VendorID}];
     fig.group.add(row, f, c.today);
     fig.selected += row.pendingPayments + (row.payStatus != "U" ? row.retentionToBePosted : 0);
