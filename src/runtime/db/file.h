@@ -285,14 +285,6 @@ class AccessBase {
   // (reported).  Throws std::logic_error for a field the file does not declare as a single integer.
   using GroupMaxRow = std::function<void(int64_t group, const std::vector<int64_t>& maxima)>;
   Level GroupMaxima(std::string_view groupField, const std::vector<std::string>& fields, const GroupMaxRow& row);
-  // Some fields of the rows of a key range (first `leading` components equal to the buffer's), in
-  // the key's order, read a page at a time by their key values and identity: the buffer holds each
-  // row's named fields (the key's components too; every other field cleared) when `row` is called,
-  // and `row` leaves the key's fields as read and answers false to stop.  For a long read that needs
-  // a few columns of many rows: nothing but those columns leaves the store.  Benign when every row
-  // was read (or `row` stopped); otherwise the file error (reported).  Throws std::logic_error for a
-  // field the file does not declare.
-  Level ScanFields(Key key, int leading, const std::vector<std::string>& fields, const std::function<bool()>& row);
   Level Reget(Position p);      // re-reads a row by its position
   Position position() const { return {buffer_.rowId()}; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "db/scan.h"
 #include "db/view.h"
 
 #include "rt/picture.h"
@@ -883,7 +884,7 @@ StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, 
   APLimitsRecord withVoids = f;
   withVoids.PayStatusAsOf = 0;
   inv.buf.clear();
-  const db::Level read = inv.acc.ScanFields(APInvRecord::KeyInvoiceID, 0, kBlockFields, [&] {
+  const db::Level read = db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 0, kBlockFields, [&] {
     const APInvRecord& i = inv.buf;
     AgingInvoice r;
     r.invoiceId = i.InvoiceID;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "db/scan.h"
 #include "db/store.h"
 #include "fixture.h"
 
@@ -160,7 +161,7 @@ TEST_F(DbTest, ScanningSomeFieldsReadsTheRangeInKeyOrderPastEveryPage) {
   TI.VendorID = 2;
   uint32_t rows = 0, last = UINT32_MAX;
   long long sum = 0;
-  ASSERT_EQ(Access_TInvoice.ScanFields(TI.KeyVendorInvoice, 1, {"Amount"}, [&] {
+  ASSERT_EQ(db::ScanFields(Access_TInvoice, TI.KeyVendorInvoice, 1, {"Amount"}, [&] {
     EXPECT_EQ(TI.VendorID, 2u);
     EXPECT_EQ(TI.InvDate, 0) << "a field not asked for is cleared";
     EXPECT_EQ(TI.InvoiceID, 0u);
@@ -176,11 +177,11 @@ TEST_F(DbTest, ScanningSomeFieldsReadsTheRangeInKeyOrderPastEveryPage) {
 
   TI.clear();
   rows = 0;
-  ASSERT_EQ(Access_TInvoice.ScanFields(TI.KeyVendorInvoice, 0, {"InvoiceID"}, [&] { return ++rows < 3000; }),
+  ASSERT_EQ(db::ScanFields(Access_TInvoice, TI.KeyVendorInvoice, 0, {"InvoiceID"}, [&] { return ++rows < 3000; }),
             Level::Benign);
   EXPECT_EQ(rows, 3000u) << "stopped by the reader";
   rows = 0;
-  ASSERT_EQ(Access_TInvoice.ScanFields(TI.KeyInvoiceID, 0, {}, [&] { return ++rows, true; }), Level::Benign);
+  ASSERT_EQ(db::ScanFields(Access_TInvoice, TI.KeyInvoiceID, 0, {}, [&] { return ++rows, true; }), Level::Benign);
   EXPECT_EQ(rows, 5000u);
-  EXPECT_THROW(Access_TInvoice.ScanFields(TI.KeyInvoiceID, 0, {"NoSuchField"}, [] { return true; }), std::logic_error);
+  EXPECT_THROW(db::ScanFields(Access_TInvoice, TI.KeyInvoiceID, 0, {"NoSuchField"}, [] { return true; }), std::logic_error);
 }
