@@ -1,4 +1,5 @@
 // File managers, relation managers, batched keyed reading and transactions over files.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "db/scan.h"
 #include "db/store.h"
 
 namespace db {
@@ -901,6 +903,73 @@ bool abandonWork(Database* d) {
     return false;
   d->Rollback();
   return true;
+}
+
+Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::string>& fields,
+                 const std::function<bool()>& row) {
+  clearError();
+  const FileDef& d = file.def();
+  const int k = file.keyIndex(key);
+  BufferBase& buffer = file.buffer();
+  auto fail = [&](bool, const char* op) {
+    reportError(op);
+    return Level::Notify;
+  };
+  std::vector<int> read;
+  auto want = [&](int i) {
+    if (std::find(read.begin(), read.end(), i) == read.end()) read.push_back(i);
+  };
+  for (const KeyPart& part : d.keys[size_t(k)].parts) {
+    if (part.descending) throw std::logic_error(d.name + ": ScanFields reads ascending keys only");
+    want(part.field);
+  }
+  for (const std::string& name : fields) {
+    int found = -1;
+    for (std::size_t i = 0; i < d.fields.size(); ++i)
+      if (d.fields[i].name.size() == name.size() &&
+          std::equal(name.begin(), name.end(), d.fields[i].name.begin(),
+                     [](char a, char b) { return std::toupper((unsigned char)a) == std::toupper((unsigned char)b); }))
+        found = int(i);
+    if (found < 0) throw std::logic_error(d.name + " has no field " + name);
+    want(found);
+  }
+  if (!file.isOpen() && file.Open() != Level::Benign) return Level::Notify;
+  Table* t = file.database().table(d);
+  if (!t) return fail(true, "ScanFields");
+  const int n = int(d.keys[size_t(k)].parts.size());
+  leading = std::clamp(leading, 0, n);
+  QueryPtr first = t->engine().prepare(t->scanSql(k, leading, read, false), buffer.fileName());
+  QueryPtr after = t->engine().prepare(t->scanSql(k, leading, read, true), buffer.fileName());
+  if (!first || !after) return fail(true, "ScanFields");
+  constexpr int64_t kPage = 2048;
+  const RecordOps& ops = d.ops;
+  t->bindKey(*first, k, leading, buffer.record());
+  first->bindInt(leading + 1, kPage);
+  Query* s = first.get();
+  while (true) {
+    int64_t rows = 0, lastId = 0;
+    int rc;
+    while ((rc = s->step()) == kRow) {
+      ++rows;
+      ops.clear(buffer.record());
+      lastId = s->getInt(0);
+      const std::string bad = t->readFields(*s, 1, read, buffer.record());
+      if (!bad.empty()) {
+        setDriverError(DriverError, d.name, 0,
+                       d.name + " record " + std::to_string(lastId) + ": the stored value of " + bad + " is wider than the field");
+        return fail(true, "ScanFields");
+      }
+      buffer.setRow(lastId, 0);
+      if (!row()) return Level::Benign;
+    }
+    if (rc != kDone) return fail(true, "ScanFields");
+    if (rows < kPage) return Level::Benign;
+    after->reset();
+    t->bindKey(*after, k, n, buffer.record());
+    after->bindInt(n + 1, lastId);
+    after->bindInt(n + 2, kPage);
+    s = after.get();
+  }
 }
 
 }  // namespace db

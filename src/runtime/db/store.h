@@ -95,6 +95,14 @@ class Table {
   std::string orderBy(int key, bool backwards, const std::string& qualifier = {}) const;
   std::string optionalCondition(int key, const std::string& qualifier = {}) const;
   std::string columnList(const std::string& qualifier = {}) const;
+  // A page of some fields of the rows of a key range, in the key's order: twk_id, then the fields'
+  // columns.  The first page binds ?1..?range (the range's values) and ?(range+1) (the row limit);
+  // a later one binds ?1..?n (the key's values of the row before it), ?(n+1) that row's identity and
+  // ?(n+2) the row limit.
+  std::string scanSql(int key, int range, const std::vector<int>& fields, bool after) const;
+  // Reads the fields' columns from firstCol on; the name of the first whose stored value does not
+  // fit (left zero), or "".
+  std::string readFields(Query& s, int firstCol, const std::vector<int>& fields, void* rec) const;
   std::string keyColumn(int key, int part, const std::string& qualifier = {}) const;
   int columnCount() const { return columns_; }
   // ",col,col" of the columns the store makes from the fields: the folded key columns and the

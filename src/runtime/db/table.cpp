@@ -454,6 +454,42 @@ std::string Table::readRecord(Query& s, int c, void* rec) const {
   return bad;
 }
 
+std::string Table::scanSql(int key, int range, const std::vector<int>& fields, bool after) const {
+  std::string sql = "SELECT twk_id";
+  for (int i : fields) {
+    const FieldDef& f = def_.fields[size_t(i)];
+    for (uint32_t e = 0; e < f.count; ++e) sql += "," + column(f, int(e));
+  }
+  sql += " FROM " + quote(def_.table);
+  std::vector<std::string> terms;
+  const std::string opt = optionalCondition(key);
+  if (!opt.empty()) terms.push_back(opt);
+  for (int i = 0; i < range; ++i) terms.push_back(keyColumn(key, i) + "=?" + std::to_string(i + 1));
+  const int n = int(def_.keys[size_t(key)].parts.size());
+  if (after) {
+    // past the row before: the rest of the key and the identity compared as one value
+    std::string lhs, rhs;
+    for (int i = range; i < n; ++i) {
+      lhs += keyColumn(key, i) + ",";
+      rhs += "?" + std::to_string(i + 1) + ",";
+    }
+    terms.push_back("(" + lhs + "twk_id) > (" + rhs + "?" + std::to_string(n + 1) + ")");
+  }
+  for (std::size_t i = 0; i < terms.size(); ++i) sql += (i ? " AND " : " WHERE ") + terms[i];
+  return sql + " ORDER BY " + orderBy(key, false) + " LIMIT ?" + std::to_string(after ? n + 2 : range + 1);
+}
+
+std::string Table::readFields(Query& s, int c, const std::vector<int>& fields, void* rec) const {
+  std::string bad;
+  for (int i : fields) {
+    const FieldDef& f = def_.fields[size_t(i)];
+    for (uint32_t e = 0; e < f.count; ++e)
+      if (!readValue(s, c++, f, elementPtr(f, int(e), rec)) && bad.empty())
+        bad = f.count == 1 ? f.name : f.name + "_" + std::to_string(e + 1);
+  }
+  return bad;
+}
+
 int Table::readRow(Query& s, int c, void* rec, int64_t& id, int64_t& rev) const {
   id = s.getInt(c);
   rev = s.getInt(c + 1);

@@ -1,6 +1,10 @@
 #include "twkap/analysis/aging_rules.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "db/scan.h"
+#include "db/view.h"
 
 #include "rt/picture.h"
 #include "rt/text.h"
@@ -289,155 +293,340 @@ std::string udField(const R& r, int n) {
   return fields[n - 1]->str();
 }
 
-bool paidDateLimit(const APLimitsRecord& f) { return f.SelectedDates && up(f.DateLimitType.str()) == "P"; }
+}  // namespace
+
+namespace {
+
+// An invoice as read, with its payments.
+struct RawInvoice {
+  APInvRecord inv;
+  std::vector<APInvPmtRecord> pays;
+};
+
+// The invoices of one key range of APInv, each with its payments, joined by the store in one read
+// (no query per invoice).  The range is set again for every vendor or job without preparing anew.
+class InvoiceRange {
+ public:
+  InvoiceRange(db::Key key, int leading) : view_(inv_.acc) {
+    view_.join(pmt_.acc, APInvPmtRecord::KeyInvoiceID, {"InvoiceID"});
+    view_.order(key);
+    view_.range(key, leading);
+    view_.batch(256);
+    opened_ = view_.Open() == db::Level::Benign;
+  }
+  APInvRecord& keyValues() {
+    inv_.buf.clear();
+    return inv_.buf;
+  }
+  // From the values set in keyValues().
+  void start() { have_ = opened_ && view_.Set() == db::Level::Benign && view_.Next() == db::Level::Benign; }
+  bool next(RawInvoice& out) {
+    if (!have_) return false;
+    out.inv = inv_.buf.rec();
+    out.pays.clear();
+    const int64_t row = inv_.buf.rowId();
+    do {
+      if (pmt_.buf.rowId() != 0) out.pays.push_back(pmt_.buf.rec());
+      have_ = view_.Next() == db::Level::Benign;
+    } while (have_ && inv_.buf.rowId() == row);
+    return true;
+  }
+
+ private:
+  Local<APInvRecord> inv_{"APInv"};
+  Local<APInvPmtRecord> pmt_{"APInvPmt"};
+  db::View view_;
+  bool opened_ = false, have_ = false;
+};
+
+// The vendors with invoices of the given pay statuses, one keyed read per vendor: each read finds the
+// first invoice past the vendor before.
+std::vector<uint32_t> vendorsWithInvoices(const std::vector<std::string>& statuses, const APLimitsRecord& f,
+                                          const PickedLists& picked) {
+  std::set<uint32_t> ids;
+  Local<APInvRecord> inv("APInv");
+  for (const std::string& status : statuses) {
+    uint32_t from = f.SelectedVendors == 1 ? f.VendorFrom : 0;
+    while (true) {
+      inv.buf.clear();
+      inv.buf.PayStatusFlag = status;
+      inv.buf.VendorID = from;
+      if (inv.acc.SetFrom(APInvRecord::KeyPayStatusFlag) != db::Level::Benign) break;
+      if (inv.acc.TryNext() != db::Level::Benign || up(inv.buf.PayStatusFlag.str()) != status) break;
+      const uint32_t id = inv.buf.VendorID;
+      if (f.SelectedVendors == 1 && id > f.VendorTo) break;
+      if (f.SelectedVendors != 2 || picked.vendors.count(id)) ids.insert(id);
+      if (id == UINT32_MAX) break;
+      from = id + 1;
+    }
+  }
+  return {ids.begin(), ids.end()};
+}
+
+// Reads the format's chosen invoices a vendor at a time and hands each vendor's share over.
+class AgingReader {
+ public:
+  AgingReader(const APLimitsRecord& f, const SelectionContext& c) : f_(f), c_(c), picked_(readPicked(f.LimitID)) {
+    if (f.PayStatusOpen || f.PayStatusReady) statuses_ = {"O", "U"};
+    if (f.PayStatusPaid) statuses_.push_back("P");
+    byPaidDate_ = f.SelectedDates && up(f.DateLimitType.str()) == "P";
+    numeric_ = up(f.CostCodeTo.str()) == "N";
+    order_ = up(f.InvoicePrintOrder.str());
+  }
+
+  void run(const AgingVendorSink& each) {
+    const std::vector<uint32_t> vendorIds = vendorOrder();
+    if (!f_.SeparateByJob) {
+      size_t done = 0;
+      for (uint32_t id : vendorIds) {
+        if (!vendorBlock(id, nullptr, each)) return;
+        if (c_.progress) c_.progress(++done, vendorIds.size());
+      }
+      return;
+    }
+    // By job: the jobs of the chosen invoices first (their ids only), then a section per job.
+    std::set<std::string> jobs;
+    for (uint32_t id : vendorIds)
+      for (const std::string& status : statuses_) {
+        APInvRecord& k = byVendor_.keyValues();
+        k.PayStatusFlag = status;
+        k.VendorID = id;
+        byVendor_.start();
+        while (byVendor_.next(raw_)) {
+          AgingInvoice r;
+          std::vector<CheckPayment> checks;
+          if (take(raw_, r, checks)) jobs.insert(r.jobId);
+        }
+      }
+    for (const std::string& jobId : jobs) {
+      AgingSelection::JobName name;
+      if (!jobId.empty()) {
+        job_.buf.clear();
+        job_.buf.JobID = jobId;
+        name.found = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+        if (name.found) name.name = rt::clip(job_.buf.JobName.str());
+      }
+      if (jobId.empty()) {
+        // the entries without a job: still a vendor at a time
+        for (uint32_t id : vendorIds)
+          if (!vendorBlock(id, &name, each, "")) return;
+        continue;
+      }
+      // a job's section: its invoices in the order of their vendors
+      AgingSelection section;
+      APInvRecord& k = byJob_.keyValues();
+      k.JobID = jobId;
+      byJob_.start();
+      while (byJob_.next(raw_)) {
+        if (!wantedStatus(raw_.inv)) continue;
+        AgingInvoice r;
+        std::vector<CheckPayment> checks;
+        if (!take(raw_, r, checks) || r.jobId != jobId) continue;
+        section.rows.push_back(std::move(r));
+        for (auto& cp : checks) section.checks.push_back(std::move(cp));
+      }
+      order(section);
+      size_t first = 0;
+      while (first < section.rows.size()) {
+        size_t end = first;
+        while (end < section.rows.size() && section.rows[end].vendorId == section.rows[first].vendorId) ++end;
+        AgingSelection block;
+        block.rows.assign(std::make_move_iterator(section.rows.begin() + long(first)),
+                          std::make_move_iterator(section.rows.begin() + long(end)));
+        std::set<uint32_t> ids;
+        for (const auto& r : block.rows) ids.insert(r.invoiceId);
+        for (const auto& cp : section.checks)
+          if (ids.count(cp.invoiceId)) block.checks.push_back(cp);
+        finish(block, &name);
+        if (!each(block)) return;
+        first = end;
+      }
+    }
+  }
+
+ private:
+  bool wantedStatus(const APInvRecord& i) const {
+    const std::string s = up(i.PayStatusFlag.str());
+    return std::find(statuses_.begin(), statuses_.end(), s) != statuses_.end();
+  }
+
+  const APVendorRecord& vendorOf(uint32_t id) {
+    if (vendor_.VendorID == id && vendorRead_) return vendor_;
+    ven_.buf.clear();
+    ven_.buf.VendorID = id;
+    if (ven_.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      ven_.buf.clear();
+      ven_.buf.VendorID = id;
+    }
+    vendor_ = ven_.buf.rec();
+    vendorRead_ = true;
+    return vendor_;
+  }
+
+  // The vendors in report order: by name (then number) unless the format orders by number.
+  std::vector<uint32_t> vendorOrder() {
+    std::vector<uint32_t> ids = vendorsWithInvoices(statuses_, f_, picked_);
+    if (numeric_) return ids;
+    std::vector<std::pair<std::string, uint32_t>> named;
+    named.reserve(ids.size());
+    for (uint32_t id : ids) named.emplace_back(up(vendorOf(id).VendorName.str()), id);
+    std::sort(named.begin(), named.end());
+    for (size_t k = 0; k < named.size(); ++k) ids[k] = named[k].second;
+    return ids;
+  }
+
+  // One vendor's chosen invoices (of one job when `jobId` is given) handed to `each`.
+  bool vendorBlock(uint32_t vendorId, const AgingSelection::JobName* name, const AgingVendorSink& each,
+                   const char* jobId = nullptr) {
+    AgingSelection block;
+    for (const std::string& status : statuses_) {
+      APInvRecord& k = byVendor_.keyValues();
+      k.PayStatusFlag = status;
+      k.VendorID = vendorId;
+      byVendor_.start();
+      while (byVendor_.next(raw_)) {
+        AgingInvoice r;
+        std::vector<CheckPayment> checks;
+        if (!take(raw_, r, checks)) continue;
+        if (jobId && r.jobId != jobId) continue;
+        block.rows.push_back(std::move(r));
+        for (auto& cp : checks) block.checks.push_back(std::move(cp));
+      }
+    }
+    if (block.rows.empty()) return true;
+    order(block);
+    finish(block, name);
+    return each(block);
+  }
+
+  // The invoice as the format reports it, with its posted payments by check; false when the format
+  // leaves it out.
+  bool take(const RawInvoice& raw, AgingInvoice& r, std::vector<CheckPayment>& checks) {
+    const APInvRecord& i = raw.inv;
+    if (f_.SelectedVendors == 2 && !picked_.vendors.count(i.VendorID)) return false;
+    const APVendorRecord& v = vendorOf(i.VendorID);
+    if (c_.vendorBlocks || c_.inactiveNotVoids) {
+      if (f_.DuplicateAmount && v.Active != 1) return false;
+      APLimitsRecord withVoids = f_;
+      withVoids.PayStatusAsOf = 0;
+      if (!invoiceChosen(withVoids, picked_, i, v, c_.today)) return false;
+    } else if (!invoiceChosen(f_, picked_, i, v, c_.today)) {
+      return false;
+    }
+    const std::string jobId = rt::clip(i.JobID.str());
+    if (!managed(jobId)) return false;
+    r = rowOf(i, v);
+    bool paidInRange = false;
+    for (const APInvPmtRecord& p : raw.pays) {
+      if (p.Posted != 1) continue;   // a payment selected but not yet posted
+      if (byPaidDate_ && (p.PaidDate < f_.DateFrom || p.PaidDate > f_.DateTo)) continue;
+      paidInRange = true;
+      r.apipAmount += cents(p.AmountPaid);
+      r.apipRetention += cents(p.RetentionPaid);
+      r.apipDiscount += cents(p.DiscountTaken);
+      if (c_.vendorBlocks) continue;
+      const std::string checkNo = rt::clip(p.CheckNo.str());
+      auto it = std::find_if(checks.begin(), checks.end(), [&](const CheckPayment& cp) { return cp.checkNo == checkNo; });
+      if (it == checks.end()) {
+        CheckPayment cp;
+        cp.invoiceId = r.invoiceId;
+        cp.checkNo = checkNo;
+        cp.date = p.PaidDate;
+        cp.fp = p.FPPosted;
+        checks.push_back(cp);
+        it = checks.end() - 1;
+      }
+      it->retention += cents(p.RetentionPaid);
+      it->discount += cents(p.DiscountTaken);
+      it->amount += cents(p.AmountPaid) + (f_.SelectedCostCodes ? 0 : cents(p.DiscountTaken));
+    }
+    if (byPaidDate_ && !paidInRange) return false;
+    if (!byPaidDate_) r.discountTaken = r.apipDiscount;
+    if (c_.jobTests && !jobPasses(r.jobId)) return false;
+    if (c_.vendorTests && !passesUserFieldTests(picked_.vendorTests, [&](int n) { return udField(v, n); })) return false;
+    return true;
+  }
+
+  bool jobPasses(const std::string& jobId) {
+    job_.buf.clear();
+    job_.buf.JobID = jobId;
+    if (jobId.empty() || job_.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job_.buf.clear();
+    return passesUserFieldTests(picked_.jobTests, [&](int n) { return udField(job_.buf, n); });
+  }
+
+  bool managed(const std::string& jobId) {
+    if (!c_.jobManager || jobId.empty()) return true;
+    mgr_.buf.clear();
+    mgr_.buf.JobID = jobId;
+    mgr_.buf.EmployeeID = c_.jobManager;
+    return mgr_.acc.TryFetch(JCManagerRecord::KeyJobEmployee) == db::Level::Benign;
+  }
+
+  // Report order of the rows (and of the payments: by invoice, then check date).
+  void order(AgingSelection& s) const {
+    std::stable_sort(s.checks.begin(), s.checks.end(), [](const CheckPayment& a, const CheckPayment& b) {
+      return a.invoiceId != b.invoiceId ? a.invoiceId < b.invoiceId : a.date < b.date;
+    });
+    std::stable_sort(s.rows.begin(), s.rows.end(), [&](const AgingInvoice& a, const AgingInvoice& b) {
+      if (!numeric_ && a.sortName != b.sortName) return a.sortName < b.sortName;
+      if (a.vendorId != b.vendorId) return a.vendorId < b.vendorId;
+      if (order_ == "N" && a.invoiceNo != b.invoiceNo) return a.invoiceNo < b.invoiceNo;
+      if (order_ == "E" && a.invoiceDate != b.invoiceDate) return a.invoiceDate < b.invoiceDate;
+      if (order_ == "D" && a.invoiceDate != b.invoiceDate) return a.invoiceDate > b.invoiceDate;
+      return a.invoiceId < b.invoiceId;
+    });
+  }
+
+  // The section's job and the jobs of the block's invoice lines (not read for the vendor blocks).
+  void finish(AgingSelection& s, const AgingSelection::JobName* name) {
+    if (name && f_.SeparateByJob && !s.rows.empty()) s.jobNames.emplace(s.rows.front().jobId, *name);
+    if (c_.vendorBlocks) return;
+    for (const auto& r : s.rows) {
+      det_.buf.clear();
+      det_.buf.InvoiceID = r.invoiceId;
+      if (det_.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) != db::Level::Benign) continue;
+      while (det_.acc.TryNext() == db::Level::Benign) {
+        const std::string j = rt::clip(det_.buf.JobID.str());
+        if (!j.empty()) s.invoiceJobs.insert({r.invoiceId, j});
+      }
+    }
+  }
+
+  const APLimitsRecord& f_;
+  const SelectionContext& c_;
+  const PickedLists picked_;
+  std::vector<std::string> statuses_;
+  bool byPaidDate_ = false, numeric_ = false;
+  std::string order_;
+  InvoiceRange byVendor_{APInvRecord::KeyPayStatusFlag, 2};
+  InvoiceRange byJob_{APInvRecord::KeyJobID, 1};
+  RawInvoice raw_;
+  Local<APVendorRecord> ven_{"APVendor"};
+  APVendorRecord vendor_;
+  bool vendorRead_ = false;
+  Local<APDetailRecord> det_{"APDetail"};
+  Local<JCManagerRecord> mgr_{"JCManager"};
+  Local<JCHeaderRecord> job_{"JCHeader"};
+};
 
 }  // namespace
 
+void streamAging(const APLimitsRecord& f, const SelectionContext& c, const AgingVendorSink& each) {
+  AgingReader(f, c).run(each);
+}
+
 AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
   AgingSelection s;
-  const PickedLists picked = readPicked(f.LimitID);
-  Local<APInvRecord> inv("APInv");
-  Local<APVendorRecord> ven("APVendor");
-  Local<APInvPmtRecord> pmt("APInvPmt");
-  Local<APDetailRecord> det("APDetail");
-  Local<JCManagerRecord> mgr("JCManager");
-  Local<JCHeaderRecord> job("JCHeader");
-
-  std::map<uint32_t, APVendorRecord> vendors;
-  auto vendorOf = [&](uint32_t id) -> const APVendorRecord& {
-    auto it = vendors.find(id);
-    if (it != vendors.end()) return it->second;
-    ven.buf.clear();
-    ven.buf.VendorID = id;
-    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
-      ven.buf.clear();
-      ven.buf.VendorID = id;
-    }
-    return vendors.emplace(id, ven.buf.rec()).first->second;
-  };
-  auto jobPasses = [&](const std::string& jobId) {
-    job.buf.clear();
-    job.buf.JobID = jobId;
-    if (jobId.empty() || job.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job.buf.clear();
-    return passesUserFieldTests(picked.jobTests, [&](int n) { return udField(job.buf, n); });
-  };
-  auto managed = [&](const std::string& jobId) {
-    if (!c.jobManager || jobId.empty()) return true;
-    mgr.buf.clear();
-    mgr.buf.JobID = jobId;
-    mgr.buf.EmployeeID = c.jobManager;
-    return mgr.acc.TryFetch(JCManagerRecord::KeyJobEmployee) == db::Level::Benign;
-  };
-
-  // The invoices are read by pay status: only the statuses the format can choose.
-  std::vector<std::string> statuses;
-  if (f.PayStatusOpen || f.PayStatusReady) statuses = {"O", "U"};
-  if (f.PayStatusPaid) statuses.push_back("P");
-  const bool byPaidDate = paidDateLimit(f);
-  std::map<std::pair<uint32_t, std::string>, size_t> checkRow;
-  for (const std::string& status : statuses) {
-    inv.buf.clear();
-    inv.buf.PayStatusFlag = status;
-    if (inv.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1) != db::Level::Benign) continue;
-    while (inv.acc.TryNext() == db::Level::Benign) {
-      const APInvRecord& i = inv.buf;
-      if (f.SelectedVendors == 2 && !picked.vendors.count(i.VendorID)) continue;
-      const APVendorRecord& v = vendorOf(i.VendorID);
-      if (c.vendorBlocks || c.inactiveNotVoids) {
-        if (f.DuplicateAmount && v.Active != 1) continue;
-        APLimitsRecord withVoids = f;
-        withVoids.PayStatusAsOf = 0;
-        if (!invoiceChosen(withVoids, picked, i, v, c.today)) continue;
-      } else if (!invoiceChosen(f, picked, i, v, c.today)) {
-        continue;
-      }
-      const std::string jobId = rt::clip(i.JobID.str());
-      if (!managed(jobId)) continue;
-      AgingInvoice r = rowOf(i, v);
-      if (f.SeparateByJob && !s.jobNames.count(jobId)) {
-        AgingSelection::JobName n;
-        if (!jobId.empty()) {
-          job.buf.clear();
-          job.buf.JobID = jobId;
-          n.found = job.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-          if (n.found) n.name = rt::clip(job.buf.JobName.str());
-        }
-        s.jobNames.emplace(jobId, n);
-      }
-      // its posted payments
-      bool paidInRange = false;
-      pmt.buf.clear();
-      pmt.buf.InvoiceID = r.invoiceId;
-      if (pmt.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1) == db::Level::Benign) {
-        while (pmt.acc.TryNext() == db::Level::Benign) {
-          const APInvPmtRecord& p = pmt.buf;
-          if (p.Posted != 1) continue;   // a payment selected but not yet posted
-          if (byPaidDate && (p.PaidDate < f.DateFrom || p.PaidDate > f.DateTo)) continue;
-          paidInRange = true;
-          r.apipAmount += cents(p.AmountPaid);
-          r.apipRetention += cents(p.RetentionPaid);
-          r.apipDiscount += cents(p.DiscountTaken);
-          if (c.vendorBlocks) continue;
-          const std::string checkNo = rt::clip(p.CheckNo.str());
-          auto [it, fresh] = checkRow.emplace(std::pair{r.invoiceId, checkNo}, s.checks.size());
-          if (fresh) {
-            CheckPayment cp;
-            cp.invoiceId = r.invoiceId;
-            cp.checkNo = checkNo;
-            cp.date = p.PaidDate;
-            cp.fp = p.FPPosted;
-            s.checks.push_back(cp);
-          }
-          CheckPayment& cp = s.checks[it->second];
-          cp.retention += cents(p.RetentionPaid);
-          cp.discount += cents(p.DiscountTaken);
-          cp.amount += cents(p.AmountPaid) + (f.SelectedCostCodes ? 0 : cents(p.DiscountTaken));
-        }
-      }
-      if (byPaidDate && !paidInRange) continue;
-      if (!byPaidDate) r.discountTaken = r.apipDiscount;
-      if (c.jobTests && !jobPasses(r.jobId)) continue;
-      if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) continue;
-      s.rows.push_back(std::move(r));
-    }
-  }
-  // the payments of dropped invoices go with them
-  std::set<uint32_t> kept;
-  for (const auto& r : s.rows) kept.insert(r.invoiceId);
-  std::erase_if(s.checks, [&](const CheckPayment& cp) { return !kept.count(cp.invoiceId); });
-  if (f.SeparateByJob)
-    std::erase_if(s.jobNames, [&](const auto& j) {
-      return std::none_of(s.rows.begin(), s.rows.end(), [&](const AgingInvoice& r) { return r.jobId == j.first; });
-    });
-
-  // the jobs of the invoices' lines
-  for (const auto& r : s.rows) {
-    if (c.vendorBlocks) break;
-    det.buf.clear();
-    det.buf.InvoiceID = r.invoiceId;
-    if (det.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) != db::Level::Benign) continue;
-    while (det.acc.TryNext() == db::Level::Benign) {
-      const std::string j = rt::clip(det.buf.JobID.str());
-      if (!j.empty()) s.invoiceJobs.insert({r.invoiceId, j});
-    }
-  }
-
-  // order
-  std::stable_sort(s.checks.begin(), s.checks.end(), [](const CheckPayment& a, const CheckPayment& b) {
-    return a.invoiceId != b.invoiceId ? a.invoiceId < b.invoiceId : a.date < b.date;
+  streamAging(f, c, [&](AgingSelection& block) {
+    for (auto& r : block.rows) s.rows.push_back(std::move(r));
+    for (auto& cp : block.checks) s.checks.push_back(std::move(cp));
+    s.invoiceJobs.merge(block.invoiceJobs);
+    s.jobNames.merge(block.jobNames);
+    return true;
   });
-  const bool byJob = f.SeparateByJob != 0;
-  const bool numeric = up(f.CostCodeTo.str()) == "N";
-  const std::string order = up(f.InvoicePrintOrder.str());
-  std::stable_sort(s.rows.begin(), s.rows.end(), [&](const AgingInvoice& a, const AgingInvoice& b) {
-    if (byJob && a.jobId != b.jobId) return a.jobId < b.jobId;
-    if (!numeric && a.sortName != b.sortName) return a.sortName < b.sortName;
-    if (a.vendorId != b.vendorId) return a.vendorId < b.vendorId;
-    if (order == "N" && a.invoiceNo != b.invoiceNo) return a.invoiceNo < b.invoiceNo;
-    if (order == "E" && a.invoiceDate != b.invoiceDate) return a.invoiceDate < b.invoiceDate;
-    if (order == "D" && a.invoiceDate != b.invoiceDate) return a.invoiceDate > b.invoiceDate;
-    return a.invoiceId < b.invoiceId;
-  });
+  // every invoice's payments together, for checksOf
+  std::stable_sort(s.checks.begin(), s.checks.end(),
+                   [](const CheckPayment& a, const CheckPayment& b) { return a.invoiceId < b.invoiceId; });
   return s;
 }
 
@@ -489,6 +678,7 @@ void AgingGroup::add(const AgingInvoice& r, const APLimitsRecord& f, int32_t tod
 std::string StandardVendor::totalText() const { return rt::clip(name) + " Totals:"; }
 
 bool StandardReport::empty() const {
+  if (vendorsStreamed) return false;
   for (const auto& s : sections)
     if (!s.vendors.empty()) return false;
   return true;
@@ -614,6 +804,190 @@ void invoiceLines(const APLimitsRecord& f, const AgingSelection& s, const AgingI
 
 }  // namespace
 
+namespace {
+
+// A job section's heading and totals caption.
+StandardSection jobSection(const std::string& jobId, const AgingSelection::JobName& name) {
+  StandardSection sec;
+  sec.byJob = true;
+  sec.jobId = jobId;
+  if (jobId.empty()) sec.title = "Non-Job Entries";
+  else if (name.found) sec.title = "Job: " + jobId + "  " + name.name;
+  else sec.title = "Job: " + jobId + "   Not Found";
+  sec.totalsTitle = jobId.empty() ? "Non-Job Totals:" : ("Job: " + jobId + " Totals:").substr(0, 30);
+  return sec;
+}
+
+// The fields of an invoice the vendor-block formats choose and sum by.
+const std::vector<std::string> kBlockFields = {
+    "InvoiceID", "VendorID", "JobID", "PayStatusFlag", "Posted", "APAccount", "CheckNo", "DueDate",
+    "FPPosted", "HoldPayment", "InvoiceDate", "PendingPayments", "RetentionToBePosted", "Type",
+    "VoidInvoiceID", "Voided", "ApprovedAmount", "Discount", "DiscountExpires", "DiscountToBePosted",
+    "Payments", "Retention", "RetentionBillingsApplied", "DiscountTaken"};
+const std::vector<std::string> kBlockPaymentFields = {"InvoiceID", "Posted", "PaidDate", "AmountPaid",
+                                                      "RetentionPaid", "DiscountTaken"};
+
+// The summary and totals formats: one pass over the invoices (only the fields above) beside their
+// payments in invoice order, each chosen invoice added to its vendor's figures (by job section when
+// the format separates by job); what is kept is a vendor's figures, never an invoice.
+StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, const StandardSink& sink) {
+  const PickedLists picked = readPicked(f.LimitID);
+  const bool byPaidDate = f.SelectedDates && up(f.DateLimitType.str()) == "P";
+  const bool numeric = up(f.CostCodeTo.str()) == "N";
+  bool openStatus = f.PayStatusOpen || f.PayStatusReady, paidStatus = f.PayStatusPaid != 0;
+  Local<APInvRecord> inv("APInv");
+  Local<APInvPmtRecord> pmt("APInvPmt");
+  Local<APVendorRecord> ven("APVendor");
+  Local<JCManagerRecord> mgr("JCManager");
+  Local<JCHeaderRecord> job("JCHeader");
+  std::map<uint32_t, APVendorRecord> vendors;
+  auto vendorOf = [&](uint32_t id) -> const APVendorRecord& {
+    auto it = vendors.find(id);
+    if (it != vendors.end()) return it->second;
+    ven.buf.clear();
+    ven.buf.VendorID = id;
+    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      ven.buf.clear();
+      ven.buf.VendorID = id;
+    }
+    return vendors.emplace(id, ven.buf.rec()).first->second;
+  };
+  std::map<std::string, bool> jobOk;   // managed and passing the job tests
+  auto jobPasses = [&](const std::string& jobId) {
+    auto it = jobOk.find(jobId);
+    if (it != jobOk.end()) return it->second;
+    bool ok = true;
+    if (c.jobManager && !jobId.empty()) {
+      mgr.buf.clear();
+      mgr.buf.JobID = jobId;
+      mgr.buf.EmployeeID = c.jobManager;
+      ok = mgr.acc.TryFetch(JCManagerRecord::KeyJobEmployee) == db::Level::Benign;
+    }
+    if (ok && c.jobTests) {
+      job.buf.clear();
+      job.buf.JobID = jobId;
+      if (jobId.empty() || job.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job.buf.clear();
+      ok = passesUserFieldTests(picked.jobTests, [&](int n) { return udField(job.buf, n); });
+    }
+    return jobOk.emplace(jobId, ok).first->second;
+  };
+  struct Figures {
+    AgingGroup group;
+    Cents selected = 0;
+  };
+  std::map<std::pair<std::string, uint32_t>, Figures> figures;   // (job section, vendor)
+
+  // the payments, read along with the invoices (both in invoice number order)
+  pmt.buf.clear();
+  bool payHave = pmt.acc.Set(APInvPmtRecord::KeyInvoicePosted) == db::Level::Benign &&
+                 pmt.acc.TryNext() == db::Level::Benign;
+  APLimitsRecord withVoids = f;
+  withVoids.PayStatusAsOf = 0;
+  inv.buf.clear();
+  const db::Level read = db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 0, kBlockFields, [&] {
+    const APInvRecord& i = inv.buf;
+    AgingInvoice r;
+    r.invoiceId = i.InvoiceID;
+    while (payHave && pmt.buf.InvoiceID < i.InvoiceID) payHave = pmt.acc.TryNext() == db::Level::Benign;
+    bool paidInRange = false;
+    for (; payHave && pmt.buf.InvoiceID == i.InvoiceID; payHave = pmt.acc.TryNext() == db::Level::Benign) {
+      const APInvPmtRecord& p = pmt.buf;
+      if (p.Posted != 1) continue;
+      if (byPaidDate && (p.PaidDate < f.DateFrom || p.PaidDate > f.DateTo)) continue;
+      paidInRange = true;
+      r.apipAmount += cents(p.AmountPaid);
+      r.apipRetention += cents(p.RetentionPaid);
+      r.apipDiscount += cents(p.DiscountTaken);
+    }
+    const std::string status = rt::clip(i.PayStatusFlag.str());   // as the pay status key holds it
+    if (!((openStatus && (status == "O" || status == "U")) || (paidStatus && status == "P"))) return true;
+    if (f.SelectedVendors == 2 && !picked.vendors.count(i.VendorID)) return true;
+    const APVendorRecord& v = vendorOf(i.VendorID);
+    if (f.DuplicateAmount && v.Active != 1) return true;
+    if (!invoiceChosen(withVoids, picked, i, v, c.today)) return true;
+    if (byPaidDate && !paidInRange) return true;
+    const std::string jobId = rt::clip(i.JobID.str());
+    if (!jobPasses(jobId)) return true;
+    if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(v, n); })) return true;
+    // only what the figures are made of: no texts
+    AgingInvoice& row = r;
+    row.payStatus = status;
+    row.dueDate = i.DueDate;
+    row.discountExpires = i.DiscountExpires;
+    row.approved = cents(i.ApprovedAmount);
+    row.pendingPayments = cents(i.PendingPayments);
+    row.discountToBePosted = cents(i.DiscountToBePosted);
+    row.payments = cents(i.Payments);
+    row.retention = cents(i.Retention);
+    row.discount = cents(i.Discount);
+    row.discountTaken = byPaidDate ? cents(i.DiscountTaken) : row.apipDiscount;
+    row.retentionBillingsApplied = cents(i.RetentionBillingsApplied);
+    row.retentionToBePosted = cents(i.RetentionToBePosted);
+    Figures& fig = figures[{f.SeparateByJob ? jobId : std::string(), i.VendorID}];
+    fig.group.add(row, f, c.today);
+    fig.selected += row.pendingPayments + (row.payStatus != "U" ? row.retentionToBePosted : 0);
+    return true;
+  });
+  (void)read;   // a failed read is reported by the store; what was read is printed
+
+  // report order: job section, then vendor name (unless by number), then vendor number
+  struct Place {
+    std::string jobId, sortName;
+    uint32_t vendorId;
+    const Figures* fig;
+  };
+  std::vector<Place> places;
+  places.reserve(figures.size());
+  for (const auto& [key, fig] : figures)
+    places.push_back({key.first, numeric ? std::string() : up(vendorOf(key.second).VendorName.str()), key.second, &fig});
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return std::tie(a.jobId, a.sortName, a.vendorId) < std::tie(b.jobId, b.sortName, b.vendorId);
+  });
+  StandardReport out;
+  StandardSection* current = nullptr;
+  size_t done = 0;
+  for (const Place& p : places) {
+    if (!current || current->jobId != p.jobId) {
+      if (current && sink.sectionEnd) sink.sectionEnd(*current);
+      if (f.SeparateByJob) {
+        AgingSelection::JobName name;
+        if (!p.jobId.empty()) {
+          job.buf.clear();
+          job.buf.JobID = p.jobId;
+          name.found = job.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+          if (name.found) name.name = rt::clip(job.buf.JobName.str());
+        }
+        out.sections.push_back(jobSection(p.jobId, name));
+      } else {
+        out.sections.emplace_back();
+      }
+      current = &out.sections.back();
+      if (sink.sectionStart) sink.sectionStart(*current);
+    }
+    StandardVendor v;
+    const APVendorRecord& rec = vendorOf(p.vendorId);
+    const AgingInvoice names = rowOf(APInvRecord{}, rec);
+    v.vendorId = p.vendorId;
+    v.name = "(" + std::to_string(p.vendorId) + ") " + names.plainName;
+    v.plainName = names.plainName;
+    v.phone = names.phone;
+    v.phoneContact = names.phoneContact;
+    v.group = p.fig->group;
+    v.selected = p.fig->selected;
+    current->totals.add(v.group);
+    out.totals.add(v.group);
+    out.selected += v.selected;
+    ++out.vendorsStreamed;
+    if (sink.vendor) sink.vendor(*current, v, AgingSelection{});
+    if (c.progress) c.progress(++done, places.size());
+  }
+  if (current && sink.sectionEnd) sink.sectionEnd(*current);
+  if (out.sections.empty() && !f.SeparateByJob) out.sections.emplace_back();
+  return out;
+}
+
+}  // namespace
+
 StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today, bool withLines) {
   StandardReport out;
   auto build = [&](StandardSection& sec, const std::function<bool(const AgingInvoice&)>& in) {
@@ -646,17 +1020,42 @@ StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, i
     return out;
   }
   for (const auto& [jobId, name] : s.jobNames) {
-    StandardSection sec;
-    sec.byJob = true;
-    sec.jobId = jobId;
-    if (jobId.empty()) sec.title = "Non-Job Entries";
-    else if (name.found) sec.title = "Job: " + jobId + "  " + name.name;
-    else sec.title = "Job: " + jobId + "   Not Found";
-    sec.totalsTitle = jobId.empty() ? "Non-Job Totals:" : ("Job: " + jobId + " Totals:").substr(0, 30);
+    StandardSection sec = jobSection(jobId, name);
     const std::string id = jobId;
     build(sec, [&id](const AgingInvoice& r) { return r.jobId == id; });
     if (!sec.vendors.empty()) out.sections.push_back(std::move(sec));
   }
+  return out;
+}
+
+StandardReport streamStandard(const APLimitsRecord& f, const SelectionContext& c, bool withLines,
+                              const StandardSink& sink) {
+  if (c.vendorBlocks && !withLines && !sink.rows) return vendorBlocks(f, c, sink);
+  StandardReport out;
+  StandardSection* current = nullptr;
+  streamAging(f, c, [&](AgingSelection& block) {
+    StandardReport part = buildStandard(f, block, c.today, withLines);
+    for (StandardSection& sec : part.sections)
+      for (const StandardVendor& v : sec.vendors) {
+        if (!current || current->jobId != sec.jobId || current->byJob != sec.byJob) {
+          if (current && sink.sectionEnd) sink.sectionEnd(*current);
+          StandardSection next = sec;
+          next.vendors.clear();
+          next.totals = {};
+          out.sections.push_back(std::move(next));
+          current = &out.sections.back();
+          if (sink.sectionStart) sink.sectionStart(*current);
+        }
+        current->totals.add(v.group);
+        out.totals.add(v.group);
+        out.selected += v.selected;
+        ++out.vendorsStreamed;
+        if (sink.vendor) sink.vendor(*current, v, block);
+      }
+    return true;
+  });
+  if (current && sink.sectionEnd) sink.sectionEnd(*current);
+  if (out.sections.empty() && !f.SeparateByJob) out.sections.emplace_back();
   return out;
 }
 

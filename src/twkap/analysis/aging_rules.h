@@ -112,9 +112,22 @@ struct SelectionContext {
   // The detail format: "Skip Inactive Vendors" applies and "Omit Voided Invoices" does not, with
   // the payments by check read.
   bool inactiveNotVoids = false;
+  // Told as the run goes through the vendors with invoices of the chosen pay statuses.
+  std::function<void(size_t done, size_t total)> progress;
 };
 
-// Chooses, reads and orders the format's invoices.  An invoice's discount taken is the sum of its
+// The format's chosen invoices a vendor at a time, in report order: `each` gets one vendor's share
+// (of one job section when the format separates by job) as a selection of its own: its invoices in
+// report order, their payments by check and the jobs of their lines, and the section's job in
+// jobNames.  Only that vendor's invoices are held (when the format separates by job, one job's
+// invoices are read together to order them by vendor; the entries without a job a vendor at a time).
+// Each vendor's invoices come with their payments in one read of the store; the vendor-block formats
+// (SelectionContext::vendorBlocks) read no invoice lines.  `each` answers false to stop the run.
+using AgingVendorSink = std::function<bool(AgingSelection& vendor)>;
+void streamAging(const APLimitsRecord& f, const SelectionContext& c, const AgingVendorSink& each);
+
+// Chooses, reads and orders the format's invoices, all held at once (the blocks of streamAging
+// together).  An invoice's discount taken is the sum of its
 // posted payments' discounts (unless the run is limited by paid date, whose sums are partial); the
 // stored invoice is not written.
 AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c);
@@ -175,11 +188,26 @@ struct StandardReport {
   std::vector<StandardSection> sections;
   AgingGroup totals;
   Cents selected = 0;
+  size_t vendorsStreamed = 0;   // the vendors handed over by streamStandard (its sections keep none)
   bool empty() const;
 };
 
 // The report's sections, vendors and totals; the invoice lines only when `withLines`.
 StandardReport buildStandard(const APLimitsRecord& f, const AgingSelection& s, int32_t today, bool withLines = true);
+
+// The same report a vendor at a time (streamAging): `vendor` gets each vendor with its section so
+// far and the vendor's own selection; `sectionEnd` each section once its totals are complete.  The
+// answer holds the sections' titles and totals and the report's totals, but no vendors.
+struct StandardSink {
+  std::function<void(const StandardSection& section)> sectionStart;
+  std::function<void(const StandardSection& section, const StandardVendor& v, const AgingSelection& rows)> vendor;
+  std::function<void(const StandardSection& section)> sectionEnd;
+  // The vendor's invoices are wanted (in `rows`): a vendor-block format without them reads only the
+  // fields it sums and hands over an empty selection.
+  bool rows = false;
+};
+StandardReport streamStandard(const APLimitsRecord& f, const SelectionContext& c, bool withLines,
+                              const StandardSink& sink);
 
 // The texts of a line.
 std::string checkText(const std::string& checkNo);                 // "Ck#12" or the text as it is

@@ -2,6 +2,9 @@
 // row read (its key values and row id), so the engine's work per row stays the same at any count.
 #include <sqlite3.h>
 
+#include <cstdio>
+
+#include "db/scan.h"
 #include "db/store.h"
 #include "fixture.h"
 
@@ -133,4 +136,52 @@ TEST_F(DbTest, AKeyWithDuplicatesIsIndexedWithTheRowIdAndAnEarlierIndexIsReplace
   Access_TInvoice.SetRange(TI.KeyVendorDateDown, 1);
   ASSERT_EQ(Access_TInvoice.Next(), Level::Benign);
   EXPECT_EQ(TI.InvoiceID, 1u);
+}
+
+// A narrow read of a key range: only the named fields (and the key's) come back, page after page in
+// the key's order, the other fields cleared; the reader may stop it.
+TEST_F(DbTest, ScanningSomeFieldsReadsTheRangeInKeyOrderPastEveryPage) {
+  {
+    db::Transaction work(&company, 10);
+    ASSERT_EQ(work.begun(), Level::Benign) << db::errorText();
+    for (uint32_t i = 1; i <= 5000; ++i) {
+      TI.clear();
+      TI.InvoiceID = i;
+      TI.VendorID = i <= 4500 ? 2 : (i % 2 ? 1 : 3);   // vendor 2 fills more than two pages
+      char no[16];
+      std::snprintf(no, sizeof no, "N%05u", 5001 - i);   // key order is the reverse of the ids
+      TI.InvoiceNo = no;
+      TI.InvDate = 100;
+      TI.Amount = rt::Dec<11, 2>::fromRaw(i);
+      ASSERT_EQ(Access_TInvoice.Insert(), Level::Benign) << db::errorText();
+    }
+    ASSERT_EQ(work.Commit(), Level::Benign) << db::errorText();
+  }
+  TI.clear();
+  TI.VendorID = 2;
+  uint32_t rows = 0, last = UINT32_MAX;
+  long long sum = 0;
+  ASSERT_EQ(db::ScanFields(Access_TInvoice, TI.KeyVendorInvoice, 1, {"Amount"}, [&] {
+    EXPECT_EQ(TI.VendorID, 2u);
+    EXPECT_EQ(TI.InvDate, 0) << "a field not asked for is cleared";
+    EXPECT_EQ(TI.InvoiceID, 0u);
+    const uint32_t id = uint32_t(TI.Amount.raw());
+    EXPECT_LT(id, last) << "in the key's order";
+    last = id;
+    sum += TI.Amount.raw();
+    ++rows;
+    return true;
+  }), Level::Benign) << db::errorText();
+  EXPECT_EQ(rows, 4500u);
+  EXPECT_EQ(sum, 4500LL * 4501 / 2);
+
+  TI.clear();
+  rows = 0;
+  ASSERT_EQ(db::ScanFields(Access_TInvoice, TI.KeyVendorInvoice, 0, {"InvoiceID"}, [&] { return ++rows < 3000; }),
+            Level::Benign);
+  EXPECT_EQ(rows, 3000u) << "stopped by the reader";
+  rows = 0;
+  ASSERT_EQ(db::ScanFields(Access_TInvoice, TI.KeyInvoiceID, 0, {}, [&] { return ++rows, true; }), Level::Benign);
+  EXPECT_EQ(rows, 5000u);
+  EXPECT_THROW(db::ScanFields(Access_TInvoice, TI.KeyInvoiceID, 0, {"NoSuchField"}, [] { return true; }), std::logic_error);
 }

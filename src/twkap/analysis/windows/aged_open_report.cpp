@@ -140,42 +140,30 @@ class AgedOpenReport : public an::AgingFormatReport {
     open.PayStatusPaid = 0;
     an::SelectionContext c = context(picked);
     c.vendorBlocks = true;
-    const an::AgingSelection s = an::selectAging(open, c);
-    const an::StandardReport rep = an::buildStandard(open, s, today_, false);
-    size_t done = 0;
-    for (const auto& sec : rep.sections) {
+    c.progress = [&](size_t done, size_t total) { progressTo(done, total); };
+    an::StandardSink sink;
+    sink.rows = true;
+    sink.sectionStart = [&](const an::StandardSection& sec) {
       report_->layout().header.control("?JobTitle").text = sec.title;
       if (sec.byJob) exportHeader(sec.title);
-      // the rows come in the order the vendors were built from them: one walk per section
-      size_t vi = 0;
-      const an::StandardVendor* v = nullptr;
-      auto closeVendor = [&] {
-        if (!v) return;
-        vendorTotals(v->group);
-        if (f.Overpayments) report_->pageBreak();
-        auto& space = report_->band("SPACE");
-        shade(space);
-        report_->print("SPACE");
-        lines_.push_back("");
-      };
-      for (const an::AgingInvoice& r : s.rows) {
-        if (sec.byJob && r.jobId != sec.jobId) continue;
-        if (!v || r.vendorId != v->vendorId) {
-          closeVendor();
-          if (vi >= sec.vendors.size()) break;
-          v = &sec.vendors[vi++];
-          vendorHeading(*v, f);
-        }
-        invoiceLine(r, open);
-        progressTo(++done, s.rows.size());
-      }
-      closeVendor();
-      if (sec.byJob) {
-        totals("PAGEBREAKNOPAID", "Job Totals:", sec.totals);
-        lines_.insert(lines_.end(), 3, "");
-        report_->pageBreak();
-      }
-    }
+    };
+    sink.vendor = [&](const an::StandardSection&, const an::StandardVendor& v, const an::AgingSelection& rows) {
+      vendorHeading(v, f);
+      for (const an::AgingInvoice& r : rows.rows) invoiceLine(r, open);
+      vendorTotals(v.group);
+      if (f.Overpayments) report_->pageBreak();
+      auto& space = report_->band("SPACE");
+      shade(space);
+      report_->print("SPACE");
+      lines_.push_back("");
+    };
+    sink.sectionEnd = [&](const an::StandardSection& sec) {
+      if (!sec.byJob) return;
+      totals("PAGEBREAKNOPAID", "Job Totals:", sec.totals);
+      lines_.insert(lines_.end(), 3, "");
+      report_->pageBreak();
+    };
+    const an::StandardReport rep = an::streamStandard(open, c, false, sink);
     if (rep.empty()) return;
     report_->layout().header.control("?JobTitle").text = "";
     totals("REPORTTOTALSNOPAID", "Grand Totals:", rep.totals);

@@ -166,40 +166,29 @@ class DetailAgingReport : public an::AgingFormatReport {
     if (!f.SeparateByJob) exportHeader("");
     an::SelectionContext c = context(picked);
     c.inactiveNotVoids = true;
-    const an::AgingSelection s = an::selectAging(f, c);
-    const an::StandardReport rep = an::buildStandard(f, s, today_, false);
+    c.progress = [&](size_t done, size_t total) { progressTo(done, total); };
     const bool paid = f.PayStatusPaid != 0;
-    size_t done = 0;
-    for (const auto& sec : rep.sections) {
+    an::StandardSink sink;
+    sink.rows = true;
+    sink.sectionStart = [&](const an::StandardSection& sec) {
       report_->layout().header.control("?JobTitle").text = sec.title;
       if (sec.byJob) exportHeader(sec.title);
-      size_t vi = 0;
-      const an::StandardVendor* v = nullptr;
-      auto closeVendor = [&] {
-        if (!v) return;
-        agingTotals(paid ? "VENDORTOTALS" : "VENDORTOTALSNOPAID", "Vendor Totals:", v->group, paid);
-        exportAging("Vendor Totals:", v->group, paid, 0);
-        if (v->selected != 0) amountLine("VENDORSELECTED", "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t", v->selected, false);
-        if (f.Overpayments) report_->pageBreak();
-      };
-      for (const an::AgingInvoice& r : s.rows) {
-        if (sec.byJob && r.jobId != sec.jobId) continue;
-        if (!v || r.vendorId != v->vendorId) {
-          closeVendor();
-          if (vi >= sec.vendors.size()) break;
-          v = &sec.vendors[vi++];
-          vendorHeading(*v, f);
-        }
-        invoice(r, s, f);
-        progressTo(++done, s.rows.size());
-      }
-      closeVendor();
-      if (sec.byJob) {
-        agingTotals("PAGEBREAKNOPAID", sec.totalsTitle, sec.totals, false);
-        exportAging(sec.totalsTitle, sec.totals, false, 1);
-        report_->pageBreak();
-      }
-    }
+    };
+    sink.vendor = [&](const an::StandardSection&, const an::StandardVendor& v, const an::AgingSelection& rows) {
+      vendorHeading(v, f);
+      for (const an::AgingInvoice& r : rows.rows) invoice(r, rows, f);
+      agingTotals(paid ? "VENDORTOTALS" : "VENDORTOTALSNOPAID", "Vendor Totals:", v.group, paid);
+      exportAging("Vendor Totals:", v.group, paid, 0);
+      if (v.selected != 0) amountLine("VENDORSELECTED", "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t", v.selected, false);
+      if (f.Overpayments) report_->pageBreak();
+    };
+    sink.sectionEnd = [&](const an::StandardSection& sec) {
+      if (!sec.byJob) return;
+      agingTotals("PAGEBREAKNOPAID", sec.totalsTitle, sec.totals, false);
+      exportAging(sec.totalsTitle, sec.totals, false, 1);
+      report_->pageBreak();
+    };
+    const an::StandardReport rep = an::streamStandard(f, c, false, sink);
     if (rep.empty()) return;
     report_->layout().header.control("?JobTitle").text = "";
     agingTotals(paid ? "REPORTTOTALS" : "REPORTTOTALSNOPAID", "Grand Totals this Report:", rep.totals, paid);

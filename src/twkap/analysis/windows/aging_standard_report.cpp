@@ -155,47 +155,41 @@ class StandardAgingReport : public an::AgingFormatReport {
     if (GENERIC) hideJobColumns(layout);
     makeReport(std::move(layout), f, true);
     if (!f.SeparateByJob) exportHeader("");
-    const an::AgingSelection s = an::selectAging(f, context(picked));
-    const an::StandardReport rep = an::buildStandard(f, s, today_);
-    print(f, rep);
+    print(f, context(picked));
   }
 
-  void print(const APLimitsRecord& f, const an::StandardReport& rep) {
+  void print(const APLimitsRecord& f, an::SelectionContext c) {
     bars_ = f.ColorBars && f.BarColor > 0;
     barFill_ = ReportRgb(f.BarColor);
     counter_ = 0;
     const bool paid = f.PayStatusPaid != 0;
     const bool agingByVendor = f.RetentionInApprovedAmount != 0;
-    size_t done = 0, total = 0;
-    for (const auto& sec : rep.sections)
-      for (const auto& v : sec.vendors) total += v.lines.size();
-    for (const auto& sec : rep.sections) {
-      if (sec.vendors.empty()) continue;
+    c.progress = [&](size_t done, size_t total) { progressTo(done, total); };
+    an::StandardSink sink;
+    sink.sectionStart = [&](const an::StandardSection& sec) {
       report_->layout().header.control("?JobTitle").text = sec.title;
       if (sec.byJob) exportHeader(sec.title);
-      for (size_t vi = 0; vi < sec.vendors.size(); ++vi) {
-        const an::StandardVendor& v = sec.vendors[vi];
-        if (agingByVendor) counter_ = 0;
-        auto& vh = report_->band("VENDORHEADING");
-        agingByVendor ? plain(vh) : shade(vh);
-        vh.set("?PQVENDORNAME", v.name);
-        vh.set("?PQPHONECONTACT", v.phoneContact);
-        report_->print("VENDORHEADING");
-        lines_.push_back(v.name + "\t\t" + rt::clip(v.phoneContact));
-        if (f.SelectedInvoices) insurance(v.vendorId);
-        for (const an::StandardLine& line : v.lines) {
-          invoiceLine(line);
-          progressTo(++done, total);
-        }
-        vendorEnd(v, paid, agingByVendor);
-        if (f.Overpayments) report_->pageBreak();
-      }
-      if (sec.byJob) {
-        agingTotals(paid ? "PAGEBREAK" : "PAGEBREAKNOPAID", sec.totalsTitle, sec.totals, paid);
-        exportAging(sec.totalsTitle, sec.totals, paid, 1);
-        report_->pageBreak();
-      }
-    }
+    };
+    sink.vendor = [&](const an::StandardSection&, const an::StandardVendor& v, const an::AgingSelection&) {
+      if (agingByVendor) counter_ = 0;
+      auto& vh = report_->band("VENDORHEADING");
+      agingByVendor ? plain(vh) : shade(vh);
+      vh.set("?PQVENDORNAME", v.name);
+      vh.set("?PQPHONECONTACT", v.phoneContact);
+      report_->print("VENDORHEADING");
+      lines_.push_back(v.name + "\t\t" + rt::clip(v.phoneContact));
+      if (f.SelectedInvoices) insurance(v.vendorId);
+      for (const an::StandardLine& line : v.lines) invoiceLine(line);
+      vendorEnd(v, paid, agingByVendor);
+      if (f.Overpayments) report_->pageBreak();
+    };
+    sink.sectionEnd = [&](const an::StandardSection& sec) {
+      if (!sec.byJob) return;
+      agingTotals(paid ? "PAGEBREAK" : "PAGEBREAKNOPAID", sec.totalsTitle, sec.totals, paid);
+      exportAging(sec.totalsTitle, sec.totals, paid, 1);
+      report_->pageBreak();
+    };
+    const an::StandardReport rep = an::streamStandard(f, c, true, sink);
     if (rep.empty()) return;
     report_->layout().header.control("?JobTitle").text = "";
     agingTotals(paid ? "REPORTTOTALS" : "REPORTTOTALSNOPAID", "Grand Totals this Report:", rep.totals, paid);

@@ -65,38 +65,37 @@ class SummaryAgingReport : public an::AgingFormatReport {
     if (!f.SeparateByJob) exportHeader("");
     an::SelectionContext c = context(picked);
     c.vendorBlocks = true;
-    const an::AgingSelection s = an::selectAging(f, c);
-    const an::StandardReport rep = an::buildStandard(f, s, today_, false);
+    c.progress = [&](size_t done, size_t total) { progressTo(done, total); };
     const bool paid = f.PayStatusPaid != 0;
-    size_t done = 0, total = 0;
-    for (const auto& sec : rep.sections) total += sec.vendors.size();
-    for (const auto& sec : rep.sections) {
+    an::StandardSink sink;
+    sink.sectionStart = [&](const an::StandardSection& sec) {
       report_->layout().header.control("?JobTitle").text = sec.title;
       if (sec.byJob) exportHeader(sec.title);
-      for (const an::StandardVendor& v : sec.vendors) {
-        auto& vh = report_->band("VENDORHEADING");
-        vh.set("?PQVENDORNAME", v.plainName.substr(0, 30));
-        vh.set("?PQVENDORID", std::to_string(v.vendorId));
-        vh.set("?PQPHONE", v.phone);
-        report_->print("VENDORHEADING");
-        lines_.push_back(v.plainName + "\t\tVendor # " + std::to_string(v.vendorId) + "\t\t" + v.phone);
-        lines_.push_back(std::string(80, '-'));
-        if (f.SelectedInvoices) insurance(v.vendorId);
-        agingTotals(paid ? "VENDORTOTALS" : "VENDORTOTALSNOPAID", "Vendor Totals:", v.group, paid);
-        exportAging("Vendor Totals:", v.group, paid, 0);
-        if (v.selected != 0)
-          amountLine("VENDORSELECTED", "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t\t", v.selected, false);
-        if (f.Overpayments) report_->pageBreak();
-        report_->print("SPACE");
-        lines_.push_back("");
-        progressTo(++done, total);
-      }
-      if (sec.byJob) {
-        agingTotals(paid ? "PAGEBREAK" : "PAGEBREAKNOPAID", sec.totalsTitle, sec.totals, paid);
-        exportAging(sec.totalsTitle, sec.totals, paid, 1);
-        report_->pageBreak();
-      }
-    }
+    };
+    sink.vendor = [&](const an::StandardSection&, const an::StandardVendor& v, const an::AgingSelection&) {
+      auto& vh = report_->band("VENDORHEADING");
+      vh.set("?PQVENDORNAME", v.plainName.substr(0, 30));
+      vh.set("?PQVENDORID", std::to_string(v.vendorId));
+      vh.set("?PQPHONE", v.phone);
+      report_->print("VENDORHEADING");
+      lines_.push_back(v.plainName + "\t\tVendor # " + std::to_string(v.vendorId) + "\t\t" + v.phone);
+      lines_.push_back(std::string(80, '-'));
+      if (f.SelectedInvoices) insurance(v.vendorId);
+      agingTotals(paid ? "VENDORTOTALS" : "VENDORTOTALSNOPAID", "Vendor Totals:", v.group, paid);
+      exportAging("Vendor Totals:", v.group, paid, 0);
+      if (v.selected != 0)
+        amountLine("VENDORSELECTED", "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t\t", v.selected, false);
+      if (f.Overpayments) report_->pageBreak();
+      report_->print("SPACE");
+      lines_.push_back("");
+    };
+    sink.sectionEnd = [&](const an::StandardSection& sec) {
+      if (!sec.byJob) return;
+      agingTotals(paid ? "PAGEBREAK" : "PAGEBREAKNOPAID", sec.totalsTitle, sec.totals, paid);
+      exportAging(sec.totalsTitle, sec.totals, paid, 1);
+      report_->pageBreak();
+    };
+    const an::StandardReport rep = an::streamStandard(f, c, false, sink);
     if (rep.empty()) return;
     report_->layout().header.control("?JobTitle").text = "";
     agingTotals(paid ? "REPORTTOTALS" : "REPORTTOTALSNOPAID", "Grand Totals this Report:", rep.totals, paid);
@@ -121,8 +120,9 @@ class TotalsAgingReport : public an::AgingFormatReport {
     whole.SeparateByJob = 0;
     an::SelectionContext c = context(picked);
     c.vendorBlocks = true;
-    const an::AgingSelection s = an::selectAging(whole, c);
-    const an::StandardReport rep = an::buildStandard(whole, s, today_, false);
+    c.progress = [&](size_t done, size_t total) { progressTo(done, total); };
+    // only the totals are printed: no vendor is kept
+    const an::StandardReport rep = an::streamStandard(whole, c, false, {});
     progressTo(1, 1);
     if (rep.empty()) return;
     const bool paid = f.PayStatusPaid != 0;

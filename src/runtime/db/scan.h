@@ -1,0 +1,29 @@
+// db/scan.h — a narrow read: some fields of the rows of a key range, in the key's order.
+//
+//   inv.buf.clear();
+//   db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 0, {"VendorID", "ApprovedAmount"}, [&] {
+//     ... inv.buf.VendorID, inv.buf.ApprovedAmount ...
+//     return true;   // false stops the read
+//   });
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+
+namespace db {
+
+// The rows of `file` whose first `leading` components of `key` equal its buffer's, in the key's
+// order, read a page at a time (positioned by the key's values and the row's identity, so a page
+// costs the same however far into the range it is): the buffer holds each row's named fields and
+// the key's components (every other field cleared) when `row` is called; `row` leaves the key's
+// fields as read and answers false to stop.  For a long read that needs a few columns of many rows:
+// nothing but those columns leaves the store.  Benign when every row was read (or `row` stopped);
+// otherwise the file error (reported).  Throws std::logic_error for a field the file does not
+// declare or a key with a descending component.
+Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::string>& fields,
+                 const std::function<bool()>& row);
+
+}  // namespace db
