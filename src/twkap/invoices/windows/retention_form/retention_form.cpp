@@ -29,6 +29,7 @@
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "twkap/invoices/retention_notes.h"
+#include "twkap/invoices/windows/invoice_form/invoice_frame.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 
 namespace twkap::retention_form {
@@ -181,15 +182,7 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
   win.end();
   win.end();
-  win.buttons();
-  win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
-  win.prompt("?RequiredLegend", "* Required Entry");
-  win.button("?BACK", "< &Back");
-  win.button("?NEXT", "&Next >>");
-  win.button("?OK", "&OK");
-  win.button("?Cancel", "&Cancel");
-  win.button("?Help", "&Help");
-  win.end();
+  inv::invoiceButtonRow(*this, wizard_, false, "&Cancel");
   src_.field("RecInvNumber", [](const inv::ReleaseLine& l) { return l.invoiceNo; })
       .order("RecInvNumber")
       .identity([](const inv::ReleaseLine& l) { return int64_t(l.recInvId); });

@@ -36,8 +36,32 @@
 
 namespace twkap::subcontract_form {
 
-SubcontractForm::SubcontractForm(int req) : ModuleWindow("Subcontract Invoice Entry", "UpdateAPSubInvoice") {
-  request = req;
+SubcontractForm::SubcontractForm(int req) : InvoiceFrame("Subcontract Invoice Entry", "UpdateAPSubInvoice", req, "APSubInvEntryWizard") {
+  attachmentsTab_ = kAttachmentsTab;
+  add(makeHeldAttachmentsPart(*this, "?AttachmentsTab", "&Attachments",
+                              HeldAttachments::Controls{"?ImageList", "?AttachmentsTab", "?Image", "?ATTACHMENTCLICKREGION", "?Sheet",
+                                                        "?INSERTIMAGE", "?DELETEIMAGE", "?OPENIMAGE"}));
+  add(makeHeldNotesPart(
+      *this, "?NotesTab", "&Notes",
+      HeldNotes::Controls{"?NoteList", "?NotesTab", "?SENDTO:NOTE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?TAG:NOTE",
+                          "?TAGALL:NOTE", "?UNTAGALL:NOTE", "?PRINT:NOTE", "Heading", 38, 255},
+      [this] {
+        win.buttons();
+        win.button("?INSERT:NOTE", "&Add");
+        win.button("?CHANGE:NOTE", "&Change");
+        win.button("?DELETE:NOTE", "&Delete");
+        win.button("?TAG:NOTE", "&Tag");
+        win.button("?TAGALL:NOTE", "tag &All");
+        win.button("?UNTAGALL:NOTE", "&Untag all");
+        win.button("?PRINT:NOTE", "Print");
+        win.button("?SENDTO:NOTE", "Send To", "Send List Contents to...");
+        win.end();
+      },
+      [this] {
+        return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) + ") " +
+               localVendorName_;
+      },
+      "?TAG:NOTE", 1));
   APInvBRecord& i = e_.inv;
   auto& t = b_.totals;
   win.row();
@@ -203,22 +227,7 @@ SubcontractForm::SubcontractForm(int req) : ModuleWindow("Subcontract Invoice En
   win.tab("?InsuranceTab", "&Insurance");
   insurance_ = std::make_unique<VendorInsurance>(*this, VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?InsuranceList"});
   win.end();
-  win.tab("?AttachmentsTab", "&Attachments");
-  attachmentsTabContents(*this, "?Image");
-  win.end();
-  win.tab("?NotesTab", "&Notes");
-  win.list("?NoteList");
-  win.buttons();
-  win.button("?INSERT:NOTE", "&Add");
-  win.button("?CHANGE:NOTE", "&Change");
-  win.button("?DELETE:NOTE", "&Delete");
-  win.button("?TAG:NOTE", "&Tag");
-  win.button("?TAGALL:NOTE", "tag &All");
-  win.button("?UNTAGALL:NOTE", "&Untag all");
-  win.button("?PRINT:NOTE", "Print");
-  win.button("?SENDTO:NOTE", "Send To", "Send List Contents to...");
-  win.end();
-  win.end();
+  build(0, parts());
   win.end();
 
   win.group("?TotalsGroup", "Invoice Totals");
@@ -233,32 +242,18 @@ SubcontractForm::SubcontractForm(int req) : ModuleWindow("Subcontract Invoice En
   win.row();
   win.check("?APIB:OneCheck", "During Check Printing, Print a Separate Check for This Invoice", ui::use(i.OneCheck, "@n1"));
   win.end();
-  win.buttons();
-  win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
-  win.prompt("?RequiredLegend", "* Required Entry");
-  win.prompt("?SAVEDNOTE", "");   // says which invoice was saved when the form goes on with the next
-  win.button("?BACK", "< &Back");
-  win.button("?NEXT", "&Next >>");
-  win.button("?OK", "&OK");
-  win.button("?Cancel", "&Cancel");
-  win.button("?Help", "&Help");
-  win.end();
+  invoiceButtonRow(*this, wizard_, true, "&Cancel");
 
-  makeLists();
+  lists();
   connect();
-  // the space bar on the notes and a click in their tag column act as "&Tag"
-  furniture().TagByButton(notes_->list(), "?TAG:NOTE", 1);
+  wire();
 }
 
 ui::Level SubcontractForm::Init() {
-  sys_ = readSystems();
-  batch_ = APB;
+  if (!openInvoice(loadSubcontractEntry)) return ui::Level::Notify;
   const bool insert = request == ui::InsertRecord;
   if (insert) {
     prime();
-  } else if (!loadSubcontractEntry(APIB.InvoiceID, e_)) {
-    ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
-    return ui::Level::Notify;
   } else {
     APVendorRecord v;
     if (readVendor(e_.inv.VendorID, v)) {
@@ -274,10 +269,9 @@ ui::Level SubcontractForm::Init() {
   win.title(std::string(insert ? "Adding a Subcontract Invoice" : request == ui::ChangeRecord ? "Changing a Subcontract Invoice"
                                                                                                : "View Record") +
             " in Batch (" + std::to_string(batch_.BatchID) + ") " + rt::clip(batch_.Description.str()));
-  win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
-                           (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
+  showProofReference();
   ReportFilter = "Invoice Entry";
-  const ui::Level l = ModuleWindow::Init();
+  const ui::Level l = InvoiceFrame::Init();
   for (const char* f : {"?APIB:JobID", "?APIB:CostCode", "?APIB:ChangeOrder", "?APIB:VendorID", "?APIB:CheckingAccount",
                         "?APIB:CheckNo", "?BackChargeAccount", "?BackChargeJob", "?BackChargeCostCode"})
     win[f].alert(ui::F2Key);
@@ -290,8 +284,7 @@ ui::Level SubcontractForm::Init() {
   win["?APIB:Discount:2"].hide(isZero(e_.inv.Discount.value()));
   loadVendorChoices();
   reloadInsurance();
-  atts_->reload();
-  notes_->reload();
+  derive();
   Reset(false);
   wizard_ = wizardSetting("APSubInvEntryWizard");
   step_ = 1;
@@ -300,20 +293,13 @@ ui::Level SubcontractForm::Init() {
   return l;
 }
 
+// F10 is OK.
 ui::Level SubcontractForm::TakeWindowEvent() {
-  if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes(e_.inv.VendorID);
-  if (const auto taken = atts_->takeWindowEvent(kAttachmentsTab)) return *taken;
   if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
     press("?OK");
     return ui::Level::Notify;
   }
-  return ModuleWindow::TakeWindowEvent();
-}
-
-ui::Level SubcontractForm::TakeNewSelection() {
-  const ui::Level l = ModuleWindow::TakeNewSelection();
-  if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
-  return l;
+  return InvoiceFrame::TakeWindowEvent();
 }
 
 // A field gets the focus: the defaults it proposes.
@@ -341,13 +327,13 @@ ui::Level SubcontractForm::TakeSelected() {
       if (rt::clip(bc_.job).empty()) select("?BackChargeJob");
     }
   }
-  return ModuleWindow::TakeSelected();
+  return InvoiceFrame::TakeSelected();
 }
 
 // The captions of the tabs that hold something are bold.
 void SubcontractForm::Reset(bool force) {
   if (acceptingAll()) return;
-  ModuleWindow::Reset(force);
+  InvoiceFrame::Reset(force);
   const APInvBRecord& i = e_.inv;
   win["?BackchargeTab"].weight(!isZero(i.BackCharged.value()) || !isZero(i.WCSurchargeAmount.value()) ? 700 : 400);
   win["?DiscountTab"].weight(!isZero(i.Discount.value()) ? 700 : 400);
@@ -357,25 +343,9 @@ void SubcontractForm::Reset(bool force) {
 }
 
 ui::Level SubcontractForm::Kill() {
-  keepWizardSetting("APSubInvEntryWizard", wizard_ != 0);
   InvoiceMOD().LastSubJobID = "";
-  ReportFilter = "";
   TagQue2.free();
-  return ModuleWindow::Kill();
-}
-
-// ---- the lists -----------------------------------------------------------------------------------
-void SubcontractForm::makeLists() {
-  atts_ = std::make_unique<HeldAttachments>(*this, e_,
-      HeldAttachments::Controls{"?ImageList", "?AttachmentsTab", "?Image", "?ATTACHMENTCLICKREGION", "?Sheet", "?INSERTIMAGE",
-                                "?DELETEIMAGE", "?OPENIMAGE"});
-  notes_ = std::make_unique<HeldNotes>(*this, e_,
-      HeldNotes::Controls{"?NoteList", "?NotesTab", "?SENDTO:NOTE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?TAG:NOTE",
-                          "?TAGALL:NOTE", "?UNTAGALL:NOTE", "?PRINT:NOTE", "Heading", 38, 255},
-      [this] {
-        return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) +
-               ") " + localVendorName_;
-      });
+  return InvoiceFrame::Kill();
 }
 
 void SubcontractForm::reloadInsurance() { insurance_->reload(e_.inv.VendorID); }
@@ -560,10 +530,9 @@ void SubcontractForm::ok() {
     showPayFields();
     showBackchargeFields();
     showChangeOrderRows();
-    atts_->reload();
-    notes_->reload();
+    derive();
     reloadInsurance();
-    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #new)");
+    showProofReference();
     win["?APIB:Discount:2"].hide();
     if (wizard_) {
       step_ = 1;
