@@ -62,6 +62,16 @@ inline void rememberVendor(uint32_t id, const std::string& name) {
   std::stable_sort(q.begin(), q.end(), [](const RecentVendor& a, const RecentVendor& b) { return a.name < b.name; });
 }
 
+class SubcontractForm;
+// The form's own parts (in parts.cpp): the two header groups, the tabs and the totals.
+std::unique_ptr<FramePart> makeContractPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeHeaderPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeBillingPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeBackchargePart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeDiscountPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeInsurancePart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeTotalsPart(SubcontractForm& f);
+
 class SubcontractForm : public InvoiceFrame {
  public:
   explicit SubcontractForm(int req);
@@ -76,7 +86,7 @@ class SubcontractForm : public InvoiceFrame {
 
   ui::Level Kill() override;
 
- private:
+ // ---- what the parts share (the parts lay out and wire the controls; the form does the work) ----
   static constexpr int kBillingTab = 1, kAttachmentsTab = 5, kLastStep = 4;
   static constexpr int kKeypad9 = 105, kKeypad6 = 102;   // the keyboard's codes of keypad 9 and 6
   void reloadInsurance();
