@@ -21,6 +21,22 @@ void invoiceButtonRow(ui::WindowManager& w, uint8_t& wizard, bool savedNote, con
   w.win.end();
 }
 
+void payTypeChoice(ui::Window& w, std::string& payType) {
+  w.option("?APIB:PrePaid", "", ui::use(payType, "@s1"));
+  w.radio("?PayOpen", "Open", "0");
+  w.radio("?PayHand", "Paid by Handcheck", "1");
+  w.radio("?PayCard", "Paid by Credit Card", "2");
+  w.end();
+}
+
+void holdAndDescription(ui::Window& w, APInvBRecord& inv) {
+  w.row();
+  w.check("?APIB:HoldPayment", "Hold Payment", ui::use(inv.HoldPayment, "@n1"));
+  w.entry("?APIB:HoldReason", "", vendor_ui::text(inv.HoldReason));
+  w.end();
+  w.entry("?APIB:Description", "Description", vendor_ui::text(inv.Description));
+}
+
 void showProofReference(ui::WindowManager& w, const std::string& group, uint32_t invoiceId) {
   w.win[group].text("Invoice Header Information     (Proof Reference #" + (invoiceId ? std::to_string(invoiceId) : std::string("new")) +
                     ")");

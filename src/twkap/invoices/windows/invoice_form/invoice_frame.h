@@ -59,6 +59,10 @@ class FormPart : public FramePart {
 // note of the invoice saved last (forms that go on with the next invoice), Back, Next, OK, Cancel
 // and Help.
 void invoiceButtonRow(ui::WindowManager& w, uint8_t& wizard, bool savedNote, const char* cancelCaption);
+// The header's pay type: open, paid by hand check, paid by credit card ("0", "1", "2").
+void payTypeChoice(ui::Window& w, std::string& payType);
+// The header's last rows: the hold with its reason, and the description.
+void holdAndDescription(ui::Window& w, APInvBRecord& inv);
 // The header group's caption with the invoice's proof reference ("new" before its first save).
 void showProofReference(ui::WindowManager& w, const std::string& group, uint32_t invoiceId);
 

@@ -90,11 +90,7 @@ class HeaderPart : public SubcontractPart {
     win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
     win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
     win.end();
-    win.option("?APIB:PrePaid", "", ui::use(form.payType_, "@s1"));
-    win.radio("?PayOpen", "Open", "0");
-    win.radio("?PayHand", "Paid by Handcheck", "1");
-    win.radio("?PayCard", "Paid by Credit Card", "2");
-    win.end();
+    payTypeChoice(win, form.payType_);
     win.row();
     win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number").width(16);
@@ -105,11 +101,7 @@ class HeaderPart : public SubcontractPart {
     win.button("?CALLLOOKUP:CHECKING", "...", "Select an account").width(16);
     win.string("?LOC:AccountDesc", ui::use(form.accountDesc_, "@s30"));
     win.end();
-    win.row();
-    win.check("?APIB:HoldPayment", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
-    win.entry("?APIB:HoldReason", "", text(i.HoldReason));
-    win.end();
-    win.entry("?APIB:Description", "Description", text(i.Description));
+    holdAndDescription(win, i);
     win.end();
   }
 

@@ -39,11 +39,7 @@ class HeaderPart : public TradePart {
     win.button("?CALLLOOKUP:AP", "...", "Select an account");
     win.end();
     win.row();
-    win.option("?APIB:PrePaid", "", ui::use(form.payType_, "@s1"));
-    win.radio("?PayOpen", "Open", "0");
-    win.radio("?PayHand", "Paid by Handcheck", "1");
-    win.radio("?PayCard", "Paid by Credit Card", "2");
-    win.end();
+    payTypeChoice(win, form.payType_);
     win.group("?DateGroup", "");
     dateWithCalendar(win, "", "Invoice Date", "?APIB:InvoiceDate", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR",
                      "?RequiredInvoiceDate");
@@ -59,11 +55,7 @@ class HeaderPart : public TradePart {
     win.string("?LOC:AccountDesc", ui::use(form.accountDesc_, "@s30"));
     win.button("?PRINTCHECK", "Print Check");
     win.end();
-    win.row();
-    win.check("?APIB:HoldPayment", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
-    win.entry("?APIB:HoldReason", "", text(i.HoldReason));
-    win.end();
-    win.entry("?APIB:Description", "Description", text(i.Description));
+    holdAndDescription(win, i);
     win.end();
   }
 
