@@ -261,11 +261,9 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   });
   onAccepted("?SENDTO", [this] { sendListContents(*notes_, notesHeading(), false); });
   onAccepted("?VENDORINFO", [this] {
-    Local<APVendorRecord> v("APVendor");
-    v.acc.Open();
-    v.buf.VendorID = inv_.VendorID;
-    if (!inv_.VendorID || v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
-    APV = v.buf.rec();
+    APVendorRecord v;
+    if (!inv::readVendor(inv_.VendorID, v)) return;
+    APV = v;
     ViewVendorInfo();
   });
   onAccepted("?REMITTOADDRESS", [this] { inv::changeRemitTo(*this, inv_); });
@@ -395,12 +393,9 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   onAccepted("?APIB:INVOICEDATE", [this] {
     if (acceptingAll()) return;
     InvoiceMOD().LastInvoiceDate = inv_.InvoiceDate;
-    Local<APVendorRecord> v("APVendor");
-    v.acc.Open();
-    v.buf.VendorID = inv_.VendorID;
-    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
-      inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
-      if (inv_.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(inv_, v.buf);
+    if (APVendorRecord v; inv::readVendor(inv_.VendorID, v)) {
+      inv_.DueDate = inv::retentionDueDate(v, inv_.InvoiceDate);
+      if (inv_.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(inv_, v);
     }
     if (inv_.PrePaid) inv_.PaidDate = inv_.InvoiceDate;
     win.displayAll();
@@ -517,16 +512,9 @@ ui::Level RetentionForm::TakeNewSelection() {
 inv::Contract RetentionForm::contract() const { return {inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrderID, inv_.VendorID}; }
 
 void RetentionForm::describe() {
-  Local<JCHeaderRecord> j("JCHeader");
-  j.acc.Open();
-  j.buf.JobID = inv_.JobID;
-  jobName_ = j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.JobName.str() : std::string();
-  Local<APVendorRecord> v("APVendor");
-  v.acc.Open();
-  v.buf.VendorID = inv_.VendorID;
-  vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
-                    ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
-                    : std::string();
+  jobName_ = inv::jobName(inv_.JobID.str());
+  APVendorRecord v;
+  vendorName_ = inv::readVendor(inv_.VendorID, v) ? "(" + std::to_string(inv_.VendorID) + ") " + v.VendorName.str() : std::string();
   figures_ = inv::contractFigures(inv::ContractForm::Retention, inv_);
   win["?RowChangeOrders"].text(figures_.changeOrder ? "This Change Order" : "Change Orders");
   insurance_->reload(inv_.VendorID);
@@ -568,10 +556,8 @@ std::string RetentionForm::notesHeading() const {
 }
 
 std::string RetentionForm::vendorNameOnly() const {
-  Local<APVendorRecord> v("APVendor");
-  v.acc.Open();
-  v.buf.VendorID = inv_.VendorID;
-  return inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : std::string();
+  APVendorRecord v;
+  return inv::readVendor(inv_.VendorID, v) ? v.VendorName.str() : std::string();
 }
 
 void RetentionForm::ok() {
