@@ -54,6 +54,14 @@ bool checkNumberPosted(const std::string& checkNo, const std::string& account) {
   return false;
 }
 
+bool userMayPrintInstantChecks(const std::string& userId) {
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Open();
+  u.buf.clear();
+  u.buf.UserID = clip(userId);
+  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.InstantChecks != 0;
+}
+
 std::string instantCheckRefusal(const APInvBRecord& inv, bool hasLines, bool reconcilePO, bool userMayPrint, std::string& title) {
   if (!userMayPrint) {
     title = "Print Check";

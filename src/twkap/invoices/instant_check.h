@@ -29,5 +29,7 @@ std::string instantCheckRefusal(const APInvBRecord& inv, bool hasLines, bool rec
 
 // "once", "twice", "3 times" ...
 std::string timesInWords(int n);
+// The user's right to print instant checks (the user's record; false when there is none).
+bool userMayPrintInstantChecks(const std::string& userId);
 
 }  // namespace twkap::invoices

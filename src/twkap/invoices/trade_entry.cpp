@@ -2,6 +2,7 @@
 
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_spreading.h"
 #include "twkap/shared/ar_files.h"
 #include "twkap/shared/gl_files.h"
@@ -190,6 +191,26 @@ rt::Decimal invoiceTotal(const APInvBRecord& inv) { return inv.ApprovedAmount.va
 rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate) {
   return rt::round(rate * (inv.ApprovedAmount.value() - inv.NonDiscountable.value()) / rt::Decimal(100),
                    *rt::Decimal::parse("0.01"));
+}
+
+rt::Decimal discountRateOf(const APInvBRecord& inv) {
+  const rt::Decimal base = inv.ApprovedAmount.value() - inv.NonDiscountable.value();
+  return base == rt::Decimal() ? rt::Decimal() : rt::round(inv.Discount.value() * rt::Decimal(100) / base, *rt::Decimal::parse("0.001"));
+}
+
+void respreadAfterLineChange(TradeEntry& e, bool canada) {
+  if (!canada && e.inv.Tax.value() != rt::Decimal()) spreadOverLines(e, Spread::Tax);
+  if (canada && e.inv.PSTAmount.value() != rt::Decimal()) spreadOverLines(e, Spread::PST);
+  if (e.inv.Freight.value() != rt::Decimal()) spreadOverLines(e, Spread::Shipping);
+  spreadOverLines(e, canada ? Spread::PST : Spread::Tax);
+}
+
+void totalsFromPOMarks(TradeEntry& e) {
+  if (!e.po) return;
+  const POTotals t = poTotals(*e.po);
+  e.inv.PreTaxAmount = t.preTax;
+  e.inv.Tax = t.tax;
+  e.inv.ApprovedAmount = t.preTax + t.tax + e.inv.VATaxAmount.value() + e.inv.PSTAmount.value() + e.inv.Freight.value();
 }
 
 std::pair<std::string, std::string> noQualifyingLines(Spread what) {

@@ -79,6 +79,15 @@ std::pair<std::string, std::string> noQualifyingLines(Spread what);
 rt::Decimal invoiceTotal(const APInvBRecord& inv);   // distributed + disputed
 // discount := rate% of (distributed − non-discountable), to the cent
 rt::Decimal discountFromRate(const APInvBRecord& inv, const rt::Decimal& rate);
+// The rate the discount is of (distributed − non-discountable), to a thousandth of a percent; 0
+// when nothing may be discounted.
+rt::Decimal discountRateOf(const APInvBRecord& inv);
+// The lines changed: the header's sales tax (or PST in Canada) and shipping are spread over them
+// again, and the totals computed from them.
+void respreadAfterLineChange(TradeEntry& e, bool canada);
+// An invoice of a purchase order: its pre-tax amount, tax and distributed amount (with GST, PST and
+// shipping) from the marks of the order's lines.  Nothing changes without an order.
+void totalsFromPOMarks(TradeEntry& e);
 
 // The tax button: in GST mode the GST and PST from the lines' bases (codes 1 and 2 make the GST
 // base, 1 and 3 the PST base), otherwise the sales tax at the vendor's rate on the taxable lines.

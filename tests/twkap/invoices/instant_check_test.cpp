@@ -39,6 +39,18 @@ TEST_F(InstantCheck, APostedNumberIsFoundOnlyOnItsOwnAccount) {
   EXPECT_FALSE(checkNumberPosted("701", "1010")) << "not posted yet";
 }
 
+// The right comes from the user's own record; a user without one has none.
+TEST_F(InstantCheck, TheUsersRecordGivesTheRightToPrint) {
+  EXPECT_FALSE(userMayPrintInstantChecks("ADM")) << "the fixture's user has no instant-check right";
+  UserFileRecord u;
+  u.UserID = "CLERK";
+  u.InstantChecks = 1;
+  put("UserFile", u);
+  EXPECT_TRUE(userMayPrintInstantChecks("CLERK"));
+  EXPECT_TRUE(userMayPrintInstantChecks("CLERK   ")) << "the id as a padded field holds it";
+  EXPECT_FALSE(userMayPrintInstantChecks("NOBODY"));
+}
+
 TEST_F(InstantCheck, WhenACheckMayBePrinted) {
   APInvBRecord inv = invoice(1, 1);
   inv.PrePaid = 1;

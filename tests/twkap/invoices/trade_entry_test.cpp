@@ -127,6 +127,55 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   EXPECT_EQ(noQualifyingLines(Spread::Shipping).first, "No Line Items Found");
 }
 
+// The rate shown beside a discount typed as an amount, of what may be discounted.
+TEST_F(TradeEntryRules, TheDiscountsRateOfWhatMayBeDiscounted) {
+  struct Case {
+    const char *distributed, *nonDiscountable, *discount, *rate;
+  } cases[] = {
+      {"200", "0", "4", "2"},         {"250", "50", "3", "1.5"},   {"300", "0", "1", "0.333"},
+      {"100", "100", "5", "0"},       {"0", "0", "0", "0"},        {"-200", "0", "-4", "2"},
+  };
+  for (const auto& c : cases) {
+    APInvBRecord inv;
+    inv.ApprovedAmount = dec(c.distributed);
+    inv.NonDiscountable = dec(c.nonDiscountable);
+    inv.Discount = dec(c.discount);
+    EXPECT_EQ(discountRateOf(inv), dec(c.rate)) << c.distributed << " less " << c.nonDiscountable << ", discount " << c.discount;
+    if (dec(c.rate) != dec("0") && c.rate != std::string("0.333")) {
+      EXPECT_EQ(discountFromRate(inv, discountRateOf(inv)), dec(c.discount)) << "the rate gives the discount back";
+    }
+  }
+}
+
+// A line added or changed: the sales tax (or in Canada the PST) and the shipping on the header are
+// spread over the lines again, to the cent, and the totals follow.
+TEST_F(TradeEntryRules, TheHeadersTaxAndShippingFollowChangedLines) {
+  for (const bool canada : {false, true}) {
+    TradeEntry e;
+    auto add = [&](const char* amount) {
+      APDetBRecord l;
+      l.Amount = dec(amount);
+      l.TotalAmount = dec(amount);
+      l.Taxable = 1;
+      l.ApplyShipping = 1;
+      e.lines.push_back(l);
+    };
+    add("100");
+    add("200");
+    (canada ? e.inv.PSTAmount : e.inv.Tax) = dec("9");
+    e.inv.Freight = dec("3");
+    respreadAfterLineChange(e, canada);
+    add("100");   // a third line: the same header amounts now over three
+    respreadAfterLineChange(e, canada);
+    rt::Decimal tax, freight;
+    for (const auto& l : e.lines) tax += canada ? l.PSTAmount.value() : l.TaxAmount.value(), freight += l.FreightAmount.value();
+    EXPECT_EQ(tax, dec("9")) << (canada ? "PST" : "sales tax") << " shares sum to the header's";
+    EXPECT_EQ(freight, dec("3")) << "shipping shares sum to the header's";
+    EXPECT_EQ(e.inv.PreTaxAmount.value(), dec("400"));
+    EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("412")) << (canada ? "Canada" : "sales tax");
+  }
+}
+
 TEST_F(TradeEntryRules, TheTaxButtonByTaxCode) {
   TradeEntry e;
   const char* amounts[] = {"100", "50", "200", "70"};

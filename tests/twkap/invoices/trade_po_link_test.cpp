@@ -2,6 +2,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
 
@@ -109,6 +110,25 @@ TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
   EXPECT_EQ(e.po->lines[0].TaxThisInvoice.value(), dec("10"));
   EXPECT_EQ(e.po->lines[1].TaxThisInvoice.value(), dec("15"));
   EXPECT_EQ(poTotals(*e.po).freight, dec("40")) << "shipping spread over the marked lines";
+}
+
+// The invoice of an order takes its pre-tax amount and tax from the order's marks, and its
+// distributed amount adds GST, PST and shipping typed on the invoice.
+TEST_F(POLinkTest, TheInvoiceTakesItsAmountsFromTheMarks) {
+  TradeEntry none;
+  none.inv.ApprovedAmount = dec("5");
+  totalsFromPOMarks(none);
+  EXPECT_EQ(none.inv.ApprovedAmount.value(), dec("5")) << "no order, nothing changes";
+  TradeEntry e = entryFor(0);
+  markAllReceived(*e.po, true, 0, dec("40"));
+  e.inv.VATaxAmount = dec("1.50");
+  e.inv.PSTAmount = dec("2.25");
+  e.inv.Freight = dec("40");
+  totalsFromPOMarks(e);
+  const POTotals t = poTotals(*e.po);
+  EXPECT_EQ(e.inv.PreTaxAmount.value(), t.preTax);
+  EXPECT_EQ(e.inv.Tax.value(), dec("25"));
+  EXPECT_EQ(e.inv.ApprovedAmount.value(), t.preTax + dec("25") + dec("1.50") + dec("2.25") + dec("40"));
 }
 
 // "Mark as Fully Received" by the company's mode: outside Canada the order's sales tax; in Canada

@@ -54,10 +54,8 @@ void RetentionForm::attach(const std::vector<std::string>& files) {
   for (const auto& f : files) {
     std::string caption = fileNamePart(f);
     if (setting != "F") {
-      Local<APVendorRecord> v("APVendor");
-      v.acc.Open();
-      v.buf.VendorID = inv_.VendorID;
-      const std::string name = v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : std::string();
+      APVendorRecord v;
+      const std::string name = inv::readVendor(inv_.VendorID, v) ? v.VendorName.str() : std::string();
       caption = "Invoice" + (inv_.InvoiceNo.str().empty() ? std::string() : " #" + inv_.InvoiceNo.str()) + " from Vendor (" +
                 std::to_string(inv_.VendorID) + ") " + name;
     }

@@ -29,6 +29,7 @@
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "twkap/invoices/retention_notes.h"
+#include "twkap/invoices/windows/invoice_form/invoice_frame.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 
 namespace twkap::retention_form {
@@ -181,15 +182,7 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   win.entry("?APIB:DISCOUNT:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly();
   win.end();
   win.end();
-  win.buttons();
-  win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
-  win.prompt("?RequiredLegend", "* Required Entry");
-  win.button("?BACK", "< &Back");
-  win.button("?NEXT", "&Next >>");
-  win.button("?OK", "&OK");
-  win.button("?Cancel", "&Cancel");
-  win.button("?Help", "&Help");
-  win.end();
+  inv::invoiceButtonRow(*this, wizard_, false, "&Cancel");
   src_.field("RecInvNumber", [](const inv::ReleaseLine& l) { return l.invoiceNo; })
       .order("RecInvNumber")
       .identity([](const inv::ReleaseLine& l) { return int64_t(l.recInvId); });
@@ -268,11 +261,9 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   });
   onAccepted("?SENDTO", [this] { sendListContents(*notes_, notesHeading(), false); });
   onAccepted("?VENDORINFO", [this] {
-    Local<APVendorRecord> v("APVendor");
-    v.acc.Open();
-    v.buf.VendorID = inv_.VendorID;
-    if (!inv_.VendorID || v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
-    APV = v.buf.rec();
+    APVendorRecord v;
+    if (!inv::readVendor(inv_.VendorID, v)) return;
+    APV = v;
     ViewVendorInfo();
   });
   onAccepted("?REMITTOADDRESS", [this] { inv::changeRemitTo(*this, inv_); });
@@ -402,12 +393,9 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   onAccepted("?APIB:INVOICEDATE", [this] {
     if (acceptingAll()) return;
     InvoiceMOD().LastInvoiceDate = inv_.InvoiceDate;
-    Local<APVendorRecord> v("APVendor");
-    v.acc.Open();
-    v.buf.VendorID = inv_.VendorID;
-    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
-      inv_.DueDate = inv::retentionDueDate(v.buf, inv_.InvoiceDate);
-      if (inv_.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(inv_, v.buf);
+    if (APVendorRecord v; inv::readVendor(inv_.VendorID, v)) {
+      inv_.DueDate = inv::retentionDueDate(v, inv_.InvoiceDate);
+      if (inv_.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(inv_, v);
     }
     if (inv_.PrePaid) inv_.PaidDate = inv_.InvoiceDate;
     win.displayAll();
@@ -524,16 +512,9 @@ ui::Level RetentionForm::TakeNewSelection() {
 inv::Contract RetentionForm::contract() const { return {inv_.JobID.str(), inv_.CostCode.str(), inv_.ChangeOrderID, inv_.VendorID}; }
 
 void RetentionForm::describe() {
-  Local<JCHeaderRecord> j("JCHeader");
-  j.acc.Open();
-  j.buf.JobID = inv_.JobID;
-  jobName_ = j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.JobName.str() : std::string();
-  Local<APVendorRecord> v("APVendor");
-  v.acc.Open();
-  v.buf.VendorID = inv_.VendorID;
-  vendorName_ = inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign
-                    ? "(" + std::to_string(inv_.VendorID) + ") " + v.buf.VendorName.str()
-                    : std::string();
+  jobName_ = inv::jobName(inv_.JobID.str());
+  APVendorRecord v;
+  vendorName_ = inv::readVendor(inv_.VendorID, v) ? "(" + std::to_string(inv_.VendorID) + ") " + v.VendorName.str() : std::string();
   figures_ = inv::contractFigures(inv::ContractForm::Retention, inv_);
   win["?RowChangeOrders"].text(figures_.changeOrder ? "This Change Order" : "Change Orders");
   insurance_->reload(inv_.VendorID);
@@ -575,10 +556,8 @@ std::string RetentionForm::notesHeading() const {
 }
 
 std::string RetentionForm::vendorNameOnly() const {
-  Local<APVendorRecord> v("APVendor");
-  v.acc.Open();
-  v.buf.VendorID = inv_.VendorID;
-  return inv_.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : std::string();
+  APVendorRecord v;
+  return inv::readVendor(inv_.VendorID, v) ? v.VendorName.str() : std::string();
 }
 
 void RetentionForm::ok() {

@@ -34,14 +34,6 @@
 
 namespace twkap::subcontract_form {
 
-bool SubcontractForm::instantCheckRight() {
-  Local<UserFileRecord> u("UserFile");
-  u.acc.Open();
-  u.buf.clear();
-  u.buf.UserID = rt::clip(UserID.str());
-  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.InstantChecks != 0;
-}
-
 void SubcontractForm::showPayFields() {
   const uint8_t p = e_.inv.PrePaid;
   const bool paid = p == 1 || p == 2;
@@ -136,7 +128,7 @@ void SubcontractForm::printCheck() {
   };
   form.storeCount = [this] { storeSubcontractEntry(prompts_, e_, sys_, std::nullopt); };
   form.shown = [this] {
-    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" + std::to_string(e_.inv.InvoiceID) + ")");
+    showProofReference();
     win.displayAll();
   };
   runInstantCheck(prompts_, e_.inv, form);

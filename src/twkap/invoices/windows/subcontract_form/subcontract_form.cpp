@@ -36,229 +36,62 @@
 
 namespace twkap::subcontract_form {
 
-SubcontractForm::SubcontractForm(int req) : ModuleWindow("Subcontract Invoice Entry", "UpdateAPSubInvoice") {
-  request = req;
-  APInvBRecord& i = e_.inv;
-  auto& t = b_.totals;
+SubcontractForm::SubcontractForm(int req) : InvoiceFrame("Subcontract Invoice Entry", "UpdateAPSubInvoice", req, "APSubInvEntryWizard") {
+  attachmentsTab_ = kAttachmentsTab;
+  for (auto make : {makeContractPart, makeHeaderPart, makeBillingPart, makeBackchargePart, makeDiscountPart, makeInsurancePart})
+    add(make(*this));
+  add(makeHeldAttachmentsPart(*this, "?AttachmentsTab", "&Attachments",
+                              HeldAttachments::Controls{"?ImageList", "?AttachmentsTab", "?Image", "?ATTACHMENTCLICKREGION", "?Sheet",
+                                                        "?INSERTIMAGE", "?DELETEIMAGE", "?OPENIMAGE"}));
+  add(makeHeldNotesPart(
+      *this, "?NotesTab", "&Notes",
+      HeldNotes::Controls{"?NoteList", "?NotesTab", "?SENDTO:NOTE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?TAG:NOTE",
+                          "?TAGALL:NOTE", "?UNTAGALL:NOTE", "?PRINT:NOTE", "Heading", 38, 255},
+      [this] {
+        win.buttons();
+        win.button("?INSERT:NOTE", "&Add");
+        win.button("?CHANGE:NOTE", "&Change");
+        win.button("?DELETE:NOTE", "&Delete");
+        win.button("?TAG:NOTE", "&Tag");
+        win.button("?TAGALL:NOTE", "tag &All");
+        win.button("?UNTAGALL:NOTE", "&Untag all");
+        win.button("?PRINT:NOTE", "Print");
+        win.button("?SENDTO:NOTE", "Send To", "Send List Contents to...");
+        win.end();
+      },
+      [this] {
+        return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) + ") " +
+               localVendorName_;
+      },
+      "?TAG:NOTE", 1));
+  add(makeTotalsPart(*this));
+  // the contract and header groups side by side; the tabs beside the totals
   win.row();
-  win.group("?VendorGroup", "Vendor Information");
-  win.row("", "Job ID");
-  win.prompt("?RequiredJob", "*");
-  win.entry("?APIB:JobID", "", text(i.JobID)).upper();
-  win.button("?CALLLOOKUP:JOB", "...", "Select a job").width(16);
-  win.string("?TempJobName", ui::use(jobName_, "@s35"));
+  build(0, 2);
   win.end();
-  win.row("", "Cost Code");
-  win.prompt("?RequiredCostCode", "*");
-  win.entry("?APIB:CostCode", "", text(i.CostCode)).upper();
-  win.button("?CALLLOOKUP:COST", "...", "Select a cost code").width(16);
-  win.string("?TempCostCodeDesc", ui::use(costCodeDesc_, "@s35"));
-  win.end();
-  win.row("?ChangeOrderRow", "Change Order");
-  win.entry("?APIB:ChangeOrder", "", text(i.ChangeOrder)).upper();
-  win.button("?CALLLOOKUP:CO", "...", "Select a change order").width(16);
-  win.string("?ChangeOrderDescription", ui::use(changeOrderDesc_, "@s30"));
-  win.end();
-  win.row("", "Subcontractor");
-  win.prompt("?RequiredVendor", "*");
-  win.entry("?APIB:VendorID", "", ui::use(enteredVendor_, "@s10"));
-  win.button("?CALLLOOKUP:VENDOR", "...", "Select a vendor").width(16);
-  win.dropList("?LocalVendorName", "", ui::use(localVendorName_, "@s50"));
-  win.end();
-  win.row();
-  win.button("?VENDORINFO", "&More Info");
-  win.button("?REMITTO", "Remit To Location");
-  win.button("?ENVELOPE", "Envelope / Label");
-  win.end();
-  win.end();
-
-  win.group("?HeaderGroup", "Invoice Header Information");
-  win.row();
-  win.entry("?APIB:PurchaseOrderID", "PO Number", text(i.PurchaseOrderID)).upper();
-  win.entry("?APIB:InvoiceNo", "Inv. Number", text(i.InvoiceNo));
-  win.end();
-  win.row("", "SP Account");
-  win.entry("?APIB:SPAccount", "", text(i.SPAccount)).tip("Subcontracts Payable Account");
-  win.button("?CALLLOOKUP:SP", "...", "Select an account").width(16);
-  win.end();
-  win.row();
-  win.prompt("?RequiredInvoiceDate", "*");
-  win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
-  win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
-  win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
-  win.end();
-  win.option("?APIB:PrePaid", "", ui::use(payType_, "@s1"));
-  win.radio("?PayOpen", "Open", "0");
-  win.radio("?PayHand", "Paid by Handcheck", "1");
-  win.radio("?PayCard", "Paid by Credit Card", "2");
-  win.end();
-  win.row();
-  win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
-  win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number").width(16);
-  win.button("?PRINTCHECK", "Print Check");
-  win.end();
-  win.row();
-  win.entry("?APIB:CheckingAccount", "Checking Acct", text(i.CheckingAccount));
-  win.button("?CALLLOOKUP:CHECKING", "...", "Select an account").width(16);
-  win.string("?LOC:AccountDesc", ui::use(accountDesc_, "@s30"));
-  win.end();
-  win.row();
-  win.check("?APIB:HoldPayment", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
-  win.entry("?APIB:HoldReason", "", text(i.HoldReason));
-  win.end();
-  win.entry("?APIB:Description", "Description", text(i.Description));
-  win.end();
-  win.end();
-
   win.row();
   win.sheet("?Sheet");
-  win.tab("?BillingTab", "&Billing Info");
-  // the grid: amount, percent and quantity columns
-  auto amount = [this](const char* eq, rt::Decimal& v, bool readOnly) {
-    ui::Control& c = win.entry(eq, "", ui::use(v, "@n-15.2")).width(62);
-    if (readOnly) c.readOnly();
-  };
-  auto percent = [this](const char* eq, rt::Decimal& v, bool readOnly) {
-    ui::Control& c = win.entry(eq, "", ui::use(v, "@n-10.2")).width(40);
-    if (readOnly) c.readOnly();
-  };
-  auto noPercent = [this] { win.prompt("", "").width(40); };
-  win.row("", " ");
-  win.prompt("?AmountHead", "Amount").width(62);
-  win.prompt("?PercentHead", "Percent").width(40);
-  win.prompt("?QuantityHead", "Quantity").width(62);
-  win.end();
-  win.row("?RowOriginalEstimate", "Original Estimate");
-  amount("?OriginalBudget", b_.contract.originalBudget, true);
-  noPercent();
-  amount("?OriginalUnitBudget", b_.contract.originalUnitBudget, true);
-  win.end();
-  win.row("?RowOriginalContract", "Original Contract");
-  amount("?OriginalContract", b_.contract.originalContract, true);
-  noPercent();
-  amount("?OriginalQuantity", b_.contract.originalQuantity, true);
-  win.end();
-  win.row("?RowChangeOrders", "Change Orders");
-  amount("?ChangeOrders", b_.contract.changeOrders, true);
-  noPercent();
-  amount("?ChangeOrderUnits", b_.contract.changeOrderUnits, true);
-  win.end();
-  win.row("?RowCurrentContract", "Current Contract");
-  amount("?CurrentBudget", b_.contract.currentBudget, true);
-  noPercent();
-  amount("?CurrentUnitBudget", b_.contract.currentUnitBudget, true);
-  win.end();
-  win.row("", "Billed To Date");
-  amount("?BilledToDate", b_.billedToDate, false);
-  percent("?BilledToDatePercent", b_.billedToDatePercent, false);
-  amount("?BilledToDateQuantity", b_.billedToDateQuantity, false);
-  win.end();
-  win.row("", "Prior Billings");
-  amount("?PriorBillingAmount", b_.contract.priorBillingAmount, true);
-  percent("?PriorBillingPercent", b_.contract.priorBillingPercent, true);
-  amount("?UnitsToDate", b_.contract.unitsToDate, true);
-  win.end();
-  win.row("", "This Invoice");
-  amount("?ThisInvoiceAmount", t.thisInvoiceAmount, false);
-  percent("?ThisInvoicePercent", b_.thisInvoicePercent, false);
-  win.entry("?APIB:Quantity", "", ui::use(i.Quantity, "@n-15.2")).width(62);
-  win.end();
-  win.row("", "(less) Retention");
-  win.entry("?APIB:Retention", "", ui::use(i.Retention, "@n-15.2")).width(62);
-  percent("?RetentionRate", b_.retentionRate, false);
-  win.end();
-  win.row("", "Retained to-Date:");
-  amount("?RetainedAmount", b_.retained, true);
-  win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
-  win.end();
-  win.end();
-  win.tab("?BackchargeTab", "B&ackcharges");
-  win.group("?StandardBackcharge", "Standard Backcharge");
-  win.dropList("?APIB:BackChargeAccountType", "Type", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
-  win.row("?BackChargeAccountRow", "Account");
-  win.entry("?BackChargeAccount", "", ui::use(bc_.account, "@s12"));
-  win.button("?CALLLOOKUP:BCACCOUNT", "...", "Select an account").width(16);
-  win.end();
-  win.row("?BackChargeJobRow", "Job");
-  win.entry("?BackChargeJob", "", ui::use(bc_.job, "@s10")).upper();
-  win.button("?CALLLOOKUP:BCJOB", "...", "Select a job").width(16);
-  win.end();
-  win.row("?BackChargeCostCodeRow", "Cost Code");
-  win.entry("?BackChargeCostCode", "", ui::use(bc_.costCode, "@s14")).upper();
-  win.button("?CALLLOOKUP:BCCOST", "...", "Select a cost code").width(16);
-  win.end();
-  win.entry("?APIB:BackCharged", "Amount", ui::use(i.BackCharged, "@n-15.2"));
-  win.end();
-  win.group("?InsuranceSurcharge", "Insurance Surcharge");
-  win.entry("?InsBackchargeRate", "Rate", ui::use(t.insuranceRate, "@n-10.2"));
-  win.entry("?APIB:WCSurchargeAmount", "Amount", ui::use(i.WCSurchargeAmount, "@n-15.2"));
-  win.end();
-  win.end();
-  win.tab("?DiscountTab", "&Discount");
-  win.entry("?APIB:NonDiscountable", "Not Discountable", ui::use(i.NonDiscountable, "@n-15.2"));
-  win.entry("?DiscountRate", "Rate", ui::use(t.discountRate, "@n-10.3"));
-  win.entry("?APIB:Discount", "Amount", ui::use(i.Discount, "@n-15.2"));
-  win.entry("?APIB:DiscountExpires", "Expires", ui::use(i.DiscountExpires, "@d2b"));
-  win.end();
-  win.tab("?InsuranceTab", "&Insurance");
-  insurance_ = std::make_unique<VendorInsurance>(*this, VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?InsuranceList"});
-  win.end();
-  win.tab("?AttachmentsTab", "&Attachments");
-  attachmentsTabContents(*this, "?Image");
-  win.end();
-  win.tab("?NotesTab", "&Notes");
-  win.list("?NoteList");
-  win.buttons();
-  win.button("?INSERT:NOTE", "&Add");
-  win.button("?CHANGE:NOTE", "&Change");
-  win.button("?DELETE:NOTE", "&Delete");
-  win.button("?TAG:NOTE", "&Tag");
-  win.button("?TAGALL:NOTE", "tag &All");
-  win.button("?UNTAGALL:NOTE", "&Untag all");
-  win.button("?PRINT:NOTE", "Print");
-  win.button("?SENDTO:NOTE", "Send To", "Send List Contents to...");
-  win.end();
-  win.end();
+  build(2, 8);
   win.end();
 
-  win.group("?TotalsGroup", "Invoice Totals");
-  win.entry("?GrossAmount", "Gross", ui::use(t.gross, "@n-15.2")).readOnly().width(62);
-  win.entry("?APIB:Retention:2", "(less) Retention", ui::use(i.Retention, "@n-15.2")).readOnly().width(62);
-  win.entry("?Backcharges", "(less) Backcharges", ui::use(t.backcharges, "@n-15.2")).readOnly().width(62);
-  win.entry("?NetAmount", "Net Amount", ui::use(t.net, "@n-15.2")).readOnly().width(62);
-  win.entry("?APIB:Discount:2", "Discount", ui::use(i.Discount, "@n-15.2")).readOnly().width(62);
-  win.end();
+  build(8, 9);
   win.end();
 
   win.row();
-  win.check("?APIB:OneCheck", "During Check Printing, Print a Separate Check for This Invoice", ui::use(i.OneCheck, "@n1"));
+  win.check("?APIB:OneCheck", "During Check Printing, Print a Separate Check for This Invoice", ui::use(e_.inv.OneCheck, "@n1"));
   win.end();
-  win.buttons();
-  win.check("?ENTRYWIZARD", "Wizard", ui::use(wizard_, "@n1"));
-  win.prompt("?RequiredLegend", "* Required Entry");
-  win.prompt("?SAVEDNOTE", "");   // says which invoice was saved when the form goes on with the next
-  win.button("?BACK", "< &Back");
-  win.button("?NEXT", "&Next >>");
-  win.button("?OK", "&OK");
-  win.button("?Cancel", "&Cancel");
-  win.button("?Help", "&Help");
-  win.end();
+  invoiceButtonRow(*this, wizard_, true, "&Cancel");
 
-  makeLists();
+  lists();
   connect();
-  // the space bar on the notes and a click in their tag column act as "&Tag"
-  furniture().TagByButton(notes_->list(), "?TAG:NOTE", 1);
+  wire();
 }
 
 ui::Level SubcontractForm::Init() {
-  sys_ = readSystems();
-  batch_ = APB;
+  if (!openInvoice(loadSubcontractEntry)) return ui::Level::Notify;
   const bool insert = request == ui::InsertRecord;
   if (insert) {
     prime();
-  } else if (!loadSubcontractEntry(APIB.InvoiceID, e_)) {
-    ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
-    return ui::Level::Notify;
   } else {
     APVendorRecord v;
     if (readVendor(e_.inv.VendorID, v)) {
@@ -274,10 +107,9 @@ ui::Level SubcontractForm::Init() {
   win.title(std::string(insert ? "Adding a Subcontract Invoice" : request == ui::ChangeRecord ? "Changing a Subcontract Invoice"
                                                                                                : "View Record") +
             " in Batch (" + std::to_string(batch_.BatchID) + ") " + rt::clip(batch_.Description.str()));
-  win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #" +
-                           (e_.inv.InvoiceID ? std::to_string(e_.inv.InvoiceID) : std::string("new")) + ")");
+  showProofReference();
   ReportFilter = "Invoice Entry";
-  const ui::Level l = ModuleWindow::Init();
+  const ui::Level l = InvoiceFrame::Init();
   for (const char* f : {"?APIB:JobID", "?APIB:CostCode", "?APIB:ChangeOrder", "?APIB:VendorID", "?APIB:CheckingAccount",
                         "?APIB:CheckNo", "?BackChargeAccount", "?BackChargeJob", "?BackChargeCostCode"})
     win[f].alert(ui::F2Key);
@@ -290,8 +122,7 @@ ui::Level SubcontractForm::Init() {
   win["?APIB:Discount:2"].hide(isZero(e_.inv.Discount.value()));
   loadVendorChoices();
   reloadInsurance();
-  atts_->reload();
-  notes_->reload();
+  derive();
   Reset(false);
   wizard_ = wizardSetting("APSubInvEntryWizard");
   step_ = 1;
@@ -300,20 +131,13 @@ ui::Level SubcontractForm::Init() {
   return l;
 }
 
+// F10 is OK.
 ui::Level SubcontractForm::TakeWindowEvent() {
-  if (event() == ui::Event::OpenWindow && request == ui::ChangeRecord) showVendorNotes(e_.inv.VendorID);
-  if (const auto taken = atts_->takeWindowEvent(kAttachmentsTab)) return *taken;
   if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
     press("?OK");
     return ui::Level::Notify;
   }
-  return ModuleWindow::TakeWindowEvent();
-}
-
-ui::Level SubcontractForm::TakeNewSelection() {
-  const ui::Level l = ModuleWindow::TakeNewSelection();
-  if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
-  return l;
+  return InvoiceFrame::TakeWindowEvent();
 }
 
 // A field gets the focus: the defaults it proposes.
@@ -341,13 +165,13 @@ ui::Level SubcontractForm::TakeSelected() {
       if (rt::clip(bc_.job).empty()) select("?BackChargeJob");
     }
   }
-  return ModuleWindow::TakeSelected();
+  return InvoiceFrame::TakeSelected();
 }
 
 // The captions of the tabs that hold something are bold.
 void SubcontractForm::Reset(bool force) {
   if (acceptingAll()) return;
-  ModuleWindow::Reset(force);
+  InvoiceFrame::Reset(force);
   const APInvBRecord& i = e_.inv;
   win["?BackchargeTab"].weight(!isZero(i.BackCharged.value()) || !isZero(i.WCSurchargeAmount.value()) ? 700 : 400);
   win["?DiscountTab"].weight(!isZero(i.Discount.value()) ? 700 : 400);
@@ -357,25 +181,9 @@ void SubcontractForm::Reset(bool force) {
 }
 
 ui::Level SubcontractForm::Kill() {
-  keepWizardSetting("APSubInvEntryWizard", wizard_ != 0);
   InvoiceMOD().LastSubJobID = "";
-  ReportFilter = "";
   TagQue2.free();
-  return ModuleWindow::Kill();
-}
-
-// ---- the lists -----------------------------------------------------------------------------------
-void SubcontractForm::makeLists() {
-  atts_ = std::make_unique<HeldAttachments>(*this, e_,
-      HeldAttachments::Controls{"?ImageList", "?AttachmentsTab", "?Image", "?ATTACHMENTCLICKREGION", "?Sheet", "?INSERTIMAGE",
-                                "?DELETEIMAGE", "?OPENIMAGE"});
-  notes_ = std::make_unique<HeldNotes>(*this, e_,
-      HeldNotes::Controls{"?NoteList", "?NotesTab", "?SENDTO:NOTE", "?INSERT:NOTE", "?CHANGE:NOTE", "?DELETE:NOTE", "?TAG:NOTE",
-                          "?TAGALL:NOTE", "?UNTAGALL:NOTE", "?PRINT:NOTE", "Heading", 38, 255},
-      [this] {
-        return "Notes for Invoice " + rt::clip(e_.inv.InvoiceNo.str()) + " from Vendor (" + std::to_string(e_.inv.VendorID) +
-               ") " + localVendorName_;
-      });
+  return InvoiceFrame::Kill();
 }
 
 void SubcontractForm::reloadInsurance() { insurance_->reload(e_.inv.VendorID); }
@@ -387,85 +195,6 @@ void SubcontractForm::connect() {
   onAccepted("?Help", [this] { furniture().help().Show(); });
   onAccepted("?ENTRYWIZARD", [this] { setWizardMode(); });
   wireWizardSteps(*this, step_, kLastStep, [this] { showWizardStep(); });
-  // the contract
-  onAccepted("?APIB:JobID", [this] { jobTyped(false); });
-  onAccepted("?CALLLOOKUP:JOB", [this] { jobTyped(true); });
-  onAccepted("?APIB:CostCode", [this] { costCodeTyped(false); });
-  onAccepted("?CALLLOOKUP:COST", [this] { costCodeTyped(true); });
-  onAccepted("?APIB:ChangeOrder", [this] { changeOrderTyped(); });
-  onAccepted("?CALLLOOKUP:CO", [this] { lookupChangeOrder(); });
-  onAccepted("?APIB:VendorID", [this] { vendorTyped(false); });
-  onAccepted("?CALLLOOKUP:VENDOR", [this] { vendorTyped(true); });
-  onAccepted("?LocalVendorName", [this] { vendorChosen(); });
-  onAccepted("?VENDORINFO", [this] {
-    if (readVendor(e_.inv.VendorID, APV)) ViewVendorInfo();
-  });
-  onAccepted("?REMITTO", [this] { changeRemitTo(*this, e_.inv); });
-  onAccepted("?ENVELOPE", [this] {
-    if (APVendorRecord v; readVendor(e_.inv.VendorID, v)) printVendorEnvelope(v);
-  });
-  // billing
-  const std::pair<const char*, BillingEntry> entries[] = {
-      {"?BilledToDate", BillingEntry::BilledToDateAmount},      {"?BilledToDatePercent", BillingEntry::BilledToDatePercent},
-      {"?BilledToDateQuantity", BillingEntry::BilledToDateQuantity}, {"?ThisInvoiceAmount", BillingEntry::ThisInvoiceAmount},
-      {"?ThisInvoicePercent", BillingEntry::ThisInvoicePercent}, {"?APIB:Quantity", BillingEntry::ThisInvoiceQuantity},
-      {"?APIB:Retention", BillingEntry::RetentionAmount},        {"?RetentionRate", BillingEntry::RetentionRate},
-  };
-  for (auto [eq, entry] : entries)
-    onAccepted(eq, [this, entry] {
-      if (acceptingAll() || request == ui::ViewRecord) return;
-      billingEntered(entry, b_, e_.inv);
-      showDiscount();
-    });
-  onAccepted("?VIEWSUBCONTRACT", [this] { viewSubcontract(); });
-  // backcharges, surcharge, discount
-  onAccepted("?APIB:BackChargeAccountType", [this] {
-    showBackchargeFields();
-    if (rt::clip(e_.inv.BackChargeAccountType.str()) == "None") e_.inv.BackCharged = 0;
-    setBackchargeAccount(e_.inv, bc_);
-    if (!acceptingAll()) recalc();
-  });
-  onAccepted("?BackChargeAccount", [this] { backchargeAccount(false); });
-  onAccepted("?CALLLOOKUP:BCACCOUNT", [this] { backchargeAccount(true); });
-  onAccepted("?BackChargeJob", [this] { backchargeJob(false); });
-  onAccepted("?CALLLOOKUP:BCJOB", [this] { backchargeJob(true); });
-  onAccepted("?BackChargeCostCode", [this] { backchargeCostCode(false); });
-  onAccepted("?CALLLOOKUP:BCCOST", [this] { backchargeCostCode(true); });
-  onAccepted("?APIB:BackCharged", [this] {
-    if (!acceptingAll()) recalc();
-  });
-  onAccepted("?APIB:WCSurchargeAmount", [this] {
-    if (acceptingAll()) return;
-    surchargeAmountEntered(b_, e_.inv);
-    showDiscount();
-  });
-  onAccepted("?InsBackchargeRate", [this] {
-    if (!acceptingAll()) recalc();
-  });
-  onAccepted("?DiscountRate", [this] {
-    if (acceptingAll()) return;
-    discountRateEntered(b_, e_.inv);
-    showDiscount();
-  });
-  onAccepted("?APIB:Discount", [this] {
-    if (acceptingAll()) return;
-    discountAmountEntered(b_, e_.inv);
-    showDiscount();
-  });
-  // header
-  onAccepted("?APIB:InvoiceNo", [this] { invoiceNumberTyped(); });
-  onAccepted("?APIB:SPAccount", [this] { accountTyped(e_.inv.SPAccount, "?APIB:SPAccount", "Subcontracts Payable", false); });
-  onAccepted("?CALLLOOKUP:SP", [this] { accountTyped(e_.inv.SPAccount, "?APIB:SPAccount", "Subcontracts Payable", true); });
-  onAccepted("?APIB:CheckingAccount", [this] { accountTyped(e_.inv.CheckingAccount, "?APIB:CheckingAccount", checkingFilter(), false); });
-  onAccepted("?CALLLOOKUP:CHECKING", [this] { accountTyped(e_.inv.CheckingAccount, "?APIB:CheckingAccount", checkingFilter(), true); });
-  onAccepted("?APIB:InvoiceDate", [this] { invoiceDateChanged(); });
-  onAccepted("?APIB:HoldPayment", [this] { showPayFields(); });
-  for (const char* p : {"?PayOpen", "?PayHand", "?PayCard", "?APIB:PrePaid"}) onAccepted(p, [this] { payTypeChanged(); });
-  onAccepted("?APIB:CheckNo", [this] {
-    if (!acceptingAll() && e_.inv.PrePaid == 1) refusePostedCheckNumber(*this, e_.inv, "?APIB:CheckNo");
-  });
-  onAccepted("?CALLLOOKUP:CHECKNO", [this] { assignNextCheckNumber(*this, e_.inv, "?APIB:CheckNo"); });
-  onAccepted("?PRINTCHECK", [this] { printCheck(); });
   // F2 presses the field's lookup
   const std::pair<const char*, const char*> lookups[] = {
       {"?APIB:JobID", "?CALLLOOKUP:JOB"},       {"?APIB:CostCode", "?CALLLOOKUP:COST"},
@@ -475,13 +204,6 @@ void SubcontractForm::connect() {
       {"?BackChargeCostCode", "?CALLLOOKUP:BCCOST"},
   };
   for (auto [f, b] : lookups) onKey(f, ui::F2Key, [this, b = std::string(b)] { press(b); });
-  // keypad 9 and 6 on the backcharge type choose "Job" and "G/L Account"
-  for (auto [key, type] : {std::pair<int, const char*>{kKeypad9, "Job"}, {kKeypad6, "G/L Account"}})
-    onKey("?APIB:BackChargeAccountType", key, [this, type] {
-      e_.inv.BackChargeAccountType = type;
-      win.displayAll();
-      press("?APIB:BackChargeAccountType");
-    });
 }
 
 // ---- a new invoice -------------------------------------------------------------------------------
@@ -560,10 +282,9 @@ void SubcontractForm::ok() {
     showPayFields();
     showBackchargeFields();
     showChangeOrderRows();
-    atts_->reload();
-    notes_->reload();
+    derive();
     reloadInsurance();
-    win["?HeaderGroup"].text("Invoice Header Information     (Proof Reference #new)");
+    showProofReference();
     win["?APIB:Discount:2"].hide();
     if (wizard_) {
       step_ = 1;

@@ -20,6 +20,7 @@
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/invoices/windows/invoice_form/invoice_frame.h"
 #include "twkap/invoices/windows/invoice_form_services.h"
 #include "twkap/invoices/windows/instant_check_flow.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -61,14 +62,23 @@ inline void rememberVendor(uint32_t id, const std::string& name) {
   std::stable_sort(q.begin(), q.end(), [](const RecentVendor& a, const RecentVendor& b) { return a.name < b.name; });
 }
 
-class SubcontractForm : public ModuleWindow<ui::WindowManager> {
+class SubcontractForm;
+// The form's own parts (in parts.cpp): the two header groups, the tabs and the totals.
+std::unique_ptr<FramePart> makeContractPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeHeaderPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeBillingPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeBackchargePart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeDiscountPart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeInsurancePart(SubcontractForm& f);
+std::unique_ptr<FramePart> makeTotalsPart(SubcontractForm& f);
+
+class SubcontractForm : public InvoiceFrame {
  public:
   explicit SubcontractForm(int req);
 
   ui::Level Init() override;
 
   ui::Level TakeWindowEvent() override;
-  ui::Level TakeNewSelection() override;
   // A field gets the focus: the defaults it proposes.
   ui::Level TakeSelected() override;
   // The captions of the tabs that hold something are bold.
@@ -76,11 +86,9 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Kill() override;
 
- private:
+ // ---- what the parts share (the parts lay out and wire the controls; the form does the work) ----
   static constexpr int kBillingTab = 1, kAttachmentsTab = 5, kLastStep = 4;
   static constexpr int kKeypad9 = 105, kKeypad6 = 102;   // the keyboard's codes of keypad 9 and 6
-  // ---- the lists -----------------------------------------------------------------------------------
-  void makeLists();
   void reloadInsurance();
   // ---- the controls' actions -----------------------------------------------------------------------
   void connect();
@@ -147,7 +155,7 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   void invoiceNumberTyped();
   void clearInvoiceNumber();
   void invoiceDateChanged();
-  bool instantCheckRight();
+  bool instantCheckRight() const { return userMayPrintInstantChecks(UserID.str()); }
   void showPayFields();
   // The payment fields a pay type brings: the batch's (or company's) checking account, or a card
   // account and "Card"; an open invoice clears them.
@@ -168,20 +176,13 @@ class SubcontractForm : public ModuleWindow<ui::WindowManager> {
   // Every control accepted again, the checks of OK, then the invoice stored; false when refused.
   bool save();
 
-  TradeEntry e_;
   SubcontractBilling b_;
   BackchargeTarget bc_;
   std::optional<BudgetLineAssignment> assign_;
-  SystemsRecord sys_;
-  APBatchRecord batch_;
   WindowPrompts prompts_;
   std::string enteredVendor_, localVendorName_, payType_, jobName_, costCodeDesc_, changeOrderDesc_, accountDesc_;
   bool saveConfirmed_ = false;
-  uint8_t wizard_ = 0;
-  int step_ = 1;
   std::unique_ptr<VendorInsurance> insurance_;
-  std::unique_ptr<HeldAttachments> atts_;
-  std::unique_ptr<HeldNotes> notes_;
 };
 
 }  // namespace twkap::subcontract_form

@@ -1,45 +1,39 @@
-// "Trade Invoice Entry" as a frame and its concerns: the form (controls, events, wizard, the save) is
-// declared here; the vendor and header entries, the purchase order, the payment, the taxes and the
-// lines are each handled in a file of their own.
+// "Trade Invoice Entry" as a frame with one part per group and tab, on the invoice forms' shared
+// frame.  The frame keeps what belongs to the whole invoice (the new invoice's defaults, the
+// vendor's defaults, the wizard, the save); the vendor and header groups, the purchase order, line,
+// discount, attachment and note tabs and the totals are parts, each in a file of its own.  What one
+// part asks of another goes through the frame's hooks, set by the part that answers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
+
 #include "rt/datetime.h"
-#include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
-#include "twkap/shared/job_ids.h"
-#include "twkap/frame/edit_menu.h"
-#include "twkap/frame/windows/module_window.h"
-#include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/invoices/contract_figures.h"
-#include "twkap/invoices/instant_check.h"
-#include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/vendor_warnings.h"
-#include "twkap/invoices/windows/invoice_form_services.h"
-#include "twkap/invoices/windows/instant_check_flow.h"
+#include "twkap/invoices/windows/invoice_form/invoice_frame.h"
 #include "twkap/invoices/windows/invoice_windows.h"
-#include "twkap/invoices/windows/line_procedures.h"
-#include "twkap/purchase_orders/windows/po_procedures.h"
-#include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/pst_rates.h"
+#include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/windows/attachment_preview.h"
-#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
-#include "ui/manager.h"
 #include "ui/services.h"
 
 namespace twkap::trade_invoice_form {
-
 
 using namespace invoices;
 using vendor_ui::shown;
@@ -72,181 +66,63 @@ inline std::string shownNumber(const rt::Decimal& d, const char* picture) {
 }
 inline std::string money(const rt::Decimal& d) { return shownNumber(d, "@n-14.2"); }
 
-class TradeInvoiceForm : public ModuleWindow<ui::WindowManager> {
+// A row of one of the form's lists: its place in the entry's vector.
+struct LineRow {
+  uint32_t at = 0;
+};
+
+class TradeInvoiceForm;
+using TradePart = FormPart<TradeInvoiceForm>;
+
+// The parts, each in its own file: the two header groups, the tabs, the totals.
+std::unique_ptr<FramePart> makeVendorPart(TradeInvoiceForm& f);
+std::unique_ptr<FramePart> makeHeaderPart(TradeInvoiceForm& f);
+std::unique_ptr<FramePart> makePurchaseOrderPart(TradeInvoiceForm& f);
+std::unique_ptr<FramePart> makeLinesPart(TradeInvoiceForm& f);
+std::unique_ptr<FramePart> makeDiscountsPart(TradeInvoiceForm& f);
+std::unique_ptr<FramePart> makeTotalsPart(TradeInvoiceForm& f);
+
+class TradeInvoiceForm : public InvoiceFrame {
  public:
   explicit TradeInvoiceForm(int req);
 
   ui::Level Init() override;
-
-  // The vendor-name list is read (once a session) when it is first dropped down.
   ui::Level TakeEvent() override;
-
   ui::Level TakeWindowEvent() override;
-  ui::Level TakeNewSelection() override;
 
-  ui::Level Kill() override;
+  static constexpr int kPOTab = 1, kLinesTab = 2, kDiscountsTab = 3, kAttachmentsTab = 4;
 
- private:
-  struct LineRow {
-    uint32_t at = 0;
-  };
-  static constexpr int kLinesTab = 2, kDiscountsTab = 3, kAttachmentsTab = 4;
-  const APDetBRecord& line() const;
-  const APDetBRecord& lineAt(const LineRow& r) const;
-  static rt::Decimal taxShipping(const APDetBRecord& l);
-
-  bool instantCheckRight();
-
-  // ---- a new invoice's defaults
-  void prime();
-
-  // ---- the vendor
-  void vendorTyped();
-
-  // ---- the vendor-name list: the invoice's vendor, the vendors a typed name matches, or them all
-  enum class VendorList { Current, Matches, All };
-  static constexpr std::size_t kMostMatches = 500;
-  void fillVendorList(const std::vector<VendorName>& names, VendorList kind);
-  // The list shows the invoice's vendor (the whole list is read only when it is dropped down).
-  void showVendorName();
-  void vendorPicked();
-
-  void lookupVendor();
+  // ---- what the parts share ----
+  VendorShown shownVendor_;
+  std::string enteredVendor_, payType_, jobName_, accountDesc_, savedDescription_;
+  rt::Decimal discountRate_, retentionRate_;
 
   // The vendor's defaults; asked about a vendor who prefers subcontract invoices.
   void takeVendorDefaults(bool interactive);
-
-  void warnInsurance(const APVendorRecord& v);
-  void moreInfo();
-  // A changed description goes to the lines that still carry the one it replaces.
-  void descriptionChanged();
-
-  // ---- the vendor's invoice number, warned when the vendor has it already
-  void invoiceNumberTyped();
-
-  // ---- wizard: vendor, header, tabs and totals one step at a time
-  static constexpr int kLastStep = 4;
-  void setWizardMode();
-  void showWizardStep();
-
-  // ---- notes, kept in the entry until the invoice is saved
-  std::string notesHeading() const;
-
-  // ---- the purchase order billed
-  const PODetailRecord& poLine() const;
-  const PODetailRecord& poLineAt(const LineRow& r) const;
-  // The item id in parentheses before the description, cut to 60 characters.
-  static std::string poDescription(const PODetailRecord& l);
-  rt::Decimal notReceived(const PODetailRecord& l) const;
-  void arrangePOMode();
-  // "Mark as Fully Received" is offered only for an order without inventory or serialised items:
-  // those lines are received one by one, with their places and serial numbers.
-  void showMarkAll();
-  void reloadPOLines();
-  // The invoice's amounts from the marks of the order's lines.
-  void totalsFromPO();
-  // The order the invoice reconciles now (the number kept when the PO number was last entered).
-  std::string savedPONumber() const;
-  // Only one order per invoice: switching drops this invoice's reconciliation with the one it had.
-  bool switchAgreed(const std::string& caption);
-  void poNumberTyped();
-  void lookupPO();
-  void refusePO();
-  // The order chosen (the switch agreed to already): refused when fully reconciled, asked about
-  // when another invoice reconciles it, else taken over.
-  void choosePO(const POMasterRecord& po);
-  void markAllLines();
-  void changePOLine();
-
-  // ---- check numbers and the instant check
-  // The checks and the confirmation of an instant check; the steps after it are the subcontract
-  // form's too.
-  void printCheck();
-
-  // ---- job and accounts: a value not on file opens its lookup
-  void jobTyped(bool lookup);
-  template <std::size_t N>
-  void accountTyped(rt::String<N>& field, const char* eq, bool lookup) {
-    if (acceptingAll() || request == ui::ViewRecord) return;
-    field = EDITACCOUNTNUM(field.str());   // as the chart of accounts writes it
-    const std::string account = rt::clip(field.str());
-    auto name = ledgerAccountName(account);
-    if (lookup || (!account.empty() && !name)) {
-      GLM.clear();
-      GLM.Account = account;
-      ui::GlobalRequest = ui::SelectRecord;
-      BROWSEGLMASTER();
-      if (ui::GlobalResponse != ui::RequestCompleted) {
-        select(eq);
-        return;
-      }
-      field = GLM.Account;
-      name = ledgerAccountName(rt::clip(GLM.Account.str()));
-    }
-    if (std::string(eq) == "?APIB:CheckingAccount") accountDesc_ = name.value_or("");
-    win.displayAll();
-  }
-
-  // ---- header fields
-  void payTypeChanged();
-  // The payment fields a pay type brings: an open invoice has no account, check number or paid
-  // date; a hand check the batch's (or company's) checking account in place of a card; a card
-  // payment a card account and "Card".
-  void applyPayDefaults();
-  void showPayFields();
-  void invoiceDateChanged();
-  void provinceChanged();
-  // The tax fields by the company's mode: in GST mode the GST line, the PST province, its percent
-  // and the PST amount; otherwise the sales tax alone. The tax button shows with what it would
-  // compute: GST and PST in Canada, the vendor's sales tax rate elsewhere, or whenever the company
-  // has a GST percent.
-  void arrangeTaxFields();
-  void showProvincePercent();
-  void discountFromRateTyped();
-  void rateFromDiscount();
-  void showDiscount();
-  bool gstMode() const;
-  void salesTaxTyped();
-  void calcTax();
-
-  // ---- amounts
-  void spread(Spread what);
-  void refresh();
-  void reloadLines();
-
-  // ---- lines: edited through the line form on the APDB buffer, kept here until OK
-  void editLine(int req);
-  void deleteLine();
-  void afterLinesChanged();
-
-  // ---- OK
   // The invoice stored with every check of OK (OK and Print Check); false leaves the form as it is.
   bool store();
+  void refresh() { hooks.refresh(); }
+
+  // What one part asks of another, set by the part that answers.
+  struct Hooks {
+    std::function<void()> showVendorName;   // vendor part: the name list shows the invoice's vendor
+    std::function<bool()> vendorsDropped;   // vendor part: the whole name list read; false when it was already
+    std::function<void()> showPayFields;    // header part: the payment fields of the pay type
+    std::function<void()> applyPayDefaults; // header part: the payment fields a pay type brings
+    std::function<void()> arrangeTaxFields; // totals part: the tax fields by the company's mode
+    std::function<void()> showDiscount;     // discounts part: the discount shown where it is
+    std::function<void()> refresh;          // lines part: the lines again, every value shown
+    std::function<void()> openedLines;      // lines part: the window opened; the list's saved widths
+  } hooks;
+
+ private:
+  static constexpr int kLastStep = 4;
+  void prime();
+  void setWizardMode();
+  void showWizardStep();
+  std::string notesHeading() const;
   void ok();
 
-  TradeEntry e_;
-  SystemsRecord sys_;
-  APBatchRecord batch_;
-  VendorShown shownVendor_;
-  std::string enteredVendor_, payType_, pstPercentShown_, gstPercentShown_, jobName_, accountDesc_;
-  rt::Decimal discountRate_, retentionRate_;
-  bool saved_ = false;
-  uint8_t wizard_ = 0;
-  std::string pickedVendor_, savedDescription_, designedFormat_;
-  VendorList vendorList_ = VendorList::Current;
-  int step_ = 1;
-  std::unique_ptr<HeldAttachments> atts_;
-  uint8_t markAll_ = 0;
-  std::unique_ptr<HeldNotes> notes_;
-  std::map<uint32_t, rt::Decimal> notReceived_;   // of the order's lines, by DetailID
-  std::vector<LineRow> poRows_;
-  LineRow poCur_;
-  ui::VectorSource<LineRow> poSrc_{poRows_, poCur_};
-  std::unique_ptr<ui::Browse> poList_;
-  std::vector<LineRow> rows_;
-  LineRow cur_;
-  ui::VectorSource<LineRow> src_{rows_, cur_};
-  std::unique_ptr<ui::Browse> lines_;
 };
 
 }  // namespace twkap::trade_invoice_form

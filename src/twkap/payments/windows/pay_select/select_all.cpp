@@ -18,6 +18,7 @@
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/payments/payment_work.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/checks/windows/check_windows.h"
@@ -108,8 +109,7 @@ void PaySelect::eftAll() {
   std::unordered_map<uint32_t, pay::EftAccount> eft;
   for (uint32_t id : listed()) {
     Local<APInvRecord> inv("APInv");
-    inv.buf.InvoiceID = id;
-    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
+    if (!pay::work::readInvoice(inv, id)) continue;
     auto it = eft.find(inv.buf.VendorID);
     if (it == eft.end()) {
       it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
@@ -175,10 +175,8 @@ bool PaySelect::retentionByEft(uint32_t id, const pay::PayValues& v, pay::Select
     ++r.held;
     return false;
   }
-  Local<APVendorRecord> vendor("APVendor");
-  vendor.buf.VendorID = inv.VendorID;
-  const std::string skip =
-      vendor.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? pay::insuranceSkip(vendor.buf.rec(), rt::today()) : "";
+  APVendorRecord vendor;
+  const std::string skip = pay::work::readVendor(vendor, inv.VendorID) ? pay::insuranceSkip(vendor, rt::today()) : "";
   if (skip.empty()) return pay::selectRetention(prompts_, id, v).done;
   if (std::none_of(r.skippedVendors.begin(), r.skippedVendors.end(), [&](const auto& s) { return s.first == inv.VendorID; }))
     r.skippedVendors.emplace_back(inv.VendorID, skip.substr(0, 100));
@@ -215,8 +213,7 @@ void PaySelect::selectAll() {
     std::unordered_set<uint32_t> met;
     Local<APInvRecord> inv("APInv");
     for (uint32_t id : ids) {
-      inv.buf.InvoiceID = id;
-      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && met.insert(inv.buf.VendorID).second)
+      if (pay::work::readInvoice(inv, id) && met.insert(inv.buf.VendorID).second)
         vendors.push_back(inv.buf.VendorID);
     }
   }
@@ -229,10 +226,8 @@ void PaySelect::selectAll() {
     if (a == 3) return;
     if (a == 2) {
       pay::PayMOD().kind = pay::HandCheck;
-      Local<APVendorRecord> paid("APVendor");
-      paid.buf.VendorID = vendor;
-      DefaultCardAccount() =
-          paid.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(paid.buf.DefaultCreditCard.str()) : "";
+      APVendorRecord paid;
+      DefaultCardAccount() = pay::work::readVendor(paid, vendor) ? rt::clip(paid.DefaultCreditCard.str()) : "";
       GetHandcheckInfo();
       if (HandCancelled()) {
         pay::PayMOD().kind = pay::CheckRun;

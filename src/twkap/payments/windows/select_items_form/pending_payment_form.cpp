@@ -13,6 +13,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_work.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
@@ -272,9 +273,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win["?SeparateNote"].hide(GENERIC != 0);
     coPayeeFlag_ = coPayee_ > 0 ? 1 : 0;
     if (coPayee_ > 0) {
-      Local<APVendorRecord> v("APVendor");
-      v.buf.VendorID = coPayee_;
-      if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
+      if (APVendorRecord v; !pay::work::readVendor(v, coPayee_))
         ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
     }
     const ui::Level l = ModuleWindow::Init();
@@ -549,9 +548,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     close(ui::RequestCompleted);
   }
   bool vendorCoPayeeRequired() const {
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = inv_.VendorID;
-    return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign && v.buf.CoPayeeRequired == 1;
+    APVendorRecord v;
+    return pay::work::readVendor(v, inv_.VendorID) && v.CoPayeeRequired == 1;
   }
 
   int request_;

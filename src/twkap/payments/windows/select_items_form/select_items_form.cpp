@@ -10,6 +10,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_work.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
@@ -248,9 +249,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);
   }
   void readVendor() {
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = inv_.VendorID;
-    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = v.buf.rec();
+    if (APVendorRecord v; pay::work::readVendor(v, inv_.VendorID)) vendor_ = v;
   }
   void buildRemit() {
     remit_ = {"Same", "", "", ""};
