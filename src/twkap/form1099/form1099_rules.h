@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/file.h"
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
 
@@ -79,6 +80,21 @@ struct HistRow {
 std::vector<HistRow> historyOfYear(int year);
 std::optional<APHistRecord> historyOf(uint32_t vendorId, int year);
 
+// The change note of the 1099 history form ("" when nothing of the four values changed): one line per
+// change (amount of `year`, federal id, 1099 type, box) under the vendor change notes' heading line.
+struct HistoryKept {
+  rt::Decimal amount;
+  uint8_t type = 0, box = 0;
+  std::string federalId;
+};
+std::string historyNoteText(const HistoryKept& before, const HistoryKept& after, int year);
+// Saves the 1099 history form in one unit of work: the vendor's 1099 type, box and federal id (read
+// afresh, nothing else of the vendor is written), the APHist row (inserted or updated; a second row
+// for a vendor and year is refused), and, when `note` is not empty, the vendor's change note.
+// Needs the right to change vendors.  Answers "" or why nothing was saved.
+std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord& settings, bool insert,
+                            const std::string& note, std::string_view userId);
+
 // ---- balance recalculation ---------------------------------------------------------------------
 
 struct BalanceRecalc {
@@ -91,5 +107,34 @@ struct BalanceRecalc {
 // paid this year and last year for `today`.  Needs the current user's right to change vendors.
 // `progress` is told after each vendor (done, of).
 BalanceRecalc recalculateBalances(int32_t today, const std::function<void(int, int)>& progress = {});
+
+// ---- paper forms -----------------------------------------------------------------------------------
+
+// The tagged vendors of a form type that get a form for the year (a row for the year at or above the
+// 1099 minimum; a tagged id no longer on file is left out), by vendor id ('N') or by name.
+struct Queued {
+  uint32_t vendorId = 0;
+  std::string name;
+};
+std::vector<Queued> formQueue(Form form, int year, const std::vector<uint32_t>& tagged, const std::string& order);
+
+// What one printed form shows.
+struct PrintedForm {
+  std::string payerName, payerOne, payerTwo, payerThree, payerPhone, payerTin;
+  std::string name, dba, address1, address2, cityLine, recipientOne, recipientTwo, recipientTin, account;
+  std::string stateLine;           // payer's state "/" state tax id, or either alone
+  int year = 0;
+  Reported boxes;
+  rt::Decimal box16a, box16b, box18a, box18b;
+  std::string box17a, box17b;
+  rt::Decimal total;               // what the form adds to its 1096 total
+};
+// The form of a queued vendor (nullopt when its row is gone or fell below the minimum meanwhile);
+// an alignment sample when vendorId is 0.
+std::optional<PrintedForm> printedForm(Form form, uint32_t vendorId, int year, const APLimitsRecord& options);
+// "Smith;John" -> "John Smith"
+std::string reversedName(const std::string& name);
+// Pages of pre-printed forms at two forms a page.
+int preprintedPages(int forms);
 
 }  // namespace twkap::form1099

@@ -128,7 +128,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "LookupAPBatch", .helpTopic = "html/AP_Invoices.htm#select_an_invoice_batch"},
       {.procedure = "LookupAPLien", .helpTopic = "html/AP_Print_Lien_Waivers.htm#previous_payment", .savesPosition = true, .placedAtStart = true, .fullHeight = true,
        .maxWidth = -1, .resizer = true, .dateEntries = true},
-      {.procedure = "MagneticMediaDialog", .remembersEntries = true,
+      {.procedure = "MagneticMediaDialog", .helpTopic = "html/AP_1099_Forms.htm#electronic_1099", .remembersEntries = true,
        .rememberedEntries = {"?ContactEmail", "?ContactName", "?MOD:TargetFilename", "?MOD:TargetFolder"},
        .savesPosition = true, .alwaysRestores = true, .hasNavigator = false},
       {.procedure = "OverBudgetWarning", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#over_budget"},
