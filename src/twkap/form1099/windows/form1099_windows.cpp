@@ -36,7 +36,11 @@ using vendor_ui::shown;
 
 const std::vector<std::string> kHeights = {"Highest", "Higher", "Normal", "Lower", "Lowest"};
 
-std::string money(const rt::Decimal& d, const char* pic = "@n-21.2") { return rt::clip(rt::Picture(pic).format(d)); }
+std::string money(const rt::Decimal& d, const char* pic = "@n-21.2") {
+  std::string s = rt::clip(rt::Picture(pic).format(d));
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  return s;
+}
 
 std::vector<uint32_t> taggedIds() {
   std::vector<uint32_t> out;
@@ -56,9 +60,8 @@ void addBand(report::Layout& l, const form1099::PageBand& b, int extraHeight = 0
       case form1099::PageItem::Text: band.add(report::textControl("?" + i.name, i.caption, i.x, i.y, i.width, i.height, {"Arial", 7})); break;
       case form1099::PageItem::Field: {
         const bool amount = !i.picture.empty() && i.picture[0] == 'n';
-        band.add(report::textControl("?" + i.name, "", i.x, i.y, i.width, i.height, body,
-                                     amount ? report::Align::Right : report::Align::Left));
-        band.controls.back().picture = "@" + i.picture;
+        band.add(report::fieldControl("?" + i.name, "@" + i.picture, i.x, i.y, i.width, i.height, body,
+                                      amount ? report::Align::Right : report::Align::Left));
         break;
       }
     }
@@ -452,6 +455,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
  public:
   OptionsWindow() : ModuleWindow("1099 Printing Options", "Print1099Setup") {
     const int thisYear = int(rt::year(rt::today()));
+    MOD().Year = int16_t(form1099::defaultTaxYear(rt::today()));
     win.row();
     win.spin("?MOD:Year", "Print for Tax Year", ui::use(MOD().Year, "@n_4"), thisYear - 4, thisYear);
     win.prompt("?RecalcText", "Recalculating Balances, Please Wait...").hide();
