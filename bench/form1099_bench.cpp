@@ -119,7 +119,8 @@ void BM_FilingFileRecordByRecord(benchmark::State& st) {
 }
 BENCHMARK(BM_FilingFileRecordByRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The plain way: everything read into memory, the records built as strings, then written at once.
+// The plain way: every vendor and its row fetched by key into memory, the whole file built in a
+// string, then written at once.
 void BM_FilingFileAllInMemory(benchmark::State& st) {
   company();
   for (auto _ : st) {
@@ -146,9 +147,8 @@ void BM_FilingFileAllInMemory(benchmark::State& st) {
     t.phone = "541-555-0100";
     t.contactName = "Bench User";
     std::ostringstream whole;
-    f1099::writeFilingFile(t, [&](f1099::Form only, const std::function<void(const f1099::Payee&)>& each) {
-      for (const auto& p : payees)
-        if (only == f1099::Form::None || p.form == only) each(p);
+    f1099::writeFilingFile(t, [&](const std::function<void(const f1099::Payee&)>& each) {
+      for (const auto& p : payees) each(p);
     }, rt::Decimal(), whole);
     std::ofstream((kFolder / "plain.txt").string(), std::ios::binary) << whole.str();
   }

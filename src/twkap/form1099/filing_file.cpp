@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -185,6 +186,44 @@ struct FormTally {
   std::vector<bool> used;   // by slot: some B record carries this amount
 };
 
+Record payeeRecord(const Payee& p, const Evaluated& e, const Layout& lay, const std::string& yearText) {
+  Record B('B');
+  B.text(2, 4, yearText);
+  const std::string typed = rt::clip(p.tin);
+  // the TIN's shape tells an EIN (12-3456789) from an SSN (123-45-6789)
+  if (typed.size() == 10 && typed[2] == '-') B.text(11, 1, "1");
+  else if (typed.size() == 11 && typed[3] == '-' && typed[6] == '-') B.text(11, 1, "2");
+  B.text(12, 9, digitsOf(p.tin));
+  std::string account = p.account;
+  while (!account.empty() && account.front() == ' ') account.erase(0, 1);
+  B.text(21, 20, fileText(account));
+  for (size_t i = 0; i < e.cents.size(); ++i) B.number(55 + int(i) * 12, 12, e.cents[i]);
+  const bool foreign = isForeign(p.country);
+  if (foreign) B.text(lay.foreignIndicator, 1, "1");
+  const bool dba = p.dba && !p.dbaName.empty();
+  const std::string first = fileText(dba ? p.dbaName : p.vendorName);
+  std::string second = dba ? fileText(p.vendorName) : "";
+  if (second.empty() && first.size() > 40) second = first.substr(40);
+  B.text(lay.firstName, 40, first);
+  B.text(lay.secondName, 40, second);
+  B.text(368, 40, fileText(joined(p.address1, p.address2)));
+  if (foreign) {
+    std::string place = rt::clip(p.city);
+    for (const std::string* part : {&p.state, &p.zip, &p.country})
+      if (!rt::clip(*part).empty()) place += (place.empty() ? "" : " ") + rt::clip(*part);
+    B.text(448, 51, fileText(place));
+  } else {
+    B.text(448, 40, fileText(p.city));
+    B.text(488, 2, fileText(p.state));
+    B.text(490, 9, digitsOf(p.zip));
+  }
+  if (p.form == Form::Misc && p.boxes.directSales) B.text(547, 1, "1");
+  if (p.form == Form::Int) B.text(547, 40, fileText(p.boxes.foreignCountry));
+  B.number(723, 12, 0);
+  B.number(735, 12, 0);
+  return B;
+}
+
 }  // namespace
 
 Payee payeeOf(const APVendorRecord& v, const APHistRecord& h, int year) {
@@ -225,17 +264,40 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
   const std::string payerZip = digitsOf(t.zip);
   if (payerZip.size() != 5 && payerZip.size() != 9) refuse("The company's ZIP code is not five or nine digits; correct it in the company settings.");
 
-  // First pass: who is reported and which amount codes each return type needs.
-  std::map<Form, FormTally> tally;
-  for (Form f : {Form::Misc, Form::Int, Form::Nec}) tally[f].used.assign(lay.slots.size(), false);
-  payees(Form::None, [&](const Payee& p) {
+  // One pass: each payee's B record goes to its return type's part (an unnamed temporary file, so the
+  // memory stays flat however many payees there are); the counts, totals and amount codes are kept.
+  struct Part {
+    FILE* file = nullptr;
+    long payees = 0;
+    std::vector<bool> used;
+    std::vector<long long> totals;
+    ~Part() {
+      if (file) std::fclose(file);
+    }
+  };
+  std::map<Form, Part> parts;
+  for (Form f : {Form::Misc, Form::Int, Form::Nec}) {
+    parts[f].used.assign(lay.slots.size(), false);
+    parts[f].totals.assign(lay.slots.size(), 0);
+  }
+  const std::string yearText = std::to_string(year);
+  payees([&](const Payee& p) {
     const Evaluated e = evaluate(p, year, lay, minimum, &sum.problems);
-    if (!e.reported) return;
-    FormTally& ft = tally[p.form];
-    ++ft.payees;
-    for (size_t i = 0; i < e.cents.size(); ++i)
-      if (e.cents[i]) ft.used[i] = true;
+    if (!e.reported || !sum.problems.empty()) return;
+    Part& part = parts[p.form];
+    if (!part.file && !(part.file = std::tmpfile())) {
+      sum.problems.push_back("No temporary file can be made for the filing file; free some disk space and try again.");
+      return;
+    }
+    ++part.payees;
     ++sum.payees;
+    Record B = payeeRecord(p, e, lay, yearText);
+    for (size_t i = 0; i < e.cents.size(); ++i) {
+      if (e.cents[i]) part.used[i] = true;
+      part.totals[i] += e.cents[i];
+    }
+    if (std::fwrite(B.s.data(), 1, B.s.size(), part.file) != B.s.size())
+      sum.problems.push_back("The filing file's temporary part cannot be written; free some disk space and try again.");
   });
   if (!sum.problems.empty()) return sum;
 
@@ -244,7 +306,6 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
     r.number(500, 8, ++seq);
     out.write(r.s.data(), std::streamsize(r.s.size()));
   };
-  const std::string yearText = std::to_string(year);
   const std::string name = fileText(rt::clip(t.name)), address = fileText(joined(t.address1, t.address2));
   const std::string city = fileText(rt::clip(t.city)), state = fileText(rt::clip(t.state));
   const std::string phone = digitsOf(t.phone);
@@ -270,12 +331,12 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
   write(T);
 
   for (Form f : {Form::Misc, Form::Int, Form::Nec}) {
-    const FormTally& ft = tally[f];
-    if (ft.payees == 0) continue;
+    Part& part = parts[f];
+    if (part.payees == 0) continue;
     ++sum.aRecords;
     std::string codes;
     for (size_t i = 0; i < lay.slots.size(); ++i)
-      if (ft.used[i]) codes += lay.slots[i];
+      if (part.used[i]) codes += lay.slots[i];
     Record A('A');
     A.text(2, 4, yearText);
     A.text(12, 9, payerTin);
@@ -289,57 +350,12 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
     A.text(216, 9, payerZip);
     A.text(225, 15, phone);
     write(A);
-
-    std::vector<long long> totals(lay.slots.size(), 0);
-    long count = 0;
-    payees(f, [&](const Payee& p) {
-      if (p.form != f) return;
-      const Evaluated e = evaluate(p, year, lay, minimum, nullptr);
-      if (!e.reported) return;
-      ++count;
-      Record B('B');
-      B.text(2, 4, yearText);
-      const std::string tin = digitsOf(p.tin);
-      const std::string typed = rt::clip(p.tin);
-      // the TIN's shape tells an EIN (12-3456789) from an SSN (123-45-6789)
-      if (typed.size() == 10 && typed[2] == '-') B.text(11, 1, "1");
-      else if (typed.size() == 11 && typed[3] == '-' && typed[6] == '-') B.text(11, 1, "2");
-      B.text(12, 9, tin);
-      std::string account = p.account;
-      while (!account.empty() && account.front() == ' ') account.erase(0, 1);
-      B.text(21, 20, fileText(account));
-      for (size_t i = 0; i < e.cents.size(); ++i) {
-        B.number(55 + int(i) * 12, 12, e.cents[i]);
-        totals[i] += e.cents[i];
-      }
-      const bool foreign = isForeign(p.country);
-      if (foreign) B.text(lay.foreignIndicator, 1, "1");
-      std::string first = p.dba && !p.dbaName.empty() ? p.dbaName : p.vendorName;
-      std::string second = p.dba && !p.dbaName.empty() ? p.vendorName : "";
-      first = fileText(first);
-      if (second.empty() && first.size() > 40) second = first.substr(40);
-      B.text(lay.firstName, 40, first);
-      B.text(lay.secondName, 40, fileText(second));
-      B.text(368, 40, fileText(joined(p.address1, p.address2)));
-      if (foreign) {
-        std::string place = rt::clip(p.city);
-        for (const std::string* part : {&p.state, &p.zip, &p.country})
-          if (!rt::clip(*part).empty()) place += (place.empty() ? "" : " ") + rt::clip(*part);
-        B.text(448, 51, fileText(place));
-      } else {
-        B.text(448, 40, fileText(p.city));
-        B.text(488, 2, fileText(p.state));
-        B.text(490, 9, digitsOf(p.zip));
-      }
-      if (f == Form::Misc && p.boxes.directSales) B.text(547, 1, "1");
-      if (f == Form::Int) B.text(547, 40, fileText(p.boxes.foreignCountry));
-      B.number(723, 12, 0);
-      B.number(735, 12, 0);
-      write(B);
-    });
+    std::rewind(part.file);
+    Record B('B');
+    while (std::fread(B.s.data(), 1, B.s.size(), part.file) == B.s.size()) write(B);
     Record C('C');
-    C.number(2, 8, count);
-    for (size_t i = 0; i < totals.size(); ++i) C.number(16 + int(i) * 18, 18, totals[i]);
+    C.number(2, 8, part.payees);
+    for (size_t i = 0; i < part.totals.size(); ++i) C.number(16 + int(i) * 18, 18, part.totals[i]);
     write(C);
   }
   Record F('F');
@@ -400,36 +416,42 @@ FilingOutcome fileElectronically(const FilingRequest& r, int32_t today, const st
   t.contactEmail = r.contactEmail;
   const rt::Decimal minimum = sys.buf.MinimumAmount1099;
 
-  // The vendors by return type, found on the first pass; each later pass reads only its own.
-  std::map<Form, std::vector<uint32_t>> byForm;
-  bool first = true;
-  long done = 0, expected = long(r.vendors.size());
+  // The tagged vendors in id order, each with its row for the year, read along the two keys (a long
+  // gap between tagged ids seeks instead of reading through).
+  std::vector<uint32_t> ids = r.vendors;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Local<APVendorRecord> ven("APVendor");
   Local<APHistRecord> hist("APHist");
-  auto visit = [&](uint32_t id, const std::function<void(const Payee&)>& each) {
-    ven.buf.VendorID = id;
-    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
-    hist.buf.VendorID = id;
-    hist.buf.Year = int16_t(r.taxYear);
-    if (hist.acc.TryFetch(APHistRecord::KeyVendorYear) != db::Level::Benign) return;
-    const Payee p = payeeOf(ven.buf.rec(), hist.buf.rec(), r.taxYear);
-    if (first && p.form != Form::None) byForm[p.form].push_back(id);
-    each(p);
-  };
-  PayeeSource source = [&](Form only, const std::function<void(const Payee&)>& each) {
-    if (only == Form::None) {
-      for (uint32_t id : r.vendors) {
-        visit(id, each);
-        if (progress) progress(++done, expected);
-      }
-      first = false;
-      expected = done;
-      for (const auto& [f, ids] : byForm) expected += long(ids.size());
-      return;
-    }
-    for (uint32_t id : byForm[only]) {
-      visit(id, each);
+  PayeeSource source = [&](const std::function<void(const Payee&)>& each) {
+    bool venOpen = false, histOpen = false, venEnd = false, histEnd = false;
+    long done = 0;
+    const long expected = long(ids.size());
+    for (uint32_t id : ids) {
       if (progress) progress(++done, expected);
+      // the vendor
+      if (!venOpen || (!venEnd && ven.buf.VendorID + 64 < id)) {
+        ven.buf.clear();
+        ven.buf.VendorID = id;
+        ven.acc.SetFrom(APVendorRecord::KeyVendorID);
+        venOpen = true;
+        venEnd = ven.acc.TryNext() != db::Level::Benign;
+      }
+      while (!venEnd && ven.buf.VendorID < id) venEnd = ven.acc.TryNext() != db::Level::Benign;
+      if (venEnd || ven.buf.VendorID != id) continue;
+      // its row for the year
+      auto before = [&] { return hist.buf.VendorID < id || (hist.buf.VendorID == id && hist.buf.Year < r.taxYear); };
+      if (!histOpen || (!histEnd && hist.buf.VendorID + 64 < id)) {
+        hist.buf.clear();
+        hist.buf.VendorID = id;
+        hist.buf.Year = int16_t(r.taxYear);
+        hist.acc.SetFrom(APHistRecord::KeyVendorYear);
+        histOpen = true;
+        histEnd = hist.acc.TryNext() != db::Level::Benign;
+      }
+      while (!histEnd && before()) histEnd = hist.acc.TryNext() != db::Level::Benign;
+      if (histEnd || hist.buf.VendorID != id || hist.buf.Year != r.taxYear) continue;
+      each(payeeOf(ven.buf.rec(), hist.buf.rec(), r.taxYear));
     }
   };
 

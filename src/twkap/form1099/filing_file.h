@@ -47,9 +47,9 @@ struct FileSummary {
   long payees = 0, aRecords = 0, records = 0;
 };
 
-// Calls `each` for every candidate payee of return type `only` (every type for Form::None), in the
-// order the file lists them; called once for all, then once for each return type written.
-using PayeeSource = std::function<void(Form only, const std::function<void(const Payee&)>& each)>;
+// Calls `each` for every candidate payee, in the order the file lists them (called once: the B records
+// wait in a temporary file per return type until the counts before them are known).
+using PayeeSource = std::function<void(const std::function<void(const Payee&)>& each)>;
 
 // Writes the whole file to `out` when nothing is refused; otherwise writes nothing and answers the
 // problems.  `minimum` is the 1099 minimum (a payee below it is left out).

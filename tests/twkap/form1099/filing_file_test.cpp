@@ -88,9 +88,8 @@ Written write(const Transmitter& t, const std::vector<std::pair<APVendorRecord, 
   for (const auto& [v, h] : rows) payees.push_back(payeeOf(v, h, t.taxYear));
   std::ostringstream out;
   Written w;
-  w.sum = writeFilingFile(t, [&](Form only, const std::function<void(const Payee&)>& each) {
-    for (const auto& p : payees)
-      if (only == Form::None || p.form == only) each(p);
+  w.sum = writeFilingFile(t, [&](const std::function<void(const Payee&)>& each) {
+    for (const auto& p : payees) each(p);
   }, dec(minimum), out);
   w.text = out.str();
   for (size_t i = 0; i + 750 <= w.text.size(); i += 750) w.records.push_back(w.text.substr(i, 750));
@@ -393,7 +392,7 @@ TEST_F(FilingRun, WritesTheTaggedVendorsIntoTheChosenFolder) {
   const FilingOutcome o = fileElectronically(r, rt::today(), [&](long, long) { ++calls; });
   ASSERT_TRUE(o.written) << o.problem;
   EXPECT_EQ(o.path, (folder() / "irstax2025.txt").string());
-  EXPECT_GE(calls, 4);
+  EXPECT_EQ(calls, 2) << "told after each tagged vendor";
   std::ifstream in(o.path, std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();
