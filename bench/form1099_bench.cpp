@@ -164,7 +164,7 @@ const bool goals = [] {
     return twkbench::Outcome{twkbench::fixed(mb, 1) + " MB more at its peak", "under 32 MB", mb < 32};
   });
   twkbench::timeRatio("record by record, against everything in memory first", "BM_FilingFileRecordByRecord",
-                      "BM_FilingFileAllInMemory", 1.5);
+                      "BM_FilingFileAllInMemory", 1.0);
   return true;
 }();
 
