@@ -25,6 +25,7 @@ inline constexpr const char* kOptionsTitle = "Limit for Printing 1099s";
 struct Shared1099 {
   int16_t Year = 0;                       // MOD:Year, the tax year chosen in the options window
   rt::Decimal NecTotal, MiscTotal, IntTotal;
+  rt::Decimal NecWithheld, MiscWithheld, IntWithheld;   // box 4 of the forms printed, for the 1096
   int NecCount = 0, MiscCount = 0, IntCount = 0;
   std::string NecPrinted, MiscPrinted, IntPrinted;   // "X" marks the 1096 type box
   rt::Decimal Total1099;

@@ -11,6 +11,8 @@ void MagneticMediaDialog();
 void UpdateAPHist();          // GlobalRequest 1 insert, 2 change, 6 view; the row in APH
 void PRINT1099LASERVER();
 void Print1099NEC();
+void Print1099Misc2020();
+void Print1096();   // one Form 1096 per letter of MOD:Form1096Set
 // The vendor form's "&Preview 1099": the row in APH, the vendor (unsaved edits too) in APV; by the
 // vendor's 1099 type.  GlobalResponse 1 when the row was saved.
 void Preview1099Nec();

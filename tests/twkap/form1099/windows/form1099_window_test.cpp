@@ -177,6 +177,51 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
   EXPECT_EQ(o.Overpayments, 1);
 }
 
+// The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
+TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
+  update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2; }, [](APHistRecord& h) { h.Box7 = rt::Decimal(1); });
+  std::vector<std::string> pdfs;
+  ui::Driver d;
+  auto toPdf = [&](const char* name, bool loadMessage) {
+    pdfs.push_back((dir_ / name).string());
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    if (loadMessage) d.answer(1);
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(pdfs.back());
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+  };
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusOpen", true);
+    s.check("?APL:PayStatusReady", true);
+    s.check("?APL:PayStatusPaid", true);
+    s.check("?APL:DuplicateNumber", true);
+    toPdf("nec.pdf", true);
+    toPdf("misc.pdf", true);
+    d.answer(1);   // load two 1096 forms
+    toPdf("1096.pdf", false);
+    s.press("?Print");
+    EXPECT_TRUE(showed(d, "Load 1099-NEC Forms"));
+    EXPECT_TRUE(showed(d, "Load 1099-MISC Forms"));
+    EXPECT_TRUE(showed(d, "Load 1096 Forms"));
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  ASSERT_EQ(pdfs.size(), 3u);
+  const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
+  EXPECT_NE(nec.find("Vendor 1"), std::string::npos);
+  EXPECT_NE(nec.find("12-3456789"), std::string::npos) << "the IRS copy carries the whole id unless masking is asked";
+  EXPECT_NE(misc.find("Vendor 2"), std::string::npos);
+  EXPECT_NE(misc.find("2,500.00"), std::string::npos) << "box 10, the attorney's proceeds";
+  EXPECT_EQ(misc.find("Vendor 1"), std::string::npos);
+  EXPECT_EQ(f1099::MOD().Form1096Set, "MN");
+  for (const char* want : {"Quarry Road Builders", "1,500.00", "2,500.00", "98-7654321"})
+    EXPECT_NE(t1096.find(want), std::string::npos) << want;
+}
+
 TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
