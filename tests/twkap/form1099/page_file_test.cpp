@@ -51,4 +51,36 @@ TEST(PageFile, NecFieldsSitOnTheBoxesOfTheForm) {
   EXPECT_THROW(pageFile("no such form"), std::invalid_argument);
 }
 
+// The other layouts: a few fields of each, where the form prints them.
+TEST(PageFile, EveryLayoutPlacesItsBoxes) {
+  struct Want {
+    const char* page;
+    const char* band;
+    const char* name;
+    int x, y;
+  };
+  const Want fields[] = {
+      {"1099misc2020", "DetailBand", "APH:Box1", 3927, 354},   {"1099misc2020", "DetailBand", "LOC:Box7", 4812, 2354},
+      {"1099misc2020", "DetailBand", "APH:Box10", 5302, 2896}, {"1099misc2020", "DetailBand", "APH:Box14", 5302, 3875},
+      {"1099misc2020", "DetailBand", "APV:CustomerAccount", 865, 3875},
+      {"1099misc2020", "PreformattedDetail", "LOC:Box7", 1354, 3844}, {"1099misc2020", "PreformattedDetail", "APH:Box10:2", 4928, 4198},
+      {"1099misc", "DetailBand", "APH:Box7", 3437, 2531},      {"1099misc", "DetailBand", "APH:Box14", 4812, 3875},
+      {"1099misc", "PreformattedDetail", "APH:Box13", 417, 4531},
+      {"1099int", "DetailBand", "APH:Box1", 3437, 875},        {"1099int", "DetailBand", "APH:Box7String", 5292, 3229},
+      {"1099int", "PreformattedDetail", "APH:Box11", 5396, 4312}, {"1099int", "PreformattedDetail", "APV:CustomerAccount", 1094, 4729},
+      {"1096", "DetailBand", "SYS:CompanyName", 437, 948},      {"1096", "DetailBand", "Count1099", 3229, 2958},
+      {"1096", "DetailBand", "Total1099", 6240, 2958},          {"1096", "DetailBand", "IntPrinted", 6479, 3781},
+      {"1096", "DetailBand", "MiscPrinted", 729, 4469},         {"1096", "DetailBand", "NecPrinted", 1177, 4469},
+  };
+  for (const Want& w : fields) {
+    SCOPED_TRACE(std::string(w.page) + " " + w.name);
+    const auto* band = pageFile(w.page).band(w.band);
+    ASSERT_NE(band, nullptr);
+    const PageItem* i = band->item(w.name);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->x, w.x);
+    EXPECT_EQ(i->y, w.y);
+  }
+}
+
 }  // namespace

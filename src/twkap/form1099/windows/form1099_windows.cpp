@@ -116,7 +116,9 @@ class FormReport : public StandardReportHost {
     report::Layout l;
     l.title = kind_.procedure;
     l.paper.top = l.paper.left = l.paper.right = l.paper.bottom = 0;
-    const int spacing = kind_.form == Form::Nec ? int(opt_.FPFrom.value().toLongLong()) : int(opt_.BarColor);
+    const int spacing = kind_.form == Form::Nec    ? int(opt_.FPFrom.value().toLongLong())
+                        : kind_.form == Form::Int ? int(opt_.RefTo.value().toLongLong())
+                                                  : int(opt_.BarColor);
     addBand(l, *page.band("DetailBand"), spacing * 20);
     addBand(l, *page.band("Space"));
     addBand(l, *page.band("PreformattedDetail"));
@@ -175,19 +177,21 @@ class FormReport : public StandardReportHost {
     }
     if (blank_) {
       report_->print(band);
-      if (opt_.SelectedRef == 1) {
+      // the 1099-INT is a self-mailer: its instructions always follow, one vendor a page
+      if (opt_.SelectedRef == 1 || kind_.form == Form::Int) {
         auto& ins = report_->band("Instructions");
-        ins.set("?LOC:Instructions1", kind_.form == Form::Nec ? kNecInstructions1 : kMiscInstructions1);
-        ins.set("?LOC:Instructions2", kind_.form == Form::Nec ? kNecInstructions2 : kMiscInstructions2);
+        ins.set("?LOC:Instructions1", kind_.form == Form::Nec ? kNecInstructions1 : kind_.form == Form::Int ? kIntInstructions1 : kMiscInstructions1);
+        ins.set("?LOC:Instructions2", kind_.form == Form::Nec ? kNecInstructions2 : kind_.form == Form::Int ? kIntInstructions2 : kMiscInstructions2);
         report_->print("Instructions");
       }
+      if (kind_.form == Form::Int) report_->pageBreak();
     } else {
       // the name and street close up when the line below them is empty
       const auto& page = *form1099::pageFile(kind_.page).band("DetailBand");
       b.control("?APV:VendorName").y = page.item(f->dba.empty() ? "VendorDBA" : "APV:VendorName")->y;
       b.control("?APV:Address").y = page.item(f->address2.empty() ? "APV:Address2" : "APV:Address")->y;
       const bool first = count() % 2 == 1;
-      const std::string height = kind_.form == Form::Nec ? opt_.LabelFormat.str() : opt_.JobFrom.str();
+      const std::string height = kind_.form == Form::Nec ? opt_.LabelFormat.str() : kind_.form == Form::Int ? opt_.JobTo.str() : opt_.JobFrom.str();
       for (int i = 0, n = first ? spacers(height, 3) : 2; i < n; ++i) report_->print("Space");
       report_->print(band);
       if (first) {
@@ -198,7 +202,7 @@ class FormReport : public StandardReportHost {
     }
     total() += f->total;
     withheld() += f->boxes.box[4];
-    (kind_.form == Form::Nec ? MOD().NecPrinted : MOD().MiscPrinted) = "X";
+    (kind_.form == Form::Nec ? MOD().NecPrinted : kind_.form == Form::Int ? MOD().IntPrinted : MOD().MiscPrinted) = "X";
   }
   void EndReport() override {
     if (report_) report_->end();
@@ -207,9 +211,22 @@ class FormReport : public StandardReportHost {
   std::string DefaultPdfName() const override { return DataFolderFile("1099.pdf"); }
 
  private:
-  int& count() { return kind_.form == Form::Nec ? MOD().NecCount : MOD().MiscCount; }
-  rt::Decimal& total() { return kind_.form == Form::Nec ? MOD().NecTotal : MOD().MiscTotal; }
-  rt::Decimal& withheld() { return kind_.form == Form::Nec ? MOD().NecWithheld : MOD().MiscWithheld; }
+  int& count() { return kind_.form == Form::Nec ? MOD().NecCount : kind_.form == Form::Int ? MOD().IntCount : MOD().MiscCount; }
+  rt::Decimal& total() { return kind_.form == Form::Nec ? MOD().NecTotal : kind_.form == Form::Int ? MOD().IntTotal : MOD().MiscTotal; }
+  rt::Decimal& withheld() {
+    return kind_.form == Form::Nec ? MOD().NecWithheld : kind_.form == Form::Int ? MOD().IntWithheld : MOD().MiscWithheld;
+  }
+  static constexpr const char* kIntInstructions1 =
+      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
+      "digits of your TIN. However, the issuer has reported your complete TIN to the IRS.\n\nBox 1. Shows taxable "
+      "interest paid to you during the calendar year by the payer.\n\nBox 2. Shows interest or principal forfeited "
+      "because of early withdrawal of time savings.\n\nBox 3. Shows interest on U.S. Savings Bonds, Treasury bills, "
+      "Treasury bonds, and Treasury notes.";
+  static constexpr const char* kIntInstructions2 =
+      "Box 4. Shows backup withholding. Include this amount on your income tax return as tax withheld.\n\nBox 5. Any "
+      "amount shown is your share of investment expenses of a single-class REMIC.\n\nBox 6. Shows foreign tax paid.\n\n"
+      "Box 8. Shows tax-exempt interest paid to you.\n\nFuture developments. For the latest information about "
+      "developments related to Form 1099-INT and its instructions, go to www.irs.gov/Form1099INT.";
   static constexpr const char* kNecInstructions1 =
       "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
       "digits of your TIN (social security number (SSN), individual taxpayer identification number (ITIN), adoption "
@@ -674,8 +691,9 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     for (const char* c : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf"})
       onAccepted(c, [this] { enableForms(); });
     onAccepted("?AlignNEC", [this] { align(Print1099NEC); });
-    onAccepted("?AlignMISC", [this] { align(Print1099Misc2020); });
-    onAccepted("?AlignINT", [] { ui::message("The 1099-INT form cannot be printed from this program yet.", "1099-INT", ui::Icon::Information); });
+    // the sample is of the layout the chosen year prints
+    onAccepted("?AlignMISC", [this] { align(MOD().Year > 2019 ? Print1099Misc2020 : Print1099MiscLaser); });
+    onAccepted("?AlignINT", [this] { align(Print1099IntLaser); });
     onAccepted("?Electronic", [this] {
       win.updateAll();
       MagneticMediaDialog();
@@ -1098,6 +1116,18 @@ void Print1099Misc2020() {
   GlobalResponse = ui::RequestCompleted;
 }
 
+void Print1099MiscLaser() {
+  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-MISC"});
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
+void Print1099IntLaser() {
+  FormReport r({Form::Int, "Print1099IntLaser", "1099int", "1099-INT"});
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
 void Print1096() {
   Form1096 r;
   RunReport(r);
@@ -1116,12 +1146,9 @@ void PRINT1099LASERVER() {
   if (o.PayStatusOpen == 1) Print1099NEC();
   if (o.PayStatusReady == 1) {
     if (m.Year > 2019) Print1099Misc2020();
-    else ui::message("The 1099-MISC of tax years before 2020 cannot be printed from this program; file those returns electronically.",
-                     "1099-MISC", ui::Icon::Information);
+    else Print1099MiscLaser();
   }
-  if (o.PayStatusAsOf == 1)
-    ui::message("The 1099-INT form cannot be printed from this program yet; file 1099-INT returns electronically.", "1099-INT",
-                ui::Icon::Information);
+  if (o.PayStatusAsOf == 1) Print1099IntLaser();
   if (o.PayStatusPaid == 0 || (!o.PayStatusOpen && !o.PayStatusReady && !o.PayStatusAsOf)) return;
   const bool n = !m.NecTotal.isZero(), mi = !m.MiscTotal.isZero(), i = !m.IntTotal.isZero();
   struct Row {

@@ -12,6 +12,8 @@ void UpdateAPHist();          // GlobalRequest 1 insert, 2 change, 6 view; the r
 void PRINT1099LASERVER();
 void Print1099NEC();
 void Print1099Misc2020();
+void Print1099MiscLaser();   // the 1099-MISC of tax years up to 2019
+void Print1099IntLaser();
 void Print1096();   // one Form 1096 per letter of MOD:Form1096Set
 // The vendor form's "&Preview 1099": the row in APH, the vendor (unsaved edits too) in APV; by the
 // vendor's 1099 type.  GlobalResponse 1 when the row was saved.

@@ -222,6 +222,39 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
     EXPECT_NE(t1096.find(want), std::string::npos) << want;
 }
 
+// The 1099-INT on blank paper: one self-mailer page a vendor with its instructions, then its 1096.
+TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 1; }));
+  std::vector<std::string> pdfs;
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?APL:Overpayments", 2);
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusAsOf", true);
+    s.check("?APL:PayStatusPaid", true);
+    for (const char* name : {"int.pdf", "1096.pdf"}) {
+      pdfs.push_back((dir_ / name).string());
+      d.onOpen("Generating Report", [](ui::Screen&) {});
+      d.answer(1);   // the load message
+      d.answer(std::string("Generate PDF File"));
+      d.answerFile(pdfs.back());
+      d.onOpen("Please Wait...", [](ui::Screen&) {});
+      d.answer(std::string("&No"));
+    }
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::string t = twk_test::pdfText(pdfs[0]);
+  for (const char* want : {"1099-INT", "Interest Income", "Vendor 1", "1,500.00", "Instructions for Recipient"})
+    EXPECT_NE(t.find(want), std::string::npos) << want;
+  EXPECT_EQ(f1099::MOD().Form1096Set, "I");
+  EXPECT_EQ(f1099::MOD().IntCount, 1);
+  EXPECT_NE(twk_test::pdfText(pdfs[1]).find("1,500.00"), std::string::npos);
+}
+
 TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
