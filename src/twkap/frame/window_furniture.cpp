@@ -209,7 +209,7 @@ const std::vector<WindowFurniture>& Table() {
        .caseKeys = {"APDB:Description"}, .emptyCase = C::Entry, .historyKey = H::Grave, .savesPosition = true,
        .placedAtStart = true, .enterNavigation = true, .editMenu = true},
       {.procedure = "UpdateAPDetailImportItem"},
-      {.procedure = "UpdateAPHist", .helpTopic = "UpdateAPHist", .remembersEntries = true, .commitOnOk = true,
+      {.procedure = "UpdateAPHist", .helpTopic = "html/AP_1099_Forms.htm#update_ap_hist", .remembersEntries = true, .commitOnOk = true,
        .historyKey = H::H, .savesPosition = true, .alwaysRestores = true, .resizer = true,
        .enterNavigation = true, .editMenu = true},
       {.procedure = "UpdateAPInv",

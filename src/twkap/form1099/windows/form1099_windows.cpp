@@ -351,7 +351,7 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     win.entry("?ContactEmail", "Contact Email Address", ui::use(m.ContactEmail, "@s50"));
     win.entry("?MOD:TargetFilename", "Filename", ui::use(m.TargetFilename, "@s20"));
     win.row("", "Folder");
-    win.entry("?MOD:TargetFolder", "", ui::use(m.TargetFolder, "@s250")).width(180);
+    win.entry("?MOD:TargetFolder", "", ui::use(m.TargetFolder, "@s250")).width(330);
     win.button("?LookupFolder", "").icon("~Lookup.ico").tip("Select a Folder for the exported file");
     win.end();
     win.check("?TestFile", "This is a test file (not to be processed as returns)", ui::use(m.TestFile, "@n1"));
@@ -873,32 +873,36 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     const std::string name = form == Form::Nec ? "1099-NEC" : form == Form::Int ? "1099-INT" : "1099-MISC";
     win.row();
     win.group("?PayerGroup", "PAYER");
-    for (const char* eq : {"?Payer1", "?Payer2", "?Payer3", "?Payer4", "?Payer5"}) win.string(eq, shown([this, eq] { return payer_[size_t(eq[6] - '1')]; })).width(170);
+    for (const char* eq : {"?Payer1", "?Payer2", "?Payer3", "?Payer4", "?Payer5"}) win.string(eq, shown([this, eq] { return payer_[size_t(eq[6] - '1')]; })).width(140);
     win.string("?PayerTin", shown([this] { return "PAYER'S TIN " + payerTin_; }));
     win.string("?RecipientTin", shown([] { return "RECIPIENT'S TIN " + rt::clip(APV.FederalID.str()); }));
     win.end();
     win.group("?RecipientGroup", "RECIPIENT'S name and address");
     for (const char* eq : {"?Recipient1", "?Recipient2", "?Recipient3", "?Recipient4", "?Recipient5"})
-      win.string(eq, shown([this, eq] { return recipient_[size_t(eq[10] - '1')]; })).width(170);
+      win.string(eq, shown([this, eq] { return recipient_[size_t(eq[10] - '1')]; })).width(140);
     win.string("?Account", shown([] { return "Account number " + rt::clip(APV.CustomerAccount.str()); }));
     win.end();
+    win.end();
     win.group("?FormGroup", "Form  " + name);
+    win.row();
     win.string("?APH:Year", shown([] { return std::to_string(APH.Year); }));
     if (form != Form::Nec) {
-      win.entry("?APH:Amount", "Total Amount Paid to Vendor This Year", ui::use(APH.Amount, "@n-21.2"));
+      win.entry("?APH:Amount", "Total Amount Paid to\nVendor This Year", ui::use(APH.Amount, "@n-21.2")).width(70);
+      win.dropList("?BoxList", "Box", ui::use(boxChoice_, "@s3")).items(form == Form::Int ? kIntBoxes : kMiscBoxes);
+    }
+    win.end();
+    if (form != Form::Nec) {
       win.option("?LOC:CustomAllocation", "", ui::use(custom_, "@s1"));
       win.radio("?Full", "Report full amount in box", "0");
       win.radio("?ByHand", "Allocate to multiple boxes by hand", "1");
       win.end();
-      win.dropList("?BoxList", "Box", ui::use(boxChoice_, "@s3")).items(form == Form::Int ? kIntBoxes : kMiscBoxes);
     }
-    win.end();
     win.end();
     win.group("?Boxes", "Boxes");
     win.row();
     int n = 0;
     for (const auto& [box, caption] : boxes()) {
-      if (n && n % 4 == 0) {
+      if (n && n % 2 == 0) {
         win.end();
         win.row();
       }
@@ -908,22 +912,21 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
       else if (form == Form::Int && box == 7)
         win.entry("?APH:Box7String", caption, ui::use(APH.Box7String));
       else
-        win.entry("?APH:Box" + std::to_string(box), caption, ui::use(*field(box), "@n-21.2"));
+        win.entry("?APH:Box" + std::to_string(box), caption, ui::use(*field(box), "@n-21.2")).width(60);
     }
     win.end();
     win.end();
     if (form != Form::Int) {
-      const std::string s = form == Form::Nec ? "" : "1";
       win.group("?State", "State");
       win.row();
-      win.entry("?APH:Box16a", (form == Form::Nec ? "5" : "16") + std::string(" State tax withheld"), ui::use(APH.Box16a, "@n-21.2"));
-      win.entry("?APH:Box17a", (form == Form::Nec ? "6" : "17") + std::string(" State/Payer's state no."), ui::use(APH.Box17a, "@s20"));
-      win.entry("?APH:Box18a", (form == Form::Nec ? "7" : "18") + std::string(" State income"), ui::use(APH.Box18a, "@n-21.2"));
+      win.entry("?APH:Box16a", (form == Form::Nec ? "5" : "16") + std::string(" State tax\nwithheld"), ui::use(APH.Box16a, "@n-21.2")).width(60);
+      win.entry("?APH:Box17a", (form == Form::Nec ? "6" : "17") + std::string(" State/Payer's\nstate no."), ui::use(APH.Box17a, "@s20")).width(80);
+      win.entry("?APH:Box18a", (form == Form::Nec ? "7" : "18") + std::string(" State\nincome"), ui::use(APH.Box18a, "@n-21.2")).width(60);
       win.end();
       win.row();
-      win.entry("?APH:Box16b", "", ui::use(APH.Box16b, "@n-21.2"));
-      win.entry("?APH:Box17b", "", ui::use(APH.Box17b, "@s20"));
-      win.entry("?APH:Box18b", "", ui::use(APH.Box18b, "@n-21.2"));
+      win.entry("?APH:Box16b", "", ui::use(APH.Box16b, "@n-21.2")).width(60);
+      win.entry("?APH:Box17b", "", ui::use(APH.Box17b, "@s20")).width(80);
+      win.entry("?APH:Box18b", "", ui::use(APH.Box18b, "@n-21.2")).width(60);
       win.end();
       win.end();
     }
@@ -984,17 +987,17 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     switch (form_) {
       case Form::Nec: return {{1, "1 Nonemployee compensation"}, {4, "4 Federal income tax withheld"}};
       case Form::Int:
-        return {{1, "1 Interest income"}, {2, "2 Early withdrawal penalty"}, {3, "3 Interest on U.S. Savings Bonds and Treas. obligations"},
-                {4, "4 Federal income tax withheld"}, {5, "5 Investment expenses"}, {6, "6 Foreign tax paid"},
-                {7, "7 Foreign country or U.S. possession"}, {8, "8 Tax-exempt interest"}, {9, "9 Specified private activity bond interest"},
+        return {{1, "1 Interest income"}, {2, "2 Early withdrawal penalty"}, {3, "3 Interest on U.S. Savings Bonds\nand Treas. obligations"},
+                {4, "4 Federal income tax\nwithheld"}, {5, "5 Investment expenses"}, {6, "6 Foreign tax paid"},
+                {7, "7 Foreign country or\nU.S. possession"}, {8, "8 Tax-exempt interest"}, {9, "9 Specified private activity\nbond interest"},
                 {10, "10 Market discount"}, {11, "11 Bond premium"}};
       default:
         return {{1, "1 Rents"}, {2, "2 Royalties"}, {3, "3 Other income"}, {4, "4 Federal income tax withheld"},
-                {5, "5 Fishing boat proceeds"}, {6, "6 Medical and health care pmts"},
-                {7, "7 Payer made direct sales of $5,000 or more of consumer products to a buyer (recipient) for resale"},
-                {8, "8 Substitute payments in lieu of dividends or interest"}, {9, "9 Crop Insurance proceeds"},
-                {10, "10 Gross proceeds paid to an attorney"}, {12, "12 Section 409A deferrals"},
-                {13, "13 Excess golden parachute payments"}, {14, "14 Nonqualified deferred compensation"}};
+                {5, "5 Fishing boat proceeds"}, {6, "6 Medical and health\ncare pmts"},
+                {7, "7 Payer made direct sales of\n$5,000 or more for resale"},
+                {8, "8 Substitute payments in lieu of\ndividends or interest"}, {9, "9 Crop Insurance proceeds"},
+                {10, "10 Gross proceeds paid to an\nattorney"}, {12, "12 Section 409A deferrals"},
+                {13, "13 Excess golden parachute\npayments"}, {14, "14 Nonqualified deferred\ncompensation"}};
     }
   }
   // Boxes the member sums and zeroes (all its money boxes but 7).

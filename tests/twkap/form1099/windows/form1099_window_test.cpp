@@ -83,6 +83,7 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
   const std::string pdf = (dir_ / "nec.pdf").string();
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    for (const auto& problem : s.problems()) ADD_FAILURE() << "1099 Printing Options: " << problem;
     EXPECT_EQ(s.text("?MOD:Year"), "2026");
     EXPECT_EQ(s.rows("?Browse:1").size(), 2u) << "vendors 1 and 2 have 1099 types and 2026 rows";
     d.answer(std::string("&Proceed"));
@@ -109,6 +110,7 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
 
     // the electronic file
     d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      for (const auto& problem : e.problems()) ADD_FAILURE() << "Electronic 1099: " << problem;
       EXPECT_EQ(e.text("?ContactName"), "Ann Baker");
       EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2026.txt");
       e.type("?TaxYear", "2025");
@@ -260,6 +262,7 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
     s.select("?Browse:1", 2);
     d.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
+      for (const auto& problem : f.problems()) ADD_FAILURE() << "history form: " << problem;
       EXPECT_TRUE(f.disabled("?APH:VendorID"));
       EXPECT_FALSE(f.hidden("?APV:Print1099Box")) << "a MISC vendor chooses its box";
       f.type("?APH:Amount", "2750.00");
@@ -303,6 +306,7 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
   ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
   ui::Driver d;
   d.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {
+    for (const auto& problem : p.problems()) ADD_FAILURE() << "preview: " << problem;
     EXPECT_EQ(p.text("?APH:Box10"), "2,500.00") << "box 10 holds the whole amount";
     EXPECT_EQ(p.text("?APH:Box1"), "0.00");
     EXPECT_TRUE(p.disabled("?APH:Box1")) << "boxes are typed only when allocating by hand";
