@@ -595,7 +595,10 @@ void saveVendors(const std::string& user, const rt::Date today, Scope& scope) {
       r.DiscountRate = rt::Decimal(p.discountRate);
     }
     r.DefaultAccount = p.account;
-    r.Print1099 = p.print1099 ? 1 : 0;
+    // 1099 vendors: the equipment rental company's rents on the 1099-MISC (box 1), the others' work
+    // on the 1099-NEC
+    r.Print1099 = !p.print1099 ? 0 : std::string(p.name).find("Rentals") != std::string::npos ? 1 : 3;
+    r.Print1099Box = p.print1099 ? 1 : 0;
     r.FederalID = p.print1099 ? "93-" + std::to_string(4100000 + p.id * 7919) : "";
     if (std::string(p.type) == "S") {
       r.PrintLienWaiver = 1;

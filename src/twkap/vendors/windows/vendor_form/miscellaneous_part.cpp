@@ -4,6 +4,7 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "suite/kits.h"
+#include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -353,7 +354,11 @@ class MiscellaneousPart : public VendorFormPart {
       return;
     }
     if (!paid_->browse->fetchSelected()) return;
-    notAvailableYet("The 1099 preview");
+    GlobalRequest = ui::ChangeRecord;
+    if (APV.Print1099 == 1) Preview1099Misc();
+    else if (APV.Print1099 == 2) Preview1099Int();
+    else Preview1099Nec();
+    if (GlobalResponse == ui::RequestCompleted) paid_->browse->reset();
   }
 
   std::string invoiceType_, payType_, print1099_, coPayeeName_;

@@ -1,0 +1,171 @@
+// The IRS filing file for 50,000 tagged 1099 vendors (NEC and MISC, each with a yearly row), beside
+// the plain way: every vendor and row read into memory, every record built as a string and the file
+// written at the end. The file is written record by record and its memory stays flat. Small: 2,000.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "bench_support.h"
+#include "db/file.h"
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/form1099/filing_file.h"
+#include "twkap/shared/dictionary.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+
+namespace {
+
+using namespace twkap;
+namespace f1099 = twkap::form1099;
+
+long kVendors = 50'000;
+std::filesystem::path kFolder;
+std::vector<uint32_t> kIds;
+constexpr int kYear = 2025;
+
+void must(db::Level l, const char* what) {
+  if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
+}
+
+db::Database& company() {
+  static std::unique_ptr<db::Database> d = [] {
+    declareDictionary();
+    kVendors = twkbench::sized(kVendors, 2'000);
+    kFolder = twkbench::companyFolder("twk-1099-bench");
+    std::filesystem::create_directories(kFolder);
+    auto db = std::make_unique<db::Database>();
+    must(db->Open((kFolder / "company.db").string()), "open");
+    db::Database::setCurrent(db.get());
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> va(v);
+    va.Open();
+    if (va.Records() < kVendors) {
+      db::Transaction work(db.get(), 10);
+      must(work.begun(), "begin");
+      db::Buffer<APHistRecord> h("APHist");
+      db::Access<APHistRecord> ha(h);
+      for (long i = 1; i <= kVendors; ++i) {
+        v.clear();
+        v.VendorID = uint32_t(i);
+        v.VendorName = "Subcontractor " + std::to_string(i) + " Framing and Drywall";
+        v.Print1099 = i % 3 ? 3 : 1;
+        v.Print1099Box = i % 3 ? 1 : 10;
+        v.FederalID = (i % 2 ? "12-" : "123-45-") + std::to_string(1000000 + i).substr(i % 2 ? 0 : 3);
+        v.Address = std::to_string(i) + " Quarry Road";
+        v.City = "Springfield";
+        v.State = "OR";
+        v.Zip = "97477-1234";
+        v.Active = 1;
+        must(va.Insert(), "vendor");
+        h.clear();
+        h.RecordID = uint32_t(i);
+        h.VendorID = uint32_t(i);
+        h.Year = kYear;
+        h.Amount = rt::Decimal::fromScaled(60'000 + i * 7, 2);
+        must(ha.Insert(), "history");
+      }
+      db::Buffer<SystemsRecord> s("Systems");
+      db::Access<SystemsRecord> sa(s);
+      s.clear();
+      s.RecordID = 1;
+      s.CompanyName = "Quarry Road Builders";
+      s.FedTaxID = "98-7654321";
+      s.Address1 = "500 Main St";
+      s.City = "Springfield";
+      s.State = "OR";
+      s.Zip = "97477";
+      s.Phone = "541-555-0100";
+      must(sa.Insert(), "company");
+      db::Buffer<UserFileRecord> u("UserFile");
+      db::Access<UserFileRecord> ua(u);
+      u.clear();
+      u.UserID = "ABC";
+      u.ChangeVendors = 1;
+      must(ua.Insert(), "user");
+      must(work.Commit(), "commit");
+    }
+    UserID = "ABC";
+    CompanyName = "Quarry Road Builders";
+    for (long i = 1; i <= kVendors; ++i) kIds.push_back(uint32_t(i));
+    return db;
+  }();
+  return *d;
+}
+
+void BM_FilingFileRecordByRecord(benchmark::State& st) {
+  company();
+  const double before = twkbench::peakMegabytes();
+  f1099::FilingRequest r;
+  r.taxYear = kYear;
+  r.controlCode = "AB12C";
+  r.contactName = "Bench User";
+  r.folder = kFolder.string();
+  r.fileName = "irstax2025.txt";
+  r.vendors = kIds;
+  long payees = 0;
+  for (auto _ : st) {
+    const f1099::FilingOutcome o = f1099::fileElectronically(r, rt::date(1, 20, 2026));
+    if (!o.written) {
+      st.SkipWithError(o.problem.c_str());
+      break;
+    }
+    payees = o.summary.payees;
+  }
+  st.counters["payees"] = double(payees);
+  st.counters["peakGrowthMB"] = twkbench::peakMegabytes() - before;
+}
+BENCHMARK(BM_FilingFileRecordByRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The plain way: every vendor and its row fetched by key into memory, the whole file built in a
+// string, then written at once.
+void BM_FilingFileAllInMemory(benchmark::State& st) {
+  company();
+  for (auto _ : st) {
+    std::vector<f1099::Payee> payees;
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> va(v);
+    db::Buffer<APHistRecord> h("APHist");
+    db::Access<APHistRecord> ha(h);
+    for (uint32_t id : kIds) {
+      v.VendorID = id;
+      if (va.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) continue;
+      h.VendorID = id;
+      h.Year = kYear;
+      if (ha.TryFetch(APHistRecord::KeyVendorYear) != db::Level::Benign) continue;
+      payees.push_back(f1099::payeeOf(v.rec(), h.rec(), kYear));
+    }
+    f1099::Transmitter t;
+    t.taxYear = kYear;
+    t.today = rt::date(1, 20, 2026);
+    t.tin = "98-7654321";
+    t.controlCode = "AB12C";
+    t.name = "Quarry Road Builders";
+    t.zip = "97477";
+    t.phone = "541-555-0100";
+    t.contactName = "Bench User";
+    std::ostringstream whole;
+    f1099::writeFilingFile(t, [&](const std::function<void(const f1099::Payee&)>& each) {
+      for (const auto& p : payees) each(p);
+    }, rt::Decimal(), whole);
+    std::ofstream((kFolder / "plain.txt").string(), std::ios::binary) << whole.str();
+  }
+}
+BENCHMARK(BM_FilingFileAllInMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+const bool goals = [] {
+  twkbench::timeUnder("the filing file for the tagged vendors", "BM_FilingFileRecordByRecord", 10'000);
+  twkbench::goal("memory while the file is written", [](const twkbench::Figures& f) {
+    const double mb = f.counter("BM_FilingFileRecordByRecord", "peakGrowthMB");
+    return twkbench::Outcome{twkbench::fixed(mb, 1) + " MB more at its peak", "under 32 MB", mb < 32};
+  });
+  twkbench::timeRatio("record by record, against everything in memory first", "BM_FilingFileRecordByRecord",
+                      "BM_FilingFileAllInMemory", 1.0);
+  return true;
+}();
+
+int main(int argc, char** argv) { return twkbench::main(argc, argv, "form1099_bench"); }

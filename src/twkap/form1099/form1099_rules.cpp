@@ -1,0 +1,389 @@
+#include "twkap/form1099/form1099_rules.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
+
+namespace twkap::form1099 {
+namespace {
+std::string money20(const rt::Decimal& d) {
+  std::string s = rt::Picture("@n20.2").format(d);
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+}  // namespace
+
+Shared1099& MOD() {
+  static Shared1099 shared;
+  return shared;
+}
+
+int defaultTaxYear(int32_t today) {
+  const int y = int(rt::year(today));
+  return rt::month(today) <= 2 ? y - 1 : y;
+}
+
+std::string formName(uint8_t print1099) {
+  switch (print1099) {
+    case 1: return "MISC";
+    case 2: return "INT";
+    case 3: return "NEC";
+    default: return "None";
+  }
+}
+
+bool formPlacesBox(Form form, int year, int box) {
+  switch (form) {
+    case Form::Nec: return box == 1 || box == 4;
+    case Form::Int: return (box >= 1 && box <= 6) || (box >= 8 && box <= 11);
+    case Form::Misc:
+      if (year >= 2020)   // box 7 is the direct-sales check mark; box 11 (fish) from 2021
+        return (box >= 1 && box <= 6) || (box >= 8 && box <= 10) || (box == 11 && year >= 2021) || (box >= 12 && box <= 14);
+      return (box >= 1 && box <= 8) || box == 10 || box == 13 || box == 14;   // box 9 is the check mark
+    default: return false;
+  }
+}
+
+Reported reportedBoxes(const APVendorRecord& v, const APHistRecord& h, int year) {
+  Reported r;
+  const rt::Decimal stored[15] = {rt::Decimal(), h.Box1, h.Box2, h.Box3, h.Box4, h.Box5, h.Box6, h.Box7,
+                                  h.Box8, h.Box9, h.Box10, h.Box11, h.Box12, h.Box13, h.Box14};
+  const Form form = Form(v.Print1099);
+  for (int b = 1; b <= 14; ++b) r.box[size_t(b)] = stored[b];
+  if (form == Form::Misc) {
+    const int mark = year >= 2020 ? 7 : 9;
+    r.directSales = !stored[mark].isZero();
+    r.box[size_t(mark)] = rt::Decimal();
+  }
+  if (form == Form::Int) {
+    r.foreignCountry = rt::clip(h.Box7String.str());
+    r.box[7] = rt::Decimal();
+  }
+  const int chosen = form == Form::Nec ? 1 : int(v.Print1099Box);
+  if (chosen == kHandAllocated) {
+    r.placed = true;
+  } else if (formPlacesBox(form, year, chosen)) {
+    r.box[size_t(chosen)] = h.Amount;
+    r.placed = true;
+  }
+  return r;
+}
+
+rt::Decimal formTotal(Form form, int year, const Reported& r) {
+  rt::Decimal t;
+  for (int b = 1; b <= 14; ++b)
+    if (b != 4 && formPlacesBox(form, year, b)) t += r.box[size_t(b)];
+  return t;
+}
+
+std::string maskTin(const std::string& tin) {
+  std::string out = rt::clip(tin);
+  int keep = 4;
+  for (auto it = out.rbegin(); it != out.rend(); ++it)
+    if (std::isdigit(static_cast<unsigned char>(*it))) {
+      if (keep > 0) --keep;
+      else *it = 'X';
+    }
+  return out;
+}
+
+// ---- the options record --------------------------------------------------------------------------
+
+std::string fetchOptions(APLimitsRecord& rec, int64_t* row, int64_t* revision) {
+  Local<APLimitsRecord> lim("APLimits");
+  lim.buf.clear();
+  lim.buf.Report = kOptionsFamily;
+  lim.acc.SetRange(APLimitsRecord::KeyReport, 1);
+  if (lim.acc.TryNext() != db::Level::Benign) {
+    if (!endedCleanly()) return errorTail(" Reading APLimits");
+    Local<SystemsRecord> sys("Systems");
+    sys.acc.SetFile();
+    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
+    WorkUnit unit({lim.acc});
+    if (!unit.ok()) return errorTail(" Inserting APLimits");
+    if (lim.acc.PrimeRecord() != db::Level::Benign) return errorTail(" Autoincrementing APLimits");
+    lim.buf.Report = kOptionsFamily;
+    lim.buf.ReportTitle = kOptionsTitle;
+    lim.buf.LabelFormat = "Normal";
+    lim.buf.JobFrom = "Normal";
+    lim.buf.JobTo = "Normal";
+    lim.buf.NameTo = "Normal";
+    lim.buf.InvoicePrintOrder = "A";
+    const std::string state = rt::clip(sys.buf.DefaultState.str());
+    // the payroll state file is keyed by number here, not by the state's letters: the state tax id
+    // is left for the user to enter
+    if (!state.empty()) lim.buf.ReportFormat = state;
+    if (lim.acc.TryInsert() != db::Level::Benign) return errorTail(" Inserting APLimits");
+    if (!unit.commit()) return errorTail(" Inserting APLimits");
+  }
+  if (rt::clip(lim.buf.NameTo.str()).empty()) lim.buf.NameTo = "Normal";
+  rec = lim.buf.rec();
+  if (row) *row = lim.buf.rowId();
+  if (revision) *revision = lim.buf.revision();
+  return "";
+}
+
+rt::Decimal companyMinimum() {
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  if (sys.acc.TryNext() != db::Level::Benign) return rt::Decimal();
+  return sys.buf.MinimumAmount1099;
+}
+
+std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum) {
+  Local<APLimitsRecord> lim("APLimits");
+  Local<SystemsRecord> sys("Systems");
+  WorkUnit unit({lim.acc, sys.acc});
+  if (!unit.ok()) return errorTail(" Saving APLimits");
+  lim.buf.LimitID = rec.LimitID;
+  if (lim.acc.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return errorTail(" Saving APLimits");
+  const int64_t row = lim.buf.rowId(), rev = lim.buf.revision();
+  lim.buf = rec;
+  lim.buf.setRow(row, rev);
+  if (lim.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving APLimits");
+  // only the 1099 minimum of the company record, read afresh, so another user's changes stay
+  sys.acc.SetFile();
+  if (sys.acc.TryNext() == db::Level::Benign && !(sys.buf.MinimumAmount1099.value() == minimum)) {
+    sys.buf.MinimumAmount1099 = minimum;
+    if (sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
+  }
+  if (!unit.commit()) return errorTail(" Saving APLimits");
+  return "";
+}
+
+// ---- history ---------------------------------------------------------------------------------------
+
+std::vector<HistRow> historyOfYear(int year) {
+  std::vector<HistRow> out;
+  Local<APHistRecord> hist("APHist");
+  Local<APVendorRecord> ven("APVendor");
+  hist.acc.SetFile();
+  while (hist.acc.TryNext() == db::Level::Benign) {
+    if (hist.buf.Year != year) continue;
+    ven.buf.VendorID = hist.buf.VendorID;
+    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign || ven.buf.Print1099 == 0) continue;
+    out.push_back({hist.buf.rec(), ven.buf.rec()});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const HistRow& a, const HistRow& b) {
+    const std::string na = rt::upper(rt::clip(a.vendor.VendorName.str())), nb = rt::upper(rt::clip(b.vendor.VendorName.str()));
+    return na != nb ? na < nb : a.vendor.VendorID < b.vendor.VendorID;
+  });
+  return out;
+}
+
+std::optional<APHistRecord> historyOf(uint32_t vendorId, int year) {
+  Local<APHistRecord> hist("APHist");
+  hist.buf.VendorID = vendorId;
+  hist.buf.Year = int16_t(year);
+  if (hist.acc.TryFetch(APHistRecord::KeyVendorYear) != db::Level::Benign) return std::nullopt;
+  return hist.buf.rec();
+}
+
+std::string historyNoteText(const HistoryKept& b, const HistoryKept& a, int year) {
+  std::vector<std::string> lines;
+  if (!(b.amount == a.amount))
+    lines.push_back("> Amount paid in " + std::to_string(year) + " was changed from " + money20(b.amount) + " to " + money20(a.amount) + ".");
+  const std::string of = rt::clip(b.federalId), nf = rt::clip(a.federalId);
+  if (of != nf) {
+    if (of.empty()) lines.push_back("> Federal ID of '" + nf + "' was added.");
+    else if (nf.empty()) lines.push_back("> Federal ID of '" + of + "' was removed.");
+    else lines.push_back("> Federal ID was changed from '" + of + "' to '" + nf + "'.");
+  }
+  if (b.type != a.type) {
+    static const char* kTypes[] = {"> 1099 Printing turned off", "> 1099 Type switched to 1099-MISC", "> 1099 Type switched to 1099-INT",
+                                   "> 1099 Type switched to 1099-NEC"};
+    if (a.type <= 3) lines.push_back(kTypes[a.type]);
+  }
+  if (b.box != a.box) lines.push_back("> 1099 Box changed from " + std::to_string(b.box) + " to " + std::to_string(a.box));
+  if (lines.empty()) return "";
+  std::string text = lines.size() == 1 ? "The following change was made to this Vendor record:\r\n"
+                                       : "The following " + std::to_string(lines.size()) + " changes were made to this Vendor record:\r\n";
+  for (const auto& l : lines) text += l + "\r\n";
+  return rt::cutChars(text, 1000);
+}
+
+std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord& settings, bool insert, const std::string& note,
+                            std::string_view userId) {
+  if (!readUserRights(userId).changeVendors) return "This user is not allowed to make changes|to Vendor records.";
+  Local<APVendorRecord> ven("APVendor");
+  Local<APHistRecord> other("APHist");
+  db::Access<APHistRecord> rows(hist);
+  WorkUnit unit({ven.acc, other.acc, rows});
+  if (!unit.ok()) return "The 1099 history cannot be saved now (" + errorTail("") + "); try again.";
+  ven.buf.VendorID = hist.VendorID;
+  if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
+    return "Vendor " + std::to_string(hist.VendorID) + " is not on file; choose a vendor with the lookup button.";
+  if (insert) {
+    other.buf.VendorID = hist.VendorID;
+    other.buf.Year = hist.Year;
+    if (other.acc.TryFetch(APHistRecord::KeyVendorYear) == db::Level::Benign)
+      return "Vendor " + std::to_string(hist.VendorID) + " already has a 1099 row for " + std::to_string(hist.Year) +
+             "; change that row in the list instead.";
+  }
+  ven.buf.Print1099 = settings.Print1099;
+  ven.buf.Print1099Box = settings.Print1099 == 3 ? uint8_t(1) : settings.Print1099Box;
+  ven.buf.FederalID = settings.FederalID.str();
+  if (ven.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving APVendor");
+  if (insert) {
+    const APHistRecord wanted = hist.rec();
+    if (rows.PrimeRecord() != db::Level::Benign) return errorTail(" Autoincrementing APHist");
+    const uint32_t id = hist.RecordID;
+    hist = wanted;
+    hist.RecordID = id;
+    if (rows.TryInsert() != db::Level::Benign) return errorTail(" Inserting APHist");
+  } else if (rows.TryUpdate() != db::Level::Benign) {
+    return errorTail(" Saving APHist");
+  }
+  if (!note.empty() && !addVendorNote(hist.VendorID, "Changes to Vendor", note, userId)) return errorTail(" Adding Note");
+  if (!unit.commit()) return "The 1099 history could not be saved (" + errorTail("") + ").";
+  return "";
+}
+
+// ---- balance recalculation ---------------------------------------------------------------------
+
+BalanceRecalc recalculateBalances(int32_t today, const std::function<void(int, int)>& progress) {
+  BalanceRecalc r;
+  if (!readUserRights(UserID.str()).changeVendors) {
+    r.problem = "This user is not allowed to make changes|to Vendor records.";
+    return r;
+  }
+  std::vector<uint32_t> ids;
+  {
+    Local<APVendorRecord> ven("APVendor");
+    ven.acc.SetFile();
+    while (ven.acc.TryNext() == db::Level::Benign) ids.push_back(ven.buf.VendorID);
+    if (!endedCleanly()) {
+      r.problem = errorTail(" Reading APVendor");
+      return r;
+    }
+  }
+  const int total = int(ids.size());
+  for (uint32_t id : ids) {
+    db::Buffer<APVendorRecord> v("APVendor");
+    v.VendorID = id;
+    switch (rebuildYearToDate(v, today)) {
+      case YtdResult::Done: ++r.vendors; break;
+      case YtdResult::NotOnFile: break;   // deleted meanwhile
+      case YtdResult::Failed:
+        r.problem = "The 1099 amounts of vendor " + std::to_string(id) + " could not be rebuilt (" +
+                    errorTail("") + "); the vendors before it are done.  Run the recalculation again.";
+        return r;
+    }
+    if (progress) progress(r.vendors, total);
+  }
+  r.done = true;
+  return r;
+}
+
+// ---- paper forms -----------------------------------------------------------------------------------
+
+std::vector<Queued> formQueue(Form form, int year, const std::vector<uint32_t>& tagged, const std::string& order) {
+  std::vector<Queued> out;
+  const rt::Decimal minimum = companyMinimum();
+  Local<APVendorRecord> ven("APVendor");
+  for (uint32_t id : tagged) {
+    ven.buf.VendorID = id;
+    if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign || Form(ven.buf.Print1099) != form) continue;
+    const auto h = historyOf(id, year);
+    if (!h || (!minimum.isZero() && h->Amount.value() < minimum)) continue;
+    out.push_back({id, rt::clip(ven.buf.VendorName.str())});
+  }
+  if (order == "N")
+    std::stable_sort(out.begin(), out.end(), [](const Queued& a, const Queued& b) { return a.vendorId < b.vendorId; });
+  else
+    std::stable_sort(out.begin(), out.end(), [](const Queued& a, const Queued& b) { return rt::upper(a.name) < rt::upper(b.name); });
+  return out;
+}
+
+std::string reversedName(const std::string& name) {
+  const size_t p = name.find(';');
+  if (p == std::string::npos || p == 0) return rt::clip(name);
+  std::string after = name.substr(p + 1);
+  while (!after.empty() && after.front() == ' ') after.erase(0, 1);
+  return rt::clip(after) + " " + rt::clip(name.substr(0, p));
+}
+
+int preprintedPages(int forms) { return (forms + 1) / 2; }
+
+std::optional<PrintedForm> printedForm(Form form, uint32_t vendorId, int year, const APLimitsRecord& options) {
+  PrintedForm f;
+  f.year = year;
+  const std::string state = rt::clip(options.ReportFormat.str()), stateId = rt::clip(options.NameFrom.str());
+  if (vendorId == 0) {   // alignment sample
+    f.payerName = "Company Name";
+    f.payerOne = "Company Address 1";
+    f.payerTwo = "Company Address 2";
+    f.payerThree = "Company City, ST  99999-9999";
+    f.payerPhone = "(999) 999-9999";
+    f.payerTin = f.recipientTin = "99-9999999";
+    f.name = "Vendor Name";
+    f.dba = "Vendor DBA Name";
+    f.address1 = "Vendor Address 1";
+    f.address2 = "Vendor Address 2";
+    f.cityLine = "Vendor City, ST  99999-9999";
+    f.recipientOne = f.dba;
+    f.recipientTwo = f.address1 + " " + f.address2;
+    f.stateLine = "ST/99999999";
+    f.boxes.box[1] = *rt::Decimal::parse("99999.99");
+    f.boxes.placed = true;
+    f.total = formTotal(form, year, f.boxes);
+    return f;
+  }
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
+  Local<APVendorRecord> ven("APVendor");
+  ven.buf.VendorID = vendorId;
+  if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return std::nullopt;
+  const auto h = historyOf(vendorId, year);
+  const rt::Decimal minimum = sys.buf.MinimumAmount1099;
+  if (!h || (!minimum.isZero() && h->Amount.value() < minimum)) return std::nullopt;
+  const APVendorRecord& v = ven.buf.rec();
+
+  f.payerName = rt::clip(sys.buf.CompanyName.str());
+  const std::string a1 = rt::clip(sys.buf.Address1.str()), a2 = rt::clip(sys.buf.Address2.str());
+  const std::string city = rt::clip(sys.buf.City.str()) + ", " + rt::clip(sys.buf.State.str()) + " " + rt::clip(sys.buf.Zip.str());
+  if (!a1.empty() && !a2.empty()) f.payerOne = a1, f.payerTwo = a2, f.payerThree = city;
+  else if (!a1.empty() || !a2.empty()) f.payerOne = a1.empty() ? a2 : a1, f.payerTwo = city;
+  else f.payerOne = city;
+  f.payerPhone = rt::clip(sys.buf.Phone.str());
+  f.payerTin = rt::clip(sys.buf.FedTaxID.str());
+  f.recipientTin = options.PayStatusUnposted ? maskTin(v.FederalID.str()) : rt::clip(v.FederalID.str());
+
+  const std::string name = reversedName(v.VendorName.str());
+  if (v.DBA) {
+    f.name = rt::clip(v.DBAName.str());
+    f.dba = "dba " + name;
+  } else {
+    f.name = name;
+  }
+  f.address1 = rt::clip(v.Address.str());
+  f.address2 = rt::clip(v.Address2.str());
+  f.cityLine = rt::clip(v.City.str()) + ", " + rt::clip(v.State.str()) + " " + rt::clip(v.Zip.str());
+  if (!f.dba.empty()) {
+    f.recipientOne = f.dba;
+    f.recipientTwo = f.address2.empty() ? f.address1 : f.address1 + " " + f.address2;
+  } else {
+    f.recipientOne = f.address1;
+    f.recipientTwo = f.address2;
+  }
+  f.account = rt::clip(v.CustomerAccount.str());
+  f.stateLine = state.empty() || stateId.empty() ? state + stateId : state + "/" + stateId;
+  f.boxes = reportedBoxes(v, *h, year);
+  f.box16a = h->Box16a;
+  f.box16b = h->Box16b;
+  f.box18a = h->Box18a;
+  f.box18b = h->Box18b;
+  f.box17a = rt::clip(h->Box17a.str());
+  f.box17b = rt::clip(h->Box17b.str());
+  f.total = formTotal(form, year, f.boxes);
+  return f;
+}
+
+}  // namespace twkap::form1099

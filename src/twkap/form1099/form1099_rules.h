@@ -1,0 +1,141 @@
+#pragma once
+// 1099 reporting: the vendor's 1099 settings and yearly history, the "1099 Limits" options record,
+// the boxes a form reports for a vendor and year, the state the 1099 procedures share, and the
+// rebuild of every vendor's yearly amounts from the posted payments.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/file.h"
+#include "rt/decimal.h"
+#include "twkap/shared/files.h"
+
+namespace twkap::form1099 {
+
+// APV:Print1099
+enum class Form : uint8_t { None = 0, Misc = 1, Int = 2, Nec = 3 };
+inline constexpr uint8_t kHandAllocated = 99;   // APV:Print1099Box: the stored boxes are reported as they are
+inline constexpr const char* kOptionsFamily = "1099 Limits";
+inline constexpr const char* kOptionsTitle = "Limit for Printing 1099s";
+
+// The state the 1099 procedures share (one for the module).
+struct Shared1099 {
+  int16_t Year = 0;                       // MOD:Year, the tax year chosen in the options window
+  rt::Decimal NecTotal, MiscTotal, IntTotal;
+  rt::Decimal NecWithheld, MiscWithheld, IntWithheld;   // box 4 of the forms printed, for the 1096
+  int NecCount = 0, MiscCount = 0, IntCount = 0;
+  std::string NecPrinted, MiscPrinted, IntPrinted;   // "X" marks the 1096 type box
+  rt::Decimal Total1099;
+  int Count1099 = 0;
+  std::string Form1096Set;                // "NMI", "MI", "MN", "IN", "N", "M" or "I"
+  uint8_t AlignmentPrint = 0;
+  // the electronic filing dialog's entries; they last while the module is loaded
+  int TaxYear = 0;
+  std::string TransmitterCode, ContactName, ContactEmail, TargetFilename, TargetFolder;
+  uint8_t TestFile = 0;                   // 1: the file is a test file ("T" in the T record)
+};
+Shared1099& MOD();
+
+// The year the options window proposes: last year in January and February, else this year.
+int defaultTaxYear(int32_t today);
+std::string formName(uint8_t print1099);   // "MISC", "INT", "NEC", "None"
+
+// The amounts a form reports for one vendor and year, by box (index 1..14; 0 unused), after the
+// vendor's whole amount is put in its box; the state fields and texts as stored.
+struct Reported {
+  std::array<rt::Decimal, 15> box{};
+  bool placed = false;        // the whole amount found a box of the form (or hand allocation)
+  bool directSales = false;   // the MISC direct-sales check mark (box 7 from 2020, box 9 before)
+  std::string foreignCountry; // 1099-INT box 7
+};
+// Which boxes of `form` for `year` take an amount.
+bool formPlacesBox(Form form, int year, int box);
+Reported reportedBoxes(const APVendorRecord& v, const APHistRecord& h, int year);
+// The sum the form reports as its amount (boxes of the form that take money).
+rt::Decimal formTotal(Form form, int year, const Reported& r);
+
+// The tax id shown where the whole number is not needed: the last four digits only, kept in the
+// shape it was typed in ("XX-XXX1234", "XXX-XX-1234").
+std::string maskTin(const std::string& tin);
+
+// ---- the options record --------------------------------------------------------------------------
+
+// Fetches the "1099 Limits" record into `rec`, creating it with its defaults when there is none.
+// Answers "" or the failure.
+std::string fetchOptions(APLimitsRecord& rec, int64_t* row = nullptr, int64_t* revision = nullptr);
+// Writes the options (and the 1099 minimum into Systems, read afresh so nothing else is written
+// back).  Answers "" or the failure.
+std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum);
+rt::Decimal companyMinimum();
+
+// ---- history ---------------------------------------------------------------------------------------
+
+struct HistRow {
+  APHistRecord hist;
+  APVendorRecord vendor;
+};
+// The list of the options window: every vendor with a 1099 type and a row for `year`, by name.
+std::vector<HistRow> historyOfYear(int year);
+std::optional<APHistRecord> historyOf(uint32_t vendorId, int year);
+
+// The change note of the 1099 history form ("" when nothing of the four values changed): one line per
+// change (amount of `year`, federal id, 1099 type, box) under the vendor change notes' heading line.
+struct HistoryKept {
+  rt::Decimal amount;
+  uint8_t type = 0, box = 0;
+  std::string federalId;
+};
+std::string historyNoteText(const HistoryKept& before, const HistoryKept& after, int year);
+// Saves the 1099 history form in one unit of work: the vendor's 1099 type, box and federal id (read
+// afresh, nothing else of the vendor is written), the APHist row (inserted or updated; a second row
+// for a vendor and year is refused), and, when `note` is not empty, the vendor's change note.
+// Needs the right to change vendors.  Answers "" or why nothing was saved.
+std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord& settings, bool insert,
+                            const std::string& note, std::string_view userId);
+
+// ---- balance recalculation ---------------------------------------------------------------------
+
+struct BalanceRecalc {
+  bool done = false;
+  std::string problem;       // why it stopped ("" when done)
+  int vendors = 0;           // vendors rebuilt
+};
+// Rebuilds every vendor's APHist rows from its posted payments (amount paid plus retention paid, by
+// the calendar year of the payment), keeping box amounts entered by hand, and sets each vendor's
+// paid this year and last year for `today`.  Needs the current user's right to change vendors.
+// `progress` is told after each vendor (done, of).
+BalanceRecalc recalculateBalances(int32_t today, const std::function<void(int, int)>& progress = {});
+
+// ---- paper forms -----------------------------------------------------------------------------------
+
+// The tagged vendors of a form type that get a form for the year (a row for the year at or above the
+// 1099 minimum; a tagged id no longer on file is left out), by vendor id ('N') or by name.
+struct Queued {
+  uint32_t vendorId = 0;
+  std::string name;
+};
+std::vector<Queued> formQueue(Form form, int year, const std::vector<uint32_t>& tagged, const std::string& order);
+
+// What one printed form shows.
+struct PrintedForm {
+  std::string payerName, payerOne, payerTwo, payerThree, payerPhone, payerTin;
+  std::string name, dba, address1, address2, cityLine, recipientOne, recipientTwo, recipientTin, account;
+  std::string stateLine;           // payer's state "/" state tax id, or either alone
+  int year = 0;
+  Reported boxes;
+  rt::Decimal box16a, box16b, box18a, box18b;
+  std::string box17a, box17b;
+  rt::Decimal total;               // what the form adds to its 1096 total
+};
+// The form of a queued vendor (nullopt when its row is gone or fell below the minimum meanwhile);
+// an alignment sample when vendorId is 0.
+std::optional<PrintedForm> printedForm(Form form, uint32_t vendorId, int year, const APLimitsRecord& options);
+// "Smith;John" -> "John Smith"
+std::string reversedName(const std::string& name);
+// Pages of pre-printed forms at two forms a page.
+int preprintedPages(int forms);
+
+}  // namespace twkap::form1099

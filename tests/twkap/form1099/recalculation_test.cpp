@@ -1,0 +1,106 @@
+// The 1099 balance recalculation over a company whose vendors were paid by real check runs.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../checks/fixture.h"
+#include "twkap/form1099/form1099_rules.h"
+
+namespace {
+
+using namespace checks_test;
+using namespace twkap::form1099;
+
+std::pair<uint32_t, int> key(uint32_t vendor, int year) { return {vendor, year}; }
+
+class Recalculation : public CheckCompany {
+ protected:
+  void SetUp() override {
+    CheckCompany::SetUp();
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  }
+  // Posted payments (amount paid plus retention paid) of a vendor in a year, in cents, as the
+  // payment records hold them.
+  long long postedPayments(uint32_t vendor, int year) {
+    std::map<uint32_t, uint32_t> owner;
+    for (const auto& i : all<APInvRecord>("APInv")) owner[i.InvoiceID] = i.VendorID;
+    long long sum = 0;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.Posted == 1 && owner[p.InvoiceID] == vendor && rt::year(p.PaidDate) == year)
+        sum += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
+    return sum;
+  }
+  std::map<std::pair<uint32_t, int>, APHistRecord> history() {
+    std::map<std::pair<uint32_t, int>, APHistRecord> out;
+    for (const auto& h : all<APHistRecord>("APHist")) {
+      EXPECT_FALSE(out.count(key(h.VendorID, h.Year))) << "one row per vendor and year";
+      out[key(h.VendorID, h.Year)] = h;
+    }
+    return out;
+  }
+};
+
+TEST_F(Recalculation, YearAmountsEqualThePostedPaymentsAndHandBoxesStay) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 1}, {{30000}});
+  selected({.vendor = 2}, {{125000}});
+  ASSERT_TRUE(checkRun().posted);
+  selected({.vendor = 3}, {{5000}});   // selected but never paid: not counted
+
+  // boxes kept by hand on the row the posting made for this year, and a stale row of an old year
+  update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2 && h.Year == 2026; }, [](APHistRecord& h) {
+    h.Box7 = rt::Decimal(1);
+    h.Box16a = rt::Decimal(12);
+  });
+  APHistRecord stale;
+  stale.RecordID = 901;
+  stale.VendorID = 1;
+  stale.Year = 2019;
+  stale.Amount = rt::Decimal(5);
+  put("APHist", stale);
+  update<APHistRecord>("APHist", [](APHistRecord&) { return true; }, [](APHistRecord& h) { h.Amount = rt::Decimal(1); });
+
+  std::vector<std::pair<int, int>> steps;
+  const BalanceRecalc r = recalculateBalances(rt::today(), [&](int done, int of) { steps.push_back({done, of}); });
+  ASSERT_TRUE(r.done) << r.problem;
+  EXPECT_EQ(r.vendors, 3);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps.back(), (std::pair{3, 3}));
+
+  auto h = history();
+  for (uint32_t v : {1u, 2u}) {
+    ASSERT_TRUE(h.count(key(v, 2026))) << v;
+    EXPECT_EQ(money(h[key(v, 2026)].Amount.value()), postedPayments(v, 2026)) << v;
+  }
+  EXPECT_EQ(money(h[key(1, 2026)].Amount.value()), 70000);
+  EXPECT_EQ(money(h[key(2, 2026)].Amount.value()), 125000);
+  EXPECT_EQ(h[key(2, 2026)].Box7.value(), rt::Decimal(1)) << "a box entered by hand survives";
+  EXPECT_EQ(h[key(2, 2026)].Box16a.value(), rt::Decimal(12));
+  EXPECT_FALSE(h.count(key(1, 2019))) << "a year without payments and nothing by hand is removed";
+  EXPECT_FALSE(h.count(key(3, 2026))) << "unpaid selections are not payments";
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 1) {
+      EXPECT_EQ(money(v.PaidThisYear.value()), 70000);
+      EXPECT_EQ(money(v.PaidLastYear.value()), 0);
+    }
+
+  // a second run changes nothing
+  ASSERT_TRUE(recalculateBalances(rt::today()).done);
+  EXPECT_EQ(money(history()[key(1, 2026)].Amount.value()), 70000);
+
+  // without the right to change vendors nothing runs
+  UserID = "NOP";
+  const BalanceRecalc refused = recalculateBalances(rt::today());
+  EXPECT_FALSE(refused.done);
+  EXPECT_NE(refused.problem.find("not allowed"), std::string::npos);
+}
+
+TEST(TaxYear, JanuaryAndFebruaryProposeLastYear) {
+  EXPECT_EQ(defaultTaxYear(rt::date(2, 15, 2022)), 2021);
+  EXPECT_EQ(defaultTaxYear(rt::date(3, 1, 2022)), 2022);
+  EXPECT_EQ(maskTin("12-3456789"), "XX-XXX6789");
+  EXPECT_EQ(maskTin("123-45-6789"), "XXX-XX-6789");
+}
+
+}  // namespace

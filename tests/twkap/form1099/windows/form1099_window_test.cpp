@@ -1,0 +1,339 @@
+// "1099 Printing Options" from the Reports menu over vendors paid by a real check run: the
+// recalculation, tagging, the electronic filing file, the 1099-NEC forms to PDF, the history form's
+// change note and the vendor form's 1099 preview with its hand allocation.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "../../checks/fixture.h"
+#include "command.h"
+#include "twkap/form1099/form1099_rules.h"
+#include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace {
+
+using namespace checks_test;
+using namespace twkap;
+namespace f1099 = twkap::form1099;
+
+class Windows1099 : public CheckCompany {
+ protected:
+  void SetUp() override {
+    CheckCompany::SetUp();
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; u.Email = "ann@quarry.example"; });
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+      s.FedTaxID = "98-7654321";
+      s.Address1 = "500 Main St";
+      s.City = "Sacramento";
+      s.State = "CA";
+      s.Zip = "95814";
+      s.Phone = "916-555-0100";
+      s.MinimumAmount1099 = rt::Decimal(600);
+      s.VendorChangeNotes = 1;
+    });
+    auto settings = [](uint8_t type, uint8_t box, const char* tin) {
+      return [=](APVendorRecord& v) {
+        v.Print1099 = type;
+        v.Print1099Box = box;
+        v.FederalID = tin;
+        v.Address = "1 Oak Rd";
+        v.City = "Fresno";
+        v.State = "CA";
+        v.Zip = "93650";
+      };
+    };
+    ASSERT_TRUE(saveVendor(1, settings(3, 1, "12-3456789")));
+    ASSERT_TRUE(saveVendor(2, settings(1, 10, "123-45-6789")));
+    selected({.vendor = 1}, {{150000}});
+    selected({.vendor = 2}, {{250000}});
+    ASSERT_TRUE(checkRun().posted);
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    TagQue.free();
+  }
+  void TearDown() override {
+    TagQue.free();
+    CheckCompany::TearDown();
+  }
+  static ExportedProcedure menuEntry() {
+    for (const auto& p : exportedProcedures())
+      if (p.group == "&Reports" && p.caption == "&1099 Forms") return p;
+    ADD_FAILURE() << "1099 Forms is not on the Reports menu";
+    return {};
+  }
+  bool showed(ui::Driver& d, const std::string& title) {
+    for (const auto& m : d.shown())
+      if (m.find("|" + title + "|") != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
+  // hand entries that the recalculation must keep, and a wrong amount it must mend
+  update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 1; }, [](APHistRecord& h) {
+    h.Amount = rt::Decimal(1);
+    h.Box4 = rt::Decimal(25);
+  });
+  const std::string file = (dir_ / "irs2026.txt").string();
+  const std::string pdf = (dir_ / "nec.pdf").string();
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    for (const auto& problem : s.problems()) ADD_FAILURE() << "1099 Printing Options: " << problem;
+    EXPECT_EQ(s.text("?MOD:Year"), "2026");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u) << "vendors 1 and 2 have 1099 types and 2026 rows";
+    d.answer(std::string("&Proceed"));
+    d.answer(1);
+    s.press("?Recalc");
+    EXPECT_TRUE(showed(d, "Process Complete"));
+    auto rows = s.rows("?Browse:1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], "Vendor 1");
+    EXPECT_EQ(rows[0][3], "XX-XXX6789") << "the tax id is not shown in full";
+    EXPECT_EQ(rows[0][4], "1,500.00");
+    EXPECT_EQ(rows[0][5], "NEC");
+    EXPECT_EQ(rows[1][4], "2,500.00");
+
+    // printing wants tags, then a form type
+    d.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(showed(d, "No Vendors Tagged"));
+    s.press("?TagAll");
+    EXPECT_EQ(TagQue.records(), 2u);
+    d.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(showed(d, "No Form Type Selected"));
+
+    // the electronic file
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      for (const auto& problem : e.problems()) ADD_FAILURE() << "Electronic 1099: " << problem;
+      EXPECT_EQ(e.text("?ContactName"), "Ann Baker");
+      EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2026.txt");
+      e.type("?TaxYear", "2025");
+      EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2025.txt") << "a new year proposes its file name";
+      d.answer(1);
+      e.press("?Generate");
+      EXPECT_TRUE(showed(d, "Magnetic Media Reporting")) << "no code: refused with the reason";
+      EXPECT_FALSE(std::filesystem::exists(dir_ / "irstax2025.txt"));
+      e.type("?TransmitterCode", "ab12c");
+      e.type("?MOD:TargetFilename", "../irs.txt");
+      d.answer(1);
+      e.press("?Generate");
+      e.type("?MOD:TargetFilename", "irs2026.txt");
+      e.type("?MOD:TargetFolder", dir_.string());
+      d.answer(1);
+      e.press("?Generate");
+      EXPECT_EQ(e.text("?TransmitterCode"), "AB12C");
+      EXPECT_EQ(e.text("?TaxYear"), "2026") << "the file reports the options window's year";
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+
+    // the 1099-NEC forms on blank paper, to a PDF
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusOpen", true);
+    s.choose("?Sheet", 1);
+    s.choose("?APL:Overpayments", 2);
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    d.answer(1);   // load blank paper
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(pdf);
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+
+  auto h = all<APHistRecord>("APHist");
+  for (const auto& r : h)
+    if (r.VendorID == 1 && r.Year == 2026) {
+      EXPECT_EQ(r.Amount.value(), rt::Decimal(1500));
+      EXPECT_EQ(r.Box4.value(), rt::Decimal(25)) << "withholding entered by hand survives";
+    }
+
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string t = text.str();
+  ASSERT_EQ(t.size(), 750u * 8) << "T, A B C (MISC), A B C (NEC), F";
+  EXPECT_EQ(t.substr(750 + 25, 2), "A ");
+  EXPECT_EQ(t.substr(750 + 27, 1), "C") << "box 10 of the 2020-on MISC is the attorney code";
+  EXPECT_EQ(t.substr(3000 + 27, 2), "14") << "NEC declares the withholding it carries";
+
+  const std::string printed = twk_test::pdfText(pdf);
+  for (const char* want : {"Copy B For Recipient", "1099-NEC", "Vendor 1", "1,500.00", "25.00", "Quarry Road Builders"})
+    EXPECT_NE(printed.find(want), std::string::npos) << want;
+  EXPECT_EQ(printed.find("Vendor 2"), std::string::npos) << "the MISC vendor gets no NEC form";
+  EXPECT_EQ(f1099::MOD().NecCount, 1);
+  EXPECT_EQ(f1099::MOD().NecTotal, rt::Decimal(1500));
+
+  APLimitsRecord o;
+  ASSERT_EQ(f1099::fetchOptions(o), "");
+  EXPECT_EQ(o.PayStatusOpen, 1) << "Close keeps the options";
+  EXPECT_EQ(o.Overpayments, 1);
+}
+
+// The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
+TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
+  update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2; }, [](APHistRecord& h) { h.Box7 = rt::Decimal(1); });
+  std::vector<std::string> pdfs;
+  ui::Driver d;
+  auto toPdf = [&](const char* name, bool loadMessage) {
+    pdfs.push_back((dir_ / name).string());
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    if (loadMessage) d.answer(1);
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(pdfs.back());
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+  };
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusOpen", true);
+    s.check("?APL:PayStatusReady", true);
+    s.check("?APL:PayStatusPaid", true);
+    s.check("?APL:DuplicateNumber", true);
+    toPdf("nec.pdf", true);
+    toPdf("misc.pdf", true);
+    d.answer(1);   // load two 1096 forms
+    toPdf("1096.pdf", false);
+    s.press("?Print");
+    EXPECT_TRUE(showed(d, "Load 1099-NEC Forms"));
+    EXPECT_TRUE(showed(d, "Load 1099-MISC Forms"));
+    EXPECT_TRUE(showed(d, "Load 1096 Forms"));
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  ASSERT_EQ(pdfs.size(), 3u);
+  const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
+  EXPECT_NE(nec.find("Vendor 1"), std::string::npos);
+  EXPECT_NE(nec.find("12-3456789"), std::string::npos) << "the IRS copy carries the whole id unless masking is asked";
+  EXPECT_NE(misc.find("Vendor 2"), std::string::npos);
+  EXPECT_NE(misc.find("2,500.00"), std::string::npos) << "box 10, the attorney's proceeds";
+  EXPECT_EQ(misc.find("Vendor 1"), std::string::npos);
+  EXPECT_EQ(f1099::MOD().Form1096Set, "MN");
+  for (const char* want : {"Quarry Road Builders", "1,500.00", "2,500.00", "98-7654321"})
+    EXPECT_NE(t1096.find(want), std::string::npos) << want;
+}
+
+// The 1099-INT on blank paper: one self-mailer page a vendor with its instructions, then its 1096.
+TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 1; }));
+  std::vector<std::string> pdfs;
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?APL:Overpayments", 2);
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusAsOf", true);
+    s.check("?APL:PayStatusPaid", true);
+    for (const char* name : {"int.pdf", "1096.pdf"}) {
+      pdfs.push_back((dir_ / name).string());
+      d.onOpen("Generating Report", [](ui::Screen&) {});
+      d.answer(1);   // the load message
+      d.answer(std::string("Generate PDF File"));
+      d.answerFile(pdfs.back());
+      d.onOpen("Please Wait...", [](ui::Screen&) {});
+      d.answer(std::string("&No"));
+    }
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::string t = twk_test::pdfText(pdfs[0]);
+  for (const char* want : {"1099-INT", "Interest Income", "Vendor 1", "1,500.00", "Instructions for Recipient"})
+    EXPECT_NE(t.find(want), std::string::npos) << want;
+  EXPECT_EQ(f1099::MOD().Form1096Set, "I");
+  EXPECT_EQ(f1099::MOD().IntCount, 1);
+  EXPECT_NE(twk_test::pdfText(pdfs[1]).find("1,500.00"), std::string::npos);
+}
+
+TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.select("?Browse:1", 2);
+    d.onOpen("Changing a Vendor Record", [&](ui::Screen& f) {
+      for (const auto& problem : f.problems()) ADD_FAILURE() << "history form: " << problem;
+      EXPECT_TRUE(f.disabled("?APH:VendorID"));
+      EXPECT_FALSE(f.hidden("?APV:Print1099Box")) << "a MISC vendor chooses its box";
+      f.type("?APH:Amount", "2750.00");
+      f.choose("?APV:Print1099", 4);
+      EXPECT_TRUE(f.hidden("?APV:Print1099Box")) << "NEC has one box";
+      f.press("?OK");
+    });
+    s.press("?Change");
+    EXPECT_EQ(s.cell("?Browse:1", 2, 5), "2,750.00");
+    EXPECT_EQ(s.cell("?Browse:1", 2, 6), "NEC");
+    // a second row for the same vendor and year is refused
+    d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) {
+      f.type("?APH:VendorID", "2");
+      f.type("?APH:Amount", "10.00");
+      d.answer(1);
+      f.press("?OK");
+      EXPECT_TRUE(showed(d, "Form APHist"));
+      f.press("?Cancel");
+    });
+    s.press("?Insert");
+    s.close();
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::string note;
+  for (const auto& n : all<NotesRecord>("Notes"))
+    if (n.VendorID == 2 && n.Note.str().find("Amount paid") != std::string::npos) note = n.Note.str();
+  EXPECT_NE(note.find("The following 3 changes were made to this Vendor record:"), std::string::npos) << note;
+  EXPECT_NE(note.find("> Amount paid in 2026 was changed from 2,500.00 to 2,750.00."), std::string::npos) << note;
+  EXPECT_NE(note.find("> 1099 Type switched to 1099-NEC"), std::string::npos) << note;
+  int rows = 0;
+  for (const auto& h : all<APHistRecord>("APHist")) rows += h.VendorID == 2 && h.Year == 2026;
+  EXPECT_EQ(rows, 1);
+}
+
+TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
+  APV.VendorID = 2;
+  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  APH.VendorID = 2;
+  APH.Year = 2026;
+  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ui::Driver d;
+  d.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {
+    for (const auto& problem : p.problems()) ADD_FAILURE() << "preview: " << problem;
+    EXPECT_EQ(p.text("?APH:Box10"), "2,500.00") << "box 10 holds the whole amount";
+    EXPECT_EQ(p.text("?APH:Box1"), "0.00");
+    EXPECT_TRUE(p.disabled("?APH:Box1")) << "boxes are typed only when allocating by hand";
+    p.choose("?BoxList", "1");
+    EXPECT_EQ(p.text("?APH:Box1"), "2,500.00");
+    EXPECT_EQ(p.text("?APH:Box10"), "0.00");
+    p.press("?ByHand");
+    EXPECT_FALSE(p.disabled("?APH:Box1"));
+    p.type("?APH:Box1", "2000.00");
+    p.type("?APH:Box3", "500.01");
+    d.answer(1);
+    p.press("?OK");
+    EXPECT_TRUE(showed(d, "Figure Mismatch"));
+    p.type("?APH:Box3", "500.00");
+    p.press("?OK");
+  });
+  GlobalRequest = ui::ChangeRecord;
+  Preview1099Misc();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(APV.Print1099Box, f1099::kHandAllocated) << "the vendor form saves the hand allocation";
+  for (const auto& h : all<APHistRecord>("APHist"))
+    if (h.VendorID == 2 && h.Year == 2026) {
+      EXPECT_EQ(h.Box1.value(), rt::Decimal(2000));
+      EXPECT_EQ(h.Box3.value(), rt::Decimal(500));
+      EXPECT_TRUE(h.Box10.isZero());
+    }
+}
+
+}  // namespace
