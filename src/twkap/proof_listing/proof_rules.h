@@ -185,3 +185,23 @@ std::vector<uint32_t> pickedNumbers(uint32_t limitId, const char* type);
 std::vector<std::string> pickedTexts(uint32_t limitId, const char* type);
 
 }  // namespace twkap::proof
+
+namespace twkap::proof {
+
+// The picked lists and user-defined tests of a format as a form edits them; written with the format.
+struct PickedLists {
+  std::vector<uint32_t> vendors, customers;          // "VendorID", "CustomerID"
+  std::vector<std::string> jobs;                     // "JobID"
+  std::vector<std::string> vendorTests, jobTests;    // "APVendorUD", "JCHeaderUD"
+  bool operator==(const PickedLists&) const = default;
+};
+PickedLists readPickedLists(uint32_t limitId);
+
+// Writes a format (a new one, id 0, numbered first) and, when given, replaces its picked lists, all
+// in one unit of work.  A format stored locked against the current user is refused with the lock's
+// text, as is a change of the lock or owner of such a format.
+bool saveFormat(APLimitsRecord& f, const PickedLists* lists, std::string& error);
+// The format's id given one when it has none (0), written in place; false with `error`.
+bool numberFormat(APLimitsRecord& f, std::string& error);
+
+}  // namespace twkap::proof
