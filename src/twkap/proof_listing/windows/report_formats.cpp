@@ -345,8 +345,10 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     }
     onAccepted("?CalendarFrom", [this] { pickDate(rec_.DateFrom); });
     onAccepted("?CalendarTo", [this] { pickDate(rec_.DateTo); });
-    onKey("?APL:DateFrom", ui::F2Key, [this] { pickDate(rec_.DateFrom); });
-    onKey("?APL:DateTo", ui::F2Key, [this] { pickDate(rec_.DateTo); });
+    if (fam_ != Family::Proof) {
+      onKey("?APL:DateFrom", ui::F2Key, [this] { pickDate(rec_.DateFrom); });
+      onKey("?APL:DateTo", ui::F2Key, [this] { pickDate(rec_.DateTo); });
+    }
     onAccepted("?BarColor", [this] {
       const int32_t c = pickBarColor(rec_.BarColor);
       if (c < 0) return;
