@@ -617,7 +617,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     win.button("?Print", "&Print");
     if (fam_ == Family::Tax) {
       win.button("?Copy", "Duplicate Highlighted Report", "Duplicate the highlighted format").icon("copy.ico");
-      win.button("?Favorite", "Add to Favorite Reports").icon("Fave.ico");
+      win.button("?Favorite", "Add to Favorite Reports");
     }
     win.button("?Insert", "&Add");
     win.button("?Change", "&Change");
