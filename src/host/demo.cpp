@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <tuple>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "twkap/checks/check_run_state.h"
 #include "twkap/analysis/asof_rules.h"
 #include "twkap/analysis/format_rules.h"
+#include "twkap/proof_listing/proof_rules.h"
 #include "twkap/check_register/register_rules.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/line_rules.h"
@@ -681,6 +683,7 @@ struct LinePlan {
   long long amount = 0;      // cents
   const char* description = "";
   long long quantity = 1;
+  long long tax = 0;         // cents of sales tax on the line
 };
 
 APDetBRecord lineOf(Answers& answers, const APInvBRecord& invoice, const LinePlan& l) {
@@ -705,8 +708,9 @@ APDetBRecord lineOf(Answers& answers, const APInvBRecord& invoice, const LinePla
   d.Quantity = rt::Decimal(l.quantity);
   d.Amount = centsAmount(l.amount);
   d.UnitCost = centsAmount(l.amount) / rt::Decimal(l.quantity);
-  d.TotalAmount = centsAmount(l.amount);
-  d.Taxable = type == "Inventory" ? 1 : 0;
+  d.TaxAmount = centsAmount(l.tax);
+  d.TotalAmount = centsAmount(l.amount + l.tax);
+  d.Taxable = type == "Inventory" || l.tax ? 1 : 0;
   d.Description = *l.description ? l.description : invoice.Description.str();
   inv::LineContext context;
   if (inv::checkLineForSave(answers, d, context) != inv::LineField::None)
@@ -1112,7 +1116,7 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
       {8, "NPL-0930", 66, "Site power, library", {{"G/L Account", "6300", "", 128'844, "Electric service"}}},
       {9, "HSE-2231", 64, "Layout survey, gym addition", {{"Job", "J1003", "01000L", 640'000, "Building layout"}}},
       {13, "MF-77310", 62, "Fuel delivery", {{"Equipment", "TR-01", "FUEL", 96'312, "Diesel"}}},
-      {1, "CL-90114", 61, "Blocking and hardware", {{"Job", "J1001", "06000M", 286'400, "Blocking lumber"}}},
+      {1, "CL-90114", 61, "Blocking and hardware", {{"Job", "J1001", "06000M", 286'400, "Blocking lumber", 1, 22'912}}},
   };
   const std::vector<PayApp> firstApps{{"J1001", "05000S", 3, "SSE-1001-01", 74, 126'000},
                                       {"J1001", "16000S", 4, "RE-L-01", 71, 42'750},
@@ -1273,6 +1277,52 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     f.RetentionInAging = aging;
     std::string why;
     if (!saved_formats::save(analysis::kAsOfFormats, f, nullptr, why)) fail("as-of format", why);
+  }
+  // The receivables side of the GST / PST report: the Vancouver office's customer invoices (records
+  // of the receivables module, like the jobs), billed with GST and British Columbia PST.
+  {
+    Local<ARCustRecord> cust("ARCust");
+    Local<ARTCodeRecord> code("ARTCode");
+    Local<ARInvRecord> ar("ARInv");
+    WorkUnit unit({cust.acc, code.acc, ar.acc}, 10);
+    if (!unit.ok()) fail("receivables", db::errorText());
+    cust.buf.clear();
+    cust.buf.CustomerID = 501;
+    cust.buf.CustomerName = "Harbourview Strata Council";
+    cust.buf.City = "Vancouver";
+    cust.buf.State = "BC";
+    if (cust.acc.TryInsert() != db::Level::Benign) fail("ARCust", db::errorText());
+    code.buf.clear();
+    code.buf.RecordID = 1;
+    code.buf.TaxCode = "GSTPSTBC";
+    code.buf.Province = "BC";
+    code.buf.Reporting = 1;
+    if (code.acc.TryInsert() != db::Level::Benign) fail("ARTCode", db::errorText());
+    uint32_t record = 0;
+    for (const auto& [number, daysAgo, net] : std::array<std::tuple<const char*, int, long long>, 2>{
+             {{"HV-1041", 40, 1'250'000}, {"HV-1042", 10, 860'000}}}) {
+      ar.buf.clear();
+      ar.buf.RecordID = ++record;
+      ar.buf.CustomerID = 501;
+      ar.buf.InvoiceNo = number;
+      ar.buf.InvoiceDate = today - daysAgo;
+      ar.buf.GSTAmount = centsAmount(net * 5 / 100);
+      ar.buf.PSTAmount = centsAmount(net * 7 / 100);
+      ar.buf.Total = centsAmount(net * 112 / 100);
+      ar.buf.TaxCode = "GSTPSTBC";
+      if (ar.acc.TryInsert() != db::Level::Benign) fail("ARInv", db::errorText());
+    }
+    if (!unit.commit()) fail("receivables", db::errorText());
+  }
+  // Saved formats of the proof listing (with every check on), the sales-tax and the GST/PST reports.
+  for (const auto& [family, title] : std::array<std::pair<const char*, const char*>, 3>{
+           {{proof::kProofFamily, "Batches before posting"}, {proof::kTaxFamily, "Sales tax paid"}, {proof::kGstFamily, "GST and PST"}}}) {
+    APLimitsRecord f;
+    proof::primeFormat(f, family);
+    f.ReportTitle = title;
+    if (f.Report.str() == proof::kProofFamily) f.Overpayments = f.DuplicateNumber = f.DuplicateAmount = 1;
+    std::string why;
+    if (!proof::saveFormat(f, nullptr, why)) fail("report format", why);
   }
   for (const auto& [heading, text] : std::array<std::pair<const char*, const char*>, 2>{
            {{"Deliver to site", "Deliver to the jobsite gate between 7:00 and 3:00; call the superintendent 30 minutes ahead."},

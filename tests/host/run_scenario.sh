@@ -66,5 +66,7 @@ sed "s|\${OUT}|$dir|g" "$2" > "$dir/scenario"
 "$twk" --data "$dir/company" --demo --password-file "$dir/password" \
   --script "$dir/scenario"
 if [ $# -ge 4 ]; then
-  pdftotext -layout "$dir/$3" - | grep -qF "$4" || { echo "$3 does not hold \"$4\"" >&2; exit 1; }
+  # the text is written out first: grep -q stopping early would end pdftotext by SIGPIPE (pipefail)
+  pdftotext -layout "$dir/$3" "$dir/$3.txt"
+  grep -qF "$4" "$dir/$3.txt" || { echo "$3 does not hold \"$4\"" >&2; exit 1; }
 fi

@@ -505,6 +505,16 @@ TEST_F(WindowCheck, PostedInvoiceAnalysis) {
   });
 }
 
+TEST_F(WindowCheck, ProofListingAndTaxReports) {
+  for (const auto& [list, form] : {std::pair{"BrowseAPProofLimits", "UpdateAPProofLimits (add)"},
+                                   std::pair{"BrowseAPTaxReportLimits", "UpdateAPTaxReportLimits (add)"},
+                                   std::pair{"BrowseGSTPSTLimits", "UpdateGSTPSTLimits (add)"}})
+    open(list, [&, form = form](ui::Screen& s) {
+      next(form, [](ui::Screen& f) { f.press("?Cancel"); });
+      s.press("?Insert");
+    });
+}
+
 TEST_F(WindowCheck, ChecksAndSetUp) {
   open("CheckOptions");
   open("CheckingAccountSetup");

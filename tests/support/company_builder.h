@@ -127,6 +127,12 @@ class CompanyBuilder {
     EXPECT_TRUE(twkap::invoices::saveBatch(answers, b, true, true)) << answers.text();
     batch_ = id;
   }
+  // Enters the next invoices in that batch (opened first when it is not on file).
+  void enterIn(uint16_t id) {
+    APBatchRecord stored;
+    if (!twkap::invoices::loadBatch(id, stored)) openBatch(id);
+    batch_ = id;
+  }
   uint16_t entryBatch() {
     APBatchRecord stored;
     if (!batch_ || !twkap::invoices::loadBatch(batch_, stored)) openBatch(batch_ ? batch_ : kBatch);

@@ -297,7 +297,7 @@ const std::vector<WindowFurniture>& Table() {
        .historyKey = H::Quote, .savesPosition = true, .placedAtStart = true, .maxWidth = -1, .resizer = true,
        .enterNavigation = true, .editMenu = true},
       {.procedure = "UpdateGSTPSTLimits",
-       .helpTopic = "html/AP_Invoice_Proof_Listing.htm#ap_insert_or_change_a_proof_listing_screen",
+       .helpTopic = "html/AP_Print_GST_PST.htm#gst_pst_format",
        .remembersEntries = true, .commitOnOk = true, .rememberedEntries = {"?APL:ReportTitle"},
        .caseKeys = {"ReportTitle"}, .emptyCase = C::Def, .historyKey = H::Quote, .savesPosition = true,
        .placedAtStart = true, .enterNavigation = true, .editMenu = true, .dateEntries = true},

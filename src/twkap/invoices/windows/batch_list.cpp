@@ -14,6 +14,7 @@
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/posting/posting_protocol.h"
+#include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -422,7 +423,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   }
   void proofList() {
     if (!tagHighlightedWhenNone()) return;
-    notAvailableYet("The invoice proof listing");
+    BrowseAPProofLimits();
   }
   void post() {
     ProtocolSteps steps;

@@ -1,0 +1,342 @@
+// The proof listing's totals against the batch and its posting, its hash totals, the duplicate and
+// overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
+#include <map>
+
+#include "fixture.h"
+
+namespace proof_test {
+namespace {
+
+std::string clip(const std::string& s) { return rt::clip(s); }
+
+// The invoices of a batch as the batch file holds them.
+std::vector<APInvRecord> batchInvoices(uint16_t batch) {
+  std::vector<APInvRecord> out;
+  for (const auto& i : all<APInvRecord>("APInvB"))
+    if (clip(i.BatchNo.str()) == std::to_string(batch)) out.push_back(i);
+  return out;
+}
+
+TEST_F(ProofCompany, TotalsEqualTheBatchToTheCentAndThePostingsJournal) {
+  trade(1, 1, "A-1", {10000, 2550}, 1000);
+  trade(1, 2, "B-1", {40000});
+  trade(1, 1, "A-2", {999});
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+
+  Cents gross = 0, retention = 0, lines = 0;
+  for (const auto& i : batchInvoices(1)) {
+    gross += cents(i.ApprovedAmount.value());
+    retention += cents(i.Retention.value());
+  }
+  EXPECT_EQ(l.totals.gross, gross);
+  EXPECT_EQ(l.totals.retention, retention);
+  // each vendor is headed once in the batch, its invoices in entry order; its totals add up to the grand ones
+  ASSERT_EQ(l.vendors.size(), 2u);
+  EXPECT_EQ(l.vendors[0].vendorId, 1u);
+  ASSERT_EQ(l.vendors[0].invoices.size(), 2u);
+  EXPECT_EQ(clip(l.vendors[0].invoices[1].inv.InvoiceNo.str()), "A-2");
+  Cents vendorGross = 0, vendorNet = 0;
+  for (const auto& v : l.vendors) {
+    vendorGross += v.totals.gross;
+    vendorNet += v.totals.net;
+    for (const auto& i : v.invoices)
+      for (const auto& line : i.lines) lines += line.net;
+  }
+  EXPECT_EQ(vendorGross, l.totals.gross);
+  EXPECT_EQ(vendorNet, l.totals.net);
+  EXPECT_EQ(lines, gross);
+  EXPECT_EQ(l.hashNet, gross - retention);
+
+  // posted: the journal debits the invoices' cost and credits payables and retention by the same figures
+  const twkap::PostingResult r = postBatch();
+  ASSERT_TRUE(r.posted) << r.problem;
+  Cents payables = 0, held = 0;
+  for (const auto& t : all<GLTransRecord>("GLTrans")) {
+    if (t.JournalNo != r.journalNo || clip(t.DebitCredit.str()) != "C") continue;
+    if (clip(t.Account.str()) == "2000") payables += cents(t.Amount.value());
+    if (clip(t.Account.str()) == "2100") held += cents(t.Amount.value());
+  }
+  EXPECT_EQ(r.debitCents, l.totals.gross);
+  EXPECT_EQ(payables + held, l.totals.gross);
+  EXPECT_EQ(held, l.totals.retention);
+}
+
+TEST_F(ProofCompany, EntryOrderHeadsAVendorOnceABatchAndVendorOrderOnceInAll) {
+  trade(1, 1, "A-1", {100});
+  trade(1, 2, "B-1", {200});
+  trade(1, 1, "A-2", {300});
+  trade(2, 1, "A-3", {400});
+  auto order = [&](const char* how) {
+    APLimitsRecord f = format(false, false, false);
+    f.PrintOrder = how;
+    std::vector<std::pair<uint32_t, size_t>> out;
+    for (const auto& v : pr::buildProofListing(f, {1, 2}, context()).vendors) out.push_back({v.vendorId, v.invoices.size()});
+    return out;
+  };
+  const std::vector<std::pair<uint32_t, size_t>> entry{{1, 2}, {2, 1}, {1, 1}}, byVendor{{1, 3}, {2, 1}};
+  EXPECT_EQ(order("E"), entry);
+  EXPECT_EQ(order("V"), byVendor);
+}
+
+TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
+  const std::pair<const char*, const char*> table[] = {
+      {"10-200", "10200"}, {"J1", "1"}, {"", "0"}, {"ABC", "0"}, {"0012", "12"}, {"4294967296", "4294967296"},
+      {"99999999999999", "99999999999999"}};
+  for (const auto& [text, number] : table) EXPECT_EQ(pr::hashNumber(text).toString(), number) << text;
+
+  costCode("J1");
+  APDetBRecord job = line(5000, "J1");
+  job.CostCode = "100M";
+  useBatch(1);
+  twkap::invoices::TradeEntry e = entryOf(1, {job, job, line(700)});
+  store(e);
+  const pr::ProofListing a = pr::buildProofListing(format(false, false, false), {1}, context());
+  const pr::ProofListing b = pr::buildProofListing(format(false, false, false), {1}, context());
+  EXPECT_EQ(a.hashJob.toString(), "2");               // J1 twice
+  EXPECT_EQ(a.hashAccount.toString(), "5300");        // 100 twice and the account 5100
+  EXPECT_EQ(b.hashJob, a.hashJob);
+  EXPECT_EQ(b.hashAccount, a.hashAccount);
+  EXPECT_EQ(a.hashGross, cents(e.inv.ApprovedAmount.value()));
+}
+
+// Every duplicate check: the other invoice (in the batch, in another batch, posted), then the
+// batch invoice it is compared with; the messages it gets.
+TEST_F(ProofCompany, DuplicateChecks) {
+  struct Case {
+    const char* name;
+    const char* where;        // "batch" (batch 1), "other" (batch 2), "posted", "none"
+    const char* otherNumber;
+    long long otherCents;
+    const char* number;
+    long long cents;
+    bool otherVendor = false;
+    std::vector<std::string> expected;   // with {ref} for the other's reference
+  };
+  const std::string longNo = "ABCDEFGHIJKLMNOPQRSTU-001";   // 25 characters
+  const std::vector<Case> cases{
+      {"same number in the batch", "batch", "N-1", 100, "N-1", 200, false, {"Duplicate invoice number in Batch# 1 at Reference# {ref}"}},
+      {"same number in another batch", "other", "N-2", 100, "N-2", 200, false, {"Duplicate invoice number in Batch# 2 at Reference# {ref}"}},
+      {"same number posted", "posted", "N-3", 100, "N-3", 200, false, {"Duplicate invoice number at Reference# {ref}, FP 1"}},
+      {"long numbers equal whole", "batch", longNo.c_str(), 100, longNo.c_str(), 200, false,
+       {"Duplicate invoice number in Batch# 1 at Reference# {ref}"}},
+      {"long numbers equal in the first 20 only", "batch", "ABCDEFGHIJKLMNOPQRSTU-002", 100, longNo.c_str(), 200, false, {}},
+      {"same amount", "other", "M-1", 12345, "M-2", 12345, false,
+       {"Duplicate invoice amount in Batch# 2 at Reference# {ref} in the Amount of $123.45"}},
+      {"same amount posted", "posted", "M-3", 54321, "M-4", 54321, false,
+       {"Duplicate invoice amount at Reference# {ref}, FP 1, in the Amount of $543.21"}},
+      {"same number and amount", "batch", "B-1", 700, "B-1", 700, false,
+       {"Duplicate invoice number in Batch# 1 at Reference# {ref}", "Duplicate invoice amount in Batch# 1 at Reference# {ref} in the Amount of $7.00"}},
+      {"another vendor's number", "batch", "V-1", 100, "V-1", 200, true, {}},
+      {"nothing else", "none", "", 0, "Z-1", 300, false, {}},
+  };
+  uint32_t vendor = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++vendor;
+    ASSERT_TRUE(saveVendor(vendor, [](APVendorRecord&) {}));
+    ASSERT_TRUE(saveVendor(vendor + 100, [](APVendorRecord&) {}));
+    const uint32_t otherVendor = c.otherVendor ? vendor + 100 : vendor;
+    uint32_t ref = 0;
+    if (std::string(c.where) == "posted") {
+      trade(50, otherVendor, c.otherNumber, {c.otherCents});
+      ASSERT_TRUE(postBatch().posted);
+      ref = postedNo(c.otherNumber).InvoiceID;
+    } else if (std::string(c.where) != "none") {
+      ref = trade(std::string(c.where) == "batch" ? 1 : 2, otherVendor, c.otherNumber, {c.otherCents});
+    }
+    const uint32_t subject = trade(1, vendor, c.number, {c.cents});
+    std::vector<std::string> expected;
+    for (std::string e : c.expected) {
+      for (size_t at; (at = e.find("{ref}")) != std::string::npos;) e.replace(at, 5, std::to_string(ref));
+      expected.push_back(e);
+    }
+    EXPECT_EQ(pr::duplicateMessages({vendor, subject, c.number, c.cents}, true, true), expected);
+    // the listing carries the same messages on the invoice
+    for (const auto& v : pr::buildProofListing(format(true, true, false), {1}, context()).vendors)
+      for (const auto& i : v.invoices)
+        if (i.inv.InvoiceID == subject) {
+          EXPECT_EQ(i.duplicates, expected);
+        }
+  }
+}
+
+TEST_F(ProofCompany, SubcontractOverpaymentAddsTheJobsInvoicesUp) {
+  const std::pair<long long, const char*> table[] = {{60000, ""}, {60000, "Subcontract overpaid by $200.00"}};
+  sub(1, 3, "S-1", table[0].first);
+  sub(1, 3, "S-2", table[1].first);
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, true), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  ASSERT_EQ(l.vendors[0].invoices.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const pr::ProofLine& header = l.vendors[0].invoices[i].lines.at(0);
+    EXPECT_EQ(header.kind, pr::ProofLine::SubcontractHeader);
+    EXPECT_EQ(header.overpaid, table[i].second) << i;
+  }
+  // exactly the budget is no overpayment
+  EXPECT_FALSE(pr::subcontractOverpayment("J1", "200S", 100000).has_value());
+  EXPECT_EQ(pr::subcontractOverpayment("J1", "200S", 100001), 1);
+  EXPECT_FALSE(pr::subcontractOverpayment("J1", "100M", 500000).has_value());   // not a subcontract line
+}
+
+// ---- the tax reports ---------------------------------------------------------------------------------
+
+class TaxCompany : public ProofCompany {
+ protected:
+  // A paid invoice of the vendor: its line's tax (and PST), the invoice's GST and PST province.
+  uint32_t paidInvoice(uint32_t vendor, long long amount, long long tax, long long pst = 0, long long gst = 0,
+                       const char* province = "", bool pay = true) {
+    APDetBRecord l = line(amount);
+    l.TaxAmount = centsAmount(tax);
+    l.PSTAmount = centsAmount(pst);
+    l.TotalAmount = centsAmount(amount + tax + pst);
+    useBatch(kBatch);
+    twkap::invoices::TradeEntry e = entryOf(vendor, {l});
+    e.inv.VATaxAmount = centsAmount(gst);
+    e.inv.PSTAmount = centsAmount(pst);
+    e.inv.PSTProvince = province;
+    twkap::invoices::totalsFromLines(e);
+    store(e);
+    const std::string number = e.inv.InvoiceNo.str();
+    EXPECT_TRUE(postBatch().posted);
+    const uint32_t id = postedNo(number).InvoiceID;
+    if (pay) {
+      const auto s = select(id);
+      EXPECT_TRUE(s.done) << s.problem;
+      const auto run = checkRun();
+      EXPECT_TRUE(run.posted) << run.problem;
+    }
+    return id;
+  }
+  void SetUp() override {
+    ProofCompany::SetUp();
+    for (const auto& [id, state] : std::array<std::pair<uint32_t, const char*>, 3>{{{21, "OR"}, {22, "WA"}, {23, "BC"}}})
+      ASSERT_TRUE(saveVendor(id, [s = state](APVendorRecord& v) { v.State = s; }));
+  }
+  static APLimitsRecord taxFormat() {
+    APLimitsRecord f;
+    pr::primeFormat(f, pr::kTaxFamily);
+    return f;
+  }
+};
+
+TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
+  paidInvoice(21, 10000, 800);
+  paidInvoice(22, 20000, 1000);
+  paidInvoice(23, 30000, 0, 2100, 0, "BC");   // PST only
+  paidInvoice(21, 5000, 400, 0, 0, "", false);   // not paid: not listed
+  // the paid invoices' tax by the invoice's state (its PST province, else its vendor's state)
+  auto expected = [](bool canada) {
+    std::map<std::string, std::pair<Cents, Cents>> byState;
+    std::map<uint32_t, std::string> states{{21, "OR"}, {22, "WA"}, {23, "BC"}};
+    for (const auto& i : all<APInvRecord>("APInv")) {
+      if (clip(i.PayStatusFlag.str()) != "P") continue;
+      const Cents tax = cents(i.Tax.value()), pst = cents(i.PSTAmount.value());
+      if (tax == 0 && !(canada && pst != 0)) continue;
+      std::string state = canada && !clip(i.PSTProvince.str()).empty() ? clip(i.PSTProvince.str()) : states[i.VendorID];
+      byState[state].first += tax;
+      byState[state].second += pst;
+    }
+    return byState;
+  };
+  for (bool canada : {false, true}) {
+    SCOPED_TRACE(canada ? "Canada" : "United States");
+    const pr::SalesTaxReport r = pr::buildSalesTax(taxFormat(), canada);
+    std::map<std::string, std::pair<Cents, Cents>> got;
+    for (const auto& g : r.groups) got[g.code] = {g.tax, g.pst};
+    EXPECT_EQ(got, expected(canada));
+    EXPECT_EQ(r.groups.size(), canada ? 3u : 2u);
+    EXPECT_EQ(r.groups.front().heading, canada ? "Payments Made to Vendors in British Columbia" : "Payments Made to Vendors in Oregon");
+    EXPECT_EQ(r.grandTotals(), true);
+  }
+  // one state asked for
+  APLimitsRecord f = taxFormat();
+  f.LabelFormat = "WA";
+  const pr::SalesTaxReport wa = pr::buildSalesTax(f, false);
+  ASSERT_EQ(wa.groups.size(), 1u);
+  EXPECT_EQ(wa.groups[0].totalText, "Totals for Washington");
+  EXPECT_EQ(wa.tax, 1000);
+  EXPECT_FALSE(wa.grandTotals());
+}
+
+TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
+  paidInvoice(23, 30000, 0, 2100, 1500, "BC", false);   // paid or not, the payables side counts it
+  paidInvoice(21, 10000, 800);                          // no GST or PST: not on the report
+  ARTCodeRecord on;
+  on.RecordID = 1;
+  on.TaxCode = "HSTON";
+  on.Province = "ON";
+  on.Reporting = 1;
+  put("ARTCode", on);
+  ARTCodeRecord off = on;
+  off.RecordID = 2;
+  off.TaxCode = "EXEMPT";
+  off.Reporting = 0;
+  put("ARTCode", off);
+  auto arInvoice = [](uint32_t id, const char* code, long long gst, long long pst) {
+    ARInvRecord a;
+    a.RecordID = id;
+    a.CustomerID = 7;
+    a.InvoiceNo = "AR-" + std::to_string(id);
+    a.InvoiceDate = kToday;
+    a.GSTAmount = centsAmount(gst);
+    a.PSTAmount = centsAmount(pst);
+    a.Total = centsAmount(10000 + gst + pst);
+    a.TaxCode = code;
+    put("ARInv", a);
+  };
+  arInvoice(1, "HSTON", 500, 800);
+  arInvoice(2, "HSTON", 250, 400);
+  arInvoice(3, "EXEMPT", 999, 999);   // a tax code not reported
+  arInvoice(4, "", 999, 999);         // no tax code
+  APLimitsRecord f;
+  pr::primeFormat(f, pr::kGstFamily);
+  const pr::GstReport r = pr::buildGstPst(f);
+  ASSERT_TRUE(r.readError.empty());
+  ASSERT_EQ(r.provinces.size(), 2u);
+  EXPECT_EQ(r.provinces[0].name, "British Columbia");   // payables first, in the order met
+  EXPECT_EQ(r.provinces[0].netGst, -1500);
+  EXPECT_EQ(r.provinces[0].netPst, -2100);
+  EXPECT_EQ(r.provinces[0].ap.size(), 1u);
+  EXPECT_TRUE(r.provinces[0].ar.empty());
+  EXPECT_EQ(r.provinces[1].name, "Ontario");
+  EXPECT_EQ(r.provinces[1].arGst, 750);
+  EXPECT_EQ(r.provinces[1].arPst, 1200);
+  EXPECT_EQ(r.totalGst, 750 - 1500);
+  EXPECT_EQ(r.totalPst, 1200 - 2100);
+  // the posted invoices' GST and PST, as the report's payables side
+  Cents gst = 0, pst = 0;
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    gst += cents(i.VATaxAmount.value());
+    pst += cents(i.PSTAmount.value());
+  }
+  EXPECT_EQ(r.provinces[0].apGst, gst);
+  EXPECT_EQ(r.provinces[0].apPst, pst);
+}
+
+TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
+  APLimitsRecord f = format();
+  pr::PickedLists lists;
+  lists.vendors = {1, 2};
+  lists.jobTests = {"1=ABC"};
+  std::string error;
+  ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+  EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
+  // Load Defaults changes the buffer only: the lists stay until the format is saved again
+  pr::loadDefaults(f, pr::kProofFamily);
+  EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
+  ASSERT_TRUE(pr::saveFormat(f, nullptr, error)) << error;
+  EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
+  const pr::PickedLists none;
+  ASSERT_TRUE(pr::saveFormat(f, &none, error)) << error;
+  EXPECT_EQ(pr::readPickedLists(f.LimitID), none);
+  // locked by BOB: ANN's write is refused in the writer, whatever window asked
+  f.UserID = "BOB";
+  f.Locked = 1;
+  ASSERT_TRUE(pr::saveFormat(f, nullptr, error)) << error;
+  f.ReportTitle = "Changed by Ann";
+  EXPECT_FALSE(pr::saveFormat(f, nullptr, error));
+  EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+}
+
+}  // namespace
+}  // namespace proof_test
