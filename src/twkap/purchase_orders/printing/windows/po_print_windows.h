@@ -32,4 +32,10 @@ void PrintSavedPO(uint32_t poid);
 // as the user chooses.
 void PrintFromPOList(const std::vector<uint32_t>& tagged, uint32_t highlighted);
 
+// "Purchase Order Listing": the saved "PO Listing" formats, and the form of one format.
+void BrowsePOListLimits();
+void UpdatePOListLimits();
+// The listing of the format whose id is in ReportFilter.
+void PrintPOListing();
+
 }  // namespace twkap
