@@ -17,6 +17,11 @@ void LimitPrintPOs();
 void POEmailSelect();
 // "Blank Purchase Order Printing": a blank PO form with the next number, a typed one or none.
 void ConfirmBlankPO();
+// The company's designed PO form (a file of the company's form folder) over the current user's
+// print records; a form that cannot be found or used prints nothing and says why.
+void PrintPurchaseOrder();
+// "Purchase Order Form Designer": the designer on the company's PO form, for an administrator.
+void DesignPurchaseOrderForm();
 // The built-in PO form over the current user's print records.
 void PrintPurchaseOrderStandard();
 // "Dummy Purchase Order": the form's layout filled with placeholder texts.
