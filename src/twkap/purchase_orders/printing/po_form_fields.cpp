@@ -175,6 +175,58 @@ std::vector<std::string> offeredNames(const Section& s) {
   return out;
 }
 
+const char* kMasterNames =
+    "POID BatchID VendorID ShipToType ShipToJob ShipToVendor ShipToCustomer PreparedBy PreparedDate CheckNo PONumber "
+    "PrintFlag IssueDate DeliverAfterDate DeliveryDate DeadlineDate PreTaxAmount POAmount InvoiceNumber InvoiceDate "
+    "DueDate DiscountExpires PaidDate DiscountAmount NotApproved TaxRate TaxAmount OtherCharges DefaultJob Taxable "
+    "ShipToName ShipToAddress1 ShipToAddress2 ShipToCity ShipToState ShipToZip ShipToContact ShipVia ShipToInstructions "
+    "ApprovedName ApprovedDate Reconciled ApprovalUserID1 ApprovalUserID2 QuantityReconciled AmountReconciled "
+    "SortVendorID SortPONumber FOB Terms";
+const char* kListVendorNames =
+    "VendorID VendorName Address Address2 City State Zip Phone Fax Email WebSite Contact FloatDays DBA DBAName Type "
+    "Active Print1099 PaidLastYear PaidThisYear FederalID RetentionRate DueTerms DueType DueDays DiscountTerms "
+    "DiscountType DiscountDays DiscountRate DefaultAccount CustomerAccount WCompFile WCompExpire WCompCarrier "
+    "WCompPolicy WCompSurcharge LiabFile LiabExpire LiabSurcharge LiabCarrier LiabPolicy WarnInvoice WarnAdvance "
+    "PurchaseStatus CoPayeeRequired CoPayeeVendorID PrintLienWaiver HoldPayment DefaultTax Aging0 Aging30 Aging60 "
+    "Aging90 Aging120 UD1..10";
+const char* kListJobLeftOut =
+    "IncludeTaxInBilledToDate OriginalContract2 CurrentContract2 Billed2 Received2 Retained2 CustomerID2 Country "
+    "Latitude Longitude Estimator UD11 UD12 UD13 UD14 UD15 TagForClose TargetFringes AIAExtraColumns ContractDate "
+    "NoInsurance DefaultPONumber AddFringe BillingType TaxCode APTaxRate BillingFrequency LastBillingDate CreationDate "
+    "RoundCertFigures Category ShiftDifferential AIAReadabilityBars AIAReadabilityBarColor AIAArchitectTitle "
+    "ClaimNumber FPClosed DateClosed ARAccount SalesTaxAccrued SalesTaxpaid ConstMgrCompanyName CertCompany "
+    "CertAddress1 CertAddress2 CertCity CertState CertZip LotDescription";
+
+bool listWithheld(const std::string& name) {
+  return poFormWithheld(name) || name == "APV:FederalID" || name == "APV:PaidLastYear" || name == "APV:PaidThisYear";
+}
+
+// The listing's sections, in the order the designer lists them: POMaster, PODetail (Text first,
+// without SequenceNo), JCHeader (LotDescription first, without the fields the listing leaves out)
+// and APVendor.
+std::vector<std::pair<Section, std::vector<std::string>>> listSections() {
+  std::vector<std::pair<Section, std::vector<std::string>>> out;
+  auto keep = [](const std::vector<std::string>& names) {
+    std::vector<std::string> k;
+    for (const auto& n : names)
+      if (!listWithheld(n)) k.push_back(n);
+    return k;
+  };
+  out.push_back({{"POMaster", "POM", kMasterNames}, keep(expand("POM", kMasterNames))});
+  std::vector<std::string> lines = {"POD:Text"};
+  for (const auto& n : expand("POD", kLineNames))
+    if (n != "POD:Text" && n != "POD:SequenceNo") lines.push_back(n);
+  out.push_back({{"PODetail", "POD", kLineNames}, keep(lines)});
+  std::set<std::string> leftOut;
+  for (const auto& n : expand("JCH", kListJobLeftOut)) leftOut.insert(n);
+  std::vector<std::string> jobs = {"JCH:LotDescription"};
+  for (const auto& n : expand("JCH", kJobNames))
+    if (!leftOut.count(n)) jobs.push_back(n);
+  out.push_back({{"JCHeader", "JCH", kJobNames}, keep(jobs)});
+  out.push_back({{"APVendor", "APV", kListVendorNames}, keep(expand("APV", kListVendorNames))});
+  return out;
+}
+
 }  // namespace
 
 bool poFormWithheld(const std::string& name) { return withheld().count(name) != 0; }
@@ -272,6 +324,87 @@ std::vector<POFormRow> poFormRows(const std::vector<POPrintRecord>& records) {
     const std::vector<PODetailRecord> lines = linesFor(records[i]);
     if (lines.empty()) out.push_back({i, PODetailRecord{}});
     for (const auto& l : lines) out.push_back({i, l});
+  }
+  return out;
+}
+
+const std::vector<POFormField>& poListFields() {
+  static const std::vector<POFormField> fields = [] {
+    static const std::map<std::string, std::string> fixed = {
+        {"POM:Reconciled", "0=Unreconciled\r\n1=Partially Reconciled\r\n2=Fully Reconciled"},
+        {"POM:ShipToCity", "City"},
+        {"POM:ShipToContact", "Contact"},
+        {"APV:DBA", "Vendor is an individual Doing Business As a company name"},
+        {"APV:WarnInvoice", "Warn when Invoice Date exceeds Expiration Date"},
+        {"APV:WarnAdvance", "Warn 30 Days in Advance of Expiration"}};
+    static const std::map<std::string, std::string> listPictures = {
+        {"POM:VendorID", "@n_6"}, {"POM:ShipToVendor", "@n_6"}, {"POM:ShipToCustomer", "@n_6"}, {"POM:TaxRate", "@n10.2"},
+        {"APV:DefaultTax", "@n10.3"}, {"APV:DueDays", "@n2"}, {"APV:DiscountDays", "@n2"}, {"APV:DiscountRate", "@n5.2"},
+        {"APV:WCompSurcharge", "@n5.2"}, {"APV:LiabSurcharge", "@n5.2"}, {"APV:RetentionRate", "@n6.2"},
+        {"APV:WCompExpire", "@d1"}, {"APV:LiabExpire", "@d1"}, {"APV:Print1099", "@s1"}};
+    std::vector<POFormField> out;
+    for (const auto& [s, names] : listSections()) {
+      const db::FileDef* def = db::dictionary().find(s.file);
+      for (const std::string& n : names) {
+        auto c = fixed.find(n);
+        auto p = listPictures.find(n);
+        out.push_back({n, c != fixed.end() ? c->second : poFormCaption(n),
+                       p != listPictures.end() ? p->second : pictureOf(n, def ? fieldOf(*def, n) : nullptr), s.file});
+      }
+    }
+    out.push_back({"CompanyName", poFormCaption("CompanyName"), "@s50", "Others"});
+    return out;
+  }();
+  return fields;
+}
+
+POListData::POListData() {
+  const std::map<std::string, const void*> records = {{"POMaster", &master}, {"PODetail", &line}, {"JCHeader", &job}, {"APVendor", &vendor}};
+  for (const auto& [s, names] : listSections()) {
+    const db::FileDef& def = db::dictionary().get(s.file);
+    const void* rec = records.at(s.file);
+    for (const std::string& n : names) {
+      const db::FieldDef* f = fieldOf(def, n);
+      if (!f) throw std::logic_error("the purchase order listing offers " + n + ", which its file does not declare");
+      bindings_.bind(n, [f, rec]() { return readField(*f, rec); });
+    }
+  }
+  bindings_.bind("CompanyName", companyName);
+}
+
+void POListData::load(const POMasterRecord& po, const PODetailRecord& l) {
+  master = po;
+  line = l;
+  {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = po.VendorID;
+    vendor = po.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.rec() : APVendorRecord{};
+  }
+  {
+    Local<JCHeaderRecord> j("JCHeader");
+    j.buf.JobID = po.DefaultJob.str();
+    job = !rt::clip(po.DefaultJob.str()).empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign
+              ? j.buf.rec()
+              : JCHeaderRecord{};
+  }
+  companyName = rt::clip(CompanyName.str());
+}
+
+std::vector<POListRow> poListRows() {
+  std::vector<POListRow> out;
+  Local<POMasterRecord> m("POMaster");
+  Local<PODetailRecord> d("PODetail");
+  m.acc.SetFile();
+  while (m.acc.TryNext() == db::Level::Benign) {
+    const POMasterRecord po = m.buf.rec();
+    d.buf.POID = po.POID;
+    d.acc.SetRange(PODetailRecord::KeyPOID, 1);
+    bool any = false;
+    while (d.acc.TryNext() == db::Level::Benign) {
+      out.push_back({po, d.buf.rec()});
+      any = true;
+    }
+    if (!any) out.push_back({po, PODetailRecord{}});
   }
   return out;
 }

@@ -62,4 +62,40 @@ struct POFormRow {
 };
 std::vector<POFormRow> poFormRows(const std::vector<POPrintRecord>& records);
 
+// ---- the designed PO listing -----------------------------------------------------------------------
+
+inline constexpr const char* kPOListFormReport = "PrintPOListFM";
+inline constexpr const char* kDefaultPOListForm = "PurchaseOrderListing.twkform";
+
+// The fields a designed PO listing offers: every PO with its lines, default job and vendor, and
+// the company's name.  The vendor's tax id and payment totals and the job's bank, loan and tax id
+// are not offered.
+const std::vector<POFormField>& poListFields();
+
+class POListData {
+ public:
+  POListData();
+  POListData(const POListData&) = delete;
+  POListData& operator=(const POListData&) = delete;
+  // A PO and one of its lines; its vendor and job read from the company's files.
+  void load(const POMasterRecord& po, const PODetailRecord& line);
+  const rt::Bindings& bindings() const { return bindings_; }
+
+  POMasterRecord master;
+  PODetailRecord line;
+  JCHeaderRecord job;
+  APVendorRecord vendor;
+  std::string companyName;
+
+ private:
+  rt::Bindings bindings_;
+};
+
+// Every PO of the company in file order, once per line (once when it has none).
+struct POListRow {
+  POMasterRecord po;
+  PODetailRecord line;
+};
+std::vector<POListRow> poListRows();
+
 }  // namespace twkap::po_print

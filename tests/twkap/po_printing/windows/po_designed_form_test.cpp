@@ -41,14 +41,16 @@ class DesignedForm : public PrintCompany {
     PrintCompany::TearDown();
   }
   // A form of the given report type listing each row's PO number, vendor and line, with a filter.
-  void saveForm(const std::string& type, const std::string& filter = "") {
+  void saveForm(const std::string& type, const std::string& filter = "",
+                const std::vector<const char*>& names = {"POP:PONumber", "APV:VendorName", "POD:Description", "CompanyName"},
+                const char* file = "PurchaseOrder.twkform") {
     designer::Form f;
     f.reportType = type;
     f.name = "Company PO";
     f.filter = filter;
     designer::Band b{designer::BandKind::Detail, "Line", 220, std::nullopt, {}};
     int x = 0;
-    for (const char* name : {"POP:PONumber", "APV:VendorName", "POD:Description", "CompanyName"}) {
+    for (const char* name : names) {
       designer::Item it;
       it.kind = designer::ItemKind::Field;
       it.value = name;
@@ -60,7 +62,7 @@ class DesignedForm : public PrintCompany {
     f.bands.push_back(b);
     const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
     fs::create_directories(folder);
-    designer::saveForm(f, (folder / "PurchaseOrder.twkform").string());
+    designer::saveForm(f, (folder / file).string());
   }
   std::string printToPdf(uint32_t poid, const std::string& name) {
     const std::string pdf = DataPath.str() + "/" + name;
@@ -145,6 +147,39 @@ TEST_F(DesignedForm, TheDesignerOpensOnlyForAnAdministrator) {
   UserID = "BOB";
   drv.onOpen("Purchase Order Form Designer", [](ui::Screen& s) { s.close(); });
   twkap::DesignPurchaseOrderForm();
+}
+
+TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
+  order(7, {line("2", 10.0)});
+  const uint32_t other = order(8, {line("1", 4.0), line("3", 4.0)});
+  std::set<std::string> names;
+  for (const auto& f : pp::poListFields()) names.insert(f.name);
+  for (const char* offered : {"POM:PONumber", "POD:Text", "JCH:LotDescription", "APV:Aging120", "CompanyName"})
+    EXPECT_TRUE(names.count(offered)) << offered;
+  for (const char* kept : {"APV:FederalID", "APV:PaidThisYear", "JCH:LoanNo", "JCH:TaxID", "POD:SequenceNo", "JCH:CertZip"})
+    EXPECT_FALSE(names.count(kept)) << kept;
+  const std::vector<const char*> fields = {"POM:PONumber", "APV:VendorName", "POD:Description", "CompanyName"};
+  saveForm(pp::kPOListFormReport, "POM:VendorID = 8", fields, pp::kDefaultPOListForm);
+  const std::string pdf = DataPath.str() + "/list.pdf";
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile(pdf);
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  twkap::PrintPOListFM();
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find(rt::clip(stored(other).PONumber.str())), std::string::npos) << text;
+  EXPECT_EQ(text.find("Smith; John"), std::string::npos) << "the filter leaves vendor 7 out\n" << text;
+  size_t rows = 0;
+  for (size_t at = text.find("Other Vendor"); at != std::string::npos; at = text.find("Other Vendor", at + 1)) ++rows;
+  EXPECT_EQ(rows, 2u) << "one row per line";
+  // the PO form's layout is refused by the listing
+  saveForm(pp::kPOFormReport, "", fields, pp::kDefaultPOListForm);
+  drv.answer(1);
+  twkap::PrintPOListFM();
+  bool said = false;
+  for (const auto& m : drv.shown()) said = said || m.find("cannot be used") != std::string::npos;
+  EXPECT_TRUE(said);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "designer/runtime.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -14,11 +16,14 @@
 #include "twkap/analysis/windows/aging_report_parts.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
+#include "ui/services.h"
 
 namespace twkap {
 
@@ -448,7 +453,117 @@ class POListingReport : public StandardReportHost {
   db::Access<POLimitsRecord> file_{buf_};
 };
 
+// ---- the designed listing ----------------------------------------------------------------------------
+
+const designer::FieldList& poListFieldList() {
+  static const designer::FieldList list = [] {
+    designer::FieldList l;
+    l.reportType = pp::kPOListFormReport;
+    for (const pp::POFormField& f : pp::poListFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
+    return l;
+  }();
+  return list;
+}
+
+// Every PO with its lines on the company's designed listing form, in the form's order and through its
+// filter, with the report frame's preview, PDF, e-mail and export.
+class DesignedListing : public StandardReportHost {
+ public:
+  explicit DesignedListing(std::string path) : path_(std::move(path)) {}
+  std::string ProcedureName() const override { return pp::kPOListFormReport; }
+  std::string PrimaryFileName() const override { return "POMaster"; }
+  long RecordsToProcess() override { return 1; }
+  long PrimaryRecordCount() override {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    return std::max(0L, a.Records());
+  }
+  bool OpenView() override { return true; }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    if (read_) return ReadResult::End;
+    read_ = true;
+    return ReadResult::Record;
+  }
+  void OpenReport() override {
+    form_ = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(path_), poListFieldList(), data_.bindings(),
+                                                     check_layouts::checkFormFolder(DataPath.str()));
+    report_ = std::make_unique<report::Report>(form_->layout());
+  }
+  void PrintRecord() override {
+    rows_ = pp::poListRows();
+    struct Rows : designer::RecordSource {
+      const std::vector<pp::POListRow>& rows;
+      pp::POListData& data;
+      Rows(const std::vector<pp::POListRow>& r, pp::POListData& d) : rows(r), data(d) {}
+      size_t count() override { return rows.size(); }
+      bool load(size_t i) override {
+        data.load(rows[i].po, rows[i].line);
+        return true;
+      }
+    } source(rows_, data_);
+    designer::printRecords(*form_, *report_, source);
+  }
+  void EndReport() override {}
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+  bool OffersExport() const override { return false; }
+  std::string DefaultPdfName() const override { return DataFolderFile("Purchase Order Listing.pdf"); }
+
+ private:
+  std::string path_;
+  bool read_ = false;
+  pp::POListData data_;
+  std::vector<pp::POListRow> rows_;
+  std::unique_ptr<designer::CompiledForm> form_;
+  std::unique_ptr<report::Report> report_;
+};
+
+// The company keeps no setting for its listing form: it is the one file of that name in its form folder.
+std::string companyListForm() { return pp::kDefaultPOListForm; }
+
 }  // namespace
+
+void PrintPOListFM() {
+  const check_layouts::CheckFormFile file =
+      check_layouts::existingCheckFormFile(DataPath.str(), companyListForm(), "the company's purchase order listing form");
+  std::string problem = file.problem;
+  if (problem.empty()) {
+    try {
+      designer::CompiledForm trial(designer::loadFormWithOrigins(file.path), poListFieldList(), pp::POListData().bindings(),
+                                   check_layouts::checkFormFolder(DataPath.str()));
+    } catch (const std::exception& e) {
+      problem = "The purchase order listing form \"" + file.name + "\" cannot be used:|" + e.what();
+    }
+  }
+  if (!problem.empty()) {
+    ui::message(problem + "|Draw the form in the Purchase Order Listing Designer (menu Purchase Orders).",
+                "Purchase Order Listing", ui::Icon::Exclamation);
+    GlobalResponse = RequestCancelled;
+    return;
+  }
+  PDFFileName = DataFolderFile("Purchase Order Listing.pdf");
+  EmailMe = 0;
+  DesignedListing r(file.path);
+  RunReport(r);
+}
+
+void DesignPOListForm() {
+  auto data = std::make_shared<pp::POListData>();
+  designPOForm("Purchase Order Listing Designer", poListFieldList(), data->bindings(), companyListForm(),
+               [data](const designer::Form& f) {
+                 designer::CompiledForm form(f, poListFieldList(), data->bindings(),
+                                             check_layouts::checkFormFolder(DataPath.str()), false);
+                 report::Report rep(form.layout());
+                 const std::vector<pp::POListRow> rows = pp::poListRows();
+                 data->load(rows.empty() ? POMasterRecord{} : rows.front().po, rows.empty() ? PODetailRecord{} : rows.front().line);
+                 form.printRecord(rep);
+                 rep.end();
+                 report::PreviewOptions po;
+                 po.title = "Purchase Order Listing";
+                 report::preview(rep.pages(), po);
+               });
+}
 
 void PrintPOListing() {
   PDFFileName = DataFolderFile("Purchase Order Listing.pdf");
@@ -459,5 +574,7 @@ void PrintPOListing() {
 }
 
 TWKAP_EXPORT("", 0, "Purchase Order Listing", PrintPOListing);
+TWKAP_EXPORT("&Purchase Orders", 47, "Purchase Order Listing (&Designed)", PrintPOListFM);
+TWKAP_EXPORT("&Purchase Orders", 48, "Purchase Order Listing D&esigner", DesignPOListForm);
 
 }  // namespace twkap

@@ -911,8 +911,9 @@ void PrintPurchaseOrder() {
   if (r == 1 && form.outputDone()) pp::flagPrinted();
 }
 
-void DesignPurchaseOrderForm() {
-  // the PO form decides what every supplier receives
+void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
+                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint) {
+  // the PO forms decide what every supplier receives and what the listing shows
   if (!check_layouts::mayChangeCheckSetup()) {
     ui::message("Only an administrator may change how purchase orders are printed.", "Access Denied", ui::Icon::Exclamation);
     return;
@@ -923,52 +924,56 @@ void DesignPurchaseOrderForm() {
   struct Release {
     ~Release() { open = false; }
   } release;
-  const SystemsRecord sys = companySettings();
-  std::string name = clip(sys.POFormFile.str());
-  if (name.empty()) name = pp::kDefaultPOForm;
-  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), name);
-  auto data = std::make_shared<pp::POFormData>();
+  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), fileName);
   designer::EditorSetup setup;
   setup.folder = check_layouts::checkFormFolder(DataPath.str());
-  setup.fileName = named.problem.empty() ? named.name : pp::kDefaultPOForm;
-  setup.fields = DesignedForm::poFormFieldList();
-  setup.bindings = &data->bindings();
+  setup.fileName = named.problem.empty() ? named.name : std::string();
+  setup.fields = fields;
+  setup.bindings = &bindings;
   setup.blank.name = "New report";
   setup.blank.paper.height = 11000;
   setup.blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Line", 200, std::nullopt, {}});
-  setup.testPrint = [data](const designer::Form& f) {
+  setup.testPrint = [testPrint, title](const designer::Form& f) {
     try {
-      designer::CompiledForm form(f, DesignedForm::poFormFieldList(), data->bindings(), check_layouts::checkFormFolder(DataPath.str()),
-                                  false);
-      report::Report rep(form.layout());
-      POPrintRecord sample;
-      sample.PONumber = "1001";
-      sample.IssueDate = rt::today();
-      sample.VendorLine1 = "100 Main Street";
-      PODetailRecord line;
-      line.Description = "Sample line";
-      data->load(sample, line);
-      form.printRecord(rep);
-      rep.end();
-      report::PreviewOptions po;
-      po.title = "Purchase Order Form";
-      report::preview(rep.pages(), po);
+      testPrint(f);
     } catch (const std::exception& e) {
       ui::message(e.what(), "Test Print", ui::Icon::Exclamation);
     }
   };
   class Designer : public ModuleWindow<designer::Editor> {
    public:
-    Designer() : ModuleWindow<designer::Editor>("Purchase Order Form Designer", pp::kPOFormReport) {}
-  } w;
+    Designer(const std::string& t, const std::string& type) : ModuleWindow<designer::Editor>(t, type) {}
+  } w(title, fields.reportType);
   try {
     w.setup(std::move(setup));
   } catch (const designer::FormError& e) {
-    ui::message(std::string("The purchase order form cannot be opened:|") + e.what(), "Purchase Order Form Designer",
-                ui::Icon::Exclamation);
+    ui::message("The form cannot be opened:|" + std::string(e.what()), title, ui::Icon::Exclamation);
     return;
   }
   GlobalResponse = uint8_t(w.Run());
+}
+
+void DesignPurchaseOrderForm() {
+  std::string name = clip(companySettings().POFormFile.str());
+  if (name.empty()) name = pp::kDefaultPOForm;
+  auto data = std::make_shared<pp::POFormData>();
+  designPOForm("Purchase Order Form Designer", DesignedForm::poFormFieldList(), data->bindings(), name, [data](const designer::Form& f) {
+    designer::CompiledForm form(f, DesignedForm::poFormFieldList(), data->bindings(), check_layouts::checkFormFolder(DataPath.str()),
+                                false);
+    report::Report rep(form.layout());
+    POPrintRecord sample;
+    sample.PONumber = "1001";
+    sample.IssueDate = rt::today();
+    sample.VendorLine1 = "100 Main Street";
+    PODetailRecord line;
+    line.Description = "Sample line";
+    data->load(sample, line);
+    form.printRecord(rep);
+    rep.end();
+    report::PreviewOptions po;
+    po.title = "Purchase Order Form";
+    report::preview(rep.pages(), po);
+  });
 }
 
 void PrintSavedPO(uint32_t poid) {

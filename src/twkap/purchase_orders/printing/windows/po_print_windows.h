@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "designer/runtime.h"
 
 namespace twkap {
 
@@ -22,6 +25,10 @@ void ConfirmBlankPO();
 void PrintPurchaseOrder();
 // "Purchase Order Form Designer": the designer on the company's PO form, for an administrator.
 void DesignPurchaseOrderForm();
+// The designer on a form of the company's form folder (a new one when the file is missing), for an
+// administrator; one designer at a time.  `testPrint` prints the form as it stands on a sample.
+void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
+                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint);
 // The built-in PO form over the current user's print records.
 void PrintPurchaseOrderStandard();
 // "Dummy Purchase Order": the form's layout filled with placeholder texts.
@@ -42,5 +49,9 @@ void BrowsePOListLimits();
 void UpdatePOListLimits();
 // The listing of the format whose id is in ReportFilter.
 void PrintPOListing();
+// Every PO with its lines on the company's designed listing form (PurchaseOrderListing.twkform in
+// the company's form folder), and the designer of that form for an administrator.
+void PrintPOListFM();
+void DesignPOListForm();
 
 }  // namespace twkap
