@@ -194,3 +194,38 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 }
 
 }  // namespace
+
+namespace {
+
+// The releases of one waiver for another module: only that waiver, the asked types in the fixed
+// order (Conditional Final, Conditional Progress, Unconditional Final, Unconditional Progress), on
+// layout A when the company keeps no settings record (and said so), never another waiver's values.
+TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
+  APLienRecord j1;
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (rt::clip(w.JobID.str()) == "J1") j1 = w;
+  ASSERT_NE(j1.RecordID, 0u);
+  ui::Driver d;
+  d.answer(1);   // "The Lien Waivers settings are not on file ..."
+  pdfFrom(d, pdf("one-1.pdf"));
+  pdfFrom(d, pdf("one-2.pdf"));
+  pdfFrom(d, pdf("one-3.pdf"));
+  GlobalReportLimit = int32_t(j1.RecordID);
+  ReportFilter = "1011";   // not the conditional progress release
+  PrintLienWaiversCust();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(d.pendingHandlers(), 0);
+  bool said = false;
+  for (const auto& s : d.shown()) said = said || s.find("settings are not on file") != std::string::npos;
+  EXPECT_TRUE(said);
+  const char* titles[] = {"CONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", "UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT",
+                          "UNCONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = twk_test::pdfText(pdf(("one-" + std::to_string(i + 1) + ".pdf").c_str()));
+    EXPECT_NE(text.find(titles[i]), std::string::npos) << i << "\n" << text;
+    EXPECT_EQ(text.find("100.00"), std::string::npos) << "the J2 waiver's amount is never on J1's releases\n" << text;
+  }
+  EXPECT_NE(twk_test::pdfText(pdf("one-1.pdf")).find("400.00"), std::string::npos);
+}
+
+}  // namespace
