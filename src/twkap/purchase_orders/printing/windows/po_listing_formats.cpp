@@ -183,12 +183,24 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     win.check("?POL:Locked", "Lock", ui::use(f.Locked, "@n1"));
     win.end();
     win.row();
-    // left column: what is listed
-    win.group("?LeftColumn", "");
+    // first column: purchase orders and vendors
+    win.group("?Column1", "");
     choice("?POGroup", "Purchase Orders", f.SelectedPONumbers, "?POFromRow", "?POL:POFrom", text(f.POFrom), "?POToRow",
            "?POL:POTo", text(f.POTo), "?EditPOList", "Edit Puchase Order List", "");
     choice("?VendorGroup", "Vendors", f.SelectedVendors, "?VendorFromRow", "?POL:VendorFrom", ui::use(f.VendorFrom, "@n_6b"),
            "?VendorToRow", "?POL:VendorTo", ui::use(f.VendorTo, "@n_6b"), "?EditVendorList", "Edit Vendor List", "");
+    win.end();
+    // second column: jobs and cost codes
+    win.group("?Column2", "");
+    choice("?JobGroup", "Jobs", f.SelectedJobs, "?JobFromRow", "?POL:JobFrom", text(f.JobFrom), "?JobToRow", "?POL:JobTo",
+           text(f.JobTo), "?EditJobList", "Edit Job List", "upper");
+    win.check("?InactiveJobs", "Inlcude Inactive Jobs", ui::use(inactive_, "@n1"));
+    win.check("?ClosedJobs", "Include Closed Jobs", ui::use(closed_, "@n1"));
+    choice("?CostCodeGroup", "Cost Codes", f.SelectedCostCodes, "?CostCodeFromRow", "?POL:CostCodeFrom", text(f.CostCodeFrom),
+           "?CostCodeToRow", "?POL:CostCodeTo", text(f.CostCodeTo), "?EditCostCodeList", "Edit Cost Code List", "plain");
+    win.end();
+    // third column: reconciliation, line limits, include
+    win.group("?Column3", "");
     win.group("?StatusGroup", "Reconciled Status");
     win.check("?POL:Unreconciled", "Unreconciled", ui::use(f.Unreconciled, "@n1"));
     win.check("?POL:PartiallyReconciled", "Partially Reconciled", ui::use(f.PartiallyReconciled, "@n1"));
@@ -202,6 +214,16 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?SortDetail:L", "Lines Within Limits", "L");
     win.end();
     win.end();
+    win.group("?IncludeGroup", "Include");
+    win.option("?POL:SelectedRef", "", ui::use(f.SelectedRef, "@n1"));
+    win.radio("?Include:1", "Jobs Only", "1");
+    win.radio("?Include:2", "Non-Jobs Only", "2");
+    win.radio("?Include:3", "Both", "3");
+    win.end();
+    win.end();
+    win.end();
+    // fourth column: sequence, format, orientation
+    win.group("?Column4", "");
     win.group("?SequenceGroup", "Print Sequence");
     win.option("?POL:Sequence", "", text(f.Sequence));
     win.radio("?Sequence:P", "by PO Number", "P");
@@ -210,9 +232,23 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?Sequence:j", "by Job then PO Number", "j");
     win.end();
     win.end();
+    win.group("?FormatGroup", "Report Format");
+    win.option("?POL:SelectedCat", "", ui::use(f.SelectedCat, "@n1"));
+    win.radio("?Format:0", "Detailed", "0");
+    win.radio("?Format:1", "Omit Line Items", "1");
+    win.radio("?Format:2", "Summary", "2");
     win.end();
-    // middle column: dates, equipment, orientation, include
-    win.group("?MiddleColumn", "");
+    win.end();
+    win.check("?POL:RefTo", "New Page for each Job", ui::use(f.RefTo, "@n1"));
+    win.group("?OrientationGroup", "Orientation");
+    win.option("?POL:Orientation", "", text(f.Orientation));
+    win.radio("?Orientation:P", "Portrait", "P");
+    win.radio("?Orientation:L", "Landscape", "L");
+    win.end();
+    win.end();
+    win.end();
+    // fifth column: dates and equipment
+    win.group("?Column5", "");
     win.group("?DateGroup", "Dates");
     win.dropList("?DateChoice", "", ui::use(dateChoice_, "@s25"));
     win.row("?DateFromRow", "From");
@@ -235,36 +271,6 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupEQTo", "...", "Select equipment");
     win.end();
     win.end();
-    win.group("?OrientationGroup", "Orientation");
-    win.option("?POL:Orientation", "", text(f.Orientation));
-    win.radio("?Orientation:P", "Portrait", "P");
-    win.radio("?Orientation:L", "Landscape", "L");
-    win.end();
-    win.end();
-    win.group("?IncludeGroup", "Include");
-    win.option("?POL:SelectedRef", "", ui::use(f.SelectedRef, "@n1"));
-    win.radio("?Include:1", "Jobs Only", "1");
-    win.radio("?Include:2", "Non-Jobs Only", "2");
-    win.radio("?Include:3", "Both", "3");
-    win.end();
-    win.end();
-    win.end();
-    // right column: jobs, cost codes, report format
-    win.group("?RightColumn", "");
-    choice("?JobGroup", "Jobs", f.SelectedJobs, "?JobFromRow", "?POL:JobFrom", text(f.JobFrom), "?JobToRow", "?POL:JobTo",
-           text(f.JobTo), "?EditJobList", "Edit Job List", "upper");
-    win.check("?InactiveJobs", "Inlcude Inactive Jobs", ui::use(inactive_, "@n1"));
-    win.check("?ClosedJobs", "Include Closed Jobs", ui::use(closed_, "@n1"));
-    choice("?CostCodeGroup", "Cost Codes", f.SelectedCostCodes, "?CostCodeFromRow", "?POL:CostCodeFrom", text(f.CostCodeFrom),
-           "?CostCodeToRow", "?POL:CostCodeTo", text(f.CostCodeTo), "?EditCostCodeList", "Edit Cost Code List", "plain");
-    win.group("?FormatGroup", "Report Format");
-    win.option("?POL:SelectedCat", "", ui::use(f.SelectedCat, "@n1"));
-    win.radio("?Format:0", "Detailed", "0");
-    win.radio("?Format:1", "Omit Line Items", "1");
-    win.radio("?Format:2", "Summary", "2");
-    win.end();
-    win.end();
-    win.check("?POL:RefTo", "New Page for each Job", ui::use(f.RefTo, "@n1"));
     win.end();
     win.end();   // columns
     win.end();   // all limit controls

@@ -5,6 +5,7 @@
 // ReportFilter.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "designer/runtime.h"
@@ -465,11 +466,93 @@ const designer::FieldList& poListFieldList() {
   return list;
 }
 
+// The company keeps no setting for its listing form: it is the one file of that name in its form folder.
+std::string companyListForm() { return pp::kDefaultPOListForm; }
+
+// The listing a company prints before it has drawn its own, and the form its designer starts from:
+// each PO line with its PO number, issue date, vendor, description and amount, by PO number.
+designer::Form defaultListForm() {
+  designer::Form f;
+  f.reportType = pp::kPOListFormReport;
+  f.name = "Purchase Order Listing";
+  f.order = "POM:PONumber";
+  f.font = designer::Font{.face = "Arial", .size = 8};
+  auto item = [](designer::ItemKind kind, const std::string& value, int x, int width, const std::string& picture = "",
+                 designer::Align align = designer::Align::Left) {
+    designer::Item it;
+    it.kind = kind;
+    it.value = value;
+    it.x = x;
+    it.y = 0;
+    it.width = width;
+    it.height = 170;
+    it.picture = picture;
+    it.align = align;
+    return it;
+  };
+  using K = designer::ItemKind;
+  designer::Band header{designer::BandKind::Header, "Header", 650, std::nullopt, {}};
+  designer::Item title = item(K::Text, "Purchase Order Listing", 0, 4000);
+  title.height = 300;
+  title.font = designer::Font{.face = "Arial", .size = 14, .bold = true};
+  header.items.push_back(title);
+  designer::Item company = item(K::Field, "CompanyName", 4500, 3500, "", designer::Align::Right);
+  header.items.push_back(company);
+  const std::pair<const char*, int> heads[] = {{"PO #", 0}, {"Issued", 1100}, {"Vendor", 2000}, {"Description", 4300}};
+  for (const auto& [h, x] : heads) {
+    designer::Item it = item(K::Text, h, x, 1000);
+    it.y = 420;
+    header.items.push_back(it);
+  }
+  designer::Item amount = item(K::Text, "Amount", 6800, 1200, "", designer::Align::Right);
+  amount.y = 420;
+  header.items.push_back(amount);
+  designer::Band detail{designer::BandKind::Detail, "Line", 190, std::nullopt, {}};
+  detail.items = {item(K::Field, "POM:PONumber", 0, 1050, "@s20"), item(K::Field, "POM:IssueDate", 1100, 850, "@d1"),
+                  item(K::Field, "APV:VendorName", 2000, 2250, "@s50"), item(K::Field, "POD:Description", 4300, 2450, "@s60"),
+                  item(K::Field, "POD:TotalAmount", 6800, 1200, "@n-15.2", designer::Align::Right)};
+  f.bands = {header, detail};
+  return f;
+}
+
+// The company's listing form: its file in the form folder, the built-in one when there is none yet,
+// or why it cannot be used.
+struct ListForm {
+  std::unique_ptr<designer::CompiledForm> compiled;
+  std::string problem;
+};
+ListForm companyListing(const pp::POListData& data) {
+  ListForm out;
+  const std::string folder = check_layouts::checkFormFolder(DataPath.str());
+  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), companyListForm());
+  try {
+    std::error_code ec;
+    if (named.problem.empty() && !std::filesystem::exists(named.path, ec)) {
+      out.compiled = std::make_unique<designer::CompiledForm>(defaultListForm(), poListFieldList(), data.bindings(), folder);
+      return out;
+    }
+    const check_layouts::CheckFormFile file =
+        check_layouts::existingCheckFormFile(DataPath.str(), companyListForm(), "the company's purchase order listing form");
+    if (!file.problem.empty()) {
+      out.problem = file.problem;
+      return out;
+    }
+    out.compiled = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(file.path), poListFieldList(),
+                                                            data.bindings(), folder);
+  } catch (const std::exception& e) {
+    out.problem = "The purchase order listing form \"" + companyListForm() + "\" cannot be used:|" + e.what();
+  }
+  return out;
+}
+
 // Every PO with its lines on the company's designed listing form, in the form's order and through its
 // filter, with the report frame's preview, PDF, e-mail and export.
 class DesignedListing : public StandardReportHost {
  public:
-  explicit DesignedListing(std::string path) : path_(std::move(path)) {}
+  DesignedListing() {
+    ListForm f = companyListing(data_);
+    form_ = std::move(f.compiled);
+  }
   std::string ProcedureName() const override { return pp::kPOListFormReport; }
   std::string PrimaryFileName() const override { return "POMaster"; }
   long RecordsToProcess() override { return 1; }
@@ -485,11 +568,7 @@ class DesignedListing : public StandardReportHost {
     read_ = true;
     return ReadResult::Record;
   }
-  void OpenReport() override {
-    form_ = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(path_), poListFieldList(), data_.bindings(),
-                                                     check_layouts::checkFormFolder(DataPath.str()));
-    report_ = std::make_unique<report::Report>(form_->layout());
-  }
+  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     rows_ = pp::poListRows();
     struct Rows : designer::RecordSource {
@@ -511,7 +590,6 @@ class DesignedListing : public StandardReportHost {
   std::string DefaultPdfName() const override { return DataFolderFile("Purchase Order Listing.pdf"); }
 
  private:
-  std::string path_;
   bool read_ = false;
   pp::POListData data_;
   std::vector<pp::POListRow> rows_;
@@ -519,37 +597,28 @@ class DesignedListing : public StandardReportHost {
   std::unique_ptr<report::Report> report_;
 };
 
-// The company keeps no setting for its listing form: it is the one file of that name in its form folder.
-std::string companyListForm() { return pp::kDefaultPOListForm; }
-
 }  // namespace
 
 void PrintPOListFM() {
-  const check_layouts::CheckFormFile file =
-      check_layouts::existingCheckFormFile(DataPath.str(), companyListForm(), "the company's purchase order listing form");
-  std::string problem = file.problem;
-  if (problem.empty()) {
-    try {
-      designer::CompiledForm trial(designer::loadFormWithOrigins(file.path), poListFieldList(), pp::POListData().bindings(),
-                                   check_layouts::checkFormFolder(DataPath.str()));
-    } catch (const std::exception& e) {
-      problem = "The purchase order listing form \"" + file.name + "\" cannot be used:|" + e.what();
+  {
+    pp::POListData probe;
+    const ListForm f = companyListing(probe);
+    if (!f.problem.empty()) {
+      ui::message(f.problem + "|Mend the form in the Purchase Order Listing Designer (menu Purchase Orders).",
+                  "Purchase Order Listing", ui::Icon::Exclamation);
+      GlobalResponse = RequestCancelled;
+      return;
     }
-  }
-  if (!problem.empty()) {
-    ui::message(problem + "|Draw the form in the Purchase Order Listing Designer (menu Purchase Orders).",
-                "Purchase Order Listing", ui::Icon::Exclamation);
-    GlobalResponse = RequestCancelled;
-    return;
   }
   PDFFileName = DataFolderFile("Purchase Order Listing.pdf");
   EmailMe = 0;
-  DesignedListing r(file.path);
+  DesignedListing r;
   RunReport(r);
 }
 
 void DesignPOListForm() {
   auto data = std::make_shared<pp::POListData>();
+  const designer::Form blank = defaultListForm();
   designPOForm("Purchase Order Listing Designer", poListFieldList(), data->bindings(), companyListForm(),
                [data](const designer::Form& f) {
                  designer::CompiledForm form(f, poListFieldList(), data->bindings(),
@@ -562,7 +631,8 @@ void DesignPOListForm() {
                  report::PreviewOptions po;
                  po.title = "Purchase Order Listing";
                  report::preview(rep.pages(), po);
-               });
+               },
+               &blank);
 }
 
 void PrintPOListing() {

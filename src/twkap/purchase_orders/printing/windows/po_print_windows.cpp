@@ -912,7 +912,8 @@ void PrintPurchaseOrder() {
 }
 
 void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
-                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint) {
+                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint,
+                  const designer::Form* blank) {
   // the PO forms decide what every supplier receives and what the listing shows
   if (!check_layouts::mayChangeCheckSetup()) {
     ui::message("Only an administrator may change how purchase orders are printed.", "Access Denied", ui::Icon::Exclamation);
@@ -933,6 +934,7 @@ void designPOForm(const std::string& title, const designer::FieldList& fields, c
   setup.blank.name = "New report";
   setup.blank.paper.height = 11000;
   setup.blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Line", 200, std::nullopt, {}});
+  if (blank) setup.blank = *blank;
   setup.testPrint = [testPrint, title](const designer::Form& f) {
     try {
       testPrint(f);

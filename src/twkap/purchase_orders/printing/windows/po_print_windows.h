@@ -26,9 +26,11 @@ void PrintPurchaseOrder();
 // "Purchase Order Form Designer": the designer on the company's PO form, for an administrator.
 void DesignPurchaseOrderForm();
 // The designer on a form of the company's form folder (a new one when the file is missing), for an
-// administrator; one designer at a time.  `testPrint` prints the form as it stands on a sample.
+// administrator; one designer at a time.  `testPrint` prints the form as it stands on a sample; a
+// new form starts as `blank` when given.
 void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
-                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint);
+                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint,
+                  const designer::Form* blank = nullptr);
 // The built-in PO form over the current user's print records.
 void PrintPurchaseOrderStandard();
 // "Dummy Purchase Order": the form's layout filled with placeholder texts.
