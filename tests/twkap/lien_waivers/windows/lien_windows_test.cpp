@@ -229,3 +229,49 @@ TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hub's header sorts (Job by its id, both ways), the tracking list's pop-up "SendTo", and the
+// delete window's job entries: a job found by its name, several offered to choose from.
+TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
+  JobIDLen = 2;
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);
+    s.header("?List", 4);
+    EXPECT_EQ(s.cell("?List", 1, 4).substr(0, 2), "J1");
+    s.header("?List", 4);
+    EXPECT_EQ(s.cell("?List", 1, 4).substr(0, 2), "J2") << "a second click turns the order round";
+    s.choose("?Sheet", 2);
+    d.answerMenu(0);
+    s.key("?TrackList", ui::MouseRight);
+    s.choose("?Sheet", 1);
+    s.choose("?RunSheet", 2);
+    d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+      w.check("?SelectJobs", true);
+      w.type("?JobFrom", "job j2");
+      EXPECT_EQ(w.text("?JobFrom"), "J2") << "one job's name holds the text";
+      d.answerMenu(3);
+      w.type("?JobTo", "job");
+      EXPECT_EQ(w.text("?JobTo"), "J3") << "several: the one chosen from the list";
+      w.press("?Close");
+    });
+    s.press("?Delete");
+    s.close();
+  });
+  GlobalReportLimit = 0;
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  bool sendTo = false, picked = false;
+  for (const auto& s : d.shown()) {
+    sendTo = sendTo || s == "popup|SendTo";
+    picked = picked || s.find("J1 - Job J1|J2 - Job J2|J3 - Job J3") != std::string::npos;
+  }
+  EXPECT_TRUE(sendTo);
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(lien::paddedJobId("1", 5), "10000");
+  EXPECT_EQ(lien::paddedJobId("", 5), "");
+}
+
+}  // namespace
