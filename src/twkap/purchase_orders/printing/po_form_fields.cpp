@@ -10,6 +10,7 @@
 #include "rt/text.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_fields.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::po_print {
@@ -17,24 +18,7 @@ namespace twkap::po_print {
 namespace {
 
 // Names written as in the lists of the form's fields; "UD1..10" stands for UD1 to UD10.
-std::vector<std::string> expand(const std::string& prefix, const std::string& list) {
-  std::vector<std::string> out;
-  std::istringstream in(list);
-  std::string w;
-  while (in >> w) {
-    const size_t dots = w.find("..");
-    if (dots == std::string::npos) {
-      out.push_back(prefix + ":" + w);
-      continue;
-    }
-    size_t digits = dots;
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(w[digits - 1]))) --digits;
-    const std::string stem = w.substr(0, digits);
-    const int from = std::stoi(w.substr(digits, dots - digits)), to = std::stoi(w.substr(dots + 2));
-    for (int i = from; i <= to; ++i) out.push_back(prefix + ":" + stem + std::to_string(i));
-  }
-  return out;
-}
+std::vector<std::string> expand(const std::string& prefix, const std::string& list) { return expandFieldNames(prefix, list); }
 
 const char* kPrintNames =
     "UserID POID BatchID VendorID ShipToType ShipToJob ShipToVendor ShipToCustomer PreparedBy PreparedDate CheckNo "
@@ -137,28 +121,9 @@ std::string pictureOf(const std::string& name, const db::FieldDef* f) {
   }
 }
 
-const db::FieldDef* fieldOf(const db::FileDef& def, const std::string& fullName) {
-  const int i = def.fieldIndex(fullName.substr(fullName.find(':') + 1));
-  return i < 0 ? nullptr : &def.fields[size_t(i)];
-}
+const db::FieldDef* fieldOf(const db::FileDef& def, const std::string& fullName) { return fieldOfFile(def, fullName); }
 
-rt::Value readField(const db::FieldDef& f, const void* record) {
-  const char* p = static_cast<const char*>(record) + f.offset;
-  switch (f.kind) {
-    case db::Kind::Byte: return rt::Value(static_cast<long long>(*reinterpret_cast<const uint8_t*>(p)));
-    case db::Kind::Short: return rt::Value(static_cast<long long>(*reinterpret_cast<const int16_t*>(p)));
-    case db::Kind::UShort: return rt::Value(static_cast<long long>(*reinterpret_cast<const uint16_t*>(p)));
-    case db::Kind::ULong: return rt::Value(static_cast<long long>(*reinterpret_cast<const uint32_t*>(p)));
-    case db::Kind::Long:
-    case db::Kind::Date:
-    case db::Kind::Time: return rt::Value(static_cast<long long>(*reinterpret_cast<const int32_t*>(p)));
-    case db::Kind::Real: return rt::Value(*reinterpret_cast<const double*>(p));
-    case db::Kind::Decimal: return rt::Value(rt::Decimal::fromScaled(f.getDec(p), f.places));
-    case db::Kind::String: return rt::Value(std::string(f.getText(p)));
-    case db::Kind::Opaque: return rt::Value(std::string(p, f.size));
-  }
-  return rt::Value();
-}
+rt::Value readField(const db::FieldDef& f, const void* record) { return readFieldValue(f, record); }
 
 struct Section {
   const char* file;
@@ -225,6 +190,18 @@ std::vector<std::pair<Section, std::vector<std::string>>> listSections() {
   out.push_back({{"JCHeader", "JCH", kJobNames}, keep(jobs)});
   out.push_back({{"APVendor", "APV", kListVendorNames}, keep(expand("APV", kListVendorNames))});
   return out;
+}
+
+// A PO's vendor and default job as the forms read them: blank when not on file.
+APVendorRecord vendorOf(uint32_t id) {
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  return id && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.rec() : APVendorRecord{};
+}
+JCHeaderRecord jobOf(const std::string& id) {
+  Local<JCHeaderRecord> j("JCHeader");
+  j.buf.JobID = id;
+  return !rt::clip(id).empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.rec() : JCHeaderRecord{};
 }
 
 }  // namespace
@@ -295,18 +272,8 @@ POFormData::POFormData() {
 void POFormData::load(const POPrintRecord& p, const PODetailRecord& l) {
   print = p;
   line = l;
-  {
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = p.VendorID;
-    vendor = p.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.rec() : APVendorRecord{};
-  }
-  {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.buf.JobID = p.DefaultJob.str();
-    job = !rt::clip(p.DefaultJob.str()).empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign
-              ? j.buf.rec()
-              : JCHeaderRecord{};
-  }
+  vendor = vendorOf(p.VendorID);
+  job = jobOf(p.DefaultJob.str());
   const PrintState& st = state();
   company[0] = st.companyName;
   for (int i = 0; i < 4; ++i) company[i + 1] = st.companyLines[i];
@@ -375,18 +342,8 @@ POListData::POListData() {
 void POListData::load(const POMasterRecord& po, const PODetailRecord& l) {
   master = po;
   line = l;
-  {
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = po.VendorID;
-    vendor = po.VendorID && v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.rec() : APVendorRecord{};
-  }
-  {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.buf.JobID = po.DefaultJob.str();
-    job = !rt::clip(po.DefaultJob.str()).empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign
-              ? j.buf.rec()
-              : JCHeaderRecord{};
-  }
+  vendor = vendorOf(po.VendorID);
+  job = jobOf(po.DefaultJob.str());
   companyName = rt::clip(CompanyName.str());
 }
 
