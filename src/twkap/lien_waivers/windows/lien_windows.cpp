@@ -257,7 +257,45 @@ class PreviousPaymentWindow : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::Init();
   }
 
+  // A header click sorts by its column: ascending, or descending when the column was ascending;
+  // the vendor and job columns then go by date, latest first.  Shift+click goes back to the
+  // opening order (latest date first).
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::HeaderPressed && field("?List") && ((keyCode() >> 16) & 0xFF) != ui::MouseLeft2) {
+      sortBy(keyCode() & 0xFFFF, ((keyCode() >> 16) & ui::ShiftKey) != 0);
+      return ui::Level::Benign;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
  private:
+  static constexpr const char* kFields[] = {"LPQVendorID", "LPQVendorName", "LPQCheckNo", "LPQDate",
+                                            "LPQAmount",   "LPQJobID",      "LPQJobName"};
+  static constexpr const char* kHeads[] = {"ID", "Name", "Check #", "Date", "Amount", "Job ID", "Job Name"};
+  void sortBy(int column, bool opening) {
+    if (column < 1 || column > 7) return;
+    std::string order;
+    int marked = 4;
+    bool descending = true;
+    if (opening) {
+      order = "-LPQDate,LPQCheckNo";
+      sorted_ = 0;
+    } else {
+      descending = sorted_ == column && !sortedDown_;
+      marked = column;
+      const std::string f = kFields[column - 1];
+      order = std::string(descending ? "-" : "+") + (column == 5 ? f : "UPPER(" + f + ")");
+      if (column == 1 || column == 2 || column == 6 || column == 7) order += ",-LPQDate";
+      sorted_ = column;
+      sortedDown_ = descending;
+    }
+    for (int c = 1; c <= 7; ++c)
+      brw_->setHeaderText(c, std::string(kHeads[c - 1]) + (c == marked ? (descending ? "[-]" : "[+]") : ""));
+    brw_->setOrderText(order);
+  }
+  int sorted_ = 0;
+  bool sortedDown_ = false;
+
   // Moving the date later drops rows; moving it earlier reads only the payments of the gap.
   void load() {
     win.busy(true);

@@ -275,3 +275,30 @@ TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Create a Lien Waiver from a Previous Payment": a header click sorts by its column, a second
+// click turns it round, Shift+click goes back to the latest payments first.
+TEST_F(LienWindows, PreviousPaymentsSortByTheClickedHeader) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 0; });
+  selected({.vendor = 2}, {{5000, "J3"}, {7000, "J2"}});
+  ASSERT_TRUE(checkRun().posted);
+  ui::Driver d;
+  d.onOpen("Create a Lien Waiver from a Previous Payment", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);
+    s.header("?List", 6);
+    EXPECT_EQ(s.cell("?List", 1, 6), "J2");
+    s.header("?List", 6);
+    EXPECT_EQ(s.cell("?List", 1, 6), "J3");
+    s.header("?List", 5);
+    EXPECT_EQ(s.cell("?List", 1, 6), "J3") << "the smaller amount first";
+    s.header("?List", 1, ui::ShiftKey);
+    EXPECT_EQ(s.rows("?List").size(), 2u);
+    s.close();
+  });
+  LookupAPLien();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+}  // namespace
