@@ -40,6 +40,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
@@ -1323,6 +1324,15 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     if (f.Report.str() == proof::kProofFamily) f.Overpayments = f.DuplicateNumber = f.DuplicateAmount = 1;
     std::string why;
     if (!proof::saveFormat(f, nullptr, why)) fail("report format", why);
+  }
+  // Saved PO listing formats: the open orders in detail and a one-line-a-PO summary.
+  for (const auto& [title, format] : std::array<std::pair<const char*, uint8_t>, 2>{{{"Open purchase orders", 0}, {"PO summary", 2}}}) {
+    POLimitsRecord f;
+    po_print::primeListingFormat(f);
+    f.ReportTitle = title;
+    f.SelectedCat = format;
+    std::string why;
+    if (!po_print::saveListingFormat(f, nullptr, why)) fail("PO listing format", why);
   }
   for (const auto& [heading, text] : std::array<std::pair<const char*, const char*>, 2>{
            {{"Deliver to site", "Deliver to the jobsite gate between 7:00 and 3:00; call the superintendent 30 minutes ahead."},

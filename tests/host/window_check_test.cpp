@@ -515,6 +515,15 @@ TEST_F(WindowCheck, ProofListingAndTaxReports) {
     });
 }
 
+TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
+  open("BrowsePOListLimits", [&](ui::Screen& s) {
+    next("UpdatePOListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Insert");
+  });
+  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm"}) open(procedure, cancel);
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
 TEST_F(WindowCheck, ChecksAndSetUp) {
   open("CheckOptions");
   open("CheckingAccountSetup");

@@ -543,4 +543,30 @@ std::string fillValue(const std::string& placeholder, const ReleaseValues& v) {
   return {};
 }
 
+std::vector<std::string> jobsMatching(const std::string& typed) {
+  std::vector<std::string> out;
+  const std::string want = rt::upper(rt::clip(typed));
+  if (want.empty()) return out;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Set(JCHeaderRecord::KeyJobID);
+  while (j.acc.TryNext() == db::Level::Benign) {
+    const std::string id = rt::clip(j.buf.JobID.str()), name = rt::clip(j.buf.JobName.str());
+    if (rt::upper(id + " " + name).find(want) != std::string::npos) out.push_back(id + " - " + name);
+  }
+  return out;
+}
+
+std::string paddedJobId(const std::string& typed, size_t length) {
+  std::string t = rt::clip(typed);
+  if (!t.empty() && t.size() < length) t.append(length - t.size(), '0');
+  return t;
+}
+
+bool jobOnFile(const std::string& id) {
+  if (rt::clip(id).empty()) return false;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.buf.JobID = rt::clip(id);
+  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+}
+
 }  // namespace twkap::lien

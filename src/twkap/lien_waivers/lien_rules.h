@@ -75,6 +75,13 @@ struct DeleteRange {
   bool jobs = false;
   std::string jobFrom, jobTo;
 };
+// The jobs a typed text finds when it is not a job id: every job whose id or name holds the text
+// (upper case), as "id - name" lines in job-id order.
+std::vector<std::string> jobsMatching(const std::string& typed);
+// A typed job id shorter than the company's job ids, padded on the right with '0' to `length`.
+std::string paddedJobId(const std::string& typed, size_t length);
+// Whether a job of that id is on file.
+bool jobOnFile(const std::string& id);
 // Whether a waiver of an earlier run falls within the ranges (customer waivers never do).
 bool inDeleteRange(const APLienRecord& w, const DeleteRange& r);
 struct DeleteResult {

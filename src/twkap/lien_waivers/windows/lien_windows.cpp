@@ -15,6 +15,7 @@
 #include "twkap/lien_waivers/windows/release_forms.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "suite/vendor_services/windows/send_to.h"
@@ -256,7 +257,45 @@ class PreviousPaymentWindow : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::Init();
   }
 
+  // A header click sorts by its column: ascending, or descending when the column was ascending;
+  // the vendor and job columns then go by date, latest first.  Shift+click goes back to the
+  // opening order (latest date first).
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::HeaderPressed && field("?List") && ((keyCode() >> 16) & 0xFF) != ui::MouseLeft2) {
+      sortBy(keyCode() & 0xFFFF, ((keyCode() >> 16) & ui::ShiftKey) != 0);
+      return ui::Level::Benign;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
  private:
+  static constexpr const char* kFields[] = {"LPQVendorID", "LPQVendorName", "LPQCheckNo", "LPQDate",
+                                            "LPQAmount",   "LPQJobID",      "LPQJobName"};
+  static constexpr const char* kHeads[] = {"ID", "Name", "Check #", "Date", "Amount", "Job ID", "Job Name"};
+  void sortBy(int column, bool opening) {
+    if (column < 1 || column > 7) return;
+    std::string order;
+    int marked = 4;
+    bool descending = true;
+    if (opening) {
+      order = "-LPQDate,LPQCheckNo";
+      sorted_ = 0;
+    } else {
+      descending = sorted_ == column && !sortedDown_;
+      marked = column;
+      const std::string f = kFields[column - 1];
+      order = std::string(descending ? "-" : "+") + (column == 5 ? f : "UPPER(" + f + ")");
+      if (column == 1 || column == 2 || column == 6 || column == 7) order += ",-LPQDate";
+      sorted_ = column;
+      sortedDown_ = descending;
+    }
+    for (int c = 1; c <= 7; ++c)
+      brw_->setHeaderText(c, std::string(kHeads[c - 1]) + (c == marked ? (descending ? "[-]" : "[+]") : ""));
+    brw_->setOrderText(order);
+  }
+  int sorted_ = 0;
+  bool sortedDown_ = false;
+
   // Moving the date later drops rows; moving it earlier reads only the payments of the gap.
   void load() {
     win.busy(true);
@@ -326,7 +365,9 @@ class DeleteWindow : public ModuleWindow<ui::WindowManager> {
     win.group("?Jobs", "Jobs");
     win.row();
     win.entry("?JobFrom", "From", ui::use(range_.jobFrom, "@s10")).upper();
+    win.button("?LookupJobFrom", "...");
     win.entry("?JobTo", "To", ui::use(range_.jobTo, "@s10")).upper();
+    win.button("?LookupJobTo", "...");
     win.end();
     win.end();
     win.end();
@@ -337,6 +378,16 @@ class DeleteWindow : public ModuleWindow<ui::WindowManager> {
     for (const char* c : {"?DeleteTagged", "?SelectDates", "?SelectVendors", "?SelectJobs"}) onAccepted(c, [this] { enable(); });
     onAccepted("?LookupVendorFrom", [this] { lookupVendor("?VendorFrom", range_.vendorFrom); });
     onAccepted("?LookupVendorTo", [this] { lookupVendor("?VendorTo", range_.vendorTo); });
+    onAccepted("?LookupJobFrom", [this] { lookupJob("?JobFrom", range_.jobFrom); });
+    onAccepted("?LookupJobTo", [this] { lookupJob("?JobTo", range_.jobTo); });
+    onAccepted("?VendorFrom", [this] { vendorAccepted("?VendorFrom", range_.vendorFrom); });
+    onAccepted("?VendorTo", [this] { vendorAccepted("?VendorTo", range_.vendorTo); });
+    onAccepted("?JobFrom", [this] { jobAccepted("?JobFrom", range_.jobFrom); });
+    onAccepted("?JobTo", [this] { jobAccepted("?JobTo", range_.jobTo); });
+    onKey("?VendorFrom", ui::F2Key, [this] { press("?LookupVendorFrom"); });
+    onKey("?VendorTo", ui::F2Key, [this] { press("?LookupVendorTo"); });
+    onKey("?JobFrom", ui::F2Key, [this] { press("?LookupJobFrom"); });
+    onKey("?JobTo", ui::F2Key, [this] { press("?LookupJobTo"); });
     onAccepted("?Proceed", [this] { proceed(); });
     cancelButton("?Close");
   }
@@ -362,6 +413,54 @@ class DeleteWindow : public ModuleWindow<ui::WindowManager> {
     BrowseAPVendor();
     if (ui::GlobalResponse == ui::RequestCompleted) value = APV.VendorID;
     win[entry].display();
+  }
+  // A vendor id typed: one not on file opens the vendor lookup; a cancelled lookup keeps the entry.
+  void vendorAccepted(const char* entry, uint32_t& value) {
+    if (acceptingAll() || value == 0) return;
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = value;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) return;
+    ui::GlobalRequest = ui::SelectRecord;
+    BrowseAPVendor();
+    if (ui::GlobalResponse == ui::RequestCompleted) value = APV.VendorID;
+    else select(entry);
+    win[entry].display();
+  }
+  void lookupJob(const char* entry, std::string& value) {
+    JCH.JobID = value;
+    ui::GlobalRequest = ui::SelectRecord;
+    BROWSEJCHEADER();
+    if (ui::GlobalResponse == ui::RequestCompleted) value = rt::clip(JCH.JobID.str());
+    win[entry].display();
+  }
+  // A job typed: not a job id, it is looked for in the jobs' ids and names (one found is taken,
+  // several are offered to choose from); a short id is padded with '0' to the company's job ids;
+  // one still not on file opens the job lookup.
+  void jobAccepted(const char* entry, std::string& value) {
+    if (acceptingAll()) return;
+    value = rt::upper(rt::clip(value));
+    if (!value.empty() && !lien::jobOnFile(value)) {
+      const std::vector<std::string> found = lien::jobsMatching(value);
+      std::string line;
+      if (found.size() == 1) {
+        line = found[0];
+      } else if (found.size() > 1) {
+        std::string menu;
+        for (const auto& f : found) menu += (menu.empty() ? "" : "|") + f;
+        const int n = ui::popup(menu);
+        if (n >= 1 && n <= int(found.size())) line = found[size_t(n - 1)];
+        if (line.empty()) {
+          select(entry);
+          return;
+        }
+      }
+      if (!line.empty()) value = rt::clip(line.substr(0, line.find(" - ")));
+    }
+    value = lien::paddedJobId(value, JobIDLen ? JobIDLen : 10);
+    win[entry].display();
+    if (value.empty() || lien::jobOnFile(value)) return;
+    lookupJob(entry, value);
+    if (!lien::jobOnFile(value)) select(entry);
   }
   void proceed() {
     win.updateAll();
@@ -455,7 +554,8 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
 
     src_.field("VendorID", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
         .field("Name", [](const WaiverRow& r) { return r.vendorName; })
-        .field("Job", [](const WaiverRow& r) { return r.jobText; })
+        // a click on "Job" sorts by the job id
+        .field("Job", [](const WaiverRow& r) { return rt::upper(rt::clip(r.w.JobID.str())); })
         .numericField("Amount", [](const WaiverRow& r) { return double(r.w.Amount.value().scaledTo(2)); })
         .field("CutoffDate", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.CutoffDate); })
         .numericField("Disputed", [](const WaiverRow& r) { return double(r.w.Disputed.value().scaledTo(2)); })
@@ -481,7 +581,8 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     track_.field("VendorID", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
         .field("Name", [](const WaiverRow& r) { return r.vendorName; })
         .field("JobID", [](const WaiverRow& r) { return rt::clip(r.w.JobID.str()); })
-        .field("Status", [](const WaiverRow& r) { return r.status; })
+        // a click on "Lien Status" sorts by the date sent, the latest first on the first click
+        .field("Status", [](const WaiverRow& r) { return rt::Picture("@n010").format(99999999LL - r.w.DateSent); })
         .field("DateSigned", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.DateSigned); })
         .order("DateSigned,VendorID")
         .order("VendorID,DateSigned")
@@ -504,6 +605,8 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
         row.colors(255, ui::NoColor, 14804223);
     });
     trackList_->onPage(ShadeRows);
+    list_->headerSort();
+    trackList_->headerSort();
     track_.setFilter([this] { return lien::trackingShows(tcur_.w, showNotSent_, showSent_, showReceived_); });
 
     onNewSelection("?RunSheet", [this] { refresh(); });
@@ -543,6 +646,9 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Print", [this] { print(); });
     onKey("?Print", ui::MouseRight, [this] { PrintMenu([this] { print(); }); });
     onAccepted("?SendTo", [this] { sendTo(); });
+    onKey("?TrackList", ui::MouseRight, [this] {
+      if (ui::popup("SendTo") == 1) sendTo();
+    });
     cancelButton("?Close");
   }
   ui::Level Init() override {
@@ -560,6 +666,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
         }
     }
     win["?Print"].alert(ui::MouseRight);
+    win["?TrackList"].alert(ui::MouseRight);
     furniture().TagByButton(*list_, "?Tag", 1);
     const ui::Level l = ModuleWindow::Init();
     refresh();

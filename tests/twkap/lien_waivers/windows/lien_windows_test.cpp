@@ -194,3 +194,111 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 }
 
 }  // namespace
+
+namespace {
+
+// The releases of one waiver for another module: only that waiver, the asked types in the fixed
+// order (Conditional Final, Conditional Progress, Unconditional Final, Unconditional Progress), on
+// layout A when the company keeps no settings record (and said so), never another waiver's values.
+TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
+  APLienRecord j1;
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (rt::clip(w.JobID.str()) == "J1") j1 = w;
+  ASSERT_NE(j1.RecordID, 0u);
+  ui::Driver d;
+  d.answer(1);   // "The Lien Waivers settings are not on file ..."
+  pdfFrom(d, pdf("one-1.pdf"));
+  pdfFrom(d, pdf("one-2.pdf"));
+  pdfFrom(d, pdf("one-3.pdf"));
+  GlobalReportLimit = int32_t(j1.RecordID);
+  ReportFilter = "1011";   // not the conditional progress release
+  PrintLienWaiversCust();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(d.pendingHandlers(), 0);
+  bool said = false;
+  for (const auto& s : d.shown()) said = said || s.find("settings are not on file") != std::string::npos;
+  EXPECT_TRUE(said);
+  const char* titles[] = {"CONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", "UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT",
+                          "UNCONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = twk_test::pdfText(pdf(("one-" + std::to_string(i + 1) + ".pdf").c_str()));
+    EXPECT_NE(text.find(titles[i]), std::string::npos) << i << "\n" << text;
+    EXPECT_EQ(text.find("100.00"), std::string::npos) << "the J2 waiver's amount is never on J1's releases\n" << text;
+  }
+  EXPECT_NE(twk_test::pdfText(pdf("one-1.pdf")).find("400.00"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's header sorts (Job by its id, both ways), the tracking list's pop-up "SendTo", and the
+// delete window's job entries: a job found by its name, several offered to choose from.
+TEST_F(LienWindows, HeaderSortsTheSendToItemAndTheDeleteWindowsJobEntries) {
+  JobIDLen = 2;
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);
+    s.header("?List", 4);
+    EXPECT_EQ(s.cell("?List", 1, 4).substr(0, 2), "J1");
+    s.header("?List", 4);
+    EXPECT_EQ(s.cell("?List", 1, 4).substr(0, 2), "J2") << "a second click turns the order round";
+    s.choose("?Sheet", 2);
+    d.answerMenu(0);
+    s.key("?TrackList", ui::MouseRight);
+    s.choose("?Sheet", 1);
+    s.choose("?RunSheet", 2);
+    d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+      w.check("?SelectJobs", true);
+      w.type("?JobFrom", "job j2");
+      EXPECT_EQ(w.text("?JobFrom"), "J2") << "one job's name holds the text";
+      d.answerMenu(3);
+      w.type("?JobTo", "job");
+      EXPECT_EQ(w.text("?JobTo"), "J3") << "several: the one chosen from the list";
+      w.press("?Close");
+    });
+    s.press("?Delete");
+    s.close();
+  });
+  GlobalReportLimit = 0;
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  bool sendTo = false, picked = false;
+  for (const auto& s : d.shown()) {
+    sendTo = sendTo || s == "popup|SendTo";
+    picked = picked || s.find("J1 - Job J1|J2 - Job J2|J3 - Job J3") != std::string::npos;
+  }
+  EXPECT_TRUE(sendTo);
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(lien::paddedJobId("1", 5), "10000");
+  EXPECT_EQ(lien::paddedJobId("", 5), "");
+}
+
+}  // namespace
+
+namespace {
+
+// "Create a Lien Waiver from a Previous Payment": a header click sorts by its column, a second
+// click turns it round, Shift+click goes back to the latest payments first.
+TEST_F(LienWindows, PreviousPaymentsSortByTheClickedHeader) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 0; });
+  selected({.vendor = 2}, {{5000, "J3"}, {7000, "J2"}});
+  ASSERT_TRUE(checkRun().posted);
+  ui::Driver d;
+  d.onOpen("Create a Lien Waiver from a Previous Payment", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);
+    s.header("?List", 6);
+    EXPECT_EQ(s.cell("?List", 1, 6), "J2");
+    s.header("?List", 6);
+    EXPECT_EQ(s.cell("?List", 1, 6), "J3");
+    s.header("?List", 5);
+    EXPECT_EQ(s.cell("?List", 1, 6), "J3") << "the smaller amount first";
+    s.header("?List", 1, ui::ShiftKey);
+    EXPECT_EQ(s.rows("?List").size(), 2u);
+    s.close();
+  });
+  LookupAPLien();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
+}  // namespace

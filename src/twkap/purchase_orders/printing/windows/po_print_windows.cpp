@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "db/file.h"
+#include "designer/editor.h"
+#include "designer/runtime.h"
+#include "report/preview.h"
 #include "report/mail.h"
 #include "report/output.h"
 #include "report/report.h"
@@ -15,6 +18,8 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
@@ -498,7 +503,7 @@ class StandardForm : public StandardReportHost {
   }
   bool outputDone() const { return done_; }
 
- private:
+ protected:
   std::vector<POPrintRecord> records_;
   size_t next_ = 0;
   POPrintRecord cur_;
@@ -507,6 +512,64 @@ class StandardForm : public StandardReportHost {
   int printed_ = 0;
   bool done_ = false;
 };
+
+// ---- the user-designed form ------------------------------------------------------------------------
+
+// The run's own print records on the company's designed form: every record of this run once per
+// line, through the form's order and filter, with the standard form's preview, PDF and e-mail.
+// Another user's print records are never read, whatever the form's filter says.
+class DesignedForm : public StandardForm {
+ public:
+  explicit DesignedForm(std::string formPath) : path_(std::move(formPath)) {}
+  std::string ProcedureName() const override { return pp::kPOFormReport; }
+  void OpenReport() override {
+    form_ = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(path_), poFormFieldList(), data_.bindings(),
+                                                     check_layouts::checkFormFolder(DataPath.str()));
+    report_ = std::make_unique<report::Report>(form_->layout());
+  }
+  void PrintRecord() override {}
+  void EndReport() override {
+    if (!report_) return;
+    const std::vector<pp::POFormRow> rows = pp::poFormRows(records_);
+    struct Rows : designer::RecordSource {
+      const std::vector<pp::POFormRow>& rows;
+      const std::vector<POPrintRecord>& records;
+      pp::POFormData& data;
+      Rows(const std::vector<pp::POFormRow>& r, const std::vector<POPrintRecord>& rec, pp::POFormData& d)
+          : rows(r), records(rec), data(d) {}
+      size_t count() override { return rows.size(); }
+      bool load(size_t i) override {
+        data.load(records[rows[i].record], rows[i].line);
+        return true;
+      }
+    } source(rows, records_, data_);
+    designer::printRecords(*form_, *report_, source);
+  }
+  bool PrintsPageOfPages() const override { return false; }
+
+  // The field list the PO form offers its designer.
+  static const designer::FieldList& poFormFieldList() {
+    static const designer::FieldList list = [] {
+      designer::FieldList l;
+      l.reportType = pp::kPOFormReport;
+      for (const pp::POFormField& f : pp::poFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
+      return l;
+    }();
+    return list;
+  }
+
+ private:
+  std::string path_;
+  pp::POFormData data_;
+  std::unique_ptr<designer::CompiledForm> form_;
+};
+
+// The company's designed PO form: its file in the company's form folder, or why it cannot be used.
+check_layouts::CheckFormFile companyPOForm(const SystemsRecord& sys) {
+  std::string name = clip(sys.POFormFile.str());
+  if (name.empty()) name = pp::kDefaultPOForm;
+  return check_layouts::existingCheckFormFile(DataPath.str(), name, "the company's purchase order form");
+}
 
 // ---- the placeholder form --------------------------------------------------------------------------
 
@@ -818,11 +881,101 @@ void PRINTPURCHASEORDERSERVER() {
     return;
   }
   if (rt::upper(clip(sys.POFormat.str())) == "SHEETSMITH") {
-    ui::message("The company prints its purchase orders on a form of its own design, which this station cannot print.|"
-                "The standard purchase order form is printed instead.",
-                "Purchase Order Form", ui::Icon::Information);
+    PrintPurchaseOrder();
+    return;
   }
   PrintPurchaseOrderStandard();
+}
+
+void PrintPurchaseOrder() {
+  const check_layouts::CheckFormFile file = companyPOForm(companySettings());
+  std::string problem = file.problem;
+  if (problem.empty()) {
+    try {
+      // the form is read and checked before anything is shown: a form that cannot be used prints nothing
+      designer::CompiledForm trial(designer::loadFormWithOrigins(file.path), DesignedForm::poFormFieldList(),
+                                   pp::POFormData().bindings(), check_layouts::checkFormFolder(DataPath.str()));
+    } catch (const std::exception& e) {
+      problem = "The purchase order form \"" + file.name + "\" cannot be used:|" + e.what();
+    }
+  }
+  if (!problem.empty()) {
+    ui::message(problem + "|Mend the form in the Purchase Order Form Designer (menu Purchase Orders), or set the company "
+                "to print the standard form.",
+                "Purchase Order Form", ui::Icon::Exclamation);
+    GlobalResponse = RequestCancelled;
+    return;
+  }
+  DesignedForm form(file.path);
+  const int r = RunReport(form);
+  if (r == 1 && form.outputDone()) pp::flagPrinted();
+}
+
+void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
+                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint,
+                  const designer::Form* blank) {
+  // the PO forms decide what every supplier receives and what the listing shows
+  if (!check_layouts::mayChangeCheckSetup()) {
+    ui::message("Only an administrator may change how purchase orders are printed.", "Access Denied", ui::Icon::Exclamation);
+    return;
+  }
+  static std::atomic<bool> open{false};
+  bool expected = false;
+  if (!open.compare_exchange_strong(expected, true)) return;   // one designer at a time
+  struct Release {
+    ~Release() { open = false; }
+  } release;
+  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), fileName);
+  designer::EditorSetup setup;
+  setup.folder = check_layouts::checkFormFolder(DataPath.str());
+  setup.fileName = named.problem.empty() ? named.name : std::string();
+  setup.fields = fields;
+  setup.bindings = &bindings;
+  setup.blank.name = "New report";
+  setup.blank.paper.height = 11000;
+  setup.blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Line", 200, std::nullopt, {}});
+  if (blank) setup.blank = *blank;
+  setup.testPrint = [testPrint, title](const designer::Form& f) {
+    try {
+      testPrint(f);
+    } catch (const std::exception& e) {
+      ui::message(e.what(), "Test Print", ui::Icon::Exclamation);
+    }
+  };
+  class Designer : public ModuleWindow<designer::Editor> {
+   public:
+    Designer(const std::string& t, const std::string& type) : ModuleWindow<designer::Editor>(t, type) {}
+  } w(title, fields.reportType);
+  try {
+    w.setup(std::move(setup));
+  } catch (const designer::FormError& e) {
+    ui::message("The form cannot be opened:|" + std::string(e.what()), title, ui::Icon::Exclamation);
+    return;
+  }
+  GlobalResponse = uint8_t(w.Run());
+}
+
+void DesignPurchaseOrderForm() {
+  std::string name = clip(companySettings().POFormFile.str());
+  if (name.empty()) name = pp::kDefaultPOForm;
+  auto data = std::make_shared<pp::POFormData>();
+  designPOForm("Purchase Order Form Designer", DesignedForm::poFormFieldList(), data->bindings(), name, [data](const designer::Form& f) {
+    designer::CompiledForm form(f, DesignedForm::poFormFieldList(), data->bindings(), check_layouts::checkFormFolder(DataPath.str()),
+                                false);
+    report::Report rep(form.layout());
+    POPrintRecord sample;
+    sample.PONumber = "1001";
+    sample.IssueDate = rt::today();
+    sample.VendorLine1 = "100 Main Street";
+    PODetailRecord line;
+    line.Description = "Sample line";
+    data->load(sample, line);
+    form.printRecord(rep);
+    rep.end();
+    report::PreviewOptions po;
+    po.title = "Purchase Order Form";
+    report::preview(rep.pages(), po);
+  });
 }
 
 void PrintSavedPO(uint32_t poid) {
@@ -868,5 +1021,6 @@ void ConfirmBlankPO() {
 TWKAP_EXPORT("&Purchase Orders", 40, "&Generate Purchase Orders", LimitPrintPOs);
 TWKAP_EXPORT("&Purchase Orders", 42, "Print &Blank Purchase Order", ConfirmBlankPO);
 TWKAP_EXPORT("&Purchase Orders", 44, "&Dummy Purchase Order", PurchaseOrderDummy);
+TWKAP_EXPORT("&Purchase Orders", 46, "Purchase Order &Form Designer", DesignPurchaseOrderForm);
 
 }  // namespace twkap

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "designer/runtime.h"
 
 namespace twkap {
 
@@ -17,6 +20,17 @@ void LimitPrintPOs();
 void POEmailSelect();
 // "Blank Purchase Order Printing": a blank PO form with the next number, a typed one or none.
 void ConfirmBlankPO();
+// The company's designed PO form (a file of the company's form folder) over the current user's
+// print records; a form that cannot be found or used prints nothing and says why.
+void PrintPurchaseOrder();
+// "Purchase Order Form Designer": the designer on the company's PO form, for an administrator.
+void DesignPurchaseOrderForm();
+// The designer on a form of the company's form folder (a new one when the file is missing), for an
+// administrator; one designer at a time.  `testPrint` prints the form as it stands on a sample; a
+// new form starts as `blank` when given.
+void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
+                  const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint,
+                  const designer::Form* blank = nullptr);
 // The built-in PO form over the current user's print records.
 void PrintPurchaseOrderStandard();
 // "Dummy Purchase Order": the form's layout filled with placeholder texts.
@@ -31,5 +45,15 @@ void PrintSavedPO(uint32_t poid);
 // The PO list's Print: the tagged POs (each alone) or the highlighted one, or the printing limits,
 // as the user chooses.
 void PrintFromPOList(const std::vector<uint32_t>& tagged, uint32_t highlighted);
+
+// "Purchase Order Listing": the saved "PO Listing" formats, and the form of one format.
+void BrowsePOListLimits();
+void UpdatePOListLimits();
+// The listing of the format whose id is in ReportFilter.
+void PrintPOListing();
+// Every PO with its lines on the company's designed listing form (PurchaseOrderListing.twkform in
+// the company's form folder), and the designer of that form for an administrator.
+void PrintPOListFM();
+void DesignPOListForm();
 
 }  // namespace twkap

@@ -1,0 +1,186 @@
+// The company's designed PO form: the run's own print records only (another user's never, whatever
+// the form's filter), the fields it offers and withholds, a form of another report type refused,
+// and the designer only for an administrator.
+#include <cstdlib>
+#include <filesystem>
+
+#include "command.h"
+#include "designer/form.h"
+#include "fixture.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/purchase_orders/printing/po_form_fields.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace po_print_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class DesignedForm : public PrintCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PrintCompany::SetUp();
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 0;
+    PreserveWindowLocations = 0;
+    setSystems([](SystemsRecord& s) {
+      s.POFormat = "Sheetsmith";
+      s.POFormFile = "PurchaseOrder.twkform";
+      s.CompanyName = "Quarry Road Builders";
+    });
+  }
+  void TearDown() override {
+    twkap::check_layouts::setCheckSetupRight(nullptr);
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PrintCompany::TearDown();
+  }
+  // A form of the given report type listing each row's PO number, vendor and line, with a filter.
+  void saveForm(const std::string& type, const std::string& filter = "",
+                const std::vector<const char*>& names = {"POP:PONumber", "APV:VendorName", "POD:Description", "CompanyName"},
+                const char* file = "PurchaseOrder.twkform") {
+    designer::Form f;
+    f.reportType = type;
+    f.name = "Company PO";
+    f.filter = filter;
+    designer::Band b{designer::BandKind::Detail, "Line", 220, std::nullopt, {}};
+    int x = 0;
+    for (const char* name : names) {
+      designer::Item it;
+      it.kind = designer::ItemKind::Field;
+      it.value = name;
+      it.x = x;
+      it.width = 1900;
+      b.items.push_back(it);
+      x += 2000;
+    }
+    f.bands.push_back(b);
+    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
+    fs::create_directories(folder);
+    designer::saveForm(f, (folder / file).string());
+  }
+  std::string printToPdf(uint32_t poid, const std::string& name) {
+    const std::string pdf = DataPath.str() + "/" + name;
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    twkap::PrintSavedPO(poid);
+    return twk_test::pdfText(pdf);
+  }
+  ui::Driver drv;
+};
+
+TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
+  const uint32_t mine = order(7, {line("2", 10.0), line("1", 4.0)});
+  const uint32_t theirs = order(8, {line("5", 1.0)});
+  const std::string theirNumber = rt::clip(stored(theirs).PONumber.str());
+  // Bob prints his PO and leaves his print records in the shared file
+  UserID = "BOB";
+  ASSERT_EQ(build(Decimal(theirs)), 1);
+  UserID = "ADM";
+  saveForm(pp::kPOFormReport);   // no filter: every row of the view
+  const std::string text = printToPdf(mine, "mine.pdf");
+  EXPECT_NE(text.find(rt::clip(stored(mine).PONumber.str())), std::string::npos) << text;
+  EXPECT_NE(text.find("Smith; John"), std::string::npos) << text;
+  EXPECT_NE(text.find("Quarry Road Builders"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Other Vendor"), std::string::npos) << "Bob's PO is never on Adm's form\n" << text;
+  EXPECT_EQ(text.find(" " + theirNumber + " "), std::string::npos) << text;
+  // one row per line
+  size_t lines = 0;
+  for (size_t at = text.find("Anchor bolts"); at != std::string::npos; at = text.find("Anchor bolts", at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u);
+
+  // a filter naming Bob's user still reads only Adm's own records: nothing prints
+  saveForm(pp::kPOFormReport, "POP:UserID = 'BOB'");
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PrintSavedPO(mine);
+}
+
+TEST_F(DesignedForm, AFormOfAnotherTypeIsRefusedAndNothingPrints) {
+  const uint32_t mine = order(7, {line("2", 10.0)});
+  saveForm("PrintPOListFM");
+  drv.answer(1);
+  twkap::PrintSavedPO(mine);
+  bool said = false;
+  for (const auto& s : drv.shown())
+    if (s.find("PurchaseOrder.twkform") != std::string::npos && s.find("cannot be used") != std::string::npos) said = true;
+  EXPECT_TRUE(said);
+}
+
+TEST_F(DesignedForm, OffersThePOFieldsButNotTaxIdsOrBankAndLoanFields) {
+  std::set<std::string> names;
+  for (const auto& f : pp::poFormFields()) names.insert(f.name);
+  for (const char* offered : {"POP:PONumber", "POP:ShipToLine3", "APV:UD10", "JCH:JobName", "JCH:CertZip", "POD:Text",
+                              "CompanyLine4", "UserID", "TaxAmountLabel"})
+    EXPECT_TRUE(names.count(offered)) << offered;
+  for (const char* kept : {"JCH:BankName", "JCH:LoanNo", "JCH:LoanAmount", "JCH:TaxID", "JCH:InterestRate", "APV:FederalID"})
+    EXPECT_FALSE(names.count(kept)) << kept;
+  struct Case {
+    const char* name;
+    const char* caption;
+  } captions[] = {{"POP:PONumber", "PON umber"},      {"POP:POAmount", "POA mount"},   {"JCH:AIAState", "AIAS tate"},
+                  {"JCH:WCState", "WCS tate"},        {"JCH:FBPaidToPlan", "FBP aid To Plan"},
+                  {"JCH:APTaxRate", "APT ax Rate"},   {"JCH:CustomerID2", "Customer ID 2"}, {"JCH:UD11", "UD 11"},
+                  {"APV:UD3", "User Defined Field 3"}, {"JCH:Closed", "Job is Closed"}};
+  for (const auto& c : captions) EXPECT_EQ(pp::poFormCaption(c.name), c.caption) << c.name;
+}
+
+TEST_F(DesignedForm, TheDesignerOpensOnlyForAnAdministrator) {
+  bool onMenu = false;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group == "&Purchase Orders" && p.name == "DesignPurchaseOrderForm") onMenu = true;
+  EXPECT_TRUE(onMenu);
+  twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return u == "BOB"; });
+  drv.answer(1);
+  twkap::DesignPurchaseOrderForm();
+  bool denied = false;
+  for (const auto& s : drv.shown()) denied = denied || s.find("Only an administrator may change how purchase orders") != std::string::npos;
+  EXPECT_TRUE(denied);
+  UserID = "BOB";
+  drv.onOpen("Purchase Order Form Designer", [](ui::Screen& s) { s.close(); });
+  twkap::DesignPurchaseOrderForm();
+}
+
+TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
+  order(7, {line("2", 10.0)});
+  const uint32_t other = order(8, {line("1", 4.0), line("3", 4.0)});
+  std::set<std::string> names;
+  for (const auto& f : pp::poListFields()) names.insert(f.name);
+  for (const char* offered : {"POM:PONumber", "POD:Text", "JCH:LotDescription", "APV:Aging120", "CompanyName"})
+    EXPECT_TRUE(names.count(offered)) << offered;
+  for (const char* kept : {"APV:FederalID", "APV:PaidThisYear", "JCH:LoanNo", "JCH:TaxID", "POD:SequenceNo", "JCH:CertZip"})
+    EXPECT_FALSE(names.count(kept)) << kept;
+  const std::vector<const char*> fields = {"POM:PONumber", "APV:VendorName", "POD:Description", "CompanyName"};
+  saveForm(pp::kPOListFormReport, "POM:VendorID = 8", fields, pp::kDefaultPOListForm);
+  const std::string pdf = DataPath.str() + "/list.pdf";
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile(pdf);
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  twkap::PrintPOListFM();
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find(rt::clip(stored(other).PONumber.str())), std::string::npos) << text;
+  EXPECT_EQ(text.find("Smith; John"), std::string::npos) << "the filter leaves vendor 7 out\n" << text;
+  size_t rows = 0;
+  for (size_t at = text.find("Other Vendor"); at != std::string::npos; at = text.find("Other Vendor", at + 1)) ++rows;
+  EXPECT_EQ(rows, 2u) << "one row per line";
+  // the PO form's layout is refused by the listing
+  saveForm(pp::kPOFormReport, "", fields, pp::kDefaultPOListForm);
+  drv.answer(1);
+  twkap::PrintPOListFM();
+  bool said = false;
+  for (const auto& m : drv.shown()) said = said || m.find("cannot be used") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+}  // namespace
+}  // namespace po_print_test

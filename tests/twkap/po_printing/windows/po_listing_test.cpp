@@ -1,0 +1,381 @@
+// The purchase order listing: what each saved format lists agrees with the PO file read in SQL, the
+// formats' locks hold in the code that writes, and the report runs through the report frame.
+#include "fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "command.h"
+#include "rt/picture.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+#include "../../cycle/windows/sql_check.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/purchase_orders/printing/po_listing_rules.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/shared/globals.h"
+
+namespace po_print_test {
+namespace {
+
+using Listing = PrintCompany;
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+// The company's POs in several states, every one made through the PO rules: job and non-job lines,
+// text lines, tax, a PO of another vendor and job, one partly billed and one closed.
+struct Orders {
+  uint32_t plain, taxed, otherVendor, otherJob, billed, closed, lineless;
+};
+
+Orders makeOrders(PrintCompany& c) {
+  Orders o{};
+  o.plain = c.order(7, {PrintCompany::line("2", 10.0), PrintCompany::textLine("Deliver to the north gate")});
+  o.taxed = c.order(7, {PrintCompany::line("3", 12.5), Company::jobLine("1001", "020200M", "4", 2.25)}, 6.0);
+  o.otherVendor = c.order(8, {PrintCompany::line("1", 99.99)}, 5.0);
+  {
+    PODetailRecord l = Company::jobLine("1002", "020200M", "5", 20.0);
+    o.otherJob = c.order(8, {l});
+    POMasterRecord h = PrintCompany::stored(o.otherJob);
+    auto lines = po::linesOf(o.otherJob);
+    h.DefaultJob = "1002";
+    EXPECT_TRUE(po::savePO(h, lines, false, 0).ok);
+  }
+  o.billed = c.order(7, {PrintCompany::line("10", 3.0), PrintCompany::line("2", 7.0)}, 8.0);
+  {
+    auto lines = po::linesOf(o.billed);
+    lines[0].QtyInvoiced = dec("10");
+    lines[0].AmountInvoiced = dec("30.00");
+    EXPECT_TRUE(po::changeLines(o.billed, {lines[0]}));
+  }
+  o.closed = c.order(8, {PrintCompany::line("1", 40.0)}, 7.0);
+  EXPECT_TRUE(po::markFullyReconciled(o.closed));
+  o.lineless = c.order(7, {});
+  return o;
+}
+
+// The grand totals of the POs a predicate on POMaster (m) and PODetail (d) lets through, worked out
+// in SQL on the company's tables: the original amounts, and the open amounts (the listed lines'
+// totals less what was invoiced, plus the whole tax; 0 for a closed PO, never below 0).
+struct Totals {
+  long long original = 0, open = 0;
+  bool operator==(const Totals&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Totals& t) { return os << t.original << "/" << t.open; }
+
+Totals sqlTotals(cycle_test::Sql& q, const std::string& poTest, const std::string& lineTest) {
+  const std::string sub = "(SELECT SUM(d.\"TotalAmount\" - d.\"AmountInvoiced\") FROM \"PODetail\" d WHERE d.\"POID\" = m.\"POID\" AND " +
+                          lineTest + ")";
+  const std::string listed = "EXISTS (SELECT 1 FROM \"PODetail\" d WHERE d.\"POID\" = m.\"POID\" AND " + lineTest + ")";
+  const std::string where = " FROM \"POMaster\" m WHERE " + poTest + " AND " + listed;
+  Totals t;
+  t.original = q.number("SELECT SUM(m.\"POAmount\")" + where);
+  t.open = q.number("SELECT SUM(CASE WHEN m.\"Reconciled\" = 2 THEN 0 WHEN " + sub + " + m.\"TaxAmount\" < 0 THEN 0 ELSE " + sub +
+                    " + m.\"TaxAmount\" END)" + where);
+  return t;
+}
+
+TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
+  const Orders o = makeOrders(*this);
+  cycle_test::Sql q(path());
+  // a PO whose lines all pass: none of its lines is outside the cost-code range and so on
+  const std::string all = "1 = 1";
+  struct Case {
+    const char* name;
+    std::function<void(POLimitsRecord&, pp::ListingLists&)> set;
+    std::string poTest, lineTest;
+  };
+  const std::string whole010 =
+      "NOT EXISTS (SELECT 1 FROM \"PODetail\" x WHERE x.\"POID\" = m.\"POID\" AND SUBSTR(x.\"CostCode\", 1, 6) <> '010100')";
+  const Case cases[] = {
+      {"every PO", [](POLimitsRecord&, pp::ListingLists&) {}, all, all},
+      {"one vendor by range",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedVendors = 1;
+         f.VendorFrom = f.VendorTo = 7;
+       },
+       "m.\"VendorID\" = 7", all},
+      {"vendors from 8 on (open upper bound)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedVendors = 1;
+         f.VendorFrom = 8;
+       },
+       "m.\"VendorID\" >= 8", all},
+      {"unreconciled only",
+       [](POLimitsRecord& f, pp::ListingLists&) { f.PartiallyReconciled = f.FullyReconciled = 0; }, "m.\"Reconciled\" = 0", all},
+      {"partly and fully reconciled",
+       [](POLimitsRecord& f, pp::ListingLists&) { f.Unreconciled = 0; }, "m.\"Reconciled\" IN (1, 2)", all},
+      {"a picked job, whole POs",
+       [](POLimitsRecord& f, pp::ListingLists& l) {
+         f.SelectedJobs = 2;
+         l.jobs = {"1002"};
+       },
+       "m.\"DefaultJob\" = '1002'", all},
+      {"a cost-code range, lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedCostCodes = 1;
+         f.CostCodeFrom = f.CostCodeTo = "020200";
+       },
+       all, "SUBSTR(d.\"CostCode\", 1, 6) = '020200'"},
+      {"a cost-code range, whole POs (a text line rejects its PO)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedCostCodes = 1;
+         f.CostCodeFrom = f.CostCodeTo = "010100";
+       },
+       whole010, all},
+      {"picked POs",
+       [&](POLimitsRecord& f, pp::ListingLists& l) {
+         f.SelectedPONumbers = 2;
+         l.pos = {o.taxed, o.closed};
+       },
+       "m.\"POID\" IN (" + std::to_string(o.taxed) + ", " + std::to_string(o.closed) + ")", all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    POLimitsRecord f;
+    pp::primeListingFormat(f);
+    pp::ListingLists lists;
+    c.set(f, lists);
+    const pp::Listing got = pp::selectListing(f, lists);
+    EXPECT_EQ((Totals{got.grandOriginal, got.grandOpen}), sqlTotals(q, c.poTest, c.lineTest));
+    for (const auto& p : got.pos) EXPECT_NE(p.poid, o.lineless) << "a PO without a listed line prints nothing";
+  }
+}
+
+TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
+  const Orders o = makeOrders(*this);
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  f.SortDetail = "L";
+  f.SelectedCostCodes = 1;
+  f.CostCodeFrom = f.CostCodeTo = "020200";
+  pp::Listing got = pp::selectListing(f, {});
+  const pp::ListedPO* taxed = nullptr;
+  for (const auto& p : got.pos)
+    if (p.poid == o.taxed) taxed = &p;
+  ASSERT_NE(taxed, nullptr);
+  EXPECT_EQ(taxed->subTotal, 900) << "only the 020200 line: 4 at 2.25";
+  EXPECT_EQ(taxed->poAmount, 900 + taxed->taxAmount) << "the PO's whole tax although one line is listed";
+  EXPECT_GT(taxed->taxAmount, 0);
+
+  pp::primeListingFormat(f = POLimitsRecord());
+  got = pp::selectListing(f, {});
+  for (const auto& p : got.pos) {
+    if (p.poid == o.closed) {
+      EXPECT_EQ(p.poAmount, 0) << "a closed PO owes nothing";
+    }
+    if (p.poid == o.billed) {
+      EXPECT_EQ(p.subTotal, 1400) << "30.00 of the first line was invoiced";
+    }
+  }
+  // the billed line's reconciliation rows: none by pack slip, the line reconciled by invoice amount
+  ASSERT_FALSE(got.pos.empty());
+}
+
+TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
+  EXPECT_EQ(pp::poSortKey("900"), "000000000000900");
+  EXPECT_EQ(pp::poSortKey("A-12"), "A0000000000A-12");
+  EXPECT_EQ(pp::poSortKey(""), "A00000000000000");
+  EXPECT_LT(pp::poSortKey("99999"), pp::poSortKey("A1"));
+  const uint32_t a = order(7, {line("1", 1.0)}), b = order(7, {line("1", 1.0)}), c = order(7, {line("1", 1.0)});
+  auto renumber = [](uint32_t id, const char* n) {
+    POMasterRecord h = stored(id);
+    auto lines = po::linesOf(id);
+    h.PONumber = n;
+    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  };
+  renumber(a, "900");
+  renumber(b, "1000");
+  renumber(c, "99");
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  std::vector<std::string> order;
+  for (const auto& p : pp::selectListing(f, {}).pos) order.push_back(p.poNumber);
+  EXPECT_EQ(order, (std::vector<std::string>{"1000", "900", "99"})) << "by PO number as text";
+  f.SelectedPONumbers = 1;
+  f.POFrom = "100";
+  f.POTo = "1000";
+  order.clear();
+  for (const auto& p : pp::selectListing(f, {}).pos) order.push_back(p.poNumber);
+  EXPECT_EQ(order, (std::vector<std::string>{"1000", "900"})) << "900 lies between 100 and 1000 by key";
+}
+
+TEST_F(Listing, LocksHoldInTheCodeThatWritesAndCopiesKeepTheirLists) {
+  UserID = "BOB";
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  f.ReportTitle = "Bob's open POs";
+  f.Locked = 1;
+  std::string error;
+  const pp::ListingLists lists{{}, {7, 8}, {"1001"}, {"010100"}};
+  ASSERT_TRUE(pp::saveListingFormat(f, &lists, error)) << error;
+  const uint32_t id = f.LimitID;
+
+  UserID = "ADM";
+  POLimitsRecord mine = f;
+  mine.ReportTitle = "Taken over";
+  mine.UserID = "ADM";
+  mine.Locked = 0;
+  EXPECT_FALSE(pp::saveListingFormat(mine, nullptr, error));
+  EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+  EXPECT_FALSE(pp::deleteListingFormat(id, error));
+  EXPECT_EQ(pp::readListingLists(id), lists) << "nothing of the refused writes stays";
+
+  const uint32_t copy = pp::copyListingFormat(id, error);
+  ASSERT_NE(copy, 0u) << error;
+  POLimitsRecord c;
+  for (const auto& r : twk_test::Records::all<POLimitsRecord>("POLimits"))
+    if (r.LimitID == copy) c = r;
+  EXPECT_EQ(rt::clip(c.ReportTitle.str()), "Copy of Bob's open POs");
+  EXPECT_EQ(rt::clip(c.UserID.str()), "ADM");
+  EXPECT_EQ(c.Locked, 0);
+  EXPECT_EQ(c.ModifyDate, rt::today());
+  EXPECT_EQ(pp::readListingLists(copy), lists);
+  EXPECT_EQ(pp::readListingLists(id), lists);
+
+  EXPECT_EQ(pp::addListingFavourite(c, error), pp::Favourite::Added);
+  EXPECT_EQ(pp::addListingFavourite(c, error), pp::Favourite::AlreadyThere);
+
+  // the owner gone from the user file: anybody may delete the format
+  twk_test::Records::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return rt::clip(u.UserID.str()) == "BOB"; },
+                                  [](UserFileRecord& u) { u.UserID = "ZZZ"; });
+  EXPECT_TRUE(pp::deleteListingFormat(id, error)) << error;
+  EXPECT_TRUE(pp::readListingLists(id).vendors.empty());
+}
+
+TEST_F(Listing, TheLimitsDescribeTheFormatAsStored) {
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  f.ReportTitle = "Open";
+  f.SelectedVendors = 1;
+  f.VendorFrom = 7;
+  f.SelectedJobs = 1;
+  f.JobFrom = "1001";
+  f.Sequence = "R";
+  f.Unreconciled = 0;
+  const auto lines = pp::listingLimitLines(f, {});
+  const std::vector<std::string> want = {"Purchase Order > Reports > Purchase Order Listing",
+                                         "Report Title: Open",
+                                         "Jobs: 1001 TO ",
+                                         "Excludes Inactive Jobs",
+                                         "Excludes Closed Jobs",
+                                         "Vendors: 7 TO 0",
+                                         "Sort by Reference Number",
+                                         "Reconciled Status: Partially and Fully Reconciled POs",
+                                         "Whole POs Only",
+                                         "Overreconciled POs show a Zero Open Amount"};
+  EXPECT_EQ(lines, want);
+}
+
+// The listing from the Purchase Orders menu: a format added in its form, printed from the list to
+// PDF, exported, and another user's locked format refused at Delete.
+class ListingWindows : public PrintCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    PrintCompany::SetUp();
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 0;
+    GlobalReportLimit = 0;
+    PreserveWindowLocations = 0;
+  }
+  void TearDown() override {
+    for (auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    PrintCompany::TearDown();
+  }
+  bool showed(const std::string& text) const {
+    for (const auto& s : drv.shown())
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  ui::Driver drv;
+};
+
+TEST_F(ListingWindows, AFormatAddedInTheFormPrintsAndExportsItsTotals) {
+  const Orders o = makeOrders(*this);
+  (void)o;
+  bool onMenu = false;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group == "&Purchase Orders" && p.name == "BrowsePOListLimits") onMenu = true;
+  EXPECT_TRUE(onMenu);
+  const std::string pdf = DataPath.str() + "/listing.pdf", exported = DataPath.str() + "/listing.txt";
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?Print");   // no format yet
+    drv.onOpen("Adding a Purchase Order Listing", [](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Summary of all");
+      f.press("?Format:2");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 1), "Summary of all");
+    s.select("?Browse:1", 1);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    s.press("?Print");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Export This Report"));
+    drv.answerFile(exported);
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  EXPECT_TRUE(showed("This report cannot be printed without first creating"));
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  const pp::Listing listing = pp::selectListing(f, {});
+  auto money = [](pp::Cents c) {
+    std::string t = rt::Picture("@n-15.2").format(rt::Decimal::fromScaled(c, 2));
+    return t.substr(t.find_first_not_of(' '));
+  };
+  const std::string text = twk_test::pdfText(pdf);
+  for (const std::string& want : {std::string("Purchase Order Listing"), std::string("Report Totals:"), money(listing.grandOpen),
+                                  money(listing.grandOriginal), std::string("Report Title: Summary of all")})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  std::ifstream in(exported);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string ex = all.str();
+  for (const std::string& want : {std::string("Ref #\tPO #\tIssue Date"), std::string("Report Totals\t"),
+                                  rt::Decimal::fromScaled(listing.grandOpen, 2).toString(), std::string("Report Parameters:")})
+    EXPECT_NE(ex.find(want), std::string::npos) << want << "\n" << ex;
+}
+
+TEST_F(ListingWindows, AnotherUsersLockedFormatIsReadOnlyAndCannotBeDeleted) {
+  UserID = "BOB";
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  f.ReportTitle = "Bob's";
+  f.Locked = 1;
+  std::string error;
+  ASSERT_TRUE(pp::saveListingFormat(f, nullptr, error)) << error;
+  UserID = "ADM";
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.answer(1);
+    s.press("?Delete");
+    drv.onOpen("Changing a Purchase Order Listing", [](ui::Screen& form) {
+      EXPECT_TRUE(form.disabled("?AllGroup"));
+      EXPECT_TRUE(form.disabled("?LoadDefaults"));
+      form.press("?OK");
+    });
+    s.press("?Change");
+    s.select("?Browse:1", 1);
+    s.press("?Copy");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  EXPECT_TRUE(showed("This report is locked and can only be modified or deleted by user BOB."));
+  EXPECT_EQ(twk_test::Records::all<POLimitsRecord>("POLimits").size(), 2u);
+}
+
+}  // namespace
+}  // namespace po_print_test
