@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <climits>
+#include <cmath>
 #include <map>
 
 #include "ui/manager.h"
@@ -800,24 +801,30 @@ static int toDu(int px, const QWidget* win) {
   return (px * 4 + cw - 1) / cw;  // rounded up: a measured text never ends up clipped
 }
 
+// A text's width as the view lays it out: in fractions of a pixel, rounded up (a text a fraction
+// of a pixel wider than its cell is elided).
+static int advance(const QFont& f, const QString& text) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(text))); }
+
 int Browse::textWidth(const std::string& text, const std::string& font, int size, int weight) const {
   QFont f = d_->table->font();
   if (!font.empty()) f.setFamily(qs(font));
   if (size > 0) f.setPointSize(size);
   if (weight > 0) f.setBold(weight >= 600);
-  return toDu(QFontMetrics(f).horizontalAdvance(qs(text)), list_.window().widget());
+  return toDu(advance(f, qs(text)), list_.window().widget());
 }
 
 int Browse::headerTextWidth(const std::string& text) const {
   QFont f = d_->header->font();
-  const int plain = QFontMetrics(f).horizontalAdvance(qs(text));
+  const int plain = advance(f, qs(text));
   f.setBold(true);
-  return toDu(std::max(plain, QFontMetrics(f).horizontalAdvance(qs(text))), list_.window().widget());
+  return toDu(std::max(plain, advance(f, qs(text))), list_.window().widget());
 }
 
 int Browse::cellPadding() const {
-  // the item view draws text inside the focus frame's margin plus one pixel, on each side
-  return toDu(d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1,
+  // the item view draws text inside the focus frame's margin plus one pixel, on each side, in a
+  // cell one pixel narrower than its column when the grid is drawn
+  const int grid = d_->table->showGrid() ? 1 : 0;
+  return toDu(d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1 + grid,
               list_.window().widget());
 }
 
