@@ -41,6 +41,9 @@
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/purchase_orders/po_pricing.h"
+#include "twkap/purchase_orders/windows/po_form/po_form.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/windows/drop_list_editor.h"
@@ -51,6 +54,7 @@
 #include "ui/browse.h"
 #include "ui/help.h"
 #include "rt/errors.h"
+#include "rt/text.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/window_furniture.h"
 #include "twkap/shared/globals.h"
@@ -302,6 +306,28 @@ class WindowCheck : public ::testing::Test {
     EXPECT_TRUE(ui::callProcedure(procedure)) << procedure;
   }
 
+  // The previewer on the screen: titled by what it shows, whole on the screen, nothing in it cut.
+  void lookAtPreview(std::vector<std::string>& titles) {
+    QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == "ReportPreview") shown = w;
+  if (shown) {
+    const std::string title = shown->windowTitle().toStdString();
+    titles.push_back(title);
+    const std::string name = "Preview " + title;
+    for (const std::string& problem : ui::widgetProblems(shown)) problems_[name].push_back(problem);
+    const QRect screen = shown->screen()->availableGeometry(), frame = shown->frameGeometry();
+    if (!screen.contains(frame))
+      problems_[name].push_back("the previewer (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
+                                ") does not lie within the screen");
+    static const std::regex internal("(Print|Browse|Update)[A-Z][A-Za-z0-9]+");
+    if (std::regex_search(title, internal)) problems_[name].push_back("is titled with a procedure's name");
+    shown->grab().save(QString::fromStdString((kPictures / (fileName(name) + ".png")).string()), "PNG");
+  } else {
+    ADD_FAILURE() << "a previewer was not shown";
+  }
+  }
+
   static inline fs::path root_;
   static inline std::string folder_;
   static inline host::Company* company_ = nullptr;
@@ -391,8 +417,10 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   // an open trade invoice of the demo, and a purchase order with lines awaiting their packing slip
   APInvRecord openInv;
   for (const auto& i : demo_test::all<APInvRecord>("APInv"))
-    if (!openInv.InvoiceID && i.Type.str() == "T" && !i.PaidDate && !i.PrePaid && !i.HoldPayment) openInv = i;
-  ASSERT_NE(openInv.InvoiceID, 0u) << "the demo has an open invoice";
+    if (!openInv.InvoiceID && i.Type.str() == "T" && !i.PaidDate && !i.PrePaid && !i.HoldPayment &&
+        !twkap::payments::paymentLines(i.InvoiceID, 0).empty())
+      openInv = i;
+  ASSERT_NE(openInv.InvoiceID, 0u) << "the demo has an open invoice with line items";
   POMasterRecord order;
   for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
     if (!order.POID && !po::linesOf(p.POID).empty()) order = p;
@@ -402,11 +430,10 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   call("UpdateAPInvPmt (add)", InsertRecord, [&] { API = openInv; APIP.clear(); APIP.InvoiceID = openInv.InvoiceID; UpdateAPInvPmt(); },
        [this](ui::Screen& f) {
          f.check("?PayInFull", false);
-         if (!f.rows("?LineList").empty()) {
-           f.select("?LineList", 1);
-           next("UpdatePaymentDistribution", cancel);
-           f.press("?PayItem");
-         }
+         EXPECT_FALSE(f.rows("?LineList").empty()) << "the payment form lists the invoice's line items";
+         f.select("?LineList", 1);
+         next("UpdatePaymentDistribution", cancel);
+         f.press("?PayItem");
          cancel(f);
        });
 
@@ -437,6 +464,25 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
     next("UpdateAPVoid (add)", cancel);
     s.press("?INSERT:2");
   });
+  // a check queued to be voided with copies of its invoices put into a batch: posting asks for the
+  // batch (the window is closed unanswered, so nothing is posted)
+  {
+    const auto checks = twkap::payments::voidableChecks(0);
+    ASSERT_FALSE(checks.empty()) << "the demo has a posted check";
+    twkap::payments::CheckVoid v = checks.front();
+    v.method = "B";
+    v.reason = "Lost in the mail";
+    std::set<uint32_t> queued;  // the demo's own queued voids stay
+    for (const auto& q : demo_test::all<APVoidRecord>("APVoid")) queued.insert(q.RecordID);
+    std::string why;
+    ASSERT_TRUE(twkap::payments::queueCheckVoid(v, &why)) << why;
+    open("BrowseAPVoid", [&](ui::Screen& s) {
+      next("GetBatchNumber");
+      s.press("?POST");
+    });
+    for (const auto& q : demo_test::all<APVoidRecord>("APVoid"))
+      if (!q.Posted && !queued.count(q.RecordID)) twkap::payments::removeCheckVoid(q.RecordID);
+  }
   open("BrowseAPInvoiceVoid", [&](ui::Screen& s) {
     if (s.rows("?Browse:1").empty()) return;
     s.select("?Browse:1", 1);
@@ -460,6 +506,21 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   std::vector<checks::PayEntry> good;
   call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, cancel);
 
+  // a purchase order line that would take its budget line over: the figures at their widest
+  {
+    po::BudgetTest t;
+    t.found = t.over = true;
+    t.job = "J1001";
+    t.costCode = "01-100";
+    // each at the widest its picture shows
+    t.budget = *rt::Decimal::parse("999999999.99");        // "999,999,999.99"
+    t.costToDate = *rt::Decimal::parse("-99999999.99");    // "-99,999,999.99"
+    t.committed = *rt::Decimal::parse("-9999999999.99");   // "-9,999,999,999.99"
+    t.line = *rt::Decimal::parse("-9999999.99");           // "-9,999,999.99"
+    t.total = *rt::Decimal::parse("-999999999.99");        // "-999,999,999.99"
+    call("OverBudgetWarning", 0, [&] { po_form::OverBudgetContinue(t); }, cancel);
+  }
+
   twkap::GlobalRequest = InsertRecord;
   next("EditSerialNo", cancel);
   EXPECT_TRUE(ui::callProcedure("EditSerialNo"));
@@ -479,8 +540,32 @@ TEST_F(WindowCheck, InvoiceBatches) {
   });
 }
 
+// The pictures of a list's column, row by row: the icon file each row shows, "" where it shows none.
+std::vector<std::string> iconsOf(ui::WindowManager& m, const std::string& list, int column) {
+  std::vector<std::string> out;
+  for (ui::Browse* b : m.browses())
+    if (b->list().equate() == list)
+      for (const ui::Row& r : b->rows()) out.push_back(b->iconShown(r.cells[size_t(column - 1)].icon));
+  return out;
+}
+
 TEST_F(WindowCheck, PaymentSelection) {
   open("APPaySelect", [&](ui::Screen& s) {
+    // the status columns show a picture where there is a status and nothing where there is none:
+    // never the unticked box that stands for "nothing selected", "no attachments", "not EFT-ready"
+    const auto selection = iconsOf(s.manager(), "?List", 1), eft = iconsOf(s.manager(), "?List", 6);
+    ASSERT_FALSE(selection.empty());
+    for (const auto& column : {selection, iconsOf(s.manager(), "?List", 2), eft})
+      for (const std::string& f : column) EXPECT_EQ(rt::lower(f).find("checkoff"), std::string::npos) << f;
+    EXPECT_NE(std::count(selection.begin(), selection.end(), ""), 0) << "invoices not selected show nothing";
+    EXPECT_NE(std::count_if(selection.begin(), selection.end(), [](const std::string& f) { return !f.empty(); }), 0)
+        << "the demo's selected invoice shows its picture";
+    // the EFT column: the picture for a vendor ready for EFT, nothing for one that is not
+    const auto vendors = s.rows("?List");
+    for (size_t r = 0; r < vendors.size() && r < eft.size(); ++r) {
+      const uint32_t vendor = uint32_t(std::stoul(vendors[r][3]));
+      EXPECT_EQ(eft[r], twkap::payments::eftReadyVendor(vendor) ? "~eft.ico" : "") << "vendor " << vendor;
+    }
     next("ViewPaymentIconLegend");
     s.press("?Legend");
   });
@@ -579,24 +664,7 @@ TEST_F(WindowCheck, ReportPreviews) {
   reportMessages_ = true;
   std::vector<std::string> titles;
   report::setPreviewHook([&](report::PreviewControl& p) {
-    QWidget* shown = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->objectName() == "ReportPreview") shown = w;
-    if (shown) {
-      const std::string title = shown->windowTitle().toStdString();
-      titles.push_back(title);
-      const std::string name = "Preview " + title;
-      for (const std::string& problem : ui::widgetProblems(shown)) problems_[name].push_back(problem);
-      const QRect screen = shown->screen()->availableGeometry(), frame = shown->frameGeometry();
-      if (!screen.contains(frame))
-        problems_[name].push_back("the previewer (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
-                                  ") does not lie within the screen");
-      static const std::regex internal("(Print|Browse|Update)[A-Z][A-Za-z0-9]+");
-      if (std::regex_search(title, internal)) problems_[name].push_back("is titled with a procedure's name");
-      shown->grab().save(QString::fromStdString((kPictures / (fileName(name) + ".png")).string()), "PNG");
-    } else {
-      ADD_FAILURE() << "a previewer was not shown";
-    }
+    lookAtPreview(titles);
     p.press("Close");
   });
   twkap::GLO.PrintPreview = 1;
@@ -608,6 +676,34 @@ TEST_F(WindowCheck, ReportPreviews) {
   }
   report::setPreviewHook({});
   EXPECT_GE(titles.size(), 3u) << "each report was previewed";
+}
+
+// The preview of a check run: the demo's selected invoices, previewed on plain paper from the check
+// printing window.
+TEST_F(WindowCheck, CheckRunPreview) {
+  reportMessages_ = true;
+  std::vector<std::string> titles;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    lookAtPreview(titles);
+    p.press("Close");
+  });
+  bool checksShown = false;
+  d_.onOpen("Check Printing", [&](ui::Screen& s) {
+    d_.onOpen("Generating Report", [](ui::Screen&) {});
+    d_.onOpen("Please Wait...", [](ui::Screen&) {});
+    d_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    d_.onOpen("Generating Report", [](ui::Screen&) {});
+    d_.answer(1);  // "The checks were previewed; nothing was printed, recorded or posted."
+    const size_t before = titles.size();
+    s.press("?PREVIEW");
+    checksShown = titles.size() > before;
+    d_.answer(1);  // "Do you really want to cancel the check run?"
+    s.press("?CANCELBUTTON");
+  });
+  twkap::GlobalRequest = 0;
+  ui::callProcedure("CheckOptions");
+  EXPECT_TRUE(checksShown) << "the check run was previewed";
+  report::setPreviewHook({});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 
+#include "rt/text.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -55,9 +56,10 @@ class Model : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return col.iconOnly ? QVariant() : QVariant(qs(cell.text));
       case Qt::EditRole: return qs(cell.text);
-      case Qt::DecorationRole:
-        if (cell.icon > 0 && cell.icon <= int(b_.iconFiles().size())) return icon(b_.iconFiles()[size_t(cell.icon - 1)]);
-        return {};
+      case Qt::DecorationRole: {
+        const std::string f = b_.iconShown(cell.icon);
+        return f.empty() ? QVariant() : QVariant(icon(f));
+      }
       case Qt::ForegroundRole: return cell.fg >= 0 ? QVariant(qcolor(cell.fg)) : QVariant();
       case Qt::BackgroundRole: return cell.bg >= 0 ? QVariant(qcolor(cell.bg)) : QVariant();
       case Qt::FontRole: {
@@ -835,17 +837,26 @@ int Browse::headerPadding() const {
 int Browse::iconWidth(int column) const {
   if (column < 1 || column > int(cols_.size()) || icons_.empty()) return 0;
   bool any = cols_[size_t(column - 1)].iconOnly;
-  for (const Row& r : rows_) any = any || (size_t(column - 1) < r.cells.size() && r.cells[size_t(column - 1)].icon > 0);
+  for (const Row& r : rows_) any = any || (size_t(column - 1) < r.cells.size() && !iconShown(r.cells[size_t(column - 1)].icon).empty());
   if (!any) return 0;
   int px = d_->table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, d_->table);
   std::set<int> used;
   for (const Row& r : rows_)
     if (size_t(column - 1) < r.cells.size()) used.insert(r.cells[size_t(column - 1)].icon);
   for (int i : used)
-    if (i > 0 && i <= int(icons_.size())) px = std::max(px, loadPicture(icons_[size_t(i - 1)]).width());
+    if (!iconShown(i).empty()) px = std::max(px, loadPicture(iconShown(i)).width());
   // the icon and the gap between it and the text
   return toDu(px + d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1,
               list_.window().widget());
+}
+
+std::string Browse::iconShown(int icon) const {
+  if (icon < 1 || icon > int(icons_.size())) return {};
+  auto named = [this](int i, const char* name) {
+    return i >= 1 && i <= int(icons_.size()) && rt::lower(icons_[size_t(i - 1)]).find(name) != std::string::npos;
+  };
+  if (named(icon, "checkoff") && !named(icon + 1, "checkon")) return {};
+  return icons_[size_t(icon - 1)];
 }
 
 std::string Browse::fontName() const { return ss(d_->table->font().family()); }

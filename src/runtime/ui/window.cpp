@@ -538,9 +538,21 @@ static void growBy(Window& win, WindowPrivate& d, int missing) {
 }
 
 // A list whose first rows need wider columns than it has: the window grows by what is missing.
+// A list given a width of its own grows with its columns too, as far as the screen allows.
 void Window::widenFor(Control& list) {
   auto* t = qobject_cast<QTableView*>(list.widget());
-  if (t) growBy(*this, *d_, t->horizontalHeader()->length() - t->viewport()->width());
+  if (!t) return;
+  const int missing = t->horizontalHeader()->length() - t->viewport()->width();
+  if (missing <= 0) return;
+  if (t->minimumWidth() == t->maximumWidth()) {
+    const QScreen* sc = d_->dlg->screen();
+    const int screen = sc ? sc->availableGeometry().width() : 1366;
+    const int border = d_->dlg->frameGeometry().width() - d_->dlg->geometry().width();
+    const int room = screen - border - (d_->dlg->width() - t->width());
+    const int w = std::min(t->width() + missing, std::max(t->width(), room));
+    if (w > t->width()) t->setFixedWidth(w);
+  }
+  growBy(*this, *d_, missing);
 }
 
 Window& Window::restorePlace(bool on) { d_->restore = on; return *this; }
