@@ -31,6 +31,7 @@
 #include "admin_windows.h"
 #include "company.h"
 #include "demo.h"
+#include "company_builder.h"
 #include "demo_fixture.h"
 #include "dialogs.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -142,6 +143,7 @@ class WindowCheck : public ::testing::Test {
     size.invoicesPerVendor = 4;
     company_ = demo_test::makeDemoCompany(folder_, {"ADM", "window-check-pass", "Administrator", ""}, size).release();
     company_->setGlobals("ADM", root_.string());
+    widestValues();
     host::setSuiteWindowSettings();  // the windows open as the program opens them: lists full height
     errors_ = new rt::ErrorClass;
     twkap::INIT(errors_, nullptr);
@@ -149,6 +151,44 @@ class WindowCheck : public ::testing::Test {
     twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
     fs::create_directories(kPictures);
   }
+  // The widest values the company's fields hold, written by the routines that write them: a vendor
+  // whose name fills its field, a posted invoice of it whose number and description
+  // fill theirs and whose amounts are the largest the lists' pictures show, and a purchase order
+  // line at the widest quantity, unit price and total.
+  static constexpr uint32_t kWideVendor = 999999;
+  static void widestValues() {
+    using namespace twkap;
+    UserID = "ADM";
+    twk_test::CompanyBuilder b;
+    ASSERT_TRUE(b.saveVendor(kWideVendor, [](APVendorRecord& v) {
+      v.VendorName = "Ashworth-McWilliams Mechanical and Woodworking, WM";  // 50 characters
+    })) << b.answers.text();
+    std::vector<APDetBRecord> lines{twk_test::CompanyBuilder::line(99'999'999'99), twk_test::CompanyBuilder::line(1)};
+    lines[0].Description = "Mechanical work, west wing, levels M1 to M9, per W";
+    twkap::invoices::TradeEntry e = b.entryOf(kWideVendor, lines);
+    e.inv.Description = "Mechanical and woodworking, west wing, Warehouse M";
+    b.postNumbered(e, "", "WMW-MMMM-WWWW-0000000000000099");  // 30 characters
+    for (const auto& p : demo_test::all<POMasterRecord>("POMaster")) {
+      const auto stored = po::linesOf(p.POID);
+      if (stored.empty() || stored[0].DetailType.str() != "Job") continue;
+      PODetailRecord l = stored[0];
+      l.POID = 0;
+      l.DetailID = 0;
+      l.Description = "Mechanical package, west wing, levels M1 to M9, WW";
+      l.QtyOrdered = *rt::Decimal::parse("999999.9999");  // "999,999.9999", as wide as its picture
+      l.UnitPrice = 99.9999;
+      l.PreTaxAmount = l.TotalAmount = *rt::Decimal::parse("99999899.99");  // "99,999,899.99"
+      POMasterRecord h;
+      h.PONumber = "0001-WMW-99999";  // first in number order
+      h.VendorID = kWideVendor;
+      h.IssueDate = rt::today();
+      h.POAmount = h.PreTaxAmount = l.TotalAmount.value();
+      std::vector<PODetailRecord> wide{l};
+      EXPECT_TRUE(po::savePO(h, wide, true, 0).ok);
+      break;
+    }
+  }
+
   static void TearDownTestSuite() {
     twkap::check_layouts::setCheckSetupRight(nullptr);
     twkap::KILL();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <cmath>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionTab>
@@ -1439,6 +1440,24 @@ Control& Control::use(Use u) {
   return *this;
 }
 
+// A text entry shows the whole of the value it is given: too narrow for it, it grows (its window
+// with it, where the window has no room to spare) up to the screen's width.
+static void widenForValue(QLineEdit& e) {
+  const QString t = e.text();
+  if (t.isEmpty() || e.echoMode() != QLineEdit::Normal) return;
+  const int frame = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &e) : 0;
+  const QMargins m = e.textMargins();
+  const int need = int(std::ceil(QFontMetricsF(e.font()).horizontalAdvance(t))) + 2 * frame + m.left() + m.right() + 4 + 2;
+  if (need <= e.width()) return;
+  QWidget* top = e.window();
+  const QScreen* sc = top->screen();
+  const int screen = sc ? sc->availableGeometry().width() : 1366;
+  const int w = std::min(need, screen / 2);
+  if (w <= e.width()) return;
+  if (e.minimumWidth() == e.maximumWidth()) e.setFixedWidth(w);
+  else e.setMinimumWidth(w);
+}
+
 static std::string trimmed(const std::string& s) {
   size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
@@ -1478,6 +1497,7 @@ void Control::display() {
       std::string shown = use_.picture.rfind("@s", 0) == 0 || use_.picture.empty() ? v : trimmed(v);
       if (ss(e->text()) != shown) e->setText(qs(shown));
       e->setModified(false);
+      widenForValue(*e);
       // a value too large for the picture shows as "####": the entry says so
       refuse(!shown.empty() && shown.find_first_not_of('#') == std::string::npos
                  ? "The value is too large to be shown in this field."
