@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -258,21 +259,50 @@ class WindowCheck : public ::testing::Test {
     return t;
   }
 
+  // Where a window's help is written: the help folder beside the source file that makes the window
+  // (the file naming its procedure), the page named by its topic.
+  static std::string whereToWrite(const std::string& procedure, const std::string& topic) {
+    const fs::path src = fs::path(TWK_SOURCE_DIR) / "src";
+    std::string maker;
+    const std::string quoted = "\"" + procedure + "\"";
+    if (!procedure.empty())
+      for (const auto& f : fs::recursive_directory_iterator(src)) {
+        if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
+        if (f.path().filename() == "window_furniture.cpp" || f.path().filename() == "exports.cpp") continue;
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find(quoted) != std::string::npos) {
+          maker = fs::relative(f.path(), TWK_SOURCE_DIR).string();
+          break;
+        }
+      }
+    const std::string page = topic.empty() ? std::string("PAGE.htm") : fs::path(topic.substr(0, topic.find('#'))).filename().string();
+    const std::string part = topic.find('#') == std::string::npos ? std::string() : " with a <section id=\"" + topic.substr(topic.find('#') + 1) + "\">";
+    std::string folder = maker.empty() ? std::string("the help folder beside the window's code") : fs::path(maker).parent_path().string() + "/help";
+    if (maker.find("/windows/") != std::string::npos && fs::path(maker).parent_path().filename() != "windows")
+      folder = maker.substr(0, maker.find("/windows/") + 9) + "help";  // a window's own folder under windows/ shares its help folder
+    std::string where = "write " + folder + "/" + page + part;
+    if (!maker.empty()) where += " (the window is made in " + maker + ")";
+    if (topic.empty()) where = "give \"" + procedure + "\" a help topic in src/twkap/frame/window_furniture.cpp and " + where;
+    return where;
+  }
+
   // The window's help: its topic in the book, a page part for it naming only what it shows, and F1
   // opening it there.
-  void helpSection(const std::string& name, const std::string& topic, const std::set<std::string>& texts) {
+  void helpSection(const std::string& name, const std::string& topic, const std::set<std::string>& texts,
+                   const std::string& procedure = "") {
     if (topic.empty()) {
-      problems_[name].push_back("has no help topic");
+      problems_[name].push_back("has no help topic: " + whereToWrite(procedure, topic));
       return;
     }
     const std::string url = ui::helpUrl(topic);
     if (url.empty()) {
-      problems_[name].push_back("its help page " + topic + " is not in the help book");
+      problems_[name].push_back("its help page " + topic + " is not in the help book: " + whereToWrite(procedure, topic));
       return;
     }
     const std::string section = sectionOf(ui::helpPage(url), topic);
     if (section.empty()) {
-      problems_[name].push_back("its help page has no part " + topic);
+      problems_[name].push_back("its help page has no part " + topic + ": " + whereToWrite(procedure, topic));
       return;
     }
     for (const std::string& term : namedControls(section)) {
@@ -295,12 +325,12 @@ class WindowCheck : public ::testing::Test {
     const std::string topic(twkap::HelpTopicFor(m.procedure()));
     if (opened.empty()) {
       problems_[name].push_back("F1 opens no help page (its topic: \"" + topic + "\")");
-      helpSection(name, topic, textsOf(m));
+      helpSection(name, topic, textsOf(m), m.procedure());
       return;
     }
     if (!topic.empty() && opened != ui::helpUrl(topic)) problems_[name].push_back("F1 opens " + opened + ", not " + topic);
     const std::string shown = opened.substr(opened.find("/doc/") + 5);  // "html/page.htm#part"
-    helpSection(name, shown, textsOf(m));
+    helpSection(name, shown, textsOf(m), m.procedure());
   }
 
   // A window of the host itself, shown as it opens.
@@ -662,6 +692,17 @@ TEST_F(WindowCheck, TheHostsOwnWindows) {
     std::ofstream(fs::path(folder_) / "backups" / "company-20261201-080000.db") << "backup";
   host::RestoreDialog restore("The company's database is empty.", folder_);
   lookAtHost(&restore, "Company Cannot Be Opened");
+}
+
+// A window without its help page is named with the file to write: the help folder beside the code
+// that makes the window, the page and the part its topic names.
+TEST_F(WindowCheck, AWindowWithoutHelpNamesThePageToWrite) {
+  EXPECT_EQ(whereToWrite("OverBudgetWarning", "html/PO_New_Page.htm#over_budget"),
+            "write src/twkap/purchase_orders/windows/help/PO_New_Page.htm with a <section id=\"over_budget\"> "
+            "(the window is made in src/twkap/purchase_orders/windows/po_form/line_windows.cpp)");
+  const std::string none = whereToWrite("GetBatchNumber", "");
+  EXPECT_EQ(none.rfind("give \"GetBatchNumber\" a help topic in src/twkap/frame/window_furniture.cpp and write "
+                       "src/twkap/payments/windows/help/", 0), 0u) << none;
 }
 
 // The help book: built with the program, its index and its search find the windows' pages.
