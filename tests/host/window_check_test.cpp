@@ -376,6 +376,14 @@ class WindowCheck : public ::testing::Test {
     EXPECT_TRUE(ui::callProcedure(procedure)) << procedure;
   }
 
+  // Each previewer that opens is looked at, then closed.
+  void watchPreviews(std::vector<std::string>& titles) {
+    report::setPreviewHook([this, &titles](report::PreviewControl& p) {
+      lookAtPreview(titles);
+      p.press("Close");
+    });
+  }
+
   // The previewer on the screen: titled by what it shows, whole on the screen, nothing in it cut.
   void lookAtPreview(std::vector<std::string>& titles) {
     QWidget* shown = nullptr;
@@ -744,10 +752,7 @@ TEST_F(WindowCheck, ReportWindows) {
 TEST_F(WindowCheck, ReportPreviews) {
   reportMessages_ = true;
   std::vector<std::string> titles;
-  report::setPreviewHook([&](report::PreviewControl& p) {
-    lookAtPreview(titles);
-    p.press("Close");
-  });
+  watchPreviews(titles);
   twkap::GLO.PrintPreview = 1;
   for (const char* procedure : {"PostingRegister", "SampleVendorListing", "PrintVoidList"}) {
     d_.onOpen("Generating Report", [](ui::Screen&) {});
@@ -764,10 +769,7 @@ TEST_F(WindowCheck, ReportPreviews) {
 TEST_F(WindowCheck, CheckRunPreview) {
   reportMessages_ = true;
   std::vector<std::string> titles;
-  report::setPreviewHook([&](report::PreviewControl& p) {
-    lookAtPreview(titles);
-    p.press("Close");
-  });
+  watchPreviews(titles);
   bool checksShown = false;
   d_.onOpen("Check Printing", [&](ui::Screen& s) {
     d_.onOpen("Generating Report", [](ui::Screen&) {});
