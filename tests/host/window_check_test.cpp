@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "admin_windows.h"
 #include "company.h"
 #include "demo.h"
+#include "company_builder.h"
 #include "demo_fixture.h"
 #include "dialogs.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -41,6 +43,9 @@
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/purchase_orders/po_pricing.h"
+#include "twkap/purchase_orders/windows/po_form/po_form.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/windows/drop_list_editor.h"
@@ -51,6 +56,7 @@
 #include "ui/browse.h"
 #include "ui/help.h"
 #include "rt/errors.h"
+#include "rt/text.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/window_furniture.h"
 #include "twkap/shared/globals.h"
@@ -138,6 +144,7 @@ class WindowCheck : public ::testing::Test {
     size.invoicesPerVendor = 4;
     company_ = demo_test::makeDemoCompany(folder_, {"ADM", "window-check-pass", "Administrator", ""}, size).release();
     company_->setGlobals("ADM", root_.string());
+    widestValues();
     host::setSuiteWindowSettings();  // the windows open as the program opens them: lists full height
     errors_ = new rt::ErrorClass;
     twkap::INIT(errors_, nullptr);
@@ -145,6 +152,44 @@ class WindowCheck : public ::testing::Test {
     twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
     fs::create_directories(kPictures);
   }
+  // The widest values the company's fields hold, written by the routines that write them: a vendor
+  // whose name fills its field, a posted invoice of it whose number and description
+  // fill theirs and whose amounts are the largest the lists' pictures show, and a purchase order
+  // line at the widest quantity, unit price and total.
+  static constexpr uint32_t kWideVendor = 999999;
+  static void widestValues() {
+    using namespace twkap;
+    UserID = "ADM";
+    twk_test::CompanyBuilder b;
+    ASSERT_TRUE(b.saveVendor(kWideVendor, [](APVendorRecord& v) {
+      v.VendorName = "Ashworth-McWilliams Mechanical and Woodworking, WM";  // 50 characters
+    })) << b.answers.text();
+    std::vector<APDetBRecord> lines{twk_test::CompanyBuilder::line(99'999'999'99), twk_test::CompanyBuilder::line(1)};
+    lines[0].Description = "Mechanical work, west wing, levels M1 to M9, per W";
+    twkap::invoices::TradeEntry e = b.entryOf(kWideVendor, lines);
+    e.inv.Description = "Mechanical and woodworking, west wing, Warehouse M";
+    b.postNumbered(e, "", "WMW-MMMM-WWWW-0000000000000099");  // 30 characters
+    for (const auto& p : demo_test::all<POMasterRecord>("POMaster")) {
+      const auto stored = po::linesOf(p.POID);
+      if (stored.empty() || stored[0].DetailType.str() != "Job") continue;
+      PODetailRecord l = stored[0];
+      l.POID = 0;
+      l.DetailID = 0;
+      l.Description = "Mechanical package, west wing, levels M1 to M9, WW";
+      l.QtyOrdered = *rt::Decimal::parse("999999.9999");  // "999,999.9999", as wide as its picture
+      l.UnitPrice = 99.9999;
+      l.PreTaxAmount = l.TotalAmount = *rt::Decimal::parse("99999899.99");  // "99,999,899.99"
+      POMasterRecord h;
+      h.PONumber = "0001-WMW-99999";  // first in number order
+      h.VendorID = kWideVendor;
+      h.IssueDate = rt::today();
+      h.POAmount = h.PreTaxAmount = l.TotalAmount.value();
+      std::vector<PODetailRecord> wide{l};
+      EXPECT_TRUE(po::savePO(h, wide, true, 0).ok);
+      break;
+    }
+  }
+
   static void TearDownTestSuite() {
     twkap::check_layouts::setCheckSetupRight(nullptr);
     twkap::KILL();
@@ -214,21 +259,50 @@ class WindowCheck : public ::testing::Test {
     return t;
   }
 
+  // Where a window's help is written: the help folder beside the source file that makes the window
+  // (the file naming its procedure), the page named by its topic.
+  static std::string whereToWrite(const std::string& procedure, const std::string& topic) {
+    const fs::path src = fs::path(TWK_SOURCE_DIR) / "src";
+    std::string maker;
+    const std::string quoted = "\"" + procedure + "\"";
+    if (!procedure.empty())
+      for (const auto& f : fs::recursive_directory_iterator(src)) {
+        if (f.path().extension() != ".cpp" && f.path().extension() != ".h") continue;
+        if (f.path().filename() == "window_furniture.cpp" || f.path().filename() == "exports.cpp") continue;
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find(quoted) != std::string::npos) {
+          maker = fs::relative(f.path(), TWK_SOURCE_DIR).string();
+          break;
+        }
+      }
+    const std::string page = topic.empty() ? std::string("PAGE.htm") : fs::path(topic.substr(0, topic.find('#'))).filename().string();
+    const std::string part = topic.find('#') == std::string::npos ? std::string() : " with a <section id=\"" + topic.substr(topic.find('#') + 1) + "\">";
+    std::string folder = maker.empty() ? std::string("the help folder beside the window's code") : fs::path(maker).parent_path().string() + "/help";
+    if (maker.find("/windows/") != std::string::npos && fs::path(maker).parent_path().filename() != "windows")
+      folder = maker.substr(0, maker.find("/windows/") + 9) + "help";  // a window's own folder under windows/ shares its help folder
+    std::string where = "write " + folder + "/" + page + part;
+    if (!maker.empty()) where += " (the window is made in " + maker + ")";
+    if (topic.empty()) where = "give \"" + procedure + "\" a help topic in src/twkap/frame/window_furniture.cpp and " + where;
+    return where;
+  }
+
   // The window's help: its topic in the book, a page part for it naming only what it shows, and F1
   // opening it there.
-  void helpSection(const std::string& name, const std::string& topic, const std::set<std::string>& texts) {
+  void helpSection(const std::string& name, const std::string& topic, const std::set<std::string>& texts,
+                   const std::string& procedure = "") {
     if (topic.empty()) {
-      problems_[name].push_back("has no help topic");
+      problems_[name].push_back("has no help topic: " + whereToWrite(procedure, topic));
       return;
     }
     const std::string url = ui::helpUrl(topic);
     if (url.empty()) {
-      problems_[name].push_back("its help page " + topic + " is not in the help book");
+      problems_[name].push_back("its help page " + topic + " is not in the help book: " + whereToWrite(procedure, topic));
       return;
     }
     const std::string section = sectionOf(ui::helpPage(url), topic);
     if (section.empty()) {
-      problems_[name].push_back("its help page has no part " + topic);
+      problems_[name].push_back("its help page has no part " + topic + ": " + whereToWrite(procedure, topic));
       return;
     }
     for (const std::string& term : namedControls(section)) {
@@ -251,12 +325,12 @@ class WindowCheck : public ::testing::Test {
     const std::string topic(twkap::HelpTopicFor(m.procedure()));
     if (opened.empty()) {
       problems_[name].push_back("F1 opens no help page (its topic: \"" + topic + "\")");
-      helpSection(name, topic, textsOf(m));
+      helpSection(name, topic, textsOf(m), m.procedure());
       return;
     }
     if (!topic.empty() && opened != ui::helpUrl(topic)) problems_[name].push_back("F1 opens " + opened + ", not " + topic);
     const std::string shown = opened.substr(opened.find("/doc/") + 5);  // "html/page.htm#part"
-    helpSection(name, shown, textsOf(m));
+    helpSection(name, shown, textsOf(m), m.procedure());
   }
 
   // A window of the host itself, shown as it opens.
@@ -300,6 +374,36 @@ class WindowCheck : public ::testing::Test {
     twkap::GlobalRequest = 0;
     next(procedure, then);
     EXPECT_TRUE(ui::callProcedure(procedure)) << procedure;
+  }
+
+  // Each previewer that opens is looked at, then closed.
+  void watchPreviews(std::vector<std::string>& titles) {
+    report::setPreviewHook([this, &titles](report::PreviewControl& p) {
+      lookAtPreview(titles);
+      p.press("Close");
+    });
+  }
+
+  // The previewer on the screen: titled by what it shows, whole on the screen, nothing in it cut.
+  void lookAtPreview(std::vector<std::string>& titles) {
+    QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == "ReportPreview") shown = w;
+  if (shown) {
+    const std::string title = shown->windowTitle().toStdString();
+    titles.push_back(title);
+    const std::string name = "Preview " + title;
+    for (const std::string& problem : ui::widgetProblems(shown)) problems_[name].push_back(problem);
+    const QRect screen = shown->screen()->availableGeometry(), frame = shown->frameGeometry();
+    if (!screen.contains(frame))
+      problems_[name].push_back("the previewer (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
+                                ") does not lie within the screen");
+    static const std::regex internal("(Print|Browse|Update)[A-Z][A-Za-z0-9]+");
+    if (std::regex_search(title, internal)) problems_[name].push_back("is titled with a procedure's name");
+    shown->grab().save(QString::fromStdString((kPictures / (fileName(name) + ".png")).string()), "PNG");
+  } else {
+    ADD_FAILURE() << "a previewer was not shown";
+  }
   }
 
   static inline fs::path root_;
@@ -391,8 +495,10 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   // an open trade invoice of the demo, and a purchase order with lines awaiting their packing slip
   APInvRecord openInv;
   for (const auto& i : demo_test::all<APInvRecord>("APInv"))
-    if (!openInv.InvoiceID && i.Type.str() == "T" && !i.PaidDate && !i.PrePaid && !i.HoldPayment) openInv = i;
-  ASSERT_NE(openInv.InvoiceID, 0u) << "the demo has an open invoice";
+    if (!openInv.InvoiceID && i.Type.str() == "T" && !i.PaidDate && !i.PrePaid && !i.HoldPayment &&
+        !twkap::payments::paymentLines(i.InvoiceID, 0).empty())
+      openInv = i;
+  ASSERT_NE(openInv.InvoiceID, 0u) << "the demo has an open invoice with line items";
   POMasterRecord order;
   for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
     if (!order.POID && !po::linesOf(p.POID).empty()) order = p;
@@ -402,11 +508,10 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   call("UpdateAPInvPmt (add)", InsertRecord, [&] { API = openInv; APIP.clear(); APIP.InvoiceID = openInv.InvoiceID; UpdateAPInvPmt(); },
        [this](ui::Screen& f) {
          f.check("?PayInFull", false);
-         if (!f.rows("?LineList").empty()) {
-           f.select("?LineList", 1);
-           next("UpdatePaymentDistribution", cancel);
-           f.press("?PayItem");
-         }
+         EXPECT_FALSE(f.rows("?LineList").empty()) << "the payment form lists the invoice's line items";
+         f.select("?LineList", 1);
+         next("UpdatePaymentDistribution", cancel);
+         f.press("?PayItem");
          cancel(f);
        });
 
@@ -437,6 +542,25 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
     next("UpdateAPVoid (add)", cancel);
     s.press("?INSERT:2");
   });
+  // a check queued to be voided with copies of its invoices put into a batch: posting asks for the
+  // batch (the window is closed unanswered, so nothing is posted)
+  {
+    const auto checks = twkap::payments::voidableChecks(0);
+    ASSERT_FALSE(checks.empty()) << "the demo has a posted check";
+    twkap::payments::CheckVoid v = checks.front();
+    v.method = "B";
+    v.reason = "Lost in the mail";
+    std::set<uint32_t> queued;  // the demo's own queued voids stay
+    for (const auto& q : demo_test::all<APVoidRecord>("APVoid")) queued.insert(q.RecordID);
+    std::string why;
+    ASSERT_TRUE(twkap::payments::queueCheckVoid(v, &why)) << why;
+    open("BrowseAPVoid", [&](ui::Screen& s) {
+      next("GetBatchNumber");
+      s.press("?POST");
+    });
+    for (const auto& q : demo_test::all<APVoidRecord>("APVoid"))
+      if (!q.Posted && !queued.count(q.RecordID)) twkap::payments::removeCheckVoid(q.RecordID);
+  }
   open("BrowseAPInvoiceVoid", [&](ui::Screen& s) {
     if (s.rows("?Browse:1").empty()) return;
     s.select("?Browse:1", 1);
@@ -460,6 +584,21 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   std::vector<checks::PayEntry> good;
   call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, cancel);
 
+  // a purchase order line that would take its budget line over: the figures at their widest
+  {
+    po::BudgetTest t;
+    t.found = t.over = true;
+    t.job = "J1001";
+    t.costCode = "01-100";
+    // each at the widest its picture shows
+    t.budget = *rt::Decimal::parse("999999999.99");        // "999,999,999.99"
+    t.costToDate = *rt::Decimal::parse("-99999999.99");    // "-99,999,999.99"
+    t.committed = *rt::Decimal::parse("-9999999999.99");   // "-9,999,999,999.99"
+    t.line = *rt::Decimal::parse("-9999999.99");           // "-9,999,999.99"
+    t.total = *rt::Decimal::parse("-999999999.99");        // "-999,999,999.99"
+    call("OverBudgetWarning", 0, [&] { po_form::OverBudgetContinue(t); }, cancel);
+  }
+
   twkap::GlobalRequest = InsertRecord;
   next("EditSerialNo", cancel);
   EXPECT_TRUE(ui::callProcedure("EditSerialNo"));
@@ -479,8 +618,32 @@ TEST_F(WindowCheck, InvoiceBatches) {
   });
 }
 
+// The pictures of a list's column, row by row: the icon file each row shows, "" where it shows none.
+std::vector<std::string> iconsOf(ui::WindowManager& m, const std::string& list, int column) {
+  std::vector<std::string> out;
+  for (ui::Browse* b : m.browses())
+    if (b->list().equate() == list)
+      for (const ui::Row& r : b->rows()) out.push_back(b->iconShown(r.cells[size_t(column - 1)].icon));
+  return out;
+}
+
 TEST_F(WindowCheck, PaymentSelection) {
   open("APPaySelect", [&](ui::Screen& s) {
+    // the status columns show a picture where there is a status and nothing where there is none:
+    // never the unticked box that stands for "nothing selected", "no attachments", "not EFT-ready"
+    const auto selection = iconsOf(s.manager(), "?List", 1), eft = iconsOf(s.manager(), "?List", 6);
+    ASSERT_FALSE(selection.empty());
+    for (const auto& column : {selection, iconsOf(s.manager(), "?List", 2), eft})
+      for (const std::string& f : column) EXPECT_EQ(rt::lower(f).find("checkoff"), std::string::npos) << f;
+    EXPECT_NE(std::count(selection.begin(), selection.end(), ""), 0) << "invoices not selected show nothing";
+    EXPECT_NE(std::count_if(selection.begin(), selection.end(), [](const std::string& f) { return !f.empty(); }), 0)
+        << "the demo's selected invoice shows its picture";
+    // the EFT column: the picture for a vendor ready for EFT, nothing for one that is not
+    const auto vendors = s.rows("?List");
+    for (size_t r = 0; r < vendors.size() && r < eft.size(); ++r) {
+      const uint32_t vendor = uint32_t(std::stoul(vendors[r][3]));
+      EXPECT_EQ(eft[r], twkap::payments::eftReadyVendor(vendor) ? "~eft.ico" : "") << "vendor " << vendor;
+    }
     next("ViewPaymentIconLegend");
     s.press("?Legend");
   });
@@ -558,6 +721,17 @@ TEST_F(WindowCheck, TheHostsOwnWindows) {
   lookAtHost(&restore, "Company Cannot Be Opened");
 }
 
+// A window without its help page is named with the file to write: the help folder beside the code
+// that makes the window, the page and the part its topic names.
+TEST_F(WindowCheck, AWindowWithoutHelpNamesThePageToWrite) {
+  EXPECT_EQ(whereToWrite("OverBudgetWarning", "html/PO_New_Page.htm#over_budget"),
+            "write src/twkap/purchase_orders/windows/help/PO_New_Page.htm with a <section id=\"over_budget\"> "
+            "(the window is made in src/twkap/purchase_orders/windows/po_form/line_windows.cpp)");
+  const std::string none = whereToWrite("GetBatchNumber", "");
+  EXPECT_EQ(none.rfind("give \"GetBatchNumber\" a help topic in src/twkap/frame/window_furniture.cpp and write "
+                       "src/twkap/payments/windows/help/", 0), 0u) << none;
+}
+
 // The help book: built with the program, its index and its search find the windows' pages.
 TEST_F(WindowCheck, TheHelpBookHasAnIndexAndSearch) {
   ASSERT_FALSE(ui::helpBookFile().empty()) << "the help book is not beside the program";
@@ -597,27 +771,7 @@ TEST_F(WindowCheck, ReportWindows) {
 TEST_F(WindowCheck, ReportPreviews) {
   reportMessages_ = true;
   std::vector<std::string> titles;
-  report::setPreviewHook([&](report::PreviewControl& p) {
-    QWidget* shown = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->objectName() == "ReportPreview") shown = w;
-    if (shown) {
-      const std::string title = shown->windowTitle().toStdString();
-      titles.push_back(title);
-      const std::string name = "Preview " + title;
-      for (const std::string& problem : ui::widgetProblems(shown)) problems_[name].push_back(problem);
-      const QRect screen = shown->screen()->availableGeometry(), frame = shown->frameGeometry();
-      if (!screen.contains(frame))
-        problems_[name].push_back("the previewer (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
-                                  ") does not lie within the screen");
-      static const std::regex internal("(Print|Browse|Update)[A-Z][A-Za-z0-9]+");
-      if (std::regex_search(title, internal)) problems_[name].push_back("is titled with a procedure's name");
-      shown->grab().save(QString::fromStdString((kPictures / (fileName(name) + ".png")).string()), "PNG");
-    } else {
-      ADD_FAILURE() << "a previewer was not shown";
-    }
-    p.press("Close");
-  });
+  watchPreviews(titles);
   twkap::GLO.PrintPreview = 1;
   for (const char* procedure : {"PostingRegister", "SampleVendorListing", "PrintVoidList"}) {
     d_.onOpen("Generating Report", [](ui::Screen&) {});
@@ -627,6 +781,31 @@ TEST_F(WindowCheck, ReportPreviews) {
   }
   report::setPreviewHook({});
   EXPECT_GE(titles.size(), 3u) << "each report was previewed";
+}
+
+// The preview of a check run: the demo's selected invoices, previewed on plain paper from the check
+// printing window.
+TEST_F(WindowCheck, CheckRunPreview) {
+  reportMessages_ = true;
+  std::vector<std::string> titles;
+  watchPreviews(titles);
+  bool checksShown = false;
+  d_.onOpen("Check Printing", [&](ui::Screen& s) {
+    d_.onOpen("Generating Report", [](ui::Screen&) {});
+    d_.onOpen("Please Wait...", [](ui::Screen&) {});
+    d_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    d_.onOpen("Generating Report", [](ui::Screen&) {});
+    d_.answer(1);  // "The checks were previewed; nothing was printed, recorded or posted."
+    const size_t before = titles.size();
+    s.press("?PREVIEW");
+    checksShown = titles.size() > before;
+    d_.answer(1);  // "Do you really want to cancel the check run?"
+    s.press("?CANCELBUTTON");
+  });
+  twkap::GlobalRequest = 0;
+  ui::callProcedure("CheckOptions");
+  EXPECT_TRUE(checksShown) << "the check run was previewed";
+  report::setPreviewHook({});
 }
 
 }  // namespace

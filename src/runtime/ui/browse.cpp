@@ -16,8 +16,10 @@
 #include <QTableView>
 #include <QWheelEvent>
 #include <climits>
+#include <cmath>
 #include <map>
 
+#include "rt/text.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -54,9 +56,10 @@ class Model : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return col.iconOnly ? QVariant() : QVariant(qs(cell.text));
       case Qt::EditRole: return qs(cell.text);
-      case Qt::DecorationRole:
-        if (cell.icon > 0 && cell.icon <= int(b_.iconFiles().size())) return icon(b_.iconFiles()[size_t(cell.icon - 1)]);
-        return {};
+      case Qt::DecorationRole: {
+        const std::string f = b_.iconShown(cell.icon);
+        return f.empty() ? QVariant() : QVariant(icon(f));
+      }
       case Qt::ForegroundRole: return cell.fg >= 0 ? QVariant(qcolor(cell.fg)) : QVariant();
       case Qt::BackgroundRole: return cell.bg >= 0 ? QVariant(qcolor(cell.bg)) : QVariant();
       case Qt::FontRole: {
@@ -800,24 +803,30 @@ static int toDu(int px, const QWidget* win) {
   return (px * 4 + cw - 1) / cw;  // rounded up: a measured text never ends up clipped
 }
 
+// A text's width as the view lays it out: in fractions of a pixel, rounded up (a text a fraction
+// of a pixel wider than its cell is elided).
+static int advance(const QFont& f, const QString& text) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(text))); }
+
 int Browse::textWidth(const std::string& text, const std::string& font, int size, int weight) const {
   QFont f = d_->table->font();
   if (!font.empty()) f.setFamily(qs(font));
   if (size > 0) f.setPointSize(size);
   if (weight > 0) f.setBold(weight >= 600);
-  return toDu(QFontMetrics(f).horizontalAdvance(qs(text)), list_.window().widget());
+  return toDu(advance(f, qs(text)), list_.window().widget());
 }
 
 int Browse::headerTextWidth(const std::string& text) const {
   QFont f = d_->header->font();
-  const int plain = QFontMetrics(f).horizontalAdvance(qs(text));
+  const int plain = advance(f, qs(text));
   f.setBold(true);
-  return toDu(std::max(plain, QFontMetrics(f).horizontalAdvance(qs(text))), list_.window().widget());
+  return toDu(std::max(plain, advance(f, qs(text))), list_.window().widget());
 }
 
 int Browse::cellPadding() const {
-  // the item view draws text inside the focus frame's margin plus one pixel, on each side
-  return toDu(d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1,
+  // the item view draws text inside the focus frame's margin plus one pixel, on each side, in a
+  // cell one pixel narrower than its column when the grid is drawn
+  const int grid = d_->table->showGrid() ? 1 : 0;
+  return toDu(d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1 + grid,
               list_.window().widget());
 }
 
@@ -828,17 +837,26 @@ int Browse::headerPadding() const {
 int Browse::iconWidth(int column) const {
   if (column < 1 || column > int(cols_.size()) || icons_.empty()) return 0;
   bool any = cols_[size_t(column - 1)].iconOnly;
-  for (const Row& r : rows_) any = any || (size_t(column - 1) < r.cells.size() && r.cells[size_t(column - 1)].icon > 0);
+  for (const Row& r : rows_) any = any || (size_t(column - 1) < r.cells.size() && !iconShown(r.cells[size_t(column - 1)].icon).empty());
   if (!any) return 0;
   int px = d_->table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, d_->table);
   std::set<int> used;
   for (const Row& r : rows_)
     if (size_t(column - 1) < r.cells.size()) used.insert(r.cells[size_t(column - 1)].icon);
   for (int i : used)
-    if (i > 0 && i <= int(icons_.size())) px = std::max(px, loadPicture(icons_[size_t(i - 1)]).width());
+    if (!iconShown(i).empty()) px = std::max(px, loadPicture(iconShown(i)).width());
   // the icon and the gap between it and the text
   return toDu(px + d_->table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->table) + 1,
               list_.window().widget());
+}
+
+std::string Browse::iconShown(int icon) const {
+  if (icon < 1 || icon > int(icons_.size())) return {};
+  auto named = [this](int i, const char* name) {
+    return i >= 1 && i <= int(icons_.size()) && rt::lower(icons_[size_t(i - 1)]).find(name) != std::string::npos;
+  };
+  if (named(icon, "checkoff") && !named(icon + 1, "checkon")) return {};
+  return icons_[size_t(icon - 1)];
 }
 
 std::string Browse::fontName() const { return ss(d_->table->font().family()); }

@@ -397,6 +397,10 @@ class Browse {
   RowSource& source() { return src_; }
   const std::vector<Column>& columns() const { return cols_; }
   const std::vector<std::string>& iconFiles() const { return icons_; }
+  // The picture a cell's icon number shows: "" for none.  An unticked box ("~checkoff.ico") is a
+  // tag box only where the next icon of the table is its ticked pair ("~checkon.ico"); elsewhere
+  // it stands for "no status" and the cell shows nothing.
+  std::string iconShown(int icon) const;
   // Columns while the list runs; columns from 1 (the tag column is not counted).
   int columnWidth(int column) const;                // dialog units; 0 hidden
   bool columnsFit() const;                           // every column inside the list's frame, no sideways scrolling

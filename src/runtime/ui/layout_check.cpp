@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -167,14 +168,20 @@ struct Checker {
     bold.setBold(true);
     const QAbstractItemModel* model = t->model();
     if (!model) return;
-    const int cellPad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    // the view draws a cell's text inside the focus frame's margin plus a pixel on each side, in a
+    // cell a pixel narrower than its column when the grid is drawn, and elides a text that is a
+    // fraction of a pixel too wide
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    const int cellPad = 2 * margin;
+    const int grid = t->showGrid() ? 1 : 0;
+    auto advance = [](const QFont& f, const QString& s) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(s))); };
     for (int s = 0; s < model->columnCount(); ++s) {
       if (t->isColumnHidden(s)) continue;
       const int size = h->sectionSize(s);
       const bool last = h->visualIndex(s) == model->columnCount() - 1;
       const QString head = model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
       if (!h->isHidden() && !head.isEmpty() &&
-          std::max(QFontMetrics(h->font()).horizontalAdvance(head), QFontMetrics(bold).horizontalAdvance(head)) + 2 * pad > size)
+          std::max(advance(h->font(), head), advance(bold, head)) + 2 * pad > size)
         fail(t, "header \"" + ss(head) + "\" is cut");
       if (!last && h->sectionViewportPosition(s) + size > t->viewport()->width() + 1)
         fail(t, "column \"" + ss(head) + "\" lies beyond the list's right edge");
@@ -184,15 +191,15 @@ struct Checker {
         int need = text.isEmpty() ? 0 : cellPad;
         QFont f = t->font();
         if (QVariant fv = i.data(Qt::FontRole); fv.isValid()) f = fv.value<QFont>();
-        need += QFontMetrics(f).horizontalAdvance(text);
+        need += advance(f, text);
         const QVariant deco = i.data(Qt::DecorationRole);
         if (deco.isValid()) {
           const QPixmap p = deco.value<QPixmap>();
           const QIcon ic = deco.value<QIcon>();
           if ((deco.canConvert<QPixmap>() && p.isNull() && ic.isNull())) fail(t, "row " + std::to_string(r + 1) + " shows an empty icon");
-          need += t->iconSize().isValid() ? t->iconSize().width() : 16;
+          need += (t->iconSize().isValid() ? t->iconSize().width() : 16) + margin;
         }
-        if (need > size + 1 && !text.isEmpty()) {
+        if (need > size - grid && !text.isEmpty()) {
           fail(t, "cell \"" + ss(text) + "\" (row " + std::to_string(r + 1) + ", " + (head.isEmpty() ? "column " + std::to_string(s + 1) : ss(head)) + ") is cut");
           break;
         }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <cmath>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionTab>
@@ -538,9 +539,21 @@ static void growBy(Window& win, WindowPrivate& d, int missing) {
 }
 
 // A list whose first rows need wider columns than it has: the window grows by what is missing.
+// A list given a width of its own grows with its columns too, as far as the screen allows.
 void Window::widenFor(Control& list) {
   auto* t = qobject_cast<QTableView*>(list.widget());
-  if (t) growBy(*this, *d_, t->horizontalHeader()->length() - t->viewport()->width());
+  if (!t) return;
+  const int missing = t->horizontalHeader()->length() - t->viewport()->width();
+  if (missing <= 0) return;
+  if (t->minimumWidth() == t->maximumWidth()) {
+    const QScreen* sc = d_->dlg->screen();
+    const int screen = sc ? sc->availableGeometry().width() : 1366;
+    const int border = d_->dlg->frameGeometry().width() - d_->dlg->geometry().width();
+    const int room = screen - border - (d_->dlg->width() - t->width());
+    const int w = std::min(t->width() + missing, std::max(t->width(), room));
+    if (w > t->width()) t->setFixedWidth(w);
+  }
+  growBy(*this, *d_, missing);
 }
 
 Window& Window::restorePlace(bool on) { d_->restore = on; return *this; }
@@ -1427,6 +1440,24 @@ Control& Control::use(Use u) {
   return *this;
 }
 
+// A text entry shows the whole of the value it is given: too narrow for it, it grows (its window
+// with it, where the window has no room to spare) up to the screen's width.
+static void widenForValue(QLineEdit& e) {
+  const QString t = e.text();
+  if (t.isEmpty() || e.echoMode() != QLineEdit::Normal) return;
+  const int frame = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &e) : 0;
+  const QMargins m = e.textMargins();
+  const int need = int(std::ceil(QFontMetricsF(e.font()).horizontalAdvance(t))) + 2 * frame + m.left() + m.right() + 4 + 2;
+  if (need <= e.width()) return;
+  QWidget* top = e.window();
+  const QScreen* sc = top->screen();
+  const int screen = sc ? sc->availableGeometry().width() : 1366;
+  const int w = std::min(need, screen / 2);
+  if (w <= e.width()) return;
+  if (e.minimumWidth() == e.maximumWidth()) e.setFixedWidth(w);
+  else e.setMinimumWidth(w);
+}
+
 static std::string trimmed(const std::string& s) {
   size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
@@ -1466,6 +1497,7 @@ void Control::display() {
       std::string shown = use_.picture.rfind("@s", 0) == 0 || use_.picture.empty() ? v : trimmed(v);
       if (ss(e->text()) != shown) e->setText(qs(shown));
       e->setModified(false);
+      widenForValue(*e);
       // a value too large for the picture shows as "####": the entry says so
       refuse(!shown.empty() && shown.find_first_not_of('#') == std::string::npos
                  ? "The value is too large to be shown in this field."

@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QSet>
+#include <QStyle>
+#include <QTableView>
+#include <algorithm>
+#include <cmath>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -244,4 +248,46 @@ TEST(UiLook, BoldTabsFitAndCutTextIsFound) {
   ui::Browse b(w, w.win["?List"], src);
   b.column("", "Text", ui::use([&buf] { return buf.text; }, [](const std::string&) { return true; }), 40);
   w.Run();
+}
+
+// A list's columns fit their cells' texts as the view lays them out (fractions of a pixel and the
+// grid line counted), and a cell a pixel short of its text is found cut, as the view elides it.
+TEST(UiLook, CellsFitTheirTextsAndACellAPixelShortIsFoundCut) {
+  struct Row { int64_t id; std::string name, price; };
+  std::vector<Row> rows{{1, "Cascade Lumber Supply", "18,640.0000"}, {2, "Evergreen Office Supply", "62.5000"}};
+  Row buf;
+  ui::VectorSource<Row> src(rows, buf);
+  src.field("ID", [](const Row& r) { return std::to_string(r.id); }).order("ID").identity([](const Row& r) { return r.id; });
+  ui::Driver d;
+  d.onOpen("Lists", [&](ui::Screen& s) {
+    for (const std::string& p : s.problems()) EXPECT_EQ(p.find("is cut"), std::string::npos) << p;
+    auto* t = static_cast<QTableView*>(s.manager().win["?List"].widget());
+    auto cut = [&] {
+      for (const std::string& p : s.problems())
+        if (p.find("is cut") != std::string::npos) return true;
+      return false;
+    };
+    // the room the view draws a text in: the column less the grid line and a margin on each side
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    for (int column = 0; column < 2; ++column) {
+      int widest = 0;  // the column's widest text
+      for (const Row& r : rows)
+        widest = std::max(widest, int(std::ceil(QFontMetricsF(t->font()).horizontalAdvance(QString::fromStdString(column == 0 ? r.name : r.price)))));
+      const int exact = widest + 2 * margin + 1;
+      EXPECT_GE(t->columnWidth(column), exact) << "column " << column + 1 << " fitted to its widest text";
+      const int fitted = t->columnWidth(column);
+      t->setColumnWidth(column, exact);
+      EXPECT_FALSE(cut()) << "column " << column + 1 << " exactly as wide as its text";
+      t->setColumnWidth(column, exact - 1);  // a pixel short: the view elides it
+      EXPECT_TRUE(cut()) << "column " << column + 1 << " a pixel short";
+      t->setColumnWidth(column, fitted);
+    }
+    s.close();
+  });
+  Lists m;
+  ui::Browse b(m, m.win["?List"], src);
+  b.column("", "Name", ui::use([&buf] { return buf.name; }, [](const std::string&) { return true; }), 10);
+  b.column("", "Unit Price", ui::use([&buf] { return buf.price; }, [](const std::string&) { return true; }), 10, ui::Align::Right);
+  b.column("", "Memo", ui::use([] { return std::string(); }, [](const std::string&) { return true; }), 10);  // the last stretches
+  m.Run();
 }

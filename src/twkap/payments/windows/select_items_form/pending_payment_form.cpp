@@ -49,7 +49,7 @@ class DistributionForm : public ModuleWindow<ui::WindowManager> {
     share_ = M(l.share);
     coPayee_ = l.coPayee;
     win.row("", "Line Item Distributed to");
-    win.string("?APD:AccountDisplay", shown([] { return CurrentLineShare().distribution.substr(0, 26); }));
+    win.string("?APD:AccountDisplay", shown([] { return rt::clip(CurrentLineShare().distribution); }));
     win.end();
     win.entry("?APD:PendingPayments", "Amount to be Paid", ui::use(share_, "@n-15.2"));
     win.row("", "Co-Payee (if any)");
@@ -196,7 +196,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     src_.numericField("line", [](const pay::LineShare& l) { return double(l.detailId); }).order("line");
     src_.identity([](const pay::LineShare& l) { return int64_t(l.detailId); });
     list_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
-    list_->column("", "Line Item Distribution", shown([this] { return buf_.distribution.substr(0, 26); }), 110);
+    list_->column("", "Line Item Distribution", shown([this] { return rt::clip(buf_.distribution); }), 110);
     list_->column("", "Total Amount", shown([this] { return moneyCell(buf_.total); }), 55, ui::Align::Right);
     list_->column("", "Unpaid Amount", shown([this] { return moneyCell(buf_.unpaid); }), 55, ui::Align::Right);
     list_->column("", "Amount to Pay", shown([this] { return moneyCell(buf_.share); }), 55, ui::Align::Right);
