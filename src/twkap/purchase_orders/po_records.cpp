@@ -18,7 +18,7 @@
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
-#include "twkap/purchase_orders/po_files.h"
+#include "twkap/purchase_orders/po_work.h"
 
 namespace twkap::po {
 

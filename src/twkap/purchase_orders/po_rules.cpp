@@ -11,7 +11,7 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
-#include "twkap/purchase_orders/po_files.h"
+#include "twkap/purchase_orders/po_work.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/shared/record_work.h"
