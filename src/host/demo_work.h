@@ -43,14 +43,10 @@ struct Answers : Prompts {
   std::string last() const { return told.empty() ? std::string("no reason given") : told.back(); }
 };
 
-[[noreturn]] void fail(const std::string& step, const std::string& why) {
-  throw std::runtime_error("The demo company could not be written (" + step + "): " + why);
-}
-
-
 [[noreturn]] inline void fail(const std::string& step, const std::string& why) {
   throw std::runtime_error("The demo company could not be written (" + step + "): " + why);
 }
+
 
 // The program's globals for the time the demo is written: the administrator who writes it, the
 // company's folder and a scratch folder for the check runs' files; put back afterwards.
