@@ -173,36 +173,6 @@ void Document::setViewerPreferences(const ViewerPreferences& p) {
   d->q->getRoot().replaceKey("/ViewerPreferences", v);
 }
 
-namespace {
-OH destArray(const std::vector<QPDFPageObjectHelper>& pages, const Destination& dest) {
-  if (dest.page < 1 || dest.page > int(pages.size()))
-    throw Error("The destination page " + std::to_string(dest.page) + " is outside the document");
-  OH a = OH::newArray();
-  a.appendItem(pages[dest.page - 1].getObjectHandle());
-  switch (dest.fit) {
-    case Fit::XYZ:
-      a.appendItem(OH::newName("/XYZ"));
-      a.appendItem(num(dest.left));
-      a.appendItem(num(dest.top));
-      a.appendItem(num(dest.zoom));
-      break;
-    case Fit::Page: a.appendItem(OH::newName("/Fit")); break;
-    case Fit::Width:
-      a.appendItem(OH::newName("/FitH"));
-      a.appendItem(num(dest.top));
-      break;
-    case Fit::Height:
-      a.appendItem(OH::newName("/FitV"));
-      a.appendItem(num(dest.left));
-      break;
-    case Fit::Rect:
-      a.appendItem(OH::newName("/FitR"));
-      for (double v : {dest.left, dest.bottom, dest.right, dest.top}) a.appendItem(num(v));
-      break;
-  }
-  return a;
-}
-}  // namespace
 
 void Document::setOutlines(const std::vector<Bookmark>& marks) {
   QPDF& q = *d->q;

@@ -28,11 +28,9 @@
 #include <sstream>
 #include <system_error>
 
-
 namespace pdf {
 
 namespace detail {
-
 
 using OH = QPDFObjectHandle;
 
@@ -42,8 +40,8 @@ inline std::shared_ptr<QPDF> newQpdf() {
   return q;
 }
 
-OH num(double v) { return OH::newReal(v, 4, true); }
-OH rectArray(const Rect& r) { return OH::newArray(OH::Rectangle(r.left, r.bottom, r.right, r.top)); }
+inline OH num(double v) { return OH::newReal(v, 4, true); }
+inline OH rectArray(const Rect& r) { return OH::newArray(OH::Rectangle(r.left, r.bottom, r.right, r.top)); }
 inline OH colorArray(uint32_t c) {
   return OH::newArray({num(((c >> 16) & 0xFF) / 255.0), num(((c >> 8) & 0xFF) / 255.0), num((c & 0xFF) / 255.0)});
 }
@@ -151,13 +149,41 @@ struct Affine {
     return fmtNum(a) + " " + fmtNum(b) + " " + fmtNum(c) + " " + fmtNum(d) + " " + fmtNum(e) + " " + fmtNum(f);
   }
 };
-Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+inline Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
 inline Affine rotate(double deg) {
   double r = deg * M_PI / 180.0;
   return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
 }
-Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+inline Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
 
+inline OH destArray(const std::vector<QPDFPageObjectHelper>& pages, const Destination& dest) {
+  if (dest.page < 1 || dest.page > int(pages.size()))
+    throw Error("The destination page " + std::to_string(dest.page) + " is outside the document");
+  OH a = OH::newArray();
+  a.appendItem(pages[dest.page - 1].getObjectHandle());
+  switch (dest.fit) {
+    case Fit::XYZ:
+      a.appendItem(OH::newName("/XYZ"));
+      a.appendItem(num(dest.left));
+      a.appendItem(num(dest.top));
+      a.appendItem(num(dest.zoom));
+      break;
+    case Fit::Page: a.appendItem(OH::newName("/Fit")); break;
+    case Fit::Width:
+      a.appendItem(OH::newName("/FitH"));
+      a.appendItem(num(dest.top));
+      break;
+    case Fit::Height:
+      a.appendItem(OH::newName("/FitV"));
+      a.appendItem(num(dest.left));
+      break;
+    case Fit::Rect:
+      a.appendItem(OH::newName("/FitR"));
+      for (double v : {dest.left, dest.bottom, dest.right, dest.top}) a.appendItem(num(v));
+      break;
+  }
+  return a;
+}
 
 }  // namespace detail
 
