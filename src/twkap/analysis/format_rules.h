@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/saved_formats.h"
 
 namespace twkap::analysis {
 
@@ -46,7 +47,11 @@ bool deleteAgingFormat(uint32_t limitId, std::string& error);
 // Answers the new id, 0 with `error` on failure (nothing written).
 uint32_t copyAgingFormat(uint32_t limitId, std::string& error);
 
-enum class Favourite { Added, AlreadyThere, Failed };
-Favourite addFavourite(const APLimitsRecord& f, const char* caption, std::string& error);
+// The family of the aging formats, for the rules every family shares (saved_formats.h).
+extern const saved_formats::Family kAgingFormats;
+using saved_formats::Favourite;
+inline Favourite addFavourite(const APLimitsRecord& f, const char* caption, std::string& error) {
+  return saved_formats::addFavourite({"APLimits", "Posted Invoice Analysis", caption}, f.LimitID, f.ReportTitle.str(), error);
+}
 
 }  // namespace twkap::analysis

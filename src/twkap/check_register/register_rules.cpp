@@ -13,16 +13,11 @@
 
 namespace twkap::check_register {
 
+const saved_formats::Family kFormats{kLimitFile, kFamily, "A/P Check Register", false};
+
 namespace {
 
 std::string clipped(std::string_view s) { return rt::clip(s); }
-
-// Inserts the buffer as a new record under the next number of the file's auto-numbered key.
-template <class R>
-db::Level insertNumbered(Local<R>& l) {
-  const db::Level n = l.acc.TryPrimeAutoInc();
-  return n == db::Level::Benign ? l.acc.TryInsert() : n;
-}
 
 bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -58,18 +53,6 @@ bool vendorPicked(uint32_t limitId, uint32_t vendor) {
   l.buf.LimitType = "VendorID";
   l.buf.NumericValue = vendor;
   return l.acc.SetRange(LimListRecord::KeyNumeric, 4) == db::Level::Benign && l.acc.TryNext() == db::Level::Benign;
-}
-
-std::vector<LimListRecord> rowsOf(uint32_t limitId, const char* type) {
-  std::vector<LimListRecord> out;
-  Local<LimListRecord> l("LimList");
-  l.buf.LimitFile = kLimitFile;
-  l.buf.LimitID = limitId;
-  const int leading = type ? 3 : 2;
-  if (type) l.buf.LimitType = type;
-  if (l.acc.SetRange(LimListRecord::KeyLimit, leading) != db::Level::Benign) return out;
-  while (l.acc.TryNext() == db::Level::Benign) out.push_back(l.buf.rec());
-  return out;
 }
 
 bool selected(const GLTransRecord& g, const GLLimitsRecord& f, bool userTests) {
@@ -286,14 +269,12 @@ std::vector<std::string> FooterLines(const GLLimitsRecord& f) {
 
 // ---- user-defined vendor tests ------------------------------------------------------------------
 
-bool UserTestsInForce(uint32_t limitId) { return !rowsOf(limitId, "APVendorUD").empty(); }
+bool UserTestsInForce(uint32_t limitId) { return !UserTests(limitId).empty(); }
 
 bool PassesUserTests(const APVendorRecord& v, uint32_t limitId) {
   const rt::String<40>* fields[] = {&v.UD1, &v.UD2,  &v.UD3,  &v.UD4,  &v.UD5,  &v.UD6,  &v.UD7, &v.UD8,
                                     &v.UD9, &v.UD10, &v.UD11, &v.UD12, &v.UD13, &v.UD14, &v.UD15};
-  std::vector<std::string> tests;
-  for (const auto& row : rowsOf(limitId, "APVendorUD")) tests.push_back(row.StringValue.str());
-  return passesUserFieldTests(tests, [&](int n) { return fields[n - 1]->str(); });
+  return passesUserFieldTests(UserTests(limitId), [&](int n) { return fields[n - 1]->str(); });
 }
 
 // ---- saved formats ------------------------------------------------------------------------------
@@ -308,187 +289,46 @@ void PrimeFormat(GLLimitsRecord& f) {
   if (s.acc.TryNext() == db::Level::Benign) f.AccountFrom = s.buf.DefaultCheckingAccount.str();
 }
 
-void LoadDefaults(GLLimitsRecord& f) {
-  GLLimitsRecord fresh;
-  fresh.LimitID = f.LimitID;
-  fresh.ReportTitle = f.ReportTitle.str();
-  PrimeFormat(fresh);
-  f = fresh;
-}
+void LoadDefaults(GLLimitsRecord& f) { saved_formats::loadDefaults(f, PrimeFormat); }
 
-bool MayChange(const GLLimitsRecord& f) {
-  const std::string owner = rt::upper(clipped(f.UserID.str()));
-  return f.Locked != 1 || owner.empty() || owner == rt::upper(clipped(UserID.str()));
-}
+bool MayChange(const GLLimitsRecord& f) { return !saved_formats::lockedAgainstMe(kFormats, f); }
 
-std::string LockedText(const GLLimitsRecord& f) {
-  return "This report is locked and can only be modified or deleted by user " + clipped(f.UserID.str()) + ".";
-}
+std::string LockedText(const GLLimitsRecord& f) { return saved_formats::lockedText(f); }
 
 uint32_t CopyFormat(const GLLimitsRecord& f, std::string& error) {
-  Local<GLLimitsRecord> g("GLLimits");
-  Local<LimListRecord> l("LimList");
-  WorkUnit work({g.acc, l.acc});
-  if (!work.ok()) {
-    error = errorTail(" Inserting GLLimits");
-    return 0;
-  }
-  const auto rows = rowsOf(f.LimitID, nullptr);
-  g.buf = f;
-  g.buf.LimitID = 0;
-  const std::string title = "Copy of " + clipped(f.ReportTitle.str());
-  g.buf.ReportTitle = title.substr(0, 40);
-  g.buf.UserID = UserID.str();
-  g.buf.ModifyDate = rt::today();
-  g.buf.Locked = 0;
-  if (insertNumbered(g) != db::Level::Benign) {
-    error = errorTail(" Inserting GLLimits");
-    return 0;
-  }
-  const uint32_t id = g.buf.LimitID;
-  for (LimListRecord row : rows) {
-    l.buf = row;
-    l.buf.RecordID = 0;
-    l.buf.LimitID = id;
-    if (insertNumbered(l) != db::Level::Benign) {
-      error = errorTail(" Inserting LimList");
-      return 0;
-    }
-  }
-  if (!work.commit()) {
-    error = errorTail(" Inserting GLLimits");
-    return 0;
-  }
-  return id;
+  return saved_formats::copy<GLLimitsRecord>(kFormats, f.LimitID, error);
 }
 
 bool DeleteFormat(const GLLimitsRecord& f, std::string& error) {
-  Local<GLLimitsRecord> g("GLLimits");
-  Local<LimListRecord> l("LimList");
-  WorkUnit work({g.acc, l.acc});
-  g.buf.LimitID = f.LimitID;
-  if (!work.ok() || g.acc.TryFetch(GLLimitsRecord::KeyLimitID) != db::Level::Benign || g.acc.TryDelete() != db::Level::Benign) {
-    error = errorTail(" Deleting GLLimits");
-    return false;
-  }
-  for (const auto& row : rowsOf(f.LimitID, nullptr)) {
-    l.buf.RecordID = row.RecordID;
-    if (l.acc.TryFetch(LimListRecord::KeyRecordID) != db::Level::Benign || l.acc.TryDelete() != db::Level::Benign) {
-      error = errorTail(" Deleting LimList");
-      return false;
-    }
-  }
-  if (!work.commit()) {
-    error = errorTail(" Deleting GLLimits");
-    return false;
-  }
-  return true;
+  return saved_formats::remove<GLLimitsRecord>(kFormats, f.LimitID, error);
 }
 
-bool SaveFormat(GLLimitsRecord& f, std::string& error) {
-  Local<GLLimitsRecord> g("GLLimits");
-  if (f.LimitID == 0) {
-    g.buf = f;
-    if (insertNumbered(g) != db::Level::Benign) {
-      error = errorTail(" Inserting GLLimits");
-      return false;
-    }
-    f.LimitID = g.buf.LimitID;
-    return true;
-  }
-  g.buf.LimitID = f.LimitID;
-  if (g.acc.TryFetch(GLLimitsRecord::KeyLimitID) != db::Level::Benign) {
-    g.buf = f;
-    if (g.acc.TryInsert() != db::Level::Benign) {
-      error = errorTail(" Inserting GLLimits");
-      return false;
-    }
-    return true;
-  }
-  const int64_t row = g.buf.rowId(), rev = g.buf.revision();
-  g.buf = f;
-  g.buf.setRow(row, rev);
-  if (g.acc.TryUpdate() != db::Level::Benign) {
-    error = errorTail(" Saving GLLimits");
-    return false;
-  }
-  return true;
-}
+bool SaveFormat(GLLimitsRecord& f, std::string& error) { return saved_formats::save(kFormats, f, nullptr, error); }
 
 Favourite AddFavourite(const GLLimitsRecord& f, std::string& error) {
-  Local<MemLimitRecord> m("MemLimit");
-  m.acc.SetFile();
-  const std::string me = rt::upper(clipped(UserID.str()));
-  while (m.acc.TryNext() == db::Level::Benign)
-    if (m.buf.LimitID == f.LimitID && clipped(m.buf.LimitFile.str()) == kLimitFile && rt::upper(clipped(m.buf.UserID.str())) == me)
-      return Favourite::AlreadyThere;
-  m.buf.clear();
-  if (m.acc.TryPrimeAutoInc() != db::Level::Benign) {
-    error = errorTail(" Autoincrementing MemLimit");
-    return Favourite::Failed;
-  }
-  m.buf.LimitID = f.LimitID;
-  m.buf.UserID = UserID.str();
-  m.buf.LimitFile = kLimitFile;
-  m.buf.Caption = "A/P Check Register";
-  m.buf.ReportTitle = f.ReportTitle.str();
-  if (m.acc.TryInsert() != db::Level::Benign) {
-    error = errorTail(" Inserting MemLimit");
-    return Favourite::Failed;
-  }
-  return Favourite::Added;
+  return saved_formats::addFavourite(kFormats, f.LimitID, f.ReportTitle.str(), error);
 }
-
-namespace {
-template <class T, class Fill>
-bool replaceRows(uint32_t limitId, const char* type, const std::vector<T>& values, Fill fill, std::string& error) {
-  Local<LimListRecord> l("LimList");
-  WorkUnit work({l.acc});
-  if (!work.ok()) {
-    error = errorTail(" Saving LimList");
-    return false;
-  }
-  for (const auto& row : rowsOf(limitId, type)) {
-    l.buf.RecordID = row.RecordID;
-    if (l.acc.TryFetch(LimListRecord::KeyRecordID) != db::Level::Benign || l.acc.TryDelete() != db::Level::Benign) {
-      error = errorTail(" Deleting LimList");
-      return false;
-    }
-  }
-  for (const auto& v : values) {
-    l.buf.clear();
-    l.buf.LimitFile = kLimitFile;
-    l.buf.LimitID = limitId;
-    l.buf.LimitType = type;
-    fill(l.buf.rec(), v);
-    if (insertNumbered(l) != db::Level::Benign) {
-      error = errorTail(" Inserting LimList");
-      return false;
-    }
-  }
-  return work.commit() || (error = errorTail(" Saving LimList"), false);
-}
-}  // namespace
 
 std::vector<uint32_t> PickedVendors(uint32_t limitId) {
-  std::vector<uint32_t> out;
-  for (const auto& r : rowsOf(limitId, "VendorID")) out.push_back(r.NumericValue);
+  std::vector<uint32_t> out = saved_formats::readPicked(kFormats, limitId, "VendorID").numbers("VendorID");
   std::sort(out.begin(), out.end());
   return out;
 }
 
 bool SetPickedVendors(uint32_t limitId, const std::vector<uint32_t>& vendors, std::string& error) {
-  return replaceRows(limitId, "VendorID", vendors, [](LimListRecord& r, uint32_t v) { r.NumericValue = v; }, error);
+  saved_formats::PickedLists p;
+  p.setNumbers("VendorID", vendors);
+  return saved_formats::replacePicked(kFormats, limitId, "VendorID", p, error);
 }
 
 std::vector<std::string> UserTests(uint32_t limitId) {
-  std::vector<std::string> out;
-  for (const auto& r : rowsOf(limitId, "APVendorUD")) out.push_back(clipped(r.StringValue.str()));
-  return out;
+  return saved_formats::readPicked(kFormats, limitId, "APVendorUD").texts("APVendorUD");
 }
 
 bool SetUserTests(uint32_t limitId, const std::vector<std::string>& tests, std::string& error) {
-  return replaceRows(limitId, "APVendorUD", tests, [](LimListRecord& r, const std::string& t) { r.StringValue = t; }, error);
+  saved_formats::PickedLists p;
+  p.setTexts("APVendorUD", tests);
+  return saved_formats::replacePicked(kFormats, limitId, "APVendorUD", p, error);
 }
 
 std::string PeriodText(int period) {

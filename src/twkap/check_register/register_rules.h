@@ -8,6 +8,7 @@
 
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/saved_formats.h"
 
 namespace twkap::check_register {
 
@@ -76,12 +77,16 @@ std::string LockedText(const GLLimitsRecord& f);
 // Copies a format with its picked-value rows under "Copy of " + title for the current user, in one
 // unit of work.  Answers the new id, 0 on failure with the file error + tail in `error`.
 uint32_t CopyFormat(const GLLimitsRecord& f, std::string& error);
-// Deletes a format with its picked-value rows; false with `error` on failure (nothing deleted).
+// Deletes a format with its picked-value rows and favourites, refused when locked against the user; false with `error` on failure (nothing deleted).
 bool DeleteFormat(const GLLimitsRecord& f, std::string& error);
-// Writes a format: a new one (id 0) is numbered first.  False with `error`.
+// Writes a format: a new one (id 0) is numbered first; refused when locked against the user.  False
+// with `error`.
 bool SaveFormat(GLLimitsRecord& f, std::string& error);
 
-enum class Favourite { Added, AlreadyThere, Failed };
+// The family of the register's formats, for the rules every family shares (saved_formats.h): the
+// owner's lock holds whatever became of the owner.
+extern const saved_formats::Family kFormats;
+using saved_formats::Favourite;
 Favourite AddFavourite(const GLLimitsRecord& f, std::string& error);
 
 // The picked vendors of a list selection, in key order.

@@ -3,6 +3,7 @@
 // with their format.
 #include "fixture.h"
 #include "twkap/analysis/format_rules.h"
+#include "twkap/check_register/register_rules.h"
 
 namespace analysis_test {
 namespace {
@@ -150,6 +151,59 @@ TEST_F(SavedFormats, ADuplicateCopiesItsListsUnderItsOwnNumber) {
   // a format no longer on file is neither copied nor deleted
   EXPECT_EQ(an::copyAgingFormat(first, error), 0u);
   EXPECT_FALSE(an::deleteAgingFormat(first, error));
+}
+
+// Two families on the one shared LimList and MemLimit: formats with the same number in two limits
+// files keep their picked rows and favourites apart, and each family's lock holds in the writer by
+// its own rule (the register's lock outlives its owner's user record, the aging's does not).
+TEST_F(SavedFormats, TwoFamiliesShareTheRulesAndKeepTheirRowsApart) {
+  namespace sf = twkap::saved_formats;
+  namespace cr = twkap::check_register;
+  std::string error;
+  APLimitsRecord aging;
+  an::primeAgingFormat(aging);
+  aging.ReportTitle = "Aging";
+  const an::FormatLists lists = someLists();
+  ASSERT_TRUE(an::saveAgingFormat(aging, &lists, error)) << error;
+  GLLimitsRecord reg;
+  reg.LimitID = aging.LimitID;   // the same number in the other file
+  reg.Report = cr::kFamily;
+  reg.ReportTitle = "Register";
+  reg.UserID = "ANN";
+  {
+    db::Buffer<GLLimitsRecord> b("GLLimits");
+    db::Access<GLLimitsRecord> a(b);
+    b = reg;
+    ASSERT_EQ(a.TryInsert(), db::Level::Benign);
+  }
+  ASSERT_TRUE(cr::SetPickedVendors(reg.LimitID, {9}, error)) << error;
+  EXPECT_EQ(cr::PickedVendors(reg.LimitID), std::vector<uint32_t>{9});
+  EXPECT_EQ(an::readFormatLists(aging.LimitID).vendors.size(), 3u);
+  ASSERT_EQ(sf::addFavourite(cr::kFormats, reg.LimitID, "Register", error), sf::Favourite::Added);
+  EXPECT_EQ(sf::addFavourite(an::kAgingFormats, aging.LimitID, "Aging", error), sf::Favourite::Added);
+
+  // deleting the register's format leaves the aging format's rows and favourite
+  ASSERT_TRUE(sf::remove<GLLimitsRecord>(cr::kFormats, reg.LimitID, error)) << error;
+  EXPECT_TRUE(cr::PickedVendors(reg.LimitID).empty());
+  EXPECT_EQ(an::readFormatLists(aging.LimitID).vendors.size(), 3u);
+  EXPECT_EQ(sf::addFavourite(an::kAgingFormats, aging.LimitID, "Aging", error), sf::Favourite::AlreadyThere);
+
+  // locks by an owner no longer on file: the register's holds, the aging's does not
+  GLLimitsRecord locked;
+  locked.Report = cr::kFamily;
+  locked.UserID = "ZED";
+  locked.Locked = 1;
+  ASSERT_TRUE(cr::SaveFormat(locked, error)) << error;
+  APLimitsRecord orphan;
+  an::primeAgingFormat(orphan);
+  orphan.UserID = "ZED";
+  orphan.Locked = 1;
+  ASSERT_TRUE(an::saveAgingFormat(orphan, nullptr, error)) << error;
+  locked.ReportTitle = "changed";
+  EXPECT_FALSE(cr::SaveFormat(locked, error));
+  EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user ZED.");
+  EXPECT_FALSE(cr::DeleteFormat(locked, error));
+  EXPECT_TRUE(an::deleteAgingFormat(orphan.LimitID, error)) << error;
 }
 
 }  // namespace

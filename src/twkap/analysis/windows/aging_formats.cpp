@@ -18,6 +18,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
+#include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -101,98 +102,23 @@ std::string pickAccount(const char* which) {
 
 // ---- the picked-list editors ------------------------------------------------------------------------
 
-// A list of values edited one a line, with a button that adds one from its lookup.
-class PickedListWindow : public ModuleWindow<ui::WindowManager> {
- public:
-  enum Kind { Vendors, Jobs, Accounts, Tests };
-  PickedListWindow(const std::string& title, const std::string& prompt, Kind kind, const std::vector<std::string>& values)
-      : ModuleWindow(title, "UpdateLimList"), kind_(kind) {
-    for (const auto& v : values) text_ += (text_.empty() ? "" : "\n") + v;
-    win.text("?Values", prompt, ui::use(text_, "@s4000"));
-    win.buttons();
-    if (kind_ != Tests) win.button("?AddValue", "&Add from List...");
-    win.button("?OK", "&OK");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    cancelButton("?Cancel");
-    onAccepted("?OK", [this] {
-      if (acceptAll() && valid()) close(ui::RequestCompleted);
-    });
-    if (kind_ != Tests)
-      onAccepted("?AddValue", [this] {
-        std::string v;
-        if (kind_ == Vendors) {
-          if (const uint32_t id = pickVendor()) v = std::to_string(id);
-        } else if (kind_ == Jobs) {
-          v = pickJob();
-        } else {
-          v = pickAccount("All Payable Accounts");
-        }
-        if (v.empty()) return;
-        text_ += (text_.empty() ? "" : "\n") + v;
-        win["?Values"].text(text_);
-      });
-  }
-  std::vector<std::string> values() const {
-    std::vector<std::string> out;
-    std::istringstream in(text_);
-    for (std::string line; std::getline(in, line);)
-      if (!clip(line).empty() && std::find(out.begin(), out.end(), clip(line)) == out.end()) out.push_back(clip(line));
-    return out;
-  }
+enum class ListKind { Jobs, Accounts, Tests };
 
- private:
-  // Every value must name a record on file (or be a test "n=text"); the first that does not is
-  // named and nothing is taken.
-  bool valid() {
-    for (const auto& v : values()) {
-      bool ok = true;
-      std::string what;
-      if (kind_ == Vendors) {
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(v.c_str(), &end, 10);
-        ok = end && !*end && vendorOnFile(uint32_t(id));
-        what = "is not the number of a vendor on file.";
-      } else if (kind_ == Jobs) {
-        ok = jobOnFile(rt::upper(v));
-        what = "is not a job on file.";
-      } else if (kind_ == Accounts) {
-        ok = accountOnFile(rt::upper(v));
-        what = "is not an account on file.";
-      } else {
-        const size_t eq = v.find('=');
-        const int n = eq == std::string::npos ? 0 : std::atoi(v.substr(0, eq).c_str());
-        ok = n >= 1 && n <= 15;
-        what = "is not a test: write the user field's number (1 to 15), \"=\" and the text.";
-      }
-      if (!ok) {
-        ui::message("\"" + v + "\" " + what, win.title(), ui::Icon::Exclamation);
-        select("?Values");
-        return false;
-      }
-    }
-    return true;
-  }
-
-  Kind kind_;
-  std::string text_;
-};
-
-// Edits one list of the format in memory; true when the user kept the change.
-template <class T>
-bool editList(const std::string& title, const std::string& prompt, PickedListWindow::Kind kind, std::vector<T>& values) {
-  std::vector<std::string> now;
-  for (const auto& v : values) {
-    if constexpr (std::is_same_v<T, uint32_t>) now.push_back(std::to_string(v));
-    else now.push_back(v);
-  }
-  PickedListWindow w(title, prompt, kind, now);
-  if (w.Run() != ui::RequestCompleted) return false;
-  values.clear();
-  for (const auto& v : w.values()) {
-    if constexpr (std::is_same_v<T, uint32_t>) values.push_back(uint32_t(std::strtoul(v.c_str(), nullptr, 10)));
-    else values.push_back(kind == PickedListWindow::Tests ? v : rt::upper(v));
-  }
+// Edits one text list of the format in memory; true when the user kept the change.
+bool editList(const std::string& title, const std::string& prompt, ListKind kind, std::vector<std::string>& values) {
+  std::function<std::string()> add;
+  if (kind == ListKind::Jobs) add = pickJob;
+  if (kind == ListKind::Accounts) add = [] { return pickAccount("All Payable Accounts"); };
+  auto check = [kind](const std::string& v) -> std::string {
+    if (kind == ListKind::Jobs) return jobOnFile(rt::upper(v)) ? "" : "is not a job on file.";
+    if (kind == ListKind::Accounts) return accountOnFile(rt::upper(v)) ? "" : "is not an account on file.";
+    const size_t eq = v.find('=');
+    const int n = eq == std::string::npos ? 0 : std::atoi(v.substr(0, eq).c_str());
+    return n >= 1 && n <= 15 ? "" : "is not a test: write the user field's number (1 to 15), \"=\" and the text.";
+  };
+  if (!EditPickedValues(title, prompt, values, add, check)) return false;
+  if (kind != ListKind::Tests)
+    for (auto& v : values) v = rt::upper(v);
   return true;
 }
 
@@ -479,19 +405,13 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?LookupFPTo", [this] { lookupPeriod(rec_.FPTo); });
     onAccepted("?CalendarFrom", [this] { pickDate(rec_.DateFrom); });
     onAccepted("?CalendarTo", [this] { pickDate(rec_.DateTo); });
-    onAccepted("?EditVendorList", [this] {
-      editList("Vendor List", "Vendor IDs, one a line", PickedListWindow::Vendors, lists_.vendors);
-    });
+    onAccepted("?EditVendorList", [this] { EditPickedVendors("Vendor List", lists_.vendors); });
     onAccepted("?EditAccountList", [this] {
-      editList("Account List", "Accounts payable accounts, one a line", PickedListWindow::Accounts, lists_.accounts);
+      editList("Account List", "Accounts payable accounts, one a line", ListKind::Accounts, lists_.accounts);
     });
-    onAccepted("?EditJobList", [this] { editList("Job List", "Job IDs, one a line", PickedListWindow::Jobs, lists_.jobs); });
-    onAccepted("?VendorUD", [this] {
-      editList("User Defined Vendor Tests", kTestPrompt, PickedListWindow::Tests, lists_.vendorTests);
-    });
-    onAccepted("?JobUD", [this] {
-      editList("User Defined Job Tests", kTestPrompt, PickedListWindow::Tests, lists_.jobTests);
-    });
+    onAccepted("?EditJobList", [this] { editList("Job List", "Job IDs, one a line", ListKind::Jobs, lists_.jobs); });
+    onAccepted("?VendorUD", [this] { editList("User Defined Vendor Tests", kTestPrompt, ListKind::Tests, lists_.vendorTests); });
+    onAccepted("?JobUD", [this] { editList("User Defined Job Tests", kTestPrompt, ListKind::Tests, lists_.jobTests); });
     onAccepted("?BarColor", [this] { pickBarColor(); });
     for (const char* c : {"?APL:SelectedVendors", "?APL:DuplicateNumber", "?APL:SelectedJobs", "?APL:PayStatusPaid",
                           "?APL:SelectedFP", "?APL:SelectedRef", "?APL:SelectedDates", "?APL:DateLimitType",
@@ -586,14 +506,9 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     else win["?BarColor"].color(ui::NoColor, rec_.BarColor);
   }
   void pickBarColor() {
-    struct C { const char* name; int32_t value; };
-    static const C colours[] = {{"Light Green", an::kDefaultBarColor}, {"Light Blue", 16773345}, {"Light Yellow", 14745599},
-                                {"Light Grey", 15132390},          {"Light Pink", 15129343}, {"No Colour", 0}};
-    std::string menu;
-    for (const auto& c : colours) menu += (menu.empty() ? "" : "|") + std::string(c.value == rec_.BarColor ? "+" : "") + c.name;
-    const int n = ui::popup(menu);
-    if (n < 1 || n > int(std::size(colours))) return;
-    rec_.BarColor = colours[n - 1].value;
+    const int32_t c = PickBarColor(rec_.BarColor);
+    if (c < 0) return;
+    rec_.BarColor = c;
     showBarColor();
   }
 
@@ -720,145 +635,20 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
   bool readOnly_ = false;
 };
 
-// ---- the list -------------------------------------------------------------------------------------
-
-class AgingFormatList : public ModuleWindow<ui::WindowManager> {
- public:
-  AgingFormatList() : ModuleWindow(kFormTitle, "BrowseAPAgingLimits") {
-    request = GlobalRequest;
-    only_ = uint32_t(GlobalReportLimit);
-    win.entry("?LOC:Locator", "Locate", ui::use(locator_, "@s20"));
-    win.list("?Browse:1");
-    win.buttons();
-    win.button("?Insert", "&Add");
-    win.button("?Change", "&Change");
-    win.button("?Delete", "&Delete");
-    win.button("?Favorite", "", "Add to Favorite Reports").icon("favorite.ico");
-    win.button("?Copy", "", "Duplicate Highlighted Report").icon("copy.ico");
-    win.button("?Print", "&Print").icon("print.ico");
-    win.button("?Close", "Close");
-    win.button("?Help", "&Help");
-    win.end();
-    buf_.Report = an::kAgingFamily;
-    src_.order({"APL:Report", "UPPER(APL:ReportTitle)"});
-    src_.locator([this](const std::string& t) {
-      buf_.clear();
-      buf_.Report = an::kAgingFamily;
-      buf_.ReportTitle = t;
-    });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
-    brw_->column("APL:ReportTitle", "Report Title", shown([this] { return buf_.ReportTitle.str(); }), 134);
-    brw_->column("APL:UserID", "User ID", shown([this] { return buf_.UserID.str(); }), 44);
-    brw_->column("APL:ModifyDate", "Modify Date",
-                 shown([this] { return rt::clip(rt::format(static_cast<long long>(buf_.ModifyDate), "@d01b")); }), 61);
-    brw_->locator(&win["?LOC:Locator"]);
-    brw_->range([this] { return clip(buf_.Report.str()) == an::kAgingFamily; });
-    brw_->filter([this] { return only_ == 0 || buf_.LimitID == only_; });
-    brw_->onPage(vendor_ui::greenBar);
-    cancelButton("?Close", ui::RequestCompleted);
-    onAccepted("?Insert", [this] { update(ui::InsertRecord); });
-    onAccepted("?Change", [this] { update(ui::ChangeRecord); });
-    onAccepted("?Delete", [this] { update(ui::DeleteRecord); });
-    onAccepted("?Copy", [this] { copy(); });
-    onAccepted("?Favorite", [this] { favourite(); });
-    onAccepted("?Print", [this] { print(); });
-    onKey("", ui::InsertKey, [this] { press("?Insert"); });
-    onKey("", ui::AltKey | 'I', [this] { press("?Insert"); });
-    onKey("?Print", ui::MouseRight, [this] { printMenu(); });
-  }
-
-  ui::Level Init() override {
-    win.alert(ui::InsertKey);
-    win.alert(ui::AltKey | 'I');
-    win["?Print"].alert(ui::MouseRight);
-    if (only_)
-      for (const char* b : {"?Insert", "?Delete", "?Favorite"}) win[b].hide();
-    return ModuleWindow::Init();
-  }
-
- private:
-  bool current() { return brw_->selected() > 0 && brw_->fetchSelected(); }
-  void update(int req) {
-    if (req != ui::InsertRecord && !current()) return;
-    if (req == ui::DeleteRecord && an::lockedAgainstMe(buf_.rec())) {
-      ui::beep();
-      ui::message(an::lockedText(buf_.rec()), "Report Cannot Be Deleted", ui::Icon::Exclamation);
-      return;
-    }
-    APL = buf_.rec();
-    AgingFormatForm form(req);
-    form.Run();
-    brw_->resetFromStart();
-    if (req != ui::DeleteRecord && form.response == ui::RequestCompleted) {
-      buf_ = APL.rec();
-      brw_->reposition();
-    }
-  }
-  void copy() {
-    if (!current()) return;
-    std::string error;
-    const uint32_t id = an::copyAgingFormat(buf_.LimitID, error);
-    if (!id) {
-      ui::message(error, "Duplicate Highlighted Report", ui::Icon::Exclamation);
-      return;
-    }
-    brw_->resetFromStart();
-    APL.LimitID = id;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) {
-      buf_ = APL.rec();
-      brw_->reposition();
-    }
-  }
-  void favourite() {
-    if (!current()) return;
-    std::string error;
-    switch (an::addFavourite(buf_.rec(), an::kAgingCaption, error)) {
-      case an::Favourite::AlreadyThere:
-        if (GLO.AudibleBeeps) ui::beep();
-        ui::message("This report has already been added to your Favorite Report list.", "Report Already Added",
-                    ui::Icon::Exclamation);
-        break;
-      case an::Favourite::Added:
-        ui::message("This report has now been added to your Favorite Report list", "Report Added", ui::Icon::None);
-        break;
-      case an::Favourite::Failed:
-        ui::message(error, "Add to Favorite Reports", ui::Icon::Exclamation);
-        break;
-    }
-  }
-  void print() {
-    if (!current()) {
-      ui::message("This report cannot be printed without first creating |a 'Report Format' with the desired report limits.|"
-                  "Press the Add button to create a report format.",
-                  "No Report Format Selected", ui::Icon::Exclamation);
-      return;
-    }
-    printFormat(buf_.LimitID);
-  }
-  void printMenu() {
-    switch (ui::popup(kPrintMenu)) {
-      case 1: print(); break;
-      case 2:
-        GLO.PrintPreview = 0;
-        print();
-        break;
-      default: break;
-    }
-  }
-
-  uint32_t only_ = 0;
-  std::string locator_;
-  db::Buffer<APLimitsRecord> buf_{"APLimits"};
-  db::Access<APLimitsRecord> acc_{buf_};
-  db::View view_{acc_};
-  ui::ViewSource src_{view_, acc_};
-  std::unique_ptr<ui::Browse> brw_;
-};
-
 }  // namespace
 
 void BrowseAPAgingLimits() {
-  AgingFormatList list;
+  static const SavedFormatListLook look{kFormTitle, "BrowseAPAgingLimits", "APL", an::kAgingFormats};
+  SavedFormatList<APLimitsRecord> list(
+      look,
+      [](int request, APLimitsRecord& f) {
+        APL = f;
+        AgingFormatForm form(request);
+        form.Run();
+        f = APL.rec();
+        return form.response;
+      },
+      [](const APLimitsRecord& f) { printFormat(f.LimitID); });
   GlobalResponse = uint8_t(list.Run());
 }
 

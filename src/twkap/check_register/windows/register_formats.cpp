@@ -15,6 +15,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
+#include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -57,105 +58,17 @@ uint32_t pickVendor() {
   return GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
 }
 
-// ---- the picked vendors and the user-defined tests ------------------------------------------------
+// ---- the user-defined tests -----------------------------------------------------------------------
 
-// One line of values edited as a list: each value on its own line.
-class ValueListWindow : public ModuleWindow<ui::WindowManager> {
- public:
-  ValueListWindow(const std::string& title, const std::string& proc, const std::string& prompt, std::vector<std::string> values,
-                  bool vendors)
-      : ModuleWindow(title, proc), vendors_(vendors) {
-    for (const auto& v : values) text_ += (text_.empty() ? "" : "\n") + v;
-    win.text("?Values", prompt, ui::use(text_, "@s4000"));
-    win.buttons();
-    if (vendors_) win.button("?AddVendor", "Add &Vendor...");
-    win.button("?OK", "&OK");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    cancelButton("?Cancel");
-    onAccepted("?OK", [this] {
-      if (!acceptAll()) return;
-      close(ui::RequestCompleted);
-    });
-    if (vendors_)
-      onAccepted("?AddVendor", [this] {
-        if (const uint32_t v = pickVendor()) {
-          text_ += (text_.empty() ? "" : "\n") + std::to_string(v);
-          win["?Values"].text(text_);
-        }
-      });
-  }
-  std::vector<std::string> values() const {
-    std::vector<std::string> out;
-    std::istringstream in(text_);
-    for (std::string line; std::getline(in, line);) {
-      for (char& c : line)
-        if (vendors_ && (c == ',' || c == ';')) c = ' ';
-      if (vendors_) {
-        std::istringstream words(line);
-        for (std::string w; words >> w;) out.push_back(w);
-      } else if (!clip(line).empty()) {
-        out.push_back(clip(line));
-      }
-    }
-    return out;
-  }
-
- private:
-  bool vendors_;
-  std::string text_;
-};
-
-bool editVendorList(uint32_t limitId) {
-  std::vector<std::string> now;
-  for (uint32_t v : cr::PickedVendors(limitId)) now.push_back(std::to_string(v));
-  ValueListWindow w("Vendor List", "UpdateLimList", "Vendor IDs (one or more on each line)", now, true);
-  if (w.Run() != ui::RequestCompleted) return false;
-  std::vector<uint32_t> ids;
-  for (const auto& t : w.values()) {
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(t.c_str(), &end, 10);
-    if (!end || *end || id == 0 || vendorName(int32_t(id)).empty()) {
-      ui::message("\"" + t + "\" is not the number of a vendor.", "Vendor List", ui::Icon::Exclamation);
-      return false;
-    }
-    if (std::find(ids.begin(), ids.end(), uint32_t(id)) == ids.end()) ids.push_back(uint32_t(id));
-  }
-  std::string error;
-  if (!cr::SetPickedVendors(limitId, ids, error)) {
-    ui::message(error, "Vendor List", ui::Icon::Hand);
-    return false;
-  }
-  return true;
-}
-
-void editUserTests(uint32_t limitId) {
-  ValueListWindow w("User Defined Vendor Tests", "BrowseLimListUD",
-                    "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)",
-                    cr::UserTests(limitId), false);
-  if (w.Run() != ui::RequestCompleted) return;
-  for (const auto& t : w.values()) {
-    const size_t eq = t.find('=');
-    const int n = eq == std::string::npos ? 0 : std::atoi(t.substr(0, eq).c_str());
-    if (n < 1 || n > 15) {
-      ui::message("\"" + t + "\" is not a test: write the user field's number (1 to 15), \"=\" and the text.",
-                  "User Defined Vendor Tests", ui::Icon::Exclamation);
-      return;
-    }
-  }
-  std::string error;
-  if (!cr::SetUserTests(limitId, w.values(), error)) ui::message(error, "User Defined Vendor Tests", ui::Icon::Hand);
-}
-
-// The colour of the readability bars (a Windows colour value); -1 when the choice was cancelled.
-int32_t pickBarColor(int32_t now) {
-  struct C { const char* name; int32_t value; };
-  static const C colours[] = {{"Light Green", cr::kDefaultBarColor}, {"Light Blue", 16773345}, {"Light Yellow", 14745599},
-                              {"Light Grey", 15132390},          {"Light Pink", 15129343}, {"No Colour", 0}};
-  std::string menu;
-  for (const auto& c : colours) menu += (menu.empty() ? "" : "|") + std::string(c.value == now ? "+" : "") + c.name;
-  const int n = ui::popup(menu);
-  return n >= 1 && n <= int(std::size(colours)) ? colours[n - 1].value : -1;
+void editUserTests(std::vector<std::string>& tests) {
+  EditPickedValues("User Defined Vendor Tests",
+                   "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)", tests,
+                   nullptr, [](const std::string& t) -> std::string {
+                     const size_t eq = t.find('=');
+                     const int n = eq == std::string::npos ? 0 : std::atoi(t.substr(0, eq).c_str());
+                     return n >= 1 && n <= 15 ? ""
+                                              : "is not a test: write the user field's number (1 to 15), \"=\" and the text.";
+                   });
 }
 
 // ---- the form -------------------------------------------------------------------------------------
@@ -251,13 +164,16 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?GLL:RefFrom", [this] { vendorAccepted(rec_.RefFrom); });
     onAccepted("?GLL:RefTo", [this] { vendorAccepted(rec_.RefTo); });
     onAccepted("?EditVendorList", [this] {
-      if (ensureId()) editVendorList(rec_.LimitID);
+      std::vector<uint32_t> v = lists_.numbers("VendorID");
+      if (EditPickedVendors("Vendor List", v)) lists_.setNumbers("VendorID", v);
     });
     onAccepted("?UserDefined", [this] {
-      if (ensureId()) editUserTests(rec_.LimitID);
+      std::vector<std::string> t = lists_.texts("APVendorUD");
+      editUserTests(t);
+      lists_.setTexts("APVendorUD", t);
     });
     onAccepted("?BarColor", [this] {
-      const int32_t c = pickBarColor(rec_.BarColor);
+      const int32_t c = PickBarColor(rec_.BarColor);
       if (c < 0) return;
       rec_.BarColor = c;
       showBarColor();
@@ -273,15 +189,6 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     onKey("?GLL:RefTo", ui::F2Key, [this] { lookupVendor(rec_.RefTo); });
   }
 
-  // A new format given up leaves nothing behind, also when its picked values were written.
-  ui::Level Kill() override {
-    if (request == ui::InsertRecord && writtenEarly_ && response != ui::RequestCompleted) {
-      std::string error;
-      if (!cr::DeleteFormat(rec_, error)) ui::message(error, "Check Register Format", ui::Icon::Hand);
-    }
-    return ModuleWindow::Kill();
-  }
-
   ui::Level Init() override {
     if (request == ui::InsertRecord) {
       rec_ = GLLimitsRecord();
@@ -289,6 +196,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
       win.title("Adding an AP Check Register Report  (New)");
     } else {
       rec_ = GLL.rec();
+      lists_ = saved_formats::readPicked(cr::kFormats, rec_.LimitID);
       win.title(request == ui::ViewRecord ? "View Record"
                                           : "Changing an AP Check Register Report  (" + clip(rec_.ReportTitle.str()) + ")");
     }
@@ -381,21 +289,10 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     enableControls();
     showBarColor();
   }
-  // The picked-value rows hang on the format's id: a new format is written first.
-  bool ensureId() {
-    if (rec_.LimitID) return true;
-    std::string error;
-    if (!cr::SaveFormat(rec_, error)) {
-      ui::message(error, "Check Register Format", ui::Icon::Hand);
-      return false;
-    }
-    writtenEarly_ = true;
-    return true;
-  }
   bool write() {
     if (!acceptAll()) return false;
     std::string error;
-    if (!cr::SaveFormat(rec_, error)) {
+    if (!saved_formats::save(cr::kFormats, rec_, &lists_, error)) {
       ui::message(error, "Check Register Format", ui::Icon::Hand);
       return false;
     }
@@ -429,142 +326,25 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
 
   GLLimitsRecord rec_;
   std::string accountDesc_;
+  saved_formats::PickedLists lists_;   // written with the format at OK or Save and Print, never before
   bool readOnly_ = false;
-  bool writtenEarly_ = false;  // a new format written for its picked values before OK
-};
-
-// ---- the list -------------------------------------------------------------------------------------
-
-class FormatList : public ModuleWindow<ui::WindowManager> {
- public:
-  FormatList() : ModuleWindow("Accounts Payable Check Register Listing", "BrowseAPCheckRegisterLimits") {
-    request = GlobalRequest;
-    only_ = uint32_t(GlobalReportLimit);
-    win.sheet("?Sheet");
-    win.tab("?Tab:1", "Check Register Listings");
-    win.entry("?LOC:Locator", "Locate", ui::use(locator_, "@s40"));
-    win.list("?Browse:1");
-    win.end();
-    win.end();
-    win.buttons();
-    win.button("?Print", "&Print");
-    win.button("?Copy", "", "Duplicate the highlighted format").icon("copy.ico");
-    win.button("?Favorite", "Add to Favorite Reports");
-    win.button("?Insert", "&Add");
-    win.button("?Change", "&Change");
-    win.button("?Delete", "&Delete");
-    win.button("?Close", "Close");
-    win.button("?Help", "&Help");
-    win.end();
-    buf_.Report = cr::kFamily;
-    src_.order({"GLL:Report", "UPPER(GLL:ReportTitle)"});
-    src_.locator([this](const std::string& t) {
-      buf_.clear();
-      buf_.Report = cr::kFamily;
-      buf_.ReportTitle = t;
-    });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
-    brw_->column("GLL:ReportTitle", "Report Title", shown([this] { return buf_.ReportTitle.str(); }), 160);
-    brw_->column("GLL:UserID", "User ID", shown([this] { return buf_.UserID.str(); }), 45);
-    brw_->column("GLL:ModifyDate", "Modify Date",
-                 shown([this] { return rt::clip(rt::format(static_cast<long long>(buf_.ModifyDate), "@d01b")); }), 50);
-    brw_->locator(&win["?LOC:Locator"]);
-    brw_->range([this] { return clip(buf_.Report.str()) == cr::kFamily; });
-    brw_->filter([this] { return only_ == 0 || buf_.LimitID == only_; });
-    brw_->onPage(vendor_ui::greenBar);
-    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
-    onAccepted("?Insert", [this] { update(ui::InsertRecord); });
-    onAccepted("?Change", [this] { update(ui::ChangeRecord); });
-    onAccepted("?Delete", [this] { update(ui::DeleteRecord); });
-    onAccepted("?Copy", [this] { copy(); });
-    onAccepted("?Favorite", [this] { favourite(); });
-    onAccepted("?Print", [this] { print(); });
-    onKey("", ui::InsertKey, [this] { press("?Insert"); });
-    onKey("", ui::AltKey | 'I', [this] { press("?Insert"); });
-    onKey("?Print", ui::MouseRight, [this] { printMenu(); });
-  }
-
-  ui::Level Init() override {
-    win.alert(ui::InsertKey);
-    win.alert(ui::AltKey | 'I');
-    win["?Print"].alert(ui::MouseRight);
-    if (only_) for (const char* b : {"?Insert", "?Delete", "?Favorite"}) win[b].hide();
-    return ModuleWindow::Init();
-  }
-
- private:
-  bool current() { return brw_->selected() > 0 && brw_->fetchSelected(); }
-  void update(int req) {
-    if (req != ui::InsertRecord && !current()) return;
-    if (req == ui::DeleteRecord && !cr::MayChange(buf_)) {
-      ui::message(cr::LockedText(buf_), "Report Cannot Be Deleted", ui::Icon::Exclamation);
-      return;
-    }
-    GLL = buf_.rec();
-    FormatForm form(req);
-    form.Run();
-    brw_->resetFromStart();
-    if (req != ui::DeleteRecord && form.response == ui::RequestCompleted) {
-      buf_ = GLL.rec();
-      brw_->reposition();
-    }
-  }
-  void copy() {
-    if (!current()) return;
-    std::string error;
-    const uint32_t id = cr::CopyFormat(buf_.rec(), error);
-    if (!id) ui::message(error, "Check Register Format", ui::Icon::Hand);
-    brw_->resetFromStart();
-  }
-  void favourite() {
-    if (!current()) return;
-    std::string error;
-    switch (cr::AddFavourite(buf_.rec(), error)) {
-      case cr::Favourite::AlreadyThere:
-        ui::beep();
-        ui::message("This report has already been added to your Favorite Report list.", "Report Already Added",
-                    ui::Icon::Exclamation);
-        break;
-      case cr::Favourite::Added:
-        ui::message("This report has now been added to your Favorite Report list", "Report Added", ui::Icon::Information);
-        break;
-      case cr::Favourite::Failed:
-        ui::message(error, "Add to Favorite Reports", ui::Icon::Hand);
-        break;
-    }
-  }
-  void print() {
-    if (!current()) {
-      ui::message("This report cannot be printed without first creating |a 'Report Format' with the desired report limits.|"
-                  "Press the Add button to create a report format.",
-                  "No Report Format Selected", ui::Icon::Exclamation);
-      return;
-    }
-    GLLimitsRecord f = buf_.rec();
-    if (f.LimitID == 0) {
-      std::string error;
-      if (!cr::SaveFormat(f, error)) {
-        ui::message(error, "Check Register Format", ui::Icon::Hand);
-        return;
-      }
-    }
-    printFormat(f.LimitID);
-  }
-  void printMenu() { PrintMenu([this] { print(); }); }
-
-  uint32_t only_ = 0;
-  std::string locator_;
-  db::Buffer<GLLimitsRecord> buf_{"GLLimits"};
-  db::Access<GLLimitsRecord> acc_{buf_};
-  db::View view_{acc_};
-  ui::ViewSource src_{view_, acc_};
-  std::unique_ptr<ui::Browse> brw_;
 };
 
 }  // namespace
 
 void BrowseAPCheckRegisterLimits() {
-  FormatList list;
+  static const SavedFormatListLook look{"Accounts Payable Check Register Listing", "BrowseAPCheckRegisterLimits", "GLL",
+                                        cr::kFormats, 160, 45, 50, 40, "Check Register Listings"};
+  SavedFormatList<GLLimitsRecord> list(
+      look,
+      [](int request, GLLimitsRecord& f) {
+        GLL = f;
+        FormatForm form(request);
+        form.Run();
+        f = GLL.rec();
+        return form.response;
+      },
+      [](const GLLimitsRecord& f) { printFormat(f.LimitID); });
   GlobalResponse = uint8_t(list.Run());
 }
 

@@ -1,0 +1,172 @@
+// Saved report formats, the same for every report family that keeps its limits as records of a
+// limits file (APLimits, GLLimits, POLimits ...): one record per format with a title, an owner and a
+// lock; the values picked one by one as LimList rows of the format; each user's favourites as
+// MemLimit rows.  Every write of a format goes through here, each in one unit of work, and the
+// owner's lock is kept here, in the code that writes, not only by the windows.
+//
+//   const saved_formats::Family kAging{"APLimits", "Posted Invoice Analysis", "A/P Posted Invoice Analysis"};
+//   saved_formats::save(kAging, format, &picked, error);
+//
+// A format record type R has the fields LimitID, UserID, Report, ReportTitle, ModifyDate and Locked
+// and the keys KeyLimitID and KeyReport.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::saved_formats {
+
+struct Family {
+  const char* file;      // the limits file, also LL:LimitFile and ML:LimitFile of the family's rows
+  const char* report;    // the family's name in the record's Report field
+  const char* caption;   // the caption of a favourite ("A/P Posted Invoice Analysis")
+  // Whether a lock holds only while its owner is still a user on file (a format locked by a user
+  // since removed is anybody's); false: the owner's lock holds whatever became of the owner.
+  bool lockNeedsOwnerOnFile = true;
+};
+
+// One picked value of a format: its kind ("VendorID", "JobID", "APAccounts", "APVendorUD" ...) and
+// its text or number.
+struct Picked {
+  std::string type;
+  std::string text;
+  uint32_t number = 0;
+  bool operator==(const Picked&) const = default;
+};
+
+// The picked values of a format as a form edits them: in memory until the format is written.
+class PickedLists {
+ public:
+  std::vector<Picked> rows;
+  std::vector<uint32_t> numbers(std::string_view type) const;
+  std::vector<std::string> texts(std::string_view type) const;
+  void setNumbers(const std::string& type, const std::vector<uint32_t>& values);
+  void setTexts(const std::string& type, const std::vector<std::string>& values);
+  bool empty() const { return rows.empty(); }
+  bool operator==(const PickedLists&) const = default;
+};
+
+// The stored picked values of a format (of one kind when `type` is given), in key order.
+PickedLists readPicked(const Family& family, uint32_t limitId, const char* type = nullptr);
+// Replaces the stored rows of one kind, in one unit of work.
+bool replacePicked(const Family& family, uint32_t limitId, const std::string& type, const PickedLists& values,
+                   std::string& error);
+
+// Locked against the current user: locked by an owner who is another user (still on file, when the
+// family asks for it).
+bool lockedAgainstMe(const Family& family, uint8_t locked, const std::string& owner);
+std::string lockedText(const std::string& owner);
+template <class R>
+bool lockedAgainstMe(const Family& family, const R& f) { return lockedAgainstMe(family, f.Locked, f.UserID.str()); }
+template <class R>
+std::string lockedText(const R& f) { return lockedText(f.UserID.str()); }
+
+enum class Favourite { Added, AlreadyThere, Failed };
+Favourite addFavourite(const Family& family, uint32_t limitId, const std::string& title, std::string& error);
+
+namespace detail {
+bool writeRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, const PickedLists& lists,
+               const char* onlyType, std::string& error);
+bool deleteRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, const char* onlyType,
+                std::string& error);
+bool deleteFavourites(Local<MemLimitRecord>& m, const Family& family, uint32_t limitId, std::string& error);
+template <class R>
+db::Level insertNumbered(Local<R>& l) {
+  const db::Level n = l.acc.TryPrimeAutoInc();
+  return n == db::Level::Benign ? l.acc.TryInsert() : n;
+}
+template <class R>
+bool fetch(Local<R>& g, uint32_t limitId) {
+  g.buf.LimitID = limitId;
+  return limitId && g.acc.TryFetch(R::KeyLimitID) == db::Level::Benign;
+}
+inline std::string tail(const char* verb, const char* file) { return errorTail((std::string(" ") + verb + " " + file).c_str()); }
+}  // namespace detail
+
+// Writes a format with its picked values when given (all of its rows replaced), all or nothing.  A
+// new format (id 0, or an id not on file) is numbered first.  A format stored locked against the
+// current user is refused with the lock's text and nothing is written.
+template <class R>
+bool save(const Family& family, R& f, const PickedLists* lists, std::string& error) {
+  Local<R> g(family.file);
+  Local<LimListRecord> l("LimList");
+  WorkUnit work({g.acc, l.acc});
+  if (!work.ok()) return error = detail::tail("Saving", family.file), false;
+  if (detail::fetch(g, f.LimitID)) {
+    if (lockedAgainstMe(family, g.buf.rec())) return error = lockedText(g.buf.rec()), false;
+    const int64_t row = g.buf.rowId(), rev = g.buf.revision();
+    g.buf = f;
+    g.buf.setRow(row, rev);
+    if (g.acc.TryUpdate() != db::Level::Benign) return error = detail::tail("Saving", family.file), false;
+  } else {
+    g.buf = f;
+    g.buf.LimitID = 0;
+    if (detail::insertNumbered(g) != db::Level::Benign) return error = detail::tail("Inserting", family.file), false;
+  }
+  const uint32_t id = g.buf.LimitID;
+  if (lists && (!detail::deleteRows(l, family, id, nullptr, error) || !detail::writeRows(l, family, id, *lists, nullptr, error)))
+    return false;
+  if (!work.commit()) return error = detail::tail("Saving", family.file), false;
+  f.LimitID = id;
+  return true;
+}
+
+// Deletes a format with its picked values and every user's favourite of it; refused when locked
+// against the current user.
+template <class R>
+bool remove(const Family& family, uint32_t limitId, std::string& error) {
+  Local<R> g(family.file);
+  Local<LimListRecord> l("LimList");
+  Local<MemLimitRecord> m("MemLimit");
+  WorkUnit work({g.acc, l.acc, m.acc});
+  if (!work.ok() || !detail::fetch(g, limitId)) return error = detail::tail("Deleting", family.file), false;
+  if (lockedAgainstMe(family, g.buf.rec())) return error = lockedText(g.buf.rec()), false;
+  if (g.acc.TryDelete() != db::Level::Benign) return error = detail::tail("Deleting", family.file), false;
+  if (!detail::deleteRows(l, family, limitId, nullptr, error) || !detail::deleteFavourites(m, family, limitId, error)) return false;
+  if (!work.commit()) return error = detail::tail("Deleting", family.file), false;
+  return true;
+}
+
+// Copies a format with its picked values as "Copy of <title>" for the current user, unlocked and
+// dated today.  Answers the new id, 0 with `error` when nothing was written.
+template <class R>
+uint32_t copy(const Family& family, uint32_t limitId, std::string& error) {
+  Local<R> g(family.file);
+  Local<LimListRecord> l("LimList");
+  WorkUnit work({g.acc, l.acc});
+  if (!work.ok() || !detail::fetch(g, limitId)) return error = detail::tail("Inserting", family.file), 0;
+  const PickedLists rows = readPicked(family, limitId);
+  const std::string title = "Copy of " + rt::clip(g.buf.ReportTitle.str());
+  g.buf.LimitID = 0;
+  g.buf.ReportTitle = title.substr(0, 40);
+  g.buf.UserID = UserID.str();
+  g.buf.ModifyDate = rt::today();
+  g.buf.Locked = 0;
+  if (detail::insertNumbered(g) != db::Level::Benign) return error = detail::tail("Inserting", family.file), 0;
+  const uint32_t id = g.buf.LimitID;
+  if (!detail::writeRows(l, family, id, rows, nullptr, error)) return 0;
+  if (!work.commit()) return error = detail::tail("Inserting", family.file), 0;
+  return id;
+}
+
+// "Load Defaults" of a form: the id and the title kept, everything else a new format's values
+// through `prime`.  It works on the form's copy only; nothing is written or deleted until the form
+// saves the format.
+template <class R, class Prime>
+void loadDefaults(R& f, Prime prime) {
+  R fresh{};
+  fresh.LimitID = f.LimitID;
+  fresh.ReportTitle = f.ReportTitle.str();
+  prime(fresh);
+  f = fresh;
+}
+
+}  // namespace twkap::saved_formats
