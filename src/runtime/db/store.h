@@ -233,4 +233,7 @@ class Cursor {
   uint64_t stamp_ = 0;
 };
 
+// The write probe of the failure tests set on this thread (setWriteProbe); empty when none.
+const WriteProbe& currentWriteProbe();
+
 }  // namespace db

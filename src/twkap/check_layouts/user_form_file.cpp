@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "rt/text.h"
+#include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::check_layouts {
 
@@ -100,6 +102,40 @@ bool mayChangeCheckSetup() {
     hook = rightHook();
   }
   return hook && hook(rt::clip(UserID.str()));
+}
+
+namespace {
+
+bool readCompany(Local<SystemsRecord>& s) {
+  if (s.acc.Open() == db::Level::Notify) return false;
+  s.acc.SetFile();
+  return s.acc.TryNext() == db::Level::Benign;
+}
+
+std::string storedName(std::string s) {
+  s = clipped(s);
+  size_t a = 0;
+  while (a < s.size() && (s[a] == ' ' || s[a] == '\t')) ++a;
+  return s.substr(a);
+}
+
+}  // namespace
+
+bool readCompanyCheckFormFile(std::string& name) {
+  Local<SystemsRecord> s("Systems");
+  if (!readCompany(s)) return false;
+  name = storedName(s.buf.CheckFormFile.str());
+  return true;
+}
+
+bool adoptCompanyCheckFormFile(const std::string& name) {
+  if (!mayChangeCheckSetup() || name.empty()) return false;
+  Local<SystemsRecord> s("Systems");
+  WorkUnit unit({s.acc});
+  if (!unit.ok() || !readCompany(s)) return false;
+  if (!storedName(s.buf.CheckFormFile.str()).empty()) return true;   // set meanwhile: that one stays
+  s.buf.CheckFormFile = name;
+  return s.acc.TryUpdate() == db::Level::Benign && unit.commit();
 }
 
 }  // namespace twkap::check_layouts

@@ -34,4 +34,11 @@ void setCheckSetupRight(std::function<bool(const std::string& userId)> right);
 bool mayChangeCheckSetup();
 inline constexpr const char* kCheckSetupDenied = "Only an administrator may change how checks are printed.";
 
+// The company's own check form file as stored (blank: it has none); false when the company
+// settings cannot be read.
+bool readCompanyCheckFormFile(std::string& name);
+// Makes `name` the company's check form file when it has none yet (a name set meanwhile stays), in
+// one unit of work and for a user who may change check set-up; false when it could not be set.
+bool adoptCompanyCheckFormFile(const std::string& name);
+
 }  // namespace twkap::check_layouts

@@ -545,6 +545,18 @@ bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::stri
   return true;
 }
 
+bool deleteLine(Prompts& prompts, uint32_t detailId) {
+  Local<APDetBRecord> d("APDetB");
+  d.acc.Open();
+  WorkUnit work({d.acc});
+  d.buf.DetailID = detailId;
+  if (!work.ok() || !ok(d.acc.TryFetch(APDetBRecord::KeyDetailID)) || !ok(d.acc.TryDelete()) || !work.commit()) {
+    prompts.tell(rt::clip(db::errorText()) + " Deleting APDetB", "");
+    return false;
+  }
+  return true;
+}
+
 // ---- purchase-order line reconciliation ---------------------------------------------------------
 
 ReconcileField reconcileQuestions(Prompts& prompts, const PODetailRecord& line) {
@@ -664,6 +676,104 @@ void reconcileFigures(PODetailRecord& line, double taxRate) {
   line.PreTaxThisInvoice = preTax;
   if (line.Taxable) line.TaxThisInvoice = (preTax * rt::Decimal::fromDouble(taxRate, 6) / rt::Decimal(100)).rounded(2);
   line.TotalThisInvoice = preTax + rt::Decimal(line.TaxThisInvoice);
+}
+
+// ---- the order line's serial rows, written at once ---------------------------------------------
+
+bool deleteLineSerial(Prompts& prompts, uint32_t recordId) {
+  Local<PODetSerRecord> s("PODetSer");
+  s.acc.Open();
+  WorkUnit work({s.acc});
+  s.buf.RecordID = recordId;
+  if (!work.ok() || !ok(s.acc.TryFetch(PODetSerRecord::KeyRecordID)) || !ok(s.acc.TryDelete()) || !work.commit()) {
+    prompts.tell(errorTail(" Deleting PODetSer"), "");
+    return false;
+  }
+  return true;
+}
+
+bool dropLineSerials(Prompts& prompts, uint32_t detailId, std::optional<PODetSerRecord>* first) {
+  Local<PODetSerRecord> s("PODetSer");
+  s.acc.Open();
+  WorkUnit work({s.acc});
+  if (!work.ok()) {
+    prompts.tell(errorTail(" Deleting PODetSer"), "");
+    return false;
+  }
+  std::vector<PODetSerRecord> rows;
+  s.buf.clear();
+  s.buf.DetailID = detailId;
+  s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
+  while (ok(s.acc.TryNext())) rows.push_back(s.buf.rec());
+  if (first) *first = rows.empty() ? std::nullopt : std::optional<PODetSerRecord>(rows.front());
+  for (const PODetSerRecord& r : rows) {
+    s.buf.RecordID = r.RecordID;
+    if (!ok(s.acc.TryFetch(PODetSerRecord::KeyRecordID)) || !ok(s.acc.TryDelete())) {
+      prompts.tell(errorTail(" Deleting PODetSer"), "");
+      return false;
+    }
+  }
+  if (!work.commit()) {
+    prompts.tell(errorTail(" Deleting PODetSer"), "");
+    return false;
+  }
+  return true;
+}
+
+bool writeLineSerial(Prompts& prompts, uint32_t detailId, uint32_t recordId, const std::string& number) {
+  Local<PODetSerRecord> s("PODetSer");
+  s.acc.Open();
+  WorkUnit work({s.acc});
+  if (!work.ok()) {
+    prompts.tell(errorTail(" Saving PODetSer"), "");
+    return false;
+  }
+  if (!recordId) {
+    s.buf.clear();
+    if (!ok(s.acc.TryPrimeAutoInc())) {
+      prompts.tell(errorTail(" Autoincrementing PODetSer"), "");
+      return false;
+    }
+    s.buf.DetailID = detailId;
+    s.buf.SerialNo = number;
+    if (!ok(s.acc.TryInsert())) {
+      prompts.tell(errorTail(" Inserting PODetSer"), "");
+      return false;
+    }
+  } else {
+    s.buf.RecordID = recordId;
+    if (!ok(s.acc.TryFetch(PODetSerRecord::KeyRecordID))) return false;
+    s.buf.SerialNo = number;
+    if (!ok(s.acc.TryUpdate())) {
+      prompts.tell(errorTail(" Saving PODetSer"), "");
+      return false;
+    }
+  }
+  if (!work.commit()) {
+    prompts.tell(errorTail(" Saving PODetSer"), "");
+    return false;
+  }
+  return true;
+}
+
+bool saveReconciledLine(Prompts& prompts, const PODetailRecord& line) {
+  Local<PODetailRecord> d("PODetail");
+  d.acc.Open();
+  WorkUnit work({d.acc});
+  d.buf.DetailID = line.DetailID;
+  if (!work.ok() || !ok(d.acc.TryFetch(PODetailRecord::KeyDetailID))) {
+    prompts.tell(errorTail(" Saving PODetail"), "");
+    return false;
+  }
+  // written over the row as it is stored now, with the reconciliation's figures
+  const int64_t row = d.buf.rowId(), rev = d.buf.revision();
+  d.buf = line;
+  d.buf.setRow(row, rev);
+  if (!ok(d.acc.TryUpdate()) || !work.commit()) {
+    prompts.tell(errorTail(" Saving PODetail"), "");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace twkap::invoices

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ std::string accountDisplay(const APDetBRecord& line, const std::string& serialNo
 // Writes the line (insert or update) and, for a serialized item, registers its serial number, in
 // one transaction: a failed save leaves no serial record behind. False after a reported failure.
 bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::string& serialNo);
+// Deletes a stored invoice line in one unit of work. False after a reported failure.
+bool deleteLine(Prompts& prompts, uint32_t detailId);
 bool itemSerialized(const std::string& itemId);
 // The Canadian tax code of the two boxes: neither 0, both 1, GST only 2, PST only 3; and back.
 uint8_t canadianTaxCode(bool gst, bool pst);
@@ -126,5 +129,19 @@ bool serialsComplete(Prompts& prompts, PODetailRecord& line, const rt::Decimal& 
                      bool registerNow = true);
 // This invoice's figures after a quantity or price change: pre-tax, tax (taxable lines) and total.
 void reconcileFigures(PODetailRecord& line, double taxRate);
+
+// ---- the order line's serial rows, written at once ---------------------------------------------
+// When the invoice form does not hold the reconciliation for its own save, the serial numbers of
+// an order line (PODetSer) and the order line itself are written as the user changes them, each
+// change in one unit of work. Each answers false after a reported failure, with nothing written.
+
+// Deletes one serial row.
+bool deleteLineSerial(Prompts& prompts, uint32_t recordId);
+// Deletes every serial row of an order line; `first` gets the first of them (none when it had none).
+bool dropLineSerials(Prompts& prompts, uint32_t detailId, std::optional<PODetSerRecord>* first);
+// Writes a serial number: a new row of the order line when `recordId` is 0, else over that row.
+bool writeLineSerial(Prompts& prompts, uint32_t detailId, uint32_t recordId, const std::string& number);
+// Writes the reconciled order line over its stored row.
+bool saveReconciledLine(Prompts& prompts, const PODetailRecord& line);
 
 }  // namespace twkap::invoices

@@ -18,9 +18,6 @@ db::Relate<ARDetPrtRecord> Relate_ARDetPrt{Access_ARDetPrt};
 db::Buffer<ARRetRecRecord> ARRR{"ARRetRec"};
 db::Access<ARRetRecRecord> Access_ARRetRec{ARRR};
 db::Relate<ARRetRecRecord> Relate_ARRetRec{Access_ARRetRec};
-db::Buffer<PRTransRecord> PRT{"PRTrans"};
-db::Access<PRTransRecord> Access_PRTrans{PRT};
-db::Relate<PRTransRecord> Relate_PRTrans{Access_PRTrans};
 db::Buffer<CMActRecord> CMA{"CMAct"};
 db::Access<CMActRecord> Access_CMAct{CMA};
 db::Relate<CMActRecord> Relate_CMAct{Access_CMAct};
@@ -54,12 +51,6 @@ db::Relate<AatrixRecord> Relate_Aatrix{Access_Aatrix};
 db::Buffer<GLDepMemRecord> GLDM{"GLDepMem"};
 db::Access<GLDepMemRecord> Access_GLDepMem{GLDM};
 db::Relate<GLDepMemRecord> Relate_GLDepMem{Access_GLDepMem};
-db::Buffer<PREmpSRecord> PRES{"PREmpS"};
-db::Access<PREmpSRecord> Access_PREmpS{PRES};
-db::Relate<PREmpSRecord> Relate_PREmpS{Access_PREmpS};
-db::Buffer<PREmpLRecord> PREL{"PREmpL"};
-db::Access<PREmpLRecord> Access_PREmpL{PREL};
-db::Relate<PREmpLRecord> Relate_PREmpL{Access_PREmpL};
 db::Buffer<GLGrpMemRecord> GLGM{"GLGrpMem"};
 db::Access<GLGrpMemRecord> Access_GLGrpMem{GLGM};
 db::Relate<GLGrpMemRecord> Relate_GLGrpMem{Access_GLGrpMem};
@@ -114,78 +105,12 @@ db::Relate<GLDeprRecord> Relate_GLDepr{Access_GLDepr};
 db::Buffer<JCPhaseRecord> JCPH{"JCPhase"};
 db::Access<JCPhaseRecord> Access_JCPhase{JCPH};
 db::Relate<JCPhaseRecord> Relate_JCPhase{Access_JCPhase};
-db::Buffer<PREmpFRecord> PREF{"PREmpF"};
-db::Access<PREmpFRecord> Access_PREmpF{PREF};
-db::Relate<PREmpFRecord> Relate_PREmpF{Access_PREmpF};
 db::Buffer<INPriceRecord> INPR{"INPrice"};
 db::Access<INPriceRecord> Access_INPrice{INPR};
 db::Relate<INPriceRecord> Relate_INPrice{Access_INPrice};
 db::Buffer<GLGroupRecord> GLG{"GLGroup"};
 db::Access<GLGroupRecord> Access_GLGroup{GLG};
 db::Relate<GLGroupRecord> Relate_GLGroup{Access_GLGroup};
-db::Buffer<PRTaxTblRecord> PRTT{"PRTaxTbl"};
-db::Access<PRTaxTblRecord> Access_PRTaxTbl{PRTT};
-db::Relate<PRTaxTblRecord> Relate_PRTaxTbl{Access_PRTaxTbl};
-db::Buffer<PRLocalRecord> PRL{"PRLocal"};
-db::Access<PRLocalRecord> Access_PRLocal{PRL};
-db::Relate<PRLocalRecord> Relate_PRLocal{Access_PRLocal};
-db::Buffer<PRTaxItmRecord> PRTI{"PRTaxItm"};
-db::Access<PRTaxItmRecord> Access_PRTaxItm{PRTI};
-db::Relate<PRTaxItmRecord> Relate_PRTaxItm{Access_PRTaxItm};
-db::Buffer<PRPriorLRecord> PRPL{"PRPriorL"};
-db::Access<PRPriorLRecord> Access_PRPriorL{PRPL};
-db::Relate<PRPriorLRecord> Relate_PRPriorL{Access_PRPriorL};
-db::Buffer<PRStLiabRecord> PRSL{"PRStLiab"};
-db::Access<PRStLiabRecord> Access_PRStLiab{PRSL};
-db::Relate<PRStLiabRecord> Relate_PRStLiab{Access_PRStLiab};
-db::Buffer<PRDetailRecord> PRD{"PRDetail"};
-db::Access<PRDetailRecord> Access_PRDetail{PRD};
-db::Relate<PRDetailRecord> Relate_PRDetail{Access_PRDetail};
-db::Buffer<PRUnTranRecord> PRUT{"PRUnTran"};
-db::Access<PRUnTranRecord> Access_PRUnTran{PRUT};
-db::Relate<PRUnTranRecord> Relate_PRUnTran{Access_PRUnTran};
-db::Buffer<PRHCkDetRecord> PRHD{"PRHCkDet"};
-db::Access<PRHCkDetRecord> Access_PRHCkDet{PRHD};
-db::Relate<PRHCkDetRecord> Relate_PRHCkDet{Access_PRHCkDet};
-db::Buffer<PRTimHdRecord> PRTH{"PRTimHd"};
-db::Access<PRTimHdRecord> Access_PRTimHd{PRTH};
-db::Relate<PRTimHdRecord> Relate_PRTimHd{Access_PRTimHd};
-db::Buffer<PRTimDetRecord> PRTD{"PRTimDet"};
-db::Access<PRTimDetRecord> Access_PRTimDet{PRTD};
-db::Relate<PRTimDetRecord> Relate_PRTimDet{Access_PRTimDet};
-db::Buffer<PRTimHdJRecord> PRTJ{"PRTimHdJ"};
-db::Access<PRTimHdJRecord> Access_PRTimHdJ{PRTJ};
-db::Relate<PRTimHdJRecord> Relate_PRTimHdJ{Access_PRTimHdJ};
-db::Buffer<PRTDedRecord> PRTDD{"PRTDed"};
-db::Access<PRTDedRecord> Access_PRTDed{PRTDD};
-db::Relate<PRTDedRecord> Relate_PRTDed{Access_PRTDed};
-db::Buffer<PRTFrngRecord> PRTF{"PRTFrng"};
-db::Access<PRTFrngRecord> Access_PRTFrng{PRTF};
-db::Relate<PRTFrngRecord> Relate_PRTFrng{Access_PRTFrng};
-db::Buffer<PREmpHstRecord> PREH{"PREmpHst"};
-db::Access<PREmpHstRecord> Access_PREmpHst{PREH};
-db::Relate<PREmpHstRecord> Relate_PREmpHst{Access_PREmpHst};
-db::Buffer<PRLiabRecord> PRLB{"PRLiab"};
-db::Access<PRLiabRecord> Access_PRLiab{PRLB};
-db::Relate<PRLiabRecord> Relate_PRLiab{Access_PRLiab};
-db::Buffer<PRStWCRecord> PRSW{"PRStWC"};
-db::Access<PRStWCRecord> Access_PRStWC{PRSW};
-db::Relate<PRStWCRecord> Relate_PRStWC{Access_PRStWC};
-db::Buffer<PREmpDepRecord> PREDP{"PREmpDep"};
-db::Access<PREmpDepRecord> Access_PREmpDep{PREDP};
-db::Relate<PREmpDepRecord> Relate_PREmpDep{Access_PREmpDep};
-db::Buffer<PRWCRecord> PRWC{"PRWC"};
-db::Access<PRWCRecord> Access_PRWC{PRWC};
-db::Relate<PRWCRecord> Relate_PRWC{Access_PRWC};
-db::Buffer<PRPriorRecord> PRP{"PRPrior"};
-db::Access<PRPriorRecord> Access_PRPrior{PRP};
-db::Relate<PRPriorRecord> Relate_PRPrior{Access_PRPrior};
-db::Buffer<PRPriorSRecord> PRPS{"PRPriorS"};
-db::Access<PRPriorSRecord> Access_PRPriorS{PRPS};
-db::Relate<PRPriorSRecord> Relate_PRPriorS{Access_PRPriorS};
-db::Buffer<PRPriorDRecord> PRPD{"PRPriorD"};
-db::Access<PRPriorDRecord> Access_PRPriorD{PRPD};
-db::Relate<PRPriorDRecord> Relate_PRPriorD{Access_PRPriorD};
 db::Buffer<JCActPreRecord> JCAP{"JCActPre"};
 db::Access<JCActPreRecord> Access_JCActPre{JCAP};
 db::Relate<JCActPreRecord> Relate_JCActPre{Access_JCActPre};
@@ -195,9 +120,6 @@ db::Relate<JCActRecord> Relate_JCAct{Access_JCAct};
 db::Buffer<JCActLnkRecord> JCAL{"JCActLnk"};
 db::Access<JCActLnkRecord> Access_JCActLnk{JCAL};
 db::Relate<JCActLnkRecord> Relate_JCActLnk{Access_JCActLnk};
-db::Buffer<PRPriorFRecord> PRPF{"PRPriorF"};
-db::Access<PRPriorFRecord> Access_PRPriorF{PRPF};
-db::Relate<PRPriorFRecord> Relate_PRPriorF{Access_PRPriorF};
 db::Buffer<EQPriorRecord> EQP{"EQPrior"};
 db::Access<EQPriorRecord> Access_EQPrior{EQP};
 db::Relate<EQPriorRecord> Relate_EQPrior{Access_EQPrior};
@@ -210,9 +132,6 @@ db::Relate<EmailLogRecord> Relate_EmailLog{Access_EmailLog};
 db::Buffer<ARCCardRecord> ARCC{"ARCCard"};
 db::Access<ARCCardRecord> Access_ARCCard{ARCC};
 db::Relate<ARCCardRecord> Relate_ARCCard{Access_ARCCard};
-db::Buffer<PREmpTrmRecord> PRETM{"PREmpTrm"};
-db::Access<PREmpTrmRecord> Access_PREmpTrm{PRETM};
-db::Relate<PREmpTrmRecord> Relate_PREmpTrm{Access_PREmpTrm};
 namespace {
 
 db::FileDecl<ARZipTaxRecord> withARZipTaxRecordFields(db::FileDecl<ARZipTaxRecord> d) {
@@ -245,13 +164,6 @@ db::FileDecl<ARDetPrtRecord> withARDetPrtRecordFields(db::FileDecl<ARDetPrtRecor
 
 db::FileDecl<ARRetRecRecord> withARRetRecRecordFields(db::FileDecl<ARRetRecRecord> d) {
   using R = ARRetRecRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTransRecord> withPRTransRecordFields(db::FileDecl<PRTransRecord> d) {
-  using R = PRTransRecord;
   d
       .field("RecordID", &R::RecordID);
   return d;
@@ -330,20 +242,6 @@ db::FileDecl<AatrixRecord> withAatrixRecordFields(db::FileDecl<AatrixRecord> d) 
 
 db::FileDecl<GLDepMemRecord> withGLDepMemRecordFields(db::FileDecl<GLDepMemRecord> d) {
   using R = GLDepMemRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PREmpSRecord> withPREmpSRecordFields(db::FileDecl<PREmpSRecord> d) {
-  using R = PREmpSRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PREmpLRecord> withPREmpLRecordFields(db::FileDecl<PREmpLRecord> d) {
-  using R = PREmpLRecord;
   d
       .field("RecordID", &R::RecordID);
   return d;
@@ -476,13 +374,6 @@ db::FileDecl<JCPhaseRecord> withJCPhaseRecordFields(db::FileDecl<JCPhaseRecord> 
   return d;
 }
 
-db::FileDecl<PREmpFRecord> withPREmpFRecordFields(db::FileDecl<PREmpFRecord> d) {
-  using R = PREmpFRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
 db::FileDecl<INPriceRecord> withINPriceRecordFields(db::FileDecl<INPriceRecord> d) {
   using R = INPriceRecord;
   d
@@ -492,153 +383,6 @@ db::FileDecl<INPriceRecord> withINPriceRecordFields(db::FileDecl<INPriceRecord> 
 
 db::FileDecl<GLGroupRecord> withGLGroupRecordFields(db::FileDecl<GLGroupRecord> d) {
   using R = GLGroupRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTaxTblRecord> withPRTaxTblRecordFields(db::FileDecl<PRTaxTblRecord> d) {
-  using R = PRTaxTblRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRLocalRecord> withPRLocalRecordFields(db::FileDecl<PRLocalRecord> d) {
-  using R = PRLocalRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTaxItmRecord> withPRTaxItmRecordFields(db::FileDecl<PRTaxItmRecord> d) {
-  using R = PRTaxItmRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRPriorLRecord> withPRPriorLRecordFields(db::FileDecl<PRPriorLRecord> d) {
-  using R = PRPriorLRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRStLiabRecord> withPRStLiabRecordFields(db::FileDecl<PRStLiabRecord> d) {
-  using R = PRStLiabRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRDetailRecord> withPRDetailRecordFields(db::FileDecl<PRDetailRecord> d) {
-  using R = PRDetailRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRUnTranRecord> withPRUnTranRecordFields(db::FileDecl<PRUnTranRecord> d) {
-  using R = PRUnTranRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRHCkDetRecord> withPRHCkDetRecordFields(db::FileDecl<PRHCkDetRecord> d) {
-  using R = PRHCkDetRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTimHdRecord> withPRTimHdRecordFields(db::FileDecl<PRTimHdRecord> d) {
-  using R = PRTimHdRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTimDetRecord> withPRTimDetRecordFields(db::FileDecl<PRTimDetRecord> d) {
-  using R = PRTimDetRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTimHdJRecord> withPRTimHdJRecordFields(db::FileDecl<PRTimHdJRecord> d) {
-  using R = PRTimHdJRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTDedRecord> withPRTDedRecordFields(db::FileDecl<PRTDedRecord> d) {
-  using R = PRTDedRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRTFrngRecord> withPRTFrngRecordFields(db::FileDecl<PRTFrngRecord> d) {
-  using R = PRTFrngRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PREmpHstRecord> withPREmpHstRecordFields(db::FileDecl<PREmpHstRecord> d) {
-  using R = PREmpHstRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRLiabRecord> withPRLiabRecordFields(db::FileDecl<PRLiabRecord> d) {
-  using R = PRLiabRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRStWCRecord> withPRStWCRecordFields(db::FileDecl<PRStWCRecord> d) {
-  using R = PRStWCRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PREmpDepRecord> withPREmpDepRecordFields(db::FileDecl<PREmpDepRecord> d) {
-  using R = PREmpDepRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRWCRecord> withPRWCRecordFields(db::FileDecl<PRWCRecord> d) {
-  using R = PRWCRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRPriorRecord> withPRPriorRecordFields(db::FileDecl<PRPriorRecord> d) {
-  using R = PRPriorRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRPriorSRecord> withPRPriorSRecordFields(db::FileDecl<PRPriorSRecord> d) {
-  using R = PRPriorSRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRPriorDRecord> withPRPriorDRecordFields(db::FileDecl<PRPriorDRecord> d) {
-  using R = PRPriorDRecord;
   d
       .field("RecordID", &R::RecordID);
   return d;
@@ -660,13 +404,6 @@ db::FileDecl<JCActRecord> withJCActRecordFields(db::FileDecl<JCActRecord> d) {
 
 db::FileDecl<JCActLnkRecord> withJCActLnkRecordFields(db::FileDecl<JCActLnkRecord> d) {
   using R = JCActLnkRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PRPriorFRecord> withPRPriorFRecordFields(db::FileDecl<PRPriorFRecord> d) {
-  using R = PRPriorFRecord;
   d
       .field("RecordID", &R::RecordID);
   return d;
@@ -695,13 +432,6 @@ db::FileDecl<EmailLogRecord> withEmailLogRecordFields(db::FileDecl<EmailLogRecor
 
 db::FileDecl<ARCCardRecord> withARCCardRecordFields(db::FileDecl<ARCCardRecord> d) {
   using R = ARCCardRecord;
-  d
-      .field("RecordID", &R::RecordID);
-  return d;
-}
-
-db::FileDecl<PREmpTrmRecord> withPREmpTrmRecordFields(db::FileDecl<PREmpTrmRecord> d) {
-  using R = PREmpTrmRecord;
   d
       .field("RecordID", &R::RecordID);
   return d;
@@ -737,12 +467,6 @@ void declare_other_files(db::Dictionary& dictionary) {
   {
     using R = ARRetRecRecord;
     dictionary.add(withARRetRecRecordFields(db::FileDecl<R>("ARRetRec", "ARRR"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTransRecord;
-    dictionary.add(withPRTransRecordFields(db::FileDecl<R>("PRTrans", "PRT"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
@@ -809,18 +533,6 @@ void declare_other_files(db::Dictionary& dictionary) {
   {
     using R = GLDepMemRecord;
     dictionary.add(withGLDepMemRecordFields(db::FileDecl<R>("GLDepMem", "GLDM"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PREmpSRecord;
-    dictionary.add(withPREmpSRecordFields(db::FileDecl<R>("PREmpS", "PRES"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PREmpLRecord;
-    dictionary.add(withPREmpLRecordFields(db::FileDecl<R>("PREmpL", "PREL"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
@@ -933,12 +645,6 @@ void declare_other_files(db::Dictionary& dictionary) {
         .autoNumber("KeyRecordID"));
   }
   {
-    using R = PREmpFRecord;
-    dictionary.add(withPREmpFRecordFields(db::FileDecl<R>("PREmpF", "PREF"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
     using R = INPriceRecord;
     dictionary.add(withINPriceRecordFields(db::FileDecl<R>("INPrice", "INPR"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
@@ -947,132 +653,6 @@ void declare_other_files(db::Dictionary& dictionary) {
   {
     using R = GLGroupRecord;
     dictionary.add(withGLGroupRecordFields(db::FileDecl<R>("GLGroup", "GLG"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTaxTblRecord;
-    dictionary.add(withPRTaxTblRecordFields(db::FileDecl<R>("PRTaxTbl", "PRTT"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRLocalRecord;
-    dictionary.add(withPRLocalRecordFields(db::FileDecl<R>("PRLocal", "PRL"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTaxItmRecord;
-    dictionary.add(withPRTaxItmRecordFields(db::FileDecl<R>("PRTaxItm", "PRTI"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRPriorLRecord;
-    dictionary.add(withPRPriorLRecordFields(db::FileDecl<R>("PRPriorL", "PRPL"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRStLiabRecord;
-    dictionary.add(withPRStLiabRecordFields(db::FileDecl<R>("PRStLiab", "PRSL"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRDetailRecord;
-    dictionary.add(withPRDetailRecordFields(db::FileDecl<R>("PRDetail", "PRD"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRUnTranRecord;
-    dictionary.add(withPRUnTranRecordFields(db::FileDecl<R>("PRUnTran", "PRUT"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRHCkDetRecord;
-    dictionary.add(withPRHCkDetRecordFields(db::FileDecl<R>("PRHCkDet", "PRHD"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTimHdRecord;
-    dictionary.add(withPRTimHdRecordFields(db::FileDecl<R>("PRTimHd", "PRTH"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTimDetRecord;
-    dictionary.add(withPRTimDetRecordFields(db::FileDecl<R>("PRTimDet", "PRTD"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTimHdJRecord;
-    dictionary.add(withPRTimHdJRecordFields(db::FileDecl<R>("PRTimHdJ", "PRTJ"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTDedRecord;
-    dictionary.add(withPRTDedRecordFields(db::FileDecl<R>("PRTDed", "PRTDD"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRTFrngRecord;
-    dictionary.add(withPRTFrngRecordFields(db::FileDecl<R>("PRTFrng", "PRTF"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PREmpHstRecord;
-    dictionary.add(withPREmpHstRecordFields(db::FileDecl<R>("PREmpHst", "PREH"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRLiabRecord;
-    dictionary.add(withPRLiabRecordFields(db::FileDecl<R>("PRLiab", "PRLB"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRStWCRecord;
-    dictionary.add(withPRStWCRecordFields(db::FileDecl<R>("PRStWC", "PRSW"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PREmpDepRecord;
-    dictionary.add(withPREmpDepRecordFields(db::FileDecl<R>("PREmpDep", "PREDP"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRWCRecord;
-    dictionary.add(withPRWCRecordFields(db::FileDecl<R>("PRWC", "PRWC"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRPriorRecord;
-    dictionary.add(withPRPriorRecordFields(db::FileDecl<R>("PRPrior", "PRP"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRPriorSRecord;
-    dictionary.add(withPRPriorSRecordFields(db::FileDecl<R>("PRPriorS", "PRPS"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRPriorDRecord;
-    dictionary.add(withPRPriorDRecordFields(db::FileDecl<R>("PRPriorD", "PRPD"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
@@ -1091,12 +671,6 @@ void declare_other_files(db::Dictionary& dictionary) {
   {
     using R = JCActLnkRecord;
     dictionary.add(withJCActLnkRecordFields(db::FileDecl<R>("JCActLnk", "JCAL"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PRPriorFRecord;
-    dictionary.add(withPRPriorFRecordFields(db::FileDecl<R>("PRPriorF", "PRPF"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }
@@ -1121,12 +695,6 @@ void declare_other_files(db::Dictionary& dictionary) {
   {
     using R = ARCCardRecord;
     dictionary.add(withARCCardRecordFields(db::FileDecl<R>("ARCCard", "ARCC"))
-        .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
-        .autoNumber("KeyRecordID"));
-  }
-  {
-    using R = PREmpTrmRecord;
-    dictionary.add(withPREmpTrmRecordFields(db::FileDecl<R>("PREmpTrm", "PRETM"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
   }

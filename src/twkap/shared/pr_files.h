@@ -65,6 +65,141 @@ struct PREmpDRecord {
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };
 
+struct PRTransRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PREmpSRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PREmpLRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PREmpFRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTaxTblRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRLocalRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTaxItmRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRPriorLRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRStLiabRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRDetailRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRUnTranRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRHCkDetRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTimHdRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTimDetRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTimHdJRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTDedRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRTFrngRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PREmpHstRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRLiabRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRStWCRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PREmpDepRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRWCRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRPriorRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRPriorSRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRPriorDRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PRPriorFRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
+struct PREmpTrmRecord {
+  uint32_t RecordID = 0;
+  static inline const db::Key KeyRecordID{"KeyRecordID"};
+};
+
 
 extern db::Buffer<PREmpRecord> PRE;
 extern db::Access<PREmpRecord> Access_PREmp;
@@ -78,6 +213,87 @@ extern db::Relate<PRStateRecord> Relate_PRState;
 extern db::Buffer<PREmpDRecord> PRED;
 extern db::Access<PREmpDRecord> Access_PREmpD;
 extern db::Relate<PREmpDRecord> Relate_PREmpD;
+extern db::Buffer<PRTransRecord> PRT;
+extern db::Access<PRTransRecord> Access_PRTrans;
+extern db::Relate<PRTransRecord> Relate_PRTrans;
+extern db::Buffer<PREmpSRecord> PRES;
+extern db::Access<PREmpSRecord> Access_PREmpS;
+extern db::Relate<PREmpSRecord> Relate_PREmpS;
+extern db::Buffer<PREmpLRecord> PREL;
+extern db::Access<PREmpLRecord> Access_PREmpL;
+extern db::Relate<PREmpLRecord> Relate_PREmpL;
+extern db::Buffer<PREmpFRecord> PREF;
+extern db::Access<PREmpFRecord> Access_PREmpF;
+extern db::Relate<PREmpFRecord> Relate_PREmpF;
+extern db::Buffer<PRTaxTblRecord> PRTT;
+extern db::Access<PRTaxTblRecord> Access_PRTaxTbl;
+extern db::Relate<PRTaxTblRecord> Relate_PRTaxTbl;
+extern db::Buffer<PRLocalRecord> PRL;
+extern db::Access<PRLocalRecord> Access_PRLocal;
+extern db::Relate<PRLocalRecord> Relate_PRLocal;
+extern db::Buffer<PRTaxItmRecord> PRTI;
+extern db::Access<PRTaxItmRecord> Access_PRTaxItm;
+extern db::Relate<PRTaxItmRecord> Relate_PRTaxItm;
+extern db::Buffer<PRPriorLRecord> PRPL;
+extern db::Access<PRPriorLRecord> Access_PRPriorL;
+extern db::Relate<PRPriorLRecord> Relate_PRPriorL;
+extern db::Buffer<PRStLiabRecord> PRSL;
+extern db::Access<PRStLiabRecord> Access_PRStLiab;
+extern db::Relate<PRStLiabRecord> Relate_PRStLiab;
+extern db::Buffer<PRDetailRecord> PRD;
+extern db::Access<PRDetailRecord> Access_PRDetail;
+extern db::Relate<PRDetailRecord> Relate_PRDetail;
+extern db::Buffer<PRUnTranRecord> PRUT;
+extern db::Access<PRUnTranRecord> Access_PRUnTran;
+extern db::Relate<PRUnTranRecord> Relate_PRUnTran;
+extern db::Buffer<PRHCkDetRecord> PRHD;
+extern db::Access<PRHCkDetRecord> Access_PRHCkDet;
+extern db::Relate<PRHCkDetRecord> Relate_PRHCkDet;
+extern db::Buffer<PRTimHdRecord> PRTH;
+extern db::Access<PRTimHdRecord> Access_PRTimHd;
+extern db::Relate<PRTimHdRecord> Relate_PRTimHd;
+extern db::Buffer<PRTimDetRecord> PRTD;
+extern db::Access<PRTimDetRecord> Access_PRTimDet;
+extern db::Relate<PRTimDetRecord> Relate_PRTimDet;
+extern db::Buffer<PRTimHdJRecord> PRTJ;
+extern db::Access<PRTimHdJRecord> Access_PRTimHdJ;
+extern db::Relate<PRTimHdJRecord> Relate_PRTimHdJ;
+extern db::Buffer<PRTDedRecord> PRTDD;
+extern db::Access<PRTDedRecord> Access_PRTDed;
+extern db::Relate<PRTDedRecord> Relate_PRTDed;
+extern db::Buffer<PRTFrngRecord> PRTF;
+extern db::Access<PRTFrngRecord> Access_PRTFrng;
+extern db::Relate<PRTFrngRecord> Relate_PRTFrng;
+extern db::Buffer<PREmpHstRecord> PREH;
+extern db::Access<PREmpHstRecord> Access_PREmpHst;
+extern db::Relate<PREmpHstRecord> Relate_PREmpHst;
+extern db::Buffer<PRLiabRecord> PRLB;
+extern db::Access<PRLiabRecord> Access_PRLiab;
+extern db::Relate<PRLiabRecord> Relate_PRLiab;
+extern db::Buffer<PRStWCRecord> PRSW;
+extern db::Access<PRStWCRecord> Access_PRStWC;
+extern db::Relate<PRStWCRecord> Relate_PRStWC;
+extern db::Buffer<PREmpDepRecord> PREDP;
+extern db::Access<PREmpDepRecord> Access_PREmpDep;
+extern db::Relate<PREmpDepRecord> Relate_PREmpDep;
+extern db::Buffer<PRWCRecord> PRWC;
+extern db::Access<PRWCRecord> Access_PRWC;
+extern db::Relate<PRWCRecord> Relate_PRWC;
+extern db::Buffer<PRPriorRecord> PRP;
+extern db::Access<PRPriorRecord> Access_PRPrior;
+extern db::Relate<PRPriorRecord> Relate_PRPrior;
+extern db::Buffer<PRPriorSRecord> PRPS;
+extern db::Access<PRPriorSRecord> Access_PRPriorS;
+extern db::Relate<PRPriorSRecord> Relate_PRPriorS;
+extern db::Buffer<PRPriorDRecord> PRPD;
+extern db::Access<PRPriorDRecord> Access_PRPriorD;
+extern db::Relate<PRPriorDRecord> Relate_PRPriorD;
+extern db::Buffer<PRPriorFRecord> PRPF;
+extern db::Access<PRPriorFRecord> Access_PRPriorF;
+extern db::Relate<PRPriorFRecord> Relate_PRPriorF;
+extern db::Buffer<PREmpTrmRecord> PRETM;
+extern db::Access<PREmpTrmRecord> Access_PREmpTrm;
+extern db::Relate<PREmpTrmRecord> Relate_PREmpTrm;
 
 // Registers the files above in the dictionary.
 void declare_pr_files(db::Dictionary& dictionary);

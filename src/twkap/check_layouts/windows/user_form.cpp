@@ -92,26 +92,10 @@ class CheckFormDesigner : public ModuleWindow<designer::Editor> {
 
 std::string checkFormFolder() { return check_layouts::checkFormFolder(DataPath.str()); }
 
-namespace {
-
-// The company's settings record, read and changed in one unit of work.
-bool companyCheckFormFile(std::string* read, const std::string* write) {
-  Local<SystemsRecord> s("Systems");
-  if (s.acc.Open() == db::Level::Notify) return false;
-  s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign) return false;
-  if (read) *read = trimmed(s.buf.CheckFormFile.str());
-  if (!write) return true;
-  WorkUnit unit({s.acc});
-  s.buf.CheckFormFile = *write;
-  return unit.ok() && s.acc.TryUpdate() == db::Level::Benign && unit.commit();
-}
-
-}  // namespace
 
 std::string companyCheckForm() {
   std::string name;
-  companyCheckFormFile(&name, nullptr);
+  readCompanyCheckFormFile(name);
   if (name.empty()) return kDefaultCheckForm;
   // A full path inside the form folder is shown as its name there.
   const CheckFormFile f = checkFormFileName(DataPath.str(), name);
@@ -279,7 +263,7 @@ std::string designCheckForm(const std::string& fileName) {
     std::string current;
     const std::string name = checkFormFileName(DataPath.str(), path).name;
     *lastSaved = name;
-    if (companyCheckFormFile(&current, nullptr) && current.empty() && !name.empty() && !companyCheckFormFile(nullptr, &name))
+    if (readCompanyCheckFormFile(current) && current.empty() && !name.empty() && !adoptCompanyCheckFormFile(name))
       ui::message("The form was saved, but the company's check form file could not be set to it.",
                   "Check Form Designer", ui::Icon::Exclamation);
   };

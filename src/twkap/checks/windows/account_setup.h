@@ -1,53 +1,10 @@
-// Check set-up of the checking accounts: per account the check format that chooses the check
-// layout and, for the user-designed form, the form file; and the company's own format, which an
-// account of format "Default" uses.  A small stand-in for the bank-account set-up of the general
-// ledger (menu Setup, "Checking Accounts").
+// The window of the check set-up of the checking accounts (menu Setup, "Checking Accounts"): shows
+// and edits what check_setup.h reads and saves.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+#include "twkap/checks/check_setup.h"
 
 namespace twkap::checks {
-
-// The check format codes a user may choose, with the text the pick list shows: "Default" first
-// (an account only), then the preprinted, laser, blank-laser, custom and user-designed formats.
-const std::vector<std::pair<std::string, std::string>>& checkFormatChoices();
-
-// What the window saves for one account, or for the company when `account` is blank.
-struct CheckSetup {
-  std::string account;     // blank: the company's own format and form file
-  std::string format;      // a code of checkFormatChoices()
-  std::string formFile;    // the user-designed form: a name in the company's form folder
-  int designedStubLines = 0;  // the company's stub lines on user-designed checks
-};
-
-// An account's bank, as its checks print it: the bank block and the MICR line's numbers.
-struct BankDetails {
-  std::string lines[4];
-  std::string routing;   // the bank's ABA routing number (nine digits with their check digit)
-  std::string account;   // the account number at the bank: digits, spaces and dashes
-  int64_t row = 0, revision = 0;   // the bank record as it was read (0: it had none)
-};
-BankDetails readBankDetails(const std::string& account);
-// The activity-log line of a change of an account's routing or bank account number; the bank
-// account numbers show their last four digits only.
-std::string bankNumbersLogText(const std::string& account, const std::string& routingBefore, const std::string& accountBefore,
-                               const std::string& routingAfter, const std::string& accountAfter);
-
-// Reads the set-up of an account (its bank record; "Default" when it has none) or of the company.
-CheckSetup readCheckSetup(const std::string& account);
-
-// Checks and writes one set-up in one unit of work: the user's right, a known format ("Default"
-// only for an account), and for "Sheetsmith" a form file that exists in the form folder (stored
-// by its name there).  An account without a bank record gets one.  Answers the problem, or "".
-// `bank` (an account's only): written with the set-up, its routing number checked and its account
-// number of MICR characters only; none keeps the account's bank as it is. The bank is written over
-// the record as `bank` was read (its row and revision): a change saved elsewhere since is refused.
-// A changed routing or account number is written to the activity log (UserLog) with the user,
-// date and time, whatever the activity-log setting, in the same unit of work.
-std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr);
 
 // The window (menu Setup, "Checking Accounts").
 void CheckingAccountSetup();

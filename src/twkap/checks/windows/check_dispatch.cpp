@@ -146,23 +146,6 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
 
 }  // namespace
 
-void chooseCheckFormat(CheckRunState& run, const std::string& account) {
-  const SystemsRecord sys = companySettings();
-  run.CheckFormat = rt::clip(sys.CheckFormat.str());
-  run.CheckFormFile = rt::clip(sys.CheckFormFile.str());
-  Local<GLBankRecord> b("GLBank");
-  b.buf.Account = account;
-  if (account.empty() || b.acc.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign) return;
-  if (b.buf.CheckFormat.empty()) {
-    b.buf.CheckFormat = "Default";
-    if (b.acc.TryUpdate() != db::Level::Benign) notify(errorTail(" Saving GLBank"));
-  }
-  if (b.buf.CheckFormat.str() != "Default") {
-    run.CheckFormat = rt::clip(b.buf.CheckFormat.str());
-    run.CheckFormFile = rt::clip(b.buf.CheckFormFile.str());
-  }
-}
-
 void loadCompanyBlock(CheckRunState& run) {
   const SystemsRecord sys = companySettings();
   setCompanyBlock(run, sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(), sys.City.str(), sys.State.str(),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "twkap/checks/check_build.h"
+#include "twkap/checks/check_setup.h"
 #include "twkap/checks/windows/check_layouts.h"
 
 namespace twkap::checks {
@@ -29,10 +30,6 @@ struct DispatchResult {
   std::string problem;          // why nothing (more) was printed, told to the user by the caller
   int records = 0;              // print records printed over the passes
 };
-
-// The run's check format: the company's, or the checking account's when it names its own; a
-// blank bank format is stored as "Default". Sets run.CheckFormat and run.CheckFormFile.
-void chooseCheckFormat(CheckRunState& run, const std::string& account);
 
 // Fills the company block of the run from the company settings.
 void loadCompanyBlock(CheckRunState& run);

@@ -461,11 +461,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     auto it = std::find(heights().begin(), heights().end(), printHeight_);
     if (it == heights().end()) return;
     const uint8_t code = uint8_t(it - heights().begin());
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.SetFile();
-    if (sys.acc.TryNext() != db::Level::Benign || sys.buf.LaserPrintHeight == code) return;
-    sys.buf.LaserPrintHeight = code;
-    if (sys.acc.TryUpdate() != db::Level::Benign) ui::message(db::errorText() + " Saving Systems", "Check Printing", ui::Icon::Exclamation);
+    if (const std::string problem = storeLaserPrintHeight(code); !problem.empty())
+      ui::message(problem, "Check Printing", ui::Icon::Exclamation);
   }
   void firstCheckChanged() {
     win["?FIRSTCHECK"].update();
@@ -559,16 +556,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       if (ui::message("  A future Fiscal Period (" + std::to_string(postingFP_) + " - " + p->label + ") was selected.|  Would you "
                       "like to set the Current Fiscal Period to|  this new Fiscal Period?",
                       "Future Fiscal Period", ui::Icon::Question, "&Yes|&No", 1) == 1) {
-        Local<SystemsRecord> sys("Systems");
-        sys.acc.SetFile();
-        if (sys.acc.TryNext() == db::Level::Benign) {
-          sys.buf.CurrentFP = rt::Decimal(postingFP_);
-          sys.buf.CurrentFPLabel = p->label;
-          if (sys.acc.TryUpdate() != db::Level::Benign)
-            ui::message(db::errorText() + " Saving Systems", "Check Printing", ui::Icon::Exclamation);
-          else
-            currentFP_ = postingFP_;
-        }
+        if (const std::string problem = setCurrentFiscalPeriod(postingFP_, p->label); !problem.empty())
+          ui::message(problem, "Check Printing", ui::Icon::Exclamation);
+        else
+          currentFP_ = postingFP_;
       }
     }
     if (checks && (checkDate_ < p->start || checkDate_ > p->end)) {

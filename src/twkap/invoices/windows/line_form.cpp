@@ -670,14 +670,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
         close(ui::RequestCompleted);
         return;
       }
-      db::Buffer<APDetBRecord> d("APDetB");
-      db::Access<APDetBRecord> a(d);
-      a.Open();
-      d.DetailID = line_.DetailID;
-      if (a.TryFetch(APDetBRecord::KeyDetailID) != db::Level::Benign || a.TryDelete() != db::Level::Benign) {
-        prompts_.tell(rt::clip(db::errorText()) + " Deleting APDetB", "");
-        return;
-      }
+      if (!inv::deleteLine(prompts_, line_.DetailID)) return;
       LineFlags().LineSaved = 1;
       LineFlags().LineTaxChanged = 1;
       close(ui::RequestCompleted);

@@ -196,11 +196,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
         showSerials();
         return;
       }
-      Local<PODetSerRecord> s("PODetSer");
-      s.acc.Open();
-      s.buf.RecordID = cur_.RecordID;
-      if (s.acc.TryFetch(PODetSerRecord::KeyRecordID) != db::Level::Benign || s.acc.TryDelete() != db::Level::Benign)
-        prompts_.tell(errorTail(" Deleting PODetSer"), "");
+      inv::deleteLineSerial(prompts_, cur_.RecordID);
       loadSerials();
     });
   }
@@ -343,19 +339,11 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (!many) {
-      Local<PODetSerRecord> s("PODetSer");
-      s.acc.Open();
-      s.buf.clear();
-      s.buf.DetailID = line_.DetailID;
-      s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
-      bool first = true;
-      while (s.acc.TryNext() == db::Level::Benign) {
-        if (first && converted_ == rt::Decimal(1)) {
-          line_.SerialID = s.buf.SerialID;
-          if (serialNo_.empty()) serialNo_ = s.buf.SerialNo.str();
-        }
-        first = false;
-        if (s.acc.TryDelete() != db::Level::Benign) prompts_.tell(errorTail(" Deleting PODetSer"), "");
+      std::optional<PODetSerRecord> first;
+      inv::dropLineSerials(prompts_, line_.DetailID, &first);
+      if (first && converted_ == rt::Decimal(1)) {
+        line_.SerialID = first->SerialID;
+        if (serialNo_.empty()) serialNo_ = first->SerialNo.str();
       }
     }
     loadSerials();
@@ -416,29 +404,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       showSerials();
       return true;
     }
-    Local<PODetSerRecord> s("PODetSer");
-    s.acc.Open();
-    if (fresh) {
-      s.buf.clear();
-      if (s.acc.TryPrimeAutoInc() != db::Level::Benign) {
-        prompts_.tell(errorTail(" Autoincrementing PODetSer"), "");
-        return false;
-      }
-      s.buf.DetailID = line_.DetailID;
-      s.buf.SerialNo = number;
-      if (s.acc.TryInsert() != db::Level::Benign) {
-        prompts_.tell(errorTail(" Inserting PODetSer"), "");
-        return false;
-      }
-    } else {
-      s.buf.RecordID = it->RecordID;
-      if (s.acc.TryFetch(PODetSerRecord::KeyRecordID) != db::Level::Benign) return false;
-      s.buf.SerialNo = number;
-      if (s.acc.TryUpdate() != db::Level::Benign) {
-        prompts_.tell(errorTail(" Saving PODetSer"), "");
-        return false;
-      }
-    }
+    if (!inv::writeLineSerial(prompts_, line_.DetailID, fresh ? 0 : it->RecordID, number)) return false;
     newSerial_ = 0;
     loadSerials();
     return true;
@@ -476,18 +442,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCompleted);
       return;
     }
-    Local<PODetailRecord> d("PODetail");
-    d.acc.Open();
-    d.buf.DetailID = line_.DetailID;
-    if (d.acc.TryFetch(PODetailRecord::KeyDetailID) != db::Level::Benign) {
-      prompts_.tell(errorTail(" Saving PODetail"), "");
-      return;
-    }
-    d.buf = line_;
-    if (d.acc.TryUpdate() != db::Level::Benign) {
-      prompts_.tell(errorTail(" Saving PODetail"), "");
-      return;
-    }
+    if (!inv::saveReconciledLine(prompts_, line_)) return;
     POD = line_;
     close(ui::RequestCompleted);
   }

@@ -9,6 +9,7 @@
 #include "twkap/shared/invoice_amounts.h"
 #include "rt/datetime.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -234,23 +235,10 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     return request == ui::DeleteRecord || checkRemitToAddress(ARS.rec());
   }
   bool InsertAction() override {
-    if (!mayWrite()) return false;
-    db::Access<ARShipToRecord> a(ARS);
-    uint32_t vendor = ARS.VendorID;
-    ARShipToRecord typed = ARS.rec();
-    if (a.PrimeRecord() != db::Level::Benign) return false;
-    uint32_t id = ARS.RecordID;
-    ARS = typed;
-    ARS.RecordID = id;
-    ARS.VendorID = vendor;
-    ARS.CustomerID = 0;
-    return a.Insert() == db::Level::Benign;
+    return insertVendorChild<ARShipToRecord>(ARS, kRemitToTab, [](ARShipToRecord& r) { r.CustomerID = 0; });
   }
-  bool ChangeAction() override { return mayWrite() && db::Access<ARShipToRecord>(ARS).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return mayWrite() && db::Access<ARShipToRecord>(ARS).Delete() == db::Level::Benign; }
-
- private:
-  static bool mayWrite() { return requireVendorTabRights(UserID.str(), {kRemitToTab}); }
+  bool ChangeAction() override { return changeVendorChild(ARS, kRemitToTab); }
+  bool DeleteAction() override { return deleteVendorChild(ARS, kRemitToTab); }
 };
 
 // ---- vendor note -------------------------------------------------------------------------------
@@ -280,38 +268,12 @@ class NoteForm : public ModuleWindow<ui::Form> {
   bool ValidateRecord() override {
     return request != ui::InsertRecord || requireSavedVendor(NOTE.VendorID, "a note");
   }
-  bool InsertAction() override {
-    if (!mayWrite()) return false;
-    db::Access<NotesRecord> a(NOTE);
-    NotesRecord typed = NOTE.rec();
-    if (a.PrimeRecord() != db::Level::Benign) return false;
-    uint32_t id = NOTE.RecordID;
-    NOTE = typed;
-    NOTE.RecordID = id;
-    return a.Insert() == db::Level::Benign;
-  }
-  bool ChangeAction() override { return mayWrite() && db::Access<NotesRecord>(NOTE).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return mayWrite() && db::Access<NotesRecord>(NOTE).Delete() == db::Level::Benign; }
-
- private:
-  static bool mayWrite() { return requireVendorTabRights(UserID.str(), {kNotesTab}); }
+  bool InsertAction() override { return insertVendorChild(NOTE, kNotesTab); }
+  bool ChangeAction() override { return changeVendorChild(NOTE, kNotesTab); }
+  bool DeleteAction() override { return deleteVendorChild(NOTE, kNotesTab); }
 };
 
 // ---- the vendor's own small records: phone numbers, contacts, expirations -----------------------
-
-// Inserts the record in the buffer under a new record id; the fields typed stay as they were.
-template <class R>
-bool insertPrimed(db::Buffer<R>& buf) {
-  db::Access<R> a(buf);
-  R typed = buf.rec();
-  if (a.PrimeRecord() != db::Level::Benign) return false;
-  const uint32_t id = buf.RecordID;
-  buf = typed;
-  buf.RecordID = id;
-  if (a.Insert() == db::Level::Benign) return true;
-  a.CancelAutoInc();
-  return false;
-}
 
 // A form over one record of a vendor's child file: the vendor's link is kept from the buffer.
 template <class R>
@@ -345,12 +307,11 @@ class ChildForm : public ModuleWindow<ui::Form> {
       default: return {};
     }
   }
-  bool InsertAction() override { return mayWrite() && insertPrimed(buf_); }
-  bool ChangeAction() override { return mayWrite() && db::Access<R>(buf_).Update() == db::Level::Benign; }
-  bool DeleteAction() override { return mayWrite() && db::Access<R>(buf_).Delete() == db::Level::Benign; }
+  bool InsertAction() override { return insertVendorChild(buf_, tab_); }
+  bool ChangeAction() override { return changeVendorChild(buf_, tab_); }
+  bool DeleteAction() override { return deleteVendorChild(buf_, tab_); }
 
  protected:
-  bool mayWrite() const { return requireVendorTabRights(UserID.str(), {tab_}); }
   db::Buffer<R>& buf_;
   std::string what_;
   int tab_;
@@ -421,8 +382,7 @@ class AttachmentForm : public ModuleWindow<ui::Form> {
   bool InsertAction() override { return false; }
   bool DeleteAction() override { return false; }
   bool ChangeAction() override {
-    return requireVendorTabRights(UserID.str(), {kAttachmentsTab}) &&
-           db::Access<ImagesRecord>(IMG).Update() == db::Level::Benign;
+    return changeVendorChild(IMG, kAttachmentsTab);
   }
 
  private:

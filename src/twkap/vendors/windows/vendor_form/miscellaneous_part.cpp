@@ -6,6 +6,8 @@
 #include "suite/kits.h"
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/shared/windows/drop_list_editor.h"
+#include "twkap/vendors/vendor_children.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -341,7 +343,7 @@ class MiscellaneousPart : public VendorFormPart {
 
   void deletePaidYearRow() {  // the question was asked when the button was accepted
     if (!paid_->browse->fetchSelected()) return;
-    if (db::Access<APHistRecord>(APH).Delete() != db::Level::Benign) return;
+    if (!deleteVendorChild(APH, kMiscellaneousTab)) return;
     paid_->browse->reset();
   }
 

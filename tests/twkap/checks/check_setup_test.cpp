@@ -1,0 +1,46 @@
+// The company settings check printing stores: the laser print height, written only when it changed,
+// and a new current fiscal period, written only for a user who may post.
+#include "fixture.h"
+#include "twkap/checks/check_setup.h"
+
+namespace checks_test {
+namespace {
+
+using CheckSettings = CheckCompany;
+
+SystemsRecord company() { return all<SystemsRecord>("Systems").front(); }
+
+TEST_F(CheckSettings, ThePrintHeightIsStoredWhenItChanges) {
+  for (uint8_t code : {uint8_t(3), uint8_t(3), uint8_t(0)}) {
+    SCOPED_TRACE(int(code));
+    ASSERT_EQ(storeLaserPrintHeight(code), "");
+    EXPECT_EQ(company().LaserPrintHeight, code);
+  }
+}
+
+TEST_F(CheckSettings, OnlyAUserWhoMayPostMovesTheCurrentPeriod) {
+  const struct {
+    const char* user;
+    uint16_t period;
+    bool kept;
+  } cases[] = {{"NOP", 2, false}, {"ANN", 2, true}, {"BOB", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    const SystemsRecord before = company();
+    twkap::UserID = c.user;
+    const std::string problem = setCurrentFiscalPeriod(c.period, std::to_string(2027 - c.period));
+    const SystemsRecord after = company();
+    if (!c.kept) {
+      EXPECT_NE(problem.find("not allowed to post"), std::string::npos) << problem;
+      EXPECT_EQ(after.CurrentFP.value(), before.CurrentFP.value());
+      EXPECT_EQ(after.CurrentFPLabel.str(), before.CurrentFPLabel.str());
+      continue;
+    }
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(after.CurrentFP.value(), rt::Decimal(c.period));
+    EXPECT_EQ(after.CurrentFPLabel.str(), std::to_string(2027 - c.period));
+  }
+}
+
+}  // namespace
+}  // namespace checks_test
