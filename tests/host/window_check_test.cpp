@@ -38,6 +38,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_dialogs.h"
+#include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -684,6 +685,51 @@ TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
     s.press("?Insert");
   });
   for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm"}) open(procedure, cancel);
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
+// The 1099 windows: the printing options of the Reports menu, the 1099 history form and the
+// electronic filing dialog it opens, and the vendor form's preview of a year's 1099 of each type.
+TEST_F(WindowCheck, Form1099Windows) {
+  using namespace twkap;
+  open("Print1099Setup", [&](ui::Screen& s) {
+    next("UpdateAPHist (add)", cancel);
+    s.press("?Insert");
+    next("MagneticMediaDialog", cancel);
+    s.press("?Electronic");
+  });
+  APVendorRecord vendor;
+  for (const auto& v : demo_test::all<APVendorRecord>("APVendor"))
+    if (!vendor.VendorID && v.Print1099) vendor = v;
+  ASSERT_NE(vendor.VendorID, 0u) << "the demo has a 1099 vendor";
+  for (const auto& [name, preview] : {std::pair{"Preview1099Nec", &Preview1099Nec}, std::pair{"Preview1099Misc", &Preview1099Misc},
+                                      std::pair{"Preview1099Int", &Preview1099Int}})
+    call(name, ChangeRecord, [&, preview = preview] {
+      APV = vendor;
+      APH.clear();
+      APH.VendorID = vendor.VendorID;
+      APH.Year = 2026;
+      APH.Amount = *rt::Decimal::parse("9999999.99");
+      preview();
+    }, cancel);
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
+// The as-of listing's saved formats and their form, and the cash requirements list.
+TEST_F(WindowCheck, AsOfListingAndCashRequirements) {
+  open("BrowseAPAsOfLimits", [&](ui::Screen& s) {
+    next("UpdateAPAsOfLimits (add)", cancel);
+    s.press("?Insert");
+  });
+  open("BrowseAPTemp", cancel);
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
+// The progress windows of the reports the saved-format lists print: the as-of listing, the cash
+// requirements report and the purchase order listings.
+TEST_F(WindowCheck, SavedFormatReportWindows) {
+  reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
+  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
