@@ -38,6 +38,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_dialogs.h"
+#include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
@@ -693,11 +694,13 @@ TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
 TEST_F(WindowCheck, Form1099Windows) {
   using namespace twkap;
   open("Print1099Setup", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?MinimumAmount1099"), "$600.00") << "the company's 1099 minimum is shown";
     next("UpdateAPHist (add)", cancel);
     s.press("?Insert");
     next("MagneticMediaDialog", cancel);
     s.press("?Electronic");
   });
+  EXPECT_EQ(form1099::companyMinimum().toString(), "600.00") << "closing the options keeps the company's 1099 minimum";
   APVendorRecord vendor;
   for (const auto& v : demo_test::all<APVendorRecord>("APVendor"))
     if (!vendor.VendorID && v.Print1099) vendor = v;

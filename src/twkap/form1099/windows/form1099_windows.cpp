@@ -717,6 +717,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     rights_ = readUserRights(UserID.str());
     TagQue.free();
     const ui::Level l = ModuleWindow::Init();
+    win.displayAll();  // the loaded options on the screen before enableForms reads the screen back
     enableForms();
     fill();
     return l;
