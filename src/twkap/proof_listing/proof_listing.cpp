@@ -420,26 +420,4 @@ ProofListing buildProofListing(const APLimitsRecord& f, const std::vector<uint32
   return Builder(f, c).build(batches);
 }
 
-std::vector<uint32_t> pickedNumbers(uint32_t limitId, const char* type) {
-  std::vector<uint32_t> out;
-  Local<LimListRecord> l("LimList");
-  l.buf.LimitFile = "APLimits";
-  l.buf.LimitID = limitId;
-  l.buf.LimitType = type;
-  if (!limitId || l.acc.SetRange(LimListRecord::KeyLimit, 3) != db::Level::Benign) return out;
-  while (l.acc.TryNext() == db::Level::Benign) out.push_back(l.buf.NumericValue);
-  return out;
-}
-
-std::vector<std::string> pickedTexts(uint32_t limitId, const char* type) {
-  std::vector<std::string> out;
-  Local<LimListRecord> l("LimList");
-  l.buf.LimitFile = "APLimits";
-  l.buf.LimitID = limitId;
-  l.buf.LimitType = type;
-  if (!limitId || l.acc.SetRange(LimListRecord::KeyLimit, 3) != db::Level::Benign) return out;
-  while (l.acc.TryNext() == db::Level::Benign) out.push_back(clip(l.buf.StringValue.str()));
-  return out;
-}
-
 }  // namespace twkap::proof

@@ -126,6 +126,12 @@ bool deleteRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId,
   return true;
 }
 
+bool ownerChangedAgainstLock(uint8_t locked, const std::string& storedOwner, const std::string& newOwner) {
+  const std::string owner = upper(storedOwner);
+  if (locked != 1 || owner.empty() || owner == upper(UserID.str())) return false;
+  return upper(newOwner) != owner;
+}
+
 bool deleteFavourites(Local<MemLimitRecord>& m, const Family& family, uint32_t limitId, std::string& error) {
   std::vector<uint32_t> favourites;
   m.acc.SetFile();

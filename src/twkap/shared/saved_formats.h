@@ -31,6 +31,13 @@ struct Family {
   // Whether a lock holds only while its owner is still a user on file (a format locked by a user
   // since removed is anybody's); false: the owner's lock holds whatever became of the owner.
   bool lockNeedsOwnerOnFile = true;
+  // Whether the file holds records of other uses too, so that a stored record is one of the
+  // family's formats only when its Report is the family's: any other is never written, deleted or
+  // copied through the family.
+  bool onlyOwnReport = false;
+  // Whether a locked format keeps its owner: anybody but the owner saving it under another owner's
+  // name is refused, even where the lock itself no longer holds.
+  bool lockedOwnerKept = false;
 };
 
 // One picked value of a format: its kind ("VendorID", "JobID", "APAccounts", "APVendorUD" ...) and
@@ -77,6 +84,8 @@ bool writeRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, 
                const char* onlyType, std::string& error);
 bool deleteRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, const char* onlyType,
                 std::string& error);
+// A format locked by an owner other than the current user saved under yet another owner's name.
+bool ownerChangedAgainstLock(uint8_t locked, const std::string& storedOwner, const std::string& newOwner);
 bool deleteFavourites(Local<MemLimitRecord>& m, const Family& family, uint32_t limitId, std::string& error);
 template <class R>
 db::Level insertNumbered(Local<R>& l) {
@@ -84,9 +93,10 @@ db::Level insertNumbered(Local<R>& l) {
   return n == db::Level::Benign ? l.acc.TryInsert() : n;
 }
 template <class R>
-bool fetch(Local<R>& g, uint32_t limitId) {
+bool fetch(const Family& family, Local<R>& g, uint32_t limitId) {
   g.buf.LimitID = limitId;
-  return limitId && g.acc.TryFetch(R::KeyLimitID) == db::Level::Benign;
+  return limitId && g.acc.TryFetch(R::KeyLimitID) == db::Level::Benign &&
+         (!family.onlyOwnReport || rt::clip(g.buf.Report.str()) == family.report);
 }
 inline std::string tail(const char* verb, const char* file) { return errorTail((std::string(" ") + verb + " " + file).c_str()); }
 }  // namespace detail
@@ -100,8 +110,10 @@ bool save(const Family& family, R& f, const PickedLists* lists, std::string& err
   Local<LimListRecord> l("LimList");
   WorkUnit work({g.acc, l.acc});
   if (!work.ok()) return error = detail::tail("Saving", family.file), false;
-  if (detail::fetch(g, f.LimitID)) {
-    if (lockedAgainstMe(family, g.buf.rec())) return error = lockedText(g.buf.rec()), false;
+  if (detail::fetch(family, g, f.LimitID)) {
+    const bool ownerChanged =
+        family.lockedOwnerKept && detail::ownerChangedAgainstLock(g.buf.Locked, g.buf.UserID.str(), f.UserID.str());
+    if (lockedAgainstMe(family, g.buf.rec()) || ownerChanged) return error = lockedText(g.buf.rec()), false;
     const int64_t row = g.buf.rowId(), rev = g.buf.revision();
     g.buf = f;
     g.buf.setRow(row, rev);
@@ -127,7 +139,7 @@ bool remove(const Family& family, uint32_t limitId, std::string& error) {
   Local<LimListRecord> l("LimList");
   Local<MemLimitRecord> m("MemLimit");
   WorkUnit work({g.acc, l.acc, m.acc});
-  if (!work.ok() || !detail::fetch(g, limitId)) return error = detail::tail("Deleting", family.file), false;
+  if (!work.ok() || !detail::fetch(family, g, limitId)) return error = detail::tail("Deleting", family.file), false;
   if (lockedAgainstMe(family, g.buf.rec())) return error = lockedText(g.buf.rec()), false;
   if (g.acc.TryDelete() != db::Level::Benign) return error = detail::tail("Deleting", family.file), false;
   if (!detail::deleteRows(l, family, limitId, nullptr, error) || !detail::deleteFavourites(m, family, limitId, error)) return false;
@@ -142,7 +154,7 @@ uint32_t copy(const Family& family, uint32_t limitId, std::string& error) {
   Local<R> g(family.file);
   Local<LimListRecord> l("LimList");
   WorkUnit work({g.acc, l.acc});
-  if (!work.ok() || !detail::fetch(g, limitId)) return error = detail::tail("Inserting", family.file), 0;
+  if (!work.ok() || !detail::fetch(family, g, limitId)) return error = detail::tail("Inserting", family.file), 0;
   const PickedLists rows = readPicked(family, limitId);
   const std::string title = "Copy of " + rt::clip(g.buf.ReportTitle.str());
   g.buf.LimitID = 0;

@@ -16,6 +16,7 @@
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -171,17 +172,6 @@ void editTexts(const std::string& title, const std::string& prompt, PickedListWi
 }
 
 constexpr const char* kTestPrompt = "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)";
-
-// The readability bars' colour; -1 when the choice was cancelled, 0 for none.
-int32_t pickBarColor(int32_t now) {
-  struct C { const char* name; int32_t value; };
-  static const C colours[] = {{"Light Green", 14155735}, {"Light Blue", 16773345}, {"Light Yellow", 14745599},
-                              {"Light Grey", 15132390},  {"Light Pink", 15129343}, {"No Colour", 0}};
-  std::string menu;
-  for (const auto& c : colours) menu += (menu.empty() ? "" : "|") + std::string(c.value == now ? "+" : "") + c.name;
-  const int n = ui::popup(menu);
-  return n >= 1 && n <= int(std::size(colours)) ? colours[n - 1].value : -1;
-}
 
 // ---- the form ---------------------------------------------------------------------------------------
 
@@ -350,7 +340,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
       onKey("?APL:DateTo", ui::F2Key, [this] { pickDate(rec_.DateTo); });
     }
     onAccepted("?BarColor", [this] {
-      const int32_t c = pickBarColor(rec_.BarColor);
+      const int32_t c = PickBarColor(rec_.BarColor);
       if (c < 0) return;
       rec_.BarColor = c;
       showBarColor();

@@ -11,6 +11,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/saved_formats.h"
 
 namespace twkap::po_print {
 
@@ -19,64 +20,9 @@ namespace {
 std::string clipped(std::string_view s) { return rt::clip(s); }
 std::string upper(std::string_view s) { return rt::upper(rt::clip(s)); }
 
-template <class R>
-db::Level insertNumbered(Local<R>& l) {
-  const db::Level n = l.acc.TryPrimeAutoInc();
-  return n == db::Level::Benign ? l.acc.TryInsert() : n;
-}
-
-// Every picked-list row of a format, in key order.
-std::vector<LimListRecord> rowsOf(uint32_t limitId) {
-  std::vector<LimListRecord> out;
-  Local<LimListRecord> l("LimList");
-  l.buf.LimitFile = kListingLimitFile;
-  l.buf.LimitID = limitId;
-  if (l.acc.SetRange(LimListRecord::KeyLimit, 2) != db::Level::Benign) return out;
-  while (l.acc.TryNext() == db::Level::Benign) out.push_back(l.buf.rec());
-  return out;
-}
-
-bool deleteRows(Local<LimListRecord>& l, uint32_t limitId, std::string& error) {
-  for (const auto& row : rowsOf(limitId)) {
-    l.buf.RecordID = row.RecordID;
-    if (l.acc.TryFetch(LimListRecord::KeyRecordID) != db::Level::Benign || l.acc.TryDelete() != db::Level::Benign) {
-      error = errorTail(" Deleting LimList");
-      return false;
-    }
-  }
-  return true;
-}
-
-bool insertRow(Local<LimListRecord>& l, uint32_t limitId, const char* type, uint32_t number, const std::string& text,
-               std::string& error) {
-  l.buf.clear();
-  l.buf.LimitFile = kListingLimitFile;
-  l.buf.LimitID = limitId;
-  l.buf.LimitType = type;
-  l.buf.NumericValue = number;
-  l.buf.StringValue = text;
-  if (insertNumbered(l) == db::Level::Benign) return true;
-  error = errorTail(" Inserting LimList");
-  return false;
-}
-
-bool userOnFile(const std::string& id) {
-  Local<UserFileRecord> u("UserFile");
-  u.buf.UserID = id.substr(0, 3);
-  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign;
-}
-
-// The stored format, when it is one of the listing's (never the "Generate POs" record).
-bool fetchFormat(Local<POLimitsRecord>& g, uint32_t limitId) {
-  g.buf.LimitID = limitId;
-  return limitId && g.acc.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign &&
-         clipped(g.buf.Report.str()) == kListingFamily;
-}
-
-bool isMine(const POLimitsRecord& f) {
-  const std::string owner = upper(f.UserID.str());
-  return owner.empty() || owner == upper(UserID.str());
-}
+// The listing's formats share POLimits with the "Generate POs" record, which is never one of them;
+// a locked format keeps its owner.
+const saved_formats::Family kListingFormats{kListingLimitFile, kListingFamily, kListingCaption, true, true, true};
 
 Cents money(const rt::Decimal& d) { return cents(d); }
 
@@ -85,15 +31,12 @@ Cents money(const rt::Decimal& d) { return cents(d); }
 // ---- saved formats -------------------------------------------------------------------------------
 
 ListingLists readListingLists(uint32_t limitId) {
+  const saved_formats::PickedLists p = saved_formats::readPicked(kListingFormats, limitId);
   ListingLists out;
-  if (!limitId) return out;
-  for (const auto& r : rowsOf(limitId)) {
-    const std::string type = clipped(r.LimitType.str());
-    if (type == "PONumber") out.pos.push_back(r.NumericValue);
-    else if (type == "VendorID") out.vendors.push_back(r.NumericValue);
-    else if (type == "JobID") out.jobs.push_back(clipped(r.StringValue.str()));
-    else if (type == "CostCode") out.costCodes.push_back(clipped(r.StringValue.str()));
-  }
+  out.pos = p.numbers("PONumber");
+  out.vendors = p.numbers("VendorID");
+  out.jobs = p.texts("JobID");
+  out.costCodes = p.texts("CostCode");
   return out;
 }
 
@@ -107,13 +50,7 @@ void primeListingFormat(POLimitsRecord& f) {
   f.UserID = UserID.str();
 }
 
-void loadListingDefaults(POLimitsRecord& f) {
-  POLimitsRecord fresh;
-  fresh.LimitID = f.LimitID;
-  fresh.ReportTitle = f.ReportTitle.str();
-  primeListingFormat(fresh);
-  f = fresh;
-}
+void loadListingDefaults(POLimitsRecord& f) { saved_formats::loadDefaults(f, primeListingFormat); }
 
 void fixListingFormat(POLimitsRecord& f) {
   if (f.SelectedRef == 0) f.SelectedRef = 3;
@@ -122,159 +59,36 @@ void fixListingFormat(POLimitsRecord& f) {
   if (clipped(f.UserID.str()).empty()) f.UserID = UserID.str();
 }
 
-bool listingLockedAgainstMe(const POLimitsRecord& f) {
-  if (f.Locked != 1 || isMine(f)) return false;
-  return userOnFile(upper(f.UserID.str()));
-}
+bool listingLockedAgainstMe(const POLimitsRecord& f) { return saved_formats::lockedAgainstMe(kListingFormats, f); }
 
-std::string listingLockedText(const POLimitsRecord& f) {
-  return "This report is locked and can only be modified or deleted by user " + clipped(f.UserID.str()) + ".";
-}
+std::string listingLockedText(const POLimitsRecord& f) { return saved_formats::lockedText(f); }
 
 bool saveListingFormat(POLimitsRecord& f, const ListingLists* lists, std::string& error) {
-  Local<POLimitsRecord> g("POLimits");
-  Local<LimListRecord> l("LimList");
-  WorkUnit work({g.acc, l.acc});
-  if (!work.ok()) {
-    error = errorTail(" Saving POLimits");
-    return false;
-  }
   f.Report = kListingFamily;
-  if (fetchFormat(g, f.LimitID)) {
-    const POLimitsRecord stored = g.buf.rec();
-    if (listingLockedAgainstMe(stored)) {
-      error = listingLockedText(stored);
-      return false;
-    }
-    // a locked format passes to another owner only by its owner's hand
-    if (stored.Locked == 1 && !isMine(stored) && upper(f.UserID.str()) != upper(stored.UserID.str())) {
-      error = listingLockedText(stored);
-      return false;
-    }
-    const int64_t row = g.buf.rowId(), rev = g.buf.revision();
-    g.buf = f;
-    g.buf.setRow(row, rev);
-    if (g.acc.TryUpdate() != db::Level::Benign) {
-      error = errorTail(" Saving POLimits");
-      return false;
-    }
-  } else {
-    g.buf = f;
-    g.buf.LimitID = 0;
-    if (insertNumbered(g) != db::Level::Benign) {
-      error = errorTail(" Inserting POLimits");
-      return false;
-    }
-  }
-  const uint32_t id = g.buf.LimitID;
-  if (lists) {
-    if (!deleteRows(l, id, error)) return false;
-    for (uint32_t v : lists->pos)
-      if (!insertRow(l, id, "PONumber", v, "", error)) return false;
-    for (uint32_t v : lists->vendors)
-      if (!insertRow(l, id, "VendorID", v, "", error)) return false;
-    for (const auto& j : lists->jobs)
-      if (!insertRow(l, id, "JobID", 0, rt::upper(j), error)) return false;
-    for (const auto& c : lists->costCodes)
-      if (!insertRow(l, id, "CostCode", 0, rt::upper(c), error)) return false;
-  }
-  if (!work.commit()) {
-    error = errorTail(" Saving POLimits");
-    return false;
-  }
-  f.LimitID = id;
-  return true;
+  if (!lists) return saved_formats::save(kListingFormats, f, nullptr, error);
+  auto upperAll = [](const std::vector<std::string>& v) {
+    std::vector<std::string> out;
+    for (const auto& s : v) out.push_back(rt::upper(s));
+    return out;
+  };
+  saved_formats::PickedLists p;
+  p.setNumbers("PONumber", lists->pos);
+  p.setNumbers("VendorID", lists->vendors);
+  p.setTexts("JobID", upperAll(lists->jobs));
+  p.setTexts("CostCode", upperAll(lists->costCodes));
+  return saved_formats::save(kListingFormats, f, &p, error);
 }
 
 bool deleteListingFormat(uint32_t limitId, std::string& error) {
-  Local<POLimitsRecord> g("POLimits");
-  Local<LimListRecord> l("LimList");
-  Local<MemLimitRecord> m("MemLimit");
-  WorkUnit work({g.acc, l.acc, m.acc});
-  if (!work.ok() || !fetchFormat(g, limitId)) {
-    error = errorTail(" Deleting POLimits");
-    return false;
-  }
-  if (listingLockedAgainstMe(g.buf.rec())) {
-    error = listingLockedText(g.buf.rec());
-    return false;
-  }
-  if (g.acc.TryDelete() != db::Level::Benign) {
-    error = errorTail(" Deleting POLimits");
-    return false;
-  }
-  if (!deleteRows(l, limitId, error)) return false;
-  std::vector<uint32_t> favourites;
-  m.acc.SetFile();
-  while (m.acc.TryNext() == db::Level::Benign)
-    if (m.buf.LimitID == limitId && clipped(m.buf.LimitFile.str()) == kListingLimitFile) favourites.push_back(m.buf.RecordID);
-  for (uint32_t id : favourites) {
-    m.buf.RecordID = id;
-    if (m.acc.TryFetch(MemLimitRecord::KeyRecordID) != db::Level::Benign || m.acc.TryDelete() != db::Level::Benign) {
-      error = errorTail(" Deleting MemLimit");
-      return false;
-    }
-  }
-  if (!work.commit()) {
-    error = errorTail(" Deleting POLimits");
-    return false;
-  }
-  return true;
+  return saved_formats::remove<POLimitsRecord>(kListingFormats, limitId, error);
 }
 
 uint32_t copyListingFormat(uint32_t limitId, std::string& error) {
-  Local<POLimitsRecord> g("POLimits");
-  Local<LimListRecord> l("LimList");
-  WorkUnit work({g.acc, l.acc});
-  if (!work.ok() || !fetchFormat(g, limitId)) {
-    error = errorTail(" Inserting POLimits");
-    return 0;
-  }
-  const std::string title = "Copy of " + clipped(g.buf.ReportTitle.str());
-  g.buf.LimitID = 0;
-  g.buf.ReportTitle = title.substr(0, 40);
-  g.buf.UserID = UserID.str();
-  g.buf.ModifyDate = rt::today();
-  g.buf.Locked = 0;
-  if (insertNumbered(g) != db::Level::Benign) {
-    error = errorTail(" Inserting POLimits");
-    return 0;
-  }
-  const uint32_t id = g.buf.LimitID;
-  for (LimListRecord row : rowsOf(limitId)) {
-    l.buf = row;
-    l.buf.RecordID = 0;
-    l.buf.LimitID = id;
-    if (insertNumbered(l) != db::Level::Benign) {
-      error = errorTail(" Inserting LimList");
-      return 0;
-    }
-  }
-  if (!work.commit()) {
-    error = errorTail(" Inserting POLimits");
-    return 0;
-  }
-  return id;
+  return saved_formats::copy<POLimitsRecord>(kListingFormats, limitId, error);
 }
 
 Favourite addListingFavourite(const POLimitsRecord& f, std::string& error) {
-  Local<MemLimitRecord> m("MemLimit");
-  m.acc.SetFile();
-  const std::string me = upper(UserID.str());
-  while (m.acc.TryNext() == db::Level::Benign)
-    if (m.buf.LimitID == f.LimitID && clipped(m.buf.LimitFile.str()) == kListingLimitFile && upper(m.buf.UserID.str()) == me)
-      return Favourite::AlreadyThere;
-  m.buf.clear();
-  m.buf.LimitID = f.LimitID;
-  m.buf.UserID = UserID.str();
-  m.buf.LimitFile = kListingLimitFile;
-  m.buf.Caption = kListingCaption;
-  m.buf.ReportTitle = f.ReportTitle.str();
-  if (insertNumbered(m) != db::Level::Benign) {
-    error = errorTail(" Inserting MemLimit");
-    return Favourite::Failed;
-  }
-  return Favourite::Added;
+  return saved_formats::addFavourite(kListingFormats, f.LimitID, f.ReportTitle.str(), error);
 }
 
 std::string dateChoiceOf(const POLimitsRecord& f) {

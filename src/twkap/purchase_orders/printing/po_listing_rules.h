@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "twkap/shared/files.h"
+#include "twkap/shared/saved_formats.h"
 
 namespace twkap::po_print {
 
@@ -53,7 +54,7 @@ bool deleteListingFormat(uint32_t limitId, std::string& error);
 // today.  Answers the new id, 0 with `error` on failure (nothing written).
 uint32_t copyListingFormat(uint32_t limitId, std::string& error);
 
-enum class Favourite { Added, AlreadyThere, Failed };
+using Favourite = saved_formats::Favourite;
 Favourite addListingFavourite(const POLimitsRecord& f, std::string& error);
 
 // ---- the listing ---------------------------------------------------------------------------------

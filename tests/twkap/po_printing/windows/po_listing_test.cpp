@@ -245,6 +245,43 @@ TEST_F(Listing, LocksHoldInTheCodeThatWritesAndCopiesKeepTheirLists) {
   EXPECT_TRUE(pp::readListingLists(id).vendors.empty());
 }
 
+TEST_F(Listing, TheGenerateRecordIsNoFormatAndALockedFormatKeepsItsOwner) {
+  std::string error;
+  const POLimitsRecord generate = pp::generateRecord();
+  ASSERT_NE(generate.LimitID, 0u);
+  auto storedReport = [](uint32_t id) {
+    for (const auto& r : twk_test::Records::all<POLimitsRecord>("POLimits"))
+      if (r.LimitID == id) return rt::clip(r.Report.str());
+    return std::string();
+  };
+
+  // the printing run's record is neither deleted, copied nor overwritten through the listing
+  EXPECT_FALSE(pp::deleteListingFormat(generate.LimitID, error));
+  EXPECT_EQ(pp::copyListingFormat(generate.LimitID, error), 0u);
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  f.LimitID = generate.LimitID;
+  f.ReportTitle = "Over the run's record";
+  ASSERT_TRUE(pp::saveListingFormat(f, nullptr, error)) << error;
+  EXPECT_NE(f.LimitID, generate.LimitID) << "saved as a new format";
+  EXPECT_EQ(storedReport(generate.LimitID), pp::kGenerateReport);
+
+  // a format locked by an owner since removed: anybody may edit it, nobody may take it over
+  UserID = "BOB";
+  POLimitsRecord locked;
+  pp::primeListingFormat(locked);
+  locked.Locked = 1;
+  ASSERT_TRUE(pp::saveListingFormat(locked, nullptr, error)) << error;
+  twk_test::Records::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return rt::clip(u.UserID.str()) == "BOB"; },
+                                  [](UserFileRecord& u) { u.UserID = "ZZZ"; });
+  UserID = "ADM";
+  locked.ReportTitle = "edited";
+  EXPECT_TRUE(pp::saveListingFormat(locked, nullptr, error)) << error;
+  locked.UserID = "ADM";
+  EXPECT_FALSE(pp::saveListingFormat(locked, nullptr, error));
+  EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+}
+
 TEST_F(Listing, TheLimitsDescribeTheFormatAsStored) {
   POLimitsRecord f;
   pp::primeListingFormat(f);
