@@ -325,6 +325,25 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
         return r;
       }
     }
+    // The GST of a trade invoice stays on the invoice, not on its lines (entry and posting keep it
+    // there): when the lines' open amounts fall short of what is owed by exactly that GST, the GST
+    // is paid with the payment of the invoice's own job (else the first), and no line shares it.
+    // Any other shortfall is left for the check below to refuse.
+    long long linesOpen = 0;
+    for (long long o : open) linesOpen += o;
+    const long long gst = cents(inv.VATaxAmount);
+    if (gst != 0 && pending + discount - linesOpen == gst) {
+      const std::string job = rt::clip(inv.JobID.str());
+      auto it = std::find_if(pays.begin(), pays.end(), [&](const Pay& p) { return p.job == job; });
+      if (it == pays.end() && !pays.empty()) it = pays.begin();
+      if (it == pays.end()) {
+        Pay p{coPayee, job, base, {}};
+        p.rec.JobID = inv.JobID.str();
+        pays.push_back(p);
+        it = pays.end() - 1;
+      }
+      it->rec.AmountPaid = M(cents(it->rec.AmountPaid) + gst);
+    }
     for (auto& p : pays) {
       if (cents(p.rec.AmountPaid) == 0 && cents(p.rec.DiscountTaken) == 0) continue;
       if (!w.insertPay(p.rec)) return r;
