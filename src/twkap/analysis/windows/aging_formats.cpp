@@ -495,15 +495,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (request == ui::DeleteRecord) {
-      if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question,
-                      "&Yes|&No", 2) != 1)
-        return;
-      std::string error;
-      if (!an::deleteAgingFormat(rec_.LimitID, error)) {
-        ui::message(error, "Report Cannot Be Deleted", ui::Icon::Exclamation);
-        return;
-      }
-      close(ui::RequestCompleted);
+      if (DeleteOnConfirm([&](std::string& e) { return an::deleteAgingFormat(rec_.LimitID, e); })) close(ui::RequestCompleted);
       return;
     }
     if (!acceptAll()) return;

@@ -322,15 +322,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (request == ui::DeleteRecord) {
-      if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question,
-                      "&Yes|&No", 2) != 1)
-        return;
-      std::string error;
-      if (!saved_formats::remove<APLimitsRecord>(an::kAsOfFormats, rec_.LimitID, error)) {
-        ui::message(error, "Report Cannot Be Deleted", ui::Icon::Exclamation);
-        return;
-      }
-      close(ui::RequestCompleted);
+      if (DeleteOnConfirm([&](std::string& e) { return saved_formats::remove<APLimitsRecord>(an::kAsOfFormats, rec_.LimitID, e); })) close(ui::RequestCompleted);
       return;
     }
     if (readOnly_) {

@@ -61,6 +61,16 @@ bool AskLoadDefaults() {
                      "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No", 1) == 1;
 }
 
+bool DeleteOnConfirm(const std::function<bool(std::string& error)>& remove) {
+  if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question,
+                  "&Yes|&No", 2) != 1)
+    return false;
+  std::string error;
+  if (remove(error)) return true;
+  ui::message(error, "Report Cannot Be Deleted", ui::Icon::Exclamation);
+  return false;
+}
+
 void ShowBarColor(ui::Control& box, int32_t colour) {
   if (colour < 1) box.color(ui::NoColor, ui::NoColor);
   else box.color(ui::NoColor, colour);

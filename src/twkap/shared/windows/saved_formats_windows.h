@@ -53,6 +53,9 @@ std::vector<std::string> OwnerChoices(const std::string& owner);
 // "Load Defaults": true when the user answers Yes to "Are you sure you want to replace the
 // displayed|limits with default limits?".
 bool AskLoadDefaults();
+// A format form opened to delete: asks "Are you sure you want to delete the highlighted record?",
+// then removes the format; a refusal is shown as "Report Cannot Be Deleted". True when deleted.
+bool DeleteOnConfirm(const std::function<bool(std::string& error)>& remove);
 // The colour box of the readability bars: filled with the colour, empty below 1.
 void ShowBarColor(ui::Control& box, int32_t colour);
 

@@ -9,6 +9,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
@@ -533,15 +534,7 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (request == ui::DeleteRecord) {
-      if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question,
-                      "&Yes|&No", 2) != 1)
-        return;
-      std::string error;
-      if (!pp::deleteListingFormat(rec_.LimitID, error)) {
-        ui::message(error, "Report Cannot Be Deleted", ui::Icon::Exclamation);
-        return;
-      }
-      close(ui::RequestCompleted);
+      if (DeleteOnConfirm([&](std::string& e) { return pp::deleteListingFormat(rec_.LimitID, e); })) close(ui::RequestCompleted);
       return;
     }
     if (!acceptAll()) return;
