@@ -1,0 +1,1053 @@
+#include "twkap/subcontract_status/status_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+#include <cstring>
+#include <type_traits>
+
+#include "db/dictionary.h"
+
+#include <unistd.h>
+
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/shared/user_field_tests.h"
+
+namespace twkap::subcontract_status {
+
+// The subcontract formats are records of APLimits like the aging formats; only rows of this family
+// are ever written, deleted or copied through it.
+const saved_formats::Family kFormats{"APLimits", kFamily, "A/P Subcontract Report", true, true};
+
+namespace {
+
+std::string clip(std::string_view s) { return rt::clip(s); }
+template <class D>
+Cents money(const D& d) { return cents(d.value()); }
+
+template <class R, class F>
+void eachInRange(const char* file, const db::Key& key, int leading, const std::function<void(R&)>& set, F each) {
+  Local<R> l(file);
+  set(l.buf);
+  if (l.acc.SetRange(key, leading) != db::Level::Benign) return;
+  while (l.acc.TryNext() == db::Level::Benign) each(l.buf.rec());
+}
+
+bool fetchVendor(uint32_t id, APVendorRecord& out) {
+  if (!id) return false;
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+  out = v.buf.rec();
+  return true;
+}
+
+bool fetchJob(const std::string& id, JCHeaderRecord& out) {
+  Local<JCHeaderRecord> j("JCHeader");
+  j.buf.JobID = id;
+  if (id.empty() || j.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) return false;
+  out = j.buf.rec();
+  return true;
+}
+
+bool fetchEmployee(uint32_t id, PREmpRecord& out) {
+  if (!id) return false;
+  Local<PREmpRecord> e("PREmp");
+  e.buf.EmployeeID = id;
+  if (e.acc.TryFetch(PREmpRecord::KeyEmployeeID) != db::Level::Benign) return false;
+  out = e.buf.rec();
+  return true;
+}
+
+std::string idText(uint64_t n) { return std::to_string(n); }
+
+std::string userField(const APVendorRecord& v, int n) {
+  const rt::String<40>* f[] = {&v.UD1, &v.UD2, &v.UD3, &v.UD4, &v.UD5, &v.UD6, &v.UD7, &v.UD8,
+                               &v.UD9, &v.UD10, &v.UD11, &v.UD12, &v.UD13, &v.UD14, &v.UD15};
+  return n >= 1 && n <= 15 ? f[n - 1]->str() : std::string();
+}
+std::string userField(const JCHeaderRecord& j, int n) {
+  const rt::String<40>* f[] = {&j.UD1, &j.UD2, &j.UD3, &j.UD4, &j.UD5, &j.UD6, &j.UD7, &j.UD8,
+                               &j.UD9, &j.UD10, &j.UD11, &j.UD12, &j.UD13, &j.UD14, &j.UD15};
+  return n >= 1 && n <= 15 ? f[n - 1]->str() : std::string();
+}
+
+// The manager lists of a job: "*" id "*" in its project-manager or superintendent list.
+std::string code(uint32_t employee) { return "*" + std::to_string(employee) + "*"; }
+bool listed(const rt::String<128>& list, uint32_t employee) { return list.str().find(code(employee)) != std::string::npos; }
+
+}  // namespace
+
+// ---- the saved formats -------------------------------------------------------------------------
+
+void primeFormat(APLimitsRecord& f) {
+  f = APLimitsRecord{};
+  f.UserID = UserID.str();
+  f.Report = kFamily;
+  f.SelectedRef = 1;
+  f.NameTo = "J";
+  f.PrintOrder = "N";
+  f.ReportFormat = "D";
+  f.Orientation = "P";
+}
+
+void openRules(APLimitsRecord& f) {
+  if (clip(f.PrintOrder.str()).empty()) f.PrintOrder = "N";
+  const std::string p = clip(f.NameTo.str()).substr(0, 1);
+  if (p != "J" && p != "S") f.NameTo = "J";
+  if (clip(f.Orientation.str()).empty()) f.Orientation = "P";
+  if (clip(f.UserID.str()).empty()) f.UserID = UserID.str();
+  if (f.Overpayments) f.NameTo = "J";
+  else f.DuplicateNumber = 0;
+}
+
+rt::Decimal wholeTolerance(const rt::Decimal& typed) {
+  long long whole = typed.toLongLong();
+  whole = std::clamp(whole, -99999LL, 99999LL);
+  return rt::Decimal(whole);
+}
+
+bool saveFormat(APLimitsRecord& f, const saved_formats::PickedLists* lists, std::string& error) {
+  f.Report = kFamily;
+  f.FPTo = wholeTolerance(f.FPTo.value());
+  return saved_formats::save(kFormats, f, lists, error);
+}
+
+bool deleteFormat(uint32_t limitId, std::string& error) {
+  return saved_formats::remove<APLimitsRecord>(kFormats, limitId, error);
+}
+
+// ---- the dispatcher ----------------------------------------------------------------------------
+
+uint32_t managerRestriction(const std::string& userId, bool* notice) {
+  if (notice) *notice = false;
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = userId.substr(0, 3);
+  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !u.buf.EmployeeID) return 0;
+  const std::string options = u.buf.Options.str() + std::string(20, ' ');
+  // The restriction applies unless the user's record lets it be switched off ('1'), as in the
+  // review list: a blank option keeps it on in both places.
+  if (options[11] == '1') return 0;
+  PREmpRecord e;
+  if (!fetchEmployee(u.buf.EmployeeID, e) || !(e.ProjectManager || e.Superintendent)) return 0;
+  if (notice) *notice = options[12] == '1';
+  return e.EmployeeID;
+}
+
+std::string employeeName(uint32_t id) {
+  PREmpRecord e;
+  return fetchEmployee(id, e) ? clip(e.Name.str()) : "employee " + std::to_string(id) + " (not on file)";
+}
+
+std::string joinedLine(const std::string& start, const std::vector<std::string>& values) {
+  std::string line = start;
+  for (const auto& v : values) {
+    line = clip(line) + " " + v;
+    if (line.size() > 100) line.resize(100);
+  }
+  line = clip(line);
+  if (line.size() == 100) {
+    for (size_t i = 89; i < 100; ++i)
+      if (line[i] == ' ') return line.substr(0, i) + "...";
+  }
+  return line;
+}
+
+std::vector<std::string> limitLines(const APLimitsRecord& f, uint32_t manager) {
+  std::vector<std::string> out{"Accounts Payable > Reports > Subcontract Report", "Report Title: " + clip(f.ReportTitle.str())};
+  const saved_formats::PickedLists picked = saved_formats::readPicked(kFormats, f.LimitID);
+  if (f.SelectedJobs == 1) out.push_back("Jobs: " + clip(f.JobFrom.str()) + " TO " + clip(f.JobTo.str()));
+  if (f.SelectedJobs == 2) out.push_back(joinedLine("Jobs:", picked.texts("JobID")));
+  if (f.SelectedVendors == 1) out.push_back("Vendors: " + idText(f.VendorFrom) + " TO " + idText(f.VendorTo));
+  if (f.SelectedVendors == 2) {
+    std::vector<std::string> ids;
+    for (uint32_t v : picked.numbers("VendorID")) ids.push_back(idText(v));
+    out.push_back(joinedLine("Vendors:", ids));
+  }
+  if (f.SelectedCostCodes == 1) out.push_back("Cost Codes: " + clip(f.CostCodeFrom.str()) + " TO " + clip(f.CostCodeTo.str()));
+  if (!clip(f.LabelFormat.str()).empty()) out.push_back("Group Code: " + clip(f.LabelFormat.str()));
+  if (f.NonJob == 1)
+    out.push_back(clip(f.NameTo.str()).substr(0, 1) == "S" ? "Print Only Subcontractors with Uncompleted Contracts"
+                                                           : "Print Only Jobs with Uncompleted Contracts");
+  const auto ref = [](const rt::Dec<15, 2>& d) { return uint32_t(d.value().toLongLong()); };
+  if (ref(f.RefFrom)) out.push_back("Project Manager: " + employeeName(ref(f.RefFrom)));
+  if (ref(f.RefTo)) out.push_back("Superintendent: " + employeeName(ref(f.RefTo)));
+  if (f.PayStatusUnposted == 0) out.push_back("Inactive Jobs Excluded");
+  if (f.SelectedRef == 0) out.push_back("Inactive Subcontractors Excluded");
+  for (const char* kind : {"APVendorUD", "JCHeaderUD"}) {
+    Local<UserDefRecord> u("UserDef");
+    u.buf.File = std::string(kind) == "APVendorUD" ? "APVendor" : "JCHeader";
+    const bool labels = u.acc.TryFetch(UserDefRecord::KeyFile) == db::Level::Benign;
+    for (const auto& t : picked.texts(kind)) {
+      std::string line = std::string(kind) == "APVendorUD" ? "Vendor User Defined:" : "Job User Defined:";
+      const size_t eq = t.find('=');
+      const int n = eq == std::string::npos ? 0 : std::atoi(t.substr(0, eq).c_str());
+      if (n >= 1 && n <= 15) {
+        const rt::String<40>* l[] = {&u.buf.U1, &u.buf.U2, &u.buf.U3, &u.buf.U4, &u.buf.U5, &u.buf.U6, &u.buf.U7, &u.buf.U8,
+                                     &u.buf.U9, &u.buf.U10, &u.buf.U11, &u.buf.U12, &u.buf.U13, &u.buf.U14, &u.buf.U15};
+        const std::string label = labels ? clip(l[n - 1]->str()) : "";
+        line += " " + (label.empty() ? "Field " + std::to_string(n) : label) + " = " + t.substr(eq + 1);
+      }
+      out.push_back(line);
+    }
+  }
+  if (manager) out.push_back("Jobs managed by " + employeeName(manager) + " only");
+  for (auto& l : out)
+    if (l.size() > 100) l.resize(100);
+  return out;
+}
+
+// ---- the selection -----------------------------------------------------------------------------
+
+std::vector<const CostEntry*> Selection::costsOf(const JobEntry& j) const {
+  std::vector<const CostEntry*> out;
+  for (const auto& c : costs)
+    if (c.job == j.job && (!bySub || c.vendor == j.vendor)) out.push_back(&c);
+  return out;
+}
+
+namespace {
+
+// The change orders of a job and cost code.  Change orders on file are approved: the job-cost
+// side keeps no pending or internal status for them.
+void addChangeOrders(CostEntry& c) {
+  eachInRange<JCCODRecord>(
+      "JCCOD", JCCODRecord::KeyJobCostCode, 2,
+      [&](JCCODRecord& d) {
+        d.JobID = c.job;
+        d.CostCode = c.costCode;
+      },
+      [&](const JCCODRecord& d) {
+        Local<JCCOHRecord> h("JCCOH");
+        h.buf.COID = d.COID;
+        ChangeOrderLine line;
+        line.amount = money(d.Budget);
+        if (h.acc.TryFetch(JCCOHRecord::KeyCOID) == db::Level::Benign) {
+          line.id = clip(h.buf.ChangeOrder.str());
+          line.description = clip(h.buf.Description.str());
+        } else {
+          line.id = std::to_string(d.COID);
+          line.description = "(change order " + std::to_string(d.COID) + " not on file)";
+        }
+        c.approved += line.amount;
+        c.orders.push_back(line);
+      });
+  c.other = c.current - c.original - c.approved - c.internal;
+}
+
+struct Tests {
+  std::vector<std::string> jobs, vendorTests, jobTests;
+  std::vector<uint32_t> vendors;
+};
+
+}  // namespace
+
+Selection select(const APLimitsRecord& f, uint32_t manager) {
+  Selection s;
+  s.bySub = clip(f.NameTo.str()).substr(0, 1) == "S";
+  s.materials = f.DuplicateAmount == 1;
+  s.tolerance = cents(wholeTolerance(f.FPTo.value()));
+  const saved_formats::PickedLists picked = saved_formats::readPicked(kFormats, f.LimitID);
+  Tests t{picked.texts("JobID"), picked.texts("APVendorUD"), picked.texts("JCHeaderUD"), picked.numbers("VendorID")};
+  const uint32_t pm = uint32_t(f.RefFrom.value().toLongLong()), super = uint32_t(f.RefTo.value().toLongLong());
+  const bool byName = clip(f.PrintOrder.str()) == "A";
+  const std::string group = rt::upper(clip(f.LabelFormat.str()));
+
+  std::vector<JCCostRecord> lines;
+  {
+    Local<JCCostRecord> c("JCCost");
+    c.acc.SetFile();
+    while (c.acc.TryNext() == db::Level::Benign) {
+      const std::string type = clip(c.buf.CostType.str()).substr(0, 1);
+      if (type.empty() || type[0] < 'M' || type[0] > 'S') continue;
+      lines.push_back(c.buf.rec());
+    }
+  }
+  // cost type order within a job and cost code, as the key reads them
+  std::stable_sort(lines.begin(), lines.end(), [](const JCCostRecord& a, const JCCostRecord& b) {
+    return std::tie(a.JobID, a.EntryMask, a.CostType) < std::tie(b.JobID, b.EntryMask, b.CostType);
+  });
+  std::map<std::string, bool> managed;
+  for (const auto& l : lines) {
+    const char type = clip(l.CostType.str())[0];
+    // Subcontracts take the subcontract cost lines only, materials the material lines only: a
+    // budget line of another kind never stands for a contract.
+    if (s.materials ? type != 'M' : type != 'S') continue;
+    if (!group.empty() && rt::upper(clip(l.CostCode.str())).substr(0, 3) != group) continue;
+    JCHeaderRecord job;
+    const bool jobFound = fetchJob(clip(l.JobID.str()), job);
+    APVendorRecord vendor;
+    const bool vendorFound = fetchVendor(l.VendorNo, vendor);
+    if (!t.vendorTests.empty() && !passesUserFieldTests(t.vendorTests, [&](int n) { return vendorFound ? userField(vendor, n) : ""; }))
+      continue;
+    if (!t.jobTests.empty() && !passesUserFieldTests(t.jobTests, [&](int n) { return jobFound ? userField(job, n) : ""; })) continue;
+    if (f.PayStatusUnposted == 0 && !(jobFound && job.Active)) continue;
+    if (pm && !(jobFound && listed(job.PMList, pm))) continue;
+    if (super && !(jobFound && listed(job.SuperList, super))) continue;
+    const std::string jobId = clip(l.JobID.str());
+    if (f.SelectedJobs == 1 && (jobId < clip(f.JobFrom.str()) || jobId > clip(f.JobTo.str()))) continue;
+    if (f.SelectedJobs == 2 && std::find(t.jobs.begin(), t.jobs.end(), jobId) == t.jobs.end()) continue;
+    const std::string cc = clip(l.CostCode.str());
+    if (f.SelectedCostCodes == 1 && (cc < clip(f.CostCodeFrom.str()) || cc > clip(f.CostCodeTo.str()))) continue;
+    if (!s.materials && l.VendorNo == 0) continue;
+    if (f.SelectedVendors == 1 && (l.VendorNo < f.VendorFrom || l.VendorNo > f.VendorTo)) continue;
+    if (f.SelectedVendors == 2 && std::find(t.vendors.begin(), t.vendors.end(), l.VendorNo) == t.vendors.end()) continue;
+    if (f.SelectedRef == 0 && !(vendorFound && vendor.Active)) continue;
+    if (f.NonJob == 1 && money(l.CurrentBudget) == 0 && money(l.CostToDate) == 0) continue;
+    if (manager) {
+      auto it = managed.find(jobId);
+      if (it == managed.end()) {
+        bool has = false;
+        eachInRange<JCManagerRecord>(
+            "JCManager", JCManagerRecord::KeyJobEmployee, 2,
+            [&](JCManagerRecord& m) {
+              m.JobID = jobId;
+              m.EmployeeID = manager;
+            },
+            [&](const JCManagerRecord&) { has = true; });
+        it = managed.emplace(jobId, has).first;
+      }
+      if (!it->second) continue;
+    }
+    const uint32_t sub = s.bySub ? l.VendorNo : 0;
+    const std::string vendorName = vendorFound ? clip(vendor.VendorName.str()).substr(0, 30) : "";
+    if (s.bySub && std::none_of(s.subs.begin(), s.subs.end(), [&](const SubEntry& e) { return e.vendor == sub; }))
+      s.subs.push_back({sub, vendorName, true});
+    if (std::none_of(s.jobs.begin(), s.jobs.end(), [&](const JobEntry& e) { return e.job == jobId && e.vendor == sub; }))
+      s.jobs.push_back({jobId, jobFound ? clip(job.JobName.str()).substr(0, 30) : "", vendorName, sub, true});
+    const std::string mask = clip(l.EntryMask.str());
+    if (std::any_of(s.costs.begin(), s.costs.end(),
+                    [&](const CostEntry& e) { return e.job == jobId && e.costCode == mask && (!s.bySub || e.vendor == sub); }))
+      continue;
+    CostEntry c;
+    c.job = jobId;
+    c.costCode = mask;
+    c.description = clip(l.Description.str()).substr(0, 30);
+    c.vendor = l.VendorNo;
+    c.original = money(l.OriginalContract);
+    c.current = money(l.CurrentBudget);
+    addChangeOrders(c);
+    s.costs.push_back(std::move(c));
+  }
+  if (byName) {
+    std::stable_sort(s.subs.begin(), s.subs.end(), [](const SubEntry& a, const SubEntry& b) { return rt::upper(a.name) < rt::upper(b.name); });
+    std::stable_sort(s.jobs.begin(), s.jobs.end(), [&](const JobEntry& a, const JobEntry& b) {
+      return s.bySub ? std::tie(a.subName, a.job) < std::tie(b.subName, b.job) : rt::upper(a.name) < rt::upper(b.name);
+    });
+  } else {
+    std::stable_sort(s.subs.begin(), s.subs.end(), [](const SubEntry& a, const SubEntry& b) { return a.vendor < b.vendor; });
+    std::stable_sort(s.jobs.begin(), s.jobs.end(),
+                     [](const JobEntry& a, const JobEntry& b) { return std::tie(a.vendor, a.job) < std::tie(b.vendor, b.job); });
+  }
+  std::stable_sort(s.costs.begin(), s.costs.end(), [](const CostEntry& a, const CostEntry& b) {
+    return std::tie(a.job, a.costCode) < std::tie(b.job, b.costCode);
+  });
+
+  // Uncompleted contracts only: a job (or a subcontractor) whose billed and paid balances both lie
+  // within the tolerance is completed and left out; its balances go to the differentials.
+  if (f.NonJob == 1) {
+    const auto within = [&](Cents b) { return b >= -s.tolerance && b <= s.tolerance; };
+    if (!s.bySub) {
+      for (auto& j : s.jobs) {
+        Cents current = 0, net = 0, paidNet = 0;
+        for (const CostEntry* c : s.costsOf(j)) {
+          const TestBalance b = testBalance(*c);
+          current += b.current;
+          net += b.net;
+          paidNet += b.paidNet;
+        }
+        const Cents billed = current - net, paid = current - paidNet;
+        if (within(billed) && within(paid)) {
+          j.uncompleted = false;
+          s.billedDifferential += billed;
+          s.paidDifferential += paid;
+        }
+      }
+    } else {
+      for (auto& sub : s.subs) {
+        Cents current = 0, net = 0, paidNet = 0, back = 0, paidBack = 0;
+        for (const auto& c : s.costs) {
+          if (c.vendor != sub.vendor) continue;
+          const TestBalance b = testBalance(c);
+          current += b.current;
+          net += b.net;
+          paidNet += b.paidNet;
+          back += b.backcharges;
+          paidBack += b.paidBackcharges;
+        }
+        const Cents billed = current - net - back, paid = current - paidNet - paidBack;
+        if (within(billed) && within(paid)) {
+          sub.uncompleted = false;
+          s.billedDifferential += billed;
+          s.paidDifferential += paid;
+        }
+      }
+    }
+  }
+  return s;
+}
+
+// ---- the figures -------------------------------------------------------------------------------
+
+namespace {
+
+std::string checkText(const std::string& check, int32_t date) {
+  return clip(check) + " " + clip(rt::format(static_cast<long long>(date), "@d01b"));
+}
+
+// Retention paid and the posted payments of one invoice.
+struct Payments {
+  Cents retentionPaid = 0;
+  std::vector<APInvPmtRecord> posted;
+};
+Payments paymentsOf(uint32_t invoiceId) {
+  Payments p;
+  eachInRange<APInvPmtRecord>(
+      "APInvPmt", APInvPmtRecord::KeyInvoiceID, 1, [&](APInvPmtRecord& r) { r.InvoiceID = invoiceId; },
+      [&](const APInvPmtRecord& r) {
+        if (r.Posted != 1) return;
+        p.retentionPaid += money(r.RetentionPaid);
+        p.posted.push_back(r);
+      });
+  return p;
+}
+
+// The matching lines of a trade invoice: their totals and what posted payments paid on them.
+struct TradeShare {
+  bool matches = false;
+  Cents total = 0, paid = 0;
+};
+TradeShare tradeShare(uint32_t invoiceId, const std::string& job, const std::string& costCode) {
+  TradeShare t;
+  eachInRange<APDetailRecord>(
+      "APDetail", APDetailRecord::KeyInvoiceID, 1, [&](APDetailRecord& d) { d.InvoiceID = invoiceId; },
+      [&](const APDetailRecord& d) {
+        if (clip(d.JobID.str()) != job || clip(d.CostCode.str()) != costCode) return;
+        t.matches = true;
+        t.total += money(d.TotalAmount);
+        eachInRange<APDetPmtRecord>(
+            "APDetPmt", APDetPmtRecord::KeyDetailID, 1, [&](APDetPmtRecord& p) { p.DetailID = d.DetailID; },
+            [&](const APDetPmtRecord& p) {
+              // only what a posted payment paid: a payment still pending is not paid
+              Local<APInvPmtRecord> ip("APInvPmt");
+              ip.buf.RecordID = p.APIPID;
+              if (ip.acc.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign && ip.buf.Posted == 1) t.paid += money(p.AmountPaid);
+            });
+      });
+  return t;
+}
+
+// The figures of a subcontract or retention invoice, before the surcharge is added to the gross.
+struct SubFigures {
+  Cents baseGross = 0, remaining = 0, net = 0, paymentAmount = 0;
+  char status = ' ';
+};
+SubFigures subFigures(const APInvRecord& inv, Cents retentionPaid) {
+  SubFigures s;
+  const Cents approved = money(inv.ApprovedAmount), back = money(inv.BackCharged), retention = money(inv.Retention);
+  const Cents applied = money(inv.RetentionBillingsApplied), payments = money(inv.Payments);
+  s.baseGross = approved + back - (applied - retentionPaid);
+  s.remaining = retention - applied;
+  s.net = s.baseGross - s.remaining - back;
+  const Cents paidBase = payments + back + retentionPaid;
+  s.paymentAmount = payments ? payments + money(inv.DiscountTaken) + retentionPaid : 0;
+  s.status = clip(inv.PayStatusFlag.str()).empty() ? ' ' : clip(inv.PayStatusFlag.str())[0];
+  if (payments != 0 && paidBase != s.baseGross &&
+      (s.baseGross - paidBase == retention || approved - retention == payments)) {
+    s.status = 'P';
+    s.paymentAmount = payments;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::vector<InvoiceLine> invoiceLines(const std::string& job, const std::string& costCode) {
+  std::vector<InvoiceLine> out;
+  std::vector<APInvRecord> invoices;
+  eachInRange<APInvRecord>("APInv", APInvRecord::KeyJobID, 1, [&](APInvRecord& i) { i.JobID = job; },
+                           [&](const APInvRecord& i) { invoices.push_back(i); });
+  std::sort(invoices.begin(), invoices.end(), [](const APInvRecord& a, const APInvRecord& b) { return a.InvoiceID > b.InvoiceID; });
+  for (const auto& inv : invoices) {
+    const std::string type = clip(inv.Type.str());
+    const bool sub = type == "S" || type == "R";
+    InvoiceLine l;
+    l.reference = inv.InvoiceID;
+    l.date = inv.InvoiceDate;
+    l.type = type.empty() ? 'T' : type[0];
+    l.invoiceNo = clip(inv.InvoiceNo.str()).substr(0, 10);
+    std::vector<InvoiceLine> payments;
+    if (sub) {
+      if (clip(inv.CostCode.str()) != costCode) continue;
+      const Payments p = paymentsOf(inv.InvoiceID);
+      const SubFigures s = subFigures(inv, p.retentionPaid);
+      l.wcHolding = money(inv.WCSurchargeAmount);
+      l.gross = s.baseGross + l.wcHolding;
+      l.withheld = money(inv.Retention);
+      l.remaining = s.remaining;
+      l.backcharged = money(inv.BackCharged) + l.wcHolding;
+      l.net = s.net;
+      l.status = s.status;
+      l.checkNo = money(inv.Payments) ? checkText(inv.CheckNo.str(), inv.PaidDate) : "(________)";
+      if (type == "R") l.invoiceNo = ("RETN-" + clip(inv.InvoiceNo.str())).substr(0, 10);
+      if (p.posted.size() < 2) {
+        l.checkAmount = s.paymentAmount;
+      } else {
+        l.checkAmount = 0;
+        l.checkNo = "Multiple...";
+        for (const auto& pay : p.posted) {
+          InvoiceLine pl;
+          pl.payment = true;
+          pl.reference = inv.InvoiceID;
+          pl.checkNo = checkText(pay.CheckNo.str(), pay.PaidDate);
+          pl.checkAmount = money(pay.AmountPaid) + money(pay.RetentionPaid);
+          payments.push_back(pl);
+        }
+      }
+    } else {
+      const TradeShare t = tradeShare(inv.InvoiceID, job, costCode);
+      if (!t.matches) continue;
+      l.gross = t.total;
+      l.net = t.paid;
+      l.checkAmount = t.paid;
+      l.status = clip(inv.PayStatusFlag.str()).empty() ? ' ' : clip(inv.PayStatusFlag.str())[0];
+      l.checkNo = t.paid ? checkText(inv.CheckNo.str(), inv.PaidDate) : "(________)";
+    }
+    out.push_back(l);
+    out.insert(out.end(), payments.begin(), payments.end());
+  }
+  return out;
+}
+
+void Figures::add(const Figures& o) {
+  original += o.original;
+  changeOrders += o.changeOrders;
+  pending += o.pending;
+  current += o.current;
+  for (auto [to, from] : {std::pair{&billed, &o.billed}, std::pair{&paid, &o.paid}}) {
+    to->gross += from->gross;
+    to->withheld += from->withheld;
+    to->remaining += from->remaining;
+    to->backcharges += from->backcharges;
+    to->net += from->net;
+  }
+}
+
+void Figures::close() {
+  billed.balance = current - billed.net - billed.backcharges;
+  paid.balance = current - paid.net - paid.backcharges;
+}
+
+rt::Decimal Figures::percentComplete() const {
+  if (current == 0) return rt::Decimal::fromScaled(0, 2);
+  const long long scaled = (billed.gross * 10000 + (billed.gross >= 0 ? current / 2 : -current / 2)) / current;
+  return rt::Decimal::fromScaled(scaled, 2);
+}
+
+Figures figuresOf(const CostEntry& c, const std::vector<InvoiceLine>& lines) {
+  Figures f;
+  f.original = c.original;
+  f.changeOrders = c.changeOrders();
+  f.pending = c.pending;
+  f.current = c.current;
+  for (const auto& l : lines) {
+    f.billed.gross += l.gross;
+    f.billed.withheld += l.withheld;
+    f.billed.remaining += l.remaining;
+    f.billed.backcharges += l.backcharged;
+    f.billed.net += l.net;
+    f.paid.gross += l.checkAmount;
+    f.paid.net += l.checkAmount;
+    if (l.status == 'P') {
+      f.paid.withheld += l.withheld;
+      f.paid.remaining += l.remaining;
+      f.paid.backcharges += l.backcharged;
+    }
+  }
+  f.close();
+  return f;
+}
+
+Figures figuresOf(const CostEntry& c) { return figuresOf(c, invoiceLines(c.job, c.costCode)); }
+
+TestBalance testBalance(const CostEntry& c) {
+  TestBalance b;
+  b.current = c.current;
+  eachInRange<APInvRecord>(
+      "APInv", APInvRecord::KeyJobCostCode, 2,
+      [&](APInvRecord& i) {
+        i.JobID = c.job;
+        i.CostCode = c.costCode;
+      },
+      [&](const APInvRecord& inv) {
+        if (!inv.Posted) return;
+        const SubFigures s = subFigures(inv, paymentsOf(inv.InvoiceID).retentionPaid);
+        const Cents back = money(inv.BackCharged) + money(inv.WCSurchargeAmount);
+        b.net += s.net;
+        b.backcharges += back;
+        if (s.status == 'P') {
+          b.paidNet += s.net;
+          b.paidBackcharges += back;
+        }
+      });
+  return b;
+}
+
+// ---- the accrual -------------------------------------------------------------------------------
+
+Accrual accrualOf(const std::string& job) {
+  Accrual a;
+  JCHeaderRecord h;
+  if (fetchJob(job, h)) {
+    a.contract = money(h.CurrentContract);
+    a.billed = money(h.Billed);
+  }
+  eachInRange<JCCostRecord>("JCCost", JCCostRecord::KeyJobID, 1, [&](JCCostRecord& c) { c.JobID = job; },
+                            [&](const JCCostRecord& c) {
+                              a.estimate += money(c.CurrentBudget);
+                              a.costToDate += money(c.CostToDate);
+                            });
+  a.profit = a.contract - a.estimate;
+  long long rate = 0;   // in hundredths of a percent
+  if (a.contract != 0) rate = (a.profit * 10000 + (a.profit >= 0 ? a.contract / 2 : -a.contract / 2)) / a.contract;
+  rate = std::clamp(rate, 0LL, 999999LL);
+  a.rate = rt::Decimal::fromScaled(rate, 2);
+  const long long m = a.billed * rate;
+  a.margin = (m + (m >= 0 ? 5000 : -5000)) / 10000;
+  a.toAccrue = a.billed - a.costToDate - a.margin;
+  std::string billed = rt::format(rt::Decimal::fromScaled(a.billed, 2), "@n15_.2");
+  billed.erase(0, billed.find_first_not_of(' '));
+  a.marginCaption = "(Subtract) Billed Margin (" + rt::format(a.rate, "@n7.2") + "% x " + clip(billed) + "):";
+  return a;
+}
+
+// ---- export lines ------------------------------------------------------------------------------
+
+std::string exported(Cents c) {
+  std::string t = rt::format(rt::Decimal::fromScaled(c, 2), "@n-18.2");
+  t.erase(0, t.find_first_not_of(' '));
+  return clip(t);
+}
+
+std::string exportLine(const std::vector<std::string>& columns) {
+  std::string out;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (i) out += '\t';
+    for (char ch : columns[i]) out += (ch == '\t' || ch == '\n' || ch == '\r') ? ' ' : ch;
+  }
+  while (!out.empty() && out.back() == '\t') out.pop_back();
+  return out;
+}
+
+// ---- the review ---------------------------------------------------------------------------------
+
+Review reviewOf(const JCCostRecord& line) {
+  Review r;
+  r.job = clip(line.JobID.str());
+  r.costCode = clip(line.EntryMask.str());
+  r.vendor = line.VendorNo;
+  r.original = money(line.OriginalContract);
+  r.changeOrders = money(line.ChangeOrders);
+  r.current = money(line.CurrentBudget);
+  JCHeaderRecord job;
+  if (fetchJob(r.job, job)) r.jobName = clip(job.JobName.str());
+  {
+    Local<JCCodeRecord> d("JCCode");
+    d.buf.CostCode = clip(line.CostCode.str());
+    if (d.acc.TryFetch(JCCodeRecord::KeyCostCode) == db::Level::Benign) r.costDescription = clip(d.buf.Description.str());
+    if (r.costDescription.empty()) r.costDescription = clip(line.Description.str());
+  }
+  APVendorRecord v;
+  r.vendorName = fetchVendor(line.VendorNo, v) ? clip(v.VendorName.str()).substr(0, 35) : "Not yet assigned";
+  std::map<uint32_t, ReviewRow> rows;
+  const auto rowOf = [](const APInvRecord& i) {
+    ReviewRow row;
+    row.record = i.InvoiceID;
+    row.invoice = clip(i.InvoiceNo.str()).substr(0, 20);
+    row.date = i.InvoiceDate;
+    row.gross = money(i.ApprovedAmount) + money(i.BackCharged) + money(i.WCSurchargeAmount);
+    row.retention = money(i.Retention);
+    row.backcharge = money(i.BackCharged) + money(i.WCSurchargeAmount);
+    row.net = money(i.ApprovedAmount);
+    row.payments = money(i.Payments);
+    row.retentionReconciled = money(i.RetentionBillingsApplied);
+    return row;
+  };
+  eachInRange<APInvRecord>(
+      "APInv", APInvRecord::KeyJobCostCode, 2,
+      [&](APInvRecord& i) {
+        i.JobID = r.job;
+        i.CostCode = r.costCode;
+      },
+      [&](const APInvRecord& i) {
+        const std::string type = clip(i.Type.str());
+        if (type == "T" || type.empty()) return;
+        if (type == "S") {
+          r.unpaidNet += money(i.ApprovedAmount) - money(i.Retention) - money(i.Payments) - money(i.PendingPayments);
+          r.scheduledNet += money(i.PendingPayments);
+          r.paidNet += money(i.Payments);
+          r.totalNet += money(i.ApprovedAmount) - money(i.Retention);
+          r.unpaidRetention += money(i.Retention) - money(i.RetentionBillingsApplied);
+          r.scheduledRetention += money(i.RetentionToBePosted);
+          r.paidRetention += money(i.RetentionBillingsApplied);
+          r.totalRetention += money(i.Retention);
+          r.backcharges += money(i.BackCharged) + money(i.WCSurchargeAmount);
+          r.withheldRet += money(i.Retention);
+          r.billedRet += money(i.RetentionBillingsApplied);
+          r.remainingRet += money(i.Retention) - money(i.RetentionBillingsApplied);
+          r.grossBilled += money(i.ApprovedAmount) + money(i.BackCharged) + money(i.WCSurchargeAmount);
+        } else if (type == "R") {
+          r.unpaidRet += money(i.ApprovedAmount) - money(i.Payments) - money(i.PendingPayments);
+          r.scheduledRet += money(i.PendingPayments);
+          r.paidRet += money(i.Payments);
+          r.totalRet += money(i.ApprovedAmount);
+        }
+        rows[i.InvoiceID] = rowOf(i);
+      });
+  // Trade invoices with lines on the job and cost code: listed once, with those lines' amounts
+  // and what was paid on them.  The distribution line of a subcontract or retention invoice is
+  // its own billing, already listed from the invoice.
+  eachInRange<APDetailRecord>(
+      "APDetail", APDetailRecord::KeyJobCodeType, 2,
+      [&](APDetailRecord& d) {
+        d.JobID = r.job;
+        d.CostCode = r.costCode;
+      },
+      [&](const APDetailRecord& d) {
+        Local<APInvRecord> i("APInv");
+        i.buf.InvoiceID = d.InvoiceID;
+        if (i.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+        const std::string type = clip(i.buf.Type.str());
+        if (type == "S" || type == "R") return;
+        auto it = rows.find(d.InvoiceID);
+        if (it == rows.end()) {
+          ReviewRow row = rowOf(i.buf.rec());
+          row.net = row.payments = 0;
+          it = rows.emplace(d.InvoiceID, row).first;
+        }
+        it->second.net += money(d.Amount);
+        eachInRange<APDetPmtRecord>("APDetPmt", APDetPmtRecord::KeyDetailID, 1, [&](APDetPmtRecord& p) { p.DetailID = d.DetailID; },
+                                    [&](const APDetPmtRecord& p) { it->second.payments += money(p.AmountPaid); });
+      });
+  for (auto& [id, row] : rows) r.invoices.push_back(row);
+  return r;
+}
+
+ReviewManager reviewManager(const std::string& userId) {
+  ReviewManager m;
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = userId.substr(0, 3);
+  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !u.buf.EmployeeID) return m;
+  PREmpRecord e;
+  if (!fetchEmployee(u.buf.EmployeeID, e) || !(e.ProjectManager || e.Superintendent)) return m;
+  m.code = code(e.EmployeeID);
+  m.name = clip(e.Name.str());
+  m.projectManager = e.ProjectManager;
+  m.superintendent = e.Superintendent;
+  m.mayUntick = (u.buf.Options.str() + std::string(20, ' '))[11] == '1';
+  return m;
+}
+
+bool managesJob(const ReviewManager& m, const JCHeaderRecord& job) {
+  if (m.code.empty()) return true;
+  const bool pm = job.PMList.str().find(m.code) != std::string::npos;
+  const bool su = job.SuperList.str().find(m.code) != std::string::npos;
+  return (m.projectManager && pm) || (m.superintendent && su);
+}
+
+// ---- the repair ----------------------------------------------------------------------------------
+
+bool mayRepair(const std::string& userId) {
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = userId.substr(0, 3);
+  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.PostAPInvoices == 1;
+}
+
+namespace {
+
+bool ownLine(const APInvRecord& inv, const APDetailRecord& d) {
+  return clip(d.DetailType.str()) == "Job" && clip(d.JobID.str()) == clip(inv.JobID.str()) &&
+         clip(d.CostCode.str()) == clip(inv.CostCode.str());
+}
+
+// One stray line per subcontract invoice, with its stored row.
+std::vector<std::pair<StrayLine, APDetailRecord>> findStray() {
+  std::vector<std::pair<StrayLine, APDetailRecord>> out;
+  Local<APInvRecord> i("APInv");
+  i.acc.SetFile();
+  while (i.acc.TryNext() == db::Level::Benign) {
+    if (clip(i.buf.Type.str()) != "S") continue;
+    const APInvRecord inv = i.buf.rec();
+    bool ownSeen = false, taken = false;
+    eachInRange<APDetailRecord>("APDetail", APDetailRecord::KeyInvoiceID, 1, [&](APDetailRecord& d) { d.InvoiceID = inv.InvoiceID; },
+                                [&](const APDetailRecord& d) {
+                                  if (taken) return;
+                                  if (!ownSeen && ownLine(inv, d)) {
+                                    ownSeen = true;
+                                    return;
+                                  }
+                                  StrayLine s{inv.InvoiceID, d.DetailID, clip(inv.InvoiceNo.str()), clip(d.JobID.str()),
+                                              clip(d.CostCode.str()), clip(d.DetailType.str()), clip(d.Description.str()),
+                                              money(d.Amount)};
+                                  out.push_back({s, d});
+                                  taken = true;
+                                });
+  }
+  return out;
+}
+
+// The backup of removed lines: a first line naming the file, then one line per record with every
+// field of the file's declaration as text, separated by the unit separator; text is escaped.
+constexpr const char* kBackupHead = "TWKAP FixAPDetail backup 1";
+
+std::string escape(std::string_view t) {
+  std::string out;
+  for (char c : t) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\x1f') out += "\\u";
+    else out += c;
+  }
+  return out;
+}
+std::string unescape(std::string_view t) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '\\' || i + 1 == t.size()) {
+      out += t[i];
+      continue;
+    }
+    const char n = t[++i];
+    out += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 'u' ? '\x1f' : n;
+  }
+  return out;
+}
+
+template <class T>
+T at(const void* rec, uint32_t offset) {
+  T v;
+  std::memcpy(&v, static_cast<const char*>(rec) + offset, sizeof v);
+  return v;
+}
+template <class T>
+void put(void* rec, uint32_t offset, T v) {
+  std::memcpy(static_cast<char*>(rec) + offset, &v, sizeof v);
+}
+
+std::string int128Text(__int128 v) {
+  if (v == 0) return "0";
+  const bool neg = v < 0;
+  unsigned __int128 u = neg ? static_cast<unsigned __int128>(-(v + 1)) + 1 : static_cast<unsigned __int128>(v);
+  std::string s;
+  while (u) {
+    s.insert(s.begin(), char('0' + int(u % 10)));
+    u /= 10;
+  }
+  return neg ? "-" + s : s;
+}
+__int128 int128Of(const std::string& t) {
+  __int128 v = 0;
+  size_t i = t.size() && t[0] == '-' ? 1 : 0;
+  for (; i < t.size(); ++i) v = v * 10 + (t[i] - '0');
+  return t.size() && t[0] == '-' ? -v : v;
+}
+
+std::string recordText(const db::FileDef& def, const void* rec) {
+  std::string line;
+  for (const auto& f : def.fields)
+    for (uint32_t e = 0; e < f.count; ++e) {
+      const void* base = static_cast<const char*>(rec) + f.stride * e;
+      const uint32_t o = f.offset;
+      std::string v;
+      switch (f.kind) {
+        case db::Kind::Byte: v = std::to_string(at<uint8_t>(base, o)); break;
+        case db::Kind::Short: v = std::to_string(at<int16_t>(base, o)); break;
+        case db::Kind::UShort: v = std::to_string(at<uint16_t>(base, o)); break;
+        case db::Kind::Long:
+        case db::Kind::Date:
+        case db::Kind::Time: v = std::to_string(at<int32_t>(base, o)); break;
+        case db::Kind::ULong: v = std::to_string(at<uint32_t>(base, o)); break;
+        case db::Kind::Real: v = rt::realToChars(at<double>(base, o), std::chars_format::general, 17); break;
+        case db::Kind::Decimal: v = int128Text(f.getDec(static_cast<const char*>(base) + o)); break;
+        case db::Kind::String: v = std::string(f.getText(static_cast<const char*>(base) + o)); break;
+        case db::Kind::Opaque:
+          for (uint32_t b = 0; b < f.size; ++b) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", at<uint8_t>(base, o + b));
+            v += hex;
+          }
+          break;
+      }
+      if (!line.empty() || &f != &def.fields.front() || e) line += '\x1f';
+      line += escape(v);
+    }
+  return line;
+}
+
+bool recordFrom(const db::FileDef& def, void* rec, const std::string& line) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i)
+    if (i == line.size() || line[i] == '\x1f') {
+      parts.push_back(unescape(std::string_view(line).substr(start, i - start)));
+      start = i + 1;
+    }
+  size_t n = 0;
+  for (const auto& f : def.fields)
+    for (uint32_t e = 0; e < f.count; ++e) {
+      if (n >= parts.size()) return false;
+      const std::string& v = parts[n++];
+      void* base = static_cast<char*>(rec) + f.stride * e;
+      const uint32_t o = f.offset;
+      const long long i = std::atoll(v.c_str());
+      switch (f.kind) {
+        case db::Kind::Byte: put<uint8_t>(base, o, uint8_t(i)); break;
+        case db::Kind::Short: put<int16_t>(base, o, int16_t(i)); break;
+        case db::Kind::UShort: put<uint16_t>(base, o, uint16_t(i)); break;
+        case db::Kind::Long:
+        case db::Kind::Date:
+        case db::Kind::Time: put<int32_t>(base, o, int32_t(i)); break;
+        case db::Kind::ULong: put<uint32_t>(base, o, uint32_t(std::strtoull(v.c_str(), nullptr, 10))); break;
+        case db::Kind::Real: put<double>(base, o, rt::parseReal(v).value_or(0)); break;
+        case db::Kind::Decimal: f.setDec(static_cast<char*>(base) + o, int128Of(v)); break;
+        case db::Kind::String: f.setText(static_cast<char*>(base) + o, v); break;
+        case db::Kind::Opaque:
+          for (uint32_t b = 0; b < f.size && 2 * b + 1 < v.size(); ++b)
+            put<uint8_t>(base, o + b, uint8_t(std::strtoul(v.substr(2 * b, 2).c_str(), nullptr, 16)));
+          break;
+      }
+    }
+  return n == parts.size();
+}
+
+}  // namespace
+
+std::vector<StrayLine> strayLines() {
+  std::vector<StrayLine> out;
+  for (auto& [s, d] : findStray()) out.push_back(s);
+  return out;
+}
+
+RepairResult repairStrayLines(const std::string& folder) {
+  RepairResult r;
+  if (!mayRepair(UserID.str())) {
+    r.message = "This user is not allowed to repair Accounts Payable invoices: the right to post Accounts Payable invoices is needed (Users).";
+    return r;
+  }
+  Local<APDetailRecord> d("APDetail");
+  Local<APInvRecord> inv("APInv");
+  WorkUnit work({d.acc, inv.acc}, 5);
+  if (!work.ok()) {
+    r.message = "Could not gain exclusive access to A/P Data files, process canceled";
+    return r;
+  }
+  const auto stray = findStray();
+  if (stray.empty()) {
+    r.ok = true;
+    r.message = "The process has been completed.  0 records were deleted";
+    return r;
+  }
+  // the lines go to the backup file before any is removed
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
+  r.backup = (folder.empty() ? std::string(".") : folder) + "/FixAPDetail-" + stamp + "-" + std::to_string(::getpid()) + ".bak";
+  {
+    const db::FileDef& def = db::dictionary().get("APDetail");
+    std::ofstream out(r.backup, std::ios::binary | std::ios::trunc);
+    out << kBackupHead << "\n";
+    for (const auto& [s, rec] : stray) out << recordText(def, &rec) << "\n";
+    out.flush();
+    if (!out) {
+      r.message = "The backup file " + r.backup + " could not be written; nothing was changed.";
+      std::remove(r.backup.c_str());
+      r.backup.clear();
+      return r;
+    }
+  }
+  for (const auto& [s, rec] : stray) {
+    d.buf.DetailID = rec.DetailID;
+    if (d.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign || d.acc.TryDelete() != db::Level::Benign) {
+      r.message = errorTail(" Deleting APDetail Record") + "|Nothing was changed.";
+      work.rollback();
+      std::remove(r.backup.c_str());
+      r.backup.clear();
+      return r;
+    }
+    ++r.removed;
+  }
+  if (!work.commit()) {
+    r.message = "The process failed to complete successfully; nothing was changed.";
+    std::remove(r.backup.c_str());
+    r.backup.clear();
+    r.removed = 0;
+    return r;
+  }
+  r.ok = true;
+  r.message = "The process has been completed.  " + std::to_string(r.removed) + " records were deleted";
+  return r;
+}
+
+RepairResult undoRepair(const std::string& backupFile) {
+  RepairResult r;
+  r.backup = backupFile;
+  if (!mayRepair(UserID.str())) {
+    r.message = "This user is not allowed to repair Accounts Payable invoices: the right to post Accounts Payable invoices is needed (Users).";
+    return r;
+  }
+  std::ifstream in(backupFile, std::ios::binary);
+  std::string head;
+  if (!std::getline(in, head) || head != kBackupHead) {
+    r.message = "The file " + backupFile + " is not a backup of the Subcontract Invoice Utility.";
+    return r;
+  }
+  const db::FileDef& def = db::dictionary().get("APDetail");
+  std::vector<APDetailRecord> lines;
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty()) continue;
+    APDetailRecord rec;
+    if (!recordFrom(def, &rec, text)) {
+      r.message = "The file " + backupFile + " is damaged; nothing was put back.";
+      return r;
+    }
+    lines.push_back(rec);
+  }
+  Local<APDetailRecord> d("APDetail");
+  WorkUnit work({d.acc}, 5);
+  if (!work.ok()) {
+    r.message = "Could not gain exclusive access to A/P Data files, process canceled";
+    return r;
+  }
+  for (const auto& l : lines) {
+    d.buf.DetailID = l.DetailID;
+    if (d.acc.TryFetch(APDetailRecord::KeyDetailID) == db::Level::Benign) continue;   // already back
+    d.buf.clear();
+    d.buf = l;
+    d.buf.forgetRow();
+    if (d.acc.TryInsert() != db::Level::Benign) {
+      r.message = errorTail(" Inserting APDetail Record") + "|Nothing was put back.";
+      return r;
+    }
+    ++r.removed;
+  }
+  if (!work.commit()) {
+    r.message = "The lines could not be put back; nothing was changed.";
+    r.removed = 0;
+    return r;
+  }
+  r.ok = true;
+  r.message = std::to_string(r.removed) + " records were put back.";
+  return r;
+}
+
+}  // namespace twkap::subcontract_status

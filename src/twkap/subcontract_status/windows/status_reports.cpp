@@ -1,0 +1,599 @@
+// The subcontract status dispatcher PRINTAPSUBSTATSERVER and its two reports: the detail report
+// (every invoice and payment line of a cost code, the accrual of each job when asked) and the
+// summary and totals-only report.  Both read one selection and one set of figures
+// (subcontract_status/status_rules.h), so that what they print of a contract is the same.
+#include <algorithm>
+#include <memory>
+
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/analysis/windows/aging_report_parts.h"
+#include "twkap/analysis/windows/saved_format_report.h"
+#include "twkap/frame/windows/report_look.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/subcontract_status/status_rules.h"
+#include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace subcontract_status {
+
+RunState& CurrentRun() {
+  static thread_local RunState run;
+  return run;
+}
+
+namespace {
+thread_local std::vector<std::string> lastExport;
+}
+const std::vector<std::string>& LastExportLines() { return lastExport; }
+
+}  // namespace subcontract_status
+
+namespace {
+
+namespace ss = subcontract_status;
+using report::Align;
+using ::twkap::Cents;
+
+constexpr int kLine = 160;
+constexpr int kWidth = 7750;
+
+report::Font narrow(double size = 8, bool bold = false) { return {"Arial Narrow", size, bold}; }
+std::string amount(Cents c) { return rt::Decimal::fromScaled(c, 2).toString(); }
+std::string ex(Cents c) { return ss::exported(c); }
+std::string dateText(int32_t d) { return d ? rt::clip(rt::format(static_cast<long long>(d), "@d01")) : std::string(); }
+
+report::Control text(const std::string& name, const std::string& t, int x, int w, bool bold = false) {
+  return report::textControl(name, t, x, 0, w, kLine, narrow(8, bold));
+}
+report::Control money(const std::string& name, int x, int w = 800, const char* picture = "@n-19.2") {
+  return report::fieldControl(name, picture, x, 0, w, kLine, narrow(), Align::Right);
+}
+
+// The six figures of a row, at the same places in every band.
+constexpr int kRowX[] = {2300, 3200, 4000, 4800, 5700, 6650};
+const char* const kRowNames[] = {"?Gross", "?Withheld", "?Remaining", "?Back", "?Net", "?Balance"};
+
+void header(report::Layout& l, const std::string& title, bool detail) {
+  l.title = title;
+  l.paper.left = l.paper.right = 375;
+  l.paper.top = 500;
+  l.paper.bottom = 250;
+  auto& h = l.header;
+  h.height = detail ? 1000 : 1150;
+  h.add(report::boxControl("?ShadeBox", 0, 0, kWidth, 600, 0xE0E0E0, 0));
+  h.add(report::textControl("?CompanyName", CompanyName.str().substr(0, 40), 100, 20, 5500, 300, narrow(16)));
+  h.add(report::textControl("?ReportTitle", title, 100, 310, 5500, 280, narrow(14)));
+  h.add(report::fieldControl("?RunDate", "@d01", 6700, 20, 950, 167, narrow(9), Align::Right));
+  h.add(report::fieldControl("?RunTime", "@t3", 6700, 187, 950, 167, narrow(9), Align::Right));
+  h.add(report::textControl("?PageHeaderText", "", 0, 640, kWidth, 180, narrow(10, true), Align::Center));
+  if (!detail) {
+    h.add(report::textControl("?Head:Retention", "Retention", kRowX[1], 830, 1600, 150, narrow(8, true), Align::Center));
+    const char* heads[] = {"Gross", "Withheld", "Remaining", "Backcharges", "Net Amount", "Balance"};
+    for (int i = 0; i < 6; ++i)
+      h.add(report::textControl(std::string("?Head:") + heads[i], heads[i], kRowX[i], 980, 800, 150, narrow(8, true), Align::Right));
+  }
+  h.add(report::lineControl("?Line:Heading", 0, h.height - 15, kWidth, 0));
+}
+
+void bands(report::Layout& l) {
+  auto& cc = l.addDetail("costcode", 4 * kLine + 40);
+  cc.add(report::lineControl("?Rule", 0, 10, kWidth, 0));
+  cc.add(report::textControl("?CostCode", "", 0, 30, 2200, kLine, narrow(9, true)));
+  cc.add(report::textControl("?Vendor", "", 2300, 30, 2500, kLine, narrow(9, true)));
+  cc.add(report::textControl("?VendorLines", "", 2300, 30 + kLine, 2500, 3 * kLine, narrow()));
+  cc.add(report::textControl("?Phone", "", 4900, 30, 1300, 3 * kLine, narrow()));
+  cc.add(report::textControl("?Insurance", "", 6250, 30, 1500, 4 * kLine, narrow(7)));
+  cc.add(report::textControl("?ContractLabel", "Original Contract:", 0, 30 + 3 * kLine, 1200, kLine, narrow()));
+  cc.add(report::fieldControl("?Original", "@n-19.2", 1200, 30 + 3 * kLine, 900, kLine, narrow(), Align::Right));
+
+  auto& co = l.addDetail("changeorder", kLine);
+  co.add(text("?COID", "", 100, 700));
+  co.add(text("?COStatus", "", 800, 200));
+  co.add(text("?CODescription", "", 1000, 3000));
+  co.add(report::fieldControl("?CODate", "@d01b", 4000, 0, 700, kLine, narrow()));
+  co.add(money("?COAmount", 4700));
+
+  auto& ct = l.addDetail("contractline", kLine);
+  ct.add(report::textControl("?Caption", "", 2600, 0, 2000, kLine, narrow(), Align::Right));
+  ct.add(money("?Amount", 4700));
+
+  auto& ih = l.addDetail("invoiceheader", 2 * kLine);
+  const struct { const char* n; const char* t; int x; int w; } heads[] = {
+      {"?H:Inv", "Invoice #", 0, 600},        {"?H:Date", "Date", 620, 500},        {"?H:Gross", "Gross", 1100, 700},
+      {"?H:Withheld", "Withheld", 1800, 700}, {"?H:Remaining", "Remaining", 2500, 700}, {"?H:Back", "Backcharges", 3200, 700},
+      {"?H:Net", "Net Amount", 3900, 700},    {"?H:Check", "Check # / Date", 4700, 1200}, {"?H:CheckAmt", "Check Amount", 5900, 800},
+      {"?H:Ref", "Reference", 6800, 700}};
+  ih.add(report::textControl("?H:Retention", "Retention", 1800, 0, 1400, kLine, narrow(8, true), Align::Center));
+  for (const auto& h : heads) ih.add(report::textControl(h.n, h.t, h.x, kLine, h.w, kLine, narrow(8, true)));
+
+  auto& iv = l.addDetail("invoice", kLine);
+  iv.add(text("?InvoiceNo", "", 0, 600));
+  iv.add(report::fieldControl("?InvoiceDate", "@d01b", 620, 0, 500, kLine, narrow()));
+  iv.add(money("?Gross", 1100, 700));
+  iv.add(money("?Withheld", 1800, 700));
+  iv.add(money("?Remaining", 2500, 700));
+  iv.add(money("?Back", 3200, 700));
+  iv.add(money("?Net", 3900, 700));
+  iv.add(text("?CheckNo", "", 4700, 1200));
+  iv.add(money("?CheckAmount", 5900, 800, "@n-19.2b"));
+  iv.add(report::fieldControl("?Reference", "@n_8", 6800, 0, 700, kLine, narrow(), Align::Right));
+
+  auto& fl = l.addDetail("figureline", kLine);
+  fl.add(text("?Caption", "", 0, 1200, true));
+  fl.add(text("?ContractLabel", "", 0, 1200));
+  fl.add(money("?Contract", 1100, 900));
+  fl.add(report::textControl("?RowLabel", "", kRowX[0] - 450, 0, 430, kLine, narrow(), Align::Right));
+  for (int i = 0; i < 6; ++i) fl.add(money(kRowNames[i], kRowX[i]));
+
+  auto& ac = l.addDetail("accrualline", kLine);
+  ac.add(report::textControl("?Caption", "", 1500, 0, 3500, kLine, narrow(), Align::Right));
+  ac.add(money("?Amount", 5100, 1000));
+
+  auto& tx = l.addDetail("textline", kLine);
+  tx.add(text("?Text", "", 0, kWidth, true));
+  l.addDetail("space", kLine);
+  auto& ln = l.addDetail("line", 40);
+  ln.add(report::lineControl("?Full", 0, 20, kWidth, 0));
+}
+
+void hideMaterials(report::Layout& l) {
+  for (const char* n : {"?Gross", "?Withheld", "?Remaining", "?Back"}) {
+    l.band("figureline").control(n).hidden = true;
+    l.band("invoice").control(n).hidden = true;
+  }
+  for (const char* n : {"?H:Gross", "?H:Withheld", "?H:Remaining", "?H:Back", "?H:Retention"}) l.band("invoiceheader").control(n).hidden = true;
+  for (const char* n : {"?Head:Gross", "?Head:Withheld", "?Head:Remaining", "?Head:Backcharges", "?Head:Retention"})
+    for (auto& c : l.header.controls)
+      if (c.name == n) c.hidden = true;
+  l.band("figureline").control("?RowLabel").x += 3200;
+}
+
+class StatusReport : public analysis::SavedFormatReport {
+ public:
+  explicit StatusReport(bool detail) : detail_(detail) {}
+  std::string ProcedureName() const override { return detail_ ? "PrintAPSubStatDetail" : "PrintAPSubStatSummary"; }
+  bool Landscape() const override { return landscape_; }
+  std::string DefaultPdfName() const override {
+    return rt::clip(PDFFileName.str()).empty() ? DataFolderFile("Subcontract Status Report.pdf") : rt::clip(PDFFileName.str());
+  }
+  std::vector<std::string> FooterLimits() const override { return FooterLimitLines(limits_); }
+  void Export(const std::vector<std::string>& tail) override {
+    std::vector<std::string> own = lines_;
+    if (detail_) {
+      own.push_back("");
+      own.push_back("Change Order Status Codes:  P - Pending approval,  I - Internal,  A - Approved");
+    }
+    ExportAfter(own, tail);
+  }
+  long PrimaryRecordCount() override {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    return std::max(0L, a.Records());
+  }
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    const bool reason = text == NothingToPrintReason(PrimaryRecordCount());
+    if (reason && !found_) {
+      StandardReportHost::Notify("Nothing to Print...",
+                                 "The report format " + std::to_string(target_) + " is no longer on file.", button);
+      return;
+    }
+    StandardReportHost::Notify(reason ? "Nothing to Print..." : title, text, button);
+  }
+
+ protected:
+  void Produce(const APLimitsRecord& stored) override {
+    f_ = stored;
+    ss::openRules(f_);
+    limits_ = ss::CurrentRun().limits;
+    if (limits_.size() > 12) limits_.resize(12);
+    const bool materials = f_.DuplicateAmount == 1;
+    const std::string fmt = rt::clip(f_.ReportFormat.str()).substr(0, 1);
+    totalsOnly_ = !detail_ && fmt != "S";
+    std::string title;
+    if (detail_) title = materials ? "Detailed Material Code Status Report" : "Detailed Subcontractor Status Report";
+    else if (!totalsOnly_) title = materials ? "Material Code Status Summary" : "Subcontractor Status Summary";
+    else title = materials ? "Material Code Status Totals" : "Subcontractor Status Totals";
+    title_ = title;
+    report::Layout layout;
+    header(layout, title, detail_);
+    bands(layout);
+    analysis::agingFooter(layout, limits_);
+    if (detail_) {
+      auto& ft = layout.footer;
+      ft.add(report::textControl("?StatusCodes", "Change Order Status Codes:  P - Pending approval,  I - Internal,  A - Approved",
+                                 0, 840, kWidth, 140, narrow(7)));
+      ft.height = 1000;
+    }
+    layout.header.control("?RunDate").text = std::to_string(rt::today());
+    layout.header.control("?RunTime").text = std::to_string(rt::clock());
+    if (materials) hideMaterials(layout);
+    landscape_ = rt::clip(f_.Orientation.str()) == "L";
+    if (landscape_) analysis::turnLandscape(layout);
+    std::vector<std::string> footer = {"?RunDate", "?RunTime", "?PageLabel", "?PageNo", "?FooterMessage"};
+    for (int i = 1; i <= 12; ++i) footer.push_back("?LIMIT" + std::to_string(i));
+    const UserReportFont font = CurrentUserReportFont();
+    ApplyReportLook(layout, {{"?CompanyName", "?ReportTitle"}, {"?ShadeBox"}, footer}, &font);
+    report_ = std::make_unique<report::Report>(std::move(layout));
+    lines_.clear();
+    if (!detail_) {
+      lines_ = {rt::clip(CompanyName.str()), title, "", "", ss::exportLine({"", "", "", "", "", "Retention"}),
+                ss::exportLine({"", "", "", "", "Gross", "Withheld", "Remaining", "Backcharges", "Net Amount", "Balance"})};
+    }
+    sel_ = ss::select(f_, ss::CurrentRun().manager);
+    produce();
+    ss::lastExport = lines_;
+  }
+
+ private:
+  report::Band& band(const char* n) { return report_->band(n); }
+  void pageText(const std::string& t) { report_->layout().header.control("?PageHeaderText").text = t; }
+  void textLine(const std::string& t) {
+    band("textline").set("?Text", t);
+    report_->print("textline");
+  }
+  void space() { report_->print("space"); }
+  // One line of figures: a caption or a contract figure at the left, a row at the right.
+  void figureLine(const std::string& caption, const std::string& contractLabel, const Cents* contract, const char* rowLabel,
+                  const ss::Row* row) {
+    auto& b = band("figureline");
+    b.set("?Caption", caption);
+    b.set("?ContractLabel", contractLabel);
+    b.control("?ContractLabel").x = caption.empty() ? 0 : 1200;
+    b.set("?Contract", contract ? amount(*contract) : "");
+    b.control("?Contract").hidden = contract == nullptr;
+    b.set("?RowLabel", rowLabel ? rowLabel : "");
+    const Cents v[] = {row ? row->gross : 0,       row ? row->withheld : 0, row ? row->remaining : 0,
+                       row ? row->backcharges : 0, row ? row->net : 0,      row ? row->balance : 0};
+    const bool materials = f_.DuplicateAmount == 1;
+    for (int i = 0; i < 6; ++i) {
+      b.set(kRowNames[i], row ? amount(v[i]) : "");
+      b.control(kRowNames[i]).hidden = !row || (materials && i < 4);
+    }
+    report_->print("figureline");
+  }
+  static std::vector<std::string> rowColumns(const ss::Row& r) {
+    return {ex(r.gross), ex(r.withheld), ex(r.remaining), ex(r.backcharges), ex(r.net), ex(r.balance)};
+  }
+  static std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  // The four lines of a level's totals, with their caption first.
+  void totals(const std::string& caption, const ss::Figures& t) {
+    textLine(caption);
+    figureLine("", "Original Contract:", &t.original, "Billed:", &t.billed);
+    figureLine("", "Change Orders:", &t.changeOrders, "Paid:", &t.paid);
+    figureLine("", "Current Contract:", &t.current, nullptr, nullptr);
+    figureLine("", "Pending COs:", &t.pending, nullptr, nullptr);
+    space();
+    lines_.push_back(caption);
+    lines_.push_back(ss::exportLine(join({"Original Contract:", ex(t.original), "", "Billed:"}, rowColumns(t.billed))));
+    lines_.push_back(ss::exportLine(join({"Change Orders:", ex(t.changeOrders), "", "Paid:"}, rowColumns(t.paid))));
+    lines_.push_back(ss::exportLine({"Current Contract:", ex(t.current)}));
+    lines_.push_back(ss::exportLine({"Pending COs:", ex(t.pending)}));
+    lines_.push_back("");
+  }
+
+  // The vendor block of a cost code: name and number, address lines, phone, federal id, workers'
+  // compensation expiry and up to four insurance lines.
+  struct VendorBlock {
+    std::string nameNumber, one, two, three, phone, fedId, wcExpires;
+    std::vector<std::pair<std::string, int32_t>> insurance;
+  };
+  VendorBlock vendorBlock(uint32_t id) const {
+    VendorBlock v;
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = id;
+    if (!id || a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+      v.nameNumber = f_.DuplicateAmount == 1 ? "No Vendor Assigned" : "No Subcontractor Assigned";
+      return v;
+    }
+    v.nameNumber = rt::clip(b.VendorName.str()) + " (" + std::to_string(id) + ")";
+    const std::string a1 = rt::clip(b.Address.str()), a2 = rt::clip(b.Address2.str());
+    const std::string city = rt::clip(b.City.str()) + ", " + rt::clip(b.State.str()) + "  " + rt::clip(b.Zip.str());
+    if (!a1.empty() && !a2.empty()) v.one = a1, v.two = a2, v.three = city;
+    else if (!a1.empty() || !a2.empty()) v.one = a1.empty() ? a2 : a1, v.two = city;
+    else v.one = city;
+    v.phone = rt::clip(b.Phone.str());
+    v.fedId = rt::clip(b.FederalID.str());
+    v.wcExpires = dateText(b.WCompExpire);
+    if (b.LiabExpire) v.insurance.push_back({"General Liability Expires:", b.LiabExpire});
+    db::Buffer<ExpireRecord> e("Expire");
+    db::Access<ExpireRecord> ea(e);
+    e.VendorID = id;
+    if (ea.SetRange(ExpireRecord::KeyVendorID, 1) == db::Level::Benign)
+      while (v.insurance.size() < 4 && ea.TryNext() == db::Level::Benign)
+        if (e.ExpireDate) v.insurance.push_back({rt::clip(e.Document.str()) + " Expires:", e.ExpireDate});
+    return v;
+  }
+
+  // One cost code: its heading, change orders and contract, then (detail) its invoice lines or
+  // (summary) its rows.  Answers its figures.
+  ss::Figures costSection(const ss::CostEntry& c, bool& addressDue) {
+    const VendorBlock v = vendorBlock(c.vendor);
+    const std::string jobName = jobNameOf(c.job);
+    if (sel_.bySub) pageText("Vendor " + std::to_string(c.vendor) + " - " + rt::clip(vendorNameOf(c.vendor)));
+    const std::vector<ss::InvoiceLine> invLines = ss::invoiceLines(c.job, c.costCode);
+    const ss::Figures fig = ss::figuresOf(c, invLines);
+    if (totalsOnly_) return fig;
+    auto& cc = band("costcode");
+    std::string ins;
+    for (const auto& [t, d] : v.insurance) ins += t + " " + dateText(d) + "\n";
+    cc.set("?Insurance", ins);
+    cc.set("?Original", amount(c.original));
+    if (!sel_.bySub) {
+      cc.set("?CostCode", c.costCode + "  " + c.description);
+      cc.set("?Vendor", v.nameNumber);
+      cc.set("?VendorLines", v.one + "\n" + v.two + "\n" + v.three);
+      cc.set("?Phone", "Phone: " + v.phone + "\nFed ID: " + v.fedId + "\nW/C Expires: " + v.wcExpires);
+      lines_.push_back(ss::exportLine({c.costCode + "  " + c.description, "", "", v.nameNumber, "", "", "Phone:", v.phone,
+                                       v.insurance.size() > 0 ? v.insurance[0].first : "",
+                                       "", v.insurance.size() > 0 ? dateText(v.insurance[0].second) : ""}));
+      lines_.push_back(ss::exportLine({"Contract Change Orders", "", "", v.one, "", "", "Fed ID:", v.fedId}));
+      lines_.push_back(ss::exportLine({"ID", "Date", "Amount", v.two, "", "", "WC Expires:", v.wcExpires}));
+      lines_.push_back(ss::exportLine({"", "Orig. Contract:", ex(c.original), v.three}));
+    } else {
+      const std::string head = "Job:" + c.job + " " + jobName + "   Cost Code:" + c.costCode + " " + c.description;
+      cc.set("?CostCode", addressDue ? v.nameNumber : "");
+      cc.set("?Vendor", addressDue ? v.one + "\n" + v.two + "\n" + v.three : "");
+      cc.set("?VendorLines", head);
+      cc.set("?Phone", addressDue ? "Phone: " + v.phone + "\nFed ID: " + v.fedId + "\nW/C Expires: " + v.wcExpires : "");
+      if (addressDue) {
+        lines_.push_back(ss::exportLine({"", "", "", v.one, "", "", "Phone:", v.phone}));
+        lines_.push_back(ss::exportLine({"", "", "", v.two, "", "", "Fed ID:", v.fedId}));
+        lines_.push_back(ss::exportLine({"", "", "", v.three, "", "", "WC Expires:", v.wcExpires}));
+      }
+      lines_.push_back(ss::exportLine({head}));
+      lines_.push_back(ss::exportLine({"Contract Change Orders"}));
+      lines_.push_back(ss::exportLine({"", "", "", "Orig. Contract:", ex(c.original)}));
+      addressDue = false;
+    }
+    report_->print("costcode");
+    if (detail_) {
+      for (const auto& o : c.orders) {
+        auto& b = band("changeorder");
+        b.set("?COID", o.id);
+        b.set("?COStatus", std::string(1, o.status));
+        b.set("?CODescription", o.description);
+        b.set("?CODate", std::to_string(o.date));
+        b.set("?COAmount", amount(o.amount));
+        report_->print("changeorder");
+        lines_.push_back(ss::exportLine({o.id, std::string(1, o.status), o.description, dateText(o.date), ex(o.amount)}));
+      }
+      auto contractLine = [&](const char* caption, Cents a) {
+        band("contractline").set("?Caption", caption);
+        band("contractline").set("?Amount", amount(a));
+        report_->print("contractline");
+        lines_.push_back(ss::exportLine({"", "", "", caption, ex(a)}));
+      };
+      if (c.approved) contractLine("Total Approved:", c.approved);
+      if (c.other) contractLine("Other Contract Changes:", c.other);
+      contractLine("Current Contract:", c.current);
+      if (!invLines.empty()) {
+        report_->print("invoiceheader");
+        lines_.push_back(ss::exportLine({"", "", "", "", "", "Retention"}));
+        lines_.push_back(ss::exportLine({"", "", "Invoice #", "Date", "Gross", "Withheld", "Remaining", "Backcharges", "Net Amount",
+                                         "Check#/Date", "Check Amount", "Balance"}));
+      }
+      for (const auto& l : invLines) {
+        auto& b = band("invoice");
+        b.set("?InvoiceNo", l.payment ? "" : l.invoiceNo);
+        b.set("?InvoiceDate", l.payment ? "0" : std::to_string(l.date));
+        for (const char* n : {"?Gross", "?Withheld", "?Remaining", "?Back", "?Net"}) b.control(n).hidden = l.payment || f_.DuplicateAmount == 1;
+        b.set("?Gross", amount(l.gross));
+        b.set("?Withheld", amount(l.withheld));
+        b.set("?Remaining", amount(l.remaining));
+        b.set("?Back", amount(l.backcharged));
+        b.set("?Net", amount(l.net));
+        b.set("?CheckNo", l.checkNo);
+        b.set("?CheckAmount", amount(l.checkAmount));
+        b.set("?Reference", std::to_string(l.reference));
+        report_->print("invoice");
+        if (l.payment)
+          lines_.push_back(ss::exportLine({"", "", "", "", "", "", "", "", "", l.checkNo, ex(l.checkAmount), std::to_string(l.reference)}));
+        else
+          lines_.push_back(ss::exportLine({"", "", l.invoiceNo, dateText(l.date), ex(l.gross), ex(l.withheld), ex(l.remaining),
+                                           ex(l.backcharged), ex(l.net), l.checkNo, ex(l.checkAmount), std::to_string(l.reference)}));
+      }
+      figureLine(sel_.bySub ? "" : "Sub Totals", "", nullptr, "Billed:", &fig.billed);
+      figureLine("", "", nullptr, "Paid:", &fig.paid);
+      lines_.push_back(ss::exportLine({sel_.bySub ? "" : "Sub Totals", "", "", "", "", "", "", "", "", "Balance"}));
+      lines_.push_back(ss::exportLine(join({"", "", "", "Billed:"}, rowColumns(fig.billed))));
+      lines_.push_back(ss::exportLine(join({"", "", "", "Paid:"}, rowColumns(fig.paid))));
+      lines_.push_back("");
+    } else {
+      figureLine("", "Original Contract:", &fig.original, nullptr, nullptr);
+      figureLine("", "Change Orders:", &fig.changeOrders, "Billed:", &fig.billed);
+      figureLine("", "Current Contract:", &fig.current, "Paid:", &fig.paid);
+      figureLine("", "Pending COs:", &fig.pending, nullptr, nullptr);
+      lines_.push_back(ss::exportLine({"Original Contract:", ex(fig.original)}));
+      lines_.push_back(ss::exportLine(join({"Change Orders:", ex(fig.changeOrders), "", "Billed:"}, rowColumns(fig.billed))));
+      lines_.push_back(ss::exportLine(join({"Current Contract:", ex(fig.current), "", "Paid:"}, rowColumns(fig.paid))));
+      lines_.push_back(ss::exportLine({"Pending COs:", ex(fig.pending)}));
+      lines_.push_back("");
+    }
+    space();
+    lines_.push_back("");
+    return fig;
+  }
+
+  static std::string jobNameOf(const std::string& job) {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    db::Access<JCHeaderRecord> a(b);
+    b.JobID = job;
+    return a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(b.JobName.str()) : std::string();
+  }
+  static std::string vendorNameOf(uint32_t id) {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = id;
+    return id && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(b.VendorName.str()) : std::string();
+  }
+
+  void accrual(const std::string& job) {
+    const ss::Accrual a = ss::accrualOf(job);
+    textLine("Subcontractor Accrual Calculation");
+    const std::pair<std::string, Cents> rows[] = {{"Revised Contract Price:", a.contract},
+                                                  {"(Subtract) Latest Cost Estimate:", a.estimate},
+                                                  {"Projected Profit:", a.profit},
+                                                  {"Billed to Date:", a.billed},
+                                                  {"(Subtract) Cost to Date:", a.costToDate},
+                                                  {a.marginCaption, a.margin},
+                                                  {"Balance To Accrue:", a.toAccrue}};
+    lines_.push_back(ss::exportLine({"", "", "", "", "", "", "Subcontractor Accrual Calculation"}));
+    int i = 0;
+    for (const auto& [caption, value] : rows) {
+      if (i == 3) {
+        band("accrualline").set("?Caption", "Profit Rate:");
+        band("accrualline").control("?Amount").picture = "@n-8.2";
+        band("accrualline").set("?Amount", a.rate.toString());
+        report_->print("accrualline");
+        band("accrualline").control("?Amount").picture = "@n-19.2";
+        lines_.push_back("");
+        lines_.push_back(ss::exportLine({"", "", "", "", "", "Profit Rate:", "", rt::clip(rt::format(a.rate, "@n-8.2")) + "%"}));
+        lines_.push_back("");
+      }
+      band("accrualline").set("?Caption", caption);
+      band("accrualline").set("?Amount", amount(value));
+      report_->print("accrualline");
+      lines_.push_back(ss::exportLine({"", "", "", "", "", caption, "", ex(value)}));
+      ++i;
+    }
+    space();
+    lines_.push_back("");
+  }
+
+  void produce() {
+    ss::Figures report;
+    bool printed = false;
+    if (!sel_.bySub) {
+      for (const auto& j : sel_.jobs) {
+        if (!j.uncompleted) continue;
+        pageText("Job " + j.job + " - " + jobNameOf(j.job));
+        if (detail_) {
+          lines_.push_back(rt::clip(CompanyName.str()));
+          lines_.push_back(title_);
+          lines_.push_back("");
+          lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, jobNameOf(j.job)}));
+        }
+        if (detail_ && f_.Overpayments == 1) accrual(j.job);
+        ss::Figures job;
+        bool any = false, due = true;
+        for (const ss::CostEntry* c : sel_.costsOf(j)) {
+          job.add(costSection(*c, due));
+          any = true;
+        }
+        if (!any) continue;
+        job.close();
+        report.add(job);
+        printed = true;
+        if (totalsOnly_) {
+          textLine(j.job + "  " + jobNameOf(j.job));
+          lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, jobNameOf(j.job)}));
+        }
+        totals("Job Totals", job);
+        report_->pageBreak();
+      }
+    } else {
+      for (const auto& s : sel_.subs) {
+        if (!s.uncompleted) continue;
+        ss::Figures sub;
+        bool any = false, due = true;
+        if (detail_) {
+          lines_.push_back(rt::clip(CompanyName.str()));
+          lines_.push_back(title_);
+          lines_.push_back("");
+          lines_.push_back(ss::exportLine({"", "", "", "", "", std::to_string(s.vendor), s.name}));
+        }
+        pageText("Vendor " + std::to_string(s.vendor) + " - " + s.name);
+        for (const auto& j : sel_.jobs) {
+          if (j.vendor != s.vendor || !j.uncompleted) continue;
+          for (const ss::CostEntry* c : sel_.costsOf(j)) {
+            sub.add(costSection(*c, due));
+            any = true;
+          }
+        }
+        if (!any) continue;
+        sub.close();
+        report.add(sub);
+        printed = true;
+        if (totalsOnly_) {
+          textLine(std::to_string(s.vendor) + "  " + s.name);
+          lines_.push_back(ss::exportLine({"", "", "", "", "", std::to_string(s.vendor), s.name}));
+        } else {
+          report_->print("line");
+        }
+        totals("Totals for this Subcontractor", sub);
+        if (!totalsOnly_) {
+          report_->pageBreak();
+          lines_.insert(lines_.end(), {"", "", ""});
+        }
+      }
+    }
+    report.close();
+    report_figures_ = report;
+    if (printed) totals("Report Totals", report);
+    if (sel_.billedDifferential || sel_.paidDifferential) {
+      textLine("Tolerance: " + ex(sel_.tolerance) + "    Billed Balance Differential: " + ex(sel_.billedDifferential) +
+               "    Paid Balance Differential: " + ex(sel_.paidDifferential));
+      lines_.push_back(ss::exportLine({"", "Tolerance:", ex(sel_.tolerance), "", "Billed Balance Differential:", "",
+                                       ex(sel_.billedDifferential), "", "Paid Balance Differential:", "", ex(sel_.paidDifferential)}));
+    }
+  }
+
+  bool detail_, totalsOnly_ = false, landscape_ = false;
+  APLimitsRecord f_;
+  ss::Selection sel_;
+  ss::Figures report_figures_;
+  std::string title_;
+  std::vector<std::string> limits_, lines_;
+};
+
+}  // namespace
+
+void PrintAPSubStatDetail() {
+  StatusReport r(true);
+  RunReport(r);
+}
+
+void PrintAPSubStatSummary() {
+  StatusReport r(false);
+  RunReport(r);
+}
+
+// The job-cost module's force-manager notice, shown when a restricted user's record asks for it.
+static void DISPLAYFORCEMANAGERMESSAGE() {
+  ui::message("This report shows only the jobs you manage.|Ask your administrator to change your user options to see others.",
+              "Jobs Managed by You", ui::Icon::Exclamation);
+}
+
+void PRINTAPSUBSTATSERVER() {
+  namespace ss = subcontract_status;
+  ss::RunState& run = ss::CurrentRun();
+  bool notice = false;
+  run.manager = ss::managerRestriction(UserID.str(), &notice);
+  if (run.manager && notice) DISPLAYFORCEMANAGERMESSAGE();
+  APLimitsRecord f = APL.rec();
+  ss::openRules(f);
+  run.limits = ss::limitLines(f, run.manager);
+  PDFFileName = DataFolderFile("Subcontract Status Report.pdf");
+  EmailMe = 0;
+  const std::string fmt = rt::clip(f.ReportFormat.str()).substr(0, 1);
+  if (fmt == "D" || fmt == "A") PrintAPSubStatDetail();
+  else PrintAPSubStatSummary();
+}
+
+TWKAP_EXPORT("", 0, "Subcontract Status Report", PRINTAPSUBSTATSERVER);
+TWKAP_EXPORT("", 0, "Subcontract Status Detail", PrintAPSubStatDetail);
+TWKAP_EXPORT("", 0, "Subcontract Status Summary", PrintAPSubStatSummary);
+
+}  // namespace twkap

@@ -1,0 +1,901 @@
+// The windows of subcontract status and review: "Subcontract Report" (the saved formats) and the
+// form of one format, "Subcontract Status Review" and the review of one subcontract, and the
+// "Subcontract Invoice Utility".  Their writes go through the rules (status_rules.h): the format
+// writer that keeps the owner's lock, and the repair that keeps a backup of what it removes.
+#include <algorithm>
+#include <memory>
+
+#include "db/view.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/windows/saved_formats_windows.h"
+#include "twkap/subcontract_status/status_rules.h"
+#include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+namespace ss = subcontract_status;
+using ::twkap::Cents;
+using vendor_ui::shown;
+using vendor_ui::text;
+
+std::string clip(const std::string& s) { return rt::clip(s); }
+std::string shownAmount(Cents c, const char* picture = "@n-14.2") {
+  return rt::format(rt::Decimal::fromScaled(c, 2), picture);
+}
+
+// Prints a stored format through the dispatcher, then turns the preview back on when it was off.
+void printFormat(const APLimitsRecord& f) {
+  APL = f;
+  ReportFilter = std::to_string(f.LimitID);
+  PRINTAPSUBSTATSERVER();
+  if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+}
+
+template <class R, class Set>
+bool onFile(const char* file, const db::Key& key, Set set) {
+  db::Buffer<R> b(file);
+  db::Access<R> a(b);
+  set(b);
+  return a.TryFetch(key) == db::Level::Benign;
+}
+bool jobOnFile(const std::string& id) {
+  return !id.empty() && onFile<JCHeaderRecord>("JCHeader", JCHeaderRecord::KeyJobID, [&](JCHeaderRecord& r) { r.JobID = id; });
+}
+bool vendorOnFile(uint32_t id) {
+  return id && onFile<APVendorRecord>("APVendor", APVendorRecord::KeyVendorID, [&](APVendorRecord& r) { r.VendorID = id; });
+}
+bool costCodeOnFile(const std::string& code) {
+  return !code.empty() && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](JCCodeRecord& r) { r.CostCode = code; });
+}
+std::string pickJob() {
+  GlobalRequest = ui::SelectRecord;
+  BROWSEJCHEADER();
+  return GlobalResponse == ui::RequestCompleted ? clip(JCH.JobID.str()) : std::string();
+}
+uint32_t pickVendor() {
+  GlobalRequest = ui::SelectRecord;
+  BrowseAPVendor();
+  return GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
+}
+
+// The cost codes of the company, to pick one.
+class CostCodeList : public ModuleWindow<ui::WindowManager> {
+ public:
+  CostCodeList() : ModuleWindow("Select a Cost Code", "BrowseJCCode") {
+    db::Buffer<JCCodeRecord> b("JCCode");
+    db::Access<JCCodeRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) rows_.push_back(b.rec());
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Cancel", "Cancel");
+    win.end();
+    src_.field("JCD:CostCode", [](const JCCodeRecord& r) { return r.CostCode.str(); })
+        .order("UPPER(JCD:CostCode)")
+        .identity([this](const JCCodeRecord& r) {
+          for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].CostCode.str() == r.CostCode.str()) return int64_t(i + 1);
+          return int64_t(0);
+        });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    brw_->column("JCD:CostCode", "Cost Code", shown([this] { return cur_.CostCode.str(); }), 60);
+    brw_->column("JCD:Description", "Description", shown([this] { return cur_.Description.str(); }), 160);
+    brw_->locator(nullptr);
+    cancelButton("?Cancel");
+    onAccepted("?Select", [this] { take(); });
+  }
+  std::string chosen;
+
+ protected:
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Accepted && field("?Browse:1")) {
+      take();
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
+ private:
+  void take() {
+    if (brw_->selected() <= 0 || !brw_->fetchSelected()) return;
+    chosen = clip(cur_.CostCode.str());
+    close(ui::RequestCompleted);
+  }
+  std::vector<JCCodeRecord> rows_;
+  JCCodeRecord cur_;
+  ui::VectorSource<JCCodeRecord> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+std::string pickCostCode() {
+  CostCodeList l;
+  return l.Run() == ui::RequestCompleted ? l.chosen.substr(0, 10) : std::string();
+}
+
+// The job whose search text (id and name) holds the typed text, when exactly one does.
+std::string jobByName(const std::string& typed) {
+  const std::string t = rt::upper(clip(typed));
+  std::string found;
+  int n = 0;
+  db::Buffer<JCHeaderRecord> b("JCHeader");
+  db::Access<JCHeaderRecord> a(b);
+  a.SetFile();
+  while (a.TryNext() == db::Level::Benign)
+    if (rt::upper(clip(b.JobID.str()) + " " + clip(b.JobName.str())).find(t) != std::string::npos) {
+      found = clip(b.JobID.str());
+      ++n;
+    }
+  return n == 1 ? found : std::string();
+}
+
+constexpr const char* kTestPrompt = "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)";
+std::string testRefused(const std::string& t) {
+  const size_t eq = t.find('=');
+  const int n = eq == std::string::npos ? 0 : std::atoi(t.substr(0, eq).c_str());
+  return n >= 1 && n <= 15 ? "" : "is not a test: write the user field's number (1 to 15), \"=\" and the text.";
+}
+
+// ---- the format form ------------------------------------------------------------------------------
+
+class FormatForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit FormatForm(int req) : ModuleWindow("Subcontract Report", "UpdateAPSubLimits") {
+    request = req;
+    auto& f = rec_;
+    win.group("?AllGroup", "");
+    win.row();
+    win.entry("?APL:ReportTitle", "Report Title", text(f.ReportTitle)).tip("Assign a Title to This Set of Limits");
+    win.dropList("?APL:UserID", "User", text(f.UserID));
+    win.check("?APL:Locked", "Lock", ui::use(f.Locked, "@n1"));
+    win.end();
+    win.sheet("?Sheet");
+    win.tab("?Tab:Select", "Selection");
+    win.row();
+    win.group("?JobGroup", "Job");
+    win.option("?APL:SelectedJobs", "", ui::use(f.SelectedJobs, "@n1"));
+    win.radio("?Jobs:All", "All", "0");
+    win.radio("?Jobs:Range", "Range", "1");
+    win.radio("?Jobs:List", "List", "2");
+    win.end();
+    RangeRow(win, "?JobFromRow", "From", "?APL:JobFrom", text(f.JobFrom), "?LookupJobFrom", "Select a job").upper();
+    RangeRow(win, "?JobToRow", "To", "?APL:JobTo", text(f.JobTo), "?LookupJobTo", "Select a job").upper();
+    win.row();
+    win.button("?JobUD", "User Defined", "User defined job tests");
+    win.button("?EditJobList", "Edit Job List");
+    win.end();
+    win.check("?APL:PayStatusUnposted", "Include Inactive Jobs", ui::use(f.PayStatusUnposted, "@n1"));
+    win.end();
+    win.group("?VendorGroup", "Subcontractors / Vendors");
+    win.option("?APL:SelectedVendors", "", ui::use(f.SelectedVendors, "@n1"));
+    win.radio("?Vendors:All", "All", "0");
+    win.radio("?Vendors:Range", "Range", "1");
+    win.radio("?Vendors:List", "List", "2");
+    win.end();
+    RangeRow(win, "?VendorFromRow", "From", "?APL:VendorFrom", ui::use(f.VendorFrom, "@n_6b"), "?LookupVendorFrom", "Select a vendor");
+    RangeRow(win, "?VendorToRow", "To", "?APL:VendorTo", ui::use(f.VendorTo, "@n_6b"), "?LookupVendorTo", "Select a vendor");
+    win.row();
+    win.button("?VendorUD", "User Defined", "User defined vendor tests");
+    win.button("?EditVendorList", "Edit List");
+    win.end();
+    win.check("?APL:SelectedRef", "Include Inactive Vendors", ui::use(f.SelectedRef, "@n1"));
+    win.end();
+    win.end();
+    win.row();
+    win.group("?CostGroup", "Cost Codes");
+    win.check("?APL:SelectedCostCodes", "Select Cost Codes:", ui::use(f.SelectedCostCodes, "@n1"));
+    RangeRow(win, "?CostFromRow", "From", "?APL:CostCodeFrom", text(f.CostCodeFrom), "?LookupCostFrom", "Select a cost code");
+    RangeRow(win, "?CostToRow", "To", "?APL:CostCodeTo", text(f.CostCodeTo), "?LookupCostTo", "Select a cost code");
+    win.entry("?APL:LabelFormat", "Group Code", ui::use(group_, "@s3")).upper();
+    win.end();
+    win.group("?ManagerGroup", "Manager");
+    win.dropList("?PM", "Project Manager", ui::use(pmName_, "@s30"));
+    win.dropList("?Super", "Superintendent", ui::use(superName_, "@s30"));
+    win.end();
+    win.end();
+    win.end();
+    win.tab("?Tab:Options", "Options");
+    win.row();
+    win.group("?PaginationGroup", "Pagination");
+    win.option("?APL:NameTo", "", ui::use(pagination_, "@s1"));
+    win.radio("?Page:J", "Separate page for each new Job", "J");
+    win.radio("?Page:S", "Separate page for each new Subcontractor/Vendor", "S");
+    win.end();
+    win.option("?APL:PrintOrder", "Sort:", text(f.PrintOrder));
+    win.radio("?Sort:N", "Job ID", "N");
+    win.radio("?Sort:A", "Job Name", "A");
+    win.end();
+    win.end();
+    win.group("?MiscGroup", "Miscellaneous");
+    win.check("?APL:NonJob", "Print Jobs with uncompleted contracts only", ui::use(f.NonJob, "@n1"));
+    win.entry("?APL:FPTo", "Tolerance", ui::use(f.FPTo, "@n11.2"));
+    win.check("?APL:Overpayments", "Include Accrual Calculation", ui::use(f.Overpayments, "@n1"));
+    win.check("?APL:DuplicateNumber", "Field Reports are Current", ui::use(f.DuplicateNumber, "@n1"));
+    win.end();
+    win.end();
+    win.row();
+    win.option("?APL:DuplicateAmount", "Report Contents", ui::use(f.DuplicateAmount, "@n1"));
+    win.radio("?Contents:0", "Subcontracts", "0");
+    win.radio("?Contents:1", "Materials", "1");
+    win.end();
+    win.option("?APL:ReportFormat", "Report Format", ui::use(format_, "@s1"));
+    win.radio("?Format:D", "Detail", "D");
+    win.radio("?Format:S", "Summary", "S");
+    win.radio("?Format:T", "Totals Only", "T");
+    win.end();
+    win.option("?APL:Orientation", "Orientation", text(f.Orientation));
+    win.radio("?Orientation:P", "Portrait", "P");
+    win.radio("?Orientation:L", "Landscape", "L");
+    win.end();
+    win.end();
+    win.end();
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?LoadDefaults", "Load Defaults");
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "&Help");
+    win.button("?SaveAndPrint", "Save and &Print").icon("print.ico");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?SaveAndPrint", [this] { saveAndPrint(); });
+    onAccepted("?LoadDefaults", [this] { loadDefaults(); });
+    for (const char* c : {"?APL:SelectedJobs", "?APL:SelectedVendors", "?APL:SelectedCostCodes", "?APL:NonJob", "?APL:Overpayments",
+                          "?APL:NameTo"}) {
+      onAccepted(c, [this] { apply(); });
+      onNewSelection(c, [this] { apply(); });
+    }
+    onAccepted("?APL:JobFrom", [this] { jobAccepted(rec_.JobFrom, "?APL:JobFrom"); });
+    onAccepted("?APL:JobTo", [this] { jobAccepted(rec_.JobTo, "?APL:JobTo"); });
+    onAccepted("?LookupJobFrom", [this] { lookupJob(rec_.JobFrom); });
+    onAccepted("?LookupJobTo", [this] { lookupJob(rec_.JobTo); });
+    onAccepted("?APL:VendorFrom", [this] { vendorAccepted(rec_.VendorFrom, "?APL:VendorFrom"); });
+    onAccepted("?APL:VendorTo", [this] { vendorAccepted(rec_.VendorTo, "?APL:VendorTo"); });
+    onAccepted("?LookupVendorFrom", [this] { lookupVendor(rec_.VendorFrom); });
+    onAccepted("?LookupVendorTo", [this] { lookupVendor(rec_.VendorTo); });
+    onAccepted("?APL:CostCodeFrom", [this] { costAccepted(rec_.CostCodeFrom, "?APL:CostCodeFrom"); });
+    onAccepted("?APL:CostCodeTo", [this] { costAccepted(rec_.CostCodeTo, "?APL:CostCodeTo"); });
+    onAccepted("?LookupCostFrom", [this] { lookupCost(rec_.CostCodeFrom); });
+    onAccepted("?LookupCostTo", [this] { lookupCost(rec_.CostCodeTo); });
+    for (auto [entry, button] : {std::pair{"?APL:JobFrom", "?LookupJobFrom"}, {"?APL:JobTo", "?LookupJobTo"},
+                                 {"?APL:VendorFrom", "?LookupVendorFrom"}, {"?APL:VendorTo", "?LookupVendorTo"},
+                                 {"?APL:CostCodeFrom", "?LookupCostFrom"}, {"?APL:CostCodeTo", "?LookupCostTo"}}) {
+      const std::string b = button;
+      onKey(entry, ui::F2Key, [this, b] { press(b); });
+    }
+    onAccepted("?EditJobList", [this] {
+      std::vector<std::string> jobs = lists_.texts("JobID");
+      if (EditPickedValues("Job List", "Job IDs, one a line", jobs, pickJob,
+                           [](const std::string& j) { return jobOnFile(rt::upper(j)) ? "" : "is not a job on file."; })) {
+        for (auto& j : jobs) j = rt::upper(j);
+        lists_.setTexts("JobID", jobs);
+      }
+    });
+    onAccepted("?EditVendorList", [this] {
+      std::vector<uint32_t> v = lists_.numbers("VendorID");
+      if (EditPickedVendors("Vendor List", v)) lists_.setNumbers("VendorID", v);
+    });
+    onAccepted("?JobUD", [this] { editTests("User Defined Job Tests", "JCHeaderUD"); });
+    onAccepted("?VendorUD", [this] { editTests("User Defined Vendor Tests", "APVendorUD"); });
+    onNewSelection("?PM", [this] { managerChosen(); });
+    onNewSelection("?Super", [this] { managerChosen(); });
+    onAccepted("?PM", [this] { managerChosen(); });
+    onAccepted("?Super", [this] { managerChosen(); });
+  }
+
+  ui::Level Init() override {
+    if (request == ui::InsertRecord) {
+      ss::primeFormat(rec_);
+      win.title("Inserting a Subcontract Report  (New)");
+    } else {
+      rec_ = APL.rec();
+      lists_ = saved_formats::readPicked(ss::kFormats, rec_.LimitID);
+      const std::string t = "  (" + clip(rec_.ReportTitle.str()) + ")";
+      win.title(request == ui::ViewRecord    ? "View Record"
+                : request == ui::DeleteRecord ? t
+                                              : "Changing a Subcontract Report" + t);
+    }
+    ss::openRules(rec_);
+    pagination_ = clip(rec_.NameTo.str()).substr(0, 1);
+    format_ = clip(rec_.ReportFormat.str()).substr(0, 1);
+    if (format_.empty()) format_ = "D";
+    group_ = clip(rec_.LabelFormat.str()).substr(0, 3);
+    win["?APL:UserID"].items(OwnerChoices(rec_.UserID.str()));
+    fillManagers();
+    const ui::Level l = ModuleWindow::Init();
+    apply();
+    readOnly_ = request == ui::ViewRecord ||
+                (request != ui::InsertRecord && saved_formats::lockedAgainstMe(ss::kFormats, rec_.Locked, rec_.UserID.str()));
+    if (readOnly_) {
+      win["?AllGroup"].disable();
+      win["?LoadDefaults"].disable();
+    }
+    if (request == ui::DeleteRecord) post(ui::Event::Accepted, "?OK");
+    return l;
+  }
+
+ protected:
+  // A radio of the job or vendor option that takes the focus chooses its own value.
+  ui::Level TakeSelected() override {
+    const std::string& f = field();
+    const struct { const char* prefix; uint8_t* sel; } opts[] = {{"?Jobs:", &rec_.SelectedJobs}, {"?Vendors:", &rec_.SelectedVendors}};
+    if (!readOnly_)
+      for (const auto& o : opts)
+        if (f.rfind(o.prefix, 0) == 0) {
+          const std::string which = f.substr(std::string(o.prefix).size());
+          *o.sel = which == "All" ? 0 : which == "Range" ? 1 : 2;
+          apply();
+        }
+    if (f.rfind("?Page:", 0) == 0) {
+      if (!readOnly_ && rec_.Overpayments != 1) pagination_ = f.substr(6, 1);
+      apply();
+    }
+    // "To" takes the value of "From" when it is entered while blank
+    if (f == "?APL:JobTo" && clip(rec_.JobTo.str()).empty()) rec_.JobTo = rec_.JobFrom.str(), win.displayAll();
+    if (f == "?APL:CostCodeTo" && clip(rec_.CostCodeTo.str()).empty()) rec_.CostCodeTo = rec_.CostCodeFrom.str(), win.displayAll();
+    if (f == "?APL:VendorTo" && rec_.VendorTo == 0) rec_.VendorTo = rec_.VendorFrom, win.displayAll();
+    return ModuleWindow::TakeSelected();
+  }
+
+ private:
+  void fillManagers() {
+    pms_ = {{"All", 0}};
+    supers_ = {{"All", 0}};
+    db::Buffer<PREmpRecord> b("PREmp");
+    db::Access<PREmpRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign) {
+      const std::string name = clip(b.Name.str()).substr(0, 30);
+      if (b.ProjectManager) pms_.push_back({name, b.EmployeeID});
+      if (b.Superintendent) supers_.push_back({name, b.EmployeeID});
+    }
+    const auto names = [](const std::vector<std::pair<std::string, uint32_t>>& v) {
+      std::vector<std::string> out;
+      for (const auto& [n, id] : v) out.push_back(n);
+      return out;
+    };
+    // a filter naming an employee no longer flagged stays until another row is chosen
+    const auto keep = [](std::vector<std::pair<std::string, uint32_t>>& v, uint32_t id) {
+      if (id && std::none_of(v.begin(), v.end(), [&](const auto& p) { return p.second == id; }))
+        v.push_back({ss::employeeName(id).substr(0, 30), id});
+    };
+    keep(pms_, uint32_t(rec_.RefFrom.value().toLongLong()));
+    keep(supers_, uint32_t(rec_.RefTo.value().toLongLong()));
+    win["?PM"].items(names(pms_));
+    win["?Super"].items(names(supers_));
+    const auto nameOf = [](const std::vector<std::pair<std::string, uint32_t>>& v, uint32_t id) {
+      for (const auto& [n, i] : v)
+        if (i == id) return n;
+      return std::string("All");
+    };
+    pmName_ = nameOf(pms_, uint32_t(rec_.RefFrom.value().toLongLong()));
+    superName_ = nameOf(supers_, uint32_t(rec_.RefTo.value().toLongLong()));
+  }
+  void managerChosen() {
+    const auto idOf = [](const std::vector<std::pair<std::string, uint32_t>>& v, const std::string& n) {
+      for (const auto& [name, id] : v)
+        if (name == clip(n)) return id;
+      return uint32_t(0);
+    };
+    rec_.RefFrom = rt::Decimal(idOf(pms_, pmName_));
+    rec_.RefTo = rt::Decimal(idOf(supers_, superName_));
+  }
+  // The show/hide and enable rules of the options, and the texts that follow the pagination.
+  void apply() {
+    if (rec_.Overpayments == 1) pagination_ = "J";
+    else rec_.DuplicateNumber = 0;
+    const auto ranges = [&](uint8_t sel, const char* from, const char* to, const char* list) {
+      win[from].hide(sel != 1);
+      win[to].hide(sel != 1);
+      win[list].hide(sel != 2);
+    };
+    ranges(rec_.SelectedJobs, "?JobFromRow", "?JobToRow", "?EditJobList");
+    ranges(rec_.SelectedVendors, "?VendorFromRow", "?VendorToRow", "?EditVendorList");
+    for (const char* c : {"?CostFromRow", "?CostToRow"}) win[c].disable(rec_.SelectedCostCodes != 1);
+    win["?APL:FPTo"].disable(rec_.NonJob != 1);
+    win["?PaginationGroup"].disable(rec_.Overpayments == 1);
+    win["?APL:DuplicateNumber"].disable(rec_.Overpayments != 1);
+    const bool bySub = pagination_ == "S";
+    win["?APL:NonJob"].text(bySub ? "Print Subcontractors with uncompleted contracts only" : "Print Jobs with uncompleted contracts only");
+    win["?Sort:N"].text(bySub ? "Vendor ID" : "Job ID");
+    win["?Sort:A"].text(bySub ? "Vendor Name" : "Job Name");
+    win.displayAll();
+  }
+  void editTests(const char* title, const char* kind) {
+    std::vector<std::string> t = lists_.texts(kind);
+    if (EditPickedValues(title, kTestPrompt, t, nullptr, testRefused)) lists_.setTexts(kind, t);
+  }
+  void lookupJob(rt::String<10>& v) {
+    const std::string j = pickJob();
+    if (!j.empty()) v = j;
+    win.displayAll();
+  }
+  // A job typed: found by its name when it is not an id, else looked up in the job list.
+  void jobAccepted(rt::String<10>& v, const char* field) {
+    if (acceptingAll()) return;
+    std::string j = rt::upper(clip(v.str()));
+    if (!j.empty() && !jobOnFile(j)) {
+      const std::string byName = jobByName(j);
+      if (!byName.empty()) j = byName;
+      else {
+        j = pickJob();
+        if (j.empty()) {
+          select(field);
+          return;
+        }
+      }
+    }
+    v = j;
+    win.displayAll();
+  }
+  void lookupVendor(uint32_t& v) {
+    if (const uint32_t id = pickVendor()) v = id;
+    win.displayAll();
+  }
+  void vendorAccepted(uint32_t& v, const char* field) {
+    if (acceptingAll() || v == 0 || vendorOnFile(v)) return;
+    const uint32_t id = pickVendor();
+    if (!id) {
+      select(field);
+      return;
+    }
+    v = id;
+    win.displayAll();
+  }
+  void lookupCost(rt::String<10>& v) {
+    const std::string c = pickCostCode();
+    if (!c.empty()) v = c;
+    win.displayAll();
+  }
+  // A cost code not on file opens the cost code list, also at OK.
+  void costAccepted(rt::String<10>& v, const char* field) {
+    const std::string c = clip(v.str());
+    if (c.empty() || costCodeOnFile(c)) return;
+    const std::string chosen = pickCostCode();
+    if (!chosen.empty()) v = chosen;
+    else select(field);
+    win.displayAll();
+  }
+  void loadDefaults() {
+    if (!AskLoadDefaults()) return;
+    saved_formats::loadDefaults(rec_, [](APLimitsRecord& f) {
+      const uint32_t id = f.LimitID;
+      const std::string title = f.ReportTitle.str();
+      ss::primeFormat(f);
+      f.LimitID = id;
+      f.ReportTitle = title;
+      f.PrintOrder = "";
+    });
+    lists_ = saved_formats::PickedLists();
+    pagination_ = "J";
+    format_ = "D";
+    group_.clear();
+    fillManagers();
+    apply();
+  }
+  bool write() {
+    if (!acceptAll()) return false;
+    rec_.NameTo = pagination_;
+    rec_.ReportFormat = format_;
+    rec_.LabelFormat = group_;
+    std::string error;
+    if (!ss::saveFormat(rec_, &lists_, error)) {
+      ui::message(error + "|The format was not saved.", "Subcontract Report", ui::Icon::Hand);
+      return false;
+    }
+    APL = rec_;
+    return true;
+  }
+  void ok() {
+    if (request == ui::DeleteRecord) {
+      if (DeleteOnConfirm([this](std::string& error) { return ss::deleteFormat(rec_.LimitID, error); })) close(ui::RequestCompleted);
+      else close(ui::RequestCancelled);
+      return;
+    }
+    if (readOnly_) {
+      close(ui::RequestCancelled);
+      return;
+    }
+    rec_.ModifyDate = rt::today();
+    if (write()) close(ui::RequestCompleted);
+  }
+  // Save and Print: a format locked by another user prints as stored, unchanged.
+  void saveAndPrint() {
+    if (!readOnly_ && !write()) return;
+    if (!rec_.LimitID) return;
+    APLimitsRecord stored = rec_;
+    APL.LimitID = rec_.LimitID;
+    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) stored = APL.rec();
+    printFormat(stored);
+    if (!readOnly_) rec_ = stored;
+    win.displayAll();
+  }
+
+  APLimitsRecord rec_;
+  saved_formats::PickedLists lists_;   // written with the format at OK or Save and Print
+  std::string pagination_, format_, group_, pmName_, superName_;
+  std::vector<std::pair<std::string, uint32_t>> pms_, supers_;
+  bool readOnly_ = false;
+};
+
+// ---- the review form --------------------------------------------------------------------------------
+
+class ReviewForm : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit ReviewForm(int req) : ModuleWindow("Update the JCCost File", "UpdateAPSubRev") {
+    request = req;
+    line_ = JCC.rec();
+    r_ = ss::reviewOf(line_);
+    win.sheet("?Sheet");
+    win.tab("?Tab:General", "General Information");
+    win.group("?JobGroup", "Job and Subcontractor");
+    shownRow("Job ID", r_.job, r_.jobName);
+    shownRow("Cost Code", rt::format(std::string_view(r_.costCode), "@s9"), r_.costDescription);
+    shownRow("Subcontractor", r_.vendor ? std::to_string(r_.vendor) : "", r_.vendorName);
+    win.end();
+    win.row();
+    win.group("?BillingGroup", "Billing Summary");
+    win.row();
+    win.string("?Head:Blank", shown([] { return std::string(); }));
+    for (const char* h : {"Not Paid", "Scheduled", "Paid", "Total"}) win.string(std::string("?Head:") + h, shown([h] { return std::string(h); }));
+    win.end();
+    grid("Gross Billings", {r_.gtUnpaid(), r_.gtScheduled(), r_.gtPaid(), r_.gtTotal()});
+    grid("Retention", {r_.unpaidRetention, r_.scheduledRetention, r_.paidRetention, r_.totalRetention}, "@n-15.2");
+    grid("Backcharges", {r_.backcharges, 0, 0, r_.backcharges}, "@n-15.2", true);
+    grid("Net Billings", {r_.unpaidNet, r_.scheduledNet, r_.paidNet, r_.totalNet});
+    grid("Ret. Billings", {r_.unpaidRet, r_.scheduledRet, r_.paidRet, r_.totalRet});
+    win.end();
+    win.group("?RetentionGroup", "Retention");
+    amountField("Withheld", r_.withheldRet);
+    amountField("Billed", r_.billedRet);
+    amountField("Remaining", r_.remainingRet);
+    win.end();
+    win.end();
+    win.row();
+    win.group("?ContractGroup", "Contract");
+    amountField("Original Contract", r_.original, "@n14.2");
+    amountField("Change Orders", r_.changeOrders, "@n-15.2");
+    amountField("Current Contract", r_.current, "@n14.2");
+    amountField("Pending COs", r_.pendingChangeOrders, "@n-15.2");
+    win.end();
+    win.group("?TotalsGroup", "Totals");
+    amountField("Gross Amount Billed", r_.grossBilled);
+    amountField("Remaining to be Billed", r_.grossRemaining());
+    win.end();
+    win.end();
+    win.button("?ViewSub", "View Subcontract Information");
+    win.end();
+    win.tab("?Tab:Invoices", "Invoice Detail");
+    win.list("?InvoiceList");
+    win.end();
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "Help");
+    win.end();
+    cancelButton("?Cancel");
+    onAccepted("?OK", [this] { close(request == ui::ChangeRecord ? ui::RequestCompleted : ui::RequestCancelled); });
+    onAccepted("?ViewSub", [this] { viewSubcontract(); });
+    rows_ = r_.invoices;
+    src_.numericField("LDQRecord", [](const ss::ReviewRow& r) { return double(r.record); })
+        .order("LDQRecord")
+        .identity([](const ss::ReviewRow& r) { return int64_t(r.record); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?InvoiceList"], src_);
+    brw_->column("", "Record #", shown([this] { return std::to_string(cur_.record); }), 45, ui::Align::Right);
+    brw_->column("", "Invoice #", shown([this] { return cur_.invoice; }), 80);
+    brw_->column("", "Date", shown([this] { return clip(rt::format(static_cast<long long>(cur_.date), "@d01b")); }), 45);
+    const auto col = [this](const char* h, Cents ss::ReviewRow::*m) {
+      brw_->column("", h, shown([this, m] { return clip(shownAmount(cur_.*m, "@n-21.2")); }), 60, ui::Align::Right);
+    };
+    col("Gross Amount", &ss::ReviewRow::gross);
+    col("Retention", &ss::ReviewRow::retention);
+    col("Backcharge", &ss::ReviewRow::backcharge);
+    col("Net Amount", &ss::ReviewRow::net);
+    col("Payments", &ss::ReviewRow::payments);
+    col("Ret Reconciled", &ss::ReviewRow::retentionReconciled);
+    brw_->onPage([](std::vector<ui::Row>& rows) { ShadeRows(rows); });
+  }
+
+  ui::Level Init() override {
+    if (request == ui::InsertRecord || request == ui::DeleteRecord) {
+      ui::message("This form does not allow records to be added or deleted.", "Update Not Allowed", ui::Icon::Exclamation);
+      return ui::Level::Fatal;
+    }
+    const ui::Level l = ModuleWindow::Init();
+    win.title(request == ui::ChangeRecord ? "Subcontract Review" : "View Record");
+    return l;
+  }
+
+  const ss::Review& review() const { return r_; }
+
+ private:
+  void shownRow(const char* caption, const std::string& id, const std::string& name) {
+    win.row("", caption);
+    win.string(std::string("?Id:") + caption, shown([id] { return id; }));
+    win.string(std::string("?Name:") + caption, shown([name] { return name; }));
+    win.end();
+  }
+  void grid(const char* caption, std::vector<Cents> v, const char* picture = "@n-14.2", bool onlyEnds = false) {
+    win.row("", caption);
+    const char* cols[] = {"NotPaid", "Scheduled", "Paid", "Total"};
+    for (int i = 0; i < 4; ++i) {
+      const Cents c = v[size_t(i)];
+      const bool blank = onlyEnds && (i == 1 || i == 2);
+      win.string(std::string("?") + caption + ":" + cols[i], shown([c, picture, blank] { return blank ? std::string() : shownAmount(c, picture); }));
+    }
+    win.end();
+  }
+  void amountField(const char* caption, Cents c, const char* picture = "@n-14.2") {
+    win.row("", caption);
+    win.string(std::string("?") + caption, shown([c, picture] { return shownAmount(c, picture); }));
+    win.end();
+  }
+  // The job-cost side's window of the subcontract: here the contract's budget line itself.
+  void viewSubcontract() {
+    JobField = line_.JobID.str();
+    ui::message("Job: " + r_.job + " " + r_.jobName + "|Cost Code: " + r_.costCode + " " + r_.costDescription + "|Subcontractor: " +
+                    r_.vendorName + "|Original Contract: " + clip(shownAmount(r_.original)) + "|Change Orders: " +
+                    clip(shownAmount(r_.changeOrders)) + "|Current Contract: " + clip(shownAmount(r_.current)) +
+                    "|Cost To Date: " + clip(shownAmount(cents(line_.CostToDate.value()))),
+                "View Subcontract Information", ui::Icon::Information);
+  }
+
+  JCCostRecord line_;
+  ss::Review r_;
+  std::vector<ss::ReviewRow> rows_;
+  ss::ReviewRow cur_;
+  ui::VectorSource<ss::ReviewRow> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- the review list ---------------------------------------------------------------------------------
+
+struct ReviewLine {
+  uint32_t n = 0;
+  JCCostRecord cost;
+  std::string vendorName;
+};
+
+class ReviewList : public ModuleWindow<ui::WindowManager> {
+ public:
+  ReviewList() : ModuleWindow("Subcontract Status Review", "BrowseAPSubRev") {
+    request = GlobalRequest;
+    GlobalRequest = 0;
+    GlobalResponse = 0;
+    manager_ = ss::reviewManager(UserID.str());
+    filter_ = 1;
+    win.entry("?SubLocator", "Locate", ui::use(locator_, "@s20")).upper();
+    win.check("?LOC:FilterByManager", "Show jobs managed by " + manager_.name + " only", ui::use(filter_, "@n1"));
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Change", "&Review");
+    win.button("?Close", "Close");
+    win.button("?Help", "Help");
+    win.end();
+    src_.field("JCC:JobID", [](const ReviewLine& l) { return l.cost.JobID.str(); })
+        .field("JCC:EntryMask", [](const ReviewLine& l) { return l.cost.EntryMask.str(); })
+        .field("APV:VendorName", [](const ReviewLine& l) { return l.vendorName; })
+        .numericField("JCC:CurrentBudget", [](const ReviewLine& l) { return l.cost.CurrentBudget.value().toDouble(); })
+        .numericField("JCC:CostToDate", [](const ReviewLine& l) { return l.cost.CostToDate.value().toDouble(); })
+        .numericField("N", [](const ReviewLine& l) { return double(l.n); })
+        .order("UPPER(JCC:JobID),UPPER(JCC:EntryMask),N")
+        .identity([](const ReviewLine& l) { return int64_t(l.n); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    brw_->column("JCC:JobID", "Job", shown([this] { return cur_.cost.JobID.str(); }), 50);
+    brw_->column("JCC:EntryMask", "Cost Code", shown([this] { return rt::format(std::string_view(cur_.cost.EntryMask.str()), "@s9"); }), 50);
+    brw_->column("APV:VendorName", "Subcontractor Name", shown([this] { return cur_.vendorName; }), 150);
+    brw_->column("JCC:CurrentBudget", "Current Contract",
+                 shown([this] { return clip(shownAmount(cents(cur_.cost.CurrentBudget.value()), "@n14.2")); }), 70, ui::Align::Right);
+    brw_->column("JCC:CostToDate", "Cost To Date",
+                 shown([this] { return clip(shownAmount(cents(cur_.cost.CostToDate.value()), "@n-14.2")); }), 70, ui::Align::Right);
+    brw_->locator(&win["?SubLocator"]);
+    brw_->onPage([](std::vector<ui::Row>& rows) { ShadeRows(rows); });
+    cancelButton("?Close", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+    onAccepted("?Change", [this] { review(); });
+    onAccepted("?LOC:FilterByManager", [this] {
+      fill();
+      brw_->resetFromStart();
+    });
+    fill();
+  }
+
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    win["?LOC:FilterByManager"].hide(manager_.code.empty());
+    win["?LOC:FilterByManager"].disable(!manager_.mayUntick);
+    return l;
+  }
+
+ protected:
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Accepted && field("?Browse:1")) {
+      review();
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
+ private:
+  // The subcontract lines (cost type S), of the manager's jobs while the box is ticked.
+  void fill() {
+    rows_.clear();
+    std::map<std::string, JCHeaderRecord> jobs;
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.SetFile();
+    uint32_t n = 0;
+    while (a.TryNext() == db::Level::Benign) {
+      if (clip(b.CostType.str()).substr(0, 1) != "S") continue;
+      const std::string job = clip(b.JobID.str());
+      if (filter_ && !manager_.code.empty()) {
+        auto it = jobs.find(job);
+        if (it == jobs.end()) {
+          db::Buffer<JCHeaderRecord> h("JCHeader");
+          db::Access<JCHeaderRecord> ha(h);
+          h.JobID = job;
+          JCHeaderRecord rec;
+          if (ha.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign) rec = h.rec();
+          it = jobs.emplace(job, rec).first;
+        }
+        if (!ss::managesJob(manager_, it->second)) continue;
+      }
+      ReviewLine l;
+      l.n = ++n;
+      l.cost = b.rec();
+      db::Buffer<APVendorRecord> v("APVendor");
+      db::Access<APVendorRecord> va(v);
+      v.VendorID = b.VendorNo;
+      if (b.VendorNo && va.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) l.vendorName = clip(v.VendorName.str());
+      rows_.push_back(std::move(l));
+    }
+    src_.reset();
+  }
+  void review() {
+    if (request == ui::ViewRecord || brw_->selected() <= 0 || !brw_->fetchSelected()) return;
+    JCC = cur_.cost;
+    ReviewForm form(ui::ChangeRecord);
+    form.Run();
+    brw_->reset();
+  }
+
+  ss::ReviewManager manager_;
+  uint8_t filter_ = 1;
+  std::string locator_;
+  std::vector<ReviewLine> rows_;
+  ReviewLine cur_;
+  ui::VectorSource<ReviewLine> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+// ---- the repair utility --------------------------------------------------------------------------------
+
+class RepairWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  RepairWindow() : ModuleWindow("Subcontract Invoice Utility", "FixAPDetail") {
+    stray_ = ss::strayLines();
+    intro_ = "This procedure will repair the Accounts Payable Invoice file and remove Accounts Payable Detail records which "
+             "have been incorrectly created for Subcontract type invoices.";
+    win.text("?Intro", "", ui::use(intro_, "@s400"));
+    win.string("?Found", shown([this] {
+      return std::to_string(stray_.size()) + " detail records would be removed (listed below); a backup of them is kept.";
+    }));
+    win.list("?Stray");
+    win.buttons();
+    win.button("?Proceed", "Proceed");
+    win.button("?Undo", "Undo a Repair...");
+    win.button("?Close", "Close");
+    win.end();
+    src_.numericField("N", [](const ss::StrayLine& s) { return double(s.detailId); })
+        .order("N")
+        .identity([](const ss::StrayLine& s) { return int64_t(s.detailId); });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Stray"], src_);
+    brw_->column("", "Invoice #", shown([this] { return cur_.invoiceNo; }), 70);
+    brw_->column("", "Job", shown([this] { return cur_.job; }), 45);
+    brw_->column("", "Cost Code", shown([this] { return cur_.costCode; }), 50);
+    brw_->column("", "Type", shown([this] { return cur_.detailType; }), 45);
+    brw_->column("", "Amount", shown([this] { return clip(shownAmount(cur_.amount)); }), 60, ui::Align::Right);
+    brw_->column("", "Description", shown([this] { return cur_.description; }), 120);
+    cancelButton("?Close", ui::RequestCancelled);
+    onAccepted("?Proceed", [this] { proceed(); });
+    onAccepted("?Undo", [this] { undo(); });
+  }
+
+  ui::Level Init() override {
+    const ui::Level l = ModuleWindow::Init();
+    const bool may = ss::mayRepair(UserID.str());
+    win["?Proceed"].disable(!may || stray_.empty());
+    win["?Undo"].disable(!may);
+    return l;
+  }
+
+ private:
+  // The question comes before the unit of work; the repair itself asks nothing.
+  void proceed() {
+    if (ui::message("Remove the " + std::to_string(stray_.size()) +
+                        " detail records listed?|A backup of them is written first; Undo a Repair puts them back.",
+                    "Subcontract Invoice Utility", ui::Icon::Question, "&Yes|&No", 2) != 1)
+      return;
+    const ss::RepairResult r = ss::repairStrayLines(clip(DataPath.str()));
+    if (!r.ok) {
+      if (GLO.AudibleBeeps) ui::beep();
+      ui::message(r.message, "Process Canceled", ui::Icon::Exclamation);
+      return;
+    }
+    ui::message(r.message + (r.backup.empty() ? "" : "|The removed records are kept in " + r.backup), "Subcontract Invoice Utility",
+                ui::Icon::Information);
+    close(ui::RequestCompleted);
+  }
+  void undo() {
+    std::string path = clip(DataPath.str());
+    if (!ui::fileDialog("Backup of a Repair", path, "Repair Backups|FixAPDetail-*.bak|All Files|*.*")) return;
+    const ss::RepairResult r = ss::undoRepair(path);
+    ui::message(r.message, "Subcontract Invoice Utility", r.ok ? ui::Icon::Information : ui::Icon::Exclamation);
+    stray_ = ss::strayLines();
+    src_.reset();
+    brw_->resetFromStart();
+    win.displayAll();
+  }
+
+  std::string intro_;
+  std::vector<ss::StrayLine> stray_;
+  ss::StrayLine cur_;
+  ui::VectorSource<ss::StrayLine> src_{stray_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
+}  // namespace
+
+void BrowseAPSubLimits() {
+  static const SavedFormatListLook look{"Subcontract Report", "BrowseAPSubLimits", "APL", ss::kFormats, 134, 44, 61, 20, nullptr};
+  RunSavedFormatList<APLimitsRecord, FormatForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f); });
+}
+
+void UpdateAPSubLimits() {
+  FormatForm form(GlobalRequest);
+  GlobalRequest = 0;
+  GlobalResponse = uint8_t(form.Run());
+}
+
+void BrowseAPSubRev() {
+  ReviewList list;
+  GlobalResponse = uint8_t(list.Run());
+}
+
+void UpdateAPSubRev() {
+  const int req = GlobalRequest;
+  GlobalRequest = 0;
+  GlobalResponse = 0;
+  ReviewForm form(req);
+  const int r = form.Run();
+  GlobalResponse = uint8_t(r == ui::RequestCompleted ? 1 : 2);
+}
+
+void FixAPDetail() {
+  RepairWindow w;
+  GlobalResponse = uint8_t(w.Run());
+}
+
+TWKAP_EXPORT("&Reports", 380, "S&ubcontract Status Report", BrowseAPSubLimits);
+TWKAP_EXPORT("&Reports", 390, "Subcontract &Review", BrowseAPSubRev);
+TWKAP_EXPORT("", 0, "Subcontract Invoice Utility", FixAPDetail);
+TWKAP_EXPORT("", 0, "Subcontract Report Format", UpdateAPSubLimits);
+TWKAP_EXPORT("", 0, "Subcontract Review", UpdateAPSubRev);
+
+}  // namespace twkap
