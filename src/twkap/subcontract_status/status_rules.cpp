@@ -497,7 +497,12 @@ std::vector<InvoiceLine> invoiceLines(const std::string& job, const std::string&
       l.backcharged = money(inv.BackCharged) + l.wcHolding;
       l.net = s.net;
       l.status = s.status;
-      l.checkNo = money(inv.Payments) ? checkText(inv.CheckNo.str(), inv.PaidDate) : "(________)";
+      // the check of the invoice: its own, or that of its one posted payment when the invoice
+      // keeps none (a check run records its checks on the payments)
+      std::string check = clip(inv.CheckNo.str());
+      int32_t paidDate = inv.PaidDate;
+      if (check.empty() && p.posted.size() == 1) check = clip(p.posted[0].CheckNo.str()), paidDate = p.posted[0].PaidDate;
+      l.checkNo = money(inv.Payments) ? checkText(check, paidDate) : "(________)";
       if (type == "R") l.invoiceNo = ("RETN-" + clip(inv.InvoiceNo.str())).substr(0, 10);
       if (p.posted.size() < 2) {
         l.checkAmount = s.paymentAmount;

@@ -1,0 +1,146 @@
+// A company with three subcontracts of job J2, each billed its own way through subcontract entry
+// (by amount, by percent, by quantity), posted, and partly paid by a real check run.  The job and its
+// budget lines are the job-cost module's, written here as the company's setup.
+#pragma once
+
+#include <string>
+
+#include "../cycle/fixture.h"
+#include "twkap/invoices/contract_figures.h"
+#include "twkap/invoices/subcontract_entry.h"
+#include "twkap/shared/jc_files.h"
+#include "twkap/shared/pr_files.h"
+#include "twkap/subcontract_status/status_rules.h"
+
+namespace status_test {
+
+using namespace cycle_test;
+namespace ss = twkap::subcontract_status;
+
+class StatusCompany : public Cycle {
+ protected:
+  void SetUp() override {
+    Cycle::SetUp();
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.PostAPInvoices = 1; });
+    JCHeaderRecord j;
+    j.JobID = "J2";
+    j.JobName = "Harbor Library";
+    j.Active = 1;
+    j.CurrentContract = dec("60000");
+    j.Billed = dec("20000");
+    j.PMList = "*7*";
+    put("JCHeader", j);
+    PREmpRecord e;
+    e.EmployeeID = 7;
+    e.Name = "Dana Whitfield";
+    e.ProjectManager = 1;
+    put("PREmp", e);
+    line("200S", "Steel erection", 1, "10000", "11000");
+    line("300S", "Electrical", 2, "20000", "20000");
+    line("400S", "Paving", 3, "15000", "15000", "30", "500");
+    JCCOHRecord h;
+    h.COID = 41;
+    h.ChangeOrder = "CO-1";
+    h.Description = "Extra bracing";
+    h.JobID = "J2";
+    put("JCCOH", h);
+    JCCODRecord d;
+    d.CODID = 42;
+    d.COID = 41;
+    d.JobID = "J2";
+    d.CostCode = "200S";
+    d.Budget = dec("1000");
+    put("JCCOD", d);
+  }
+
+ public:
+  // A subcontract budget line of J2 let to `vendor`; with a unit price, billed by the unit.
+  static void line(const char* code, const char* description, uint32_t vendor, const char* original, const char* current,
+                   const char* unitPrice = "0", const char* units = "0") {
+    JCCostRecord c;
+    c.RecordID = std::string("J2-") + code;
+    c.JobID = "J2";
+    c.EntryMask = code;
+    c.CostCode = code;
+    c.CostType = "S";
+    c.Description = description;
+    c.VendorNo = vendor;
+    c.OriginalContract = dec(original);
+    c.OriginalBudget = dec(original);
+    c.CurrentBudget = dec(current);
+    c.ChangeOrders = dec(current) - dec(original);
+    c.UnitPrice = dec(unitPrice);
+    c.CurrentUnitBudget = dec(units);
+    c.OriginalUnitBudget = dec(units);
+    put("JCCost", c);
+  }
+
+  // A subcontract invoice of J2 entered through subcontract entry as its form does it: the
+  // contract loaded, the billing typed one way, the retention rate typed, then stored and posted.
+  // Answers the posted id.
+  uint32_t bill(uint32_t vendor, const char* code, inv::BillingEntry entry, const char* typed, const char* retentionRate,
+                const char* backcharge = "0") {
+    twkap::invoices::TradeEntry e = newEntry(vendor, std::string("S-") + code + "-" + std::to_string(++bills_), "S");
+    e.inv.JobID = "J2";
+    e.inv.CostCode = code;
+    inv::SubcontractBilling b;
+    inv::loadContract(b, e.inv);
+    switch (entry) {
+      case inv::BillingEntry::ThisInvoiceAmount: b.thisInvoice() = dec(typed); break;
+      case inv::BillingEntry::ThisInvoicePercent: b.thisInvoicePercent = dec(typed); break;
+      case inv::BillingEntry::ThisInvoiceQuantity: e.inv.Quantity = dec(typed); break;
+      default: break;
+    }
+    inv::billingEntered(entry, b, e.inv);
+    b.retentionRate = dec(retentionRate);
+    inv::billingEntered(inv::BillingEntry::RetentionRate, b, e.inv);
+    if (dec(backcharge) != rt::Decimal()) {
+      e.inv.BackCharged = dec(backcharge);
+      e.inv.BackChargeAccountType = "G/L Account";
+      e.inv.BackChargeAccount = "5100";
+    }
+    inv::calcInvoiceTotals(b, e.inv);
+    e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    EXPECT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    twkap::PostingResult r = postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return postedNo(e.inv.InvoiceNo.str()).InvoiceID;
+  }
+
+  // The three contracts billed, two of them paid by a check run.
+  struct Billed {
+    uint32_t amount = 0, percent = 0, quantity = 0;
+  };
+  Billed billAll() {
+    Billed b;
+    b.amount = bill(1, "200S", inv::BillingEntry::ThisInvoiceAmount, "4000", "10", "50");
+    b.percent = bill(2, "300S", inv::BillingEntry::ThisInvoicePercent, "25", "5");
+    b.quantity = bill(3, "400S", inv::BillingEntry::ThisInvoiceQuantity, "100", "10");
+    select(b.amount);
+    select(b.percent);
+    std::string problem;
+    checkRun(&problem);
+    EXPECT_TRUE(problem.empty()) << problem;
+    balanced("the check run");
+    return b;
+  }
+
+  static JCCostRecord costLine(const std::string& code) {
+    for (const auto& c : all<JCCostRecord>("JCCost"))
+      if (c.JobID.str() == "J2" && c.EntryMask.str() == code) return c;
+    return {};
+  }
+  static APLimitsRecord format() {
+    APLimitsRecord f;
+    ss::primeFormat(f);
+    f.ReportTitle = "J2 subcontracts";
+    f.PayStatusUnposted = 1;
+    return f;
+  }
+
+ private:
+  int bills_ = 0;
+};
+
+}  // namespace status_test

@@ -1,0 +1,332 @@
+// The figures of a subcontract agree wherever they are shown: the status reports' rows, the
+// review, the subcontract invoice form's contract figures and the ledger read in SQL; the
+// uncompleted-contract test at its boundaries; the limit lines; the repair's dry run, backup and undo.
+#include <filesystem>
+#include <sstream>
+
+#include "fixture.h"
+#include "sql_check.h"
+
+namespace status_test {
+namespace {
+
+using Cents = twkap::Cents;
+
+const ss::CostEntry* costOf(const ss::Selection& s, const std::string& code) {
+  for (const auto& c : s.costs)
+    if (c.job == "J2" && c.costCode == code) return &c;
+  return nullptr;
+}
+
+TEST_F(StatusCompany, AContractsFiguresAreTheSameInTheReportsTheReviewTheInvoiceFormAndTheLedger) {
+  billAll();
+  const ss::Selection sel = ss::select(format(), 0);
+  Sql sql(path());
+  struct Case {
+    const char* how;
+    const char* code;
+    Cents original, changeOrders, current;
+    Cents billed, thisPeriod, retained, released, backcharged, surcharge, paid, remaining;
+    const char* percent;
+  } cases[] = {
+      // billed by amount: 4,000.00 of which 50.00 backcharged, 10 % retained, paid by the check run
+      {"amount", "200S", 1000000, 100000, 1100000, 400000, 400000, 40000, 0, 5000, 0, 355000, 700000, "36.36"},
+      // billed by percent: 25 % of 20,000.00, 5 % retained, paid
+      {"percent", "300S", 2000000, 0, 2000000, 500000, 500000, 25000, 0, 0, 0, 475000, 1500000, "25.00"},
+      // billed by quantity: 100 units at 30.00, 10 % retained, not paid
+      {"quantity", "400S", 1500000, 0, 1500000, 300000, 300000, 30000, 0, 0, 0, 0, 1200000, "20.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const ss::CostEntry* e = costOf(sel, c.code);
+    ASSERT_NE(e, nullptr);
+    // the reports' figures (one routine for the detail and the summary)
+    const ss::Figures f = ss::figuresOf(*e);
+    EXPECT_EQ(f.original, c.original);
+    EXPECT_EQ(f.changeOrders, c.changeOrders);
+    EXPECT_EQ(f.current, c.current);
+    EXPECT_EQ(f.billed.gross, c.billed);
+    EXPECT_EQ(f.billed.withheld, c.retained);
+    EXPECT_EQ(f.billed.remaining, c.retained - c.released);
+    EXPECT_EQ(f.billed.backcharges, c.backcharged + c.surcharge);
+    EXPECT_EQ(f.billed.net, c.billed - c.retained - c.backcharged - c.surcharge);
+    EXPECT_EQ(f.paid.net, c.paid);
+    EXPECT_EQ(f.billed.balance, c.current - f.billed.net - f.billed.backcharges);
+    EXPECT_EQ(f.remaining(), c.remaining);
+    EXPECT_EQ(f.percentComplete().toString(), c.percent);
+    // the invoice lines of the detail add up to the same rows
+    Cents lines = 0;
+    for (const auto& l : ss::invoiceLines("J2", c.code)) lines += l.gross;
+    EXPECT_EQ(lines, c.billed);
+
+    // the review of the subcontract
+    const ss::Review r = ss::reviewOf(costLine(c.code));
+    EXPECT_EQ(r.original, c.original);
+    EXPECT_EQ(r.changeOrders, c.changeOrders);
+    EXPECT_EQ(r.current, c.current);
+    EXPECT_EQ(r.grossBilled, c.billed);
+    EXPECT_EQ(r.totalRetention, c.retained);
+    EXPECT_EQ(r.paidRetention, c.released);
+    EXPECT_EQ(r.backcharges, c.backcharged + c.surcharge);
+    EXPECT_EQ(r.paidNet, c.paid);
+    EXPECT_EQ(r.grossRemaining(), c.remaining);
+    EXPECT_EQ(r.gtTotal(), c.billed);
+
+    // the subcontract invoice form's contract figures for the next invoice of the contract
+    APInvBRecord next;
+    next.JobID = "J2";
+    next.CostCode = c.code;
+    const auto cf = inv::contractFigures(inv::ContractForm::Subcontract, next);
+    EXPECT_EQ(twkap::cents(cf.originalContract), c.original);
+    EXPECT_EQ(twkap::cents(cf.changeOrders), c.changeOrders);
+    EXPECT_EQ(twkap::cents(cf.currentBudget), c.current);
+    EXPECT_EQ(twkap::cents(cf.priorBillingAmount), c.billed);
+    EXPECT_EQ(twkap::cents(inv::retainedAmount(inv::ContractForm::Subcontract, "J2", c.code)), c.retained - c.released);
+
+    // the ledger: the posted invoices and their posted payments, in SQL
+    const std::string where = std::string(" FROM \"APInv\" WHERE \"JobID\" = 'J2' AND \"CostCode\" = '") + c.code + "'";
+    EXPECT_EQ(sql.number("SELECT SUM(\"ApprovedAmount\" + \"BackCharged\" + \"WCSurchargeAmount\")" + where), c.billed);
+    EXPECT_EQ(sql.number("SELECT SUM(\"Retention\")" + where), c.retained);
+    EXPECT_EQ(sql.number("SELECT SUM(\"RetentionBillingsApplied\")" + where), c.released);
+    EXPECT_EQ(sql.number("SELECT SUM(\"BackCharged\")" + where), c.backcharged);
+    EXPECT_EQ(sql.number("SELECT SUM(\"WCSurchargeAmount\")" + where), c.surcharge);
+    EXPECT_EQ(sql.number("SELECT COALESCE(SUM(p.\"AmountPaid\"), 0) FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
+                         "WHERE p.\"Posted\" = 1 AND i.\"JobID\" = 'J2' AND i.\"CostCode\" = '" +
+                         std::string(c.code) + "'"),
+              c.paid);
+  }
+  // the job's and the report's totals add the cost codes up
+  ss::Figures job;
+  for (const auto& c : sel.costs) job.add(ss::figuresOf(c));
+  job.close();
+  EXPECT_EQ(job.current, 4600000);
+  EXPECT_EQ(job.billed.gross, 1200000);
+  EXPECT_EQ(job.paid.net, 830000);
+  EXPECT_EQ(job.billed.balance, job.current - job.billed.net - job.billed.backcharges);
+}
+
+TEST_F(StatusCompany, TheInvoiceLinesOfACostCodeShowChecksRetentionAndStatus) {
+  const Billed b = billAll();
+  const auto paid = ss::invoiceLines("J2", "200S");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0].reference, b.amount);
+  EXPECT_EQ(paid[0].status, 'P') << "paid but for its retention";
+  EXPECT_EQ(paid[0].checkAmount, 355000);
+  EXPECT_NE(paid[0].checkNo.find("1001"), std::string::npos) << paid[0].checkNo;
+  const auto open = ss::invoiceLines("J2", "400S");
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].checkNo, "(________)");
+  EXPECT_EQ(open[0].checkAmount, 0);
+  EXPECT_TRUE(ss::invoiceLines("J2", "999S").empty());
+}
+
+// Job J2 weighs, over its posted invoices: current 46,000.00, billed net 11,000.00 (balance
+// 35,000.00) and paid net 8,300.00 (balance 37,700.00).
+TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
+  billAll();
+  struct Case {
+    const char* tolerance;
+    bool completed;
+  } cases[] = {{"37700", true}, {"37699", false}, {"37700.99", true}, {"0", false}, {"99999", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    APLimitsRecord f = format();
+    f.NonJob = 1;
+    f.FPTo = ss::wholeTolerance(dec(c.tolerance));
+    const ss::Selection s = ss::select(f, 0);
+    ASSERT_EQ(s.jobs.size(), 1u);
+    EXPECT_EQ(!s.jobs[0].uncompleted, c.completed);
+    EXPECT_EQ(s.billedDifferential, c.completed ? 3500000 : 0);
+    EXPECT_EQ(s.paidDifferential, c.completed ? 3770000 : 0);
+  }
+  // by subcontractor each subcontractor is weighed alone, backcharges included
+  APLimitsRecord f = format();
+  f.NonJob = 1;
+  f.NameTo = "S";
+  f.FPTo = dec("1000");
+  line("500S", "Finished", 2, "0", "0");   // nothing left: the line is dropped
+  const ss::Selection s = ss::select(f, 0);
+  EXPECT_EQ(s.subs.size(), 3u);
+  for (const auto& sub : s.subs) EXPECT_TRUE(sub.uncompleted) << sub.vendor;
+  EXPECT_EQ(costOf(s, "500S"), nullptr);
+}
+
+TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
+  billAll();
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    size_t costs;
+  } cases[] = {
+      {"everything", [](APLimitsRecord&) {}, 3},
+      {"vendor range", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, 2},
+      {"cost code range", [](APLimitsRecord& f) { f.SelectedCostCodes = 1, f.CostCodeFrom = "300S", f.CostCodeTo = "999"; }, 2},
+      {"job range as text", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J10", f.JobTo = "J3"; }, 3},
+      {"another job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J3", f.JobTo = "J9"; }, 0},
+      {"inactive jobs left out", [](APLimitsRecord& f) { f.PayStatusUnposted = 0; }, 3},
+      {"project manager 7", [](APLimitsRecord& f) { f.RefFrom = dec("7"); }, 3},
+      {"project manager 8", [](APLimitsRecord& f) { f.RefFrom = dec("8"); }, 0},
+      {"materials", [](APLimitsRecord& f) { f.DuplicateAmount = 1; }, 0},
+      {"group code", [](APLimitsRecord& f) { f.LabelFormat = "300"; }, 1},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format();
+    c.set(f);
+    EXPECT_EQ(ss::select(f, 0).costs.size(), c.costs) << c.what;
+  }
+  // the manager restriction: only jobs with a manager row for the employee
+  EXPECT_TRUE(ss::select(format(), 7).costs.empty());
+  JCManagerRecord m;
+  m.RecordID = 1;
+  m.JobID = "J2";
+  m.EmployeeID = 7;
+  put("JCManager", m);
+  EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
+}
+
+TEST_F(StatusCompany, TheLimitLinesOfAFormat) {
+  APLimitsRecord f;
+  ss::primeFormat(f);
+  f.ReportTitle = "Plain";
+  EXPECT_EQ(ss::limitLines(f, 0),
+            (std::vector<std::string>{"Accounts Payable > Reports > Subcontract Report", "Report Title: Plain", "Inactive Jobs Excluded"}));
+  f.SelectedVendors = 1;
+  EXPECT_EQ(ss::limitLines(f, 0)[2], "Vendors: 0 TO 0");
+  // a job list longer than a line ends at the last blank from position 90, then "..."
+  std::vector<std::string> jobs;
+  for (int i = 0; i < 20; ++i) jobs.push_back("JOB" + std::to_string(1000 + i));
+  const std::string joined = ss::joinedLine("Jobs:", jobs);
+  EXPECT_EQ(joined.substr(joined.size() - 3), "...");
+  EXPECT_LE(joined.size(), 103u);
+  EXPECT_EQ(joined.rfind("Jobs: JOB1000 JOB1001", 0), 0u);
+  // user-defined tests: a field beyond 15 prints the start alone; many tests pass twelve lines
+  f.SelectedVendors = 0;
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  twkap::saved_formats::PickedLists p;
+  std::vector<std::string> tests = {"16=X"};
+  for (int i = 1; i <= 12; ++i) tests.push_back(std::to_string(i) + "=A");
+  p.setTexts("APVendorUD", tests);
+  ASSERT_TRUE(ss::saveFormat(f, &p, error)) << error;
+  f.RefFrom = dec("7");
+  const auto lines = ss::limitLines(f, 7);
+  EXPECT_GT(lines.size(), 12u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Vendor User Defined:"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Project Manager: Dana Whitfield"), lines.end());
+  EXPECT_EQ(lines.back(), "Jobs managed by Dana Whitfield only");
+}
+
+TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [](UserFileRecord& u) {
+    u.EmployeeID = 7;
+    u.Options = "000000000000";
+  });
+  EXPECT_EQ(ss::managerRestriction("ANN"), 7u);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.Options = "000000000001"; });
+  EXPECT_EQ(ss::managerRestriction("ANN"), 0u) << "the record lets the restriction be switched off";
+  const ss::ReviewManager m = ss::reviewManager("ANN");
+  EXPECT_EQ(m.code, "*7*");
+  JCHeaderRecord other;
+  other.PMList = "*71*";
+  EXPECT_FALSE(ss::managesJob(m, other)) << "the asterisks delimit the ids";
+  other.PMList = "*12**7*";
+  EXPECT_TRUE(ss::managesJob(m, other));
+}
+
+TEST_F(StatusCompany, ExportLinesReadBackIntoTheirColumns) {
+  const std::vector<std::string> cols = {"100S  Steel\tand glass", "", "Line\none", "1,234.56", "-5.00"};
+  const std::string line = ss::exportLine(cols);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  std::vector<std::string> back;
+  std::stringstream in(line);
+  for (std::string c; std::getline(in, c, '\t');) back.push_back(c);
+  ASSERT_EQ(back.size(), cols.size());
+  EXPECT_EQ(back[0], "100S  Steel and glass");
+  EXPECT_EQ(back[2], "Line one");
+  EXPECT_EQ(ss::exported(-123456789), "-1,234,567.89");
+}
+
+TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
+  billAll();
+  const ss::Accrual a = ss::accrualOf("J2");
+  EXPECT_EQ(a.contract, 6000000);
+  EXPECT_EQ(a.estimate, 4600000);
+  EXPECT_EQ(a.profit, 1400000);
+  EXPECT_EQ(a.rate.toString(), "23.33");
+  EXPECT_EQ(a.billed, 2000000);
+  EXPECT_EQ(a.margin, 466600);
+  EXPECT_EQ(a.toAccrue, a.billed - a.costToDate - a.margin);
+  EXPECT_EQ(a.marginCaption, "(Subtract) Billed Margin (  23.33% x 20 000.00):");
+  EXPECT_TRUE(all<JCLimitsRecord>("JCLimits").empty()) << "no row shared between runs";
+  // a projected loss takes no margin; no contract gives no rate
+  JCHeaderRecord none;
+  none.JobID = "J9";
+  none.Billed = dec("100");
+  put("JCHeader", none);
+  EXPECT_EQ(ss::accrualOf("J9").rate.toString(), "0.00");
+  EXPECT_EQ(ss::accrualOf("J9").margin, 0);
+}
+
+// A distribution line wrongly made for a posted subcontract invoice (written here as the fault
+// leaves it: no routine of the module makes one).
+TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
+  const Billed b = billAll();
+  const auto before = all<APDetailRecord>("APDetail");
+  APDetailRecord stray;
+  stray.DetailID = 9001;
+  stray.InvoiceID = b.quantity;
+  stray.DetailType = "Equipment";
+  stray.EquipmentID = "AB1";
+  stray.CostCategory = "X";
+  stray.Amount = dec("12.34");
+  stray.Description = "made by mistake\twith a tab";
+  put("APDetail", stray);
+
+  // the dry run names the stray line only, never an invoice's own line
+  const auto listed = ss::strayLines();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].detailId, 9001u);
+  EXPECT_EQ(listed[0].amount, 1234);
+
+  // without the right nothing happens
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 0; });
+  EXPECT_FALSE(ss::repairStrayLines(dir_.string()).ok);
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size() + 1);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 1; });
+
+  const auto invoicesBefore = all<APInvRecord>("APInv");
+  const ss::RepairResult r = ss::repairStrayLines(dir_.string());
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.removed, 1);
+  EXPECT_EQ(r.message, "The process has been completed.  1 records were deleted");
+  EXPECT_TRUE(std::filesystem::exists(r.backup));
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size());
+  const auto invoicesAfter = all<APInvRecord>("APInv");
+  ASSERT_EQ(invoicesAfter.size(), invoicesBefore.size());
+  for (size_t i = 0; i < invoicesAfter.size(); ++i) {
+    EXPECT_EQ(invoicesAfter[i].JobID.str(), invoicesBefore[i].JobID.str()) << "the invoice's job stays";
+    EXPECT_EQ(invoicesAfter[i].CostCode.str(), invoicesBefore[i].CostCode.str());
+  }
+  EXPECT_TRUE(ss::strayLines().empty());
+  balanced("the repair");
+
+  // the undo puts the very line back, once
+  const ss::RepairResult u = ss::undoRepair(r.backup);
+  ASSERT_TRUE(u.ok) << u.message;
+  EXPECT_EQ(u.removed, 1);
+  APDetailRecord back;
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.DetailID == 9001) back = d;
+  EXPECT_EQ(back.InvoiceID, b.quantity);
+  EXPECT_EQ(back.EquipmentID.str(), "AB1");
+  EXPECT_EQ(back.Description.str(), "made by mistake\twith a tab");
+  EXPECT_EQ(twkap::cents(back.Amount.value()), 1234);
+  EXPECT_EQ(ss::undoRepair(r.backup).removed, 0) << "a second undo finds it there";
+  EXPECT_FALSE(ss::undoRepair((dir_ / "company.db").string()).ok) << "not a backup";
+}
+
+}  // namespace
+}  // namespace status_test
