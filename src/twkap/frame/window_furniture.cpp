@@ -101,7 +101,7 @@ const std::vector<WindowFurniture>& Table() {
        .emptyCase = C::Entry},
       {.procedure = "ExportAPInv", .remembersEntries = true, .rememberedEntries = {"?ExportFilename"}},
       {.procedure = "ExportPO", .remembersEntries = true, .rememberedEntries = {"?ExportFilename"}},
-      {.procedure = "FixAPDetail"},
+      {.procedure = "FixAPDetail", .helpTopic = "html/AP_Subcontract_Report.htm#subcontract_invoice_utility"},
       {.procedure = "GetBatchNumber", .helpTopic = "html/AP_Check_Voiding.htm#supply_batch_number", .hasNavigator = false},
       {.procedure = "GetBatchNumber2", .helpTopic = "html/AP_Check_Voiding.htm#voiding_options", .remembersEntries = true,
        .rememberedEntries = {"?GLTransDesc"}},

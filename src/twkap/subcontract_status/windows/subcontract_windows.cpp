@@ -34,8 +34,11 @@ using vendor_ui::shown;
 using vendor_ui::text;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
+// An amount in its picture, without the picture's leading blanks (the controls align it).
 std::string shownAmount(Cents c, const char* picture = "@n-14.2") {
-  return rt::format(rt::Decimal::fromScaled(c, 2), picture);
+  std::string t = rt::format(rt::Decimal::fromScaled(c, 2), picture);
+  t.erase(0, t.find_first_not_of(' '));
+  return rt::clip(t);
 }
 
 // Prints a stored format through the dispatcher, then turns the preview back on when it was off.
@@ -801,6 +804,7 @@ class RepairWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?Proceed", "Proceed");
     win.button("?Undo", "Undo a Repair...");
     win.button("?Close", "Close");
+    win.button("?Help", "Help");
     win.end();
     src_.numericField("N", [](const ss::StrayLine& s) { return double(s.detailId); })
         .order("N")

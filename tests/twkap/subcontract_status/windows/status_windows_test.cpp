@@ -1,0 +1,181 @@
+// Subcontract status from the host's Reports menu: a format added in its form and printed from the
+// list in detail and in summary (the two print the same rows), the review list and form, and the
+// repair utility's list, confirmation and removal.
+#include <algorithm>
+#include <sstream>
+
+#include "../fixture.h"
+#include "command.h"
+#include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace status_test {
+namespace {
+
+class StatusWindows : public StatusCompany {
+ protected:
+  void SetUp() override {
+    StatusCompany::SetUp();
+    GLO.PrintPreview = 1;
+    GLO.PreviewZoom = 2;
+    GlobalReportLimit = 0;
+    GlobalRequest = 0;
+  }
+  // Prints the highlighted format of the list to a PDF file through the preview's PDF button.
+  static void printToPdf(ui::Driver& driver, ui::Screen& s, const std::string& pdf) {
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(pdf);
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(std::string("&No"));
+    s.press("?Print");
+  }
+  // The six figures after each "Billed:" or "Paid:" in the export lines, in order.
+  static std::vector<std::string> rows(const std::vector<std::string>& lines, const char* label) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) {
+      std::vector<std::string> cols;
+      std::stringstream in(l);
+      for (std::string c; std::getline(in, c, '\t');) cols.push_back(c);
+      const auto at = std::find(cols.begin(), cols.end(), label);
+      if (at == cols.end()) continue;
+      std::string row;
+      for (auto i = at + 1; i != cols.end(); ++i) row += *i + " ";
+      out.push_back(row);
+    }
+    return out;
+  }
+};
+
+TEST_F(StatusWindows, TheWindowsAreOnTheReportsMenu) {
+  std::vector<std::string> offered;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group == "&Reports") offered.push_back(p.name);
+  for (const char* name : {"BrowseAPSubLimits", "BrowseAPSubRev"})
+    EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << name;
+  bool byName = false;
+  for (const auto& p : twkap::exportedProcedures()) byName |= p.name == "FixAPDetail";
+  EXPECT_TRUE(byName);
+}
+
+TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSameRows) {
+  billAll();
+  const std::string detailPdf = (dir_ / "detail.pdf").string(), summaryPdf = (dir_ / "summary.pdf").string();
+  std::vector<std::string> detail, summary;
+  ui::Driver driver;
+  driver.onOpen("Subcontract Report", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    driver.onOpen("Inserting a Subcontract Report", [](ui::Screen& f) {
+      EXPECT_TRUE(f.hidden("?JobFromRow"));
+      EXPECT_TRUE(f.hidden("?EditJobList"));
+      f.type("?APL:ReportTitle", "Harbor subcontracts");
+      f.check("?APL:PayStatusUnposted", true);
+      f.choose("?APL:SelectedJobs", 2);   // Range
+      EXPECT_FALSE(f.hidden("?JobFromRow"));
+      f.type("?APL:JobFrom", "J2");
+      f.type("?APL:JobTo", "J2");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 1), "Harbor subcontracts");
+    s.select("?Browse:1", 1);
+    printToPdf(driver, s, detailPdf);
+    detail = twkap::subcontract_status::LastExportLines();
+    driver.onOpen("Changing a Subcontract Report", [](ui::Screen& f) {
+      f.choose("?APL:ReportFormat", 2);   // Summary
+      f.press("?OK");
+    });
+    s.press("?Change");
+    s.select("?Browse:1", 1);
+    printToPdf(driver, s, summaryPdf);
+    summary = twkap::subcontract_status::LastExportLines();
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubLimits();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+
+  const std::string text = twk_test::pdfText(detailPdf);
+  for (const char* want : {"Detailed Subcontractor Status Report", "Quarry Road Builders", "Job J2 - Harbor Library", "Steel erection",
+                           "Vendor 1 (1)", "CO-1", "Extra bracing", "Current Contract:", "4,000.00", "3,550.00", "Billed:", "Paid:",
+                           "Job Totals", "Report Totals", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  const std::string sum = twk_test::pdfText(summaryPdf);
+  for (const char* want : {"Subcontractor Status Summary", "Original Contract:", "Pending COs:", "Billed:", "Report Totals"})
+    EXPECT_NE(sum.find(want), std::string::npos) << want << "\n" << sum;
+
+  // the detail and the summary print the same billed and paid rows: three cost codes, the job, the report
+  const auto detailBilled = rows(detail, "Billed:"), summaryBilled = rows(summary, "Billed:");
+  EXPECT_EQ(detailBilled.size(), 5u);
+  EXPECT_EQ(detailBilled, summaryBilled);
+  EXPECT_EQ(rows(detail, "Paid:"), rows(summary, "Paid:"));
+  ASSERT_FALSE(detailBilled.empty());
+  EXPECT_EQ(detailBilled[0], "4,000.00 400.00 400.00 50.00 3,550.00 7,400.00 ");
+}
+
+TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
+  billAll();
+  ui::Driver driver;
+  driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?LOC:FilterByManager")) << "the user manages no job";
+    ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 1), "J2");
+    EXPECT_EQ(s.cell("?Browse:1", 1, 3), "Vendor 1");
+    s.select("?Browse:1", 1);
+    driver.onOpen("Subcontract Review", [](ui::Screen& f) {
+      EXPECT_EQ(rt::clip(f.text("?Gross Amount Billed")), "4,000.00");
+      EXPECT_EQ(rt::clip(f.text("?Remaining to be Billed")), "7,000.00");
+      EXPECT_EQ(rt::clip(f.text("?Current Contract")), "11,000.00");
+      EXPECT_EQ(rt::clip(f.text("?Net Billings:Paid")), "3,550.00");
+      f.choose("?Sheet", 2);
+      ASSERT_EQ(f.rows("?InvoiceList").size(), 1u);
+      EXPECT_EQ(f.cell("?InvoiceList", 1, 4), "4,000.00");
+      f.press("?OK");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubRev();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+
+  // the form refuses an insert
+  ui::Driver refuse;
+  refuse.answer(1);
+  JCC = costLine("200S");
+  GlobalRequest = 1;
+  twkap::UpdateAPSubRev();
+  EXPECT_EQ(GlobalResponse, 2);
+  ASSERT_FALSE(refuse.shown().empty());
+  EXPECT_EQ(refuse.shown()[0].rfind("message|Update Not Allowed|", 0), 0u) << refuse.shown()[0];
+}
+
+TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
+  const Billed b = billAll();
+  APDetailRecord stray;
+  stray.DetailID = 9001;
+  stray.InvoiceID = b.quantity;
+  stray.DetailType = "Equipment";
+  stray.Amount = dec("12.34");
+  put("APDetail", stray);   // the fault's leftover, written as it was left
+  const size_t lines = all<APDetailRecord>("APDetail").size();
+  ui::Driver driver;
+  driver.onOpen("Subcontract Invoice Utility", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Stray").size(), 1u);
+    EXPECT_EQ(s.cell("?Stray", 1, 4), "Equipment");
+    driver.answer(std::string("&No"));
+    s.press("?Proceed");
+    driver.answer(std::string("&Yes"));
+    driver.answer(1);
+    s.press("?Proceed");
+  });
+  twkap::FixAPDetail();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), lines - 1);
+  bool told = false;
+  for (const auto& s : driver.shown()) told |= s.find("1 records were deleted") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+}  // namespace
+}  // namespace status_test
