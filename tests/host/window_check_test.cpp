@@ -718,6 +718,23 @@ TEST_F(WindowCheck, Form1099Windows) {
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
+// Subcontract status: the saved formats and their form, the review list and the review of a
+// subcontract, and the subcontract invoice utility.
+TEST_F(WindowCheck, SubcontractStatusAndReview) {
+  open("BrowseAPSubLimits", [&](ui::Screen& s) {
+    next("UpdateAPSubLimits (add)", cancel);
+    s.press("?Insert");
+  });
+  open("BrowseAPSubRev", [&](ui::Screen& s) {
+    ASSERT_FALSE(s.rows("?Browse:1").empty()) << "the demo has subcontracts";
+    next("UpdateAPSubRev", cancel);
+    s.select("?Browse:1", 1);
+    s.press("?Change");
+  });
+  open("FixAPDetail", cancel);
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
 // The as-of listing's saved formats and their form, and the cash requirements list.
 TEST_F(WindowCheck, AsOfListingAndCashRequirements) {
   open("BrowseAPAsOfLimits", [&](ui::Screen& s) {
