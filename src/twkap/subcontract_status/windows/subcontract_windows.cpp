@@ -554,9 +554,9 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.group("?BillingGroup", "Billing Summary");
-    win.row();
-    win.string("?Head:Blank", shown([] { return std::string(); }));
-    for (const char* h : {"Not Paid", "Scheduled", "Paid", "Total"}) win.string(std::string("?Head:") + h, shown([h] { return std::string(h); }));
+    win.row("?HeadRow", " ");
+    for (const char* h : {"Not Paid", "Scheduled", "Paid", "Total"})
+      win.string(std::string("?Head:") + h, shown([h] { return std::string(h); })).width(kCell);
     win.end();
     grid("Gross Billings", {r_.gtUnpaid(), r_.gtScheduled(), r_.gtPaid(), r_.gtTotal()});
     grid("Retention", {r_.unpaidRetention, r_.scheduledRetention, r_.paidRetention, r_.totalRetention}, "@n-15.2");
@@ -629,6 +629,7 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
   const ss::Review& review() const { return r_; }
 
  private:
+  static constexpr int kCell = 52;   // the grid's columns, in dialog units
   void shownRow(const char* caption, const std::string& id, const std::string& name) {
     win.row("", caption);
     win.string(std::string("?Id:") + caption, shown([id] { return id; }));
@@ -641,7 +642,8 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
     for (int i = 0; i < 4; ++i) {
       const Cents c = v[size_t(i)];
       const bool blank = onlyEnds && (i == 1 || i == 2);
-      win.string(std::string("?") + caption + ":" + cols[i], shown([c, picture, blank] { return blank ? std::string() : shownAmount(c, picture); }));
+      win.string(std::string("?") + caption + ":" + cols[i], shown([c, picture, blank] { return blank ? std::string() : shownAmount(c, picture); }))
+          .width(kCell);
     }
     win.end();
   }
