@@ -268,7 +268,9 @@ class StatusReport : public analysis::SavedFormatReport {
   }
   // The four lines of a level's totals, with their caption first.
   void totals(const std::string& caption, const ss::Figures& t) {
-    textLine(caption);
+    // the materials contents name a subcontractor's totals as a vendor's on the page (the export
+    // keeps one caption for both contents)
+    textLine(caption == "Totals for this Subcontractor" && f_.DuplicateAmount == 1 ? "Totals for this Vendor" : caption);
     figureLine("", "Original Contract:", &t.original, "Billed:", &t.billed);
     figureLine("", "Change Orders:", &t.changeOrders, "Paid:", &t.paid);
     figureLine("", "Current Contract:", &t.current, nullptr, nullptr);

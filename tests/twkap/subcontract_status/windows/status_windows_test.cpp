@@ -179,3 +179,71 @@ TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
 
 }  // namespace
 }  // namespace status_test
+
+namespace status_test {
+namespace {
+
+class StatusReports : public StatusCompany {
+ protected:
+  void SetUp() override {
+    StatusCompany::SetUp();
+    GLO.PrintPreview = 1;
+    GlobalReportLimit = 0;
+  }
+  // The format printed through the dispatcher to a PDF file; answers the PDF's text.
+  std::string print(APLimitsRecord f, const char* name) {
+    std::string error;
+    EXPECT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+    const std::string pdf = (dir_ / name).string();
+    ui::Driver driver;
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(pdf);
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(std::string("&No"));
+    APL = f;
+    ReportFilter = std::to_string(f.LimitID);
+    twkap::PRINTAPSUBSTATSERVER();
+    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+    return twk_test::pdfText(pdf);
+  }
+};
+
+TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
+  billAll();
+  APLimitsRecord detail = format();
+  detail.Overpayments = 1;
+  const std::string d = print(detail, "accrual.pdf");
+  for (const char* want : {"Subcontractor Accrual Calculation", "Revised Contract Price:", "60,000.00", "Balance To Accrue:",
+                           "Change Order Status Codes:"})
+    EXPECT_NE(d.find(want), std::string::npos) << want << "\n" << d;
+  const auto lines = ss::LastExportLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ss::exportLine({"", "", "", "", "", "Revised Contract Price:", "", "60,000.00"})),
+            lines.end());
+
+  APLimitsRecord totals = format();
+  totals.ReportFormat = "T";
+  totals.NameTo = "S";
+  const std::string t = print(totals, "totals.pdf");
+  for (const char* want : {"Subcontractor Status Totals", "Totals for this Subcontractor", "Vendor 3", "Report Totals"})
+    EXPECT_NE(t.find(want), std::string::npos) << want << "\n" << t;
+
+  // materials: nothing of type M here, so nothing to print, and the report says so
+  APLimitsRecord materials = format();
+  materials.DuplicateAmount = 1;
+  ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(1);
+  APL = materials;
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(materials, nullptr, error));
+  APL = materials;
+  ReportFilter = std::to_string(materials.LimitID);
+  twkap::PRINTAPSUBSTATSERVER();
+  bool nothing = false;
+  for (const auto& s : driver.shown()) nothing |= s.rfind("message|Nothing to Print...|", 0) == 0;
+  EXPECT_TRUE(nothing);
+}
+
+}  // namespace
+}  // namespace status_test
