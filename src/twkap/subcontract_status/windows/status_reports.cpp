@@ -87,10 +87,14 @@ void bands(report::Layout& l) {
   auto& cc = l.addDetail("costcode", 4 * kLine + 40);
   cc.add(report::lineControl("?Rule", 0, 10, kWidth, 0));
   cc.add(report::textControl("?CostCode", "", 0, 30, 2200, kLine, narrow(9, true)));
+  cc.add(report::textControl("?Heading2", "", 0, 30 + kLine, 2200, kLine, narrow()));
   cc.add(report::textControl("?Vendor", "", 2300, 30, 2500, kLine, narrow(9, true)));
-  cc.add(report::textControl("?VendorLines", "", 2300, 30 + kLine, 2500, 3 * kLine, narrow()));
-  cc.add(report::textControl("?Phone", "", 4900, 30, 1300, 3 * kLine, narrow()));
-  cc.add(report::textControl("?Insurance", "", 6250, 30, 1500, 4 * kLine, narrow(7)));
+  for (int i = 1; i <= 3; ++i)
+    cc.add(report::textControl("?VendorLine" + std::to_string(i), "", 2300, 30 + i * kLine, 2500, kLine, narrow()));
+  const char* facts[] = {"?Phone", "?FedID", "?WCExpires"};
+  for (int i = 0; i < 3; ++i) cc.add(report::textControl(facts[i], "", 4900, 30 + i * kLine, 1300, kLine, narrow()));
+  for (int i = 1; i <= 4; ++i)
+    cc.add(report::textControl("?Insurance" + std::to_string(i), "", 6250, 30 + (i - 1) * kLine, 1500, kLine, narrow(7)));
   cc.add(report::textControl("?ContractLabel", "Original Contract:", 0, 30 + 3 * kLine, 1200, kLine, narrow()));
   cc.add(report::fieldControl("?Original", "@n-19.2", 1200, 30 + 3 * kLine, 900, kLine, narrow(), Align::Right));
 
@@ -129,9 +133,25 @@ void bands(report::Layout& l) {
   auto& fl = l.addDetail("figureline", kLine);
   fl.add(text("?Caption", "", 0, 1200, true));
   fl.add(text("?ContractLabel", "", 0, 1200));
-  fl.add(money("?Contract", 1100, 900));
+  fl.add(money("?Contract", 900, 900));
   fl.add(report::textControl("?RowLabel", "", kRowX[0] - 450, 0, 430, kLine, narrow(), Align::Right));
   for (int i = 0; i < 6; ++i) fl.add(money(kRowNames[i], kRowX[i]));
+}
+
+// The detail's rows stand under its invoice columns: Gross to Net Amount, the balance under the check.
+void detailRows(report::Layout& l) {
+  constexpr int x[] = {1100, 1800, 2500, 3200, 3900, 4700};
+  auto& fl = l.band("figureline");
+  fl.control("?RowLabel").x = 600;
+  fl.control("?RowLabel").width = 480;
+  fl.control("?Caption").width = 600;
+  for (int i = 0; i < 6; ++i) {
+    fl.control(kRowNames[i]).x = x[i];
+    fl.control(kRowNames[i]).width = 700;
+  }
+}
+
+void restOfBands(report::Layout& l) {
 
   auto& ac = l.addDetail("accrualline", kLine);
   ac.add(report::textControl("?Caption", "", 1500, 0, 3500, kLine, narrow(), Align::Right));
@@ -205,6 +225,8 @@ class StatusReport : public analysis::SavedFormatReport {
     report::Layout layout;
     header(layout, title, detail_);
     bands(layout);
+    restOfBands(layout);
+    if (detail_) detailRows(layout);
     analysis::agingFooter(layout, limits_);
     if (detail_) {
       auto& ft = layout.footer;
@@ -234,7 +256,8 @@ class StatusReport : public analysis::SavedFormatReport {
 
  private:
   report::Band& band(const char* n) { return report_->band(n); }
-  void pageText(const std::string& t) { report_->layout().header.control("?PageHeaderText").text = t; }
+  // The job or vendor at the top of the page; the totals-only format shows neither.
+  void pageText(const std::string& t) { report_->layout().header.control("?PageHeaderText").text = totalsOnly_ ? "" : t; }
   void textLine(const std::string& t) {
     band("textline").set("?Text", t);
     report_->print("textline");
@@ -271,8 +294,16 @@ class StatusReport : public analysis::SavedFormatReport {
     // the materials contents name a subcontractor's totals as a vendor's on the page (the export
     // keeps one caption for both contents)
     textLine(caption == "Totals for this Subcontractor" && f_.DuplicateAmount == 1 ? "Totals for this Vendor" : caption);
-    figureLine("", "Original Contract:", &t.original, "Billed:", &t.billed);
-    figureLine("", "Change Orders:", &t.changeOrders, "Paid:", &t.paid);
+    if (detail_) {
+      // the rows under the invoice columns, then the contract at the left
+      figureLine("", "", nullptr, "Billed:", &t.billed);
+      figureLine("", "", nullptr, "Paid:", &t.paid);
+      figureLine("", "Original Contract:", &t.original, nullptr, nullptr);
+      figureLine("", "Change Orders:", &t.changeOrders, nullptr, nullptr);
+    } else {
+      figureLine("", "Original Contract:", &t.original, "Billed:", &t.billed);
+      figureLine("", "Change Orders:", &t.changeOrders, "Paid:", &t.paid);
+    }
     figureLine("", "Current Contract:", &t.current, nullptr, nullptr);
     figureLine("", "Pending COs:", &t.pending, nullptr, nullptr);
     space();
@@ -301,7 +332,9 @@ class StatusReport : public analysis::SavedFormatReport {
     }
     v.nameNumber = rt::clip(b.VendorName.str()) + " (" + std::to_string(id) + ")";
     const std::string a1 = rt::clip(b.Address.str()), a2 = rt::clip(b.Address2.str());
-    const std::string city = rt::clip(b.City.str()) + ", " + rt::clip(b.State.str()) + "  " + rt::clip(b.Zip.str());
+    std::string city = rt::clip(b.City.str());
+    if (!rt::clip(b.State.str()).empty() || !rt::clip(b.Zip.str()).empty())
+      city += (city.empty() ? "" : ", ") + rt::clip(b.State.str()) + "  " + rt::clip(b.Zip.str());
     if (!a1.empty() && !a2.empty()) v.one = a1, v.two = a2, v.three = city;
     else if (!a1.empty() || !a2.empty()) v.one = a1.empty() ? a2 : a1, v.two = city;
     else v.one = city;
@@ -328,15 +361,21 @@ class StatusReport : public analysis::SavedFormatReport {
     const ss::Figures fig = ss::figuresOf(c, invLines);
     if (totalsOnly_) return fig;
     auto& cc = band("costcode");
-    std::string ins;
-    for (const auto& [t, d] : v.insurance) ins += t + " " + dateText(d) + "\n";
-    cc.set("?Insurance", ins);
+    for (int i = 0; i < 4; ++i)
+      cc.set("?Insurance" + std::to_string(i + 1),
+             i < int(v.insurance.size()) ? v.insurance[size_t(i)].first + " " + dateText(v.insurance[size_t(i)].second) : "");
     cc.set("?Original", amount(c.original));
+    const bool showVendor = !sel_.bySub || addressDue;
+    cc.set("?Vendor", showVendor ? v.nameNumber : "");
+    cc.set("?VendorLine1", showVendor ? v.one : "");
+    cc.set("?VendorLine2", showVendor ? v.two : "");
+    cc.set("?VendorLine3", showVendor ? v.three : "");
+    cc.set("?Phone", showVendor ? "Phone: " + v.phone : "");
+    cc.set("?FedID", showVendor ? "Fed ID: " + v.fedId : "");
+    cc.set("?WCExpires", showVendor ? "W/C Expires: " + v.wcExpires : "");
     if (!sel_.bySub) {
       cc.set("?CostCode", c.costCode + "  " + c.description);
-      cc.set("?Vendor", v.nameNumber);
-      cc.set("?VendorLines", v.one + "\n" + v.two + "\n" + v.three);
-      cc.set("?Phone", "Phone: " + v.phone + "\nFed ID: " + v.fedId + "\nW/C Expires: " + v.wcExpires);
+      cc.set("?Heading2", "");
       lines_.push_back(ss::exportLine({c.costCode + "  " + c.description, "", "", v.nameNumber, "", "", "Phone:", v.phone,
                                        v.insurance.size() > 0 ? v.insurance[0].first : "",
                                        "", v.insurance.size() > 0 ? dateText(v.insurance[0].second) : ""}));
@@ -344,11 +383,9 @@ class StatusReport : public analysis::SavedFormatReport {
       lines_.push_back(ss::exportLine({"ID", "Date", "Amount", v.two, "", "", "WC Expires:", v.wcExpires}));
       lines_.push_back(ss::exportLine({"", "Orig. Contract:", ex(c.original), v.three}));
     } else {
+      cc.set("?CostCode", "Job:" + c.job + " " + jobName);
+      cc.set("?Heading2", "Cost Code:" + c.costCode + " " + c.description);
       const std::string head = "Job:" + c.job + " " + jobName + "   Cost Code:" + c.costCode + " " + c.description;
-      cc.set("?CostCode", addressDue ? v.nameNumber : "");
-      cc.set("?Vendor", addressDue ? v.one + "\n" + v.two + "\n" + v.three : "");
-      cc.set("?VendorLines", head);
-      cc.set("?Phone", addressDue ? "Phone: " + v.phone + "\nFed ID: " + v.fedId + "\nW/C Expires: " + v.wcExpires : "");
       if (addressDue) {
         lines_.push_back(ss::exportLine({"", "", "", v.one, "", "", "Phone:", v.phone}));
         lines_.push_back(ss::exportLine({"", "", "", v.two, "", "", "Fed ID:", v.fedId}));
@@ -456,8 +493,8 @@ class StatusReport : public analysis::SavedFormatReport {
     for (const auto& [caption, value] : rows) {
       if (i == 3) {
         band("accrualline").set("?Caption", "Profit Rate:");
-        band("accrualline").control("?Amount").picture = "@n-8.2";
-        band("accrualline").set("?Amount", a.rate.toString());
+        band("accrualline").control("?Amount").picture = "@s20";
+        band("accrualline").set("?Amount", rt::clip(rt::format(a.rate, "@n-8.2")) + "%");
         report_->print("accrualline");
         band("accrualline").control("?Amount").picture = "@n-19.2";
         lines_.push_back("");
@@ -543,7 +580,10 @@ class StatusReport : public analysis::SavedFormatReport {
     }
     report.close();
     report_figures_ = report;
-    if (printed) totals("Report Totals", report);
+    if (printed) {
+      if (!detail_) pageText("");
+      totals("Report Totals", report);
+    }
     if (sel_.billedDifferential || sel_.paidDifferential) {
       textLine("Tolerance: " + ex(sel_.tolerance) + "    Billed Balance Differential: " + ex(sel_.billedDifferential) +
                "    Paid Balance Differential: " + ex(sel_.paidDifferential));
