@@ -130,20 +130,27 @@ std::string pickCostCode() {
   return l.Run() == ui::RequestCompleted ? l.chosen.substr(0, 10) : std::string();
 }
 
-// The job whose search text (id and name) holds the typed text, when exactly one does.
+// The job whose search text (id and name) holds the typed text: the one job that does, or the one
+// the user picks among several; blank when none does or none is picked.
 std::string jobByName(const std::string& typed) {
   const std::string t = rt::upper(clip(typed));
-  std::string found;
-  int n = 0;
+  std::vector<std::pair<std::string, std::string>> found;
   db::Buffer<JCHeaderRecord> b("JCHeader");
   db::Access<JCHeaderRecord> a(b);
   a.SetFile();
-  while (a.TryNext() == db::Level::Benign)
-    if (rt::upper(clip(b.JobID.str()) + " " + clip(b.JobName.str())).find(t) != std::string::npos) {
-      found = clip(b.JobID.str());
-      ++n;
-    }
-  return n == 1 ? found : std::string();
+  while (a.TryNext() == db::Level::Benign) {
+    const std::string line = clip(b.JobID.str()) + " - " + clip(b.JobName.str());
+    if (rt::upper(line).find(t) != std::string::npos) found.push_back({clip(b.JobID.str()), line});
+  }
+  if (found.size() == 1) return found[0].first;
+  if (found.empty() || found.size() > 40) return {};
+  std::string menu;
+  for (auto& [id, line] : found) {
+    std::replace(line.begin(), line.end(), '|', '/');
+    menu += (menu.empty() ? "" : "|") + line;
+  }
+  const int n = ui::popup(menu);
+  return n >= 1 && n <= int(found.size()) ? found[size_t(n - 1)].first : std::string();
 }
 
 constexpr const char* kTestPrompt = "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)";

@@ -73,7 +73,8 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
       f.check("?APL:PayStatusUnposted", true);
       f.choose("?APL:SelectedJobs", 2);   // Range
       EXPECT_FALSE(f.hidden("?JobFromRow"));
-      f.type("?APL:JobFrom", "J2");
+      f.type("?APL:JobFrom", "harbor");   // a part of the job's name finds the job
+      EXPECT_EQ(f.text("?APL:JobFrom"), "J2");
       f.type("?APL:JobTo", "J2");
       f.press("?OK");
     });
