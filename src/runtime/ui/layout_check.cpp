@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -159,6 +160,12 @@ struct Checker {
     }
   }
 
+  bool atScreenWidth(const QTableView* t) const {
+    const QScreen* sc = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    return sc && top->frameGeometry().width() >= sc->availableGeometry().width() &&
+           t->horizontalScrollBar()->isVisible();
+  }
+
   void list(const Browse& b) {
     auto* t = qobject_cast<QTableView*>(const_cast<Control&>(const_cast<Browse&>(b).list()).widget());
     if (!t || !shown(t)) return;
@@ -183,7 +190,9 @@ struct Checker {
       if (!h->isHidden() && !head.isEmpty() &&
           std::max(advance(h->font(), head), advance(bold, head)) + 2 * pad > size)
         fail(t, "header \"" + ss(head) + "\" is cut");
-      if (!last && h->sectionViewportPosition(s) + size > t->viewport()->width() + 1)
+      // Columns past the right edge are reached with the scroll bar only when the window could not
+      // open any wider: a list that fills a window as wide as the screen scrolls to the rest.
+      if (!last && h->sectionViewportPosition(s) + size > t->viewport()->width() + 1 && !atScreenWidth(t))
         fail(t, "column \"" + ss(head) + "\" lies beyond the list's right edge");
       for (int r = 0; r < model->rowCount(); ++r) {
         const QModelIndex i = model->index(r, s);
