@@ -168,7 +168,13 @@ struct Checker {
 
   void list(const Browse& b) {
     auto* t = qobject_cast<QTableView*>(const_cast<Control&>(const_cast<Browse&>(b).list()).widget());
-    if (!t || !shown(t)) return;
+    if (t && shown(t)) table(t);
+    for (const std::string& f : b.iconFiles())
+      if (!knownIconName(f)) out.push_back(const_cast<Browse&>(b).list().equate() + ": the icon \"" + f + "\" is not named in the icon table");
+  }
+
+  // A list's headers and cells against their columns, and its columns against its width.
+  void table(QTableView* t) {
     const QHeaderView* h = t->horizontalHeader();
     const int pad = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     QFont bold = h->font();
@@ -214,8 +220,6 @@ struct Checker {
         }
       }
     }
-    for (const std::string& f : b.iconFiles())
-      if (!knownIconName(f)) out.push_back(const_cast<Browse&>(b).list().equate() + ": the icon \"" + f + "\" is not named in the icon table");
   }
 
   void run() {
@@ -253,8 +257,15 @@ struct Checker {
         inside(w);
       }
     }
+    std::vector<const QWidget*> lists;
     if (m)
-      for (Browse* b : m->browses()) list(*b);
+      for (Browse* b : m->browses()) {
+        list(*b);
+        lists.push_back(b->list().widget());
+      }
+    // lists of windows built without the window layer (the host's own windows)
+    for (QTableView* t : top->findChildren<QTableView*>())
+      if (shown(t) && std::find(lists.begin(), lists.end(), t) == lists.end()) table(t);
   }
 };
 
