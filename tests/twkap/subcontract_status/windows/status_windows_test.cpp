@@ -151,6 +151,43 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   EXPECT_EQ(refuse.shown()[0].rfind("message|Update Not Allowed|", 0), 0u) << refuse.shown()[0];
 }
 
+// A user linked to a project manager sees the jobs that name the manager, and cannot untick the box
+// unless the user's options allow it.
+TEST_F(StatusWindows, TheReviewListKeepsAManagerToTheJobsThatNameThem) {
+  line("100S", "Site work", 1, "500", "500");
+  JCHeaderRecord other;
+  other.JobID = "J7";
+  other.JobName = "Other job";
+  other.Active = 1;
+  other.PMList = "*71*";
+  put("JCHeader", other);
+  JCCostRecord c = costLine("100S");
+  c.RecordID = "J7-100S";
+  c.JobID = "J7";
+  put("JCCost", c);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [](UserFileRecord& u) {
+    u.EmployeeID = 7;
+    u.Options = "000000000000";
+  });
+  ui::Driver driver;
+  driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?LOC:FilterByManager"));
+    EXPECT_EQ(s.rows("?Browse:1").size(), 4u) << "J2's four subcontracts, not J7's";
+    for (const auto& r : s.rows("?Browse:1")) EXPECT_EQ(r[0], "J2");
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubRev();
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.Options = "000000000001"; });
+  driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
+    s.check("?LOC:FilterByManager", false);
+    EXPECT_EQ(s.rows("?Browse:1").size(), 5u) << "unticked: every subcontract";
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubRev();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+}
+
 TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
   const Billed b = billAll();
   APDetailRecord stray;
