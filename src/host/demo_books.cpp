@@ -240,6 +240,7 @@ void writeBooks(const rt::Date today) {
         jcc.buf.VendorNo = sub->vendor;
         jcc.buf.OriginalContract = dollars(sub->contract);
         jcc.buf.OriginalBudget = dollars(sub->contract);
+        jcc.buf.ChangeOrders = dollars(change ? change->amount : 0);
         jcc.buf.CurrentBudget = dollars(sub->contract + (change ? change->amount : 0));
         jcc.buf.RetentionRate = rt::Decimal(sub->retention);
         jcc.buf.ContractDate = today - 120;
