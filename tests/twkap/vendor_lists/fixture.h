@@ -17,6 +17,10 @@ namespace vendor_lists_test {
 using namespace analysis_test;
 namespace vl = twkap::vendor_lists;
 
+// The vendors of the insurance company, in number order.
+inline const std::vector<std::string> kAll = {"Able Plumbing", "Birch Electric", "Cedar Roofing", "Dune Paving",
+                                              "Elm Trucking",  "Fir Glass",      "Gum Concrete",  "Holly Steel"};
+
 class VendorListCompany : public AgingCompany {
  protected:
   static inline const int32_t T = kToday;

@@ -109,8 +109,6 @@ struct Case {
   std::vector<std::string> want;
 };
 
-const std::vector<std::string> kAll = {"Able Plumbing", "Birch Electric", "Cedar Roofing", "Dune Paving",
-                                       "Elm Trucking",  "Fir Glass",      "Gum Concrete",  "Holly Steel"};
 
 std::vector<Case> selectionCases() {
   auto but = [](std::initializer_list<const char*> out) {
