@@ -66,7 +66,7 @@ class DetailList : public VendorReport {
 
  private:
   void buildBands(report::Layout& l) {
-    auto& v = l.addDetail("vendor", 17 * kLine + 200);
+    auto& v = l.addDetail("vendor", 20 * kLine + 100);
     // name and address, with the vendor's number beside the name
     heading(v, "Address", "Name and Address", 0, 0, 1500);
     v.add(report::textControl("?APV:VendorName", "", 0, kLine, 2900, kLine, kBold));
@@ -105,8 +105,8 @@ class DetailList : public VendorReport {
     pair(v, "APV:SPAccount", "Subcontracts Payable:", 0, 14 * kLine, 1300, 1000);
     pair(v, "APV:FederalID", "Federal ID Number:", 0, 15 * kLine, 1300, 1000);
     pair(v, "APV:CreditLimit", "Credit Limit:", 0, 16 * kLine, 1300, 1000);
-    pair(v, "APV:APAccount", "Accounts Payable:", 2000, 15 * kLine, 1000, 900);
-    pair(v, "APV:DefaultCreditCard", "Default Credit Card:", 2000, 16 * kLine, 1000, 900);
+    pair(v, "APV:APAccount", "Accounts Payable:", 0, 17 * kLine, 1300, 1000);
+    pair(v, "APV:DefaultCreditCard", "Default Credit Card:", 0, 18 * kLine, 1300, 1000);
     v.add(report::textControl("?VendorType", "", 2400, 9 * kLine, 1000, kLine, kBody));
     const char* checks[7][2] = {{"APV:HoldPayment", "Hold All Invoice Payments"},
                                 {"APV:PrintLienWaiver", "Print Lien Waivers"},
@@ -115,7 +115,7 @@ class DetailList : public VendorReport {
                                 {"APV:Active", "Vendor is Active"},
                                 {"APV:SeparateChecks", "Print Separate Check for Each Invoice"},
                                 {"APV:LineItemCheckStub", "Print Trade Invoice Detail on Check Stub"}};
-    for (int i = 0; i < 7; ++i) check(v, checks[i][0], checks[i][1], 2400, (10 + i) * kLine - (i >= 5 ? 0 : 0), 1600);
+    for (int i = 0; i < 7; ++i) check(v, checks[i][0], checks[i][1], 2400, (10 + i) * kLine, 1600);
     // expirations
     heading(v, "Expirations", "Expirations", 4100, 9 * kLine, 900);
     check(v, "APV:WarnInvoice", "Warn When Invoice Date Exceeds Expiration Date", 5000, 9 * kLine, 2500);
@@ -135,7 +135,7 @@ class DetailList : public VendorReport {
       v.add(report::textControl("?" + k + ":Surcharge", "", 7150, y, 350, kLine, kBody, Align::Right));
     }
     // amounts paid by year, beside the address
-    heading(v, "Paid", "Amount Paid by Year", 0, 17 * kLine - 60, 1500);
+    heading(v, "Paid", "Amount Paid by Year", 0, 19 * kLine, 1500);
     auto& paid = l.addDetail("paid", 3 * kLine);
     heading(paid, "Year", "Year", 0, 0, 400);
     heading(paid, "Amount", "Amount", 450, 0, 900);
