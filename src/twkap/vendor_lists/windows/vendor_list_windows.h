@@ -25,6 +25,7 @@ void Avery5161();
 void Avery5366();
 void Avery5385();
 void PrintVendorListFM();
+void DesignVendorListForm();   // the designer of the company's vendor list form
 
 // What the dispatcher hands the reports: the description lines (all of them; the reports print the
 // first twelve) and whether the format has user-defined tests.
