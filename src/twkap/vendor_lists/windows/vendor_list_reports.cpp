@@ -118,6 +118,30 @@ namespace {
 
 constexpr int kListRow = 120, kListRows = 63;
 
+// The entries by vendor number, or by name without regard to letter case (as the name key reads).
+template <class Item>
+void sortEntries(std::vector<Item>& items, const APLimitsRecord& f) {
+  if (clip(f.PrintOrder.str()) == "N")
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.upperName < b.upperName; });
+  else
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
+}
+
+// Prints n entries down the columns of each page (rows of `columns` entries on the band "row"), a new
+// page after each full one; `fill` sets slot k of the band to entry i (-1: an empty slot).
+template <class Fill>
+void printColumns(report::Report& r, int n, int columns, int rowsPerPage, Fill fill) {
+  const auto pages = vl::columnPages(n, columns, rowsPerPage);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (p) r.pageBreak();
+    for (const auto& row : pages[p]) {
+      auto& b = r.band("row");
+      for (int k = 0; k < columns; ++k) fill(b, std::to_string(k), k < int(row.size()) ? row[k] : -1);
+      r.print("row");
+    }
+  }
+}
+
 class NameList : public VendorReport {
  public:
   NameList() : VendorReport("PrintAPVName", "Vendor List.pdf", true) {}
@@ -138,30 +162,19 @@ class NameList : public VendorReport {
     lines_ = {clip(CompanyName.str()), "Vendor Listing", "", "ID\tName"};
     struct Item {
       uint32_t id;
-      std::string name;
+      std::string name, upperName;
     };
     std::vector<Item> items;
     for (const APVendorRecord& v : selected(f, {.skipBlankIdOrName = true})) {
-      items.push_back({v.VendorID, cut(v.VendorName.str(), 35)});
-      lines_.push_back(std::to_string(v.VendorID) + "\t" + items.back().name);
+      const std::string name = cut(v.VendorName.str(), 35);
+      items.push_back({v.VendorID, name, rt::upper(name)});
+      lines_.push_back(std::to_string(v.VendorID) + "\t" + name);
     }
-    if (clip(f.PrintOrder.str()) == "N")
-      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return rt::upper(a.name) < rt::upper(b.name); });
-    else
-      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
-    const auto pages = vl::columnPages(int(items.size()), 3, kListRows);
-    for (size_t p = 0; p < pages.size(); ++p) {
-      if (p) report_->pageBreak();
-      for (const auto& r : pages[p]) {
-        auto& b = report_->band("row");
-        for (int k = 0; k < 3; ++k) {
-          const bool has = k < int(r.size());
-          b.set("?ID" + std::to_string(k), has ? std::to_string(items[r[k]].id).substr(0, 6) : "");
-          b.set("?Name" + std::to_string(k), has ? cut(items[r[k]].name, 33) : "");
-        }
-        report_->print("row");
-      }
-    }
+    sortEntries(items, f);
+    printColumns(*report_, int(items.size()), 3, kListRows, [&](report::Band& b, const std::string& k, int i) {
+      b.set("?ID" + k, i >= 0 ? std::to_string(items[i].id).substr(0, 6) : "");
+      b.set("?Name" + k, i >= 0 ? cut(items[i].name, 33) : "");
+    });
   }
 };
 
@@ -200,25 +213,12 @@ class PhoneList : public VendorReport {
       items.push_back({v.VendorID, clip(v.VendorName.str()), rt::upper(clip(v.VendorName.str())), clip(phone)});
       lines_.push_back(std::to_string(v.VendorID) + "\t" + items.back().name + "\t" + items.back().phone);
     }
-    if (clip(f.PrintOrder.str()) == "N")
-      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.upperName < b.upperName; });
-    else
-      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
-    const auto pages = vl::columnPages(int(items.size()), 2, kListRows);
-    for (size_t p = 0; p < pages.size(); ++p) {
-      if (p) report_->pageBreak();
-      for (const auto& r : pages[p]) {
-        auto& b = report_->band("row");
-        for (int k = 0; k < 2; ++k) {
-          const bool has = k < int(r.size());
-          const std::string n = std::to_string(k);
-          b.set("?ID" + n, has ? std::to_string(items[r[k]].id) : "");
-          b.set("?Name" + n, has ? cut(items[r[k]].name, 35) : "");
-          b.set("?Phone" + n, has ? items[r[k]].phone : "");
-        }
-        report_->print("row");
-      }
-    }
+    sortEntries(items, f);
+    printColumns(*report_, int(items.size()), 2, kListRows, [&](report::Band& b, const std::string& k, int i) {
+      b.set("?ID" + k, i >= 0 ? std::to_string(items[i].id) : "");
+      b.set("?Name" + k, i >= 0 ? cut(items[i].name, 35) : "");
+      b.set("?Phone" + k, i >= 0 ? items[i].phone : "");
+    });
   }
 };
 
@@ -267,35 +267,18 @@ class AddressList : public VendorReport {
                        i.zip + "\t" + i.phone + "\t" + i.fax);
       items.push_back(std::move(i));
     }
-    // the name order follows the vendor-name key, which ignores letter case, as the other lists do
-    if (clip(f.PrintOrder.str()) == "N")
-      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.upperName < b.upperName; });
-    else
-      std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
-    const auto pages = vl::columnPages(int(items.size()), 3, kBlockRows);
-    for (size_t p = 0; p < pages.size(); ++p) {
-      if (p) report_->pageBreak();
-      for (const auto& r : pages[p]) {
-        auto& b = report_->band("row");
-        for (int k = 0; k < 3; ++k) {
-          const bool has = k < int(r.size());
-          const std::string n = std::to_string(k);
-          const Item* it = has ? &items[r[k]] : nullptr;
-          b.set("?Name" + n, it ? cut(it->name, 50) : "");
-          b.set("?ID" + n, it ? std::to_string(it->id) : "");
-          const std::vector<std::string> lines =
-              it ? vl::addressLines(it->a1, it->a2, it->city, it->state, it->zip) : std::vector<std::string>(3);
-          for (int i = 0; i < 3; ++i) b.set("?Line" + std::to_string(i) + "_" + n, i == 0 ? cut(lines[i], 25) : cut(lines[i], 38));
-          b.set("?Phone" + n, it ? it->phone : "");
-          b.set("?Ext" + n, it ? cut(it->ext, 5) : "");
-          b.set("?Fax" + n, it ? it->fax : "");
-          b.control("?PhonePrompt" + n).hidden = !it;
-          b.control("?FaxPrompt" + n).hidden = !it;
-          b.control("?Rule" + n).hidden = !it;
-        }
-        report_->print("row");
-      }
-    }
+    sortEntries(items, f);
+    printColumns(*report_, int(items.size()), 3, kBlockRows, [&](report::Band& b, const std::string& n, int i) {
+      const Item* it = i >= 0 ? &items[i] : nullptr;
+      b.set("?Name" + n, it ? cut(it->name, 50) : "");
+      b.set("?ID" + n, it ? std::to_string(it->id) : "");
+      const std::vector<std::string> lines = it ? vl::addressLines(it->a1, it->a2, it->city, it->state, it->zip) : std::vector<std::string>(3);
+      for (int l = 0; l < 3; ++l) b.set("?Line" + std::to_string(l) + "_" + n, l == 0 ? cut(lines[l], 25) : cut(lines[l], 38));
+      b.set("?Phone" + n, it ? it->phone : "");
+      b.set("?Ext" + n, it ? cut(it->ext, 5) : "");
+      b.set("?Fax" + n, it ? it->fax : "");
+      for (const char* c : {"?PhonePrompt", "?FaxPrompt", "?Rule"}) b.control(c + n).hidden = !it;
+    });
   }
 };
 
