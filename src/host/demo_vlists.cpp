@@ -27,6 +27,7 @@ void writeVendorLists() {
     f.LabelFormat = d.stock;
     f.PrintOrder = d.order;
     f.SelectedInvoices = std::string(d.code) == "De";
+    f.ModifyDate = rt::today();
     if (d.insurance) f.PayStatusOpen = f.PayStatusReady = f.PayStatusPaid = f.VendorsWithNoInvoices = 1;
     std::string error;
     if (!vl::saveFormat(f, nullptr, error)) fail("vendor lists", error);
