@@ -274,6 +274,30 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   }
 }
 
+// 22 vendors on the address list: a full page of 21 blocks (seven rows of three, down the columns),
+// then the 22nd alone on the next page.
+TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
+  for (uint32_t id = 10; id < 32; ++id) vendor(id, "Firm " + std::to_string(id), [](APVendorRecord& v) { v.City = "Truro"; });
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ad";
+    f.SelectedVendors = 1;
+    f.VendorFrom = 10;
+    f.VendorTo = 99;
+  });
+  const std::string text = printed(id, "addresses");
+  const size_t pageBreak = text.find('\f');
+  ASSERT_NE(pageBreak, std::string::npos) << text;
+  const std::string first = text.substr(0, pageBreak), second = text.substr(pageBreak);
+  EXPECT_NE(second.find("Firm 31"), std::string::npos) << second;
+  for (uint32_t v = 10; v < 31; ++v) EXPECT_NE(first.find("Firm " + std::to_string(v)), std::string::npos) << v;
+  EXPECT_EQ(second.find("Firm 30"), std::string::npos);
+  // the first row holds entries 1, 8 and 15 of the page
+  const size_t row = first.find("Firm 10");
+  const std::string line = first.substr(row, first.find('\n', row) - row);
+  EXPECT_NE(line.find("Firm 17"), std::string::npos) << line;
+  EXPECT_NE(line.find("Firm 24"), std::string::npos) << line;
+}
+
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Print1099 = 3;
