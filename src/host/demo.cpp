@@ -47,6 +47,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   loadJobCostLengths();
   writeStory(size, user, today, scope);
   writeSubcontractStatus();
+  writeVendorLists();
   writeAdded(size, today);
 }
 

@@ -112,5 +112,6 @@ void writeCashBalance(const rt::Date today);
 void writeStory(const DemoSize& size, const std::string& user, const rt::Date today, Scope& scope);
 void writeAdded(const DemoSize& size, const rt::Date today);
 void writeSubcontractStatus();   // demo_subcontracts.cpp
+void writeVendorLists();   // the saved vendor-list formats (demo_vlists.cpp)
 
 }  // namespace host::demo

@@ -674,6 +674,13 @@ TEST_F(WindowCheck, PostedInvoiceAnalysis) {
   });
 }
 
+TEST_F(WindowCheck, VendorListsAndLabels) {
+  open("BrowseAPVendorListLimits", [&](ui::Screen& s) {
+    next("UpdateAPVendorListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
+    s.press("?Insert");
+  });
+}
+
 TEST_F(WindowCheck, ProofListingAndTaxReports) {
   for (const auto& [list, form] : {std::pair{"BrowseAPProofLimits", "UpdateAPProofLimits (add)"},
                                    std::pair{"BrowseAPTaxReportLimits", "UpdateAPTaxReportLimits (add)"},
@@ -689,7 +696,7 @@ TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
     next("UpdatePOListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?Insert");
   });
-  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm"}) open(procedure, cancel);
+  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm", "DesignVendorListForm"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
@@ -753,7 +760,7 @@ TEST_F(WindowCheck, AsOfListingAndCashRequirements) {
 // requirements report and the purchase order listings.
 TEST_F(WindowCheck, SavedFormatReportWindows) {
   reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
-  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM"}) open(procedure, cancel);
+  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM", "PrintVendorListFM"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
@@ -830,9 +837,24 @@ TEST_F(WindowCheck, LienWaiverWindows) {
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
+// The demo's saved format "Vendor Names" in the APLimits buffer, to be printed by PRINTAPVENDORSERVER.
+void demoVendorNames() {
+  db::Buffer<twkap::APLimitsRecord> b("APLimits");
+  db::Access<twkap::APLimitsRecord> a(b);
+  a.SetFile();
+  while (a.TryNext() == db::Level::Benign)
+    if (rt::clip(b.ReportTitle.str()) == "Vendor Names") {
+      twkap::APL = b.rec();
+      twkap::DecimalVariable = rt::Decimal((long long)b.LimitID);
+      return;
+    }
+  ADD_FAILURE() << "the demo has no format \"Vendor Names\"";
+}
+
 TEST_F(WindowCheck, ReportWindows) {
   reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
-  for (const char* procedure : {"PostingRegister", "SampleVendorListing", "DesignAPCheckForm"}) open(procedure, cancel);
+  demoVendorNames();
+  for (const char* procedure : {"PostingRegister", "PRINTAPVENDORSERVER", "DesignAPCheckForm"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
@@ -843,7 +865,8 @@ TEST_F(WindowCheck, ReportPreviews) {
   std::vector<std::string> titles;
   watchPreviews(titles);
   twkap::GLO.PrintPreview = 1;
-  for (const char* procedure : {"PostingRegister", "SampleVendorListing", "PrintVoidList"}) {
+  demoVendorNames();
+  for (const char* procedure : {"PostingRegister", "PRINTAPVENDORSERVER", "PrintVoidList"}) {
     d_.onOpen("Generating Report", [](ui::Screen&) {});
     d_.answer("&Yes");  // a report that asks whether to preview is previewed
     twkap::GlobalRequest = 0;

@@ -157,6 +157,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "PrintAPCheckFM", .helpTopic = "html/AP_Print_Post_Checks.htm#print_check_form", .savesPosition = true,
        .placedAtStart = true, .resizer = true},
       {.procedure = "PrintPOListFM", .helpTopic = "html/PO_Purchase_Order_Listing.htm#designed_listing", .savesPosition = true},
+      {.procedure = "PrintVendorListFM", .helpTopic = "html/AP_Vendor_Lists.htm#designed_list", .savesPosition = true},
       {.procedure = "PrintPurchaseOrder", .helpTopic = "html/PO_Generate_Purchase_Orders.htm#designed_form", .savesPosition = true},
       {.procedure = "RecalcCommitted", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#recalculate_committed_costs"},
       {.procedure = "RecalcYTD", .savesPosition = true, .alwaysRestores = true, .hasNavigator = false},

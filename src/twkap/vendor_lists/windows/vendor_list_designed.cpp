@@ -1,0 +1,195 @@
+// The user-designed vendor list: every vendor on the company's own vendor list form (its file in the
+// company's form folder, or the built-in list until one is drawn), in the form's order and through
+// its filter, with the report frame's preview, PDF and e-mail; and the designer of that form.
+#include <filesystem>
+#include <memory>
+
+#include "designer/runtime.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendor_lists/vendor_list_fields.h"
+#include "twkap/vendor_lists/windows/vendor_list_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/services.h"
+
+namespace twkap {
+
+namespace {
+
+namespace vl = vendor_lists;
+
+const designer::FieldList& fieldList() {
+  static const designer::FieldList list = [] {
+    designer::FieldList l;
+    l.reportType = vl::kVendorListFormReport;
+    for (const vl::ListField& f : vl::vendorListFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
+    return l;
+  }();
+  return list;
+}
+
+// The list a company prints before it has drawn its own, and the form its designer starts from:
+// each vendor's number, name, city, phone and contact, by name.
+designer::Form defaultForm() {
+  designer::Form f;
+  f.reportType = vl::kVendorListFormReport;
+  f.name = "Vendor List";
+  f.order = "APV:VendorName";
+  f.font = designer::Font{.face = "Arial", .size = 8};
+  auto item = [](designer::ItemKind kind, const std::string& value, int x, int width, const std::string& picture = "",
+                 designer::Align align = designer::Align::Left) {
+    designer::Item it;
+    it.kind = kind;
+    it.value = value;
+    it.x = x;
+    it.width = width;
+    it.height = 170;
+    it.picture = picture;
+    it.align = align;
+    return it;
+  };
+  using K = designer::ItemKind;
+  designer::Band header{designer::BandKind::Header, "Header", 650, std::nullopt, {}};
+  designer::Item title = item(K::Text, "Vendor List", 0, 4000);
+  title.height = 300;
+  title.font = designer::Font{.face = "Arial", .size = 14, .bold = true};
+  header.items.push_back(title);
+  header.items.push_back(item(K::Field, "CompanyName", 4500, 3500, "", designer::Align::Right));
+  const std::pair<const char*, int> heads[] = {{"Vendor", 0}, {"Name", 800}, {"City", 3600}, {"Phone", 5300}, {"Contact", 6500}};
+  for (const auto& [h, x] : heads) {
+    designer::Item it = item(K::Text, h, x, 1000);
+    it.y = 420;
+    header.items.push_back(it);
+  }
+  designer::Band detail{designer::BandKind::Detail, "Vendor", 190, std::nullopt, {}};
+  detail.items = {item(K::Field, "APV:VendorID", 0, 700, "@n6_"), item(K::Field, "APV:VendorName", 800, 2700, "@s50"),
+                  item(K::Field, "APV:City", 3600, 1600, "@s30"), item(K::Field, "APV:Phone", 5300, 1150, "@s20"),
+                  item(K::Field, "APV:Contact", 6500, 1500, "@s40")};
+  f.bands = {header, detail};
+  return f;
+}
+
+struct ListForm {
+  std::unique_ptr<designer::CompiledForm> compiled;
+  std::string problem;
+};
+ListForm companyForm(const vl::VendorListData& data) {
+  ListForm out;
+  const std::string folder = check_layouts::checkFormFolder(DataPath.str());
+  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), vl::kDefaultVendorListForm);
+  try {
+    std::error_code ec;
+    if (named.problem.empty() && !std::filesystem::exists(named.path, ec)) {
+      out.compiled = std::make_unique<designer::CompiledForm>(defaultForm(), fieldList(), data.bindings(), folder);
+      return out;
+    }
+    const check_layouts::CheckFormFile file =
+        check_layouts::existingCheckFormFile(DataPath.str(), vl::kDefaultVendorListForm, "the company's vendor list form");
+    if (!file.problem.empty()) {
+      out.problem = file.problem;
+      return out;
+    }
+    out.compiled = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(file.path), fieldList(), data.bindings(), folder);
+  } catch (const std::exception& e) {
+    out.problem = std::string("The vendor list form \"") + vl::kDefaultVendorListForm + "\" cannot be used:|" + e.what();
+  }
+  return out;
+}
+
+class DesignedList : public StandardReportHost {
+ public:
+  DesignedList() { form_ = std::move(companyForm(data_).compiled); }
+  std::string ProcedureName() const override { return vl::kVendorListFormReport; }
+  std::string PrimaryFileName() const override { return "APVendor"; }
+  long RecordsToProcess() override { return 1; }
+  long PrimaryRecordCount() override { return long(vl::allVendors().size()); }
+  bool OpenView() override { return true; }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    if (read_) return ReadResult::End;
+    read_ = true;
+    return ReadResult::Record;
+  }
+  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
+  void PrintRecord() override {
+    rows_ = vl::allVendors();
+    data_.companyName = CompanyName.str();
+    struct Rows : designer::RecordSource {
+      const std::vector<APVendorRecord>& rows;
+      vl::VendorListData& data;
+      Rows(const std::vector<APVendorRecord>& r, vl::VendorListData& d) : rows(r), data(d) {}
+      size_t count() override { return rows.size(); }
+      bool load(size_t i) override {
+        data.vendor = rows[i];
+        return true;
+      }
+    } source(rows_, data_);
+    designer::printRecords(*form_, *report_, source);
+  }
+  void EndReport() override {
+    if (report_) report_->end();
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+  bool OffersExport() const override { return false; }
+  std::string DefaultPdfName() const override { return DataFolderFile("Vendor List.pdf"); }
+
+ private:
+  bool read_ = false;
+  vl::VendorListData data_;
+  std::vector<APVendorRecord> rows_;
+  std::unique_ptr<designer::CompiledForm> form_;
+  std::unique_ptr<report::Report> report_;
+};
+
+}  // namespace
+
+void PrintVendorListFM() {
+  {
+    vl::VendorListData probe;
+    const ListForm f = companyForm(probe);
+    if (!f.problem.empty()) {
+      ui::message(f.problem + "|Mend the form in the Vendor List Designer (menu Reports).", "Vendor List", ui::Icon::Exclamation);
+      GlobalResponse = 2;
+      return;
+    }
+  }
+  PDFFileName = DataFolderFile("Vendor List.pdf");
+  EmailMe = 0;
+  DesignedList r;
+  RunReport(r);
+}
+
+void DesignVendorListForm() {
+  // the designed list decides what every vendor list printed from it shows
+  if (!check_layouts::mayChangeCheckSetup()) {
+    ui::message("Only an administrator may change how the vendor list is printed.", "Access Denied", ui::Icon::Exclamation);
+    return;
+  }
+  auto data = std::make_shared<vl::VendorListData>();
+  const designer::Form blank = defaultForm();
+  designPOForm("Vendor List Designer", fieldList(), data->bindings(), vl::kDefaultVendorListForm,
+               [data](const designer::Form& f) {
+                 designer::CompiledForm form(f, fieldList(), data->bindings(), check_layouts::checkFormFolder(DataPath.str()), false);
+                 report::Report rep(form.layout());
+                 const std::vector<APVendorRecord> rows = vl::allVendors();
+                 data->vendor = rows.empty() ? APVendorRecord{} : rows.front();
+                 data->companyName = CompanyName.str();
+                 form.printRecord(rep);
+                 rep.end();
+                 report::PreviewOptions po;
+                 po.title = "Vendor List";
+                 report::preview(rep.pages(), po);
+               },
+               &blank);
+}
+
+TWKAP_EXPORT("&Reports", 510, "Vendor List (&Designed)", PrintVendorListFM);
+TWKAP_EXPORT("&Reports", 520, "Vendor List D&esigner", DesignVendorListForm);
+
+}  // namespace twkap

@@ -1,0 +1,97 @@
+// The user-designed vendor list: the built-in form until the company draws its own, the company's
+// form with its order and filter, and a form of another report refused.
+#include <filesystem>
+
+#include "../fixture.h"
+#include "command.h"
+#include "designer/form.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/vendor_lists/vendor_list_fields.h"
+#include "twkap/vendor_lists/windows/vendor_list_windows.h"
+#include "ui/driver.h"
+
+namespace vendor_lists_test {
+namespace {
+
+namespace fs = std::filesystem;
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class DesignedList : public VendorListCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    VendorListCompany::SetUp();
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+  }
+  void TearDown() override {
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    VendorListCompany::TearDown();
+  }
+  void saveForm(const std::string& type, const std::string& filter, const std::string& order) {
+    designer::Form f;
+    f.reportType = type;
+    f.name = "Our vendors";
+    f.filter = filter;
+    f.order = order;
+    designer::Band b{designer::BandKind::Detail, "Vendor", 220, std::nullopt, {}};
+    int x = 0;
+    for (const char* name : {"APV:VendorName", "APV:UD15", "CompanyName"}) {
+      designer::Item it;
+      it.kind = designer::ItemKind::Field;
+      it.value = name;
+      it.x = x;
+      it.width = 2400;
+      b.items.push_back(it);
+      x += 2500;
+    }
+    f.bands.push_back(b);
+    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
+    fs::create_directories(folder);
+    designer::saveForm(f, (folder / vl::kDefaultVendorListForm).string());
+  }
+  std::string printed(const std::string& name) {
+    const std::string pdf = (dir_ / name).string();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    twkap::PrintVendorListFM();
+    return twk_test::pdfText(pdf);
+  }
+  ui::Driver drv;
+};
+
+TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
+  vendor(10, "Zenith Concrete", [](APVendorRecord& v) { v.City = "Truro"; });
+  vendor(11, "Acme Lumber", [](APVendorRecord& v) { v.UD15 = "Fifteenth"; });
+  const std::string built = printed("built.pdf");
+  for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber"})
+    EXPECT_NE(built.find(want), std::string::npos) << want << "\n" << built;
+  EXPECT_LT(built.find("Acme Lumber"), built.find("Zenith Concrete")) << "by name";
+
+  saveForm(vl::kVendorListFormReport, "APV:VendorID >= 10", "APV:VendorName");
+  const std::string own = printed("own.pdf");
+  EXPECT_NE(own.find("Fifteenth"), std::string::npos) << own;
+  EXPECT_EQ(own.find("Vendor 1"), std::string::npos) << "the filter leaves vendors 1 to 3 out\n" << own;
+
+  saveForm("PrintPOListFM", "", "");
+  drv.answer(1);
+  twkap::PrintVendorListFM();
+  bool said = false;
+  for (const auto& m : drv.shown()) said = said || (m.find("VendorList.twkform") != std::string::npos && m.find("cannot be used") != std::string::npos);
+  EXPECT_TRUE(said);
+}
+
+TEST(DesignedListFields, OffersEveryUserFieldAndTheCompanyName) {
+  std::set<std::string> names;
+  for (const auto& f : vl::vendorListFields()) names.insert(f.name);
+  for (int i = 1; i <= 15; ++i) EXPECT_TRUE(names.count("APV:UD" + std::to_string(i))) << i;
+  EXPECT_TRUE(names.count("CompanyName"));
+  EXPECT_EQ(vl::vendorListFields().size(), 94u);
+}
+
+}  // namespace
+}  // namespace vendor_lists_test

@@ -1,0 +1,404 @@
+// "Vendor Lists and Labels" from the Reports menu: a format added in its form and printed from the
+// list, a locked format, Load Defaults then Cancel, Save and Print; every list and every label stock
+// printing the same vendors from one format; the labels placed on each stock's sheet as its page
+// file says; the detail list with its years paid, landscape; export lines; nothing to print.
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../fixture.h"
+#include "command.h"
+#include "report/pagefile.h"
+#include "report/report.h"
+#include "twkap/vendor_lists/windows/vendor_list_report.h"
+#include "twkap/vendor_lists/windows/vendor_list_windows.h"
+#include "twkap/form1099/form1099_rules.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace vendor_lists_test {
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+class VendorListWindows : public VendorListCompany {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    VendorListCompany::SetUp();
+    CompanyName = "Quarry Road Builders";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    GlobalReportLimit = 0;
+    GlobalRequest = GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+  }
+  void TearDown() override {
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    VendorListCompany::TearDown();
+  }
+  bool showed(const std::string& text) const {
+    for (const auto& s : drv.shown())
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The preview's "Generate PDF File" into `pdf`, not opened.
+  void expectPdf(const std::string& pdf) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  }
+  // A stored format printed as the list's Print does it, to a PDF; its text.
+  std::string printed(uint32_t id, const std::string& name) {
+    const std::string pdf = (dir_ / (name + ".pdf")).string();
+    expectPdf(pdf);
+    APL = stored(id);
+    twkap::BuildVendorListFilter();
+    DecimalVariable = rt::Decimal((long long)id);
+    vl::rebuildJobVendorList(stored(id));
+    twkap::PRINTAPVENDORSERVER();
+    return twk_test::pdfText(pdf);
+  }
+  ui::Driver drv;
+};
+
+TEST_F(VendorListWindows, OnTheReportsMenuInPlaceOfTheSampleListing) {
+  bool offered = false, sample = false;
+  for (const auto& p : exportedProcedures()) {
+    offered |= p.group == "&Reports" && p.name == "BrowseAPVendorListLimits";
+    sample |= p.name == "SampleVendorListing";
+  }
+  EXPECT_TRUE(offered);
+  EXPECT_FALSE(sample);
+}
+
+TEST_F(VendorListWindows, AddAFormatInItsFormThenPrintItFromTheList) {
+  vendor(10, "Able Plumbing", [](APVendorRecord& v) { v.Phone = "555-1234"; });
+  vendor(11, "Birch Electric");
+  const std::string pdf = (dir_ / "names.pdf").string();
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    drv.onOpen("Inserting a Vendor Listing", [](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APL:UserID"), "ANN");
+      EXPECT_TRUE(f.hidden("?NumberGroup"));
+      EXPECT_TRUE(f.hidden("?EditVendorList"));
+      EXPECT_TRUE(f.disabled("?LabelFormat"));
+      EXPECT_TRUE(f.disabled("?WC:Days"));
+      f.type("?APL:ReportTitle", "Everyone");
+      f.press("?Vendors:Range");
+      EXPECT_FALSE(f.hidden("?NumberGroup"));
+      EXPECT_TRUE(f.hidden("?NameGroup"));
+      f.press("?Order:N");
+      EXPECT_TRUE(f.hidden("?NumberGroup"));
+      EXPECT_FALSE(f.hidden("?NameGroup"));
+      f.press("?Vendors:All");
+      f.press("?Order:I");
+      f.check("?WC:Next", true);
+      EXPECT_FALSE(f.disabled("?WC:Days"));
+      f.check("?WC:Next", false);
+      f.press("?Format:Ma");
+      EXPECT_FALSE(f.disabled("?LabelFormat"));
+      f.press("?Format:Na");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    EXPECT_EQ(s.cell("?Browse:1", 1, 1), "Everyone");
+    s.select("?Browse:1", 1);
+    expectPdf(pdf);
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"Quarry Road Builders", "Vendor Listing", "Able Plumbing", "Birch Electric",
+                           "Accounts Payable > Reports > Vendor Lists", "Report Title: Everyone", "Sort by Vendor Number"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenCancelKeepsAll) {
+  vendor(10, "Able Plumbing");
+  UserID = "BOB";
+  vl::FormatLists lists{{10}, {"1=x"}};
+  const uint32_t bobs = format([](APLimitsRecord& f) { f.Locked = 1; f.ReportTitle = "Bob's"; });
+  UserID = "ANN";
+  const uint32_t mine = format([](APLimitsRecord& f) {
+    f.ReportTitle = "Mine";
+    f.SelectedVendors = 2;
+    f.ReportFormat = "Ph";
+  }, &lists);
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.select("?Browse:1", 1);   // "Bob's" sorts first
+    drv.answer(1);
+    s.press("?Delete");
+    drv.onOpen("Changing a Vendor Listing", [](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?AllGroup"));
+      EXPECT_TRUE(f.disabled("?LoadDefaults"));
+      f.press("?OK");
+    });
+    s.press("?Change");
+    s.select("?Browse:1", 2);
+    drv.onOpen("Changing a Vendor Listing", [&](ui::Screen& f) {
+      EXPECT_FALSE(f.hidden("?EditVendorList"));
+      drv.answer(1);
+      f.press("?LoadDefaults");
+      EXPECT_TRUE(f.hidden("?EditVendorList"));
+      f.press("?Cancel");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  EXPECT_TRUE(showed("This report is locked and can only be modified or deleted by user BOB."));
+  EXPECT_TRUE(vl::fetchFormat(bobs, *std::make_unique<APLimitsRecord>()));
+  EXPECT_EQ(stored(mine).SelectedVendors, 2);
+  EXPECT_EQ(rt::clip(stored(mine).ReportFormat.str()), "Ph");
+  EXPECT_EQ(vl::readFormatLists(mine), lists);
+}
+
+TEST_F(VendorListWindows, SaveAndPrintWritesTheFormatAndPrintsItsLabels) {
+  vendor(10, "Smith;John", [](APVendorRecord& v) {
+    v.Address = "12 Quarry Road";
+    v.City = "Denver";
+    v.State = "CO";
+    v.Zip = "80202";
+  });
+  const std::string pdf = (dir_ / "labels.pdf").string();
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    drv.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
+      f.type("?APL:ReportTitle", "Labels");
+      f.press("?Format:Ma");
+      drv.answerMenu(1);   // the first stock of the label menu: 5160
+      f.press("?LabelFormat");
+      EXPECT_EQ(f.text("?LabelFormat"), "Select Label Format (5160)");
+      expectPdf(pdf);
+      f.press("?SaveAndPrint");
+      f.press("?Cancel");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"John Smith", "12 Quarry Road", "Denver, CO", "80202"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("Vendor Listing"), std::string::npos) << "labels have no page header";
+}
+
+// One format, every report: the four lists and the four label stocks print the same vendors.
+TEST_F(VendorListWindows, EveryListAndEveryLabelStockPrintsTheSameVendors) {
+  insuredVendors();
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> conditions;
+    std::vector<std::string> in;
+  };
+  const std::vector<Case> cases = {
+      {"auto non-compliant or excess expired", [](APLimitsRecord& f) { f.RetentionInApprovedAmount = f.PayStatusPaid = 1; },
+       {"Dune Paving", "Elm Trucking"}},
+      {"workers comp in the last 40 days or liability today",
+       [](APLimitsRecord& f) {
+         f.PayStatusUnposted = 1;
+         f.RefFrom = rt::Decimal(-40);
+         f.PayStatusAsOf = 1;
+       },
+       {"Able Plumbing", "Cedar Roofing"}},
+      {"subcontractors, inactive included", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, {"Gum Concrete"}},
+  };
+  const std::vector<std::pair<const char*, const char*>> reports = {{"Na", ""},     {"Ph", ""},     {"Ad", ""},
+                                                                     {"De", ""},     {"Ma", "5160"}, {"Ma", "5161"},
+                                                                     {"Ma", "5366"}, {"Ma", "5385"}};
+  int n = 0;
+  for (const Case& c : cases)
+    for (const auto& [code, stock] : reports) {
+      const uint32_t id = format([&](APLimitsRecord& f) {
+        c.conditions(f);
+        f.ReportFormat = code;
+        f.LabelFormat = stock;
+      });
+      const std::string text = printed(id, "r" + std::to_string(++n));
+      for (const std::string& name : kAll) {
+        const bool want = std::find(c.in.begin(), c.in.end(), name) != c.in.end();
+        EXPECT_EQ(text.find(name) != std::string::npos, want) << c.what << ", " << code << stock << ": " << name;
+      }
+    }
+}
+
+TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
+  vendor(10, "Able Plumbing", [](APVendorRecord& v) {
+    v.Phone = "555-1234";
+    v.Extension = "12";
+    v.Address = "1 Main";
+    v.City = "Truro";
+    v.State = "NS";
+    v.Zip = "B2N";
+    v.Fax = "555-9999";
+  });
+  struct Want {
+    const char* code;
+    const char* lines;
+  };
+  const Want wants[] = {
+      {"Na", "ID\tName\r\n10\tAble Plumbing\r\n"},
+      {"Ph", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t555-1234 x12\r\n"},
+      {"Ad", "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\t\tTruro\tNS\tB2N\t555-1234\t555-9999\r\n"},
+  };
+  for (const Want& w : wants) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = w.code;
+      f.ReportTitle = "Export";
+      f.SelectedVendors = 1;
+      f.VendorFrom = 10;
+      f.VendorTo = 10;
+    });
+    const std::string file = (dir_ / (std::string(w.code) + ".txt")).string();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Export This Report"));
+    drv.answerFile(file);
+    APL = stored(id);
+    DecimalVariable = rt::Decimal((long long)id);
+    twkap::PRINTAPVENDORSERVER();
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string title = std::string(w.code) == "Ad" ? "Vendor Address Listing" : "Vendor Listing";
+    EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines +
+                             "\r\nReport Parameters:\r\nAccounts Payable > Reports > Vendor Lists\r\nReport Title: Export\r\n"
+                             "Sort by Vendor Number\r\nVendors: 10 TO 10\r\n")
+        << w.code;
+  }
+}
+
+// 22 vendors on the address list: a full page of 21 blocks (seven rows of three, down the columns),
+// then the 22nd alone on the next page.
+TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
+  for (uint32_t id = 10; id < 32; ++id) vendor(id, "Firm " + std::to_string(id), [](APVendorRecord& v) { v.City = "Truro"; });
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ad";
+    f.SelectedVendors = 1;
+    f.VendorFrom = 10;
+    f.VendorTo = 99;
+  });
+  const std::string text = printed(id, "addresses");
+  const size_t pageBreak = text.find('\f');
+  ASSERT_NE(pageBreak, std::string::npos) << text;
+  const std::string first = text.substr(0, pageBreak), second = text.substr(pageBreak);
+  EXPECT_NE(second.find("Firm 31"), std::string::npos) << second;
+  for (uint32_t v = 10; v < 31; ++v) EXPECT_NE(first.find("Firm " + std::to_string(v)), std::string::npos) << v;
+  EXPECT_EQ(second.find("Firm 30"), std::string::npos);
+  // the first row holds entries 1, 8 and 15 of the page
+  const size_t row = first.find("Firm 10");
+  const std::string line = first.substr(row, first.find('\n', row) - row);
+  EXPECT_NE(line.find("Firm 17"), std::string::npos) << line;
+  EXPECT_NE(line.find("Firm 24"), std::string::npos) << line;
+}
+
+TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
+  vendor(10, "Able Plumbing", [](APVendorRecord& v) {
+    v.Print1099 = 3;
+    v.FederalID = "12-3456789";
+    v.UD12 = "Twelfth field";
+  });
+  APVendorRecord settings;
+  {
+    db::Buffer<APVendorRecord> b("APVendor");
+    db::Access<APVendorRecord> a(b);
+    b.VendorID = 10;
+    ASSERT_EQ(a.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    settings = b.rec();
+  }
+  for (int year = 2013; year <= 2025; ++year) {
+    db::Buffer<APHistRecord> h("APHist");
+    h.VendorID = 10;
+    h.Year = int16_t(year);
+    h.Amount = amountOf(100000 * (year - 2000) + 55);
+    ASSERT_EQ(twkap::form1099::saveHistoryForm(h, settings, true, "", "ANN"), "") << year;
+  }
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "De";
+    f.Orientation = "L";
+    f.SelectedInvoices = 1;
+  });
+  const std::string text = printed(id, "detail");
+  for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Amount Paid by Year", "2025",
+                           "25,000.55", "2016", "16,000.55", "Twelfth field"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+}
+
+TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
+  vendor(10, "Able Plumbing");
+  const uint32_t id = format([](APLimitsRecord& f) { f.InvoiceType = "S"; });
+  APL = stored(id);
+  DecimalVariable = rt::Decimal((long long)id);
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PRINTAPVENDORSERVER();
+  EXPECT_TRUE(showed("Your Limits have excluded all 4 records!"));   // vendors 1 to 3 and 10
+  // a labels format without a stock prints nothing and says nothing
+  const uint32_t blank = format([](APLimitsRecord& f) { f.ReportFormat = "Ma"; });
+  APL = stored(blank);
+  DecimalVariable = rt::Decimal((long long)blank);
+  const size_t before = drv.shown().size();
+  twkap::PRINTAPVENDORSERVER();
+  EXPECT_EQ(drv.shown().size(), before);
+}
+
+// The labels as printed, read back from the report's page files: each stock's labels a sheet, row
+// by row, each line inside its label on the sheet, and the next label after a full sheet at the top
+// left of a new one.
+TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
+  for (const char* code : {"5160", "5161", "5366", "5385"}) {
+    const vl::LabelStock* s = vl::labelStock(code);
+    ASSERT_NE(s, nullptr);
+    report::Report r(twkap::VendorLabelLayout(*s));
+    const int count = s->perSheet() + 1;
+    for (int i = 0; i < count; ++i) {
+      APVendorRecord v;
+      v.VendorID = uint32_t(i + 1);
+      v.VendorName = "V" + std::to_string(i);
+      v.Address = "A" + std::to_string(i);
+      v.City = "C";
+      v.State = "S";
+      v.Zip = "Z";
+      v.Phone = "555";
+      v.Fax = "556";
+      v.Email = "e@x";
+      v.WebSite = "w";
+      v.Contact = "c";
+      twkap::PrintVendorLabel(r, *s, v);
+    }
+    r.end();
+    ASSERT_EQ(r.pages().size(), 2u) << code;
+    int label = 0;
+    for (size_t p = 0; p < 2; ++p) {
+      const report::Page page = report::readPage(r.pages()[p]);
+      EXPECT_EQ(page.width, 8500);
+      EXPECT_EQ(page.height, 11000);
+      std::map<std::string, int> labelOf;
+      for (const auto& rec : page.records) {
+        if (rec.kind != report::RecordKind::Text || rec.text.empty()) continue;
+        const size_t digits = rec.text.find_first_of("0123456789");
+        if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n>"
+        const int n = std::stoi(rec.text.substr(1));
+        const int onSheet = n - int(p) * s->perSheet();
+        const int col = onSheet % s->across, row = onSheet / s->across;
+        const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
+        EXPECT_GE(rec.x, left) << code << " label " << n;
+        EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " label " << n;
+        EXPECT_GE(rec.y, top) << code << " label " << n;
+        EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " label " << n;
+        ++label;
+      }
+    }
+    EXPECT_EQ(label, count) << code;
+  }
+}
+
+}  // namespace
+}  // namespace vendor_lists_test
