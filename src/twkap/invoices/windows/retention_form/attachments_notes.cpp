@@ -37,7 +37,7 @@ class AttachmentsPart : public RetentionPart {
       if (viewOnly() || !images_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted attachment?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1)
         return;
-      removeVendorAttachment(image_.RecordID, attachmentFolder(readCompanySettings()));
+      removeVendorAttachment(image_.RecordID, attachmentFolder(form.sys_));
       load();
     });
     onAccepted("?OPENIMAGE", [this] {
@@ -53,7 +53,7 @@ class AttachmentsPart : public RetentionPart {
   void Sized() override { preview_.fit(); }
   void Cancelled() override {
     if (rows_.empty()) return;
-    const std::string folder = attachmentFolder(readCompanySettings());
+    const std::string folder = attachmentFolder(form.sys_);
     for (const auto& r : rows_) removeVendorAttachment(r.RecordID, folder);
   }
 
@@ -65,14 +65,7 @@ class AttachmentsPart : public RetentionPart {
   AttachmentPreview preview_{form, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
 
   void load() {
-    rows_.clear();
-    Local<ImagesRecord> i("Images");
-    i.acc.Open();
-    i.buf.clear();
-    i.buf.Type = "APInvB";
-    i.buf.NumericID = form.inv_.InvoiceID;
-    i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
-    while (i.acc.TryNext() == db::Level::Benign) rows_.push_back(i.buf.rec());
+    rows_ = inv::retentionAttachments(form.inv_.InvoiceID);
     src_.reset();
     images_->resetFromStart();
     win["?Tab:Attachments"].weight(rows_.empty() ? 400 : 700);
@@ -83,7 +76,7 @@ class AttachmentsPart : public RetentionPart {
     if (files.empty()) return;
     const auto& inv = form.inv_;
     const std::string setting = attachmentCaptionSetting();
-    const std::string folder = attachmentFolder(readCompanySettings());
+    const std::string folder = attachmentFolder(form.sys_);
     for (const auto& f : files) {
       std::string caption = fileNamePart(f);
       if (setting != "F") {

@@ -153,7 +153,7 @@ class BackchargePart : public RetentionPart {
     if (!button && rt::clip(costCode_).empty()) return store();
     std::string code = completeCostCodeOnFile(job_, costCode_,
                                               [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
-    if (button || !costOnFile(job_, code)) {
+    if (button || !costCodeOnFile(job_, code)) {
       GlobalRequest = ui::SelectRecord;
       BROWSEJCCOST();
       if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGECOSTCODE");

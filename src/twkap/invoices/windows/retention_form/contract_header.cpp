@@ -128,7 +128,7 @@ class ContractPart : public RetentionPart {
       return;
     }
     // a code that is no budget line of the job is chosen from the job's cost codes
-    if (!rt::clip(i.CostCode.str()).empty() && !costOnFile(i.JobID.str(), i.CostCode.str())) {
+    if (!rt::clip(i.CostCode.str()).empty() && !costCodeOnFile(i.JobID.str(), i.CostCode.str())) {
       if (!lookupCostCode()) {
         win.displayAll();
         select("?APIB:COSTCODE");
@@ -136,19 +136,14 @@ class ContractPart : public RetentionPart {
       }
       return costCodeAccepted();
     }
-    Local<JCCostRecord> c("JCCost");
-    c.acc.Open();
-    c.buf.JobID = i.JobID;
-    c.buf.EntryMask = i.CostCode;
-    c.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
-    if (c.acc.TryNext() == db::Level::Benign) {
-      costCodeDescription_ = c.buf.Description.str();
-      if (!c.buf.VendorNo)
+    if (const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str())) {
+      costCodeDescription_ = line->Description.str();
+      if (!line->VendorNo)
         form.prompts_.tell("A Subcontractor has not yet been assigned to this cost code.  This can only be done through Job Setup or "
                            "Subcontract Invoice Entry.",
                            "No Subcontractor Assigned");
       else
-        i.VendorID = c.buf.VendorNo;
+        i.VendorID = line->VendorNo;
     }
     form.describe();
     form.rebuild();
@@ -167,7 +162,7 @@ class ContractPart : public RetentionPart {
     if (GlobalResponse != ui::RequestCompleted) return false;
     i.CostCode = rt::clip(JCC.EntryMask.str());
     win.displayAll();
-    return costOnFile(i.JobID.str(), i.CostCode.str());
+    return costCodeOnFile(i.JobID.str(), i.CostCode.str());
   }
 };
 
@@ -229,10 +224,7 @@ class HeaderPart : public RetentionPart {
       if (acceptingAll()) return;
       paidFields();
       if (i.PrePaid == 1) {
-        Local<SystemsRecord> sys("Systems");
-        sys.acc.Open();
-        sys.acc.SetFile();
-        if (sys.acc.TryNext() == db::Level::Benign) i.CheckingAccount = sys.buf.DefaultCheckingAccount;
+        i.CheckingAccount = form.sys_.DefaultCheckingAccount;
         i.PaidDate = i.InvoiceDate;
         i.HoldReason = "";
       } else {

@@ -252,13 +252,4 @@ std::unique_ptr<RetentionPart> makeTotalsPart(RetentionForm& f) { return std::ma
 
 bool accountOnFile(const std::string& account) { return inv::ledgerAccountName(account).has_value(); }
 
-bool costOnFile(const std::string& job, const std::string& code) {
-  Local<JCCostRecord> c("JCCost");
-  c.acc.Open();
-  c.buf.JobID = job;
-  c.buf.EntryMask = code;
-  c.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
-  return c.acc.TryNext() == db::Level::Benign;
-}
-
 }  // namespace twkap::retention_form

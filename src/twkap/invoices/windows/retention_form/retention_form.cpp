@@ -37,6 +37,7 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
 RetentionForm::~RetentionForm() = default;
 
 ui::Level RetentionForm::Init() {
+  sys_ = readCompanySettings();
   if (request == ui::InsertRecord) {
     Local<APInvBRecord> n("APInvB");
     n.acc.Open();

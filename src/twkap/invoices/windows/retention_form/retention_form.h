@@ -101,9 +101,8 @@ std::unique_ptr<RetentionPart> makeAttachmentsPart(RetentionForm& f);
 std::unique_ptr<RetentionPart> makeNotesPart(RetentionForm& f);
 std::unique_ptr<RetentionPart> makeTotalsPart(RetentionForm& f);
 
-// A ledger account on file; a job's budget line (cost code) on file.
+// A ledger account on file.
 bool accountOnFile(const std::string& account);
-bool costOnFile(const std::string& job, const std::string& code);
 
 // The frame: the invoice held until OK, the release lines, the wizard, the save.
 class RetentionForm : public ModuleWindow<ui::WindowManager> {
@@ -123,6 +122,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
 
   // ---- what the parts share ----
   APInvBRecord inv_;
+  SystemsRecord sys_;   // the company's settings, read when the form opens
   std::vector<inv::ReleaseLine> opening_, lines_;   // as stored when the form opened; as on the form
   rt::Decimal amount_, backcharges_, retained_, discountRate_;
   inv::WindowPrompts prompts_;
